@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelvra {
+
+// Reads environment variables. Code takes an `Environment&` so tests can hand
+// in a FakeEnvironment instead of changing the process's environment.
+class Environment {
+ public:
+  virtual ~Environment() = default;
+  // The value, or nothing when the variable is not set. An empty value is
+  // present.
+  virtual std::optional<std::string> get(std::string_view name) const = 0;
+  bool contains(std::string_view name) const { return get(name).has_value(); }
+
+  // The process's own environment.
+  static const Environment& system();
+};
+
+class FakeEnvironment final : public Environment {
+ public:
+  FakeEnvironment() = default;
+  FakeEnvironment(std::initializer_list<std::pair<const std::string, std::string>> values)
+      : values_(values) {}
+
+  std::optional<std::string> get(std::string_view name) const override;
+  void set(std::string name, std::string value) { values_[std::move(name)] = std::move(value); }
+  void unset(const std::string& name) { values_.erase(name); }
+
+ private:
+  std::map<std::string, std::string, std::less<>> values_;
+};
+
+}  // namespace kelvra

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+
+namespace kelvra {
+
+// Every fixed duration of the system in one place. Components take a
+// `const Timings&`; tests shorten what they need on a copy of the defaults.
+struct Timings {
+  using ms = std::chrono::milliseconds;
+
+  // Connections
+  ms connect_tunnel = ms(20'000);  // whole HTTP CONNECT exchange through a proxy
+
+  // Audio control thread
+  ms controller_request_wait = ms(250);  // one wait for a request before housekeeping
+  ms stream_report_interval = ms(1'000);  // per-stream diagnostics
+
+  // Sessions
+  ms final_usage_wait = ms(5'000);     // a direction's wait for the provider's final usage
+  ms session_stop_grace = ms(7'000);   // grace for both directions at shut-down
+  ms session_stop_deadline = ms(8'000);
+  ms shutdown_confirm_wait = ms(9'000);  // the main routine's wait for the session thread
+  ms account_refresh = ms(60'000);
+
+  // Device followers
+  ms follower_pass = ms(750);
+
+  // Capture program
+  ms audio_host_list_limit = ms(4'000);
+  ms audio_host_list_poll = ms(10);
+
+  static const Timings& defaults() {
+    static const Timings timings;
+    return timings;
+  }
+};
+
+}  // namespace kelvra

@@ -1,0 +1,40 @@
+# kelvra_add_library(<target> [DEPS <targets...>])
+# One library per folder: every .cpp directly in the folder and in its
+# subfolders, except tests/ and bench/.
+function(kelvra_add_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/(tests|bench)/")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# kelvra_add_tests(<name> [DIR <dir>] [DEPS <targets...>] [LABELS <labels...>]
+#                  [FIXTURES <fixtures...>])
+# Builds every *_test.cpp of DIR (default tests/) into one GoogleTest
+# executable and registers its cases with CTest.
+function(kelvra_add_tests name)
+  if(NOT KELVRA_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;LABELS;FIXTURES" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR tests)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(properties TIMEOUT 300)
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_FIXTURES)
+    list(APPEND properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES ${properties})
+endfunction()

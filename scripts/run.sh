@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds kelvra and starts it with the given arguments.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/setup.sh"
+build="$root/build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVRA_TESTS=OFF
+cmake --build "$build" --parallel "$(nproc)" --target kelvra
+exec "$build/app/kelvra" "$@"
