@@ -1,0 +1,219 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <boost/system/system_error.hpp>
+
+#include "base/wait_list.h"
+
+namespace kelvra {
+
+enum class SendStatus { Sent, Full, Closed };
+
+// When the message was not sent it comes back in `returned`.
+template <class T>
+struct TrySendResult {
+  SendStatus status;
+  std::optional<T> returned;
+};
+
+enum class ReceiveStatus { Received, Empty, Timeout, Disconnected };
+
+template <class T>
+struct ReceiveResult {
+  ReceiveStatus status;
+  std::optional<T> value;
+};
+
+namespace detail {
+
+template <class T>
+struct ChannelState {
+  explicit ChannelState(std::size_t capacity) : capacity(capacity) {}
+
+  bool full() const { return capacity != 0 && queue.size() >= capacity; }
+
+  std::mutex mutex;
+  std::deque<T> queue;
+  const std::size_t capacity;  // 0: unbounded
+  std::size_t senders = 1;
+  bool receiver_gone = false;
+  WaitList receiver_waits;
+  WaitList sender_waits;
+};
+
+}  // namespace detail
+
+// The sending side of a channel. Copies share the channel; the receiver sees
+// the channel disconnected once the last copy is gone. Thread-safe.
+template <class T>
+class Sender {
+ public:
+  explicit Sender(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {}
+  Sender(const Sender& other) : state_(other.state_) {
+    if (state_) {
+      std::lock_guard lock(state_->mutex);
+      ++state_->senders;
+    }
+  }
+  Sender(Sender&& other) noexcept = default;
+  Sender& operator=(Sender other) noexcept {
+    std::swap(state_, other.state_);
+    return *this;
+  }
+  ~Sender() { release(); }
+
+  // Never waits. A full or closed channel hands the message back.
+  TrySendResult<T> try_send(T message) {
+    std::lock_guard lock(state_->mutex);
+    if (state_->receiver_gone) return {SendStatus::Closed, std::move(message)};
+    if (state_->full()) return {SendStatus::Full, std::move(message)};
+    push(std::move(message));
+    return {SendStatus::Sent, std::nullopt};
+  }
+
+  // Waits for room. False when the receiver is gone (the message is dropped).
+  boost::asio::awaitable<bool> send(T message) {
+    std::unique_lock lock(state_->mutex);
+    while (!state_->receiver_gone && state_->full()) {
+      co_await state_->sender_waits.async_wait(lock);
+    }
+    if (state_->receiver_gone) co_return false;
+    push(std::move(message));
+    co_return true;
+  }
+
+  // For plain threads: waits for room. False when the receiver is gone.
+  bool send_blocking(T message) {
+    std::unique_lock lock(state_->mutex);
+    while (!state_->receiver_gone && state_->full()) state_->sender_waits.wait(lock);
+    if (state_->receiver_gone) return false;
+    push(std::move(message));
+    return true;
+  }
+
+  // True once the receiver is dropped or closed.
+  bool is_closed() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->receiver_gone;
+  }
+
+ private:
+  void push(T message) {
+    state_->queue.push_back(std::move(message));
+    state_->receiver_waits.notify_all();
+  }
+
+  void release() {
+    if (!state_) return;
+    std::lock_guard lock(state_->mutex);
+    if (--state_->senders == 0) state_->receiver_waits.notify_all();
+  }
+
+  std::shared_ptr<detail::ChannelState<T>> state_;
+};
+
+// The one receiving side of a channel. Receives on one coroutine or one
+// thread at a time. Dropping it closes the channel for the senders.
+template <class T>
+class Receiver {
+ public:
+  explicit Receiver(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {}
+  Receiver(Receiver&&) noexcept = default;
+  Receiver& operator=(Receiver other) noexcept {
+    std::swap(state_, other.state_);
+    return *this;
+  }
+  ~Receiver() { close(); }
+
+  // The next message; nothing once every sender is gone and the queue is
+  // empty. A cancelled wait consumes nothing.
+  boost::asio::awaitable<std::optional<T>> receive() {
+    // A receive that was cancelled before it could take a message (a losing
+    // select branch) must leave the message for the next receive.
+    auto cancellation = co_await boost::asio::this_coro::cancellation_state;
+    std::unique_lock lock(state_->mutex);
+    while (state_->queue.empty() && state_->senders > 0) {
+      co_await state_->receiver_waits.async_wait(lock);
+    }
+    if (cancellation.cancelled() != boost::asio::cancellation_type::none) {
+      throw boost::system::system_error(boost::asio::error::operation_aborted);
+    }
+    co_return pop();
+  }
+
+  std::optional<T> receive_blocking() {
+    std::unique_lock lock(state_->mutex);
+    while (state_->queue.empty() && state_->senders > 0) state_->receiver_waits.wait(lock);
+    return pop();
+  }
+
+  // Received, Timeout or Disconnected.
+  ReceiveResult<T> receive_for(std::chrono::nanoseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::unique_lock lock(state_->mutex);
+    while (state_->queue.empty() && state_->senders > 0) {
+      if (!state_->receiver_waits.wait_until(lock, deadline) && state_->queue.empty()) {
+        if (state_->senders > 0) return {ReceiveStatus::Timeout, std::nullopt};
+      }
+    }
+    return result(pop());
+  }
+
+  // Received, Empty or Disconnected; never waits.
+  ReceiveResult<T> try_receive() {
+    std::lock_guard lock(state_->mutex);
+    if (state_->queue.empty() && state_->senders > 0) return {ReceiveStatus::Empty, std::nullopt};
+    return result(pop());
+  }
+
+  // Senders see the channel closed from now on; queued messages stay readable.
+  void close() {
+    if (!state_) return;
+    std::lock_guard lock(state_->mutex);
+    state_->receiver_gone = true;
+    state_->sender_waits.notify_all();
+  }
+
+ private:
+  std::optional<T> pop() {
+    if (state_->queue.empty()) return std::nullopt;
+    std::optional<T> message(std::move(state_->queue.front()));
+    state_->queue.pop_front();
+    state_->sender_waits.notify_all();
+    return message;
+  }
+
+  static ReceiveResult<T> result(std::optional<T> message) {
+    if (message) return {ReceiveStatus::Received, std::move(message)};
+    return {ReceiveStatus::Disconnected, std::nullopt};
+  }
+
+  std::shared_ptr<detail::ChannelState<T>> state_;
+};
+
+template <class T>
+struct Channel {
+  Sender<T> sender;
+  Receiver<T> receiver;
+};
+
+// A channel that holds at most `capacity` messages (at least 1).
+template <class T>
+Channel<T> make_channel(std::size_t capacity) {
+  auto state = std::make_shared<detail::ChannelState<T>>(capacity == 0 ? 1 : capacity);
+  return {Sender<T>(state), Receiver<T>(state)};
+}
+
+template <class T>
+Channel<T> make_unbounded_channel() {
+  auto state = std::make_shared<detail::ChannelState<T>>(0);
+  return {Sender<T>(state), Receiver<T>(state)};
+}
+
+}  // namespace kelvra

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/system/system_error.hpp>
+
+#include <array>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace kelvra {
+
+template <class T>
+using SelectValue = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+
+namespace detail {
+
+std::size_t random_below(std::size_t bound);
+
+// Shared by the selecting coroutine and its branches, all on one executor.
+template <class Variant, std::size_t Count>
+struct SelectState {
+  explicit SelectState(boost::asio::any_io_executor executor) : wake(std::move(executor)) {}
+
+  void cancel_all_but(std::optional<std::size_t> keep) {
+    for (std::size_t index = 0; index < Count; ++index) {
+      if (index != keep) signals[index].emit(boost::asio::cancellation_type::terminal);
+    }
+  }
+
+  bool decided = false;
+  std::optional<Variant> value;
+  std::exception_ptr error;
+  std::size_t finished = 0;
+  std::array<boost::asio::cancellation_signal, Count> signals;
+  boost::asio::steady_timer wake;
+};
+
+template <std::size_t Index, class Variant, std::size_t Count, class T>
+boost::asio::awaitable<void> select_branch(std::shared_ptr<SelectState<Variant, Count>> state,
+                                           boost::asio::awaitable<T> branch) {
+  // A branch that starts after the choice was made does not run at all, so it
+  // cannot take a message that nobody will see.
+  if (state->decided) co_return;
+  try {
+    if constexpr (std::is_void_v<T>) {
+      co_await std::move(branch);
+      if (!state->decided) state->value.emplace(std::in_place_index<Index>);
+    } else {
+      auto value = co_await std::move(branch);
+      if (!state->decided) state->value.emplace(std::in_place_index<Index>, std::move(value));
+    }
+  } catch (...) {
+    if (!state->decided) state->error = std::current_exception();
+  }
+  if (!state->decided) {
+    state->decided = true;
+    state->cancel_all_but(Index);
+  }
+}
+
+}  // namespace detail
+
+// Runs the branches together on the calling coroutine's executor and completes
+// with the first to finish (its index is the variant's index); the others are
+// cancelled and awaited before select returns, so they may refer to the
+// caller's objects. Branches start in turn from a random one, so when several
+// are ready at once none is favoured for good. A branch's exception is
+// rethrown when that branch finishes first.
+template <class... Ts>
+boost::asio::awaitable<std::variant<SelectValue<Ts>...>> select(boost::asio::awaitable<Ts>... branches) {
+  using Variant = std::variant<SelectValue<Ts>...>;
+  constexpr std::size_t count = sizeof...(Ts);
+  using State = detail::SelectState<Variant, count>;
+
+  auto executor = co_await boost::asio::this_coro::executor;
+  auto state = std::make_shared<State>(executor);
+  state->wake.expires_at(boost::asio::steady_timer::time_point::max());
+
+  std::array<boost::asio::awaitable<void>, count> wrapped = [&]<std::size_t... Indices>(
+      std::index_sequence<Indices...>) {
+    return std::array<boost::asio::awaitable<void>, count>{
+        detail::select_branch<Indices>(state, std::move(branches))...};
+  }(std::index_sequence_for<Ts...>{});
+
+  const std::size_t first = detail::random_below(count);
+  for (std::size_t step = 0; step < count; ++step) {
+    const std::size_t index = (first + step) % count;
+    boost::asio::co_spawn(executor, std::move(wrapped[index]),
+                          boost::asio::bind_cancellation_slot(state->signals[index].slot(),
+                                                              [state](std::exception_ptr) {
+                                                                ++state->finished;
+                                                                state->wake.cancel();
+                                                              }));
+  }
+
+  // Our own cancellation is passed to every branch; we still wait for them.
+  const bool throw_if_cancelled = co_await boost::asio::this_coro::throw_if_cancelled();
+  co_await boost::asio::this_coro::throw_if_cancelled(false);
+  bool cancelled = false;
+  while (state->finished < count) {
+    co_await state->wake.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));
+    auto cancellation = co_await boost::asio::this_coro::cancellation_state;
+    if (!cancelled && cancellation.cancelled() != boost::asio::cancellation_type::none) {
+      cancelled = true;
+      state->decided = true;
+      state->cancel_all_but(std::nullopt);
+      co_await boost::asio::this_coro::reset_cancellation_state();
+    }
+    state->wake.expires_at(boost::asio::steady_timer::time_point::max());
+  }
+  co_await boost::asio::this_coro::throw_if_cancelled(throw_if_cancelled);
+
+  if (cancelled) throw boost::system::system_error(boost::asio::error::operation_aborted);
+  if (state->error) std::rethrow_exception(state->error);
+  co_return std::move(*state->value);
+}
+
+}  // namespace kelvra

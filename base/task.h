@@ -1,0 +1,160 @@
+#pragma once
+
+#include <boost/asio/bind_cancellation_slot.hpp>
+#include <boost/asio/cancellation_signal.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/system/system_error.hpp>
+
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+#include "base/log.h"
+#include "base/wait_list.h"
+
+namespace kelvra {
+
+// A task's result type: void tasks yield std::monostate.
+template <class T>
+using TaskValue = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+
+template <class T>
+struct TaskOutcome {
+  enum class Status { Completed, Aborted, Failed };
+  Status status = Status::Completed;
+  std::optional<TaskValue<T>> value;  // Completed only
+  std::string failure;                // Failed only: what escaped the task
+};
+
+namespace detail {
+
+template <class T>
+struct TaskState {
+  std::mutex mutex;
+  std::optional<TaskOutcome<T>> outcome;
+  WaitList waits;
+  // Touched only on the task's executor.
+  boost::asio::cancellation_signal cancel;
+
+  void finish(TaskOutcome<T> result) {
+    std::lock_guard lock(mutex);
+    outcome = std::move(result);
+    waits.notify_all();
+  }
+};
+
+inline bool is_abort(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const boost::system::system_error& failure) {
+    return failure.code() == boost::asio::error::operation_aborted;
+  } catch (...) {
+  }
+  return false;
+}
+
+inline std::string describe(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& failure) {
+    return failure.what();
+  } catch (...) {
+  }
+  return "unknown exception";
+}
+
+}  // namespace detail
+
+// The handle of a spawned coroutine: abort it, ask whether it finished, wait
+// for its outcome (with or without a deadline). Thread-safe. Dropping the
+// handle leaves the task running.
+template <class T>
+class TaskHandle {
+ public:
+  using Executor = boost::asio::any_io_executor;
+
+  TaskHandle(Executor executor, std::shared_ptr<detail::TaskState<T>> state)
+      : executor_(std::move(executor)), state_(std::move(state)) {}
+
+  // Requests terminal cancellation; the task ends at its next suspension
+  // point, releasing what its frame holds, and finishes as Aborted.
+  void abort() {
+    boost::asio::post(executor_, [state = state_] {
+      state->cancel.emit(boost::asio::cancellation_type::terminal);
+    });
+  }
+
+  bool is_finished() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->outcome.has_value();
+  }
+
+  boost::asio::awaitable<TaskOutcome<T>> wait() {
+    std::unique_lock lock(state_->mutex);
+    while (!state_->outcome) co_await state_->waits.async_wait(lock);
+    co_return take();
+  }
+
+  // Nothing when `timeout` passes first; the task keeps running.
+  boost::asio::awaitable<std::optional<TaskOutcome<T>>> wait_for(std::chrono::nanoseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::unique_lock lock(state_->mutex);
+    while (!state_->outcome) {
+      if (!co_await state_->waits.async_wait(lock, deadline)) break;
+    }
+    if (!state_->outcome) co_return std::nullopt;
+    co_return take();
+  }
+
+  // For plain threads.
+  std::optional<TaskOutcome<T>> join_for(std::chrono::nanoseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::unique_lock lock(state_->mutex);
+    while (!state_->outcome) {
+      if (!state_->waits.wait_until(lock, deadline)) break;
+    }
+    if (!state_->outcome) return std::nullopt;
+    return take();
+  }
+
+ private:
+  // The value moves to the first waiter; later waiters see the status only.
+  TaskOutcome<T> take() {
+    TaskOutcome<T> result = *state_->outcome;
+    state_->outcome->value.reset();
+    return result;
+  }
+
+  Executor executor_;
+  std::shared_ptr<detail::TaskState<T>> state_;
+};
+
+// Starts `task` on `executor` with a cancellation slot the handle controls.
+// An exception other than cancellation that escapes the task is a bug: it is
+// logged and the task finishes as Failed.
+template <class T>
+TaskHandle<T> spawn_task(boost::asio::any_io_executor executor, boost::asio::awaitable<T> task) {
+  auto state = std::make_shared<detail::TaskState<T>>();
+  auto finished = [state](std::exception_ptr error, auto... value) {
+    using Status = typename TaskOutcome<T>::Status;
+    if (!error) {
+      state->finish({Status::Completed, TaskValue<T>(std::move(value)...), {}});
+    } else if (detail::is_abort(error)) {
+      state->finish({Status::Aborted, std::nullopt, {}});
+    } else {
+      auto text = detail::describe(error);
+      log::failure("KELVRA_TASK failed: {}", text);
+      state->finish({Status::Failed, std::nullopt, std::move(text)});
+    }
+  };
+  boost::asio::co_spawn(executor, std::move(task),
+                        boost::asio::bind_cancellation_slot(state->cancel.slot(), std::move(finished)));
+  return TaskHandle<T>(std::move(executor), std::move(state));
+}
+
+}  // namespace kelvra

@@ -1,0 +1,96 @@
+#include "base/channel.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "base/runtime.h"
+#include "base/tests/run_on.h"
+
+namespace kelvra {
+namespace {
+
+using boost::asio::awaitable;
+using testing::run_on;
+
+TEST(Channel, TrySendHandsTheMessageBackWhenFullOrClosed) {
+  auto [sender, receiver] = make_channel<std::string>(1);
+  EXPECT_EQ(sender.try_send("first").status, SendStatus::Sent);
+
+  auto full = sender.try_send("second");
+  EXPECT_EQ(full.status, SendStatus::Full);
+  EXPECT_EQ(full.returned, "second");
+
+  receiver.close();
+  auto closed = sender.try_send("third");
+  EXPECT_EQ(closed.status, SendStatus::Closed);
+  EXPECT_EQ(closed.returned, "third");
+  EXPECT_TRUE(sender.is_closed());
+  // What was queued before the close is still delivered.
+  EXPECT_EQ(receiver.try_receive().value, "first");
+}
+
+TEST(Channel, ReceiverSeesDisconnectOnlyAfterTheLastSenderAndTheQueueAreGone) {
+  auto channel = make_unbounded_channel<int>();
+  auto second = channel.sender;
+  channel.sender.try_send(1);
+  { auto gone = std::move(channel.sender); }
+  EXPECT_EQ(channel.receiver.try_receive().value, 1);
+  EXPECT_EQ(channel.receiver.try_receive().status, ReceiveStatus::Empty);
+  { auto gone = std::move(second); }
+  EXPECT_EQ(channel.receiver.try_receive().status, ReceiveStatus::Disconnected);
+  EXPECT_EQ(channel.receiver.receive_for(std::chrono::seconds(5)).status, ReceiveStatus::Disconnected);
+}
+
+TEST(Channel, ReceiveForTimesOutWhileSendersLive) {
+  auto [sender, receiver] = make_channel<int>(4);
+  EXPECT_EQ(receiver.receive_for(std::chrono::milliseconds(20)).status, ReceiveStatus::Timeout);
+}
+
+TEST(Channel, CoroutineReceivesEverythingAThreadSendsInOrder) {
+  Runtime runtime("kelvra-test-channel");
+  auto [sender, receiver] = make_channel<int>(8);
+  constexpr int count = 5'000;
+  std::thread producer([sender = std::move(sender)]() mutable {
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(sender.send_blocking(i));
+  });
+  auto received = run_on(runtime, [](Receiver<int> receiver) -> awaitable<std::vector<int>> {
+    std::vector<int> seen;
+    while (auto message = co_await receiver.receive()) seen.push_back(*message);
+    co_return seen;
+  }(std::move(receiver)));
+  producer.join();
+  ASSERT_EQ(received.size(), static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) ASSERT_EQ(received[i], i);
+}
+
+TEST(Channel, AsyncSendWaitsForRoomAndFailsWhenTheReceiverGoes) {
+  Runtime runtime("kelvra-test-channel");
+  auto [sender, receiver] = make_channel<int>(1);
+  auto sending = runtime.spawn([](Sender<int> sender) -> awaitable<int> {
+    int sent = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (!co_await sender.send(i)) co_return sent;
+      ++sent;
+    }
+    co_return sent;
+  }(sender));
+  EXPECT_EQ(receiver.receive_blocking(), 0);
+  EXPECT_EQ(receiver.receive_blocking(), 1);
+  EXPECT_EQ(receiver.receive_blocking(), 2);
+  auto outcome = sending.join_for(std::chrono::seconds(30));
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome->value, 3);
+
+  // A sender parked on a full channel is released by the receiver's close.
+  ASSERT_EQ(sender.try_send(9).status, SendStatus::Sent);
+  auto parked = runtime.spawn(sender.send(10));
+  receiver.close();
+  outcome = {};
+  auto parked_outcome = parked.join_for(std::chrono::seconds(30));
+  ASSERT_TRUE(parked_outcome);
+  EXPECT_EQ(parked_outcome->value, false);
+}
+
+}  // namespace
+}  // namespace kelvra
