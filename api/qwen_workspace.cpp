@@ -1,0 +1,106 @@
+#include "api/qwen_workspace.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kelvra::api {
+namespace {
+
+bool is_ascii_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && is_ascii_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string lower_ascii(std::string_view text) {
+  std::string lowered(text);
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lowered;
+}
+
+bool is_scheme(std::string_view scheme) {
+  if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme.front()))) return false;
+  return std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+  });
+}
+
+// Only the parts of an address the workspace rule looks at: scheme, whether
+// there is user information, host and port. Path, query and fragment are
+// ignored.
+struct Authority {
+  std::string scheme;
+  bool has_user_info = false;
+  std::string host;
+  std::string_view port;
+};
+
+std::optional<Authority> parse_authority(std::string_view address) {
+  const auto separator = address.find("://");
+  if (separator == std::string_view::npos) return std::nullopt;
+  Authority parsed;
+  const std::string_view scheme = address.substr(0, separator);
+  if (!is_scheme(scheme)) return std::nullopt;
+  parsed.scheme = lower_ascii(scheme);
+
+  std::string_view authority = address.substr(separator + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#\\"));
+  if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
+    parsed.has_user_info = true;
+    authority.remove_prefix(at + 1);
+  }
+  if (authority.starts_with('[')) return std::nullopt;  // an IP literal is never a workspace host
+  if (const auto colon = authority.find(':'); colon != std::string_view::npos) {
+    parsed.port = authority.substr(colon + 1);
+    authority = authority.substr(0, colon);
+    if (!std::all_of(parsed.port.begin(), parsed.port.end(),
+                     [](unsigned char c) { return std::isdigit(c); })) {
+      return std::nullopt;
+    }
+  }
+  if (authority.empty()) return std::nullopt;
+  parsed.host = lower_ascii(authority);
+  return parsed;
+}
+
+bool is_default_https_port(std::string_view port) {
+  // An empty port after the colon counts as none; leading zeros name the same number.
+  while (port.size() > 1 && port.front() == '0') port.remove_prefix(1);
+  return port.empty() || port == "443";
+}
+
+}  // namespace
+
+bool is_valid_qwen_workspace_id(std::string_view text) {
+  if (text.empty() || text.size() > 63) return false;
+  if (text.front() == '-' || text.back() == '-') return false;
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+  });
+}
+
+std::optional<std::string> normalize_qwen_workspace_id(std::string_view text) {
+  const std::string_view trimmed = trim(text);
+  if (is_valid_qwen_workspace_id(trimmed)) return std::string(trimmed);
+  if (trimmed.empty()) return std::nullopt;
+
+  const std::string address = trimmed.find("://") != std::string_view::npos
+                                  ? std::string(trimmed)
+                                  : "https://" + std::string(trimmed);
+  const auto parsed = parse_authority(address);
+  if (!parsed) return std::nullopt;
+  if (parsed->scheme != "https" && parsed->scheme != "wss") return std::nullopt;
+  if (parsed->has_user_info || !is_default_https_port(parsed->port)) return std::nullopt;
+  const std::string_view host = parsed->host;
+  if (!host.ends_with(qwen_beijing_workspace_host_suffix)) return std::nullopt;
+  const std::string_view id = host.substr(0, host.size() - qwen_beijing_workspace_host_suffix.size());
+  if (!is_valid_qwen_workspace_id(id)) return std::nullopt;
+  return std::string(id);
+}
+
+}  // namespace kelvra::api
