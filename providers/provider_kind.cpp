@@ -1,0 +1,49 @@
+#include "providers/provider_kind.h"
+
+namespace kelvra::providers {
+
+std::string_view provider_kind_name(ProviderKind kind) {
+  switch (kind) {
+    case ProviderKind::DoubaoAst: return "DoubaoAst";
+    case ProviderKind::GeminiLiveTranslate: return "GeminiLiveTranslate";
+    case ProviderKind::OpenAiTranslate: return "OpenAiTranslate";
+    case ProviderKind::QwenLiveTranslate: return "QwenLiveTranslate";
+  }
+  return "DoubaoAst";
+}
+
+ProviderKind provider_kind_from_byte(std::uint8_t value) {
+  switch (value) {
+    case 1: return ProviderKind::GeminiLiveTranslate;
+    case 2: return ProviderKind::OpenAiTranslate;
+    case 3: return ProviderKind::QwenLiveTranslate;
+    default: return ProviderKind::DoubaoAst;
+  }
+}
+
+ProviderKind provider_kind_from_service_name(std::string_view name) {
+  if (name == "gemini") return ProviderKind::GeminiLiveTranslate;
+  if (name == "openai") return ProviderKind::OpenAiTranslate;
+  if (name == "qwen") return ProviderKind::QwenLiveTranslate;
+  return ProviderKind::DoubaoAst;
+}
+
+std::uint32_t input_sample_rate(ProviderKind kind) {
+  return kind == ProviderKind::OpenAiTranslate ? 24'000 : 16'000;
+}
+
+std::uint32_t output_sample_rate(ProviderKind kind) {
+  return kind == ProviderKind::DoubaoAst ? 16'000 : 24'000;
+}
+
+std::chrono::milliseconds audio_tick(ProviderKind kind) {
+  switch (kind) {
+    case ProviderKind::DoubaoAst: return std::chrono::milliseconds(80);
+    case ProviderKind::OpenAiTranslate: return std::chrono::milliseconds(200);
+    case ProviderKind::GeminiLiveTranslate:
+    case ProviderKind::QwenLiveTranslate: return std::chrono::milliseconds(100);
+  }
+  return std::chrono::milliseconds(80);
+}
+
+}  // namespace kelvra::providers

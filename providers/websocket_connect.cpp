@@ -1,0 +1,82 @@
+#include "providers/websocket_connect.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <variant>
+
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/this_coro.hpp>
+
+#include "net/proxy_tunnel.h"
+#include "net/system_proxy.h"
+#include "net/tls.h"
+
+namespace kelvra::providers {
+
+namespace {
+
+using boost::asio::awaitable;
+using ConnectResult = Result<WebSocketConnection, ProviderError>;
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+bool goes_to_managed_relay(const HeaderList& headers) {
+  return std::any_of(headers.begin(), headers.end(),
+                     [](const auto& header) { return equals_ignoring_case(header.first, "X-Kelvra-Mode"); });
+}
+
+ProviderError provider_error(const Error& error) {
+  return error.kind == ErrorKind::Protocol ? ProviderError::protocol(error.user_text)
+                                           : ProviderError::network(error.user_text);
+}
+
+ConnectResult finish(Result<WebSocketConnection, net::HandshakeError> handshake, bool managed_relay) {
+  if (handshake) return std::move(handshake).value();
+  net::HandshakeError& error = handshake.error();
+  return fail(relay_refusal_error(
+      HandshakeFailure{std::move(error.description), error.http_status, std::move(error.body)}, managed_relay));
+}
+
+// The tunnel under the time bound; the losing side is cancelled, which closes
+// its connection.
+awaitable<Result<net::TcpStream>> open_tunnel_within(net::ProxyUri proxy, net::ProxyTarget target,
+                                                     std::chrono::milliseconds bound) {
+  using namespace boost::asio::experimental::awaitable_operators;
+  net::SteadyTimer timer(co_await boost::asio::this_coro::executor, bound);
+  auto outcome = co_await (net::open_connect_tunnel(std::move(proxy), std::move(target)) || timer.async_wait());
+  if (outcome.index() == 1) co_return fail(ErrorKind::Network, "WebSocket proxy connection timed out");
+  co_return std::move(std::get<0>(outcome));
+}
+
+}  // namespace
+
+awaitable<ConnectResult> connect_websocket(std::string url, HeaderList headers, const Environment& environment,
+                                           const Timings& timings) {
+  net::ensure_tls_crypto_provider();
+  const bool managed_relay = goes_to_managed_relay(headers);
+  auto request = net::make_websocket_request(std::move(url), std::move(headers));
+  if (!request) co_return fail(provider_error(request.error()));
+
+  if (!net::is_loopback_host(request->host)) {
+    auto target = net::websocket_proxy_target(request->url);
+    if (!target) co_return fail(provider_error(target.error()));
+    if (auto proxy = net::system_proxy_for(environment, target->lookup_uri)) {
+      if (proxy->scheme != "http") {
+        co_return fail(ProviderError::network(
+            "WebSocket requires an HTTP CONNECT proxy; configure the VPN HTTP/HTTPS proxy"));
+      }
+      auto tunnel = co_await open_tunnel_within(std::move(*proxy), std::move(*target), timings.connect_tunnel);
+      if (!tunnel) co_return fail(provider_error(tunnel.error()));
+      co_return finish(co_await net::handshake_websocket(std::move(tunnel).value(), std::move(*request)),
+                       managed_relay);
+    }
+  }
+  co_return finish(co_await net::connect_websocket_direct(std::move(*request)), managed_relay);
+}
+
+}  // namespace kelvra::providers

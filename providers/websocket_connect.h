@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include <boost/asio/awaitable.hpp>
+
+#include "base/environment.h"
+#include "base/result.h"
+#include "base/timings.h"
+#include "net/websocket_client.h"
+#include "providers/managed_relay.h"
+#include "providers/provider_error.h"
+
+namespace kelvra::providers {
+
+using net::WebSocketConnection;
+
+// Opens the session's WebSocket to `url` (ws or wss) with the extra request
+// `headers`, each replacing a header of the same name. Loopback hosts are
+// reached directly; other hosts through the HTTP CONNECT proxy that the proxy
+// settings in `environment` name for them, if any, within
+// `timings.connect_tunnel`. Nothing is sent when the URL or a header is
+// unusable. Handshake refusals are mapped for the user, with the relay's
+// texts when a header is named X-Kelvra-Mode.
+//
+// Runs on the session's own executor; cancelling it closes what it opened.
+// The caller owns the connection afterwards. `environment` and `timings`
+// must outlive the call.
+boost::asio::awaitable<Result<WebSocketConnection, ProviderError>> connect_websocket(
+    std::string url, HeaderList headers, const Environment& environment = Environment::system(),
+    const Timings& timings = Timings::defaults());
+
+}  // namespace kelvra::providers
