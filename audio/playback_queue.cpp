@@ -33,12 +33,16 @@ std::shared_ptr<PlaybackQueue> new_playback_queue(std::uint64_t capacity) {
 }
 
 std::uint64_t PlaybackQueue::push_playback(std::span<const float> samples) {
-  const std::uint64_t before = generation_.load();
+  return samples.size() - push_playback_if_current(samples, generation_.load()).taken;
+}
+
+PlaybackQueue::PushOutcome PlaybackQueue::push_playback_if_current(std::span<const float> samples,
+                                                                   std::uint64_t queue_generation) {
   std::lock_guard producer(producer_mutex_);
-  if ((before & 1) != 0 || generation_.load() != before) return samples.size();
-  const std::size_t written = ring_->write(samples);
-  pushed_.fetch_add(written);
-  return samples.size() - written;
+  if ((queue_generation & 1) != 0 || generation_.load() != queue_generation) return {};
+  const std::size_t taken = ring_->write(samples);
+  pushed_.fetch_add(taken);
+  return {true, taken};
 }
 
 std::uint64_t PlaybackQueue::read_playback(std::span<float> out, std::size_t stride) {

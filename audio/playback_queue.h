@@ -50,6 +50,16 @@ class PlaybackQueue {
   // runs at the same time. May wait for the producer lock.
   std::uint64_t push_playback(std::span<const float> samples);
 
+  struct PushOutcome {
+    bool current = false;  // the queue was still at the expected generation
+    std::uint64_t taken = 0;
+  };
+  // Writes as many samples as fit, but only while the queue is still at
+  // `queue_generation` (as read from playback_format); a flush or format
+  // change since then makes the whole call write nothing. May wait for the
+  // producer lock.
+  PushOutcome push_playback_if_current(std::span<const float> samples, std::uint64_t queue_generation);
+
   // For the output callback: overwrites all of `out` (count floats, frames of
   // `stride` channels, a stride of 0 taken as 1). Each queued mono sample,
   // scaled by the volume, fills every channel of one frame; what the queue

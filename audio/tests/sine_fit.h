@@ -1,0 +1,62 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <numbers>
+#include <span>
+#include <vector>
+
+namespace kelvra::audio::testing {
+
+inline std::vector<float> sine(double frequency_hz, std::uint32_t rate_hz, std::size_t count,
+                               double amplitude = 0.5) {
+  std::vector<float> samples(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    samples[i] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * frequency_hz * i / rate_hz));
+  }
+  return samples;
+}
+
+struct SineFit {
+  double amplitude = 0.0;
+  double snr_db = 0.0;  // fitted sine against everything else
+};
+
+// Least-squares fit of a sine of `frequency_hz` (any phase, with an offset).
+// A high ratio means the signal is that sine and little else.
+inline SineFit fit_sine(std::span<const float> samples, double frequency_hz, std::uint32_t rate_hz) {
+  // Normal equations of y ≈ a·sin + b·cos + d, solved by Gaussian elimination.
+  double m[3][4] = {};
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double phase = 2.0 * std::numbers::pi * frequency_hz * static_cast<double>(i) / rate_hz;
+    const double basis[3] = {std::sin(phase), std::cos(phase), 1.0};
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) m[r][c] += basis[r] * basis[c];
+      m[r][3] += basis[r] * samples[i];
+    }
+  }
+  for (int pivot = 0; pivot < 3; ++pivot) {
+    for (int r = pivot + 1; r < 3; ++r) {
+      const double factor = m[r][pivot] / m[pivot][pivot];
+      for (int c = pivot; c < 4; ++c) m[r][c] -= factor * m[pivot][c];
+    }
+  }
+  double x[3];
+  for (int r = 2; r >= 0; --r) {
+    double rest = m[r][3];
+    for (int c = r + 1; c < 3; ++c) rest -= m[r][c] * x[c];
+    x[r] = rest / m[r][r];
+  }
+  double signal = 0, noise = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double phase = 2.0 * std::numbers::pi * frequency_hz * static_cast<double>(i) / rate_hz;
+    const double fitted = x[0] * std::sin(phase) + x[1] * std::cos(phase) + x[2];
+    signal += fitted * fitted;
+    noise += (samples[i] - fitted) * (samples[i] - fitted);
+  }
+  return {std::hypot(x[0], x[1]), 10.0 * std::log10(signal / std::max(noise, 1e-300))};
+}
+
+}  // namespace kelvra::audio::testing
