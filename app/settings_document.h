@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/settings.h"
+#include "base/result.h"
+
+namespace kelvra::app {
+
+// The settings record from the text of settings.toml, with the rules for
+// keys that older files lack, the volume limits and the workspace id
+// normalised. Unknown keys are skipped at every level; any syntax error,
+// wrong type, out-of-range integer, unknown enumeration name or missing
+// required key fails the whole read (kind InvalidInput; the text names the
+// key path and position). Receipts are returned as stored.
+Result<Settings> read_settings_document(std::string_view text);
+
+// The whole document text: every key in declared order, plain values before
+// sections. Fails (kind Io) only when a value cannot be written: an unsigned
+// 64-bit time above the largest TOML integer, or a text that is not UTF-8.
+Result<std::string> write_settings_document(const Settings& settings);
+
+}  // namespace kelvra::app

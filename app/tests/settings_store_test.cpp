@@ -1,0 +1,188 @@
+#include "app/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/data_folder.h"
+#include "app/settings_document.h"
+#include "base/log.h"
+
+namespace kelvra::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kelvra-settings-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    environment_.set("APPDATA", root_.string());
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path folder() const { return root_ / "Kelvra"; }
+  fs::path file() const { return folder() / "settings.toml"; }
+
+  void write_file(const std::string& text) {
+    fs::create_directories(folder());
+    std::ofstream(file(), std::ios::binary) << text;
+  }
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::vector<std::string> folder_names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path root_;
+  FakeEnvironment environment_;
+};
+
+Settings with_receipts() {
+  Settings settings;
+  settings.qwen_workspace_id = "ws-abc";
+  settings.doubao_clones = {{"paid voice",
+                             {{DoubaoVoiceSlot::Prepaid{"S_1"}}, "S_1", DoubaoVoiceState::Ready, 5, std::nullopt},
+                             true}};
+  settings.voice_creations = {
+      {"a", 1, "pending", {CreationTarget::Doubao{{DoubaoVoiceSlot::Prepaid{"S_1"}}}}, {CreationOutcome::Pending{}},
+       false},
+      {"b", 2, "rejected", {CreationTarget::Doubao{{DoubaoVoiceSlot::Prepaid{"S_1"}}}},
+       {CreationOutcome::Rejected{}}, true},
+  };
+  return settings;
+}
+
+TEST_F(SettingsStore, MissingFileGivesFirstRunDefaultsAndCreatesNothing) {
+  const Settings settings = load_settings(environment_);
+  EXPECT_EQ(settings, Settings{});
+  EXPECT_FALSE(settings.onboarding_complete);
+  EXPECT_FALSE(fs::exists(folder()));
+}
+
+TEST_F(SettingsStore, SaveCreatesTheFolderAndLoadGivesTheRecordBackWithPendingAsUnknown) {
+  const Settings saved = with_receipts();
+  ASSERT_TRUE(save_settings(saved, environment_).ok());
+
+  struct stat info {};
+  ASSERT_EQ(::stat(folder().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(read(file()), write_settings_document(saved).value());
+
+  Settings expected = saved;
+  expected.voice_creations[0].outcome = {CreationOutcome::Unknown{}};
+  EXPECT_EQ(load_settings(environment_), expected);
+  // Loading changes nothing on disk; the next save writes "Unknown".
+  EXPECT_NE(read(file()).find("outcome = \"Pending\""), std::string::npos);
+}
+
+TEST_F(SettingsStore, SavesReuseOneTemporaryNameAndLeaveNoTemporaryFile) {
+  fs::create_directories(folder());
+  const std::string temporary = "settings." + std::to_string(::getpid()) + ".tmp";
+  std::ofstream(folder() / temporary) << "left over from a failed write, longer than the new content";
+
+  Settings settings;
+  ASSERT_TRUE(save_settings(settings, environment_).ok());
+  settings.dark_mode = true;
+  ASSERT_TRUE(save_settings(settings, environment_).ok());
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"settings.toml"});
+  EXPECT_TRUE(load_settings(environment_).dark_mode);
+}
+
+TEST_F(SettingsStore, UnwritableValueFailsTheSaveBeforeAnyFileIsTouched) {
+  write_file("dark_mode = true\n");
+  Settings settings = with_receipts();
+  settings.voice_creations[1].started_at_ms = 9223372036854775808ULL;
+
+  auto status = save_settings(settings, environment_);
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error().kind, ErrorKind::Io);
+  EXPECT_EQ(read(file()), "dark_mode = true\n");
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"settings.toml"});
+}
+
+TEST_F(SettingsStore, UnreadableFileLoadsAsDefaultsAndIsKeptBeforeTheFirstSave) {
+  // One bad byte-sized value among saved clones and receipts.
+  Settings stored = with_receipts();
+  std::string text = write_settings_document(stored).value();
+  text.replace(text.find("speak_monitor_volume = 15"), 25, "speak_monitor_volume = 256");
+  write_file(text);
+
+  EXPECT_EQ(load_settings(environment_), Settings{});
+  EXPECT_EQ(read(file()), text);  // loading leaves it alone
+
+  log::Capture capture;
+  const ManualClock clock(std::chrono::system_clock::time_point(std::chrono::milliseconds(1'781'234'567'890)));
+  Settings changed;
+  changed.dark_mode = true;
+  ASSERT_TRUE(save_settings(changed, environment_, clock).ok());
+
+  const std::string kept_name = "settings.toml.bad-20260612T032247.890Z";
+  EXPECT_EQ(folder_names(), (std::vector<std::string>{"settings.toml", kept_name}));
+  EXPECT_EQ(read(folder() / kept_name), text);
+  EXPECT_TRUE(load_settings(environment_).dark_mode);
+  const auto lines = capture.matching(log::Stream::Err, "KELVRA_SETTINGS");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find((folder() / kept_name).string()), std::string::npos) << lines[0];
+
+  // The file now reads, so later saves keep nothing more.
+  ASSERT_TRUE(save_settings(changed, environment_, clock).ok());
+  EXPECT_EQ(folder_names().size(), 2u);
+  EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_SETTINGS").size(), 1u);
+}
+
+TEST_F(SettingsStore, FileThatIsNotUtf8IsKeptToo) {
+  write_file("ui_language = \"\xff\"\n");
+  EXPECT_EQ(load_settings(environment_), Settings{});
+  log::Capture capture;
+  ASSERT_TRUE(save_settings(Settings{}, environment_).ok());
+  EXPECT_EQ(folder_names().size(), 2u);
+}
+
+TEST_F(SettingsStore, LoadWithoutAnyDataFolderEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const FakeEnvironment empty;
+  EXPECT_EXIT(load_settings(empty), ::testing::ExitedWithCode(EXIT_FAILURE), "");
+  EXPECT_FALSE(save_settings(Settings{}, empty).ok());
+}
+
+TEST(DataFolder, FollowsTheEnvironment) {
+  struct Row {
+    const char* name;
+    FakeEnvironment environment;
+    const char* data;
+    const char* downloads;
+  };
+  const Row rows[] = {
+      {"APPDATA first", {{"APPDATA", "/a"}, {"XDG_CONFIG_HOME", "/x"}, {"HOME", "/h"}}, "/a/Kelvra", "/h/Downloads"},
+      {"XDG next", {{"XDG_CONFIG_HOME", "/x"}, {"HOME", "/h"}}, "/x/Kelvra", "/h/Downloads"},
+      {"empty counts as unset", {{"APPDATA", ""}, {"XDG_CONFIG_HOME", ""}, {"HOME", "/h"}}, "/h/.config/Kelvra",
+       "/h/Downloads"},
+      {"USERPROFILE for downloads", {{"APPDATA", "/a"}, {"USERPROFILE", "/u"}, {"HOME", "/h"}}, "/a/Kelvra",
+       "/u/Downloads"},
+      {"downloads in the data folder", {{"APPDATA", "/a"}}, "/a/Kelvra", "/a/Kelvra/Downloads"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(app_data_dir(row.environment).value(), fs::path(row.data));
+    EXPECT_EQ(downloads_dir(row.environment).value(), fs::path(row.downloads));
+  }
+  EXPECT_FALSE(app_data_dir(FakeEnvironment{}).ok());
+  EXPECT_FALSE(downloads_dir(FakeEnvironment{}).ok());
+}
+
+}  // namespace
+}  // namespace kelvra::app
