@@ -1,0 +1,339 @@
+#include "audio/audio_controller.h"
+
+#include <chrono>
+#include <limits>
+#include <system_error>
+
+#include "audio/controlled_stream.h"
+#include "audio/device_matching.h"
+#include "base/log.h"
+#include "base/thread_name.h"
+#include "base/timings.h"
+
+namespace kelvra::audio {
+
+namespace {
+
+constexpr const char* context_name = "Kelvra";
+// Asked for on every platform; where it does not exist the library picks its
+// own default (PulseAudio here).
+constexpr const char* wanted_backend = "wasapi";
+
+template <class F>
+class FunctionJob final : public Job {
+ public:
+  explicit FunctionJob(F body) : body_(std::move(body)) {}
+  void run(ControllerState& state) override { body_(state); }
+
+ private:
+  F body_;
+};
+
+// Runs `body` (ControllerState& -> Result<T>) on the control thread and waits
+// for its reply.
+template <class T, class F>
+Result<T> request(AudioController& controller, F body) {
+  auto [reply, replies] = make_channel<Result<T>>(1);
+  auto job = [body = std::move(body), reply = std::move(reply)](ControllerState& state) mutable {
+    reply.try_send(body(state));
+  };
+  if (!controller.submit(std::make_unique<FunctionJob<decltype(job)>>(std::move(job)))) {
+    return fail(ErrorKind::Closed, "audio controller closed");
+  }
+  std::optional<Result<T>> answer = replies.receive_blocking();
+  if (!answer) return fail(ErrorKind::Closed, "audio controller exited during operation");
+  return std::move(*answer);
+}
+
+cubeb_device_type library_type(StreamDirection direction) {
+  return direction == StreamDirection::Input ? CUBEB_DEVICE_TYPE_INPUT : CUBEB_DEVICE_TYPE_OUTPUT;
+}
+
+// A device collection released on every way out.
+class DeviceCollection {
+ public:
+  DeviceCollection(ControllerState& state) : state_(state) {}
+  ~DeviceCollection() {
+    if (filled_) state_.api.device_collection_destroy(state_.context, &collection_);
+  }
+  DeviceCollection(const DeviceCollection&) = delete;
+  DeviceCollection& operator=(const DeviceCollection&) = delete;
+
+  Status enumerate(StreamDirection direction) {
+    const int result = state_.api.enumerate_devices(state_.context, library_type(direction), &collection_);
+    if (result != CUBEB_OK) return fail(ErrorKind::Io, fmt::format("cubeb enumerate: {}", cubeb_error_name(result)));
+    filled_ = true;
+    return {};
+  }
+  const cubeb_device_collection& get() const { return collection_; }
+
+ private:
+  ControllerState& state_;
+  cubeb_device_collection collection_{};
+  bool filled_ = false;
+};
+
+Result<std::vector<AudioDevice>> list_devices_job(ControllerState& state, StreamDirection direction) {
+  DeviceCollection collection(state);
+  if (auto enumerated = collection.enumerate(direction); !enumerated) return fail(enumerated.error());
+  return collect_device_records(collection.get(), direction);
+}
+
+struct OpenJobArguments {
+  DeviceSelector selector;
+  StreamDirection direction;
+  CaptureSink sink;
+  std::shared_ptr<PlaybackQueue> queue;
+  std::shared_ptr<SpeakMonitor> monitor;
+};
+
+Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments arguments) {
+  DeviceCollection collection(state);
+  if (auto enumerated = collection.enumerate(arguments.direction); !enumerated) return fail(enumerated.error());
+  const std::vector<const cubeb_device_info*> entries = enabled_devices(collection.get());
+  auto records = collect_device_records(entries, arguments.direction);
+  if (!records) return fail(records.error());
+
+  const std::vector<std::size_t> positions = matching_device_positions(*records, arguments.selector);
+  if (positions.empty()) {
+    return fail(ErrorKind::InvalidInput,
+                "selected device unavailable: " + describe_selector(arguments.selector));
+  }
+  if (positions.size() > 1) {
+    return fail(ErrorKind::InvalidInput, "ambiguous device selection: " + describe_selector(arguments.selector) +
+                                             "; choose a stable device id");
+  }
+  const cubeb_device_info& entry = *entries[positions.front()];
+  AudioDevice device = (*records)[positions.front()];
+  // A null handle would let the stream follow the system default; a chosen
+  // device is always opened by its own handle.
+  if (entry.devid == nullptr) {
+    return fail(ErrorKind::InvalidInput, "explicit device resolved to default-device sentinel");
+  }
+
+  if (device.rate == 0) {
+    std::uint32_t preferred = 0;
+    const int result = state.api.get_preferred_sample_rate(state.context, &preferred);
+    if (result != CUBEB_OK) {
+      return fail(ErrorKind::Io, fmt::format("device client rate unavailable: {}", cubeb_error_name(result)));
+    }
+    device.rate = preferred;
+  }
+  if (device.rate < 8000 || device.rate > 768000) {
+    return fail(ErrorKind::NotSupported, fmt::format("unsupported device rate {}", device.rate));
+  }
+
+  auto status = std::make_shared<StreamStatus>();
+  std::optional<StartedCapture> capture;
+  if (arguments.sink) {
+    auto started = start_capture_writer(device.channels, device.rate, std::move(arguments.sink), state.environment);
+    if (!started) return fail(started.error());
+    capture = std::move(started).value();
+  }
+  // The program never mixes, drops or reorders channels to fit a device.
+  if (!is_supported_channel_count(device.channels)) {
+    if (capture) capture->stop();
+    return fail(ErrorKind::NotSupported, fmt::format("unsupported client channel count {}; refusing to reinterpret audio",
+                                                     device.channels));
+  }
+  std::shared_ptr<CaptureStats> capture_stats = capture ? capture->stats : nullptr;
+
+  auto stream = open_layout_stream(state.api, state.context, state.backend_id,
+                                   LayoutStreamRequest{
+                                       .device_handle = entry.devid,
+                                       .device = device,
+                                       .status = status,
+                                       .capture = std::move(capture),
+                                       .queue = arguments.queue,
+                                       .monitor = arguments.monitor,
+                                   },
+                                   state.environment);
+  if (!stream) return fail(stream.error());
+
+  if (arguments.queue) arguments.queue->set_playback_format(device.rate, device.channels);
+  if (arguments.monitor) arguments.monitor->set_monitor_format(device.rate, device.channels);
+  if (auto started = (*stream)->start(); !started) return fail(started.error());
+  if (arguments.monitor) arguments.monitor->set_monitor_output_attached(true);
+
+  if (state.last_stream_id == std::numeric_limits<std::uint64_t>::max()) {
+    return fail(ErrorKind::Internal, "audio stream id exhausted");
+  }
+  const std::uint64_t id = ++state.last_stream_id;
+  log::failure("KELVRA_AUDIO_OPEN backend={} id={} rate={} channels={} float32=true", state.backend_id, device.id,
+               device.rate, device.channels);
+  state.streams.emplace(id, std::move(stream).value());
+  const std::uint32_t rate = device.rate;
+  const std::uint16_t channels = device.channels;
+  return OpenedStream{
+      .device = std::move(device),
+      .status = std::move(status),
+      .stream_id = id,
+      .rate = rate,
+      .channels = channels,
+      .capture_stats = std::move(capture_stats),
+  };
+}
+
+}  // namespace
+
+ControllerState::ControllerState(CubebApi& api, cubeb* context, std::string backend_id,
+                                 const Environment& environment)
+    : api(api), context(context), backend_id(std::move(backend_id)), environment(environment) {}
+
+ControllerState::~ControllerState() = default;
+
+AudioController::AudioController(Sender<ControllerRequest> requests, std::string backend_id, std::thread thread)
+    : requests_(std::move(requests)), backend_id_(std::move(backend_id)), thread_(std::move(thread)) {}
+
+AudioController::~AudioController() {
+  requests_.try_send(ControllerRequest{});
+  std::thread thread;
+  {
+    std::lock_guard lock(thread_mutex_);
+    thread = std::move(thread_);
+  }
+  if (thread.joinable()) thread.join();
+}
+
+bool AudioController::submit(ControllerJob job) {
+  return requests_.try_send(ControllerRequest(std::move(job))).status == SendStatus::Sent;
+}
+
+void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerRequest> requests, bool diagnostics,
+                       CubebApi& api, const Environment& environment) {
+  set_current_thread_name("kelvra-audio-control");
+  // The COM apartment set-up of other platforms has no counterpart here.
+  cubeb* context = nullptr;
+  if (const int created = api.init(&context, context_name, wanted_backend); created != CUBEB_OK) {
+    startup.try_send(fail(ErrorKind::Io, fmt::format("cubeb context: {}", cubeb_error_name(created))));
+    return;
+  }
+  const char* backend = api.get_backend_id(context);
+  ControllerState state(api, context, backend ? backend : "", environment);
+  log::failure("KELVRA_AUDIO backend={} binding=0.38.0", state.backend_id);
+  if (startup.try_send(state.backend_id).status != SendStatus::Sent) {
+    api.destroy(context);
+    return;
+  }
+
+  const Timings& timings = Timings::defaults();
+  auto last_report = std::chrono::steady_clock::now();
+  for (;;) {
+    auto received = requests.receive_for(timings.controller_request_wait);
+    if (received.status == ReceiveStatus::Disconnected) break;
+    if (received.status == ReceiveStatus::Received) {
+      if (!*received.value) break;  // the stop message
+      (**received.value)->run(state);
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (diagnostics && now - last_report >= timings.stream_report_interval) {
+      for (const auto& [id, stream] : state.streams) stream->log_state();
+      last_report = now;
+    }
+  }
+  // Requests still queued are dropped unrun, so their callers stop waiting.
+  requests.close();
+  while (requests.try_receive().status == ReceiveStatus::Received) {
+  }
+  state.streams.clear();
+  api.destroy(context);
+}
+
+Result<std::shared_ptr<AudioController>> spawn_audio_controller(CubebApi& api, const Environment& environment) {
+  auto [request_sender, request_receiver] = make_unbounded_channel<ControllerRequest>();
+  auto [startup_sender, startup_receiver] = make_channel<Result<std::string>>(1);
+  const bool diagnostics = environment.contains("KELVRA_AUDIO_DIAGNOSTICS");
+
+  std::thread thread;
+  try {
+    thread = std::thread([startup = std::move(startup_sender), requests = std::move(request_receiver), diagnostics,
+                          &api, &environment]() mutable {
+      run_audio_control(std::move(startup), std::move(requests), diagnostics, api, environment);
+    });
+  } catch (const std::system_error& error) {
+    return fail(ErrorKind::Io, std::string("audio control thread: ") + error.what());
+  }
+
+  std::optional<Result<std::string>> started = startup_receiver.receive_blocking();
+  if (!started) {
+    thread.detach();
+    return fail(ErrorKind::Closed, "audio control thread exited");
+  }
+  if (!*started) {
+    thread.join();
+    return fail(started->error());
+  }
+  return std::make_shared<AudioController>(std::move(request_sender), std::move(started->value()), std::move(thread));
+}
+
+StreamHandle::StreamHandle(std::shared_ptr<AudioController> controller, OpenedStream opened)
+    : controller_(std::move(controller)), opened_(std::move(opened)) {}
+
+StreamHandle& StreamHandle::operator=(StreamHandle&& other) noexcept {
+  if (this != &other) {
+    close();
+    controller_ = std::move(other.controller_);
+    opened_ = std::move(other.opened_);
+  }
+  return *this;
+}
+
+StreamHandle::~StreamHandle() { close(); }
+
+void StreamHandle::close() {
+  if (!controller_) return;
+  const std::uint64_t id = opened_.stream_id;
+  // Any failure is ignored: the stream is gone either way.
+  (void)request<bool>(*controller_, [id](ControllerState& state) -> Result<bool> {
+    state.streams.erase(id);
+    return true;
+  });
+  controller_.reset();
+}
+
+Result<StreamHandle> open_stream(const std::shared_ptr<AudioController>& controller, DeviceSelector selector,
+                                 StreamDirection direction, CaptureSink sink, std::shared_ptr<PlaybackQueue> queue,
+                                 std::shared_ptr<SpeakMonitor> monitor) {
+  auto opened = request<OpenedStream>(
+      *controller, [arguments = OpenJobArguments{std::move(selector), direction, std::move(sink), std::move(queue),
+                                                 std::move(monitor)}](
+                       ControllerState& state) mutable { return open_stream_job(state, std::move(arguments)); });
+  if (!opened) return fail(opened.error());
+  return StreamHandle(controller, std::move(opened).value());
+}
+
+Result<StreamHandle> open_output_stream(const std::shared_ptr<AudioController>& controller, DeviceSelector selector,
+                                        std::shared_ptr<PlaybackQueue> queue) {
+  return open_stream(controller, std::move(selector), StreamDirection::Output, nullptr, std::move(queue), nullptr);
+}
+
+Result<StreamHandle> open_monitored_output_stream(const std::shared_ptr<AudioController>& controller,
+                                                  DeviceSelector selector, std::shared_ptr<PlaybackQueue> queue,
+                                                  std::shared_ptr<SpeakMonitor> monitor) {
+  return open_stream(controller, std::move(selector), StreamDirection::Output, nullptr, std::move(queue),
+                     std::move(monitor));
+}
+
+Result<StreamHandle> open_input_stream(const std::shared_ptr<AudioController>& controller, DeviceSelector selector,
+                                       CaptureSink sink) {
+  return open_stream(controller, std::move(selector), StreamDirection::Input, std::move(sink), nullptr, nullptr);
+}
+
+Result<std::vector<AudioDevice>> list_devices(const std::shared_ptr<AudioController>& controller,
+                                              StreamDirection direction) {
+  return request<std::vector<AudioDevice>>(
+      *controller, [direction](ControllerState& state) { return list_devices_job(state, direction); });
+}
+
+Result<std::uint32_t> stream_output_latency(const StreamHandle& handle) {
+  const std::uint64_t id = handle.stream_id();
+  return request<std::uint32_t>(*handle.controller(), [id](ControllerState& state) -> Result<std::uint32_t> {
+    auto found = state.streams.find(id);
+    if (found == state.streams.end()) return fail(ErrorKind::Closed, "audio stream closed");
+    return found->second->output_latency();
+  });
+}
+
+bool stream_has_stopped(const StreamHandle& handle) { return is_final_state(handle.status()->state.load()); }
+
+}  // namespace kelvra::audio

@@ -1,0 +1,220 @@
+#include "audio/capture_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "base/log.h"
+#include "base/thread_name.h"
+
+namespace kelvra::audio {
+
+namespace {
+
+constexpr std::size_t slot_samples = 1024;
+constexpr std::size_t ring_slots = 32;
+constexpr std::uint16_t max_capture_channels = 1024;
+// How long the worker rests when the ring is empty: short next to a 20 ms
+// chunk, long enough not to spin.
+constexpr auto empty_ring_rest = std::chrono::milliseconds(2);
+constexpr auto statistics_interval = std::chrono::seconds(1);
+
+using Clock = std::chrono::steady_clock;
+
+struct CaptureSlot {
+  std::array<float, slot_samples> samples;
+  std::size_t used = 0;
+  std::uint64_t first_frame = 0;
+  Clock::time_point captured_at;
+};
+
+}  // namespace
+
+// Single producer (the audio callback), single consumer (the worker), one
+// allocation. Each index is stored once, after its slot is complete, because
+// the other side may read it at any moment.
+class CaptureRing {
+ public:
+  CaptureRing() : slots_(std::make_unique<CaptureSlot[]>(ring_slots)) {}
+
+  // The slot the producer may fill, or null when the ring is full.
+  CaptureSlot* writable() {
+    std::uint64_t write = write_index_.load(std::memory_order_relaxed);
+    if (write - read_index_.load(std::memory_order_acquire) >= ring_slots) return nullptr;
+    return &slots_[write % ring_slots];
+  }
+  void publish() { write_index_.fetch_add(1, std::memory_order_release); }
+
+  std::optional<CaptureSlot> pop() {
+    std::uint64_t read = read_index_.load(std::memory_order_relaxed);
+    if (read == write_index_.load(std::memory_order_acquire)) return std::nullopt;
+    CaptureSlot slot = slots_[read % ring_slots];
+    read_index_.store(read + 1, std::memory_order_release);
+    return slot;
+  }
+
+ private:
+  std::unique_ptr<CaptureSlot[]> slots_;
+  std::atomic<std::uint64_t> write_index_{0};
+  std::atomic<std::uint64_t> read_index_{0};
+};
+
+CaptureWriter::CaptureWriter(std::shared_ptr<CaptureRing> ring, CaptureFlag running,
+                             std::shared_ptr<CaptureStats> stats, std::uint16_t channels)
+    : ring_(std::move(ring)), running_(std::move(running)), stats_(std::move(stats)), channels_(channels) {}
+
+CaptureWriter::~CaptureWriter() = default;
+
+std::uint64_t CaptureWriter::write(const float* samples, std::size_t count) {
+  if (!running_->load()) return 0;
+  if (count % channels_ != 0) {
+    std::uint64_t frames = count / channels_;
+    stats_->dropped_frames.fetch_add(frames);
+    next_frame_ += frames;
+    return 0;
+  }
+  const Clock::time_point now = Clock::now();
+  const std::size_t piece_limit = slot_samples - slot_samples % channels_;
+  std::uint64_t accepted = 0;
+  for (std::size_t offset = 0; offset < count; offset += piece_limit) {
+    const std::size_t piece = std::min(piece_limit, count - offset);
+    const std::uint64_t frames = piece / channels_;
+    if (CaptureSlot* slot = ring_->writable()) {
+      std::copy_n(samples + offset, piece, slot->samples.begin());
+      std::fill(slot->samples.begin() + piece, slot->samples.end(), 0.0f);
+      slot->used = piece;
+      slot->first_frame = next_frame_;
+      slot->captured_at = now;
+      ring_->publish();
+      accepted += frames;
+    } else {
+      stats_->dropped_frames.fetch_add(frames);
+    }
+    // Lost slots still advance the count, so the worker sees the gap.
+    next_frame_ += frames;
+  }
+  stats_->accepted_frames.fetch_add(accepted);
+  return accepted;
+}
+
+namespace {
+
+class CaptureWorker {
+ public:
+  CaptureWorker(std::shared_ptr<CaptureRing> ring, CaptureFlag running, std::shared_ptr<CaptureStats> stats,
+                CaptureSink sink, std::uint32_t rate, std::uint16_t channels, bool diagnostics)
+      : ring_(std::move(ring)),
+        running_(std::move(running)),
+        stats_(std::move(stats)),
+        sink_(std::move(sink)),
+        rate_(rate),
+        channels_(channels),
+        diagnostics_(diagnostics),
+        block_samples_(std::size_t{channels} * std::max<std::uint32_t>(rate / 50, 1)) {
+    pending_.reserve(block_samples_ + slot_samples);
+  }
+
+  void run() {
+    set_current_thread_name("kelvra-capture");
+    auto last_line = Clock::now();
+    std::uint64_t last_dropped = 0;
+    while (running_->load()) {
+      if (auto slot = ring_->pop()) {
+        assemble(*slot);
+      } else {
+        std::this_thread::sleep_for(empty_ring_rest);
+      }
+      const auto now = Clock::now();
+      const std::uint64_t dropped = stats_->dropped_frames.load();
+      if (now - last_line >= statistics_interval && (diagnostics_ || dropped != last_dropped)) {
+        log::failure("KELVRA_CAPTURE rate={} channels={} accepted_frames={} dropped_frames={} discontinuities={}",
+                     rate_, channels_, stats_->accepted_frames.load(), dropped,
+                     stats_->discontinuities.load());
+        last_line = now;
+        last_dropped = dropped;
+      }
+    }
+  }
+
+ private:
+  void assemble(const CaptureSlot& slot) {
+    if (has_previous_ && slot.first_frame != next_expected_frame_) {
+      pending_.clear();
+      block_start_.reset();
+      stats_->discontinuities.fetch_add(1);
+    }
+    next_expected_frame_ = slot.first_frame + slot.used / channels_;
+    has_previous_ = true;
+    if (!block_start_) block_start_ = slot.captured_at;
+    pending_.insert(pending_.end(), slot.samples.begin(), slot.samples.begin() + slot.used);
+    while (pending_.size() >= block_samples_) {
+      if (!running_->load()) {
+        pending_.clear();
+        return;
+      }
+      CaptureChunk chunk{
+          .samples = std::vector<float>(pending_.begin(), pending_.begin() + block_samples_),
+          .captured_at = *block_start_,
+          .stream_alive = running_,
+          .target = nullptr,
+          .generation = 0,
+          .sample_rate = rate_,
+          .channels = channels_,
+      };
+      pending_.erase(pending_.begin(), pending_.begin() + block_samples_);
+      sink_(std::move(chunk));
+      // What is left came from this slot.
+      block_start_ = slot.captured_at;
+    }
+    if (pending_.empty()) block_start_.reset();
+  }
+
+  std::shared_ptr<CaptureRing> ring_;
+  CaptureFlag running_;
+  std::shared_ptr<CaptureStats> stats_;
+  CaptureSink sink_;
+  const std::uint32_t rate_;
+  const std::uint16_t channels_;
+  const bool diagnostics_;
+  const std::size_t block_samples_;
+  bool has_previous_ = false;
+  std::uint64_t next_expected_frame_ = 0;
+  std::vector<float> pending_;
+  std::optional<Clock::time_point> block_start_;
+};
+
+}  // namespace
+
+void StartedCapture::stop() {
+  if (capture_running) capture_running->store(false);
+  if (worker.joinable()) worker.join();
+}
+
+Result<StartedCapture> start_capture_writer(std::uint16_t channels, std::uint32_t rate, CaptureSink sink,
+                                            const Environment& environment) {
+  if (channels == 0 || channels > max_capture_channels || rate == 0) {
+    return fail(ErrorKind::InvalidInput, "invalid capture format or capacity");
+  }
+  auto ring = std::make_shared<CaptureRing>();
+  auto running = std::make_shared<std::atomic<bool>>(true);
+  auto stats = std::make_shared<CaptureStats>();
+  const bool diagnostics = environment.contains("KELVRA_AUDIO_DIAGNOSTICS");
+
+  StartedCapture started;
+  started.writer = std::make_unique<CaptureWriter>(ring, running, stats, channels);
+  started.capture_running = running;
+  started.stats = stats;
+  try {
+    auto worker = std::make_unique<CaptureWorker>(ring, running, stats, std::move(sink), rate, channels,
+                                                  diagnostics);
+    started.worker = std::thread([worker = std::move(worker)] { worker->run(); });
+  } catch (const std::system_error& error) {
+    return fail(ErrorKind::Io, std::string("capture worker: ") + error.what());
+  }
+  return started;
+}
+
+}  // namespace kelvra::audio

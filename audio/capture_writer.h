@@ -1,0 +1,73 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "audio/capture_chunk.h"
+#include "base/environment.h"
+#include "base/result.h"
+
+namespace kelvra::audio {
+
+struct CaptureStats {
+  std::atomic<std::uint64_t> accepted_frames{0};
+  std::atomic<std::uint64_t> dropped_frames{0};   // ring full, or a callback of a partial frame
+  std::atomic<std::uint64_t> discontinuities{0};  // gaps the worker found between slots
+};
+
+class CaptureRing;
+
+// The audio-thread half of one input stream's capture: cuts each callback's
+// interleaved samples into ring slots stamped with their first frame index.
+// Lives in the input callback's state; write() is the only call and it never
+// blocks, allocates or logs.
+class CaptureWriter {
+ public:
+  CaptureWriter(std::shared_ptr<CaptureRing> ring, CaptureFlag running,
+                std::shared_ptr<CaptureStats> stats, std::uint16_t channels);
+  ~CaptureWriter();
+  CaptureWriter(const CaptureWriter&) = delete;
+  CaptureWriter& operator=(const CaptureWriter&) = delete;
+
+  // `count` samples (frames x channels). Returns the frames accepted.
+  std::uint64_t write(const float* samples, std::size_t count);
+
+ private:
+  std::shared_ptr<CaptureRing> ring_;
+  CaptureFlag running_;
+  std::shared_ptr<CaptureStats> stats_;
+  std::uint16_t channels_;
+  std::uint64_t next_frame_ = 0;
+};
+
+struct StartedCapture {
+  std::unique_ptr<CaptureWriter> writer;
+  CaptureFlag capture_running;
+  std::shared_ptr<CaptureStats> stats;
+  std::thread worker;  // "kelvra-capture"; ends soon after capture_running is cleared
+
+  StartedCapture() = default;
+  StartedCapture(StartedCapture&&) noexcept = default;
+  StartedCapture& operator=(StartedCapture&&) noexcept = default;
+  // A capture dropped before its stream took it over ends its worker.
+  ~StartedCapture() { stop(); }
+  // Clears capture_running and waits for the worker to end.
+  void stop();
+};
+
+// Starts the capture of one input stream: the ring, its writer and the
+// worker thread that hands 20 ms CaptureChunks to `sink`. Fails with
+// "invalid capture format or capacity" (0 or more than 1024 channels, rate
+// 0) or "capture worker: " + the system's text. `environment` says whether
+// KELVRA_AUDIO_DIAGNOSTICS is set (then a statistics line every second).
+Result<StartedCapture> start_capture_writer(std::uint16_t channels, std::uint32_t rate, CaptureSink sink,
+                                            const Environment& environment = Environment::system());
+
+inline std::uint64_t write_captured(CaptureWriter& writer, const float* samples, std::size_t count) {
+  return writer.write(samples, count);
+}
+
+}  // namespace kelvra::audio

@@ -1,0 +1,183 @@
+#include "audio/controlled_stream.h"
+
+#include <algorithm>
+#include <array>
+
+#include "audio/stream_callbacks.h"
+#include "base/log.h"
+
+namespace kelvra::audio {
+
+// Everything the library's callbacks reach, behind the one user pointer the
+// library hands back. Owned by the ControlledStream; outlives the library
+// stream.
+struct StreamCallbacks {
+  std::optional<CaptureCallbackState> capture;
+  std::optional<PlaybackCallbackState> playback;
+  StateCallbackState state;
+};
+
+namespace {
+
+constexpr const char* stream_name = "Kelvra audio";
+constexpr std::uint32_t max_latency_frames = 96000;
+
+long data_trampoline(cubeb_stream*, void* user, const void* input, void* output, long frames) {
+  auto& callbacks = *static_cast<StreamCallbacks*>(user);
+  if (callbacks.playback) {
+    return playback_data_callback(*callbacks.playback, static_cast<float*>(output), frames);
+  }
+  return capture_data_callback(*callbacks.capture, static_cast<const float*>(input), frames);
+}
+
+void state_trampoline(cubeb_stream*, void* user, cubeb_state report) {
+  stream_state_callback(static_cast<StreamCallbacks*>(user)->state, report);
+}
+
+void device_changed_trampoline(void* user) {
+  device_changed_callback(static_cast<StreamCallbacks*>(user)->state);
+}
+
+}  // namespace
+
+bool is_supported_channel_count(std::uint32_t channels) {
+  return (channels >= 1 && channels <= 16) || channels == 24 || channels == 32 || channels == 64;
+}
+
+cubeb_channel_layout channel_layout_for(std::uint16_t channels) {
+  if (channels == 1) return CUBEB_LAYOUT_MONO;
+  if (channels == 2) return CUBEB_LAYOUT_STEREO;
+  return CUBEB_LAYOUT_UNDEFINED;
+}
+
+std::uint32_t stream_latency_frames(std::uint32_t rate, std::optional<std::uint32_t> minimum) {
+  std::uint32_t frames = minimum.value_or(rate / 50);
+  frames = std::max({frames, rate / 100, std::uint32_t{1}});
+  return std::min(frames, max_latency_frames);
+}
+
+Result<std::unique_ptr<ControlledStream>> open_layout_stream(CubebApi& api, cubeb* context,
+                                                             const std::string& backend_id,
+                                                             LayoutStreamRequest request,
+                                                             const Environment& environment) {
+  const AudioDevice& device = request.device;
+  const std::uint16_t channels = device.channels;
+  const bool is_output = device.direction == StreamDirection::Output;
+  // Whatever fails below, a capture worker that came along must not outlive
+  // the open.
+  auto refuse = [&](std::string text) {
+    if (request.capture) request.capture->stop();
+    return fail(ErrorKind::Refused, std::move(text));
+  };
+  if (is_output && !request.queue) return refuse("output queue missing");
+  if (!is_output && !(request.capture && request.capture->writer)) return refuse("capture writer missing");
+
+  cubeb_stream_params params{};
+  params.format = CUBEB_SAMPLE_FLOAT32LE;
+  params.rate = device.rate;
+  params.channels = channels;
+  params.layout = channel_layout_for(channels);
+  params.prefs = CUBEB_STREAM_PREF_DISABLE_DEVICE_SWITCHING;
+
+  std::uint32_t minimum = 0;
+  std::optional<std::uint32_t> reported;
+  if (api.get_min_latency(context, &params, &minimum) == CUBEB_OK) reported = minimum;
+  const std::uint32_t latency = stream_latency_frames(device.rate, reported);
+  const bool diagnostics = environment.contains("KELVRA_AUDIO_DIAGNOSTICS");
+
+  auto callbacks = std::make_unique<StreamCallbacks>();
+  callbacks->state.status = request.status;
+  if (is_output) {
+    callbacks->playback = PlaybackCallbackState{request.status, request.queue, std::nullopt, channels, diagnostics};
+    // The mixer's scratch is allocated here, never in the callback.
+    if (request.monitor) callbacks->playback->mixer = new_monitor_mixer(request.monitor, device.rate, channels);
+  } else {
+    callbacks->capture = CaptureCallbackState{request.status, std::move(request.capture->writer), channels, diagnostics};
+    callbacks->state.capture_running = request.capture->capture_running;
+  }
+
+  cubeb_stream* stream = nullptr;
+  const int created = api.stream_init(context, &stream, stream_name, is_output ? nullptr : request.device_handle,
+                                      is_output ? nullptr : &params, is_output ? request.device_handle : nullptr,
+                                      is_output ? &params : nullptr, latency, data_trampoline, state_trampoline,
+                                      callbacks.get());
+  if (created != CUBEB_OK) {
+    return refuse(fmt::format("cubeb stream {} at {} Hz / {} channels: {}", device.label, device.rate, channels,
+                              cubeb_error_name(created)));
+  }
+  if (backend_id == "audiounit-rust") {
+    api.stream_register_device_changed_callback(stream, device_changed_trampoline);
+  }
+  return std::make_unique<ControlledStream>(api, stream, std::move(callbacks), device, request.status,
+                                            std::move(request.capture), request.queue, request.monitor);
+}
+
+ControlledStream::ControlledStream(CubebApi& api, cubeb_stream* stream, std::unique_ptr<StreamCallbacks> callbacks,
+                                   AudioDevice device, std::shared_ptr<StreamStatus> status,
+                                   std::optional<StartedCapture> capture, std::shared_ptr<PlaybackQueue> queue,
+                                   std::shared_ptr<SpeakMonitor> monitor)
+    : api_(api),
+      stream_(stream),
+      callbacks_(std::move(callbacks)),
+      device_(std::move(device)),
+      status_(std::move(status)),
+      queue_(std::move(queue)),
+      monitor_(std::move(monitor)) {
+  if (capture) {
+    capture_running_ = std::move(capture->capture_running);
+    capture_stats_ = std::move(capture->stats);
+    capture_worker_ = std::move(capture->worker);
+  }
+}
+
+ControlledStream::~ControlledStream() { close(); }
+
+void ControlledStream::close() {
+  if (monitor_) {
+    monitor_->set_monitor_output_attached(false);
+    monitor_->reset_monitor();
+  }
+  // Chunks already queued or delivered stop being current before the stream
+  // stops.
+  if (capture_running_) capture_running_->store(false);
+  if (stream_ != nullptr) {
+    api_.stream_stop(stream_);
+    api_.stream_destroy(stream_);
+    stream_ = nullptr;
+  }
+  // Frees the capture writer with the callback state, then lets the worker go.
+  callbacks_.reset();
+  if (capture_running_) capture_running_->store(false);
+  if (capture_worker_.joinable()) capture_worker_.join();
+}
+
+Status ControlledStream::start() {
+  if (stream_ == nullptr) return fail(ErrorKind::Closed, "stream closed");
+  const int started = api_.stream_start(stream_);
+  if (started != CUBEB_OK) return fail(ErrorKind::Refused, fmt::format("cubeb start: {}", cubeb_error_name(started)));
+  return {};
+}
+
+Result<std::uint32_t> ControlledStream::output_latency() {
+  if (stream_ == nullptr) return fail(ErrorKind::Closed, "stream closed");
+  std::uint32_t frames = 0;
+  if (api_.stream_get_latency(stream_, &frames) != CUBEB_OK) {
+    return fail(ErrorKind::NotSupported, "output latency unavailable");
+  }
+  return frames;
+}
+
+void ControlledStream::log_state() const {
+  std::uint64_t queued_ms = 0;
+  if (queue_) {
+    // The queue's own status is in its rate, which is this stream's rate.
+    queued_ms = queue_->playback_queue_status().value_or(0);
+  }
+  log::failure(
+      "KELVRA_CUBEB device={} rate={} channels={} state={} requested_frames={} played_frames={} queued_ms={} "
+      "max_callback_us={}",
+      device_.label, device_.rate, device_.channels, stream_state_text(status_->state.load()),
+      status_->requested_frames.load(), status_->played_frames.load(), queued_ms, status_->max_callback_us.load());
+}
+
+}  // namespace kelvra::audio

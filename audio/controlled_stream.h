@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cubeb/cubeb.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "audio/audio_device.h"
+#include "audio/capture_writer.h"
+#include "audio/cubeb_api.h"
+#include "audio/playback_queue.h"
+#include "audio/speak_monitor.h"
+#include "audio/stream_status.h"
+#include "base/environment.h"
+#include "base/result.h"
+
+namespace kelvra::audio {
+
+struct StreamCallbacks;
+
+// The audio control thread's object for one open library stream: owns the
+// stream, its callback state and the capture worker, all of which live
+// exactly as long as it. Every member runs on the audio control thread.
+// Destroying it closes the stream (stop, release, join the capture worker).
+class ControlledStream {
+ public:
+  ControlledStream(CubebApi& api, cubeb_stream* stream, std::unique_ptr<StreamCallbacks> callbacks,
+                   AudioDevice device, std::shared_ptr<StreamStatus> status, std::optional<StartedCapture> capture,
+                   std::shared_ptr<PlaybackQueue> queue, std::shared_ptr<SpeakMonitor> monitor);
+  ~ControlledStream();
+  ControlledStream(const ControlledStream&) = delete;
+  ControlledStream& operator=(const ControlledStream&) = delete;
+
+  // "stream closed" without a library stream; "cubeb start: " + error name.
+  Status start();
+  // Writes the KELVRA_CUBEB line of this stream to standard error.
+  void log_state() const;
+  // Frames; "stream closed" or "output latency unavailable".
+  Result<std::uint32_t> output_latency();
+
+  const AudioDevice& device() const { return device_; }
+  const std::shared_ptr<StreamStatus>& status() const { return status_; }
+
+ private:
+  void close();
+
+  CubebApi& api_;
+  cubeb_stream* stream_;
+  std::unique_ptr<StreamCallbacks> callbacks_;
+  AudioDevice device_;
+  std::shared_ptr<StreamStatus> status_;
+  CaptureFlag capture_running_;
+  std::shared_ptr<CaptureStats> capture_stats_;
+  std::thread capture_worker_;
+  std::shared_ptr<PlaybackQueue> queue_;
+  std::shared_ptr<SpeakMonitor> monitor_;
+};
+
+// What open_layout_stream needs besides the library.
+struct LayoutStreamRequest {
+  cubeb_devid device_handle = nullptr;
+  AudioDevice device;  // with the settled rate
+  std::shared_ptr<StreamStatus> status;
+  std::optional<StartedCapture> capture;  // input streams
+  std::shared_ptr<PlaybackQueue> queue;   // output streams
+  std::shared_ptr<SpeakMonitor> monitor;  // outputs that also play the speak monitor
+};
+
+// Builds (but does not start) a stream of exactly the device's channel count
+// of 32-bit float at the device's rate. Fails with "output queue missing",
+// "capture writer missing" or "cubeb stream <name> at <rate> Hz / <N>
+// channels: <error>"; a failed open leaves nothing running (a capture worker
+// that came with the request is stopped and joined).
+Result<std::unique_ptr<ControlledStream>> open_layout_stream(CubebApi& api, cubeb* context,
+                                                             const std::string& backend_id,
+                                                             LayoutStreamRequest request,
+                                                             const Environment& environment);
+
+// 1 to 16, 24, 32 and 64 channels.
+bool is_supported_channel_count(std::uint32_t channels);
+// Mono for 1, stereo for 2, undefined for the rest.
+cubeb_channel_layout channel_layout_for(std::uint16_t channels);
+// The library's minimum (rate / 50 when it has none), at least 10 ms and one
+// frame, at most 96000 frames.
+std::uint32_t stream_latency_frames(std::uint32_t rate, std::optional<std::uint32_t> minimum);
+
+}  // namespace kelvra::audio

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cubeb/cubeb.h>
+
+#include <cstdint>
+
+namespace kelvra::audio {
+
+// The cubeb calls the audio control thread makes, behind one table so that
+// tests can hand in device lists and failures a real server never produces.
+// Each member has the contract of the cubeb function of the same name; all
+// are called on the audio control thread only.
+class CubebApi {
+ public:
+  virtual ~CubebApi() = default;
+
+  virtual int init(cubeb** context, const char* context_name, const char* backend_name) = 0;
+  virtual void destroy(cubeb* context) = 0;
+  virtual const char* get_backend_id(cubeb* context) = 0;
+  virtual int enumerate_devices(cubeb* context, cubeb_device_type type,
+                                cubeb_device_collection* collection) = 0;
+  virtual int device_collection_destroy(cubeb* context, cubeb_device_collection* collection) = 0;
+  virtual int get_preferred_sample_rate(cubeb* context, std::uint32_t* rate) = 0;
+  virtual int get_min_latency(cubeb* context, cubeb_stream_params* params,
+                              std::uint32_t* latency_frames) = 0;
+  virtual int stream_init(cubeb* context, cubeb_stream** stream, const char* stream_name,
+                          cubeb_devid input_device, cubeb_stream_params* input_params,
+                          cubeb_devid output_device, cubeb_stream_params* output_params,
+                          std::uint32_t latency_frames, cubeb_data_callback data_callback,
+                          cubeb_state_callback state_callback, void* user_ptr) = 0;
+  virtual int stream_start(cubeb_stream* stream) = 0;
+  virtual int stream_stop(cubeb_stream* stream) = 0;
+  virtual void stream_destroy(cubeb_stream* stream) = 0;
+  virtual int stream_get_latency(cubeb_stream* stream, std::uint32_t* latency_frames) = 0;
+  virtual int stream_register_device_changed_callback(cubeb_stream* stream,
+                                                      cubeb_device_changed_callback callback) = 0;
+
+  // The real library.
+  static CubebApi& system();
+};
+
+// "Error", "InvalidFormat", "InvalidParameter", "NotSupported",
+// "DeviceUnavailable"; any other code reads as "Error".
+const char* cubeb_error_name(int code);
+
+}  // namespace kelvra::audio

@@ -1,0 +1,256 @@
+#include "audio/audio_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/tests/fake_cubeb.h"
+#include "base/log.h"
+
+namespace kelvra::audio {
+namespace {
+
+using testing::FakeCubeb;
+
+class AudioControllerTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<AudioController> start() {
+    auto controller = spawn_audio_controller(fake, environment);
+    EXPECT_TRUE(controller.ok()) << (controller.ok() ? "" : controller.error().user_text);
+    return controller.ok() ? std::move(controller).value() : nullptr;
+  }
+  Result<StreamHandle> open_output(const std::shared_ptr<AudioController>& controller, DeviceSelector selector) {
+    return open_output_stream(controller, std::move(selector), new_playback_queue(4800));
+  }
+  static std::string error_of(const Result<StreamHandle>& opened) {
+    return opened.ok() ? "(opened)" : opened.error().user_text;
+  }
+
+  FakeCubeb fake;
+  FakeEnvironment environment;
+  log::Capture log;
+};
+
+TEST_F(AudioControllerTest, StartsWithTheBackendLineOrReportsTheContextFailure) {
+  fake.backend = "pulse";
+  auto controller = start();
+  ASSERT_TRUE(controller);
+  EXPECT_EQ(controller->backend_id(), "pulse");
+  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_AUDIO "),
+            std::vector<std::string>{"KELVRA_AUDIO backend=pulse binding=0.38.0"});
+  controller.reset();
+  EXPECT_FALSE(fake.context_alive());
+
+  fake.init_result = CUBEB_ERROR;
+  auto failed = spawn_audio_controller(fake, environment);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().user_text, "cubeb context: Error");
+}
+
+TEST_F(AudioControllerTest, ResolvesTheSelectedDeviceOrRefusesWithItsText) {
+  fake.outputs = {
+      {.id = "off", .name = "Off", .state = CUBEB_DEVICE_STATE_DISABLED},
+      {.id = "twin-a", .name = "Twin"},
+      {.id = "twin-b", .name = "Twin"},
+      {.id = "sentinel", .name = "Sentinel", .null_handle = true},
+      {.id = "slow", .name = "Slow", .default_rate = 7999},
+      {.id = "fast", .name = "Fast", .default_rate = 768001},
+      {.id = "low", .name = "Low", .default_rate = 8000},
+      {.id = "high", .name = "High", .default_rate = 768000},
+      {.id = "ch0", .name = "Ch0", .max_channels = 0},
+      {.id = "ch17", .name = "Ch17", .max_channels = 17},
+      {.id = "ch20", .name = "Ch20", .max_channels = 20},
+      {.id = "ch33", .name = "Ch33", .max_channels = 33},
+      {.id = "ch24", .name = "Ch24", .max_channels = 24},
+      {.id = "ch64", .name = "Ch64", .max_channels = 64},
+  };
+  auto controller = start();
+  struct Case {
+    DeviceSelector selector;
+    const char* error;  // null: opens
+  } cases[] = {
+      {DeviceSelector::by_id("off"), "selected device unavailable: Id(\"off\")"},
+      {DeviceSelector::by_id("TWIN-A"), "selected device unavailable: Id(\"TWIN-A\")"},
+      {DeviceSelector::by_name("Twin"), "ambiguous device selection: Name(\"Twin\"); choose a stable device id"},
+      {DeviceSelector::by_id("twin-b"), nullptr},
+      {DeviceSelector::by_id("sentinel"), "explicit device resolved to default-device sentinel"},
+      {DeviceSelector::by_id("slow"), "unsupported device rate 7999"},
+      {DeviceSelector::by_id("fast"), "unsupported device rate 768001"},
+      {DeviceSelector::by_id("low"), nullptr},
+      {DeviceSelector::by_id("high"), nullptr},
+      {DeviceSelector::by_id("ch0"), "unsupported client channel count 0; refusing to reinterpret audio"},
+      {DeviceSelector::by_id("ch17"), "unsupported client channel count 17; refusing to reinterpret audio"},
+      {DeviceSelector::by_id("ch20"), "unsupported client channel count 20; refusing to reinterpret audio"},
+      {DeviceSelector::by_id("ch33"), "unsupported client channel count 33; refusing to reinterpret audio"},
+      {DeviceSelector::by_id("ch24"), nullptr},
+      {DeviceSelector::by_id("ch64"), nullptr},
+  };
+  for (const Case& c : cases) {
+    auto opened = open_output(controller, c.selector);
+    EXPECT_EQ(error_of(opened), c.error ? c.error : "(opened)") << describe_selector(c.selector);
+  }
+  // Every open closed again when its handle went; nothing else was created.
+  EXPECT_EQ(fake.live_streams(), 0);
+  EXPECT_EQ(fake.open_collections(), 0);
+}
+
+TEST_F(AudioControllerTest, OpensAtTheDeviceFormatAndStartsTheStream) {
+  fake.outputs = {{.id = "out", .name = "Speakers", .max_channels = 6, .default_rate = 0}};
+  fake.preferred_rate = 44100;
+  auto controller = start();
+  auto queue = new_playback_queue(4800);
+  auto opened = open_output_stream(controller, DeviceSelector::by_name("Speakers"), queue);
+  ASSERT_TRUE(opened.ok()) << opened.error().user_text;
+  EXPECT_EQ(opened->rate(), 44100u);
+  EXPECT_EQ(opened->device().rate, 44100u);
+  EXPECT_EQ(opened->channels(), 6);
+  EXPECT_EQ(queue->playback_format()->rate_hz, 44100u);
+  EXPECT_EQ(queue->playback_format()->channels, 6);
+  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_AUDIO_OPEN"),
+            std::vector<std::string>{"KELVRA_AUDIO_OPEN backend=fake id=out rate=44100 channels=6 float32=true"});
+
+  auto stream = fake.last_stream();
+  ASSERT_TRUE(stream->output_params);
+  EXPECT_FALSE(stream->input_params);
+  EXPECT_EQ(stream->output_params->format, CUBEB_SAMPLE_FLOAT32LE);
+  EXPECT_EQ(stream->output_params->channels, 6u);
+  EXPECT_EQ(stream->output_params->layout, CUBEB_LAYOUT_UNDEFINED);
+  EXPECT_EQ(stream->output_params->prefs, CUBEB_STREAM_PREF_DISABLE_DEVICE_SWITCHING);
+  EXPECT_EQ(stream->latency_frames, 882u);  // no minimum from the library: 20 ms
+  EXPECT_EQ(stream->name, "Kelvra audio");
+  EXPECT_EQ(stream->device_changed_callback, nullptr);
+  EXPECT_TRUE(stream->started);
+
+  EXPECT_FALSE(stream_has_stopped(*opened));
+  fake.report(*stream, CUBEB_STATE_STARTED);
+  EXPECT_FALSE(stream_has_stopped(*opened));
+  fake.report(*stream, CUBEB_STATE_ERROR);
+  EXPECT_TRUE(stream_has_stopped(*opened));
+
+  auto latency = stream_output_latency(*opened);
+  ASSERT_TRUE(latency.ok());
+  EXPECT_EQ(*latency, 512u);
+  fake.stream_latency.reset();
+  EXPECT_EQ(stream_output_latency(*opened).error().user_text, "output latency unavailable");
+
+  opened = fail(ErrorKind::Closed, "dropped");
+  EXPECT_TRUE(stream->stopped);
+  EXPECT_TRUE(stream->destroyed);
+}
+
+TEST_F(AudioControllerTest, StreamIdsCountSuccessfulOpensOnly) {
+  fake.outputs = {{.id = "out"}, {.id = "bad", .max_channels = 17}};
+  auto controller = start();
+  auto first = open_output(controller, DeviceSelector::by_id("out"));
+  EXPECT_EQ(error_of(open_output(controller, DeviceSelector::by_id("bad"))),
+            "unsupported client channel count 17; refusing to reinterpret audio");
+  fake.start_result = CUBEB_ERROR_DEVICE_UNAVAILABLE;
+  EXPECT_EQ(error_of(open_output(controller, DeviceSelector::by_id("out"))), "cubeb start: DeviceUnavailable");
+  EXPECT_TRUE(fake.last_stream()->destroyed);  // a stream that would not start is closed at once
+  fake.start_result = CUBEB_OK;
+  fake.stream_init_result = CUBEB_ERROR_INVALID_FORMAT;
+  EXPECT_EQ(error_of(open_output(controller, DeviceSelector::by_id("out"))),
+            "cubeb stream Device at 48000 Hz / 2 channels: InvalidFormat");
+  fake.stream_init_result = CUBEB_OK;
+  auto second = open_output(controller, DeviceSelector::by_id("out"));
+  ASSERT_TRUE(first.ok());
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(first->stream_id(), 1u);
+  EXPECT_EQ(second->stream_id(), 2u);
+}
+
+TEST_F(AudioControllerTest, InputsCaptureUntilTheLibraryReportsAFinalState) {
+  fake.inputs = {{.id = "mic", .max_channels = 1}, {.id = "mute", .max_channels = 0}};
+  auto controller = start();
+  EXPECT_EQ(error_of(open_input_stream(controller, DeviceSelector::by_id("mute"), [](CaptureChunk) {})),
+            "invalid capture format or capacity");
+  EXPECT_EQ(error_of(open_stream(controller, DeviceSelector::by_id("mic"), StreamDirection::Input, nullptr, nullptr,
+                                 nullptr)),
+            "capture writer missing");
+  EXPECT_EQ(error_of(open_stream(controller, DeviceSelector::by_id("mic"), StreamDirection::Output, nullptr,
+                                 nullptr, nullptr)),
+            "selected device unavailable: Id(\"mic\")");
+
+  std::atomic<int> chunks{0};
+  auto opened = open_input_stream(controller, DeviceSelector::by_id("mic"), [&](CaptureChunk) { ++chunks; });
+  ASSERT_TRUE(opened.ok()) << opened.error().user_text;
+  ASSERT_TRUE(opened->capture_stats());
+  auto stream = fake.last_stream();
+  ASSERT_TRUE(stream->input_params);
+  EXPECT_EQ(stream->input_params->layout, CUBEB_LAYOUT_MONO);
+  std::vector<float> input(960, 0.25f);
+  EXPECT_EQ(fake.record(*stream, input.data(), 960), 960);
+  EXPECT_EQ(opened->capture_stats()->accepted_frames.load(), 960u);
+  fake.report(*stream, CUBEB_STATE_STOPPED);
+  EXPECT_TRUE(stream_has_stopped(*opened));
+  EXPECT_EQ(fake.record(*stream, input.data(), 960), 960);
+  EXPECT_EQ(opened->capture_stats()->accepted_frames.load(), 960u);
+  EXPECT_EQ(opened->status()->requested_frames.load(), 1920u);
+}
+
+TEST_F(AudioControllerTest, ListsEnabledDevicesOrFailsTheWholeList) {
+  fake.inputs = {{.id = "mic", .name = "Mic", .max_channels = 1, .is_default = true},
+                 {.id = "gone", .state = CUBEB_DEVICE_STATE_UNPLUGGED}};
+  fake.outputs = {{.id = "out", .name = "Out"}, {.id = std::nullopt}};
+  auto controller = start();
+  auto inputs = list_devices(controller, StreamDirection::Input);
+  ASSERT_TRUE(inputs.ok());
+  EXPECT_EQ(*inputs, (std::vector<AudioDevice>{{"mic", "Mic", 48000, 1, StreamDirection::Input, true}}));
+  auto outputs = list_devices(controller, StreamDirection::Output);
+  ASSERT_FALSE(outputs.ok());
+  EXPECT_EQ(outputs.error().user_text, "device has no stable identifier");
+  fake.enumerate_result = CUBEB_ERROR_NOT_SUPPORTED;
+  EXPECT_EQ(list_devices(controller, StreamDirection::Input).error().user_text, "cubeb enumerate: NotSupported");
+  EXPECT_EQ(fake.open_collections(), 0);
+}
+
+TEST_F(AudioControllerTest, AMonitoredOutputAttachesTheMonitorWhileItRuns) {
+  fake.outputs = {{.id = "out"}};
+  auto controller = start();
+  auto monitor = new_monitor(std::make_shared<GenerationCounter>(1), true, 50);
+  const std::uint64_t word = monitor->generation();
+  auto opened = open_monitored_output_stream(controller, DeviceSelector::by_id("out"), new_playback_queue(4800),
+                                             monitor);
+  ASSERT_TRUE(opened.ok());
+  EXPECT_TRUE(monitor->output_attached());
+  EXPECT_EQ(monitor->queue().playback_format()->rate_hz, 48000u);
+  const std::uint64_t attached_word = monitor->generation();
+  EXPECT_GT(attached_word, word);
+  opened = fail(ErrorKind::Closed, "dropped");
+  EXPECT_FALSE(monitor->output_attached());
+  EXPECT_GT(monitor->generation(), attached_word);
+  EXPECT_TRUE(monitor->queue().playback_is_drained());
+}
+
+TEST_F(AudioControllerTest, DiagnosticsReportEveryOpenStream) {
+  environment.set("KELVRA_AUDIO_DIAGNOSTICS", "");
+  fake.outputs = {{.id = "out", .name = "Speakers"}};
+  fake.backend = "audiounit-rust";
+  auto controller = start();
+  auto opened = open_output(controller, DeviceSelector::by_id("out"));
+  ASSERT_TRUE(opened.ok());
+  auto stream = fake.last_stream();
+  EXPECT_NE(stream->device_changed_callback, nullptr);
+  std::vector<float> block(2 * 480);
+  fake.play(*stream, block.data(), 480);
+  stream->device_changed_callback(stream->user);
+  EXPECT_EQ(opened->status()->state.load(), StreamState::DeviceChanged);
+
+  // The report comes from the control thread's loop, at most once a second.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::vector<std::string> lines;
+  while (lines.empty() && std::chrono::steady_clock::now() < deadline) {
+    (void)list_devices(controller, StreamDirection::Output);  // each request is one turn of the loop
+    lines = log.matching(log::Stream::Err, "KELVRA_CUBEB");
+    if (lines.empty()) std::this_thread::yield();
+  }
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(),
+            "KELVRA_CUBEB device=Speakers rate=48000 channels=2 state=device-changed requested_frames=480 "
+            "played_frames=0 queued_ms=0 max_callback_us=" +
+                std::to_string(opened->status()->max_callback_us.load()));
+}
+
+}  // namespace
+}  // namespace kelvra::audio

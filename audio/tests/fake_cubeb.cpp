@@ -1,0 +1,166 @@
+#include "audio/tests/fake_cubeb.h"
+
+#include <cstring>
+
+namespace kelvra::audio::testing {
+
+namespace {
+
+char* copy_text(const std::optional<std::string>& text) { return text ? strdup(text->c_str()) : nullptr; }
+
+// Stream handles are indexes + 1 into the recorded list.
+cubeb_stream* handle_of(std::size_t index) { return reinterpret_cast<cubeb_stream*>(index + 1); }
+std::size_t index_of(cubeb_stream* stream) { return reinterpret_cast<std::uintptr_t>(stream) - 1; }
+
+}  // namespace
+
+std::vector<std::shared_ptr<FakeCubeb::Stream>> FakeCubeb::streams() const {
+  std::lock_guard lock(mutex_);
+  return streams_;
+}
+
+std::shared_ptr<FakeCubeb::Stream> FakeCubeb::last_stream() const {
+  std::lock_guard lock(mutex_);
+  return streams_.empty() ? nullptr : streams_.back();
+}
+
+int FakeCubeb::live_streams() const {
+  std::lock_guard lock(mutex_);
+  int live = 0;
+  for (const auto& stream : streams_) live += stream->destroyed ? 0 : 1;
+  return live;
+}
+
+int FakeCubeb::open_collections() const {
+  std::lock_guard lock(mutex_);
+  return collections_;
+}
+
+bool FakeCubeb::context_alive() const {
+  std::lock_guard lock(mutex_);
+  return context_count_ > 0;
+}
+
+long FakeCubeb::play(Stream& stream, float* output, long frames) {
+  return stream.data_callback(nullptr, stream.user, nullptr, output, frames);
+}
+
+long FakeCubeb::record(Stream& stream, const float* input, long frames) {
+  return stream.data_callback(nullptr, stream.user, input, nullptr, frames);
+}
+
+void FakeCubeb::report(Stream& stream, cubeb_state state) { stream.state_callback(nullptr, stream.user, state); }
+
+int FakeCubeb::init(cubeb** context, const char*, const char*) {
+  if (init_result != CUBEB_OK) return init_result;
+  std::lock_guard lock(mutex_);
+  ++context_count_;
+  *context = reinterpret_cast<cubeb*>(this);
+  return CUBEB_OK;
+}
+
+void FakeCubeb::destroy(cubeb*) {
+  std::lock_guard lock(mutex_);
+  --context_count_;
+}
+
+const char* FakeCubeb::get_backend_id(cubeb*) { return backend.c_str(); }
+
+int FakeCubeb::enumerate_devices(cubeb*, cubeb_device_type type, cubeb_device_collection* collection) {
+  if (enumerate_result != CUBEB_OK) return enumerate_result;
+  const std::vector<Device>& devices = type == CUBEB_DEVICE_TYPE_INPUT ? inputs : outputs;
+  collection->count = devices.size();
+  collection->device = new cubeb_device_info[devices.size()]{};
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    const Device& device = devices[i];
+    cubeb_device_info& info = collection->device[i];
+    info.device_id = copy_text(device.id);
+    info.friendly_name = copy_text(device.name);
+    info.devid = device.null_handle ? nullptr : reinterpret_cast<cubeb_devid>(i + 1);
+    info.type = type;
+    info.state = device.state;
+    info.preferred = device.is_default ? CUBEB_DEVICE_PREF_ALL : CUBEB_DEVICE_PREF_NONE;
+    info.max_channels = device.max_channels;
+    info.default_rate = device.default_rate;
+  }
+  std::lock_guard lock(mutex_);
+  ++collections_;
+  return CUBEB_OK;
+}
+
+int FakeCubeb::device_collection_destroy(cubeb*, cubeb_device_collection* collection) {
+  for (std::size_t i = 0; i < collection->count; ++i) {
+    free(const_cast<char*>(collection->device[i].device_id));
+    free(const_cast<char*>(collection->device[i].friendly_name));
+  }
+  delete[] collection->device;
+  collection->device = nullptr;
+  collection->count = 0;
+  std::lock_guard lock(mutex_);
+  --collections_;
+  return CUBEB_OK;
+}
+
+int FakeCubeb::get_preferred_sample_rate(cubeb*, std::uint32_t* rate) {
+  if (preferred_rate_result != CUBEB_OK) return preferred_rate_result;
+  *rate = preferred_rate;
+  return CUBEB_OK;
+}
+
+int FakeCubeb::get_min_latency(cubeb*, cubeb_stream_params*, std::uint32_t* latency_frames) {
+  if (!min_latency) return CUBEB_ERROR_NOT_SUPPORTED;
+  *latency_frames = *min_latency;
+  return CUBEB_OK;
+}
+
+int FakeCubeb::stream_init(cubeb*, cubeb_stream** stream, const char* stream_name, cubeb_devid input_device,
+                           cubeb_stream_params* input_params, cubeb_devid output_device,
+                           cubeb_stream_params* output_params, std::uint32_t latency_frames,
+                           cubeb_data_callback data_callback, cubeb_state_callback state_callback, void* user_ptr) {
+  if (stream_init_result != CUBEB_OK) return stream_init_result;
+  auto recorded = std::make_shared<Stream>();
+  recorded->name = stream_name;
+  recorded->input_device = input_device;
+  recorded->output_device = output_device;
+  if (input_params) recorded->input_params = *input_params;
+  if (output_params) recorded->output_params = *output_params;
+  recorded->latency_frames = latency_frames;
+  recorded->data_callback = data_callback;
+  recorded->state_callback = state_callback;
+  recorded->user = user_ptr;
+  std::lock_guard lock(mutex_);
+  streams_.push_back(std::move(recorded));
+  *stream = handle_of(streams_.size() - 1);
+  return CUBEB_OK;
+}
+
+FakeCubeb::Stream& FakeCubeb::stream_of(cubeb_stream* stream) {
+  std::lock_guard lock(mutex_);
+  return *streams_.at(index_of(stream));
+}
+
+int FakeCubeb::stream_start(cubeb_stream* stream) {
+  if (start_result != CUBEB_OK) return start_result;
+  stream_of(stream).started = true;
+  return CUBEB_OK;
+}
+
+int FakeCubeb::stream_stop(cubeb_stream* stream) {
+  stream_of(stream).stopped = true;
+  return CUBEB_OK;
+}
+
+void FakeCubeb::stream_destroy(cubeb_stream* stream) { stream_of(stream).destroyed = true; }
+
+int FakeCubeb::stream_get_latency(cubeb_stream*, std::uint32_t* latency_frames) {
+  if (!stream_latency) return CUBEB_ERROR;
+  *latency_frames = *stream_latency;
+  return CUBEB_OK;
+}
+
+int FakeCubeb::stream_register_device_changed_callback(cubeb_stream* stream, cubeb_device_changed_callback callback) {
+  stream_of(stream).device_changed_callback = callback;
+  return CUBEB_OK;
+}
+
+}  // namespace kelvra::audio::testing

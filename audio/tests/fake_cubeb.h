@@ -1,0 +1,94 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio/cubeb_api.h"
+
+namespace kelvra::audio::testing {
+
+// An in-memory audio library: device lists and failures are set by the
+// test, streams are recorded and their callbacks driven by hand.
+class FakeCubeb final : public CubebApi {
+ public:
+  struct Device {
+    std::optional<std::string> id = "dev";
+    std::optional<std::string> name = "Device";
+    cubeb_device_state state = CUBEB_DEVICE_STATE_ENABLED;
+    std::uint32_t max_channels = 2;
+    std::uint32_t default_rate = 48000;
+    bool is_default = false;
+    bool null_handle = false;
+  };
+
+  struct Stream {
+    std::string name;
+    cubeb_devid input_device = nullptr;
+    cubeb_devid output_device = nullptr;
+    std::optional<cubeb_stream_params> input_params;
+    std::optional<cubeb_stream_params> output_params;
+    std::uint32_t latency_frames = 0;
+    cubeb_data_callback data_callback = nullptr;
+    cubeb_state_callback state_callback = nullptr;
+    cubeb_device_changed_callback device_changed_callback = nullptr;
+    void* user = nullptr;
+    bool started = false;
+    bool stopped = false;
+    bool destroyed = false;
+  };
+
+  // Set before the controller uses them.
+  std::vector<Device> inputs;
+  std::vector<Device> outputs;
+  std::string backend = "fake";
+  int init_result = CUBEB_OK;
+  int enumerate_result = CUBEB_OK;
+  int preferred_rate_result = CUBEB_OK;
+  std::uint32_t preferred_rate = 44100;
+  std::optional<std::uint32_t> min_latency;  // none: the query fails
+  int stream_init_result = CUBEB_OK;
+  int start_result = CUBEB_OK;
+  std::optional<std::uint32_t> stream_latency = 512;
+
+  // Every stream ever created, in order.
+  std::vector<std::shared_ptr<Stream>> streams() const;
+  std::shared_ptr<Stream> last_stream() const;
+  int live_streams() const;
+  int open_collections() const;
+  bool context_alive() const;
+
+  // Calls the stream's callbacks as the library's threads would.
+  long play(Stream& stream, float* output, long frames);
+  long record(Stream& stream, const float* input, long frames);
+  void report(Stream& stream, cubeb_state state);
+
+  int init(cubeb** context, const char* context_name, const char* backend_name) override;
+  void destroy(cubeb* context) override;
+  const char* get_backend_id(cubeb* context) override;
+  int enumerate_devices(cubeb* context, cubeb_device_type type, cubeb_device_collection* collection) override;
+  int device_collection_destroy(cubeb* context, cubeb_device_collection* collection) override;
+  int get_preferred_sample_rate(cubeb* context, std::uint32_t* rate) override;
+  int get_min_latency(cubeb* context, cubeb_stream_params* params, std::uint32_t* latency_frames) override;
+  int stream_init(cubeb* context, cubeb_stream** stream, const char* stream_name, cubeb_devid input_device,
+                  cubeb_stream_params* input_params, cubeb_devid output_device, cubeb_stream_params* output_params,
+                  std::uint32_t latency_frames, cubeb_data_callback data_callback,
+                  cubeb_state_callback state_callback, void* user_ptr) override;
+  int stream_start(cubeb_stream* stream) override;
+  int stream_stop(cubeb_stream* stream) override;
+  void stream_destroy(cubeb_stream* stream) override;
+  int stream_get_latency(cubeb_stream* stream, std::uint32_t* latency_frames) override;
+  int stream_register_device_changed_callback(cubeb_stream* stream, cubeb_device_changed_callback callback) override;
+
+ private:
+  Stream& stream_of(cubeb_stream* stream);
+
+  mutable std::mutex mutex_;
+  std::vector<std::shared_ptr<Stream>> streams_;
+  int context_count_ = 0;
+  int collections_ = 0;
+};
+
+}  // namespace kelvra::audio::testing

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Starts or stops a private PulseAudio daemon for the audio tests.
+#
+#   pulse_fixture.sh start DIR   daemon with its own runtime folder and socket DIR/native
+#   pulse_fixture.sh stop DIR    stops the daemon (and the microphone feeder) started in DIR
+#
+# Everything lives under DIR: clients reach the daemon with
+# PULSE_SERVER=unix:DIR/native and no other server is touched. Works as root
+# (CI) and as a normal user. Sinks are named like the cables the program
+# drives; "kelvra_test_mic" is a pipe source fed with a fixed 1 kHz square
+# wave, a microphone whose signal the tests know in advance.
+set -euo pipefail
+
+action=${1:-}
+dir=${2:-}
+if [[ -z "$action" || -z "$dir" ]]; then
+  echo "usage: $0 start|stop DIR" >&2
+  exit 2
+fi
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+
+daemon_pid_file=$dir/daemon.pid
+feeder_pid_file=$dir/feeder.pid
+socket=$dir/native
+
+# Waits up to ~10 s for the process in $1 to end.
+stop_pid() {
+  local pid=$1 signal=${2:-TERM}
+  kill -0 "$pid" 2>/dev/null || return 0
+  kill "-$signal" "$pid" 2>/dev/null || true
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+}
+
+stop() {
+  if [[ -f "$feeder_pid_file" ]]; then
+    # The feeder leads its own process group (setsid), so its cat goes too.
+    local feeder
+    feeder=$(cat "$feeder_pid_file")
+    kill -TERM -- "-$feeder" 2>/dev/null || true
+    rm -f "$feeder_pid_file"
+  fi
+  if [[ -f "$daemon_pid_file" ]]; then
+    stop_pid "$(cat "$daemon_pid_file")"
+    rm -f "$daemon_pid_file"
+  fi
+  rm -rf "$dir/runtime" "$dir/state" "$dir/home" "$socket" "$dir/mic.fifo"
+}
+
+# One period of a 1 kHz square wave at 48 kHz, signed 16-bit little endian:
+# 24 samples of +8192 then 24 of -8192, repeated for one second.
+write_mic_signal() {
+  local period="" i
+  for i in $(seq 24); do period+='\x00\x20'; done
+  for i in $(seq 24); do period+='\x00\xe0'; done
+  local second=""
+  for i in $(seq 1000); do second+=$period; done
+  printf "$second" >"$dir/mic.raw"
+}
+
+start() {
+  stop
+  mkdir -p "$dir/runtime" "$dir/state" "$dir/home"
+  chmod 700 "$dir/runtime"
+  write_mic_signal
+  rm -f "$dir/mic.fifo"
+
+  # The pipe source makes its own FIFO; .fail stops the daemon on any bad line.
+  cat >"$dir/daemon.pa" <<PA
+.fail
+load-module module-native-protocol-unix socket=$socket auth-anonymous=1
+load-module module-null-sink sink_name=kelvra_speak_cable rate=48000 channels=2 sink_properties="device.description='CABLE Input (VB-Audio Virtual Cable)' kelvra.cable.hwid=VBAudioVACWDM"
+load-module module-remap-source source_name=kelvra_speak_cable_output master=kelvra_speak_cable.monitor source_properties="device.description='CABLE Output (VB-Audio Virtual Cable)' kelvra.cable.hwid=VBAudioVACWDM"
+load-module module-null-sink sink_name=kelvra_listen_cable rate=48000 channels=2 sink_properties="device.description='Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)' kelvra.cable.hwid=VBAudioHFVAIO"
+load-module module-remap-source source_name=kelvra_listen_cable_output master=kelvra_listen_cable.monitor source_properties="device.description='Hi-Fi Cable Output (VB-Audio Hi-Fi Cable)' kelvra.cable.hwid=VBAudioHFVAIO"
+load-module module-pipe-source source_name=kelvra_test_mic file=$dir/mic.fifo format=s16le rate=48000 channels=1 source_properties="device.description='Test Microphone'"
+set-default-sink kelvra_listen_cable
+PA
+
+  # Private everything: no user or system server, no D-Bus, no realtime
+  # requests, no autospawned helpers.
+  env -i PATH="$PATH" HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" \
+    XDG_CONFIG_HOME="$dir/home/.config" PULSE_RUNTIME_PATH="$dir/runtime/pulse" \
+    PULSE_STATE_PATH="$dir/state" \
+    pulseaudio --system=false --daemonize=no -n -F "$dir/daemon.pa" \
+      --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+      --realtime=no --high-priority=no --disable-shm=yes \
+      --log-target=file:"$dir/daemon.log" --log-level=notice \
+      </dev/null >/dev/null 2>&1 &
+  echo $! >"$daemon_pid_file"
+
+  local ready=0
+  for _ in $(seq 200); do
+    if ! kill -0 "$(cat "$daemon_pid_file")" 2>/dev/null; then break; fi
+    if PULSE_SERVER="unix:$socket" pactl info >/dev/null 2>&1; then ready=1; break; fi
+    sleep 0.1
+  done
+  if [[ $ready != 1 ]]; then
+    echo "private PulseAudio did not start; its log:" >&2
+    cat "$dir/daemon.log" >&2 || true
+    stop
+    exit 1
+  fi
+
+  setsid bash -c 'while cat "$1"; do :; done >"$2"' feeder "$dir/mic.raw" "$dir/mic.fifo" \
+    </dev/null >/dev/null 2>&1 &
+  echo $! >"$feeder_pid_file"
+  echo "PULSE_SERVER=unix:$socket"
+}
+
+case "$action" in
+  start) start ;;
+  stop) stop ;;
+  *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
+esac
