@@ -54,25 +54,134 @@ std::vector<double> kernel_table(double cutoff) {
   return table;
 }
 
-// Eight independent partial sums in two four-lane vectors, so the compiler
-// keeps them in vector registers without reordering any single sum.
-using Lanes = float __attribute__((vector_size(16)));
+// The 64 taps as eight vectors of eight lanes: the compiler maps them onto
+// the machine's vector registers (two SSE registers each, or one AVX register).
+using Lanes = float __attribute__((vector_size(32)));
+constexpr std::size_t lanes = 8;
+
+// The helpers below are always inlined, so no vector crosses a real call and
+// the ABI note GCC gives for returning one does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 [[gnu::always_inline]] inline Lanes load_lanes(const float* from) {
-  Lanes lanes;
-  std::memcpy(&lanes, from, sizeof lanes);
-  return lanes;
+  Lanes vector;
+  std::memcpy(&vector, from, sizeof vector);
+  return vector;
 }
 
+[[gnu::always_inline]] inline float sum_lanes(Lanes sum) {
+  return ((sum[0] + sum[4]) + (sum[1] + sum[5])) + ((sum[2] + sum[6]) + (sum[3] + sum[7]));
+}
+
+// Four independent sums, so that the additions do not wait on each other;
+// each keeps its own order, so no rounding is left to the compiler.
 [[gnu::always_inline]] inline float dot_taps(const float* kernel, const float* input) {
-  Lanes low = load_lanes(kernel) * load_lanes(input);
-  Lanes high = load_lanes(kernel + 4) * load_lanes(input + 4);
-  for (std::size_t j = 8; j < taps; j += 8) {
-    low += load_lanes(kernel + j) * load_lanes(input + j);
-    high += load_lanes(kernel + j + 4) * load_lanes(input + j + 4);
+  Lanes sums[4];
+  for (std::size_t v = 0; v < 4; ++v) sums[v] = load_lanes(kernel + v * lanes) * load_lanes(input + v * lanes);
+  for (std::size_t v = 4; v < taps / lanes; ++v) {
+    sums[v % 4] += load_lanes(kernel + v * lanes) * load_lanes(input + v * lanes);
   }
-  const Lanes sum = low + high;
-  return (sum[0] + sum[2]) + (sum[1] + sum[3]);
+  return sum_lanes((sums[0] + sums[1]) + (sums[2] + sums[3]));
+}
+
+// Two outputs on the same input window (upsampling): each input vector is
+// loaded once for both.
+[[gnu::always_inline]] inline void dot_taps_twice(const float* first_kernel, const float* second_kernel,
+                                                  const float* input, float& first, float& second) {
+  Lanes first_sums[2];
+  Lanes second_sums[2];
+  for (std::size_t v = 0; v < 2; ++v) {
+    const Lanes x = load_lanes(input + v * lanes);
+    first_sums[v] = load_lanes(first_kernel + v * lanes) * x;
+    second_sums[v] = load_lanes(second_kernel + v * lanes) * x;
+  }
+  for (std::size_t v = 2; v < taps / lanes; ++v) {
+    const Lanes x = load_lanes(input + v * lanes);
+    first_sums[v % 2] += load_lanes(first_kernel + v * lanes) * x;
+    second_sums[v % 2] += load_lanes(second_kernel + v * lanes) * x;
+  }
+  first = sum_lanes(first_sums[0] + first_sums[1]);
+  second = sum_lanes(second_sums[0] + second_sums[1]);
+}
+
+// What the frame loop needs of a converter, so that it can be compiled once
+// per instruction set.
+struct FrameWalk {
+  const float* kernels;
+  bool per_phase_kernels;
+  std::uint64_t phases;
+  std::uint64_t step_whole;
+  std::uint64_t step_fraction;
+  std::size_t position_whole;
+  std::uint64_t position_fraction;
+  const std::vector<float>* buffers;
+  std::size_t channels;
+};
+
+// Writes `frames` interleaved output frames and advances the position. Built
+// for AVX2 as well where the compiler can, picked at load time by the CPU.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+[[gnu::target_clones("arch=x86-64-v3", "default")]]
+#endif
+void walk_frames(FrameWalk& walk, float* out, std::size_t frames) {
+  // Locals, so that the stores to `out` do not make the compiler reload them.
+  const float* const kernels = walk.kernels;
+  const std::uint64_t phases = walk.phases;
+  const std::uint64_t step_whole = walk.step_whole;
+  const std::uint64_t step_fraction = walk.step_fraction;
+  const std::size_t channels = walk.channels;
+  std::size_t whole = walk.position_whole;
+  std::uint64_t fraction = walk.position_fraction;
+  auto advance = [&] {
+    whole += step_whole;
+    fraction += step_fraction;
+    if (fraction >= phases) {
+      fraction -= phases;
+      ++whole;
+    }
+  };
+
+  if (walk.per_phase_kernels && channels == 1) {
+    const float* const input = walk.buffers[0].data();
+    std::size_t frame = 0;
+    while (frame < frames) {
+      const std::size_t window_whole = whole;
+      const std::uint64_t first_fraction = fraction;
+      advance();
+      if (whole == window_whole && frame + 1 < frames) {
+        dot_taps_twice(kernels + first_fraction * taps, kernels + fraction * taps, input + window_whole - (half_taps - 1),
+                       out[frame], out[frame + 1]);
+        frame += 2;
+        advance();
+      } else {
+        out[frame++] = dot_taps(kernels + first_fraction * taps, input + window_whole - (half_taps - 1));
+      }
+    }
+  } else {
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+      const std::size_t start = whole - (half_taps - 1);
+      for (std::size_t channel = 0; channel < channels; ++channel) {
+        const float* window = walk.buffers[channel].data() + start;
+        float value;
+        if (walk.per_phase_kernels) {
+          value = dot_taps(kernels + fraction * taps, window);
+        } else {
+          // Linear interpolation between the two nearest table rows.
+          const double position =
+              static_cast<double>(fraction) * SincResampler::oversampling / static_cast<double>(phases);
+          const auto row = static_cast<std::size_t>(position);
+          const auto weight = static_cast<float>(position - static_cast<double>(row));
+          const float low = dot_taps(kernels + row * taps, window);
+          const float high = dot_taps(kernels + (row + 1) * taps, window);
+          value = low + (high - low) * weight;
+        }
+        out[frame * channels + channel] = value;
+      }
+      advance();
+    }
+  }
+  walk.position_whole = whole;
+  walk.position_fraction = fraction;
 }
 
 }  // namespace
@@ -110,16 +219,6 @@ SincResampler::SincResampler(std::uint32_t input_rate, std::uint32_t output_rate
   buffers_.assign(channels_, std::vector<float>(history + chunk_frames_, 0.0f));
 }
 
-float SincResampler::convolve(const float* window, std::uint64_t phase) const {
-  if (per_phase_kernels_) return dot_taps(kernels_.data() + phase * taps, window);
-  const double position = static_cast<double>(phase) * oversampling / static_cast<double>(phases_);
-  const auto row = static_cast<std::size_t>(position);
-  const auto weight = static_cast<float>(position - static_cast<double>(row));
-  const float low = dot_taps(kernels_.data() + row * taps, window);
-  const float high = dot_taps(kernels_.data() + (row + 1) * taps, window);
-  return low + (high - low) * weight;
-}
-
 std::size_t SincResampler::process(std::span<const float> interleaved, std::vector<float>& output) {
   KELVRA_CHECK(interleaved.size() == chunk_frames_ * channels_, "resampler step size");
   for (std::size_t channel = 0; channel < channels_; ++channel) {
@@ -144,19 +243,11 @@ std::size_t SincResampler::process(std::span<const float> interleaved, std::vect
   }
   const std::size_t first = output.size();
   output.resize(first + frames * channels_);
-  float* out = output.data() + first;
-  for (std::size_t frame = 0; frame < frames; ++frame) {
-    const std::size_t start = position_whole_ - (half_taps - 1);
-    for (std::size_t channel = 0; channel < channels_; ++channel) {
-      out[frame * channels_ + channel] = convolve(buffers_[channel].data() + start, position_fraction_);
-    }
-    position_whole_ += step_whole_;
-    position_fraction_ += step_fraction_;
-    if (position_fraction_ >= phases_) {
-      position_fraction_ -= phases_;
-      ++position_whole_;
-    }
-  }
+  FrameWalk walk{kernels_.data(), per_phase_kernels_, phases_, step_whole_, step_fraction_,
+                 position_whole_, position_fraction_, buffers_.data(), channels_};
+  walk_frames(walk, output.data() + first, frames);
+  position_whole_ = walk.position_whole;
+  position_fraction_ = walk.position_fraction;
 
   // Keep the newest `history` frames for the next step.
   for (auto& buffer : buffers_) {

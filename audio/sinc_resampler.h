@@ -42,8 +42,6 @@ class SincResampler {
   // back and 32 ahead of the output position.
   static constexpr std::size_t history = taps;
 
-  float convolve(const float* window, std::uint64_t phase) const;
-
   std::size_t chunk_frames_;
   std::size_t channels_;
   std::uint64_t step_whole_;     // whole input frames per output frame
