@@ -65,3 +65,27 @@ TEST(Select, WaitsForTheFirstToFinish) {
 
 }  // namespace
 }  // namespace kelvra
+
+namespace kelvra {
+namespace {
+
+TEST(Select, AbortingTheSelectingTaskEndsEveryBranch) {
+  Runtime runtime("kelvra-test-select");
+  auto a = make_channel<int>(1);
+  auto b = make_channel<int>(1);
+  auto task = runtime.spawn([](Receiver<int> a, Receiver<int> b) -> boost::asio::awaitable<std::size_t> {
+    auto chosen = co_await select(a.receive(), b.receive());
+    co_return chosen.index();
+  }(std::move(a.receiver), std::move(b.receiver)));
+  EXPECT_FALSE(task.join_for(std::chrono::milliseconds(10)));
+  task.abort();
+  auto outcome = task.join_for(std::chrono::seconds(30));
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome->status, TaskOutcome<std::size_t>::Status::Aborted);
+  // Both receivers went with the task's frame.
+  EXPECT_TRUE(a.sender.is_closed());
+  EXPECT_TRUE(b.sender.is_closed());
+}
+
+}  // namespace
+}  // namespace kelvra
