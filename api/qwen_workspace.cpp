@@ -3,16 +3,31 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/unicode.h"
+
 namespace kelvra::api {
 namespace {
 
-bool is_ascii_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+// Length of the White_Space code point that starts at `offset`, or 0.
+std::size_t white_space_at(std::string_view text, std::size_t offset) {
+  const auto decoded = decode_utf8_at(text, offset);
+  return decoded && is_unicode_white_space(decoded->code_point) ? decoded->length : 0;
 }
 
 std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_ascii_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
+  while (const std::size_t length = white_space_at(text, 0)) text.remove_prefix(length);
+  for (bool trimmed = true; trimmed && !text.empty();) {
+    trimmed = false;
+    // The last code point starts at most three continuation bytes back.
+    for (std::size_t back = 1; back <= std::min<std::size_t>(4, text.size()); ++back) {
+      const std::size_t start = text.size() - back;
+      if (white_space_at(text, start) == back) {
+        text.remove_suffix(back);
+        trimmed = true;
+        break;
+      }
+    }
+  }
   return text;
 }
 

@@ -3,147 +3,74 @@
 namespace kelvra::app {
 namespace {
 
-TomlValue variant_table(std::string name, TomlValue fields) {
-  TomlValue table = TomlValue::table();
-  table.add(std::move(name), std::move(fields));
-  return table;
-}
+constexpr auto required = FieldPresence::Required;
+constexpr std::array<std::string_view, 2> target_names = {"Qwen", "Doubao"};
+constexpr std::array<std::string_view, 5> outcome_names = {"Pending", "Unknown", "Rejected", "QwenReady", "Doubao"};
 
 }  // namespace
 
-Status read_toml_value(const toml::node& node, const std::string& path, CreationTarget& out) {
-  CreationTarget::Qwen qwen;
-  CreationTarget::Doubao doubao;
-  const TomlField qwen_fields[] = {
-      required_toml_field("scope", qwen.scope),
-      required_toml_field("preferred_name", qwen.preferred_name),
-  };
-  const TomlField doubao_fields[] = {required_toml_field("slot", doubao.slot)};
-  const TomlVariant variants[] = {
-      {"Qwen",
-       [&](const toml::node& n, const std::string& p) {
-         return read_toml_record(n, p, "CreationTarget::Qwen", qwen_fields, true);
-       }},
-      {"Doubao",
-       [&](const toml::node& n, const std::string& p) {
-         return read_toml_record(n, p, "CreationTarget::Doubao", doubao_fields, true);
-       }},
-  };
-  auto index = read_toml_enum(node, path, "CreationTarget", variants);
-  if (!index) return fail(std::move(index.error()));
-  if (*index == 0) {
-    out.value = std::move(qwen);
-  } else {
-    out.value = std::move(doubao);
-  }
-  return {};
+// Field lists; see record_mapping.h. Outside the anonymous namespace so
+// that the shared readers and writers find them by argument-dependent lookup.
+template <RecordOf<CreationTarget::Qwen> R, class Field>
+void visit_fields(R& qwen, Field& field) {
+  field("scope", qwen.scope, required);
+  field("preferred_name", qwen.preferred_name, required);
 }
 
-TomlValue to_toml(const CreationTarget& target) {
-  if (const auto* qwen = std::get_if<CreationTarget::Qwen>(&target.value)) {
-    TomlValue fields = TomlValue::table();
-    fields.add("scope", to_toml(qwen->scope));
-    fields.add("preferred_name", TomlValue::text(qwen->preferred_name));
-    return variant_table("Qwen", std::move(fields));
-  }
-  TomlValue fields = TomlValue::table();
-  fields.add("slot", to_toml(std::get<CreationTarget::Doubao>(target.value).slot));
-  return variant_table("Doubao", std::move(fields));
+template <RecordOf<CreationTarget::Doubao> R, class Field>
+void visit_fields(R& doubao, Field& field) {
+  field("slot", doubao.slot, required);
 }
+
+template <RecordOf<DoubaoCreationMetadata> R, class Field>
+void visit_fields(R& metadata, Field& field) {
+  field("speaker_id", metadata.speaker_id, required);
+  field("state", metadata.state, required);
+  field("model_type", metadata.model_type);
+  field("available_training_times", metadata.available_training_times);
+  field("created_at_ms", metadata.created_at_ms);
+}
+
+template <RecordOf<CreationOutcome::QwenReady> R, class Field>
+void visit_fields(R& ready, Field& field) {
+  field("voice", ready.voice, required);
+}
+
+template <RecordOf<CreationOutcome::Doubao> R, class Field>
+void visit_fields(R& doubao, Field& field) {
+  field("metadata", doubao.metadata, required);
+}
+
+template <RecordOf<CreationReceipt> R, class Field>
+void visit_fields(R& receipt, Field& field) {
+  field("attempt_id", receipt.attempt_id, required);
+  field("started_at_ms", receipt.started_at_ms, required);
+  field("name", receipt.name, required);
+  field("target", receipt.target, required);
+  field("outcome", receipt.outcome, required);
+  field("account_changed", receipt.account_changed);
+}
+
+
+
+Status read_toml_value(const toml::node& node, const std::string& path, CreationTarget& out) {
+  return read_toml_variant(node, path, "CreationTarget", target_names, out.value);
+}
+TomlValue to_toml(const CreationTarget& target) { return to_toml_variant(target_names, target.value); }
 
 Status read_toml_value(const toml::node& node, const std::string& path, DoubaoCreationMetadata& out) {
-  const TomlField fields[] = {
-      required_toml_field("speaker_id", out.speaker_id),
-      required_toml_field("state", out.state),
-      optional_toml_field("model_type", out.model_type),
-      optional_toml_field("available_training_times", out.available_training_times),
-      optional_toml_field("created_at_ms", out.created_at_ms),
-  };
-  return read_toml_record(node, path, "DoubaoCreationMetadata", fields);
+  return read_toml_fields(node, path, "DoubaoCreationMetadata", out);
 }
-
-TomlValue to_toml(const DoubaoCreationMetadata& metadata) {
-  TomlValue table = TomlValue::table();
-  table.add("speaker_id", TomlValue::text(metadata.speaker_id));
-  table.add("state", to_toml(metadata.state));
-  if (metadata.model_type) table.add("model_type", TomlValue::integer(*metadata.model_type));
-  if (metadata.available_training_times) {
-    table.add("available_training_times", TomlValue::integer(*metadata.available_training_times));
-  }
-  if (metadata.created_at_ms) table.add("created_at_ms", TomlValue::unsigned_integer(*metadata.created_at_ms));
-  return table;
-}
+TomlValue to_toml(const DoubaoCreationMetadata& metadata) { return write_toml_fields(metadata); }
 
 Status read_toml_value(const toml::node& node, const std::string& path, CreationOutcome& out) {
-  CreationOutcome::QwenReady qwen_ready;
-  CreationOutcome::Doubao doubao;
-  const TomlField qwen_ready_fields[] = {required_toml_field("voice", qwen_ready.voice)};
-  const TomlField doubao_fields[] = {required_toml_field("metadata", doubao.metadata)};
-  const TomlVariant variants[] = {
-      {"Pending", nullptr},
-      {"Unknown", nullptr},
-      {"Rejected", nullptr},
-      {"QwenReady",
-       [&](const toml::node& n, const std::string& p) {
-         return read_toml_record(n, p, "CreationOutcome::QwenReady", qwen_ready_fields, true);
-       }},
-      {"Doubao",
-       [&](const toml::node& n, const std::string& p) {
-         return read_toml_record(n, p, "CreationOutcome::Doubao", doubao_fields, true);
-       }},
-  };
-  auto index = read_toml_enum(node, path, "CreationOutcome", variants);
-  if (!index) return fail(std::move(index.error()));
-  switch (*index) {
-    case 0: out.value = CreationOutcome::Pending{}; break;
-    case 1: out.value = CreationOutcome::Unknown{}; break;
-    case 2: out.value = CreationOutcome::Rejected{}; break;
-    case 3: out.value = std::move(qwen_ready); break;
-    default: out.value = std::move(doubao); break;
-  }
-  return {};
+  return read_toml_variant(node, path, "CreationOutcome", outcome_names, out.value);
 }
-
-TomlValue to_toml(const CreationOutcome& outcome) {
-  struct Writer {
-    TomlValue operator()(const CreationOutcome::Pending&) const { return TomlValue::text("Pending"); }
-    TomlValue operator()(const CreationOutcome::Unknown&) const { return TomlValue::text("Unknown"); }
-    TomlValue operator()(const CreationOutcome::Rejected&) const { return TomlValue::text("Rejected"); }
-    TomlValue operator()(const CreationOutcome::QwenReady& ready) const {
-      TomlValue fields = TomlValue::table();
-      fields.add("voice", to_toml(ready.voice));
-      return variant_table("QwenReady", std::move(fields));
-    }
-    TomlValue operator()(const CreationOutcome::Doubao& doubao) const {
-      TomlValue fields = TomlValue::table();
-      fields.add("metadata", to_toml(doubao.metadata));
-      return variant_table("Doubao", std::move(fields));
-    }
-  };
-  return std::visit(Writer{}, outcome.value);
-}
+TomlValue to_toml(const CreationOutcome& outcome) { return to_toml_variant(outcome_names, outcome.value); }
 
 Status read_toml_value(const toml::node& node, const std::string& path, CreationReceipt& out) {
-  const TomlField fields[] = {
-      required_toml_field("attempt_id", out.attempt_id),
-      required_toml_field("started_at_ms", out.started_at_ms),
-      required_toml_field("name", out.name),
-      required_toml_field("target", out.target),
-      required_toml_field("outcome", out.outcome),
-      toml_field("account_changed", out.account_changed),
-  };
-  return read_toml_record(node, path, "CreationReceipt", fields);
+  return read_toml_fields(node, path, "CreationReceipt", out);
 }
-
-TomlValue to_toml(const CreationReceipt& receipt) {
-  TomlValue table = TomlValue::table();
-  table.add("attempt_id", TomlValue::text(receipt.attempt_id));
-  table.add("started_at_ms", TomlValue::unsigned_integer(receipt.started_at_ms));
-  table.add("name", TomlValue::text(receipt.name));
-  table.add("target", to_toml(receipt.target));
-  table.add("outcome", to_toml(receipt.outcome));
-  table.add("account_changed", TomlValue::flag(receipt.account_changed));
-  return table;
-}
+TomlValue to_toml(const CreationReceipt& receipt) { return write_toml_fields(receipt); }
 
 }  // namespace kelvra::app

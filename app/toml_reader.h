@@ -86,25 +86,4 @@ Status read_toml_value(const toml::node& node, const std::string& path, std::vec
   return {};
 }
 
-template <class T>
-TomlField toml_field(std::string_view key, T& out, FieldPresence presence = FieldPresence::Defaulted) {
-  return {key, presence,
-          [&out](const toml::node& node, const std::string& path) { return read_toml_value(node, path, out); }};
-}
-
-template <class T>
-TomlField required_toml_field(std::string_view key, T& out) {
-  return toml_field(key, out, FieldPresence::Required);
-}
-
-template <class T>
-TomlField optional_toml_field(std::string_view key, std::optional<T>& out) {
-  return {key, FieldPresence::Optional, [&out](const toml::node& node, const std::string& path) -> Status {
-            T value{};
-            if (auto status = read_toml_value(node, path, value); !status) return status;
-            out = std::move(value);
-            return {};
-          }};
-}
-
 }  // namespace kelvra::app

@@ -18,6 +18,7 @@ TEST(QwenWorkspace, NormalizesIdsAndBeijingWorkspaceAddresses) {
   const Row rows[] = {
       {"ws-abc", "ws-abc"},
       {"  ws-abc \t", "ws-abc"},
+      {"\u3000ws-abc\u00a0\n", "ws-abc"},
       {max_id, max_id},
       {"wss://" + beijing_host, "ws-abc"},
       {"https://" + beijing_host + "/api-ws/v1/realtime?model=x#top", "ws-abc"},
