@@ -60,10 +60,11 @@ class PlaybackQueue {
   // producer lock.
   PushOutcome push_playback_if_current(std::span<const float> samples, std::uint64_t queue_generation);
 
-  // For the output callback: overwrites all of `out` (count floats, frames of
-  // `stride` channels, a stride of 0 taken as 1). Each queued mono sample,
-  // scaled by the volume, fills every channel of one frame; what the queue
-  // cannot supply is silence. Returns the samples taken from the queue: 0 when
+  // For the queue's one reader, the output callback (or, on the speak
+  // monitor's queue, the monitor mix): overwrites all of `out` (count floats,
+  // frames of `stride` channels, a stride of 0 taken as 1). Each queued mono
+  // sample, scaled by the volume, fills every channel of one frame; what the
+  // queue cannot supply is silence. Returns the samples taken from the queue: 0 when
   // it is empty, still filling, flushing or busy. Never waits, never allocates.
   std::uint64_t read_playback(std::span<float> out, std::size_t stride);
 

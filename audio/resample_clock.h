@@ -14,7 +14,10 @@ namespace kelvra::audio {
 // output rate. It counts the frames going in and coming out, so that the
 // drain at the end of the stream yields exactly what the input still owes:
 // all output of a stream together is its input length × output rate / input
-// rate, whatever the converter's step size and delay. Owned by one task.
+// rate, whatever the converter's step size and delay. Every producer that
+// turns 16-bit audio into a queue's output rate keeps one: the playback
+// workers, the speak monitor's feed task, the clip audition and the reference
+// recorder. Owned by one task at a time.
 struct ResampleClock {
   std::vector<float> pending;  // input not yet converted, less than one step
   std::optional<ResamplerState> converter;
