@@ -51,8 +51,6 @@ void visit_fields(R& receipt, Field& field) {
   field("account_changed", receipt.account_changed);
 }
 
-
-
 Status read_toml_value(const toml::node& node, const std::string& path, CreationTarget& out) {
   return read_toml_variant(node, path, "CreationTarget", target_names, out.value);
 }

@@ -47,7 +47,6 @@ void visit_fields(R& routes, Field& field) {
   field("listen_capture_id", routes.listen_capture_id);
 }
 
-
 Status read_toml_value(const toml::node& node, const std::string& path, NodePreference& out) {
   return read_toml_unit_enum(node, path, "NodePreference", node_preference_names, out);
 }

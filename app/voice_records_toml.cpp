@@ -59,7 +59,6 @@ void visit_fields(R& saved, Field& field) {
   field("usage_approved", saved.usage_approved, required);
 }
 
-
 Status read_toml_value(const toml::node& node, const std::string& path, api::QwenRegion& out) {
   return read_toml_unit_enum(node, path, "QwenRegion", qwen_region_names, out);
 }
