@@ -36,6 +36,11 @@ int FakeCubeb::open_collections() const {
   return collections_;
 }
 
+int FakeCubeb::enumerations(cubeb_device_type type) const {
+  std::lock_guard lock(mutex_);
+  return type == CUBEB_DEVICE_TYPE_INPUT ? input_enumerations_ : output_enumerations_;
+}
+
 bool FakeCubeb::context_alive() const {
   std::lock_guard lock(mutex_);
   return context_count_ > 0;
@@ -67,6 +72,10 @@ void FakeCubeb::destroy(cubeb*) {
 const char* FakeCubeb::get_backend_id(cubeb*) { return backend.c_str(); }
 
 int FakeCubeb::enumerate_devices(cubeb*, cubeb_device_type type, cubeb_device_collection* collection) {
+  {
+    std::lock_guard lock(mutex_);
+    ++(type == CUBEB_DEVICE_TYPE_INPUT ? input_enumerations_ : output_enumerations_);
+  }
   if (enumerate_result != CUBEB_OK) return enumerate_result;
   const std::vector<Device>& devices = type == CUBEB_DEVICE_TYPE_INPUT ? inputs : outputs;
   collection->count = devices.size();

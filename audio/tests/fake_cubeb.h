@@ -58,6 +58,7 @@ class FakeCubeb final : public CubebApi {
   std::shared_ptr<Stream> last_stream() const;
   int live_streams() const;
   int open_collections() const;
+  int enumerations(cubeb_device_type type) const;
   bool context_alive() const;
 
   // Calls the stream's callbacks as the library's threads would.
@@ -89,6 +90,8 @@ class FakeCubeb final : public CubebApi {
   std::vector<std::shared_ptr<Stream>> streams_;
   int context_count_ = 0;
   int collections_ = 0;
+  int input_enumerations_ = 0;
+  int output_enumerations_ = 0;
 };
 
 }  // namespace kelvra::audio::testing

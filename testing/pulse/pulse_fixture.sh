@@ -81,6 +81,11 @@ load-module module-pipe-source source_name=kelvra_test_mic file=$dir/mic.fifo fo
 set-default-sink kelvra_listen_cable
 PA
 
+  # A stream whose device goes away must fail, as it does on other systems,
+  # instead of moving to another sink: the tests unload sinks under streams.
+  mkdir -p "$dir/home/.config/pulse"
+  echo "rescue-streams = no" >"$dir/home/.config/pulse/daemon.conf"
+
   # Private everything: no user or system server, no D-Bus, no realtime
   # requests, no autospawned helpers.
   env -i PATH="$PATH" HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" \

@@ -1,0 +1,57 @@
+#include "audio-routing/audio_controller_registry.h"
+
+namespace kelvra::audio_routing {
+
+AudioControllerRegistry::AudioControllerRegistry(ControllerStarter starter) : starter_(std::move(starter)) {}
+
+Result<std::shared_ptr<audio::AudioController>> AudioControllerRegistry::controller() {
+  std::lock_guard lock(mutex_);
+  if (damaged_) return fail(ErrorKind::Internal, "audio controller registry poisoned");
+  if (controller_) return controller_;
+  try {
+    auto started = starter_();
+    if (!started) return fail(started.error());
+    controller_ = std::move(started).value();
+    return controller_;
+  } catch (...) {
+    damaged_ = true;
+    return fail(ErrorKind::Internal, "audio controller registry poisoned");
+  }
+}
+
+AudioControllerRegistry& process_audio_controllers() {
+  // Deliberately never destroyed: the control thread may serve requests
+  // until the process ends.
+  static auto* registry = new AudioControllerRegistry([] { return audio::spawn_audio_controller(); });
+  return *registry;
+}
+
+Result<std::shared_ptr<audio::AudioController>> shared_audio_controller() {
+  return process_audio_controllers().controller();
+}
+
+Result<std::vector<audio::AudioDevice>> list_devices_for(AudioControllerRegistry& registry, bool input) {
+  auto controller = registry.controller();
+  if (!controller) return fail(controller.error());
+  return audio::list_devices(*controller, input ? audio::StreamDirection::Input : audio::StreamDirection::Output);
+}
+
+Result<std::vector<audio::AudioDevice>> list_devices_for(bool input) {
+  return list_devices_for(process_audio_controllers(), input);
+}
+
+Result<std::vector<audio::AudioDevice>> list_audio_endpoints(AudioControllerRegistry& registry) {
+  auto endpoints = list_devices_for(registry, true);
+  if (!endpoints) return endpoints;
+  auto outputs = list_devices_for(registry, false);
+  if (!outputs) return outputs;
+  endpoints->insert(endpoints->end(), std::make_move_iterator(outputs->begin()),
+                    std::make_move_iterator(outputs->end()));
+  return endpoints;
+}
+
+Result<std::vector<audio::AudioDevice>> list_audio_endpoints() {
+  return list_audio_endpoints(process_audio_controllers());
+}
+
+}  // namespace kelvra::audio_routing

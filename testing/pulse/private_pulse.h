@@ -1,0 +1,129 @@
+#pragma once
+
+// Test helpers for the private PulseAudio that pulse_fixture.sh starts. A
+// test target defines KELVRA_TEST_PULSE_DIR (the folder the fixture was
+// given); including this header points the process's PulseAudio clients at
+// that daemon and nowhere else.
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace kelvra::testing {
+
+inline std::string private_pulse_server() { return std::string("unix:") + KELVRA_TEST_PULSE_DIR + "/native"; }
+
+// Set before any test runs, so that no client ever reaches another server.
+inline const bool private_pulse_selected = [] {
+  setenv("PULSE_SERVER", private_pulse_server().c_str(), 1);
+  return true;
+}();
+
+struct ProgramResult {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a program with an argument vector (no shell) and the process's own
+// environment, and collects what it writes.
+inline ProgramResult run_program(const std::vector<std::string>& arguments) {
+  ProgramResult result;
+  int out_pipe[2], err_pipe[2];
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return result;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
+  posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  if (spawned == 0) {
+    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&result.out, &result.err};
+    int open = 2;
+    while (open > 0 && poll(fds, 2, -1) > 0) {
+      for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+        char buffer[4096];
+        const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+        if (n > 0) {
+          sinks[i]->append(buffer, static_cast<std::size_t>(n));
+        } else {
+          fds[i].fd = -1;
+          --open;
+        }
+      }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  close(out_pipe[0]);
+  close(err_pipe[0]);
+  return result;
+}
+
+// pactl against the private daemon.
+inline ProgramResult pactl(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"pactl", "--server=" + private_pulse_server()});
+  return run_program(arguments);
+}
+
+// A null sink of its own for one test (names are unique per process and
+// call); unloaded when the object goes.
+class ScratchSink {
+ public:
+  ScratchSink(const std::string& description, unsigned rate, unsigned channels) {
+    static std::atomic<int> counter{0};
+    name_ = "kelvra_scratch_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    auto loaded = pactl({"load-module", "module-null-sink", "sink_name=" + name_, "rate=" + std::to_string(rate),
+                         "channels=" + std::to_string(channels),
+                         "sink_properties=\"device.description='" + escape_quotes(description) + "'\""});
+    if (loaded.exit_code == 0) module_ = std::stoi(loaded.out);
+  }
+  ~ScratchSink() { unload(); }
+  ScratchSink(const ScratchSink&) = delete;
+  ScratchSink& operator=(const ScratchSink&) = delete;
+
+  bool loaded() const { return module_ >= 0; }
+  const std::string& name() const { return name_; }
+  std::string monitor() const { return name_ + ".monitor"; }
+  bool unload() {
+    if (module_ < 0) return true;
+    const bool done = pactl({"unload-module", std::to_string(module_)}).exit_code == 0;
+    module_ = -1;
+    return done;
+  }
+
+ private:
+  // The module argument parser takes \" for a quote inside a quoted value.
+  static std::string escape_quotes(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+      if (c == '"') escaped += '\\';
+      escaped += c;
+    }
+    return escaped;
+  }
+
+  std::string name_;
+  int module_ = -1;
+};
+
+}  // namespace kelvra::testing
