@@ -69,8 +69,25 @@ constexpr std::size_t lanes = 8;
   return vector;
 }
 
+using LaneOrder = std::int32_t __attribute__((vector_size(32)));
+
+// Adds the eight lanes in vector registers by folding halves onto each other.
 [[gnu::always_inline]] inline float sum_lanes(Lanes sum) {
-  return ((sum[0] + sum[4]) + (sum[1] + sum[5])) + ((sum[2] + sum[6]) + (sum[3] + sum[7]));
+  sum += __builtin_shuffle(sum, LaneOrder{4, 5, 6, 7, 0, 1, 2, 3});
+  sum += __builtin_shuffle(sum, LaneOrder{2, 3, 0, 1, 6, 7, 4, 5});
+  sum += __builtin_shuffle(sum, LaneOrder{1, 0, 3, 2, 5, 4, 7, 6});
+  return sum[0];
+}
+
+// The same for two sums at once: their halves share the folding steps.
+[[gnu::always_inline]] inline void sum_lanes_twice(Lanes first_sum, Lanes second_sum, float& first,
+                                                   float& second) {
+  Lanes both = __builtin_shuffle(first_sum, second_sum, LaneOrder{0, 1, 2, 3, 8, 9, 10, 11}) +
+               __builtin_shuffle(first_sum, second_sum, LaneOrder{4, 5, 6, 7, 12, 13, 14, 15});
+  both += __builtin_shuffle(both, LaneOrder{2, 3, 0, 1, 6, 7, 4, 5});
+  both += __builtin_shuffle(both, LaneOrder{1, 0, 3, 2, 5, 4, 7, 6});
+  first = both[0];
+  second = both[4];
 }
 
 // Four independent sums, so that the additions do not wait on each other;
@@ -100,8 +117,7 @@ constexpr std::size_t lanes = 8;
     first_sums[v % 2] += load_lanes(first_kernel + v * lanes) * x;
     second_sums[v % 2] += load_lanes(second_kernel + v * lanes) * x;
   }
-  first = sum_lanes(first_sums[0] + first_sums[1]);
-  second = sum_lanes(second_sums[0] + second_sums[1]);
+  sum_lanes_twice(first_sums[0] + first_sums[1], second_sums[0] + second_sums[1], first, second);
 }
 
 // What the frame loop needs of a converter, so that it can be compiled once
