@@ -158,6 +158,8 @@ void walk_frames(FrameWalk& walk, float* out, std::size_t frames) {
   };
 
   if (walk.per_phase_kernels && channels == 1) {
+    // The path all playback takes. Outputs that fall on the same input
+    // window (upsampling) are made in pairs.
     const float* const input = walk.buffers[0].data();
     std::size_t frame = 0;
     while (frame < frames) {
@@ -165,8 +167,8 @@ void walk_frames(FrameWalk& walk, float* out, std::size_t frames) {
       const std::uint64_t first_fraction = fraction;
       advance();
       if (whole == window_whole && frame + 1 < frames) {
-        dot_taps_twice(kernels + first_fraction * taps, kernels + fraction * taps, input + window_whole - (half_taps - 1),
-                       out[frame], out[frame + 1]);
+        dot_taps_twice(kernels + first_fraction * taps, kernels + fraction * taps,
+                       input + window_whole - (half_taps - 1), out[frame], out[frame + 1]);
         frame += 2;
         advance();
       } else {

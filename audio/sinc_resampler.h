@@ -14,7 +14,9 @@ namespace kelvra::audio {
 //
 // The output position advances by exactly input rate / output rate input
 // frames per output frame, kept as a fraction, so a long stream never
-// drifts. The output lags the input by half the filter (32 input frames);
+// drifts. When the rates give at most 1024 distinct output phases (all common
+// device rates do), the interpolated kernel of each phase is made once at
+// construction instead of per output frame. The output lags the input by half the filter (32 input frames);
 // every full step yields about chunk_frames × ratio frames, silence included.
 //
 // Not thread-safe; one stream of audio per converter. Construction allocates,
