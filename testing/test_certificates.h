@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace kelvra::testing {
+
+struct CertificateAndKey {
+  std::string certificate_pem;
+  std::string private_key_pem;
+};
+
+// A throwaway PKI, made once per process with fresh keys.
+struct TestCertificates {
+  std::string ca_pem;  // the test CA that trust_test_ca() makes trusted
+  // For localhost, provider.test, 127.0.0.1 and ::1, from the test CA.
+  CertificateAndKey server;
+  // For other.test only, from the test CA.
+  CertificateAndKey other_host;
+  // For the same names as `server`, from a CA that nobody trusts.
+  CertificateAndKey unknown_ca;
+};
+
+const TestCertificates& test_certificates();
+
+// Writes the test CA to a file and points SSL_CERT_FILE at it, so every TLS
+// client context made afterwards in this process trusts it (OpenSSL reads the
+// variable whenever a context loads its default verify paths). Idempotent.
+void trust_test_ca();
+
+}  // namespace kelvra::testing

@@ -1,0 +1,221 @@
+#include "testing/websocket_test_server.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include "base/log.h"
+#include "testing/test_certificates.h"
+
+namespace kelvra::testing {
+
+namespace {
+
+namespace http = boost::beast::http;
+namespace websocket = boost::beast::websocket;
+namespace ssl = boost::asio::ssl;
+using boost::asio::awaitable;
+
+bool same_name(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+std::shared_ptr<ssl::context> server_context(WebSocketTestServer::Certificate which) {
+  const TestCertificates& all = test_certificates();
+  const CertificateAndKey& chosen = which == WebSocketTestServer::Certificate::Server      ? all.server
+                                    : which == WebSocketTestServer::Certificate::OtherHost ? all.other_host
+                                                                                           : all.unknown_ca;
+  auto context = std::make_shared<ssl::context>(ssl::context::tls_server);
+  context->use_certificate_chain(boost::asio::buffer(chosen.certificate_pem));
+  context->use_private_key(boost::asio::buffer(chosen.private_key_pem), ssl::context::pem);
+  return context;
+}
+
+}  // namespace
+
+std::optional<std::string> UpgradeRequest::header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (same_name(key, name)) return value;
+  }
+  return std::nullopt;
+}
+
+std::size_t UpgradeRequest::count(std::string_view name) const {
+  return static_cast<std::size_t>(
+      std::count_if(headers.begin(), headers.end(), [&](const auto& header) { return same_name(header.first, name); }));
+}
+
+awaitable<bool> TestPeer::accept() {
+  websocket_.emplace(std::move(*transport_));
+  transport_.reset();
+  auto [ec] = co_await websocket_->async_accept(upgrade_);
+  co_return !ec;
+}
+
+awaitable<void> TestPeer::refuse(unsigned status, std::string body, std::string content_type) {
+  http::response<http::string_body> response(static_cast<http::status>(status), 11);
+  response.set(http::field::content_type, content_type);
+  response.keep_alive(false);
+  response.body() = std::move(body);
+  response.prepare_payload();
+  co_await http::async_write(*transport_, response);
+  boost::system::error_code ignored;
+  transport_->tcp().socket().shutdown(net::TcpSocket::shutdown_send, ignored);
+}
+
+awaitable<bool> TestPeer::send_text(std::string text) {
+  websocket_->text(true);
+  auto [ec, n] = co_await websocket_->async_write(boost::asio::buffer(text));
+  co_return !ec;
+}
+
+awaitable<bool> TestPeer::send_binary(std::string bytes) {
+  websocket_->binary(true);
+  auto [ec, n] = co_await websocket_->async_write(boost::asio::buffer(bytes));
+  co_return !ec;
+}
+
+awaitable<bool> TestPeer::close(std::uint16_t code, std::string reason) {
+  auto [ec] = co_await websocket_->async_close(websocket::close_reason(static_cast<websocket::close_code>(code), reason));
+  co_return !ec;
+}
+
+awaitable<std::optional<ReceivedMessage>> TestPeer::receive() {
+  boost::beast::flat_buffer buffer;
+  auto [ec, n] = co_await websocket_->async_read(buffer);
+  if (ec) {
+    if (ec == websocket::error::closed) {
+      client_close_ = ReceivedClose{websocket_->reason().code, std::string(websocket_->reason().reason.data(), websocket_->reason().reason.size())};
+    }
+    co_return std::nullopt;
+  }
+  ReceivedMessage message{websocket_->got_binary(), boost::beast::buffers_to_string(buffer.data()),
+                          std::chrono::steady_clock::now()};
+  server_->record(message);
+  co_return message;
+}
+
+awaitable<void> TestPeer::stall() {
+  net::SteadyTimer timer(co_await boost::asio::this_coro::executor, std::chrono::steady_clock::time_point::max());
+  co_await timer.async_wait();
+}
+
+WebSocketTestServer::WebSocketTestServer(Script script, Options options)
+    : script_(std::move(script)), options_(options) {
+  if (options_.tls) tls_context_ = server_context(options_.certificate);
+  const boost::asio::ip::tcp::endpoint loopback(boost::asio::ip::make_address("127.0.0.1"), 0);
+  acceptor_.emplace(io_.get_executor(), loopback);
+  port_ = acceptor_->local_endpoint().port();
+  boost::asio::co_spawn(io_, listen(), [](std::exception_ptr error) {
+    if (error) log::failure("KELVRA_TEST WebSocket test server stopped by an exception");
+  });
+  thread_ = std::thread([this] { io_.run(); });
+}
+
+WebSocketTestServer::~WebSocketTestServer() {
+  io_.stop();
+  thread_.join();
+}
+
+awaitable<void> WebSocketTestServer::accept_and_echo(TestPeer& peer) {
+  if (!co_await peer.accept()) co_return;
+  while (auto message = co_await peer.receive()) {
+    const bool sent = message->binary ? co_await peer.send_binary(std::move(message->data))
+                                      : co_await peer.send_text(std::move(message->data));
+    if (!sent) co_return;
+  }
+}
+
+std::string WebSocketTestServer::url(std::string_view host, std::string_view path) const {
+  return std::string(options_.tls ? "wss://" : "ws://") + std::string(host) + ":" + std::to_string(port_) +
+         std::string(path);
+}
+
+std::size_t WebSocketTestServer::connections() const {
+  std::lock_guard lock(mutex_);
+  return connections_;
+}
+
+std::vector<UpgradeRequest> WebSocketTestServer::requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+std::vector<ReceivedMessage> WebSocketTestServer::received() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+template <class Predicate>
+bool WebSocketTestServer::wait(std::chrono::milliseconds deadline, Predicate predicate) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, deadline, predicate);
+}
+
+bool WebSocketTestServer::wait_for_requests(std::size_t count, std::chrono::milliseconds deadline) const {
+  return wait(deadline, [&] { return requests_.size() >= count; });
+}
+
+bool WebSocketTestServer::wait_for_received(std::size_t count, std::chrono::milliseconds deadline) const {
+  return wait(deadline, [&] { return received_.size() >= count; });
+}
+
+void WebSocketTestServer::record(ReceivedMessage message) {
+  {
+    std::lock_guard lock(mutex_);
+    received_.push_back(std::move(message));
+  }
+  changed_.notify_all();
+}
+
+awaitable<void> WebSocketTestServer::listen() {
+  for (;;) {
+    auto [ec, socket] = co_await acceptor_->async_accept();
+    if (ec) co_return;
+    {
+      std::lock_guard lock(mutex_);
+      ++connections_;
+    }
+    changed_.notify_all();
+    net::TcpStream stream(std::move(socket));
+    boost::asio::co_spawn(io_, serve(std::move(stream)), [](std::exception_ptr error) {
+      if (error) log::failure("KELVRA_TEST WebSocket test script ended with an exception");
+    });
+  }
+}
+
+awaitable<void> WebSocketTestServer::serve(net::TcpStream tcp) {
+  TestPeer peer;
+  peer.server_ = this;
+  if (tls_context_) {
+    peer.transport_.emplace(std::move(tcp), tls_context_);
+    auto [ec] = co_await peer.transport_->tls()->async_handshake(ssl::stream_base::server);
+    if (ec) co_return;
+  } else {
+    peer.transport_.emplace(std::move(tcp));
+  }
+  boost::beast::flat_buffer buffer;
+  auto [ec, n] = co_await http::async_read(*peer.transport_, buffer, peer.upgrade_);
+  if (ec) co_return;
+  peer.request_.method = std::string(peer.upgrade_.method_string());
+  peer.request_.target = std::string(peer.upgrade_.target());
+  for (const auto& field : peer.upgrade_) {
+    peer.request_.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+  }
+  {
+    std::lock_guard lock(mutex_);
+    requests_.push_back(peer.request_);
+  }
+  changed_.notify_all();
+  co_await script_(peer);
+}
+
+}  // namespace kelvra::testing

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/io_context.hpp>
+
+#include "net/websocket_client.h"
+
+namespace kelvra::testing {
+
+using namespace std::chrono_literals;
+
+// The upgrade request as the server read it.
+struct UpgradeRequest {
+  std::string method;
+  std::string target;
+  std::vector<std::pair<std::string, std::string>> headers;  // in the order received
+
+  // The value of the first header named `name` (any letter case).
+  std::optional<std::string> header(std::string_view name) const;
+  std::size_t count(std::string_view name) const;
+};
+
+struct ReceivedMessage {
+  bool binary = false;
+  std::string data;
+  std::chrono::steady_clock::time_point received_at;
+};
+
+// How the client closed, as the server saw it.
+struct ReceivedClose {
+  std::uint16_t code = 0;
+  std::string reason;
+};
+
+// One connection of a WebSocketTestServer, handed to the test's script on the
+// server thread. Every call is made from the script; nothing throws.
+class TestPeer {
+ public:
+  const UpgradeRequest& request() const { return request_; }
+
+  // Completes the upgrade with 101. False when the client has gone.
+  boost::asio::awaitable<bool> accept();
+  // Answers the upgrade with `status` and `body`, then closes.
+  boost::asio::awaitable<void> refuse(unsigned status, std::string body,
+                                      std::string content_type = "application/json");
+
+  boost::asio::awaitable<bool> send_text(std::string text);
+  boost::asio::awaitable<bool> send_binary(std::string bytes);
+  // Sends a close frame and waits for the client's.
+  boost::asio::awaitable<bool> close(std::uint16_t code, std::string reason = {});
+  // The next message, recorded by the server with its arrival time; nothing
+  // once the connection is closed or broken (see closed_by_client()).
+  boost::asio::awaitable<std::optional<ReceivedMessage>> receive();
+  // Waits without reading or writing until the server stops.
+  boost::asio::awaitable<void> stall();
+
+  // The client's close frame, once receive() has seen it.
+  std::optional<ReceivedClose> closed_by_client() const { return client_close_; }
+  net::WebSocketStream& websocket() { return *websocket_; }
+
+ private:
+  friend class WebSocketTestServer;
+  class WebSocketTestServer* server_ = nullptr;
+  std::optional<net::MaybeTlsStream> transport_;
+  boost::beast::http::request<boost::beast::http::string_body> upgrade_;
+  std::optional<net::WebSocketStream> websocket_;
+  UpgradeRequest request_;
+  std::optional<ReceivedClose> client_close_;
+};
+
+// A WebSocket server on 127.0.0.1 (port chosen by the system), plain or TLS,
+// running each connection through the test's script on its own thread.
+//
+// The server reads the upgrade request and records it before the script runs;
+// the script then accepts or refuses and talks. The test thread inspects what
+// was recorded through the thread-safe accessors and waits for it with
+// deadlines. Destroying the server stops every connection.
+class WebSocketTestServer {
+ public:
+  using Script = std::function<boost::asio::awaitable<void>(TestPeer&)>;
+
+  // Which certificate a TLS server presents (see test_certificates.h).
+  enum class Certificate { Server, OtherHost, UnknownCa };
+  struct Options {
+    bool tls = false;
+    Certificate certificate = Certificate::Server;
+  };
+
+  explicit WebSocketTestServer(Script script, Options options);
+  explicit WebSocketTestServer(Script script) : WebSocketTestServer(std::move(script), Options{}) {}
+  ~WebSocketTestServer();
+  WebSocketTestServer(const WebSocketTestServer&) = delete;
+  WebSocketTestServer& operator=(const WebSocketTestServer&) = delete;
+
+  // Accepts, then echoes every message until the client closes.
+  static boost::asio::awaitable<void> accept_and_echo(TestPeer& peer);
+
+  std::uint16_t port() const { return port_; }
+  // ws://host:port/path, or wss:// for a TLS server.
+  std::string url(std::string_view host = "127.0.0.1", std::string_view path = "/") const;
+
+  std::size_t connections() const;  // TCP connections accepted
+  std::vector<UpgradeRequest> requests() const;
+  std::vector<ReceivedMessage> received() const;
+  bool wait_for_requests(std::size_t count, std::chrono::milliseconds deadline = 10s) const;
+  bool wait_for_received(std::size_t count, std::chrono::milliseconds deadline = 10s) const;
+
+ private:
+  friend class TestPeer;
+  boost::asio::awaitable<void> listen();
+  boost::asio::awaitable<void> serve(net::TcpStream tcp);
+  void record(ReceivedMessage message);
+  template <class Predicate>
+  bool wait(std::chrono::milliseconds deadline, Predicate predicate) const;
+
+  Script script_;
+  Options options_;
+  boost::asio::io_context io_;
+  std::optional<net::TcpAcceptor> acceptor_;
+  std::uint16_t port_ = 0;
+
+  std::shared_ptr<boost::asio::ssl::context> tls_context_;
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  std::size_t connections_ = 0;
+  std::vector<UpgradeRequest> requests_;
+  std::vector<ReceivedMessage> received_;
+
+  std::thread thread_;
+};
+
+}  // namespace kelvra::testing
