@@ -9,8 +9,8 @@
 #include <boost/asio/ip/network_v4.hpp>
 #include <boost/asio/ip/network_v6.hpp>
 #include <boost/url/parse.hpp>
-#include <openssl/evp.h>
 
+#include "base/base64.h"
 #include "net/host_text.h"
 
 namespace kelvra::net {
@@ -32,15 +32,6 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-std::string base64(std::string_view bytes) {
-  std::string encoded(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                                     reinterpret_cast<const unsigned char*>(bytes.data()),
-                                     static_cast<int>(bytes.size()));
-  encoded.resize(static_cast<std::size_t>(length));
-  return encoded;
-}
-
 std::optional<ProxyUri> parse_proxy(std::string_view value) {
   std::string text(value);
   if (text.find("://") == std::string::npos) text = "http://" + text;
@@ -57,7 +48,7 @@ std::optional<ProxyUri> parse_proxy(std::string_view value) {
     if (!proxy.port) return std::nullopt;
   }
   if (view.has_userinfo()) {
-    proxy.authorization = "Basic " + base64(std::string(view.user()) + ":" + std::string(view.password()));
+    proxy.authorization = "Basic " + base64_encode(std::string(view.user()) + ":" + std::string(view.password()));
   }
   return proxy;
 }

@@ -9,6 +9,7 @@
 #include <boost/beast/websocket/error.hpp>
 #include <boost/url/parse.hpp>
 
+#include "net/ascii.h"
 #include "net/host_text.h"
 
 namespace kelvra::net {
@@ -103,11 +104,7 @@ Result<WebSocketRequest> make_websocket_request(std::string url, HeaderList head
 
 bool is_loopback_host(std::string_view host) {
   const std::string_view bare = strip_brackets(host);
-  constexpr std::string_view localhost = "localhost";
-  if (std::equal(bare.begin(), bare.end(), localhost.begin(), localhost.end(),
-                 [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; })) {
-    return true;
-  }
+  if (equals_ignoring_ascii_case(bare, "localhost")) return true;
   boost::system::error_code ec;
   const auto address = boost::asio::ip::make_address(std::string(bare), ec);
   // address_v6::is_loopback is ::1 alone, so ::ffff:127.0.0.1 stays remote.

@@ -1,13 +1,12 @@
 #include "providers/websocket_connect.h"
 
 #include <algorithm>
-#include <cctype>
-#include <string_view>
 #include <variant>
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/this_coro.hpp>
 
+#include "net/ascii.h"
 #include "net/proxy_tunnel.h"
 #include "net/system_proxy.h"
 #include "net/tls.h"
@@ -19,15 +18,9 @@ namespace {
 using boost::asio::awaitable;
 using ConnectResult = Result<WebSocketConnection, ProviderError>;
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 bool goes_to_managed_relay(const HeaderList& headers) {
   return std::any_of(headers.begin(), headers.end(),
-                     [](const auto& header) { return equals_ignoring_case(header.first, "X-Kelvra-Mode"); });
+                     [](const auto& header) { return net::equals_ignoring_ascii_case(header.first, "X-Kelvra-Mode"); });
 }
 
 ProviderError provider_error(const Error& error) {

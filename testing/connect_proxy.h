@@ -32,10 +32,10 @@ class ConnectProxy {
  public:
   struct Options {
     std::string response_head = "HTTP/1.1 200 Connection established\r\n\r\n";
-    std::string after_head;
+    std::string after_head = {};
     bool silent = false;
     bool hang_up = false;  // close the connection right after the answer
-    std::map<std::string, std::uint16_t> targets;  // authority -> loopback port
+    std::map<std::string, std::uint16_t> targets = {};  // authority -> loopback port
   };
 
   explicit ConnectProxy(Options options);

@@ -1,7 +1,6 @@
 #include "testing/websocket_test_server.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -11,6 +10,7 @@
 #include <boost/beast/http/write.hpp>
 
 #include "base/log.h"
+#include "net/ascii.h"
 #include "testing/test_certificates.h"
 
 namespace kelvra::testing {
@@ -21,12 +21,6 @@ namespace http = boost::beast::http;
 namespace websocket = boost::beast::websocket;
 namespace ssl = boost::asio::ssl;
 using boost::asio::awaitable;
-
-bool same_name(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 std::shared_ptr<ssl::context> server_context(WebSocketTestServer::Certificate which) {
   const TestCertificates& all = test_certificates();
@@ -43,14 +37,14 @@ std::shared_ptr<ssl::context> server_context(WebSocketTestServer::Certificate wh
 
 std::optional<std::string> UpgradeRequest::header(std::string_view name) const {
   for (const auto& [key, value] : headers) {
-    if (same_name(key, name)) return value;
+    if (net::equals_ignoring_ascii_case(key, name)) return value;
   }
   return std::nullopt;
 }
 
 std::size_t UpgradeRequest::count(std::string_view name) const {
   return static_cast<std::size_t>(
-      std::count_if(headers.begin(), headers.end(), [&](const auto& header) { return same_name(header.first, name); }));
+      std::count_if(headers.begin(), headers.end(), [&](const auto& header) { return net::equals_ignoring_ascii_case(header.first, name); }));
 }
 
 awaitable<bool> TestPeer::accept() {

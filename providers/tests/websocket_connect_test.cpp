@@ -22,9 +22,9 @@ using testing::WebSocketTestServer;
 
 // What a connect led to: "connected", or the error's variant and text.
 struct Outcome {
-  std::string summary;
-  unsigned status = 0;  // of the handshake answer
-  std::string echoed;   // the reply to one text message, when asked for
+  std::string summary = {};
+  unsigned status = 0;      // of the handshake answer
+  std::string echoed = {};  // the reply to one text message, when asked for
 
   bool connected() const { return summary == "connected"; }
 };
@@ -48,7 +48,9 @@ Outcome connect(std::string url, HeaderList headers, const Environment& environm
       auto [write_ec, written] = co_await stream.async_write(boost::asio::buffer(*message));
       boost::beast::flat_buffer buffer;
       auto [read_ec, read] = co_await stream.async_read(buffer);
-      outcome.echoed = read_ec ? read_ec.message() : boost::beast::buffers_to_string(buffer.data());
+      outcome.echoed = write_ec  ? write_ec.message()
+                       : read_ec ? read_ec.message()
+                                 : boost::beast::buffers_to_string(buffer.data());
     }
     co_await stream.async_close(boost::beast::websocket::close_code::normal);
     co_return outcome;
