@@ -3,13 +3,11 @@
 #include <array>
 
 #include <boost/asio/buffer.hpp>
-#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/write.hpp>
 
-#include "base/log.h"
 
 namespace kelvra::testing {
 
@@ -49,60 +47,27 @@ std::string requested_authority(const std::string& head) {
 
 }  // namespace
 
-ConnectProxy::ConnectProxy(Options options) : options_(std::move(options)) {
-  const boost::asio::ip::tcp::endpoint loopback(boost::asio::ip::make_address("127.0.0.1"), 0);
-  acceptor_.emplace(io_.get_executor(), loopback);
-  port_ = acceptor_->local_endpoint().port();
-  boost::asio::co_spawn(io_, listen(), [](std::exception_ptr error) {
-    if (error) log::failure("KELVRA_TEST CONNECT proxy stopped by an exception");
-  });
-  thread_ = std::thread([this] { io_.run(); });
-}
-
-ConnectProxy::~ConnectProxy() {
-  io_.stop();
-  thread_.join();
-}
+ConnectProxy::ConnectProxy(Options options)
+    : options_(std::move(options)), listener_([this](net::TcpSocket client) { return serve(std::move(client)); }) {}
 
 std::string ConnectProxy::url(std::string_view user_information) const {
   std::string url = "http://";
   if (!user_information.empty()) url += std::string(user_information) + "@";
-  return url + "127.0.0.1:" + std::to_string(port_);
+  return url + "127.0.0.1:" + std::to_string(port());
 }
 
-std::size_t ConnectProxy::connections() const {
-  std::lock_guard lock(mutex_);
-  return connections_;
-}
+std::size_t ConnectProxy::connections() const { return listener_.connections(); }
 
 std::vector<std::string> ConnectProxy::requests() const {
-  std::lock_guard lock(mutex_);
-  return requests_;
+  return listener_.read([&] { return requests_; });
 }
 
 bool ConnectProxy::wait_for_connections(std::size_t count, std::chrono::milliseconds deadline) const {
-  std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, deadline, [&] { return connections_ >= count; });
+  return listener_.wait_for_connections(count, deadline);
 }
 
 bool ConnectProxy::wait_for_requests(std::size_t count, std::chrono::milliseconds deadline) const {
-  std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, deadline, [&] { return requests_.size() >= count; });
-}
-
-awaitable<void> ConnectProxy::listen() {
-  for (;;) {
-    auto [ec, socket] = co_await acceptor_->async_accept();
-    if (ec) co_return;
-    {
-      std::lock_guard lock(mutex_);
-      ++connections_;
-    }
-    changed_.notify_all();
-    boost::asio::co_spawn(io_, serve(std::move(socket)), [](std::exception_ptr error) {
-      if (error) log::failure("KELVRA_TEST CONNECT proxy connection ended with an exception");
-    });
-  }
+  return listener_.wait(deadline, [&] { return requests_.size() >= count; });
 }
 
 awaitable<void> ConnectProxy::serve(net::TcpSocket client) {
@@ -116,11 +81,7 @@ awaitable<void> ConnectProxy::serve(net::TcpSocket client) {
   // early bytes for the target rather than dropping them.
   const std::string early = head.substr(head_size);
   head.resize(head_size);
-  {
-    std::lock_guard lock(mutex_);
-    requests_.push_back(head);
-  }
-  changed_.notify_all();
+  listener_.record([&] { requests_.push_back(head); });
 
   const std::string answer = options_.response_head + options_.after_head;
   auto [write_ec, written] = co_await boost::asio::async_write(client, boost::asio::buffer(answer));

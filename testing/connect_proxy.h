@@ -1,19 +1,15 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/io_context.hpp>
 
 #include "net/asio_types.h"
+#include "testing/loopback_listener.h"
 
 namespace kelvra::testing {
 
@@ -39,11 +35,8 @@ class ConnectProxy {
   };
 
   explicit ConnectProxy(Options options);
-  ~ConnectProxy();
-  ConnectProxy(const ConnectProxy&) = delete;
-  ConnectProxy& operator=(const ConnectProxy&) = delete;
 
-  std::uint16_t port() const { return port_; }
+  std::uint16_t port() const { return listener_.port(); }
   // http://127.0.0.1:port, optionally with user information before the host.
   std::string url(std::string_view user_information = {}) const;
 
@@ -53,20 +46,11 @@ class ConnectProxy {
   bool wait_for_requests(std::size_t count, std::chrono::milliseconds deadline = 10s) const;
 
  private:
-  boost::asio::awaitable<void> listen();
   boost::asio::awaitable<void> serve(net::TcpSocket client);
 
   Options options_;
-  boost::asio::io_context io_;
-  std::optional<net::TcpAcceptor> acceptor_;
-  std::uint16_t port_ = 0;
-
-  mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;
-  std::size_t connections_ = 0;
-  std::vector<std::string> requests_;
-
-  std::thread thread_;
+  std::vector<std::string> requests_;  // guarded by the listener
+  LoopbackListener listener_;
 };
 
 }  // namespace kelvra::testing

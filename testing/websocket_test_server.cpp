@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
-#include "base/log.h"
 #include "net/ascii.h"
 #include "testing/test_certificates.h"
 
@@ -93,7 +91,7 @@ awaitable<std::optional<ReceivedMessage>> TestPeer::receive() {
   }
   ReceivedMessage message{websocket_->got_binary(), boost::beast::buffers_to_string(buffer.data()),
                           std::chrono::steady_clock::now()};
-  server_->record(message);
+  server_->listener_.record([&] { server_->received_.push_back(message); });
   co_return message;
 }
 
@@ -103,21 +101,10 @@ awaitable<void> TestPeer::stall() {
 }
 
 WebSocketTestServer::WebSocketTestServer(Script script, Options options)
-    : script_(std::move(script)), options_(options) {
-  if (options_.tls) tls_context_ = server_context(options_.certificate);
-  const boost::asio::ip::tcp::endpoint loopback(boost::asio::ip::make_address("127.0.0.1"), 0);
-  acceptor_.emplace(io_.get_executor(), loopback);
-  port_ = acceptor_->local_endpoint().port();
-  boost::asio::co_spawn(io_, listen(), [](std::exception_ptr error) {
-    if (error) log::failure("KELVRA_TEST WebSocket test server stopped by an exception");
-  });
-  thread_ = std::thread([this] { io_.run(); });
-}
-
-WebSocketTestServer::~WebSocketTestServer() {
-  io_.stop();
-  thread_.join();
-}
+    : script_(std::move(script)),
+      options_(options),
+      tls_context_(options.tls ? server_context(options.certificate) : nullptr),
+      listener_([this](net::TcpSocket socket) { return serve(std::move(socket)); }) {}
 
 awaitable<void> WebSocketTestServer::accept_and_echo(TestPeer& peer) {
   if (!co_await peer.accept()) co_return;
@@ -129,64 +116,30 @@ awaitable<void> WebSocketTestServer::accept_and_echo(TestPeer& peer) {
 }
 
 std::string WebSocketTestServer::url(std::string_view host, std::string_view path) const {
-  return std::string(options_.tls ? "wss://" : "ws://") + std::string(host) + ":" + std::to_string(port_) +
+  return std::string(options_.tls ? "wss://" : "ws://") + std::string(host) + ":" + std::to_string(port()) +
          std::string(path);
 }
 
-std::size_t WebSocketTestServer::connections() const {
-  std::lock_guard lock(mutex_);
-  return connections_;
-}
+std::size_t WebSocketTestServer::connections() const { return listener_.connections(); }
 
 std::vector<UpgradeRequest> WebSocketTestServer::requests() const {
-  std::lock_guard lock(mutex_);
-  return requests_;
+  return listener_.read([&] { return requests_; });
 }
 
 std::vector<ReceivedMessage> WebSocketTestServer::received() const {
-  std::lock_guard lock(mutex_);
-  return received_;
-}
-
-template <class Predicate>
-bool WebSocketTestServer::wait(std::chrono::milliseconds deadline, Predicate predicate) const {
-  std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, deadline, predicate);
+  return listener_.read([&] { return received_; });
 }
 
 bool WebSocketTestServer::wait_for_requests(std::size_t count, std::chrono::milliseconds deadline) const {
-  return wait(deadline, [&] { return requests_.size() >= count; });
+  return listener_.wait(deadline, [&] { return requests_.size() >= count; });
 }
 
 bool WebSocketTestServer::wait_for_received(std::size_t count, std::chrono::milliseconds deadline) const {
-  return wait(deadline, [&] { return received_.size() >= count; });
+  return listener_.wait(deadline, [&] { return received_.size() >= count; });
 }
 
-void WebSocketTestServer::record(ReceivedMessage message) {
-  {
-    std::lock_guard lock(mutex_);
-    received_.push_back(std::move(message));
-  }
-  changed_.notify_all();
-}
-
-awaitable<void> WebSocketTestServer::listen() {
-  for (;;) {
-    auto [ec, socket] = co_await acceptor_->async_accept();
-    if (ec) co_return;
-    {
-      std::lock_guard lock(mutex_);
-      ++connections_;
-    }
-    changed_.notify_all();
-    net::TcpStream stream(std::move(socket));
-    boost::asio::co_spawn(io_, serve(std::move(stream)), [](std::exception_ptr error) {
-      if (error) log::failure("KELVRA_TEST WebSocket test script ended with an exception");
-    });
-  }
-}
-
-awaitable<void> WebSocketTestServer::serve(net::TcpStream tcp) {
+awaitable<void> WebSocketTestServer::serve(net::TcpSocket socket) {
+  net::TcpStream tcp(std::move(socket));
   TestPeer peer;
   peer.server_ = this;
   if (tls_context_) {
@@ -204,11 +157,7 @@ awaitable<void> WebSocketTestServer::serve(net::TcpStream tcp) {
   for (const auto& field : peer.upgrade_) {
     peer.request_.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
   }
-  {
-    std::lock_guard lock(mutex_);
-    requests_.push_back(peer.request_);
-  }
-  changed_.notify_all();
+  listener_.record([&] { requests_.push_back(peer.request_); });
   co_await script_(peer);
 }
 

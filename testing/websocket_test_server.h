@@ -1,22 +1,19 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/io_context.hpp>
 
 #include "net/websocket_client.h"
+#include "testing/loopback_listener.h"
 
 namespace kelvra::testing {
 
@@ -101,14 +98,11 @@ class WebSocketTestServer {
 
   explicit WebSocketTestServer(Script script, Options options);
   explicit WebSocketTestServer(Script script) : WebSocketTestServer(std::move(script), Options{}) {}
-  ~WebSocketTestServer();
-  WebSocketTestServer(const WebSocketTestServer&) = delete;
-  WebSocketTestServer& operator=(const WebSocketTestServer&) = delete;
 
   // Accepts, then echoes every message until the client closes.
   static boost::asio::awaitable<void> accept_and_echo(TestPeer& peer);
 
-  std::uint16_t port() const { return port_; }
+  std::uint16_t port() const { return listener_.port(); }
   // ws://host:port/path, or wss:// for a TLS server.
   std::string url(std::string_view host = "127.0.0.1", std::string_view path = "/") const;
 
@@ -120,27 +114,15 @@ class WebSocketTestServer {
 
  private:
   friend class TestPeer;
-  boost::asio::awaitable<void> listen();
-  boost::asio::awaitable<void> serve(net::TcpStream tcp);
-  void record(ReceivedMessage message);
-  template <class Predicate>
-  bool wait(std::chrono::milliseconds deadline, Predicate predicate) const;
+  boost::asio::awaitable<void> serve(net::TcpSocket socket);
 
   Script script_;
   Options options_;
-  boost::asio::io_context io_;
-  std::optional<net::TcpAcceptor> acceptor_;
-  std::uint16_t port_ = 0;
-
   std::shared_ptr<boost::asio::ssl::context> tls_context_;
-
-  mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;
-  std::size_t connections_ = 0;
+  // Guarded by the listener.
   std::vector<UpgradeRequest> requests_;
   std::vector<ReceivedMessage> received_;
-
-  std::thread thread_;
+  LoopbackListener listener_;
 };
 
 }  // namespace kelvra::testing
