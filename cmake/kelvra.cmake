@@ -1,10 +1,10 @@
 # kelvra_add_library(<target> [DEPS <targets...>])
 # One library per folder: every .cpp directly in the folder and in its
-# subfolders, except tests/ and bench/.
+# subfolders, except tests/, bench/ and fuzz/.
 function(kelvra_add_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/(tests|bench)/")
+  list(FILTER sources EXCLUDE REGEX "/(tests|bench|fuzz)/")
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
@@ -37,4 +37,21 @@ function(kelvra_add_tests name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ${properties})
+endfunction()
+
+# kelvra_add_fuzzers(DEPS <targets...>)
+# With KELVRA_FUZZ, builds each fuzz/<name>_fuzz.cpp of the folder into its
+# own libFuzzer executable <name>_fuzz (see fuzz/README.md at the root).
+function(kelvra_add_fuzzers)
+  if(NOT KELVRA_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*_fuzz.cpp)
+  foreach(source ${sources})
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  endforeach()
 endfunction()
