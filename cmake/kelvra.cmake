@@ -41,7 +41,7 @@ endfunction()
 
 # kelvra_add_fuzzers(DEPS <targets...>)
 # With KELVRA_FUZZ, builds each fuzz/<name>_fuzz.cpp of the folder into its
-# own libFuzzer executable <name>_fuzz (see fuzz/README.md at the root).
+# own libFuzzer executable <name>_fuzz; scripts/fuzz.sh builds and runs them.
 function(kelvra_add_fuzzers)
   if(NOT KELVRA_FUZZ)
     return()
