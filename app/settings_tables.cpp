@@ -22,4 +22,13 @@ std::string write_windows_audio_routes(const WindowsAudioRoutes& routes) {
   return out;
 }
 
+QwenMeetingLanguages meeting_languages_from_direction(const api::LanguagePair& direction) {
+  return QwenMeetingLanguages{
+      .speak_input = std::string(direction.speak_source()),
+      .speak_output = std::string(direction.speak_target()),
+      .listen_input = std::string(direction.listen_from()),
+      .listen_output = std::string(direction.listen_to()),
+  };
+}
+
 }  // namespace kelvra::app

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "api/language_table.h"
+
 namespace kelvra::app {
 
 // Records nested in the settings. Texts are UTF-8, unlimited and not checked
@@ -44,6 +46,10 @@ struct QwenMeetingLanguages {
 
   bool operator==(const QwenMeetingLanguages&) const = default;
 };
+
+// The four codes a translation direction gives: a single pair a->b speaks a
+// to b and listens b to a; separate pairs keep their codes.
+QwenMeetingLanguages meeting_languages_from_direction(const api::LanguagePair& direction);
 
 // The speak and listen cable routes as four endpoint ids; empty means not
 // configured.
