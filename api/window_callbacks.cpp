@@ -1,0 +1,9 @@
+#include "api/window_callbacks.h"
+
+namespace kelvra::api {
+
+WindowCallbacks::WindowCallbacks() {
+  normalize_workspace_id.install([](Text text) { return text; });
+}
+
+}  // namespace kelvra::api

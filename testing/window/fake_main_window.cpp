@@ -1,0 +1,35 @@
+#include "testing/window/fake_main_window.h"
+
+namespace kelvra::testing {
+
+void FakeMainWindow::invoke_open_account_settings() {
+  note("open_account_settings()");
+  state_.settings_page = 3;
+  state_.settings_open = true;
+  if (state_.signed_in) callbacks().sync_account.invoke();
+}
+
+void FakeMainWindow::invoke_open_audio_setup(int step) {
+  note("open_audio_setup(" + value_text(step) + ")");
+}
+
+void FakeMainWindow::invoke_cancel_pending_start() { note("cancel_pending_start()"); }
+
+void FakeMainWindow::invoke_start_configuration_coach() { note("start_configuration_coach()"); }
+
+void FakeMainWindow::FakeTheme::set_dark(bool dark) {
+  window_.note("Theme.dark=" + value_text(dark));
+  dark_ = dark;
+}
+
+void FakeMainWindow::FakeRuntimeText::set_english(bool english) {
+  window_.note("RuntimeText.english=" + value_text(english));
+  english_ = english;
+}
+
+void FakeMainWindow::FakeRuntimeText::set_enabled(bool enabled) {
+  window_.note("RuntimeText.enabled=" + value_text(enabled));
+  enabled_ = enabled;
+}
+
+}  // namespace kelvra::testing
