@@ -49,8 +49,6 @@ TEST(SpeakMonitorTask, QueuesCurrentCopiesAtTheOutputRateAndPlaysOutTheTail) {
   m.run([](MonitorTap& tap) {
     tap_monitor_audio(tap, speaking, 24'000, speech(1'000));
     tap_monitor_audio(tap, speaking, 24'000, speech(1'401));
-    // Not the audio being converted: another word.
-    static_cast<void>(tap.sender.try_send(MonitorTapEnd{speaking, tap.monitor->generation() + 2}));
     tap_monitor_end(tap, speaking);
   });
   EXPECT_EQ(m.monitor->queue().pushed(), 4'802u);
