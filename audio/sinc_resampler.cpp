@@ -134,7 +134,9 @@ struct FrameWalk {
 
 // Writes `frames` interleaved output frames and advances the position. Built
 // for AVX2 as well where the compiler can, picked at load time by the CPU.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Not under ThreadSanitizer: it instruments the picking code, which runs
+// while the program loads, before the sanitizer's runtime is up.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 [[gnu::target_clones("arch=x86-64-v3", "default")]]
 #endif
 void walk_frames(FrameWalk& walk, float* out, std::size_t frames) {
