@@ -30,6 +30,19 @@ bool is_valid_chunk(const RecordingState& state, std::span<const float> samples,
   return !state.format_known || (state.channels == channels && state.rate_hz == rate_hz);
 }
 
+RecordingFailure failure_of_clip(ReferenceClipError error) {
+  static_assert(static_cast<int>(RecordingFailure::TooLarge) == static_cast<int>(ReferenceClipError::TooLarge));
+  static_assert(static_cast<int>(RecordingFailure::InvalidWav) == static_cast<int>(ReferenceClipError::InvalidWav));
+  static_assert(static_cast<int>(RecordingFailure::UnsupportedFormat) ==
+                static_cast<int>(ReferenceClipError::UnsupportedFormat));
+  static_assert(static_cast<int>(RecordingFailure::NothingRecorded) == static_cast<int>(ReferenceClipError::Silent));
+  return static_cast<RecordingFailure>(error);
+}
+
+bool capture_lost_frames(const std::shared_ptr<CaptureStats>& stats) {
+  return stats && (stats->dropped_frames.load() != 0 || stats->discontinuities.load() != 0);
+}
+
 }  // namespace
 
 void record_captured_chunk(RecordingState& state, std::span<const float> samples, std::uint16_t channels,
@@ -97,11 +110,46 @@ RecordingProgress recording_progress(const RecordingHandle& handle) {
     progress.limit_reached = state.frames_recorded >= limit_frames(state);
   }
   if (stream_has_stopped(handle.stream)) progress.failure = RecordingFailure::StreamEnded;
-  if (const auto& stats = handle.stream.capture_stats();
-      stats && (stats->dropped_frames.load() != 0 || stats->discontinuities.load() != 0)) {
-    progress.failure = RecordingFailure::FramesLost;
-  }
+  if (capture_lost_frames(handle.stream.capture_stats())) progress.failure = RecordingFailure::FramesLost;
   return progress;
+}
+
+Result<ReferenceClip, RecordingFailure> finish_recording(RecordingHandle handle) {
+  const std::shared_ptr<StreamStatus> status = handle.stream.status();
+  const std::shared_ptr<CaptureStats> stats = handle.stream.capture_stats();
+  const bool ended_while_recording = stream_has_stopped(handle.stream);
+  {
+    // Returns once the stream and its capture worker are gone, and the
+    // recording's sink with them.
+    const StreamHandle closing = std::move(handle.stream);
+  }
+  if (ended_while_recording || status->state.load() == StreamState::Drained) {
+    return fail(RecordingFailure::StreamEnded);
+  }
+  if (capture_lost_frames(stats)) return fail(RecordingFailure::FramesLost);
+
+  const std::shared_ptr<Recording> recording = std::move(handle.recording);
+  if (recording.use_count() != 1) return fail(RecordingFailure::StreamEnded);
+  RecordingState state;
+  {
+    std::lock_guard lock(recording->mutex);
+    state = std::move(recording->state);
+  }
+  if (state.failure != RecordingFailure::None) return fail(state.failure);
+  if (state.frames_recorded == 0) return fail(RecordingFailure::NothingRecorded);
+
+  auto tail = resample_clock_drain(state.clock);
+  if (!tail) return fail(RecordingFailure::ConversionFailed);
+  const std::vector<std::int16_t> tail_samples = pcm16_from_float(*tail);
+  state.samples.insert(state.samples.end(), tail_samples.begin(), tail_samples.end());
+
+  const std::uint64_t expected = state.frames_recorded * recording_rate_hz / limit_rate_hz(state);
+  if (state.samples.size() < expected) return fail(RecordingFailure::ConversionFailed);
+  state.samples.resize(static_cast<std::size_t>(expected));
+
+  auto clip = clip_from_recording(recording_rate_hz, state.samples);
+  if (!clip) return fail(failure_of_clip(clip.error()));
+  return std::move(clip).value();
 }
 
 }  // namespace kelvra::audio

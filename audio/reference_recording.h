@@ -8,6 +8,7 @@
 
 #include "audio/audio_controller.h"
 #include "audio/capture_chunk.h"
+#include "audio/reference_clip.h"
 #include "audio/resample_clock.h"
 #include "base/result.h"
 
@@ -16,7 +17,11 @@ namespace kelvra::audio {
 // Why a voice-reference recording failed. The numbers share one space with
 // the reference clip's own failure kinds, so the voice flow can show either.
 enum class RecordingFailure : std::uint8_t {
-  NothingRecorded = 4,
+  // The finished recording refused as a clip (ReferenceClipError's numbers).
+  TooLarge = 1,
+  InvalidWav = 2,
+  UnsupportedFormat = 3,
+  NothingRecorded = 4,  // also an all-zero recording, the clip's Silent
   OpenFailed = 8,
   StreamEnded = 9,   // stopped, failed, drained or lost its device
   FramesLost = 10,   // the capture dropped frames or found a gap
@@ -97,5 +102,14 @@ struct RecordingProgress {
 // read without it. A stream that ended reports StreamEnded, lost frames
 // report FramesLost (which wins).
 RecordingProgress recording_progress(const RecordingHandle& handle);
+
+// Ends the recording: closes the stream (which drops its sink), drains the
+// converter and turns exactly the recorded duration at 24,000 Hz into a
+// clip. StreamEnded when the stream had ended, or when something else still
+// holds the recording; FramesLost when the capture lost audio; the failure
+// recorded during capture; NothingRecorded without a single frame;
+// ConversionFailed when the drain fails or comes up short; else the clip
+// builder's verdict. Blocks on the audio control thread; not on the UI thread.
+Result<ReferenceClip, RecordingFailure> finish_recording(RecordingHandle handle);
 
 }  // namespace kelvra::audio

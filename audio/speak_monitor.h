@@ -61,6 +61,7 @@ class SpeakMonitor {
   bool output_attached() const { return output_attached_.load(); }
   std::uint32_t volume_percent() const { return volume_percent_.load(); }
   std::uint64_t speak_generation() const { return speak_generation_->load(); }
+  const GenerationCounter& speak_generation_counter() const { return *speak_generation_; }
   // The Speak generation whose audio the queue holds (set by the feed task
   // before it queues audio, read by the monitor mix); 0 after a reset.
   std::uint64_t last_fed_generation() const { return last_fed_generation_.load(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -168,6 +169,87 @@ TEST_F(ReferenceRecordingTest, StopsAtSixtySecondsOfInputAndCutsTheCrossingChunk
   EXPECT_EQ(progress.elapsed_ms, 60000u);
   EXPECT_TRUE(progress.limit_reached);
   EXPECT_EQ(progress.failure, RecordingFailure::None);
+}
+
+TEST_F(ReferenceRecordingTest, FinishingGivesExactlyTheRecordedDurationAt24k) {
+  RecordingHandle handle = open();
+  const std::vector<float> chunk = block(48000, {0.5f, -1.0f});
+  for (int i = 0; i < 100; ++i) append_recording_chunk(*handle.recording, chunk, 2, 48000);
+  auto clip = finish_recording(std::move(handle));
+  ASSERT_TRUE(clip.ok()) << static_cast<int>(clip.error());
+  EXPECT_EQ(clip->sample_rate, recording_rate_hz);
+  EXPECT_EQ(clip->sample_count, 48000u);
+  EXPECT_EQ(clip->duration_ms, 2000u);
+  EXPECT_NEAR(clip->rms, 0.25f, 0.01f);  // the mono mix of 0.5 and -1
+  EXPECT_EQ(fake.live_streams(), 0);
+}
+
+TEST_F(ReferenceRecordingTest, FinishingAfterTheLimitKeepsSixtySeconds) {
+  RecordingHandle handle = open();
+  const std::vector<float> second(8000, 0.25f);
+  for (int i = 0; i < 61; ++i) append_recording_chunk(*handle.recording, second, 1, 8000);
+  auto clip = finish_recording(std::move(handle));
+  ASSERT_TRUE(clip.ok()) << static_cast<int>(clip.error());
+  EXPECT_EQ(clip->sample_count, 60u * recording_rate_hz);
+  EXPECT_EQ(clip->duration_ms, 60000u);
+}
+
+TEST_F(ReferenceRecordingTest, FinishingReportsWhatWentWrong) {
+  const std::vector<float> sound = block(48000, {0.5f, 0.5f});
+  struct Case {
+    const char* name;
+    std::function<void(RecordingHandle&, FakeCubeb&)> meanwhile;
+    RecordingFailure failure;
+  } cases[] = {
+      {"no chunk at all", [](RecordingHandle&, FakeCubeb&) {}, RecordingFailure::NothingRecorded},
+      {"only zeros",
+       [](RecordingHandle& handle, FakeCubeb&) {
+         append_recording_chunk(*handle.recording, block(48000, {0.0f, 0.0f}), 2, 48000);
+       },
+       RecordingFailure::NothingRecorded},
+      {"a non-finite sample",
+       [&](RecordingHandle& handle, FakeCubeb&) {
+         append_recording_chunk(*handle.recording, sound, 2, 48000);
+         append_recording_chunk(*handle.recording, std::vector<float>{std::numeric_limits<float>::infinity(), 0.0f}, 2, 48000);
+       },
+       RecordingFailure::InvalidAudio},
+      {"lost frames",
+       [&](RecordingHandle& handle, FakeCubeb&) {
+         append_recording_chunk(*handle.recording, sound, 2, 48000);
+         handle.stream.capture_stats()->discontinuities.store(1);
+       },
+       RecordingFailure::FramesLost},
+      {"the stream stopped",
+       [&](RecordingHandle& handle, FakeCubeb& fake) {
+         append_recording_chunk(*handle.recording, sound, 2, 48000);
+         fake.report(*fake.last_stream(), CUBEB_STATE_STOPPED);
+       },
+       RecordingFailure::StreamEnded},
+      // The ended stream decides before the lost frames.
+      {"the stream failed and lost frames",
+       [&](RecordingHandle& handle, FakeCubeb& fake) {
+         handle.stream.capture_stats()->dropped_frames.store(1);
+         fake.report(*fake.last_stream(), CUBEB_STATE_ERROR);
+       },
+       RecordingFailure::StreamEnded},
+  };
+  for (const Case& c : cases) {
+    RecordingHandle handle = open();
+    c.meanwhile(handle, fake);
+    auto clip = finish_recording(std::move(handle));
+    ASSERT_FALSE(clip.ok()) << c.name;
+    EXPECT_EQ(clip.error(), c.failure) << c.name;
+    EXPECT_EQ(fake.live_streams(), 0) << c.name;
+  }
+}
+
+TEST_F(ReferenceRecordingTest, ARecordingStillHeldElsewhereCannotBeFinished) {
+  RecordingHandle handle = open();
+  append_recording_chunk(*handle.recording, block(48000, {0.5f, 0.5f}), 2, 48000);
+  const std::shared_ptr<Recording> elsewhere = handle.recording;
+  auto clip = finish_recording(std::move(handle));
+  ASSERT_FALSE(clip.ok());
+  EXPECT_EQ(clip.error(), RecordingFailure::StreamEnded);
 }
 
 TEST(RecordCapturedChunk, InvalidAudioFailsTheRecordingAndLaterChunksAreIgnored) {
