@@ -220,7 +220,10 @@ Result<std::uint32_t> PulseCaptureClient::open_monitor_stream(const std::string&
   attributes.prebuf = static_cast<std::uint32_t>(-1);
   attributes.minreq = static_cast<std::uint32_t>(-1);
   attributes.fragsize = fragment_bytes;
-  // Never moved to another device: a capture whose source left ends.
+  // Low latency makes the sink render in small blocks, so audio arrives in
+  // 20 ms packets rather than in bursts the size of the players' buffers
+  // (which would overrun the capture worker's queue). Never moved to another
+  // device: a capture whose source left ends.
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
   if (pa_stream_connect_record(stream, source.c_str(), &attributes, flags) < 0) {
     pa_stream_unref(stream);
