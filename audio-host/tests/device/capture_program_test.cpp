@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <span>
+
+#include <sys/stat.h>
 
 #include "audio-host/host_events.h"
 #include "audio-host/tests/device/program_runner.h"
@@ -20,25 +24,45 @@ using test_programs::DetachedProcess;
 using test_programs::ProgramRun;
 
 constexpr double tone_hz = 750.0;  // far from the fixture microphone's 1 kHz square wave and its harmonics
+constexpr double second_tone_hz = 1250.0;
 constexpr double tone_amplitude = 0.25;
 constexpr std::uint32_t rate_hz = 48000;
 constexpr std::size_t analysed_samples = rate_hz / 2;
 
 std::string self_pid() { return std::to_string(getpid()); }
 
-// 60 s of the tone as 16-bit mono, written once per run of the tests.
-const std::string& tone_file() {
-  static const std::string path = [] {
-    auto file = std::filesystem::temp_directory_path() / ("kelvra-audio-host-tone-" + self_pid() + ".raw");
+std::filesystem::path scratch_folder() {
+  static const std::filesystem::path folder = [] {
+    auto made = std::filesystem::temp_directory_path() / ("kelvra-audio-host-test-" + self_pid());
+    std::filesystem::create_directories(made);
+    return made;
+  }();
+  return folder;
+}
+
+// 60 s of a sine as 16-bit mono, written once per run of the tests.
+std::string tone_file(double frequency_hz) {
+  const auto file = scratch_folder() / ("tone-" + std::to_string(std::lround(frequency_hz)) + ".raw");
+  if (!std::filesystem::exists(file)) {
     std::ofstream out(file, std::ios::binary);
     for (std::size_t i = 0; i < rate_hz * 60; ++i) {
-      const double value = tone_amplitude * std::sin(2.0 * std::numbers::pi * tone_hz * i / rate_hz);
+      const double value = tone_amplitude * std::sin(2.0 * std::numbers::pi * frequency_hz * i / rate_hz);
       const auto sample = static_cast<std::int16_t>(std::lround(value * 32767));
       out.put(static_cast<char>(sample & 0xff)).put(static_cast<char>((sample >> 8) & 0xff));
     }
-    return file.string();
-  }();
-  return path;
+  }
+  return file.string();
+}
+
+std::vector<std::string> pacat(double frequency_hz) {
+  return {"/usr/bin/pacat", "--raw", "--format=s16le", "--rate=48000", "--channels=1", "--latency-msec=20",
+          tone_file(frequency_hz)};
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string line;
+  for (const auto& word : words) line += (line.empty() ? "" : " ") + word;
+  return line;
 }
 
 kelvra::testing::ProgramResult run_host(std::vector<std::string> arguments) {
@@ -68,6 +92,25 @@ std::optional<ListedProcess> wait_until_listed(pid_t pid) {
   return std::nullopt;
 }
 
+// Whether a child of `parent` shows in --list.
+bool eventually_listed_child_of(pid_t parent) {
+  const auto end = std::chrono::steady_clock::now() + test_programs::deadline;
+  const platform::ProcProcessList processes;
+  while (std::chrono::steady_clock::now() < end) {
+    auto listed = run_host({"--list"});
+    const auto rows = nlohmann::json::parse(listed.out, nullptr, false);
+    auto snapshot = processes.snapshot();
+    if (!rows.is_array() || !snapshot) continue;
+    for (const auto& entry : *snapshot) {
+      if (entry.parent_pid != static_cast<std::uint32_t>(parent)) continue;
+      for (const auto& row : rows) {
+        if (row.value("id", "") == "pid:" + std::to_string(entry.pid)) return true;
+      }
+    }
+  }
+  return false;
+}
+
 // The tone stretch of the PCM: from the first loud sample on.
 std::vector<float> tone_part(const std::string& pcm) {
   std::vector<float> samples;
@@ -83,8 +126,7 @@ std::vector<float> tone_part(const std::string& pcm) {
 class CaptureProgram : public ::testing::Test {
  protected:
   void play_tone() {
-    player.emplace(std::vector<std::string>{"/usr/bin/pacat", "--raw", "--format=s16le", "--rate=48000",
-                                            "--channels=1", "--latency-msec=20", tone_file()});
+    player.emplace(pacat(tone_hz));
     ASSERT_GT(player->pid(), 0);
     listed = wait_until_listed(player->pid());
     ASSERT_TRUE(listed) << "the player never appeared in --list";
@@ -104,12 +146,15 @@ class CaptureProgram : public ::testing::Test {
     tone.resize(std::min(tone.size(), analysed_samples));
     return tone;
   }
+  // The stop handler is in place once the format line is out.
   static void expect_clean_stop(ProgramRun& host, int signal_number) {
+    ASSERT_TRUE(host.wait_for_error_text(format_event_line())) << host.errors();
     host.signal(signal_number);
     EXPECT_EQ(host.wait_for_exit(), 0) << host.errors();
     const auto lines = host.error_lines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), format_event_line());
+    const auto first_event = std::find_if(lines.begin(), lines.end(), [](const auto& line) { return line.starts_with('{'); });
+    ASSERT_NE(first_event, lines.end()) << host.errors();
+    EXPECT_EQ(*first_event, format_event_line());
     EXPECT_EQ(host.errors().find(R"("event":"error")"), std::string::npos) << host.errors();
   }
 
@@ -155,6 +200,50 @@ TEST_F(CaptureProgram, SystemCaptureHearsTheTone) {
   // Other tests may play into the same sink: only the tone's own level counts.
   EXPECT_NEAR(audio::testing::fit_sine(tone, tone_hz, rate_hz).amplitude, tone_amplitude, 0.08);
   expect_clean_stop(host, SIGINT);
+}
+
+TEST_F(CaptureProgram, FollowsStreamsThatTheProcessTreeStartsLater) {
+  // A shell plays one tone through a child, then, when told, a second tone
+  // itself; the capture targets the shell.
+  const auto fifo = scratch_folder() / "second-tone";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  DetachedProcess shell({"/bin/sh", "-c", joined(pacat(tone_hz)) + " & read go < " + fifo.string() + "; exec " +
+                                              joined(pacat(second_tone_hz))});
+  ASSERT_GT(shell.pid(), 0);
+  auto identity = platform::ProcProcessList().read_identity(static_cast<std::uint32_t>(shell.pid()));
+  ASSERT_TRUE(identity);
+  // The child's stream, listed under the child's own id.
+  ASSERT_TRUE(eventually_listed_child_of(shell.pid()));
+
+  ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "pid:" + std::to_string(shell.pid()), "--exclude-pids",
+                   self_pid(), "--expected-exe", identity->exe, "--expected-start",
+                   std::to_string(identity->start_time)});
+  auto first = hear_tone(host);
+  ASSERT_EQ(first.size(), analysed_samples) << host.errors();
+  EXPECT_NEAR(audio::testing::fit_sine(first, tone_hz, rate_hz).amplitude, tone_amplitude, 0.05);
+
+  std::ofstream(fifo) << "go\n";
+  ASSERT_TRUE(wait_until_listed(shell.pid()));
+  // From here on both tones play; a second of output holds the new one.
+  const std::size_t heard = host.output().size();
+  const auto later = tone_part(host.read_output(heard + rate_hz * 2 * 2).substr(heard + rate_hz * 2));
+  ASSERT_GE(later.size(), analysed_samples) << host.errors();
+  const std::span<const float> window(later.data(), analysed_samples);
+  EXPECT_NEAR(audio::testing::fit_sine(window, second_tone_hz, rate_hz).amplitude, tone_amplitude, 0.05);
+  EXPECT_NEAR(audio::testing::fit_sine(window, tone_hz, rate_hz).amplitude, tone_amplitude, 0.05);
+  expect_clean_stop(host, SIGTERM);
+}
+
+TEST_F(CaptureProgram, SystemCaptureSaysWhenItCannotLeaveTheParentOut) {
+  // A player started by this test belongs to the excluded parent's tree.
+  ProgramRun own_player(pacat(tone_hz));
+  ASSERT_TRUE(wait_until_listed(own_player.pid()));
+  ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "system", "--exclude-pids", self_pid()});
+  EXPECT_TRUE(host.wait_for_error_text("KELVRA_CAPTURE_EXCLUDE unavailable pid=" + std::to_string(own_player.pid()) +
+                                       " sink_input="))
+      << host.errors();
+  expect_clean_stop(host, SIGTERM);
 }
 
 TEST_F(CaptureProgram, ClosingTheReaderEndsTheCaptureNormally) {

@@ -39,8 +39,11 @@ class DetachedProcess {
  public:
   explicit DetachedProcess(const std::vector<std::string>& arguments) {
     std::vector<char*> argv = argv_of(arguments);
+    // The program's end of the pipe closes when it execs, so the end of the
+    // reading below says the program runs (no window where its /proc entry
+    // still shows this test's executable).
     int report[2];
-    if (pipe(report) != 0) return;
+    if (pipe2(report, O_CLOEXEC) != 0) return;
     const int quiet = open("/dev/null", O_RDWR | O_CLOEXEC);
     const pid_t middle = fork();
     if (middle == 0) {
@@ -61,6 +64,9 @@ class DetachedProcess {
     if (middle > 0) {
       waitpid(middle, nullptr, 0);
       if (read(report[0], &pid_, sizeof pid_) != sizeof pid_) pid_ = -1;
+      char end_of_report;
+      while (read(report[0], &end_of_report, 1) > 0) {
+      }
     }
     close(report[0]);
   }
@@ -111,6 +117,8 @@ class ProgramRun {
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
 
+  pid_t pid() const { return pid_; }
+
   void signal(int number) {
     if (!exit_code_) kill(pid_, number);
   }
@@ -121,6 +129,17 @@ class ProgramRun {
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (out_ >= 0 && out_text_.size() < bytes && std::chrono::steady_clock::now() < end) pump(100);
     return out_text_;
+  }
+
+  // Reads until standard error holds `text`; false at the deadline or when
+  // the program ended without writing it.
+  bool wait_for_error_text(const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (err_text_.find(text) == std::string::npos) {
+      if (err_ < 0 || std::chrono::steady_clock::now() > end) return false;
+      pump(100);
+    }
+    return true;
   }
 
   void close_output() {
