@@ -37,10 +37,10 @@ struct SinkInputList {
   bool failed = false;
 };
 
-struct SinkLookup {
-  std::optional<SinkMonitor> sink;
-  bool done = false;
-};
+void store_sink_info(pa_context*, const pa_sink_info* info, int eol, void* user) {
+  auto& lookup = *static_cast<SinkLookup*>(user);
+  if (eol == 0) lookup.sink = SinkMonitor{info->index, info->monitor_source_name ? info->monitor_source_name : ""};
+}
 
 struct ServerLookup {
   std::optional<std::string> default_sink;
@@ -147,16 +147,14 @@ Result<std::vector<PlaybackStream>> PulseCaptureClient::playback_streams() {
 
 Result<SinkMonitor> PulseCaptureClient::sink_monitor(std::uint32_t sink) {
   SinkLookup lookup;
-  auto on_info = [](pa_context*, const pa_sink_info* info, int eol, void* user) {
-    auto& lookup = *static_cast<SinkLookup*>(user);
-    if (eol != 0) {
-      lookup.done = true;
-      return;
-    }
-    lookup.sink = SinkMonitor{info->index, info->monitor_source_name ? info->monitor_source_name : ""};
-  };
   constexpr const char* context = "find sink monitor";
-  auto done = complete(pa_context_get_sink_info_by_index(context_, sink, on_info, &lookup), context);
+  return finish_sink_lookup(pa_context_get_sink_info_by_index(context_, sink, store_sink_info, &lookup), lookup,
+                            context);
+}
+
+Result<SinkMonitor> PulseCaptureClient::finish_sink_lookup(pa_operation* operation, SinkLookup& lookup,
+                                                           const char* context) {
+  auto done = complete(operation, context);
   if (!done) return fail(std::move(done).error());
   if (!lookup.sink || lookup.sink->monitor_source.empty()) return pulse_failure(context, context_);
   return std::move(*lookup.sink);
@@ -175,18 +173,9 @@ Result<SinkMonitor> PulseCaptureClient::default_sink_monitor() {
   if (!server.default_sink) return fail(ErrorKind::NotSupported, pulse_error_text(context, PA_ERR_NOENTITY));
 
   SinkLookup lookup;
-  auto on_sink = [](pa_context*, const pa_sink_info* info, int eol, void* user) {
-    auto& lookup = *static_cast<SinkLookup*>(user);
-    if (eol != 0) {
-      lookup.done = true;
-      return;
-    }
-    lookup.sink = SinkMonitor{info->index, info->monitor_source_name ? info->monitor_source_name : ""};
-  };
-  done = complete(pa_context_get_sink_info_by_name(context_, server.default_sink->c_str(), on_sink, &lookup), context);
-  if (!done) return fail(std::move(done).error());
-  if (!lookup.sink || lookup.sink->monitor_source.empty()) return pulse_failure(context, context_);
-  return std::move(*lookup.sink);
+  return finish_sink_lookup(
+      pa_context_get_sink_info_by_name(context_, server.default_sink->c_str(), store_sink_info, &lookup), lookup,
+      context);
 }
 
 Status PulseCaptureClient::watch_playback_streams() {

@@ -30,6 +30,11 @@ struct SinkMonitor {
   std::string monitor_source;
 };
 
+// What a sink lookup found; filled by the lookup's callback.
+struct SinkLookup {
+  std::optional<SinkMonitor> sink;
+};
+
 // The capture program's libpulse client: lists what plays and records sink
 // monitors, as float32 stereo at 48 kHz. It runs on a plain mainloop that the
 // calling thread drives through wait(), so every callback runs on that
@@ -80,6 +85,7 @@ class PulseCaptureClient {
   Status run_until(Done done, std::chrono::milliseconds deadline, const char* context);
   Status complete(pa_operation* operation, const char* context);
   Status connection_status() const;
+  Result<SinkMonitor> finish_sink_lookup(pa_operation* operation, SinkLookup& lookup, const char* context);
 
   pa_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;

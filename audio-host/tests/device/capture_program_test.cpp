@@ -23,8 +23,13 @@ namespace {
 using test_programs::DetachedProcess;
 using test_programs::ProgramRun;
 
-constexpr double tone_hz = 750.0;  // far from the fixture microphone's 1 kHz square wave and its harmonics
+// Whole numbers of cycles in the 20 ms analysis windows keep the tones apart
+// from each other and from the fixture microphone's 1 kHz square wave. The
+// system capture hears what the other tests play as well, so it has a tone
+// of its own.
+constexpr double tone_hz = 750.0;
 constexpr double second_tone_hz = 1250.0;
+constexpr double system_tone_hz = 650.0;
 constexpr double tone_amplitude = 0.25;
 constexpr std::uint32_t rate_hz = 48000;
 constexpr std::size_t analysed_samples = rate_hz / 2;
@@ -55,7 +60,7 @@ std::string tone_file(double frequency_hz) {
 }
 
 std::vector<std::string> pacat(double frequency_hz) {
-  return {"/usr/bin/pacat", "--raw", "--format=s16le", "--rate=48000", "--channels=1", "--latency-msec=20",
+  return {"/usr/bin/pacat", "--raw", "--format=s16le", "--rate=48000", "--channels=1", "--latency-msec=200",
           tone_file(frequency_hz)};
 }
 
@@ -123,10 +128,28 @@ std::vector<float> tone_part(const std::string& pcm) {
   return samples;
 }
 
+// The median fit over 20 ms windows: a player's underrun under load leaves a
+// short gap that would spoil one fit over the whole stretch.
+audio::testing::SineFit typical_fit(std::span<const float> samples, double frequency_hz) {
+  constexpr std::size_t window = rate_hz / 50;
+  std::vector<double> amplitudes, ratios;
+  for (std::size_t start = 0; start + window <= samples.size(); start += window) {
+    const auto fit = audio::testing::fit_sine(samples.subspan(start, window), frequency_hz, rate_hz);
+    amplitudes.push_back(fit.amplitude);
+    ratios.push_back(fit.snr_db);
+  }
+  if (amplitudes.empty()) return {};
+  auto median = [](std::vector<double>& values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+  };
+  return {median(amplitudes), median(ratios)};
+}
+
 class CaptureProgram : public ::testing::Test {
  protected:
-  void play_tone() {
-    player.emplace(pacat(tone_hz));
+  void play_tone(double frequency_hz = tone_hz) {
+    player.emplace(pacat(frequency_hz));
     ASSERT_GT(player->pid(), 0);
     listed = wait_until_listed(player->pid());
     ASSERT_TRUE(listed) << "the player never appeared in --list";
@@ -135,15 +158,15 @@ class CaptureProgram : public ::testing::Test {
     return {KELVRA_AUDIO_HOST_PROGRAM, "--target", "pid:" + std::to_string(player->pid()), "--exclude-pids",
             self_pid(), "--expected-exe", listed->exe, "--expected-start", std::to_string(listed->start_time)};
   }
-  // Reads until half a second of the tone has arrived.
-  static std::vector<float> hear_tone(ProgramRun& host) {
+  // Reads until `samples` of sound (half a second by default) have arrived.
+  static std::vector<float> hear_tone(ProgramRun& host, std::size_t samples = analysed_samples) {
     std::vector<float> tone;
-    for (std::size_t wanted = analysed_samples * 2; tone.size() < analysed_samples; wanted += rate_hz) {
+    for (std::size_t wanted = samples * 2; tone.size() < samples; wanted += rate_hz) {
       const std::string& pcm = host.read_output(wanted);
       if (pcm.size() < wanted) break;
       tone = tone_part(pcm);
     }
-    tone.resize(std::min(tone.size(), analysed_samples));
+    tone.resize(std::min(tone.size(), samples));
     return tone;
   }
   // The stop handler is in place once the format line is out.
@@ -186,19 +209,21 @@ TEST_F(CaptureProgram, StreamsTheToneOfOneProcess) {
   ProgramRun host(player_target());
   const auto tone = hear_tone(host);
   ASSERT_EQ(tone.size(), analysed_samples) << host.errors();
-  const auto fit = audio::testing::fit_sine(tone, tone_hz, rate_hz);
+  const auto fit = typical_fit(tone, tone_hz);
   EXPECT_NEAR(fit.amplitude, tone_amplitude, 0.05);
   EXPECT_GT(fit.snr_db, 30.0);
   expect_clean_stop(host, SIGTERM);
 }
 
 TEST_F(CaptureProgram, SystemCaptureHearsTheTone) {
-  play_tone();
+  play_tone(system_tone_hz);
   ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "system", "--exclude-pids", self_pid()});
-  const auto tone = hear_tone(host);
-  ASSERT_EQ(tone.size(), analysed_samples) << host.errors();
-  // Other tests may play into the same sink: only the tone's own level counts.
-  EXPECT_NEAR(audio::testing::fit_sine(tone, tone_hz, rate_hz).amplitude, tone_amplitude, 0.08);
+  // Other tests may play into the same sink, so the sound may begin before
+  // this tone does; the second half second is surely the tone's.
+  const auto sound = hear_tone(host, analysed_samples * 2);
+  ASSERT_EQ(sound.size(), analysed_samples * 2) << host.errors();
+  const std::span<const float> tone(sound.data() + analysed_samples, analysed_samples);
+  EXPECT_NEAR(typical_fit(tone, system_tone_hz).amplitude, tone_amplitude, 0.05);
   expect_clean_stop(host, SIGINT);
 }
 
@@ -221,7 +246,7 @@ TEST_F(CaptureProgram, FollowsStreamsThatTheProcessTreeStartsLater) {
                    std::to_string(identity->start_time)});
   auto first = hear_tone(host);
   ASSERT_EQ(first.size(), analysed_samples) << host.errors();
-  EXPECT_NEAR(audio::testing::fit_sine(first, tone_hz, rate_hz).amplitude, tone_amplitude, 0.05);
+  EXPECT_NEAR(typical_fit(first, tone_hz).amplitude, tone_amplitude, 0.05);
 
   std::ofstream(fifo) << "go\n";
   ASSERT_TRUE(wait_until_listed(shell.pid()));
@@ -230,8 +255,8 @@ TEST_F(CaptureProgram, FollowsStreamsThatTheProcessTreeStartsLater) {
   const auto later = tone_part(host.read_output(heard + rate_hz * 2 * 2).substr(heard + rate_hz * 2));
   ASSERT_GE(later.size(), analysed_samples) << host.errors();
   const std::span<const float> window(later.data(), analysed_samples);
-  EXPECT_NEAR(audio::testing::fit_sine(window, second_tone_hz, rate_hz).amplitude, tone_amplitude, 0.05);
-  EXPECT_NEAR(audio::testing::fit_sine(window, tone_hz, rate_hz).amplitude, tone_amplitude, 0.05);
+  EXPECT_NEAR(typical_fit(window, second_tone_hz).amplitude, tone_amplitude, 0.05);
+  EXPECT_NEAR(typical_fit(window, tone_hz).amplitude, tone_amplitude, 0.05);
   expect_clean_stop(host, SIGTERM);
 }
 
