@@ -2,9 +2,6 @@
 
 #include <pulse/pulseaudio.h>
 
-#include <cerrno>
-#include <cstring>
-
 #include <fmt/format.h>
 
 #include "audio-host/host_command.h"
@@ -72,9 +69,11 @@ Status PulseCaptureClient::connection_status() const {
 }
 
 Status PulseCaptureClient::wait(milliseconds timeout) {
-  if (pa_mainloop_prepare(loop_, static_cast<int>(timeout.count() * 1000)) < 0 ||
-      (pa_mainloop_poll(loop_) < 0 && errno != EINTR) || pa_mainloop_dispatch(loop_) < 0) {
-    return fail(ErrorKind::Io, fmt::format("capture event wait failed: {} ({})", std::strerror(errno), errno));
+  // The mainloop takes an interrupted poll (a stop signal) as a wait that
+  // ended without events.
+  if (pa_mainloop_prepare(loop_, static_cast<int>(timeout.count() * 1000)) < 0 || pa_mainloop_poll(loop_) < 0 ||
+      pa_mainloop_dispatch(loop_) < 0) {
+    return fail(ErrorKind::Io, "capture event wait failed");
   }
   return connection_status();
 }

@@ -69,8 +69,8 @@ class PulseCaptureClient {
   std::vector<std::uint32_t> ended_streams() const;
 
   // Waits at most `timeout` for server traffic (a signal ends the wait
-  // early) and handles it. Fails with the context "capture event wait
-  // failed" or "sound server connection".
+  // early) and handles it. Fails with "capture event wait failed" or the
+  // context "sound server connection".
   Status wait(std::chrono::milliseconds timeout);
 
   // Moves up to `max_packets` packets of stream `id` into the mixer source
