@@ -8,6 +8,7 @@
 #include <fstream>
 #include <numbers>
 #include <span>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -269,6 +270,38 @@ TEST_F(CaptureProgram, SystemCaptureSaysWhenItCannotLeaveTheParentOut) {
                                        " sink_input="))
       << host.errors();
   expect_clean_stop(host, SIGTERM);
+}
+
+TEST_F(CaptureProgram, TheParentEndingEndsTheCaptureNormally) {
+  // A shell stands in for the main program: it starts the capture and
+  // reports its id, and the test then ends the shell.
+  const auto errors = scratch_folder() / "parent-ends.err";
+  ProgramRun parent({"/bin/sh", "-c", "\"$0\" --target system --exclude-pids $$ >/dev/null 2>\"$1\" & echo $!; wait",
+                     KELVRA_AUDIO_HOST_PROGRAM, errors.string()});
+  std::string reported = parent.read_output(1);
+  while (reported.find('\n') == std::string::npos) {
+    const std::size_t before = reported.size();
+    reported = parent.read_output(before + 1);
+    ASSERT_GT(reported.size(), before) << "the shell never reported the capture's id";
+  }
+  const auto host = static_cast<pid_t>(std::stol(reported));
+  const int host_watch = static_cast<int>(syscall(SYS_pidfd_open, host, 0));
+  ASSERT_GE(host_watch, 0);
+  auto read_errors = [&] {
+    std::ifstream in(errors);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto end = std::chrono::steady_clock::now() + test_programs::deadline;
+  while (read_errors().find(format_event_line()) == std::string::npos && std::chrono::steady_clock::now() < end) {
+    std::this_thread::yield();
+  }
+  ASSERT_NE(read_errors().find(format_event_line()), std::string::npos) << read_errors();
+
+  parent.signal(SIGKILL);
+  pollfd ended{host_watch, POLLIN, 0};
+  EXPECT_EQ(poll(&ended, 1, static_cast<int>(std::chrono::milliseconds(test_programs::deadline).count())), 1);
+  close(host_watch);
+  EXPECT_EQ(read_errors().find(R"("event":"error")"), std::string::npos) << read_errors();
 }
 
 TEST_F(CaptureProgram, ClosingTheReaderEndsTheCaptureNormally) {
