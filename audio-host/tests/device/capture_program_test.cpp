@@ -37,21 +37,28 @@ constexpr std::size_t analysed_samples = rate_hz / 2;
 
 std::string self_pid() { return std::to_string(getpid()); }
 
+// A folder of this test process's own, removed when the process ends.
 std::filesystem::path scratch_folder() {
-  static const std::filesystem::path folder = [] {
-    auto made = std::filesystem::temp_directory_path() / ("kelvra-audio-host-test-" + self_pid());
-    std::filesystem::create_directories(made);
-    return made;
-  }();
-  return folder;
+  struct Folder {
+    Folder() : path(std::filesystem::temp_directory_path() / ("kelvra-audio-host-test-" + self_pid())) {
+      std::filesystem::create_directories(path);
+    }
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+  };
+  static const Folder folder;
+  return folder.path;
 }
 
-// 60 s of a sine as 16-bit mono, written once per run of the tests.
+// 30 s of a sine as 16-bit mono, written once per test process.
 std::string tone_file(double frequency_hz) {
   const auto file = scratch_folder() / ("tone-" + std::to_string(std::lround(frequency_hz)) + ".raw");
   if (!std::filesystem::exists(file)) {
     std::ofstream out(file, std::ios::binary);
-    for (std::size_t i = 0; i < rate_hz * 60; ++i) {
+    for (std::size_t i = 0; i < rate_hz * 30; ++i) {
       const double value = tone_amplitude * std::sin(2.0 * std::numbers::pi * frequency_hz * i / rate_hz);
       const auto sample = static_cast<std::int16_t>(std::lround(value * 32767));
       out.put(static_cast<char>(sample & 0xff)).put(static_cast<char>((sample >> 8) & 0xff));
