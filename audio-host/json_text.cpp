@@ -1,29 +1,14 @@
 #include "audio-host/json_text.h"
 
-#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace kelvra::audio_host {
 
 void append_json_string(std::string& out, std::string_view text) {
-  out += '"';
-  for (const char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
+  // Without ensure_ascii the serializer escapes exactly the quotation mark,
+  // the backslash and the bytes below 0x20 (\u00xx in lower case), and
+  // replaces invalid UTF-8 instead of throwing.
+  out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace kelvra::audio_host

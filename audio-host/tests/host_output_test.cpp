@@ -28,6 +28,7 @@ TEST(EventLines, EscapeOnlyWhatJsonRequires) {
       {"a\nb\rc\td\be\ff", R"(a\nb\rc\td\be\ff)"},
       {std::string("nul\0x\x1f", 6), R"(nul\u0000x\u001f)"},
       {"/ \x7f 进程已退出", "/ \x7f 进程已退出"},
+      {"bad \xff byte", "bad \xef\xbf\xbd byte"},
   };
   for (const auto& [message, escaped] : cases) {
     EXPECT_EQ(error_event_line(message), R"({"code":"capture_failed","event":"error","message":")" + escaped + "\"}");
