@@ -6,17 +6,11 @@
 #include "audio-host/loopback_capture.h"
 #include "audio-host/pcm_sink.h"
 #include "audio-host/process_rows.h"
+#include "audio-host/capture_format.h"
 #include "audio-host/process_tree.h"
 #include "audio/capture_writer.h"
 
 namespace kelvra::audio_host {
-
-namespace {
-
-constexpr std::uint16_t capture_channels = 2;
-constexpr std::uint32_t capture_rate_hz = 48000;
-
-}  // namespace
 
 Status run_capture(const CaptureCommand& command, const HostServices& services) {
   // Declared in the reverse of the teardown order: the streams go first,

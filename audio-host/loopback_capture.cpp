@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "audio-host/capture_format.h"
 #include "audio-host/process_tree.h"
 #include "base/log.h"
 
@@ -12,8 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t capture_rate_hz = 48000;
-constexpr std::uint16_t capture_channels = 2;
 constexpr auto connect_deadline = 5s;
 // Longest wait for audio before the stop conditions are tested again.
 constexpr auto event_wait = 250ms;

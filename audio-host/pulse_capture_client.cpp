@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "audio-host/capture_format.h"
 #include "audio-host/host_command.h"
 
 namespace kelvra::audio_host {
@@ -14,8 +15,6 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr milliseconds operation_deadline{5000};
-constexpr std::uint32_t capture_rate_hz = 48000;
-constexpr std::uint8_t capture_channels = 2;
 constexpr std::size_t frame_bytes = capture_channels * sizeof(float);
 // Packets of about 20 ms, the size the capture worker hands on.
 constexpr std::uint32_t fragment_bytes = capture_rate_hz / 50 * frame_bytes;
@@ -41,7 +40,6 @@ void store_sink_info(pa_context*, const pa_sink_info* info, int eol, void* user)
 
 struct ServerLookup {
   std::optional<std::string> default_sink;
-  bool done = false;
 };
 
 }  // namespace
@@ -165,7 +163,6 @@ Result<SinkMonitor> PulseCaptureClient::default_sink_monitor() {
   auto on_server = [](pa_context*, const pa_server_info* info, void* user) {
     auto& server = *static_cast<ServerLookup*>(user);
     if (info && info->default_sink_name) server.default_sink = info->default_sink_name;
-    server.done = true;
   };
   auto done = complete(pa_context_get_server_info(context_, on_server, &server), context);
   if (!done) return fail(std::move(done).error());
@@ -193,7 +190,7 @@ bool PulseCaptureClient::take_playback_change() { return std::exchange(playback_
 Result<std::uint32_t> PulseCaptureClient::open_monitor_stream(const std::string& source,
                                                               std::optional<std::uint32_t> sink_input) {
   constexpr const char* context = "open capture stream";
-  const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, capture_rate_hz, capture_channels};
+  const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, capture_rate_hz, static_cast<std::uint8_t>(capture_channels)};
   pa_channel_map map;
   pa_channel_map_init_stereo(&map);
   pa_stream* stream = pa_stream_new(context_, "kelvra-audio-host capture", &spec, &map);
