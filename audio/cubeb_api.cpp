@@ -1,5 +1,7 @@
 #include "audio/cubeb_api.h"
 
+#include "audio/pulse_server_watch.h"
+
 namespace kelvra::audio {
 
 namespace {
@@ -43,6 +45,10 @@ class SystemCubeb final : public CubebApi {
   int stream_register_device_changed_callback(cubeb_stream* stream,
                                               cubeb_device_changed_callback callback) override {
     return cubeb_stream_register_device_changed_callback(stream, callback);
+  }
+  std::unique_ptr<ServerWatch> watch_server(const std::string& backend_id) override {
+    if (backend_id != "pulse") return nullptr;
+    return connect_pulse_server_watch();
   }
 };
 
