@@ -7,19 +7,21 @@
 # start: a daemon with its own runtime folder and socket DIR/native; its
 #   process id is in DIR/daemon.pid. Starting again in the same folder stops
 #   whatever runs there first, so a test can restart a daemon it killed.
-#   --no-cables       no sinks or sources of ours (the daemon has none at all)
+#   --no-cables       no sinks or sources of ours and no microphone (the
+#                     daemon has no devices at all)
 #   --rescue-streams  leave the server's stream rescue on, as a stock daemon
 #                     has it: a stream whose device goes away is moved to
 #                     the default device instead of failing
-# stop: stops the daemon started in DIR (by its process id) and removes its
-#   runtime files.
+# stop: stops the daemon started in DIR and its microphone feeder (by their
+#   process ids) and removes their runtime files.
 #
 # Everything lives under DIR: clients reach the daemon with
 # PULSE_SERVER=unix:DIR/native and no other server is touched. Works as root
 # (CI) and as a normal user. Sinks are named like the cables the program
-# drives; "kelvra_test_mic" is a sine source (1 kHz, amplitude 0.5, mono,
-# 48 kHz) paced by the daemon's clock, a microphone whose signal the tests
-# know in advance.
+# drives. "kelvra_test_mic" ("Test Microphone") is a microphone whose signal
+# the tests know in advance: a 1 kHz square wave of +-8192 (16 bits), mono,
+# 48 kHz, played by pacat into the null sink "kelvra_test_mic_feed" and
+# taken from its monitor, so the sink's clock paces it in real time.
 set -euo pipefail
 
 usage() {
@@ -44,6 +46,7 @@ mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 
 daemon_pid_file=$dir/daemon.pid
+feeder_pid_file=$dir/feeder.pid
 socket=$dir/native
 
 # Waits up to ~10 s for the process in $1 to end.
@@ -59,11 +62,16 @@ stop_pid() {
 }
 
 stop() {
+  if [[ -f "$feeder_pid_file" ]]; then
+    # The feeder leads its own process group (setsid), so its cat and pacat go too.
+    kill -TERM -- "-$(cat "$feeder_pid_file")" 2>/dev/null || true
+    rm -f "$feeder_pid_file"
+  fi
   if [[ -f "$daemon_pid_file" ]]; then
     stop_pid "$(cat "$daemon_pid_file")"
     rm -f "$daemon_pid_file"
   fi
-  rm -rf "$dir/runtime" "$dir/state" "$dir/home" "$socket"
+  rm -rf "$dir/runtime" "$dir/state" "$dir/home" "$socket" "$dir/mic.raw"
 }
 
 write_cables() {
@@ -72,10 +80,28 @@ load-module module-null-sink sink_name=kelvra_speak_cable rate=48000 channels=2 
 load-module module-remap-source source_name=kelvra_speak_cable_output master=kelvra_speak_cable.monitor source_properties="device.description='CABLE Output (VB-Audio Virtual Cable)' kelvra.cable.hwid=VBAudioVACWDM"
 load-module module-null-sink sink_name=kelvra_listen_cable rate=48000 channels=2 sink_properties="device.description='Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)' kelvra.cable.hwid=VBAudioHFVAIO"
 load-module module-remap-source source_name=kelvra_listen_cable_output master=kelvra_listen_cable.monitor source_properties="device.description='Hi-Fi Cable Output (VB-Audio Hi-Fi Cable)' kelvra.cable.hwid=VBAudioHFVAIO"
-load-module module-sine-source source_name=kelvra_test_mic rate=48000 frequency=1000
-update-source-proplist kelvra_test_mic device.description="Test Microphone"
+load-module module-null-sink sink_name=kelvra_test_mic_feed rate=48000 channels=1 sink_properties="device.description='Test Microphone Feed'"
+load-module module-remap-source source_name=kelvra_test_mic master=kelvra_test_mic_feed.monitor source_properties="device.description='Test Microphone'"
 set-default-sink kelvra_listen_cable
 PA
+}
+
+# One period of a 1 kHz square wave at 48 kHz, signed 16-bit little endian:
+# 24 samples of +8192 then 24 of -8192, repeated for one second.
+write_mic_signal() {
+  local period="" second="" i
+  for i in $(seq 24); do period+='\x00\x20'; done
+  for i in $(seq 24); do period+='\x00\xe0'; done
+  for i in $(seq 1000); do second+=$period; done
+  printf "$second" >"$dir/mic.raw"
+}
+
+start_mic_feeder() {
+  write_mic_signal
+  setsid bash -c 'while cat "$1"; do :; done | exec pacat --server="$2" --device=kelvra_test_mic_feed \
+      --format=s16le --rate=48000 --channels=1 --raw --latency-msec=50' \
+    feeder "$dir/mic.raw" "unix:$socket" </dev/null >/dev/null 2>&1 &
+  echo $! >"$feeder_pid_file"
 }
 
 start() {
@@ -115,6 +141,7 @@ start() {
     stop
     exit 1
   fi
+  if [[ $cables == 1 ]]; then start_mic_feeder; fi
   echo "PULSE_SERVER=unix:$socket"
 }
 
