@@ -29,6 +29,17 @@ extern "C" int pa_stream_connect_record(pa_stream* stream, const char* device, c
   return next(stream, device, attributes, static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE));
 }
 
+// The library's pulse backend asserts that the sign of the latency is
+// positive before it looks at whether the query failed, and a failed query
+// (a stream that has just failed, or whose timing is not known yet) leaves
+// the sign unset: it would end the program at random.
+extern "C" int pa_stream_get_latency(pa_stream* stream, pa_usec_t* latency, int* negative) {
+  using Query = int (*)(pa_stream*, pa_usec_t*, int*);
+  static const auto next = reinterpret_cast<Query>(dlsym(RTLD_NEXT, "pa_stream_get_latency"));
+  if (negative != nullptr) *negative = 0;
+  return next(stream, latency, negative);
+}
+
 namespace kelvra::audio {
 
 namespace {

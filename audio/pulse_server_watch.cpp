@@ -10,6 +10,7 @@ namespace kelvra::audio {
 namespace {
 
 constexpr const char* watch_client_name = "Kelvra device watch";
+constexpr const char* watch_thread_name = "kelvra-pulse";
 
 class LoopLock {
  public:
@@ -44,6 +45,7 @@ class PulseServerWatch final : public ServerWatch {
 
   bool connect() {
     if (loop_ == nullptr) return false;
+    pa_threaded_mainloop_set_name(loop_, watch_thread_name);
     context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), watch_client_name);
     if (context_ == nullptr) return false;
     pa_context_set_state_callback(context_, &PulseServerWatch::on_state, this);
