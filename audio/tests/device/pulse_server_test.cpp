@@ -37,11 +37,13 @@ class OwnDaemon : public ::testing::Test {
     return opened.ok() ? "(opened)" : opened.error().user_text;
   }
 
-  // A second of a loud 1 kHz tone at 48 kHz, on an output of the device.
+  // Five seconds of a loud 1 kHz tone at 48 kHz (time enough for a slow
+  // machine to start listening), on an output of the device.
   Result<StreamHandle> play_tone(DeviceSelector selector) {
-    auto queue = new_playback_queue(48000);
+    constexpr std::size_t samples = 5 * 48000;
+    auto queue = new_playback_queue(samples);
     auto output = open_output_stream(controller, std::move(selector), queue);
-    if (output) static_cast<void>(queue->push_playback(testing::sine(1000, 48000, 48000)));
+    if (output) static_cast<void>(queue->push_playback(testing::sine(1000, 48000, samples)));
     return output;
   }
 
