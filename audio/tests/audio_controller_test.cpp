@@ -242,6 +242,13 @@ TEST_F(AudioControllerTest, AContextWhoseServerWentAwayIsReplacedBeforeTheNextRe
   EXPECT_TRUE(list_devices(controller, StreamDirection::Output).ok());
   EXPECT_EQ(fake.contexts_created(), 3);  // the first, the fallback, the new one
 
+  // A listing answered while the server went away is no listing.
+  fake.lose_server_while_enumerating = true;
+  EXPECT_EQ(list_devices(controller, StreamDirection::Output).error().user_text, "cubeb enumerate: Error");
+  EXPECT_TRUE(list_devices(controller, StreamDirection::Output).ok());
+  EXPECT_TRUE(stream_has_stopped(*second));
+  EXPECT_EQ(fake.contexts_created(), 4);
+
   first = fail(ErrorKind::Closed, "dropped");
   second = fail(ErrorKind::Closed, "dropped");
   EXPECT_TRUE(fake.followed_streams().empty());

@@ -130,6 +130,8 @@ int FakeCubeb::enumerate_devices(cubeb*, cubeb_device_type type, cubeb_device_co
   {
     std::lock_guard lock(mutex_);
     ++(type == CUBEB_DEVICE_TYPE_INPUT ? input_enumerations_ : output_enumerations_);
+    if (lose_server_while_enumerating) ++server_generation_;
+    lose_server_while_enumerating = false;
   }
   if (enumerate_result != CUBEB_OK) return enumerate_result;
   const std::vector<Device>& devices = type == CUBEB_DEVICE_TYPE_INPUT ? inputs : outputs;

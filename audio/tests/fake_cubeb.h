@@ -54,6 +54,9 @@ class FakeCubeb final : public CubebApi {
   std::optional<std::uint32_t> stream_latency = 512;
   // Hand out server watches, as the pulse backend does.
   bool server_watch = false;
+  // The server goes away while the next enumeration runs (which still
+  // answers, with the devices set above).
+  bool lose_server_while_enumerating = false;
 
   // Every stream ever created, in order.
   std::vector<std::shared_ptr<Stream>> streams() const;
