@@ -49,7 +49,9 @@ class PrivatePulseDaemon {
   // same options; whatever ran there is stopped first. True once it answers.
   bool start() {
     if (dir_.empty()) return false;
-    std::vector<std::string> arguments{"bash", KELVRA_PULSE_FIXTURE, "start", dir_};
+    // Should this process die without its destructors, the daemon goes too.
+    std::vector<std::string> arguments{"bash", KELVRA_PULSE_FIXTURE, "start", dir_, "--owner",
+                                       std::to_string(getpid())};
     if (!options_.cables) arguments.push_back("--no-cables");
     if (options_.rescue_streams) arguments.push_back("--rescue-streams");
     const ProgramResult started = run_program(arguments);

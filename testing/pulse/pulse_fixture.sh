@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts or stops a private PulseAudio daemon for the audio tests.
 #
-#   pulse_fixture.sh start DIR [--no-cables] [--rescue-streams]
+#   pulse_fixture.sh start DIR [--no-cables] [--rescue-streams] [--owner PID]
 #   pulse_fixture.sh stop DIR
 #
 # start: a daemon with its own runtime folder and socket DIR/native; its
@@ -12,6 +12,9 @@
 #   --rescue-streams  leave the server's stream rescue on, as a stock daemon
 #                     has it: a stream whose device goes away is moved to
 #                     the default device instead of failing
+#   --owner PID       stop the daemon once process PID has ended, so that a
+#                     test process that dies without cleaning up (a crash, a
+#                     sanitizer's abort) leaves nothing running
 # stop: stops the daemon started in DIR and its microphone feeder (by their
 #   process ids) and removes their runtime files.
 #
@@ -25,7 +28,7 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 start DIR [--no-cables] [--rescue-streams] | stop DIR" >&2
+  echo "usage: $0 start DIR [--no-cables] [--rescue-streams] [--owner PID] | stop DIR" >&2
   exit 2
 }
 
@@ -35,18 +38,22 @@ dir=${2:-}
 shift 2
 cables=1
 rescue=no
-for option in "$@"; do
-  case "$option" in
+owner=""
+while [[ $# -gt 0 ]]; do
+  case "$1" in
     --no-cables) cables=0 ;;
     --rescue-streams) rescue=yes ;;
+    --owner) [[ $# -ge 2 && "$2" =~ ^[0-9]+$ ]] || usage; owner=$2; shift ;;
     *) usage ;;
   esac
+  shift
 done
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 
 daemon_pid_file=$dir/daemon.pid
 feeder_pid_file=$dir/feeder.pid
+owner_watch_pid_file=$dir/owner-watch.pid
 socket=$dir/native
 
 # Waits up to ~10 s for the process in $1 to end.
@@ -62,6 +69,10 @@ stop_pid() {
 }
 
 stop() {
+  if [[ -f "$owner_watch_pid_file" ]]; then
+    kill -TERM "$(cat "$owner_watch_pid_file")" 2>/dev/null || true
+    rm -f "$owner_watch_pid_file"
+  fi
   if [[ -f "$feeder_pid_file" ]]; then
     # The feeder leads its own process group (setsid), so its cat and pacat go too.
     kill -TERM -- "-$(cat "$feeder_pid_file")" 2>/dev/null || true
@@ -104,6 +115,17 @@ start_mic_feeder() {
   echo $! >"$feeder_pid_file"
 }
 
+# Polls once a second: only a process that died without stopping its daemon
+# waits for it.
+start_owner_watch() {
+  local script
+  script=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")
+  setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done
+      rm -f "$3/owner-watch.pid"; exec bash "$2" stop "$3"' \
+    owner-watch "$owner" "$script" "$dir" </dev/null >/dev/null 2>&1 &
+  echo $! >"$owner_watch_pid_file"
+}
+
 start() {
   stop
   mkdir -p "$dir/runtime" "$dir/state" "$dir/home/.config/pulse"
@@ -142,6 +164,7 @@ start() {
     exit 1
   fi
   if [[ $cables == 1 ]]; then start_mic_feeder; fi
+  if [[ -n "$owner" ]]; then start_owner_watch; fi
   echo "PULSE_SERVER=unix:$socket"
 }
 
