@@ -69,23 +69,21 @@ constexpr std::size_t lanes = 8;
   return vector;
 }
 
-using LaneOrder = std::int32_t __attribute__((vector_size(32)));
-
 // Adds the eight lanes in vector registers by folding halves onto each other.
 [[gnu::always_inline]] inline float sum_lanes(Lanes sum) {
-  sum += __builtin_shuffle(sum, LaneOrder{4, 5, 6, 7, 0, 1, 2, 3});
-  sum += __builtin_shuffle(sum, LaneOrder{2, 3, 0, 1, 6, 7, 4, 5});
-  sum += __builtin_shuffle(sum, LaneOrder{1, 0, 3, 2, 5, 4, 7, 6});
+  sum += __builtin_shufflevector(sum, sum, 4, 5, 6, 7, 0, 1, 2, 3);
+  sum += __builtin_shufflevector(sum, sum, 2, 3, 0, 1, 6, 7, 4, 5);
+  sum += __builtin_shufflevector(sum, sum, 1, 0, 3, 2, 5, 4, 7, 6);
   return sum[0];
 }
 
 // The same for two sums at once: their halves share the folding steps.
 [[gnu::always_inline]] inline void sum_lanes_twice(Lanes first_sum, Lanes second_sum, float& first,
                                                    float& second) {
-  Lanes both = __builtin_shuffle(first_sum, second_sum, LaneOrder{0, 1, 2, 3, 8, 9, 10, 11}) +
-               __builtin_shuffle(first_sum, second_sum, LaneOrder{4, 5, 6, 7, 12, 13, 14, 15});
-  both += __builtin_shuffle(both, LaneOrder{2, 3, 0, 1, 6, 7, 4, 5});
-  both += __builtin_shuffle(both, LaneOrder{1, 0, 3, 2, 5, 4, 7, 6});
+  Lanes both = __builtin_shufflevector(first_sum, second_sum, 0, 1, 2, 3, 8, 9, 10, 11) +
+               __builtin_shufflevector(first_sum, second_sum, 4, 5, 6, 7, 12, 13, 14, 15);
+  both += __builtin_shufflevector(both, both, 2, 3, 0, 1, 6, 7, 4, 5);
+  both += __builtin_shufflevector(both, both, 1, 0, 3, 2, 5, 4, 7, 6);
   first = both[0];
   second = both[4];
 }

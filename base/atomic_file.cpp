@@ -36,17 +36,17 @@ class FileDescriptor {
   int fd_;
 };
 
+}  // namespace
+
+Error file_error(std::string_view action, const fs::path& path, int error_number) {
+  return make_error(ErrorKind::Io, fmt::format("{} {}: {}", action, path.string(), std::strerror(error_number)));
+}
+
 Status sync_folder(const fs::path& folder) {
   FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return fail(file_error("cannot open", folder, errno));
   if (::fsync(fd.get()) != 0) return fail(file_error("cannot flush", folder, errno));
   return {};
-}
-
-}  // namespace
-
-Error file_error(std::string_view action, const fs::path& path, int error_number) {
-  return make_error(ErrorKind::Io, fmt::format("{} {}: {}", action, path.string(), std::strerror(error_number)));
 }
 
 Result<std::optional<std::string>> read_regular_file(const fs::path& path, std::size_t max_bytes) {
@@ -116,21 +116,19 @@ Status replace_file(const fs::path& target, const fs::path& temporary, std::stri
 Status create_private_folder(const fs::path& folder) {
   struct stat info {};
   if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
-  std::error_code error;
-  if (folder.has_parent_path()) {
-    fs::create_directories(folder.parent_path(), error);
-    if (error) {
-      return fail(make_error(ErrorKind::Io,
-                             fmt::format("cannot create {}: {}", folder.parent_path().string(), error.message())));
+  fs::path partial;
+  for (const fs::path& part : folder) {
+    partial /= part;
+    if (::mkdir(partial.c_str(), 0700) == 0) {
+      // mkdir's mode passes through the umask; the folder must not end up
+      // wider than 0700 either way.
+      if (::chmod(partial.c_str(), 0700) != 0) return fail(file_error("cannot restrict", partial, errno));
+    } else if (errno != EEXIST) {
+      return fail(file_error("cannot create", partial, errno));
     }
   }
-  if (::mkdir(folder.c_str(), 0700) != 0) {
-    if (errno == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
-    return fail(file_error("cannot create", folder, errno));
-  }
-  // mkdir's mode passes through the umask; a restrictive one is fine, but
-  // the folder must not end up wider than 0700 either way.
-  if (::chmod(folder.c_str(), 0700) != 0) return fail(file_error("cannot restrict", folder, errno));
+  if (::stat(folder.c_str(), &info) != 0) return fail(file_error("cannot create", folder, errno));
+  if (!S_ISDIR(info.st_mode)) return fail(file_error("cannot create", folder, ENOTDIR));
   return {};
 }
 

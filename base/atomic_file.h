@@ -38,12 +38,15 @@ Status write_temporary_file(const std::filesystem::path& temporary, std::string_
 // replaced by the regular file; what it pointed to is left alone.
 Status commit_temporary_file(const std::filesystem::path& temporary, const std::filesystem::path& target);
 
+// Flushes a folder's entries (a rename or link made in it) to the disk.
+Status sync_folder(const std::filesystem::path& folder);
+
 // write_temporary_file, then commit_temporary_file.
 Status replace_file(const std::filesystem::path& target, const std::filesystem::path& temporary,
                     std::string_view bytes, TemporaryCreation creation);
 
-// Creates `folder` with any missing parents; a folder it creates itself is
-// made 0700. An existing folder is left as it is.
+// Creates `folder` with any missing parents; every folder it creates is
+// made 0700. Existing folders are left as they are.
 Status create_private_folder(const std::filesystem::path& folder);
 
 // Kind Io: "<action> <path>: <system message>".
