@@ -33,9 +33,9 @@ struct ArchivedBill {
   std::uint64_t started_at_ms = 0;  // Unix milliseconds
   std::uint64_t ended_at_ms = 0;    // Unix milliseconds
   std::uint64_t connected_ms = 0;
-  std::optional<api::TokenUsage> tokens;
+  std::optional<api::TokenUsage> tokens{};
   bool finalized = false;
-  std::optional<std::string> error;  // end reason when the usage is not final
+  std::optional<std::string> error{};  // end reason when the usage is not final
   bool personal_api = false;
 
   bool operator==(const ArchivedBill&) const = default;
@@ -50,7 +50,7 @@ struct Session {
   std::string listen_target_code;
   std::string id;
   UtcTime started_at{};
-  std::optional<UtcTime> ended_at;  // none while open or never closed
+  std::optional<UtcTime> ended_at{};  // none while open or never closed
   std::string provider;
   std::string direction;
   std::vector<Caption> captions;
