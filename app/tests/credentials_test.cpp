@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "app/credentials_document.h"
 #include "app/credentials_store.h"
@@ -16,12 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::read_whole_file;
 
 TEST(CredentialsDocument, ReadsAndWritesTheFourKeys) {
   struct Row {
@@ -116,13 +110,13 @@ TEST_F(CredentialsStore, CanaryKeyIsNeverOnDiskInTheClear) {
   EXPECT_EQ(load_credentials(environment_, secrets).value().qwen, canary);
   for (const auto& entry : fs::recursive_directory_iterator(folder_.path())) {
     if (!entry.is_regular_file()) continue;
-    EXPECT_EQ(read(entry.path()).find(canary), std::string::npos) << entry.path();
+    EXPECT_EQ(read_whole_file(entry.path()).find(canary), std::string::npos) << entry.path();
   }
 }
 
 TEST_F(CredentialsStore, FilesThatDoNotOpenAreErrorsNeverPlainText) {
   ASSERT_TRUE(save_credentials({.gemini = "sk-secret"}, environment_, secrets_).ok());
-  const std::string blob = read(file());
+  const std::string blob = read_whole_file(file());
   platform::FakeSecretStore other_user;
   struct Row {
     const char* name;
@@ -156,7 +150,7 @@ TEST_F(CredentialsStore, TemporaryNamesAreExclusiveAndAFailedWriteKeepsTheOldFil
   auto status = save_credentials({.doubao = "new"}, environment_, secrets_, clock);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().kind, ErrorKind::Io);
-  EXPECT_EQ(read(temporary), "someone else's");
+  EXPECT_EQ(read_whole_file(temporary), "someone else's");
   EXPECT_EQ(load_credentials(environment_, secrets_).value().doubao, "old");
 
   secrets_.lose_key();

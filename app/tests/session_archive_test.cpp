@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "app/rfc3339.h"
 #include "app/session_document.h"
@@ -17,18 +16,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::read_whole_file;
 
 class SessionArchiveTest : public ::testing::Test {
  protected:
   fs::path sessions() const { return folder_.path() / "Kelvra" / "sessions"; }
   SessionArchive load() { return SessionArchive::load(sessions(), clock_).value(); }
-  Session on_disk(const std::string& id) { return read_session_document(read(sessions() / (id + ".json"))).value(); }
+  Session on_disk(const std::string& id) { return read_session_document(read_whole_file(sessions() / (id + ".json"))).value(); }
   void write_session(const std::string& file_name, const std::string& id, const char* started_at) {
     Session session;
     session.id = id;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/data_folder.h"
 #include "app/settings_document.h"
@@ -258,6 +259,24 @@ TEST_F(SettingsStoreTest, DataFolderBlockedByAFileIsAnErrorNotAnException) {
   EXPECT_EQ(status.error().kind, ErrorKind::Io);
 }
 
+TEST_F(SettingsStoreTest, LoadOnAWorkerBesideSavesSeesOneWholeFileOrTheOther) {
+  // The driver installation task reads the settings afresh while the UI
+  // thread may be saving under the settings lock.
+  SettingsStore store(environment_);
+  Settings dark;
+  dark.dark_mode = true;
+  ASSERT_TRUE(store.save_settings(dark).ok());
+  std::thread reader([&] {
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(store.load_settings().dark_mode, true);
+  });
+  for (int i = 0; i < 50; ++i) {
+    dark.speaker_volume = static_cast<std::uint32_t>(i);
+    ASSERT_TRUE(store.save_settings(dark).ok());
+  }
+  reader.join();
+  EXPECT_EQ(folder_names(), std::vector<std::string>{"settings.toml"});
+}
+
 TEST(DataFolder, FollowsTheEnvironment) {
   struct Row {
     const char* name;
@@ -278,6 +297,7 @@ TEST(DataFolder, FollowsTheEnvironment) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(app_data_dir(row.environment).value(), fs::path(row.data));
     EXPECT_EQ(downloads_dir(row.environment).value(), fs::path(row.downloads));
+    EXPECT_EQ(sessions_dir(row.environment).value(), fs::path(row.data) / "sessions");
   }
   EXPECT_FALSE(app_data_dir(FakeEnvironment{}).ok());
   EXPECT_FALSE(downloads_dir(FakeEnvironment{}).ok());

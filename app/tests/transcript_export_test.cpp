@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "testing/temporary_folder.h"
 
@@ -12,12 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::read_whole_file;
 
 TEST(SubRip, TimesAreClampedAndHoursRunPast24) {
   Session session;
@@ -51,7 +45,7 @@ TEST(TranscriptExport, WritesTheFileAndAFailedExportKeepsTheEarlierOne) {
   auto path = export_session_transcript(archive, id, downloads);
   ASSERT_TRUE(path.ok()) << path.error().user_text;
   EXPECT_EQ(*path, downloads / ("Kelvra-" + id + ".srt"));
-  const std::string first = read(*path);
+  const std::string first = read_whole_file(*path);
   EXPECT_EQ(first, "1\n00:00:00,000 --> 00:00:05,000\n[我] one\n一\n\n");
 
   // Make the next write fail: its temporary name is taken by a folder.
@@ -59,7 +53,7 @@ TEST(TranscriptExport, WritesTheFileAndAFailedExportKeepsTheEarlierOne) {
   fs::create_directory(downloads / ("Kelvra-" + id + ".srt." + std::to_string(::getpid()) + ".tmp"));
   ASSERT_TRUE(archive.record_caption(std::vector<CaptionRow>{{"one", "一", true}, {"two", "二", true}}).ok());
   EXPECT_FALSE(export_session_transcript(archive, id, downloads).ok());
-  EXPECT_EQ(read(*path), first);
+  EXPECT_EQ(read_whole_file(*path), first);
 
   auto unknown = export_session_transcript(archive, "nothing", downloads);
   ASSERT_FALSE(unknown.ok());

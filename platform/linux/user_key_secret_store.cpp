@@ -59,6 +59,15 @@ Result<SecretKey> create_key(const fs::path& path) {
   return *key;
 }
 
+// Runs `use` with the key read, and wipes the copy afterwards.
+template <class Use>
+Result<std::string> with_key(Result<std::optional<SecretKey>>& key, Use&& use) {
+  if (!key) return fail(std::move(key.error()));
+  auto result = use(**key);
+  key->value().fill(0);
+  return result;
+}
+
 }  // namespace
 
 UserKeySecretStore::UserKeySecretStore(const Environment& environment) : environment_(environment) {}
@@ -79,28 +88,22 @@ Result<std::string> UserKeySecretStore::protect(std::string_view plain) const {
   auto path = key_path();
   if (!path) return fail(std::move(path.error()));
   auto key = read_key(*path);
-  if (!key) return fail(std::move(key.error()));
-  if (!key->has_value()) {
+  if (key && !key->has_value()) {
     auto created = create_key(*path);
     if (!created) return fail(std::move(created.error()));
     *key = *created;
   }
-  auto blob = seal_secret_blob(**key, plain);
-  key->value().fill(0);
-  return blob;
+  return with_key(key, [&](const SecretKey& k) { return seal_secret_blob(k, plain); });
 }
 
 Result<std::string> UserKeySecretStore::unprotect(std::string_view blob) const {
   auto path = key_path();
   if (!path) return fail(std::move(path.error()));
   auto key = read_key(*path);
-  if (!key) return fail(std::move(key.error()));
-  if (!key->has_value()) {
+  if (key && !key->has_value()) {
     return fail(make_error(ErrorKind::Io, fmt::format("protected data: no user key at {}", path->string())));
   }
-  auto plain = open_secret_blob(**key, blob);
-  key->value().fill(0);
-  return plain;
+  return with_key(key, [&](const SecretKey& k) { return open_secret_blob(k, blob); });
 }
 
 }  // namespace kelvra::platform
