@@ -104,7 +104,9 @@ awaitable<void> run_reader(SharedWebSocket socket, Sender<ProviderEvent> events,
   for (;;) {
     ServerRead read = co_await read_server_text(*socket);
     if (std::holds_alternative<StreamEnd>(read)) co_return;
-    if (std::holds_alternative<ReadFailure>(read)) {
+    if (auto* failure = std::get_if<ReadFailure>(&read)) {
+      // Our own close frame aborts the read that was waiting.
+      if (failure->aborted && closed->load()) co_return;
       ProviderEvent failed{ProviderEvent::Failed{"socket read failed"}};
       co_await events.send(std::move(failed));
       co_return;
@@ -138,7 +140,7 @@ awaitable<ServerRead> read_server_text(net::WebSocketStream& socket) {
                                      std::string(reason.reason.data(), reason.reason.size())}};
   }
   if (is_end_of_stream(ec)) co_return StreamEnd{};
-  if (ec) co_return ReadFailure{ec.message()};
+  if (ec) co_return ReadFailure{ec.message(), ec == boost::asio::error::operation_aborted};
   std::string text = boost::beast::buffers_to_string(buffer.data());
   if (socket.got_binary()) text = utf8_lossy(text);
   co_return ServerText{std::move(text)};

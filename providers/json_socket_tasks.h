@@ -39,6 +39,7 @@ struct ServerClose {
 struct StreamEnd {};
 struct ReadFailure {
   std::string description;
+  bool aborted = false;  // ended here: a close of our own, or cancellation
 };
 using ServerRead = std::variant<ServerText, ServerClose, StreamEnd, ReadFailure>;
 
