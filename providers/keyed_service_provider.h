@@ -16,7 +16,8 @@
 namespace kelvra::providers {
 
 // What a session takes from its surroundings. Tests point the host at a
-// local server and drive the writer's idle timer by hand.
+// local server and drive the writer's idle timer by hand. The environment
+// and the timings must outlive the provider.
 struct ConnectionSettings {
   std::string service_host;  // host[:port] of the default endpoint; empty: the service's own
   const Environment* environment = &Environment::system();

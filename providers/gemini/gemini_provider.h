@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "providers/keyed_service_provider.h"
 
 namespace kelvra::providers {
@@ -22,5 +24,11 @@ class GeminiProvider final : public KeyedServiceProvider {
   // Only 16,000 Hz frames.
   Result<void, ProviderError> send_audio(AudioFrame frame) override;
 };
+
+inline std::unique_ptr<GeminiProvider> new_gemini_provider(std::optional<std::string> api_key,
+                                                           std::optional<std::string> endpoint_override,
+                                                           ConnectionSettings settings = {}) {
+  return std::make_unique<GeminiProvider>(std::move(api_key), std::move(endpoint_override), std::move(settings));
+}
 
 }  // namespace kelvra::providers

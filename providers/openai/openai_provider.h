@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "providers/keyed_service_provider.h"
 
 namespace kelvra::providers {
@@ -22,5 +24,11 @@ class OpenAiProvider final : public KeyedServiceProvider {
   // Only 24,000 Hz frames.
   Result<void, ProviderError> send_audio(AudioFrame frame) override;
 };
+
+inline std::unique_ptr<OpenAiProvider> new_openai_provider(std::optional<std::string> api_key,
+                                                         std::optional<std::string> endpoint_override,
+                                                         ConnectionSettings settings = {}) {
+  return std::make_unique<OpenAiProvider>(std::move(api_key), std::move(endpoint_override), std::move(settings));
+}
 
 }  // namespace kelvra::providers

@@ -209,13 +209,12 @@ TEST_F(GeminiSession, RelaySendsTheRelayHeadersAndNoPersonalKey) {
   auto ready = session.connect("en");
   ASSERT_TRUE(ready) << describe(ready.error());
   ASSERT_TRUE(server.wait_for_requests(1));
-  const auto request = server.requests()[0];
-  EXPECT_EQ(request.target, "/v1/proxy/gemini/realtime");
-  EXPECT_EQ(request.header("Authorization"), "Bearer relay-token");
-  EXPECT_EQ(request.header("X-Kelvra-Direction"), "speak");
-  EXPECT_EQ(request.header("X-Kelvra-Mode"), "economy");
-  EXPECT_EQ(request.header("X-Kelvra-Session-Run"), "run-9");
-  for (const auto& [name, value] : request.headers) EXPECT_EQ(value.find("AIza"), std::string::npos) << name;
+  expect_relay_request(server.requests()[0], "/v1/proxy/gemini/realtime",
+                       {{"Authorization", "Bearer relay-token"},
+                        {"X-Kelvra-Direction", "speak"},
+                        {"X-Kelvra-Mode", "economy"},
+                        {"X-Kelvra-Session-Run", "run-9"}},
+                       "AIza");
 }
 
 }  // namespace

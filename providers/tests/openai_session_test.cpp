@@ -206,19 +206,19 @@ TEST_F(OpenAiSession, RelaySendsTheRelayHeadersAndNoPersonalKey) {
   FakeOpenAiServer server;
   // The relay ignores the endpoint override, also one naming another model.
   OpenAiProvider provider(key, server.url("/v1/realtime?model=gpt-live-1"), time.settings());
-  provider.set_relay(ManagedRelay{server.url("/v1/proxy/openai/realtime"), "relay-token", "run-7", "standard",
-                                  api::MeetingDirection::Listen});
+  const ManagedRelay relay{server.url("/v1/proxy/openai/realtime"), "relay-token", "run-7", "standard",
+                           api::MeetingDirection::Listen};
+  provider.set_relay(relay);
   SessionHarness session(provider);
   auto ready = session.connect("de");
   ASSERT_TRUE(ready) << describe(ready.error());
   ASSERT_TRUE(server.wait_for_requests(1));
-  const auto request = server.requests()[0];
-  EXPECT_EQ(request.target, "/v1/proxy/openai/realtime");
-  EXPECT_EQ(request.header("Authorization"), "Bearer relay-token");
-  EXPECT_EQ(request.header("X-Kelvra-Direction"), "listen");
-  EXPECT_EQ(request.header("X-Kelvra-Mode"), "standard");
-  EXPECT_EQ(request.header("X-Kelvra-Session-Run"), "run-7");
-  for (const auto& [name, value] : request.headers) EXPECT_EQ(value.find(key), std::string::npos) << name;
+  expect_relay_request(server.requests()[0], "/v1/proxy/openai/realtime",
+                       {{"Authorization", "Bearer relay-token"},
+                        {"X-Kelvra-Direction", "listen"},
+                        {"X-Kelvra-Mode", "standard"},
+                        {"X-Kelvra-Session-Run", "run-7"}},
+                       key);
 
   // A streaming error that echoes the token reaches the engine without it.
   server.send(FakeOpenAiServer::error("token relay-token rejected"));

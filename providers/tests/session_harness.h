@@ -9,12 +9,14 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "base/clock.h"
 #include "base/runtime.h"
 #include "providers/keyed_service_provider.h"
 #include "providers/translation_provider.h"
 #include "testing/manual_idle_timer.h"
+#include "testing/websocket_test_server.h"
 
 namespace kelvra::providers {
 
@@ -106,6 +108,16 @@ class SessionHarness {
   std::optional<Receiver<ProviderEvent>> events_;
   Runtime runtime_{"kelvra-test-session"};
 };
+
+// The upgrade request of a relayed session: the relay's path and headers,
+// and no trace of the personal key.
+inline void expect_relay_request(const testing::UpgradeRequest& request, std::string_view path,
+                                 const HeaderList& relay_headers, std::string_view personal_key) {
+  EXPECT_EQ(request.target, path);
+  for (const auto& [name, value] : relay_headers) EXPECT_EQ(request.header(name), value) << name;
+  EXPECT_EQ(request.target.find(personal_key), std::string::npos);
+  for (const auto& [name, value] : request.headers) EXPECT_EQ(value.find(personal_key), std::string::npos) << name;
+}
 
 // A frame whose release hook counts into `released`.
 inline AudioFrame counted_frame(std::size_t bytes, std::uint32_t rate, std::shared_ptr<std::atomic<int>> released) {
