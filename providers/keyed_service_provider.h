@@ -4,26 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "base/environment.h"
 #include "base/result.h"
-#include "base/timings.h"
-#include "providers/idle_timer.h"
+#include "providers/connection_settings.h"
 #include "providers/json_socket_tasks.h"
 #include "providers/managed_relay.h"
 #include "providers/provider_audio_input.h"
 #include "providers/translation_provider.h"
 
 namespace kelvra::providers {
-
-// What a session takes from its surroundings. Tests point the host at a
-// local server and drive the writer's idle timer by hand. The environment
-// and the timings must outlive the provider.
-struct ConnectionSettings {
-  std::string service_host;  // host[:port] of the default endpoint; empty: the service's own
-  const Environment* environment = &Environment::system();
-  const Timings* timings = &Timings::defaults();
-  std::shared_ptr<IdleTimer> idle_timer = system_idle_timer();
-};
 
 // The provider object of the OpenAI and Gemini services: a personal key, an
 // optional complete endpoint URL used in place of the default one, the

@@ -73,7 +73,8 @@ class ScriptedJsonServer {
     return std::string(host) + ":" + std::to_string(port());
   }
 
-  // Queued for the latest connection; played after its opening, in order.
+  // Queued for the latest connection (dropped when none has come yet) and
+  // played after its opening, in order.
   void send(std::string text) { play(ScriptStep::send(std::move(text))); }
   void send_binary(std::string bytes) { play(ScriptStep::send_binary(std::move(bytes))); }
   void close(std::uint16_t code, std::string reason = {}) { play(ScriptStep::close(code, std::move(reason))); }
