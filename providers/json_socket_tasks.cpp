@@ -117,7 +117,8 @@ awaitable<void> run_reader(SharedWebSocket socket, Sender<ProviderEvent> events,
       co_await events.send(std::move(failed));
       co_return;
     }
-    for (ProviderEvent& event : hooks.parse(std::get<ServerText>(read).text)) {
+    std::vector<ProviderEvent> parsed = hooks.parse(std::get<ServerText>(read).text);
+    for (ProviderEvent& event : parsed) {
       auto* failed = std::get_if<ProviderEvent::Failed>(&event.value);
       if (failed && failed->text) failed->text = clean_service_error_text(*failed->text, hooks.secret);
       const bool last = failed || std::holds_alternative<ProviderEvent::Ended>(event.value);
