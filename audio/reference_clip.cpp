@@ -11,6 +11,8 @@
 #include <cstring>
 #include <optional>
 
+#include "base/file_descriptor.h"
+
 namespace kelvra::audio {
 namespace {
 
@@ -68,19 +70,6 @@ void put_u32(std::vector<std::uint8_t>& image, std::uint32_t value) {
 
 void put_id(std::vector<std::uint8_t>& image, const char (&id)[5]) { image.insert(image.end(), id, id + 4); }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
