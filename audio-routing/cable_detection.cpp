@@ -32,7 +32,9 @@ bool is_started(const DeviceNode& node) {
 std::vector<CableDriverNode> cable_driver_nodes(const DeviceTree& tree) {
   std::vector<CableDriverNode> found;
   for (const DeviceNode& node : tree.nodes) {
-    if (!node.hardware_ids) continue;
+    // An endpoint may carry its driver's identity too, but it is not a
+    // driver: only the nodes the endpoints hang below are.
+    if (!node.hardware_ids || node.endpoint_id) continue;
     // A node that names an identity twice yields two records.
     for (const std::string& id : *node.hardware_ids) {
       if (is_cable_identity(id)) found.push_back({id, node.instance_id, is_started(node)});

@@ -16,7 +16,7 @@ namespace kelvra::audio_routing {
 // closed channel drop silently. Releasing the sink releases the sender.
 struct MicrophoneCaptureSink {
   Sender<audio::CaptureChunk> sender;
-  audio::CaptureTarget target;  // none: chunks are not tagged
+  audio::CaptureTarget target{};  // none: chunks are not tagged
   std::uint64_t generation = 0;
   std::uint64_t dropped = 0;
 

@@ -33,7 +33,9 @@ struct DeviceNode {
   std::optional<std::vector<std::string>> hardware_ids{};
   std::optional<DeviceNodeStatus> status{};  // none: the status query failed
   std::optional<std::string> parent{};       // the parent's instance id; none at a root
-  // The audio library's id of the endpoint this node is, if it is one.
+  // The audio library's id of the endpoint this node is, if it is one. An
+  // endpoint is never a driver node, even where it carries its driver's
+  // hardware id.
   std::optional<std::string> endpoint_id{};
   // A node that only mirrors another endpoint (a sink's monitor): listed by
   // the audio library, but never counted as a cable endpoint.
