@@ -44,15 +44,17 @@ std::optional<DeviceTree> device_tree_of(const PulseServerState& state) {
     }
     tree.nodes.push_back({.instance_id = module_node(module.index), .hardware_ids = std::move(ids), .status = running});
   }
-  const auto module_listed = [&](std::uint32_t index) {
-    return find_by(state.modules, [&](const PulseModule& module) { return module.index == index; }) != nullptr;
+  // The owner module's node; false when the module is not listed (it was
+  // loaded after the modules were read).
+  const auto owned_by = [&](std::optional<std::uint32_t> owner, std::optional<std::string>& parent) {
+    if (!owner) return true;
+    if (!find_by(state.modules, [&](const PulseModule& module) { return module.index == *owner; })) return false;
+    parent = module_node(*owner);
+    return true;
   };
   for (const PulseSink& sink : state.sinks) {
     std::optional<std::string> parent;
-    if (sink.owner_module) {
-      if (!module_listed(*sink.owner_module)) return std::nullopt;
-      parent = module_node(*sink.owner_module);
-    }
+    if (!owned_by(sink.owner_module, parent)) return std::nullopt;
     tree.nodes.push_back({.instance_id = sink_node(sink.name),
                           .hardware_ids = own_hardware_ids(sink.properties),
                           .status = running,
@@ -74,9 +76,8 @@ std::optional<DeviceTree> device_tree_of(const PulseServerState& state) {
       } else if (find_by(state.sinks, [&](const PulseSink& other) { return other.name == name; })) {
         parent = sink_node(name);
       }
-    } else if (source.owner_module) {
-      if (!module_listed(*source.owner_module)) return std::nullopt;
-      parent = module_node(*source.owner_module);
+    } else if (!owned_by(source.owner_module, parent)) {
+      return std::nullopt;
     }
     tree.nodes.push_back({.instance_id = source_node(source.name),
                           .hardware_ids = own_hardware_ids(source.properties),

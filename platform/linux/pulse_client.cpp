@@ -6,6 +6,8 @@
 #include <pulse/mainloop.h>
 #include <pulse/proplist.h>
 
+#include <type_traits>
+
 #include <fmt/format.h>
 
 namespace kelvra::platform {
@@ -127,35 +129,22 @@ void on_module(pa_context*, const pa_module_info* info, int end, void* user) {
   listing.entries.push_back({info->index, text_or_empty(info->name), text_or_empty(info->argument)});
 }
 
-void on_sink(pa_context*, const pa_sink_info* info, int end, void* user) {
-  auto& listing = listing_of<PulseSink>(user);
+// Sinks and sources alike; a source also says which sink it monitors.
+template <class T, class Info>
+void on_device(pa_context*, const Info* info, int end, void* user) {
+  auto& listing = listing_of<T>(user);
   if (end < 0) listing.failed = true;
   if (end != 0 || info == nullptr) return;
-  listing.entries.push_back({
-      .index = info->index,
-      .name = text_or_empty(info->name),
-      .description = text_or_empty(info->description),
-      .owner_module = valid_index(info->owner_module),
-      .rate_hz = info->sample_spec.rate,
-      .channels = info->sample_spec.channels,
-      .properties = properties_of(info->proplist),
-  });
-}
-
-void on_source(pa_context*, const pa_source_info* info, int end, void* user) {
-  auto& listing = listing_of<PulseSource>(user);
-  if (end < 0) listing.failed = true;
-  if (end != 0 || info == nullptr) return;
-  listing.entries.push_back({
-      .index = info->index,
-      .name = text_or_empty(info->name),
-      .description = text_or_empty(info->description),
-      .owner_module = valid_index(info->owner_module),
-      .monitor_of_sink = valid_index(info->monitor_of_sink),
-      .rate_hz = info->sample_spec.rate,
-      .channels = info->sample_spec.channels,
-      .properties = properties_of(info->proplist),
-  });
+  T device;
+  device.index = info->index;
+  device.name = text_or_empty(info->name);
+  device.description = text_or_empty(info->description);
+  device.owner_module = valid_index(info->owner_module);
+  device.rate_hz = info->sample_spec.rate;
+  device.channels = info->sample_spec.channels;
+  device.properties = properties_of(info->proplist);
+  if constexpr (std::is_same_v<T, PulseSource>) device.monitor_of_sink = valid_index(info->monitor_of_sink);
+  listing.entries.push_back(std::move(device));
 }
 
 template <class T>
@@ -182,11 +171,11 @@ Result<PulseServerState> PulseClient::read_state() const {
     return fail(done.error());
   }
   Listing<PulseSink> sinks;
-  if (auto done = collect(connection, pa_context_get_sink_info_list(context, on_sink, &sinks), sinks); !done) {
+  if (auto done = collect(connection, pa_context_get_sink_info_list(context, on_device<PulseSink>, &sinks), sinks); !done) {
     return fail(done.error());
   }
   Listing<PulseSource> sources;
-  if (auto done = collect(connection, pa_context_get_source_info_list(context, on_source, &sources), sources);
+  if (auto done = collect(connection, pa_context_get_source_info_list(context, on_device<PulseSource>, &sources), sources);
       !done) {
     return fail(done.error());
   }

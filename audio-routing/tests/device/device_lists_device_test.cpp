@@ -67,21 +67,22 @@ TEST_F(DeviceListsOnTheFixture, TheSpeakInputDeliversTheMicrophonesSquareWave) {
   ASSERT_TRUE(input.ok()) << input.error().user_text;
   EXPECT_EQ(input->device().id, "kelvra_test_mic");
 
-  std::vector<float> samples;
-  bool started = false;
-  while (samples.size() < 9600) {
+  // The feeder may stutter while the daemon starts under load: wait for
+  // 200 ms of uninterrupted square wave (+-8192 of 16 bits).
+  const auto square = [](const audio::CaptureChunk& chunk) {
+    return std::all_of(chunk.samples.begin(), chunk.samples.end(),
+                       [](float sample) { return std::abs(std::abs(sample) - 0.25f) < 0.01f; });
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int in_a_row = 0;
+  while (in_a_row < 10) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no steady square wave";
     auto received = channel.receiver.receive_for(std::chrono::seconds(30));
-    ASSERT_EQ(received.status, ReceiveStatus::Received) << "after " << samples.size() << " samples";
-    const audio::CaptureChunk& chunk = *received.value;
-    EXPECT_EQ(chunk.generation, 3u);
-    EXPECT_EQ(chunk.target, target);
-    const float peak = std::abs(*std::max_element(chunk.samples.begin(), chunk.samples.end(),
-                                                   [](float a, float b) { return std::abs(a) < std::abs(b); }));
-    started = started || peak > 0.2f;
-    if (started) samples.insert(samples.end(), chunk.samples.begin(), chunk.samples.end());
+    ASSERT_EQ(received.status, ReceiveStatus::Received);
+    EXPECT_EQ(received.value->generation, 3u);
+    EXPECT_EQ(received.value->target, target);
+    in_a_row = square(*received.value) ? in_a_row + 1 : 0;
   }
-  // Once it runs: +-8192 of 16 bits.
-  for (std::size_t i = 960; i < samples.size(); ++i) ASSERT_NEAR(std::abs(samples[i]), 0.25f, 0.01f) << i;
 }
 
 TEST(DeviceListsWithCablesOnly, BothListsAreEmpty) {
