@@ -1,8 +1,8 @@
 #include "audio-routing/cable_detection.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include <fmt/format.h>

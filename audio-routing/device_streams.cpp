@@ -1,6 +1,7 @@
 #include "audio-routing/device_streams.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "audio-routing/device_lists.h"
 #include "audio-routing/microphone_capture_sink.h"
