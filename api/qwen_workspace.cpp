@@ -8,29 +8,6 @@
 namespace kelvra::api {
 namespace {
 
-// Length of the White_Space code point that starts at `offset`, or 0.
-std::size_t white_space_at(std::string_view text, std::size_t offset) {
-  const auto decoded = decode_utf8_at(text, offset);
-  return decoded && is_unicode_white_space(decoded->code_point) ? decoded->length : 0;
-}
-
-std::string_view trim(std::string_view text) {
-  while (const std::size_t length = white_space_at(text, 0)) text.remove_prefix(length);
-  for (bool trimmed = true; trimmed && !text.empty();) {
-    trimmed = false;
-    // The last code point starts at most three continuation bytes back.
-    for (std::size_t back = 1; back <= std::min<std::size_t>(4, text.size()); ++back) {
-      const std::size_t start = text.size() - back;
-      if (white_space_at(text, start) == back) {
-        text.remove_suffix(back);
-        trimmed = true;
-        break;
-      }
-    }
-  }
-  return text;
-}
-
 std::string lower_ascii(std::string_view text) {
   std::string lowered(text);
   std::transform(lowered.begin(), lowered.end(), lowered.begin(),
@@ -100,7 +77,7 @@ bool is_valid_qwen_workspace_id(std::string_view text) {
 }
 
 std::optional<std::string> normalize_qwen_workspace_id(std::string_view text) {
-  const std::string_view trimmed = trim(text);
+  const std::string_view trimmed = trim_white_space(text);
   if (is_valid_qwen_workspace_id(trimmed)) return std::string(trimmed);
   if (trimmed.empty()) return std::nullopt;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "api/language_table.h"
+#include "audio-routing/windows_audio_routes.h"
 
 namespace kelvra::app {
 
@@ -51,16 +52,8 @@ struct QwenMeetingLanguages {
 // to b and listens b to a; separate pairs keep their codes.
 QwenMeetingLanguages meeting_languages_from_direction(const api::LanguagePair& direction);
 
-// The speak and listen cable routes as four endpoint ids; empty means not
-// configured.
-struct WindowsAudioRoutes {
-  std::string speak_render_id;
-  std::string speak_capture_id;
-  std::string listen_render_id;
-  std::string listen_capture_id;
-
-  bool operator==(const WindowsAudioRoutes&) const = default;
-};
+// The cable routes are the routing layer's record.
+using audio_routing::WindowsAudioRoutes;
 
 // The routes as one compact JSON object, keys in declared order, no white
 // space; used as part of the audio preferences key.

@@ -1,5 +1,7 @@
 #include "base/unicode.h"
 
+#include <algorithm>
+
 namespace kelvra {
 namespace {
 
@@ -77,6 +79,33 @@ bool is_unicode_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
          c == 0x3000;
+}
+
+namespace {
+
+// Length of the White_Space code point that starts at `offset`, or 0.
+std::size_t white_space_at(std::string_view text, std::size_t offset) {
+  const auto decoded = decode_utf8_at(text, offset);
+  return decoded && is_unicode_white_space(decoded->code_point) ? decoded->length : 0;
+}
+
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
+  while (const std::size_t length = white_space_at(text, 0)) text.remove_prefix(length);
+  for (bool trimmed = true; trimmed && !text.empty();) {
+    trimmed = false;
+    // The last code point starts at most three continuation bytes back.
+    for (std::size_t back = 1; back <= std::min<std::size_t>(4, text.size()); ++back) {
+      const std::size_t start = text.size() - back;
+      if (white_space_at(text, start) == back) {
+        text.remove_suffix(back);
+        trimmed = true;
+        break;
+      }
+    }
+  }
+  return text;
 }
 
 }  // namespace kelvra

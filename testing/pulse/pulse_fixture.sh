@@ -88,6 +88,7 @@ stop() {
 write_cables() {
   cat <<PA
 load-module module-null-sink sink_name=kelvra_speak_cable rate=48000 channels=2 sink_properties="device.description='CABLE Input (VB-Audio Virtual Cable)' kelvra.cable.hwid=VBAudioVACWDM"
+update-sink-proplist kelvra_speak_cable device.form_factor=speaker
 load-module module-remap-source source_name=kelvra_speak_cable_output master=kelvra_speak_cable.monitor source_properties="device.description='CABLE Output (VB-Audio Virtual Cable)' kelvra.cable.hwid=VBAudioVACWDM"
 load-module module-null-sink sink_name=kelvra_listen_cable rate=48000 channels=2 sink_properties="device.description='Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)' kelvra.cable.hwid=VBAudioHFVAIO"
 load-module module-remap-source source_name=kelvra_listen_cable_output master=kelvra_listen_cable.monitor source_properties="device.description='Hi-Fi Cable Output (VB-Audio Hi-Fi Cable)' kelvra.cable.hwid=VBAudioHFVAIO"

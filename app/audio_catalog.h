@@ -1,0 +1,95 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio-routing/audio_routing.h"
+#include "audio-routing/cable_detection.h"
+#include "audio-routing/device_lists.h"
+#include "base/channel.h"
+#include "base/result.h"
+
+namespace kelvra::app {
+
+// What the device pickers and setup pages are built from.
+struct AudioCatalog {
+  audio_routing::WindowsCableDetection cables;
+  std::vector<audio_routing::DeviceEntry> outputs;  // physical outputs
+  // The id the listen output "default" resolves to, or why there is none.
+  Result<std::string> default_output = std::string();
+};
+
+// One answer of the catalog worker: the request it answers and the catalog,
+// or the text of the first part that failed.
+struct DeviceCatalog {
+  std::uint64_t request_id = 0;
+  Result<AudioCatalog> content = AudioCatalog();
+};
+
+// Builds one catalog; runs on the worker thread and may block there.
+using CatalogGathering = std::function<Result<AudioCatalog>()>;
+
+// Cables, physical outputs and the default listen output; a failed detection
+// or output listing is the whole catalog's failure.
+Result<AudioCatalog> gather_audio_catalog(const audio_routing::AudioRouting& routing);
+
+struct CatalogRequest {};
+
+// What the worker thread owns.
+struct AudioCatalogContext {
+  Receiver<CatalogRequest> requests;
+  Sender<DeviceCatalog> results;
+  std::shared_ptr<const std::atomic<std::uint64_t>> counter;
+  std::shared_ptr<const std::atomic<bool>> stop;
+  CatalogGathering gather;
+};
+
+// The body of "kelvra-audio-catalog": waits for a request, builds a catalog
+// for the newest request id unless that id was already served, and sends it
+// unless a newer request came meanwhile. Ends when the request channel
+// closes, the stop flag is set or the result receiver is gone.
+void run_audio_catalog(AudioCatalogContext context);
+
+// The UI thread's handle of the catalog worker: it alone requests and
+// drains. Dropping it stops the worker and waits for it (a catalog being
+// built is finished first).
+class AudioCatalogWorker {
+ public:
+  AudioCatalogWorker(Sender<CatalogRequest> requests, Receiver<DeviceCatalog> results,
+                     std::shared_ptr<std::atomic<std::uint64_t>> counter, std::shared_ptr<std::atomic<bool>> stop,
+                     std::thread thread);
+  ~AudioCatalogWorker();
+  AudioCatalogWorker(const AudioCatalogWorker&) = delete;
+  AudioCatalogWorker& operator=(const AudioCatalogWorker&) = delete;
+
+  // The new request id; "audio catalog worker closed" once the worker has
+  // ended (the id has moved on all the same). Never waits.
+  Result<std::uint64_t> request();
+  // The waiting answer to the newest request, if one came; older answers
+  // are dropped. Never waits.
+  std::optional<DeviceCatalog> latest();
+  // Asks the worker to end and waits for it.
+  void stop();
+
+ private:
+  Sender<CatalogRequest> requests_;
+  Receiver<DeviceCatalog> results_;
+  std::shared_ptr<std::atomic<std::uint64_t>> counter_;
+  std::shared_ptr<std::atomic<bool>> stop_;
+  std::thread thread_;
+};
+
+// Starts the worker thread without waiting for it; fails with "audio catalog
+// worker: " and the system's text when the thread cannot be created.
+Result<std::unique_ptr<AudioCatalogWorker>> spawn_audio_catalog(CatalogGathering gather);
+
+inline Result<std::uint64_t> request_device_catalog(AudioCatalogWorker& worker) { return worker.request(); }
+inline std::optional<DeviceCatalog> latest_device_catalog(AudioCatalogWorker& worker) { return worker.latest(); }
+
+}  // namespace kelvra::app

@@ -1,0 +1,61 @@
+#include "audio-routing/device_streams.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "audio-routing/device_lists.h"
+#include "audio-routing/microphone_capture_sink.h"
+#include "base/log.h"
+
+namespace kelvra::audio_routing {
+
+Result<audio::StreamHandle> open_playback_on_device(const AudioRouting& routing, const std::string& device_id,
+                                                    std::shared_ptr<audio::PlaybackQueue> queue,
+                                                    std::shared_ptr<audio::SpeakMonitor> monitor) {
+  auto controller = routing.controllers.controller();
+  if (!controller) return fail(controller.error());
+  return audio::open_monitored_output_stream(*controller, audio::DeviceSelector::by_id(device_id), std::move(queue),
+                                             std::move(monitor));
+}
+
+Result<audio::StreamHandle> open_output_on_device(const AudioRouting& routing, const std::string& device_id,
+                                                  std::shared_ptr<audio::PlaybackQueue> queue) {
+  return open_playback_on_device(routing, device_id, std::move(queue), nullptr);
+}
+
+Result<audio::StreamHandle> open_speak_input(const AudioRouting& routing, std::string_view preference,
+                                             Sender<audio::CaptureChunk> sender, audio::CaptureTarget target,
+                                             std::uint64_t generation) {
+  constexpr std::string_view id_prefix = "uid:";
+  auto listed = list_input_devices(routing);
+  if (!listed) log::failure("KELVRA_DEVICES {}", listed.error().user_text);
+  const std::vector<DeviceEntry> inputs = listed ? std::move(listed).value() : std::vector<DeviceEntry>{};
+
+  std::optional<audio::DeviceSelector> selector;
+  std::string wanted(preference);
+  if (preference.starts_with(id_prefix)) {
+    wanted = preference.substr(id_prefix.size());
+    if (std::any_of(inputs.begin(), inputs.end(), [&](const DeviceEntry& entry) { return entry.id == wanted; })) {
+      selector = audio::DeviceSelector::by_id(wanted);
+    }
+  } else if (std::any_of(inputs.begin(), inputs.end(),
+                         [&](const DeviceEntry& entry) { return entry.name == preference; })) {
+    selector = audio::DeviceSelector::by_name(std::string(preference));
+  }
+  if (!selector) return fail(ErrorKind::NotSupported, "speak input unavailable: " + wanted);
+
+  auto controller = routing.controllers.controller();
+  if (!controller) return fail(controller.error());
+  return audio::open_input_stream(*controller, std::move(*selector),
+                                  MicrophoneCaptureSink{.sender = std::move(sender),
+                                                        .target = std::move(target),
+                                                        .generation = generation,
+                                                        .dropped = 0});
+}
+
+Result<audio::StreamHandle> open_input_on_device(const AudioRouting& routing, std::string_view preference,
+                                                 Sender<audio::CaptureChunk> sender) {
+  return open_speak_input(routing, preference, std::move(sender), nullptr, 0);
+}
+
+}  // namespace kelvra::audio_routing

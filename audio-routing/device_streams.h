@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "audio-routing/audio_routing.h"
+#include "audio/audio_controller.h"
+#include "audio/capture_chunk.h"
+#include "audio/playback_queue.h"
+#include "audio/speak_monitor.h"
+#include "base/channel.h"
+#include "base/result.h"
+
+namespace kelvra::audio_routing {
+
+// Plays `queue` (and the speak monitor, when given) on the output with that
+// id; the control thread resolves the id. Fails with the controller's or
+// the open's text. Blocks until the control thread answers.
+Result<audio::StreamHandle> open_playback_on_device(const AudioRouting& routing, const std::string& device_id,
+                                                    std::shared_ptr<audio::PlaybackQueue> queue,
+                                                    std::shared_ptr<audio::SpeakMonitor> monitor);
+Result<audio::StreamHandle> open_output_on_device(const AudioRouting& routing, const std::string& device_id,
+                                                  std::shared_ptr<audio::PlaybackQueue> queue);
+
+// Captures the physical input a preference names ("uid:" + id, else a
+// device name, which the control thread resolves) into `sender` through a
+// MicrophoneCaptureSink. Fails with "speak input unavailable: <id or
+// name>" or the controller's or open's text; a failed listing writes
+// "KELVRA_DEVICES <text>" and counts as an empty list.
+Result<audio::StreamHandle> open_speak_input(const AudioRouting& routing, std::string_view preference,
+                                             Sender<audio::CaptureChunk> sender, audio::CaptureTarget target,
+                                             std::uint64_t generation);
+// Untagged, generation 0.
+Result<audio::StreamHandle> open_input_on_device(const AudioRouting& routing, std::string_view preference,
+                                                 Sender<audio::CaptureChunk> sender);
+
+}  // namespace kelvra::audio_routing

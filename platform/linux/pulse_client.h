@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+
+namespace kelvra::platform {
+
+using PulseProperties = std::map<std::string, std::string, std::less<>>;
+
+struct PulseModule {
+  std::uint32_t index = 0;
+  std::string name{};
+  std::string argument{};
+};
+
+struct PulseSink {
+  std::uint32_t index = 0;
+  std::string name{};
+  std::string description{};
+  std::optional<std::uint32_t> owner_module{};
+  std::uint32_t rate_hz = 0;
+  std::uint8_t channels = 0;
+  PulseProperties properties{};
+};
+
+struct PulseSource {
+  std::uint32_t index = 0;
+  std::string name{};
+  std::string description{};
+  std::optional<std::uint32_t> owner_module{};
+  std::optional<std::uint32_t> monitor_of_sink{};  // set for a sink's monitor
+  std::uint32_t rate_hz = 0;
+  std::uint8_t channels = 0;
+  PulseProperties properties{};
+};
+
+// Modules, then sinks, then sources, each list as the server gave it; read
+// in that order over one connection, so a module loaded meanwhile can show
+// up as a sink whose owner is missing from the modules.
+struct PulseServerState {
+  std::vector<PulseModule> modules{};
+  std::vector<PulseSink> sinks{};
+  std::vector<PulseSource> sources{};
+};
+
+// A small synchronous PulseAudio client. Every call connects afresh with a
+// main loop of its own, runs its requests, and disconnects before it
+// returns, so any thread may call it (never an audio callback). Every wait
+// ends at the deadline given at construction: the call then fails with
+// ErrorKind::Timeout. Server failures carry the server's text (pa_strerror)
+// and, in `detail`, "PulseAudio error <code>". Never starts a server.
+class PulseClient {
+ public:
+  // `server`: an address such as "unix:/run/.../native"; empty: the one the
+  // environment names (PULSE_SERVER), else the user's default.
+  explicit PulseClient(std::string server = {}, std::chrono::milliseconds deadline = std::chrono::seconds(5));
+
+  Result<PulseServerState> read_state() const;
+
+  // The new module's index.
+  Result<std::uint32_t> load_module(const std::string& name, const std::string& argument) const;
+  Status unload_module(std::uint32_t index) const;
+
+  const std::string& server() const { return server_; }
+
+ private:
+  std::string server_;
+  std::chrono::milliseconds deadline_;
+};
+
+}  // namespace kelvra::platform

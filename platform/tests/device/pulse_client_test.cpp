@@ -1,0 +1,60 @@
+#include "platform/linux/pulse_client.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "testing/pulse/private_pulse_daemon.h"
+
+namespace kelvra::platform {
+namespace {
+
+TEST(PulseClient, LoadsReadsAndUnloadsAModule) {
+  testing::PrivatePulseDaemon daemon({.cables = false});
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  const PulseClient client(daemon.server());
+  auto index = client.load_module("module-null-sink",
+                                  "sink_name=kelvra_client_sink rate=44100 channels=2 "
+                                  "sink_properties=\"device.description='Client Sink' kelvra.cable.hwid=X\"");
+  ASSERT_TRUE(index.ok()) << index.error().user_text;
+
+  auto state = client.read_state();
+  ASSERT_TRUE(state.ok()) << state.error().user_text;
+  const auto sink = std::find_if(state->sinks.begin(), state->sinks.end(),
+                                 [](const PulseSink& s) { return s.name == "kelvra_client_sink"; });
+  ASSERT_NE(sink, state->sinks.end());
+  EXPECT_EQ(sink->owner_module, *index);
+  EXPECT_EQ(sink->description, "Client Sink");
+  EXPECT_EQ(sink->rate_hz, 44100u);
+  EXPECT_EQ(sink->channels, 2);
+  EXPECT_EQ(sink->properties.at("kelvra.cable.hwid"), "X");
+  EXPECT_TRUE(std::any_of(state->sources.begin(), state->sources.end(), [&](const PulseSource& s) {
+    return s.name == "kelvra_client_sink.monitor" && s.monitor_of_sink == sink->index;
+  }));
+
+  ASSERT_TRUE(client.unload_module(*index).ok());
+  state = client.read_state();
+  ASSERT_TRUE(state.ok());
+  EXPECT_TRUE(std::none_of(state->modules.begin(), state->modules.end(),
+                           [&](const PulseModule& m) { return m.index == *index; }));
+}
+
+TEST(PulseClient, FailuresCarryTheServersText) {
+  testing::PrivatePulseDaemon daemon({.cables = false});
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  const PulseClient client(daemon.server());
+
+  auto bad = client.load_module("module-null-sink", "no_such_argument=1");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().user_text, "Module initialization failed");
+  EXPECT_EQ(bad.error().detail.rfind("PulseAudio error ", 0), 0u) << bad.error().detail;
+  EXPECT_FALSE(client.unload_module(4242).ok());
+
+  ASSERT_TRUE(daemon.kill());
+  auto gone = client.read_state();
+  ASSERT_FALSE(gone.ok());
+  EXPECT_EQ(gone.error().user_text, "Connection refused");
+}
+
+}  // namespace
+}  // namespace kelvra::platform
