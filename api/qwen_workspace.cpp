@@ -1,48 +1,17 @@
 #include "api/qwen_workspace.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 
 namespace kelvra::api {
 namespace {
 
-// Length of the White_Space code point that starts at `offset`, or 0.
-std::size_t white_space_at(std::string_view text, std::size_t offset) {
-  const auto decoded = decode_utf8_at(text, offset);
-  return decoded && is_unicode_white_space(decoded->code_point) ? decoded->length : 0;
-}
-
-std::string_view trim(std::string_view text) {
-  while (const std::size_t length = white_space_at(text, 0)) text.remove_prefix(length);
-  for (bool trimmed = true; trimmed && !text.empty();) {
-    trimmed = false;
-    // The last code point starts at most three continuation bytes back.
-    for (std::size_t back = 1; back <= std::min<std::size_t>(4, text.size()); ++back) {
-      const std::size_t start = text.size() - back;
-      if (white_space_at(text, start) == back) {
-        text.remove_suffix(back);
-        trimmed = true;
-        break;
-      }
-    }
-  }
-  return text;
-}
-
-std::string lower_ascii(std::string_view text) {
-  std::string lowered(text);
-  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lowered;
-}
-
 bool is_scheme(std::string_view scheme) {
-  if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme.front()))) return false;
-  return std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '+' || c == '-' || c == '.';
-  });
+  if (scheme.empty() || !is_ascii_alpha(scheme.front())) return false;
+  return std::all_of(scheme.begin(), scheme.end(),
+                     [](char c) { return is_ascii_alnum(c) || c == '+' || c == '-' || c == '.'; });
 }
 
 // Only the parts of an address the workspace rule looks at: scheme, whether
@@ -61,7 +30,7 @@ std::optional<Authority> parse_authority(std::string_view address) {
   Authority parsed;
   const std::string_view scheme = address.substr(0, separator);
   if (!is_scheme(scheme)) return std::nullopt;
-  parsed.scheme = lower_ascii(scheme);
+  parsed.scheme = ascii_lower(scheme);
 
   std::string_view authority = address.substr(separator + 3);
   authority = authority.substr(0, authority.find_first_of("/?#\\"));
@@ -73,13 +42,12 @@ std::optional<Authority> parse_authority(std::string_view address) {
   if (const auto colon = authority.find(':'); colon != std::string_view::npos) {
     parsed.port = authority.substr(colon + 1);
     authority = authority.substr(0, colon);
-    if (!std::all_of(parsed.port.begin(), parsed.port.end(),
-                     [](unsigned char c) { return std::isdigit(c); })) {
+    if (!std::all_of(parsed.port.begin(), parsed.port.end(), is_ascii_digit)) {
       return std::nullopt;
     }
   }
   if (authority.empty()) return std::nullopt;
-  parsed.host = lower_ascii(authority);
+  parsed.host = ascii_lower(authority);
   return parsed;
 }
 
@@ -100,7 +68,7 @@ bool is_valid_qwen_workspace_id(std::string_view text) {
 }
 
 std::optional<std::string> normalize_qwen_workspace_id(std::string_view text) {
-  const std::string_view trimmed = trim(text);
+  const std::string_view trimmed = trim_unicode_white_space(text);
   if (is_valid_qwen_workspace_id(trimmed)) return std::string(trimmed);
   if (trimmed.empty()) return std::nullopt;
 
