@@ -59,31 +59,24 @@ TEST(Task, DeadlineFiresWhileTheTaskRuns) {
   EXPECT_EQ((*second->value)->value, 5);
 }
 
-TEST(Task, EscapedExceptionIsAFailure) {
+TEST(Task, EscapedExceptionIsAFailureWithSecretsRedacted) {
   Runtime runtime("kelvra-test-task");
-  log::Capture capture;
-  auto task = runtime.spawn([]() -> awaitable<int> {
-    throw std::runtime_error("boom");
-    co_return 0;
-  }());
-  auto outcome = task.join_for(std::chrono::seconds(30));
-  ASSERT_TRUE(outcome);
-  EXPECT_EQ(outcome->status, Status::Failed);
-  EXPECT_EQ(outcome->failure, "boom");
-  EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_TASK failed: boom").size(), 1u);
-}
-
-TEST(Task, FailureLineHidesSecrets) {
-  Runtime runtime("kelvra-test-task");
-  log::Capture capture;
-  auto task = runtime.spawn([]() -> awaitable<int> {
-    throw std::runtime_error("GET /v1?key=sk-123 failed");
-    co_return 0;
-  }());
-  auto outcome = task.join_for(std::chrono::seconds(30));
-  ASSERT_TRUE(outcome);
-  EXPECT_EQ(outcome->failure, "GET /v1?key=<redacted> failed");
-  EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_TASK failed: GET /v1?key=<redacted> failed").size(), 1u);
+  const std::pair<std::string, std::string> rows[] = {
+      {"boom", "boom"},
+      {"GET /v1?key=sk-123 failed", "GET /v1?key=<redacted> failed"},
+  };
+  for (const auto& [thrown, reported] : rows) {
+    log::Capture capture;
+    auto task = runtime.spawn([](std::string thrown) -> awaitable<int> {
+      throw std::runtime_error(thrown);
+      co_return 0;
+    }(thrown));
+    auto outcome = task.join_for(std::chrono::seconds(30));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->status, Status::Failed);
+    EXPECT_EQ(outcome->failure, reported);
+    EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_TASK failed: " + reported).size(), 1u);
+  }
 }
 
 TEST(Task, CarriesResultsAndMoveOnlyValues) {
