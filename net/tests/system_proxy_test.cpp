@@ -7,7 +7,9 @@ namespace {
 
 std::string describe(const std::optional<ProxyUri>& proxy) {
   if (!proxy) return "direct";
-  return proxy->scheme + "://" + proxy->host + (proxy->port ? ":" + std::to_string(*proxy->port) : "");
+  std::string text = proxy->scheme + "://" + proxy->host;
+  if (proxy->port) text.append(":").append(std::to_string(*proxy->port));
+  return text;
 }
 
 TEST(SystemProxy, ChoosesTheVariableForTheAddressScheme) {
