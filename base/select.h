@@ -77,6 +77,11 @@ boost::asio::awaitable<void> select_branch(std::shared_ptr<SelectState<Variant, 
 // caller's objects. Branches start in turn from a random one, so when several
 // are ready at once none is favoured for good. A branch's exception is
 // rethrown when that branch finishes first.
+//
+// A losing branch may already have finished its wait when it is cancelled,
+// so a branch must check for cancellation before it commits and then leave
+// what it waited on untouched and end with operation_aborted: the waits of
+// Receiver, Sender, WatchReceiver and TaskHandle do.
 template <class... Ts>
 boost::asio::awaitable<std::variant<SelectValue<Ts>...>> select(boost::asio::awaitable<Ts>... branches) {
   using Variant = std::variant<SelectValue<Ts>...>;
