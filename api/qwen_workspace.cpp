@@ -1,25 +1,17 @@
 #include "api/qwen_workspace.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 
 namespace kelvra::api {
 namespace {
 
-std::string lower_ascii(std::string_view text) {
-  std::string lowered(text);
-  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lowered;
-}
-
 bool is_scheme(std::string_view scheme) {
-  if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme.front()))) return false;
-  return std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '+' || c == '-' || c == '.';
-  });
+  if (scheme.empty() || !is_ascii_alpha(scheme.front())) return false;
+  return std::all_of(scheme.begin(), scheme.end(),
+                     [](char c) { return is_ascii_alnum(c) || c == '+' || c == '-' || c == '.'; });
 }
 
 // Only the parts of an address the workspace rule looks at: scheme, whether
@@ -38,7 +30,7 @@ std::optional<Authority> parse_authority(std::string_view address) {
   Authority parsed;
   const std::string_view scheme = address.substr(0, separator);
   if (!is_scheme(scheme)) return std::nullopt;
-  parsed.scheme = lower_ascii(scheme);
+  parsed.scheme = ascii_lower(scheme);
 
   std::string_view authority = address.substr(separator + 3);
   authority = authority.substr(0, authority.find_first_of("/?#\\"));
@@ -50,13 +42,12 @@ std::optional<Authority> parse_authority(std::string_view address) {
   if (const auto colon = authority.find(':'); colon != std::string_view::npos) {
     parsed.port = authority.substr(colon + 1);
     authority = authority.substr(0, colon);
-    if (!std::all_of(parsed.port.begin(), parsed.port.end(),
-                     [](unsigned char c) { return std::isdigit(c); })) {
+    if (!std::all_of(parsed.port.begin(), parsed.port.end(), is_ascii_digit)) {
       return std::nullopt;
     }
   }
   if (authority.empty()) return std::nullopt;
-  parsed.host = lower_ascii(authority);
+  parsed.host = ascii_lower(authority);
   return parsed;
 }
 
@@ -77,7 +68,7 @@ bool is_valid_qwen_workspace_id(std::string_view text) {
 }
 
 std::optional<std::string> normalize_qwen_workspace_id(std::string_view text) {
-  const std::string_view trimmed = trim_white_space(text);
+  const std::string_view trimmed = trim_unicode_white_space(text);
   if (is_valid_qwen_workspace_id(trimmed)) return std::string(trimmed);
   if (trimmed.empty()) return std::nullopt;
 

@@ -8,14 +8,16 @@ namespace kelvra::api {
 // reports it; a reported 0 is not the same as absent. Counts are kept as given
 // (not necessarily whole).
 struct TokenUsage {
-  std::optional<double> total_tokens;
-  std::optional<double> input_tokens;
-  std::optional<double> output_tokens;
-  std::optional<double> input_audio_tokens;
-  std::optional<double> input_text_tokens;
-  std::optional<double> input_image_tokens;
-  std::optional<double> output_audio_tokens;
-  std::optional<double> output_text_tokens;
+  // The empty initializers let designated initializers name only some
+  // counters without -Wmissing-field-initializers.
+  std::optional<double> total_tokens{};
+  std::optional<double> input_tokens{};
+  std::optional<double> output_tokens{};
+  std::optional<double> input_audio_tokens{};
+  std::optional<double> input_text_tokens{};
+  std::optional<double> input_image_tokens{};
+  std::optional<double> output_audio_tokens{};
+  std::optional<double> output_text_tokens{};
 
   bool operator==(const TokenUsage&) const = default;
 

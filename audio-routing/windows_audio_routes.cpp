@@ -34,7 +34,7 @@ Status validate_windows_routes(const WindowsAudioRoutes& routes) {
   for (std::size_t index = 0; index < fields.size(); ++index) {
     const auto& [name, id] = fields[index];
     if (id->empty()) continue;
-    if (trim_white_space(*id).size() != id->size()) {
+    if (trim_unicode_white_space(*id).size() != id->size()) {
       return fail(ErrorKind::InvalidInput, fmt::format("Windows virtual audio route {} is malformed", name));
     }
     for (std::size_t earlier = 0; earlier < index; ++earlier) {

@@ -37,6 +37,9 @@ struct ChannelState {
   explicit ChannelState(std::size_t capacity) : capacity(capacity) {}
 
   bool full() const { return capacity != 0 && queue.size() >= capacity; }
+  // An empty queue may still fill while a sender lives and the receiver has
+  // not closed the channel.
+  bool may_fill() const { return senders > 0 && !receiver_gone; }
 
   std::mutex mutex;
   std::deque<T> queue;
@@ -78,11 +81,14 @@ class Sender {
   }
 
   // Waits for room. False when the receiver is gone (the message is dropped).
+  // A cancelled wait sends nothing and ends with operation_aborted.
   boost::asio::awaitable<bool> send(T message) {
+    auto cancellation = co_await boost::asio::this_coro::cancellation_state;
     std::unique_lock lock(state_->mutex);
     while (!state_->receiver_gone && state_->full()) {
       co_await state_->sender_waits.async_wait(lock);
     }
+    detail::throw_if_cancelled(cancellation);
     if (state_->receiver_gone) co_return false;
     push(std::move(message));
     co_return true;
@@ -119,7 +125,8 @@ class Sender {
 };
 
 // The one receiving side of a channel. Receives on one coroutine or one
-// thread at a time. Dropping it closes the channel for the senders.
+// thread at a time. Dropping it closes the channel for the senders and
+// releases the messages still queued.
 template <class T>
 class Receiver {
  public:
@@ -129,27 +136,34 @@ class Receiver {
     std::swap(state_, other.state_);
     return *this;
   }
-  ~Receiver() { close(); }
+  ~Receiver() {
+    if (!state_) return;
+    // Queued messages may hold large buffers: they go now, not with the last
+    // sender, and are destroyed outside the lock.
+    std::deque<T> dropped;
+    std::lock_guard lock(state_->mutex);
+    mark_closed();
+    dropped.swap(state_->queue);
+  }
 
-  // The next message; nothing once every sender is gone and the queue is
-  // empty. A cancelled wait consumes nothing.
+  // The next message; nothing once the queue is empty and every sender is
+  // gone or the channel is closed. A cancelled wait consumes nothing and ends
+  // with operation_aborted.
   boost::asio::awaitable<std::optional<T>> receive() {
     // A receive that was cancelled before it could take a message (a losing
     // select branch) must leave the message for the next receive.
     auto cancellation = co_await boost::asio::this_coro::cancellation_state;
     std::unique_lock lock(state_->mutex);
-    while (state_->queue.empty() && state_->senders > 0) {
+    while (state_->queue.empty() && state_->may_fill()) {
       co_await state_->receiver_waits.async_wait(lock);
     }
-    if (cancellation.cancelled() != boost::asio::cancellation_type::none) {
-      throw boost::system::system_error(boost::asio::error::operation_aborted);
-    }
+    detail::throw_if_cancelled(cancellation);
     co_return pop();
   }
 
   std::optional<T> receive_blocking() {
     std::unique_lock lock(state_->mutex);
-    while (state_->queue.empty() && state_->senders > 0) state_->receiver_waits.wait(lock);
+    while (state_->queue.empty() && state_->may_fill()) state_->receiver_waits.wait(lock);
     return pop();
   }
 
@@ -157,9 +171,9 @@ class Receiver {
   ReceiveResult<T> receive_for(std::chrono::nanoseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock lock(state_->mutex);
-    while (state_->queue.empty() && state_->senders > 0) {
-      if (!state_->receiver_waits.wait_until(lock, deadline) && state_->queue.empty()) {
-        if (state_->senders > 0) return {ReceiveStatus::Timeout, std::nullopt};
+    while (state_->queue.empty() && state_->may_fill()) {
+      if (!state_->receiver_waits.wait_until(lock, deadline) && state_->queue.empty() && state_->may_fill()) {
+        return {ReceiveStatus::Timeout, std::nullopt};
       }
     }
     return result(pop());
@@ -168,19 +182,25 @@ class Receiver {
   // Received, Empty or Disconnected; never waits.
   ReceiveResult<T> try_receive() {
     std::lock_guard lock(state_->mutex);
-    if (state_->queue.empty() && state_->senders > 0) return {ReceiveStatus::Empty, std::nullopt};
+    if (state_->queue.empty() && state_->may_fill()) return {ReceiveStatus::Empty, std::nullopt};
     return result(pop());
   }
 
-  // Senders see the channel closed from now on; queued messages stay readable.
+  // Senders see the channel closed from now on; queued messages stay
+  // readable, and once they are read the channel reports Disconnected.
   void close() {
     if (!state_) return;
     std::lock_guard lock(state_->mutex);
-    state_->receiver_gone = true;
-    state_->sender_waits.notify_all();
+    mark_closed();
   }
 
  private:
+  void mark_closed() {
+    state_->receiver_gone = true;
+    state_->sender_waits.notify_all();
+    state_->receiver_waits.notify_all();
+  }
+
   std::optional<T> pop() {
     if (state_->queue.empty()) return std::nullopt;
     std::optional<T> message(std::move(state_->queue.front()));

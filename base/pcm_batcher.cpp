@@ -6,6 +6,7 @@ namespace kelvra {
 
 PcmBatcher::PcmBatcher(std::size_t batch_bytes) : batch_bytes_(batch_bytes) {
   KELVRA_CHECK(batch_bytes_ > 0, "a PCM batch cannot be empty");
+  KELVRA_CHECK(batch_bytes_ % 2 == 0, "a PCM batch holds whole 16-bit samples");
   pending_.reserve(batch_bytes_);
 }
 

@@ -14,7 +14,7 @@ using ByteBuffer = std::vector<std::uint8_t>;
 // writer owns it.
 class PcmBatcher {
  public:
-  // `batch_bytes` is never 0 (a broken invariant).
+  // `batch_bytes` is even and not 0 (a broken invariant otherwise).
   explicit PcmBatcher(std::size_t batch_bytes);
 
   std::size_t batch_bytes() const { return batch_bytes_; }

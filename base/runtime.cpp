@@ -1,9 +1,19 @@
 #include "base/runtime.h"
 
+#include <chrono>
+
 #include "base/check.h"
 #include "base/thread_name.h"
 
 namespace kelvra {
+
+namespace {
+
+// Aborted tasks end at their next suspension point; this only bounds a task
+// that catches the abort and runs its own clean-up.
+constexpr auto task_teardown_limit = std::chrono::seconds(10);
+
+}  // namespace
 
 Runtime::Runtime(std::string name)
     : name_(std::move(name)), work_(boost::asio::make_work_guard(context_)) {
@@ -16,10 +26,24 @@ Runtime::Runtime(std::string name)
 Runtime::~Runtime() {
   stop();
   join();
+  finish_tasks();
+}
+
+void Runtime::finish_tasks() {
+  // The runtime's thread has ended, so this thread may run the io_context.
+  context_.restart();
+  const auto deadline = std::chrono::steady_clock::now() + task_teardown_limit;
+  while (!live_tasks_->empty()) {
+    // Again each turn: a task may spawn another while it ends.
+    live_tasks_->abort_all();
+    if (context_.run_one_until(deadline) == 0) break;
+  }
+  KELVRA_CHECK(live_tasks_->empty(), "a task did not end when its runtime was destroyed");
 }
 
 void Runtime::stop() {
-  work_.reset();
+  // The work guard is not thread-safe; only the first caller resets it.
+  if (!stopping_.exchange(true)) work_.reset();
   context_.stop();
 }
 

@@ -77,6 +77,11 @@ boost::asio::awaitable<void> select_branch(std::shared_ptr<SelectState<Variant, 
 // caller's objects. Branches start in turn from a random one, so when several
 // are ready at once none is favoured for good. A branch's exception is
 // rethrown when that branch finishes first.
+//
+// A losing branch may already have finished its wait when it is cancelled,
+// so a branch must check for cancellation before it commits and then leave
+// what it waited on untouched and end with operation_aborted: the waits of
+// Receiver, Sender, WatchReceiver and TaskHandle do.
 template <class... Ts>
 boost::asio::awaitable<std::variant<SelectValue<Ts>...>> select(boost::asio::awaitable<Ts>... branches) {
   using Variant = std::variant<SelectValue<Ts>...>;
@@ -105,18 +110,20 @@ boost::asio::awaitable<std::variant<SelectValue<Ts>...>> select(boost::asio::awa
   }
 
   // Our own cancellation is passed to every branch; we still wait for them.
+  // The task stays cancelled: only the throwing is paused while we wait, so
+  // a task that catches the abort still sees it at its next operation.
+  auto cancellation = co_await boost::asio::this_coro::cancellation_state;
   const bool throw_if_cancelled = co_await boost::asio::this_coro::throw_if_cancelled();
   co_await boost::asio::this_coro::throw_if_cancelled(false);
   bool cancelled = false;
   while (state->finished < count) {
-    co_await state->wake.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));
-    auto cancellation = co_await boost::asio::this_coro::cancellation_state;
     if (!cancelled && cancellation.cancelled() != boost::asio::cancellation_type::none) {
       cancelled = true;
       state->decided = true;
       state->cancel_all_but(std::nullopt);
-      co_await boost::asio::this_coro::reset_cancellation_state();
+      continue;
     }
+    co_await state->wake.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));
     state->wake.expires_at(boost::asio::steady_timer::time_point::max());
   }
   co_await boost::asio::this_coro::throw_if_cancelled(throw_if_cancelled);

@@ -14,7 +14,9 @@
 #include <type_traits>
 #include <variant>
 
+#include "base/live_tasks.h"
 #include "base/log.h"
+#include "base/redact.h"
 #include "base/wait_list.h"
 
 namespace kelvra {
@@ -28,7 +30,7 @@ struct TaskOutcome {
   enum class Status { Completed, Aborted, Failed };
   Status status = Status::Completed;
   std::optional<TaskValue<T>> value;  // Completed only
-  std::string failure;                // Failed only: what escaped the task
+  std::string failure;                // Failed only: what escaped the task, redacted
 };
 
 namespace detail {
@@ -68,6 +70,18 @@ inline std::string describe(std::exception_ptr error) {
   return "unknown exception";
 }
 
+// The task's value in a type Asio can default-construct on its exception
+// path, so that results and move-only values can be carried.
+template <class T>
+boost::asio::awaitable<std::optional<TaskValue<T>>> run_to_value(boost::asio::awaitable<T> task) {
+  if constexpr (std::is_void_v<T>) {
+    co_await std::move(task);
+    co_return std::monostate{};
+  } else {
+    co_return co_await std::move(task);
+  }
+}
+
 }  // namespace detail
 
 // The handle of a spawned coroutine: abort it, ask whether it finished, wait
@@ -82,8 +96,10 @@ class TaskHandle {
       : executor_(std::move(executor)), state_(std::move(state)) {}
 
   // Requests terminal cancellation; the task ends at its next suspension
-  // point, releasing what its frame holds, and finishes as Aborted.
+  // point, releasing what its frame holds, and finishes as Aborted. Does
+  // nothing once the task has finished, also after its runtime has gone.
   void abort() {
+    if (is_finished()) return;
     boost::asio::post(executor_, [state = state_] {
       state->cancel.emit(boost::asio::cancellation_type::terminal);
     });
@@ -94,19 +110,25 @@ class TaskHandle {
     return state_->outcome.has_value();
   }
 
+  // A cancelled wait leaves the value for the next waiter and ends with
+  // operation_aborted; so does wait_for.
   boost::asio::awaitable<TaskOutcome<T>> wait() {
+    auto cancellation = co_await boost::asio::this_coro::cancellation_state;
     std::unique_lock lock(state_->mutex);
     while (!state_->outcome) co_await state_->waits.async_wait(lock);
+    detail::throw_if_cancelled(cancellation);
     co_return take();
   }
 
   // Nothing when `timeout` passes first; the task keeps running.
   boost::asio::awaitable<std::optional<TaskOutcome<T>>> wait_for(std::chrono::nanoseconds timeout) {
+    auto cancellation = co_await boost::asio::this_coro::cancellation_state;
     auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock lock(state_->mutex);
     while (!state_->outcome) {
       if (!co_await state_->waits.async_wait(lock, deadline)) break;
     }
+    detail::throw_if_cancelled(cancellation);
     if (!state_->outcome) co_return std::nullopt;
     co_return take();
   }
@@ -125,8 +147,9 @@ class TaskHandle {
  private:
   // The value moves to the first waiter; later waiters see the status only.
   TaskOutcome<T> take() {
-    TaskOutcome<T> result = *state_->outcome;
-    state_->outcome->value.reset();
+    TaskOutcome<T>& outcome = *state_->outcome;
+    TaskOutcome<T> result{outcome.status, std::move(outcome.value), outcome.failure};
+    outcome.value.reset();
     return result;
   }
 
@@ -136,23 +159,30 @@ class TaskHandle {
 
 // Starts `task` on `executor` with a cancellation slot the handle controls.
 // An exception other than cancellation that escapes the task is a bug: it is
-// logged and the task finishes as Failed.
+// logged and the task finishes as Failed. With `live`, the task is listed
+// there until it finishes.
 template <class T>
-TaskHandle<T> spawn_task(boost::asio::any_io_executor executor, boost::asio::awaitable<T> task) {
+TaskHandle<T> spawn_task(boost::asio::any_io_executor executor, boost::asio::awaitable<T> task,
+                         std::shared_ptr<detail::LiveTasks> live = nullptr) {
   auto state = std::make_shared<detail::TaskState<T>>();
-  auto finished = [state](std::exception_ptr error, auto... value) {
+  // Listed before it can start, so that it cannot finish unlisted.
+  const detail::LiveTasks::Id id =
+      live ? live->add(std::shared_ptr<boost::asio::cancellation_signal>(state, &state->cancel)) : 0;
+  auto finished = [state, live = std::move(live), id](std::exception_ptr error,
+                                                      std::optional<TaskValue<T>> value) {
     using Status = typename TaskOutcome<T>::Status;
     if (!error) {
-      state->finish({Status::Completed, TaskValue<T>(std::move(value)...), {}});
+      state->finish({Status::Completed, std::move(value), {}});
     } else if (detail::is_abort(error)) {
       state->finish({Status::Aborted, std::nullopt, {}});
     } else {
-      auto text = detail::describe(error);
+      auto text = redact_secrets(detail::describe(error));
       log::failure("KELVRA_TASK failed: {}", text);
       state->finish({Status::Failed, std::nullopt, std::move(text)});
     }
+    if (live) live->remove(id);
   };
-  boost::asio::co_spawn(executor, std::move(task),
+  boost::asio::co_spawn(executor, detail::run_to_value(std::move(task)),
                         boost::asio::bind_cancellation_slot(state->cancel.slot(), std::move(finished)));
   return TaskHandle<T>(std::move(executor), std::move(state));
 }

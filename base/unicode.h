@@ -15,11 +15,11 @@ bool is_valid_utf8(std::string_view bytes);
 // Whether the code point has the Unicode White_Space property.
 bool is_unicode_white_space(char32_t code_point);
 
-// `text` without its leading and trailing White_Space code points.
-std::string_view trim_white_space(std::string_view text);
+// `text` without the White_Space code points at either end.
+std::string_view trim_unicode_white_space(std::string_view text);
 
 // The code point that starts at `bytes[offset]` and its length in bytes, or
-// nothing when no valid sequence starts there.
+// nothing when no valid sequence starts there (also at or past the end).
 struct DecodedCodePoint {
   char32_t code_point;
   std::size_t length;

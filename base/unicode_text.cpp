@@ -8,23 +8,6 @@
 namespace kelvra {
 namespace {
 
-// Length of the code point that ends at `end`, when a valid one does.
-std::size_t code_point_before(std::string_view text, std::size_t end) {
-  for (std::size_t length = 1; length <= 4 && length <= end; ++length) {
-    const std::size_t start = end - length;
-    const auto byte = static_cast<unsigned char>(text[start]);
-    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    auto decoded = decode_utf8_at(text, start);
-    return decoded && decoded->length == length ? length : 0;
-  }
-  return 0;
-}
-
-bool white_space_at(std::string_view text, std::size_t offset, std::size_t length) {
-  auto decoded = decode_utf8_at(text, offset);
-  return decoded && decoded->length == length && is_unicode_white_space(decoded->code_point);
-}
-
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -62,19 +45,6 @@ char32_t lower(char32_t c) {
 
 }  // namespace
 
-std::string_view trim_unicode_white_space(std::string_view text) {
-  while (!text.empty()) {
-    auto decoded = decode_utf8_at(text, 0);
-    if (!decoded || !is_unicode_white_space(decoded->code_point)) break;
-    text.remove_prefix(decoded->length);
-  }
-  while (!text.empty()) {
-    const std::size_t length = code_point_before(text, text.size());
-    if (length == 0 || !white_space_at(text, text.size() - length, length)) break;
-    text.remove_suffix(length);
-  }
-  return text;
-}
 
 std::string to_unicode_lower(std::string_view text) {
   std::string out;

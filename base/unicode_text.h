@@ -4,11 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace kelvra {
+#include "base/unicode.h"  // trim_unicode_white_space
 
-// `text` without Unicode white space (every kind, not only ASCII) at either
-// end. Reads nothing outside the view.
-std::string_view trim_unicode_white_space(std::string_view text);
+namespace kelvra {
 
 // Each code point lower-cased by the Unicode simple case mapping, whatever
 // the process's locale; invalid UTF-8 becomes U+FFFD.

@@ -6,6 +6,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/system/system_error.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,15 @@
 #include <vector>
 
 namespace kelvra::detail {
+
+// Called by every wait that select may run, after its wait and before it
+// takes anything: a losing branch is cancelled, and must leave the shared
+// state as it found it and report that it was cancelled.
+inline void throw_if_cancelled(const boost::asio::cancellation_state& cancellation) {
+  if (cancellation.cancelled() != boost::asio::cancellation_type::none) {
+    throw boost::system::system_error(boost::asio::error::operation_aborted);
+  }
+}
 
 // The waiters of one shared state (a channel, a watch, a task), whichever
 // kind they are: coroutines on a single-threaded io_context or plain threads.

@@ -87,12 +87,15 @@ class WatchReceiver {
   }
 
   // Waits until a value this receiver has not seen arrives (true, and marks it
-  // seen) or the sender is gone (false).
+  // seen) or the sender is gone (false). A cancelled wait marks nothing and
+  // ends with operation_aborted.
   boost::asio::awaitable<bool> changed() {
+    auto cancellation = co_await boost::asio::this_coro::cancellation_state;
     std::unique_lock lock(state_->mutex);
     while (state_->version == seen_ && !state_->sender_gone) {
       co_await state_->waits.async_wait(lock);
     }
+    detail::throw_if_cancelled(cancellation);
     co_return mark_if_changed();
   }
 

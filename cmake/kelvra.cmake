@@ -61,3 +61,17 @@ function(kelvra_add_fuzzers)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   endforeach()
 endfunction()
+
+# kelvra_quiet_coroutine_warnings(<targets...>)
+# GCC 12 reports optionals kept in coroutine frames (Asio's co_spawn keeps
+# the task's value in one) as maybe-uninitialized even where they are not,
+# and pairs Asio's coroutine frame allocator with the wrong delete. Both
+# warnings are noise in a target that runs coroutines, and stay on elsewhere.
+function(kelvra_quiet_coroutine_warnings)
+  foreach(target ${ARGN})
+    if(TARGET ${target})
+      target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>
+                                               $<$<CXX_COMPILER_ID:GNU>:-Wno-mismatched-new-delete>)
+    endif()
+  endforeach()
+endfunction()

@@ -12,7 +12,12 @@ std::string_view strip_brackets(std::string_view host) {
 
 std::string authority_host(std::string_view host) {
   if (host.find(':') != std::string_view::npos && !host.starts_with('[')) {
-    return "[" + std::string(host) + "]";
+    // Appended in turn: GCC 12 misreads "[" + std::string as an overlapping
+    // copy (-Wrestrict) at -O2.
+    std::string bracketed;
+    bracketed.reserve(host.size() + 2);
+    bracketed.append("[").append(host).append("]");
+    return bracketed;
   }
   return std::string(host);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <vector>
 
 #include <boost/asio/ip/address.hpp>
@@ -10,6 +9,7 @@
 #include <boost/asio/ip/network_v6.hpp>
 #include <boost/url/parse.hpp>
 
+#include "base/ascii.h"
 #include "base/base64.h"
 #include "net/host_text.h"
 
@@ -19,17 +19,20 @@ namespace {
 
 namespace ip = boost::asio::ip;
 
-std::string lower(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return result;
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && is_ascii_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_ascii_space(text.back())) text.remove_suffix(1);
+  return text;
 }
 
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
+// A raw "@" in the user information (a password such as "pa@host") makes a
+// parser take the rest for the host or the path. Such a value is refused as a
+// whole, so that no host from inside the user information is ever contacted.
+bool hides_a_host(std::string_view text, const boost::urls::url_view& view) {
+  std::string_view authority = text.substr(text.find("://") + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  const bool second_at = authority.find('@') != authority.rfind('@');
+  return second_at || !(view.encoded_path().empty() || view.encoded_path() == "/");
 }
 
 std::optional<ProxyUri> parse_proxy(std::string_view value) {
@@ -38,8 +41,9 @@ std::optional<ProxyUri> parse_proxy(std::string_view value) {
   auto parsed = boost::urls::parse_uri(text);
   if (!parsed) return std::nullopt;
   const boost::urls::url_view& view = *parsed;
+  if (hides_a_host(text, view)) return std::nullopt;
   ProxyUri proxy;
-  proxy.scheme = lower(view.scheme());
+  proxy.scheme = ascii_lower(view.scheme());
   constexpr std::array<std::string_view, 6> known = {"http", "https", "socks4", "socks4a", "socks5", "socks5h"};
   if (std::find(known.begin(), known.end(), proxy.scheme) == known.end()) return std::nullopt;
   proxy.host = std::string(view.encoded_host());
@@ -83,7 +87,7 @@ bool entry_matches(std::string_view entry, const std::string& host, const std::o
   if (entry.starts_with("*.")) entry.remove_prefix(2);
   while (entry.starts_with('.')) entry.remove_prefix(1);
   if (entry.empty()) return false;
-  const std::string domain = lower(entry);
+  const std::string domain = ascii_lower(entry);
   return host == domain || (host.size() > domain.size() && host.ends_with(domain) &&
                             host[host.size() - domain.size() - 1] == '.');
 }
@@ -92,7 +96,7 @@ bool bypassed(const Environment& environment, std::string_view lookup_host) {
   auto list = environment.get("NO_PROXY");
   if (!list) list = environment.get("no_proxy");
   if (!list) return false;
-  const std::string host = lower(strip_brackets(lookup_host));
+  const std::string host = ascii_lower(strip_brackets(lookup_host));
   boost::system::error_code ec;
   std::optional<ip::address> address;
   if (auto parsed = ip::make_address(host, ec); !ec) address = parsed;

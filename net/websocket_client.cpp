@@ -1,7 +1,6 @@
 #include "net/websocket_client.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/address.hpp>
@@ -9,6 +8,7 @@
 #include <boost/beast/websocket/error.hpp>
 #include <boost/url/parse.hpp>
 
+#include "base/ascii.h"
 #include "net/ascii.h"
 #include "net/host_text.h"
 
@@ -22,7 +22,7 @@ using ConnectResult = Result<WebSocketConnection, HandshakeError>;
 
 // RFC 9110 token characters.
 bool is_field_name_char(unsigned char c) {
-  if (std::isalnum(c)) return true;
+  if (is_ascii_alnum(static_cast<char>(c))) return true;
   return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 

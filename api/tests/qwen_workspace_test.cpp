@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+
+#include "base/tests/exact_buffer.h"
 
 namespace kelvra::api {
 namespace {
@@ -42,8 +49,30 @@ TEST(QwenWorkspace, NormalizesIdsAndBeijingWorkspaceAddresses) {
       {"not an address", std::nullopt},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(normalize_qwen_workspace_id(row.text), row.expected) << "text: " << row.text;
+    const testing::ExactBuffer text(row.text);
+    EXPECT_EQ(normalize_qwen_workspace_id(text.view()), row.expected) << "text: " << row.text;
   }
+}
+
+TEST(QwenWorkspace, CapitalsFoldTheSameUnderATurkishLocale) {
+  // Under a Turkish locale the C library folds "I" to a dotless i. The
+  // system may have no Turkish locale installed, so build one here.
+  char folder[] = "/tmp/kelvra-locale-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string locales = folder;
+  const std::string command = "localedef -i tr_TR -f ISO-8859-9 " + locales + "/tr_TR.ISO-8859-9 2>/dev/null";
+  if (std::system(command.c_str()) != 0) {
+    std::filesystem::remove_all(locales);
+    GTEST_SKIP() << "localedef cannot build tr_TR (package locales)";
+  }
+  ::setenv("LOCPATH", locales.c_str(), 1);
+  ASSERT_NE(std::setlocale(LC_ALL, "tr_TR.ISO-8859-9"), nullptr);
+  const std::string address = "HTTPS://WS-ID" + std::string(qwen_beijing_workspace_host_suffix) + "/";
+  const auto folded = normalize_qwen_workspace_id(address);
+  std::setlocale(LC_ALL, "C");
+  ::unsetenv("LOCPATH");
+  std::filesystem::remove_all(locales);
+  EXPECT_EQ(folded, "ws-id");
 }
 
 }  // namespace

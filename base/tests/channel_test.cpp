@@ -92,5 +92,30 @@ TEST(Channel, AsyncSendWaitsForRoomAndFailsWhenTheReceiverGoes) {
   EXPECT_EQ(parked_outcome->value, false);
 }
 
+TEST(Channel, DroppingTheReceiverReleasesQueuedMessagesAtOnce) {
+  auto frame = std::make_shared<int>(1);
+  auto [sender, receiver] = make_channel<std::shared_ptr<int>>(4);
+  ASSERT_EQ(sender.try_send(frame).status, SendStatus::Sent);
+  { auto gone = std::move(receiver); }
+  EXPECT_EQ(frame.use_count(), 1);  // the sender still lives
+  EXPECT_TRUE(sender.is_closed());
+}
+
+TEST(Channel, AClosedChannelReportsDisconnectedOnceDrained) {
+  Runtime runtime("kelvra-test-channel");
+  auto [sender, receiver] = make_channel<int>(4);
+  sender.try_send(1);
+  receiver.close();
+  EXPECT_EQ(receiver.try_receive().value, 1);
+  EXPECT_EQ(receiver.try_receive().status, ReceiveStatus::Disconnected);
+  EXPECT_EQ(receiver.receive_for(std::chrono::seconds(30)).status, ReceiveStatus::Disconnected);
+  // The sender still lives; neither receive may wait for it.
+  auto received = run_on(runtime, [](Receiver<int>& receiver) -> awaitable<std::optional<int>> {
+    co_return co_await receiver.receive();
+  }(receiver));
+  EXPECT_EQ(received, std::nullopt);
+  EXPECT_EQ(receiver.receive_blocking(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace kelvra

@@ -38,5 +38,11 @@ TEST(PcmBatcher, SilenceLeavesPendingBytesAlone) {
   EXPECT_EQ(batcher.pending_bytes(), 100u);
 }
 
+TEST(PcmBatcherDeathTest, RefusesBatchesThatCutASample) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(PcmBatcher(0), "KELVRA_FATAL");
+  EXPECT_DEATH(PcmBatcher(3'201), "KELVRA_FATAL");
+}
+
 }  // namespace
 }  // namespace kelvra

@@ -2,15 +2,45 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+
+#include <functional>
+
 #include "base/channel.h"
 #include "base/runtime.h"
 #include "base/tests/run_on.h"
+#include "base/watch.h"
 
 namespace kelvra {
 namespace {
 
 using boost::asio::awaitable;
+using boost::asio::use_awaitable;
 using testing::run_on;
+
+constexpr auto deadline = std::chrono::seconds(30);
+
+awaitable<void> make_both_ready(Sender<int>& winner, std::function<void()>& make_contender_ready) {
+  // Enough turns of the loop for both branches to start and wait.
+  auto executor = co_await boost::asio::this_coro::executor;
+  for (int turn = 0; turn < 8; ++turn) co_await boost::asio::post(executor, use_awaitable);
+  winner.try_send(1);
+  make_contender_ready();
+}
+
+// Selects a receive against `contender` once both wait, then makes the
+// receive ready and the contender right after it in one handler: the receive
+// wins, and the contender has finished its wait by the time it learns that it
+// lost. Returns the index select chose.
+template <class T>
+awaitable<std::size_t> lose_after_wait(awaitable<T>& contender, std::function<void()>& make_contender_ready) {
+  auto winner = make_channel<int>(1);
+  boost::asio::co_spawn(co_await boost::asio::this_coro::executor,
+                        make_both_ready(winner.sender, make_contender_ready), boost::asio::detached);
+  auto chosen = co_await select(winner.receiver.receive(), std::move(contender));
+  co_return chosen.index();
+}
 
 TEST(Select, NoBranchIsStarvedWhenBothAreAlwaysReady) {
   Runtime runtime("kelvra-test-select");
@@ -61,6 +91,93 @@ TEST(Select, WaitsForTheFirstToFinish) {
   late.join();
   ASSERT_EQ(chosen.index(), 1u);
   EXPECT_EQ(std::get<1>(chosen), "late");
+}
+
+TEST(Select, ALosingReceiveLeavesTheMessageQueued) {
+  Runtime runtime("kelvra-test-select");
+  auto left = run_on(runtime, []() -> awaitable<std::optional<int>> {
+    auto other = make_channel<int>(1);
+    auto contender = other.receiver.receive();
+    std::function<void()> ready = [&] { other.sender.try_send(7); };
+    EXPECT_EQ(co_await lose_after_wait(contender, ready), 0u);
+    co_return other.receiver.try_receive().value;
+  }());
+  EXPECT_EQ(left, 7);
+}
+
+TEST(Select, ALosingChangedLeavesTheChangeUnseen) {
+  Runtime runtime("kelvra-test-select");
+  EXPECT_TRUE(run_on(runtime, []() -> awaitable<bool> {
+    auto watch = make_watch<int>(0);
+    auto contender = watch.receiver.changed();
+    std::function<void()> ready = [&] { watch.sender.send(1); };
+    EXPECT_EQ(co_await lose_after_wait(contender, ready), 0u);
+    co_return watch.receiver.has_changed();
+  }()));
+}
+
+TEST(Select, ALosingSendDeliversNothing) {
+  Runtime runtime("kelvra-test-select");
+  auto left = run_on(runtime, []() -> awaitable<ReceiveStatus> {
+    auto full = make_channel<int>(1);
+    full.sender.try_send(1);
+    auto contender = full.sender.send(2);
+    std::function<void()> ready = [&] { full.receiver.try_receive(); };
+    EXPECT_EQ(co_await lose_after_wait(contender, ready), 0u);
+    co_return full.receiver.try_receive().status;
+  }());
+  EXPECT_EQ(left, ReceiveStatus::Empty);
+}
+
+awaitable<int> value_when_told(Receiver<int> told) { co_return (co_await told.receive()).value_or(-1); }
+
+TEST(Select, ALosingTaskWaitLeavesTheValueForTheNextWaiter) {
+  Runtime runtime("kelvra-test-select");
+  auto values = run_on(runtime, []() -> awaitable<std::pair<std::optional<int>, std::optional<int>>> {
+    auto executor = co_await boost::asio::this_coro::executor;
+    auto waited = make_channel<int>(1);
+    auto waited_for = make_channel<int>(1);
+    auto task = spawn_task(executor, value_when_told(std::move(waited.receiver)));
+    auto task_for = spawn_task(executor, value_when_told(std::move(waited_for.receiver)));
+
+    auto contender = task.wait();
+    std::function<void()> ready = [&] { waited.sender.try_send(5); };
+    EXPECT_EQ(co_await lose_after_wait(contender, ready), 0u);
+    auto contender_for = task_for.wait_for(deadline);
+    std::function<void()> ready_for = [&] { waited_for.sender.try_send(6); };
+    EXPECT_EQ(co_await lose_after_wait(contender_for, ready_for), 0u);
+
+    auto outcome = co_await task.wait();
+    auto outcome_for = co_await task_for.wait();
+    co_return std::pair{outcome.value, outcome_for.value};
+  }());
+  EXPECT_EQ(values.first, 5);
+  EXPECT_EQ(values.second, 6);
+}
+
+TEST(Select, AnAbortedTaskStaysCancelledAfterSelect) {
+  Runtime runtime("kelvra-test-select");
+  auto a = make_channel<int>(1);
+  auto b = make_channel<int>(1);
+  auto started = make_channel<int>(1);
+  auto task = runtime.spawn(
+      [](Receiver<int> a, Receiver<int> b, Sender<int> started) -> awaitable<void> {
+        for (;;) {
+          started.try_send(1);
+          try {
+            co_await select(a.receive(), b.receive());
+          } catch (const boost::system::system_error&) {
+          }
+          // A retry pause, as a reconnecting loop has: the abort must end it.
+          boost::asio::steady_timer pause(co_await boost::asio::this_coro::executor, std::chrono::hours(1));
+          co_await pause.async_wait(use_awaitable);
+        }
+      }(std::move(a.receiver), std::move(b.receiver), std::move(started.sender)));
+  ASSERT_EQ(started.receiver.receive_for(deadline).status, ReceiveStatus::Received);
+  task.abort();
+  auto outcome = task.join_for(deadline);
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome->status, TaskOutcome<void>::Status::Aborted);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "base/base64.h"
 #include "base/digest.h"
+#include "base/tests/exact_buffer.h"
 #include "base/unicode.h"
 #include "base/uuid.h"
 
@@ -58,6 +59,28 @@ TEST(Unicode, WhiteSpaceSet) {
   for (char32_t c : {U'a', U'\u200B', U'\u180E', U'\uFEFF', U'"'}) {
     EXPECT_FALSE(is_unicode_white_space(c)) << static_cast<unsigned>(c);
   }
+}
+
+TEST(Unicode, TrimStaysInsideItsInput) {
+  const std::pair<std::string_view, std::string_view> rows[] = {
+      {"", ""},
+      {" ", ""},
+      {"\u3000", ""},
+      {" \t\u00a0\n", ""},
+      {" a ", "a"},
+      {"\u3000中文\u2029", "中文"},
+      {"a\u200b", "a\u200b"},        // a zero-width space is not white space
+      {"a\xE3\x80", "a\xE3\x80"},  // an ideographic space cut short stays
+      {"\x80 ", "\x80"},
+      {"\xE3", "\xE3"},
+  };
+  for (auto [text, trimmed] : rows) {
+    const testing::ExactBuffer input(text);
+    EXPECT_EQ(trim_unicode_white_space(input.view()), trimmed) << text;
+  }
+  const testing::ExactBuffer lead("\xF0");
+  EXPECT_FALSE(decode_utf8_at(lead.view(), 0));
+  EXPECT_FALSE(decode_utf8_at(lead.view(), 1));
 }
 
 TEST(Digest, HexAndSha256) {

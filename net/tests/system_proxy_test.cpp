@@ -7,7 +7,9 @@ namespace {
 
 std::string describe(const std::optional<ProxyUri>& proxy) {
   if (!proxy) return "direct";
-  return proxy->scheme + "://" + proxy->host + (proxy->port ? ":" + std::to_string(*proxy->port) : "");
+  std::string text = proxy->scheme + "://" + proxy->host;
+  if (proxy->port) text.append(":").append(std::to_string(*proxy->port));
+  return text;
 }
 
 TEST(SystemProxy, ChoosesTheVariableForTheAddressScheme) {
@@ -63,6 +65,7 @@ TEST(SystemProxy, NoProxyListsHostsReachedDirectly) {
       {"10.0.0.0/8", "http://11.0.0.1/", false},
       {"2001:db8::/32", "https://[2001:db8::1]/", true},
       {"", "https://example.com/", false},
+      {"example.com:443", "https://example.com/", false},  // entries carry no port
   };
   for (const Case& c : cases) {
     const FakeEnvironment environment{{"HTTPS_PROXY", "http://p"}, {"HTTP_PROXY", "http://p"}, {"NO_PROXY", c.no_proxy}};
@@ -83,6 +86,31 @@ TEST(SystemProxy, UserInformationBecomesBasicCredentials) {
 
   const FakeEnvironment without{{"HTTPS_PROXY", "http://proxy.local:3128"}};
   EXPECT_FALSE(system_proxy_for(without, "https://provider.test/")->authorization.has_value());
+}
+
+TEST(SystemProxy, ValuesThatHideAHostInTheirUserInformationAreUnusable) {
+  struct Case {
+    const char* value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"http://user:pa@localhost@proxy.example:3128", "direct"},
+      {"user:pa@127.0.0.1@proxy.example:3128", "direct"},
+      {"http://user@pa@proxy.example:3128/", "direct"},
+      {"http://proxy.example:3128/@127.0.0.1", "direct"},
+      {"http://proxy.example:3128/path", "direct"},
+      {"http://user:pa%40localhost@proxy.example:3128", "http://proxy.example:3128"},
+      {"http://user:pa@proxy.example:3128/", "http://proxy.example:3128"},
+      {"http://proxy.example:3128?x=@127.0.0.1", "http://proxy.example:3128"},
+  };
+  for (const Case& c : cases) {
+    const FakeEnvironment environment{{"HTTPS_PROXY", c.value}};
+    EXPECT_EQ(describe(system_proxy_for(environment, "https://provider.test/")), c.expected) << c.value;
+  }
+  // Like a value with an unknown scheme, an unusable one counts as unset.
+  const FakeEnvironment fallback{{"HTTPS_PROXY", "http://u:p@localhost@proxy.example:3128"},
+                                 {"ALL_PROXY", "http://all.example:8080"}};
+  EXPECT_EQ(describe(system_proxy_for(fallback, "https://provider.test/")), "http://all.example:8080");
 }
 
 }  // namespace
