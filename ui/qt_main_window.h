@@ -96,6 +96,20 @@ class QtMainWindow final : public api::MainWindow {
   // Shows the window, waits for its first frame and writes it as a PNG.
   Status save_first_frame(const QString& path);
 
+  // Any member the interface reaches, by name (for checks of the root).
+  template <class T>
+  T read_member(const char* name) const {
+    if constexpr (IsRowList<T>::value) {
+      T rows;
+      for (const QVariantList& values : row_model(name).rows()) {
+        rows.push_back(row_from_values<typename T::value_type>(values));
+      }
+      return rows;
+    } else {
+      return from_qml<T>(read_value(name));
+    }
+  }
+
   QQuickWindow& quick_window() const { return *window_; }
   QObject& root() const { return *root_; }
   QQmlEngine& engine() const { return *engine_; }
@@ -132,19 +146,6 @@ class QtMainWindow final : public api::MainWindow {
       row_model(name).replace_rows(rows_to_qml(value));
     } else {
       write_value(name, to_qml(value));
-    }
-  }
-
-  template <class T>
-  T read_member(const char* name) const {
-    if constexpr (IsRowList<T>::value) {
-      T rows;
-      for (const QVariantList& values : row_model(name).rows()) {
-        rows.push_back(row_from_values<typename T::value_type>(values));
-      }
-      return rows;
-    } else {
-      return from_qml<T>(read_value(name));
     }
   }
 
