@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QJSEngine>
+#include <QJSValue>
 #include <QLocale>
 #include <QMetaMethod>
 #include <QQmlComponent>
@@ -172,24 +173,12 @@ QVariant QtMainWindow::read_value(const char* name) const {
 }
 
 void QtMainWindow::call_root_function(const char* name, const QVariantList& arguments) {
-  bool called = false;
-  switch (arguments.size()) {
-    case 0:
-      called = QMetaObject::invokeMethod(root_, name);
-      break;
-    case 1:
-      called = QMetaObject::invokeMethod(root_, name, Q_ARG(QVariant, arguments[0]));
-      break;
-    default:
-      break;
-  }
-  KELVRA_CHECK(called, member_message("cannot call the window function ", name));
+  QJSValue root = engine_->newQObject(root_);
+  QJSValueList values;
+  for (const QVariant& argument : arguments) values.append(engine_->toScriptValue(argument));
+  const QJSValue result = root.property(QString::fromLatin1(name)).callWithInstance(root, values);
+  KELVRA_CHECK(!result.isError(), member_message("the window function failed: ", name));
 }
-
-void QtMainWindow::invoke_open_account_settings() { call_root_function("open_account_settings"); }
-void QtMainWindow::invoke_open_audio_setup(int step) { call_root_function("open_audio_setup", {step}); }
-void QtMainWindow::invoke_cancel_pending_start() { call_root_function("cancel_pending_start"); }
-void QtMainWindow::invoke_start_configuration_coach() { call_root_function("start_configuration_coach"); }
 
 Status QtMainWindow::run() {
   window_->show();

@@ -81,10 +81,12 @@ class QtMainWindow final : public api::MainWindow {
 #undef KELVRA_QT_Get
 #undef KELVRA_QT_SetGet
 
-  void invoke_open_account_settings() override;
-  void invoke_open_audio_setup(int step) override;
-  void invoke_cancel_pending_start() override;
-  void invoke_start_configuration_coach() override;
+  // The window's functions run the root's script function of that name.
+#define KELVRA_QT_ARGUMENTS(...) QVariantList{__VA_ARGS__}
+#define KELVRA_WINDOW_FUNCTION(name, parameters, arguments) \
+  void invoke_##name parameters override { call_root_function(#name, KELVRA_QT_ARGUMENTS arguments); }
+#include "api/window_members.def"
+#undef KELVRA_QT_ARGUMENTS
 
   api::Theme& theme() override { return theme_; }
   api::RuntimeText& runtime_text() override { return runtime_text_; }
@@ -138,7 +140,7 @@ class QtMainWindow final : public api::MainWindow {
   Status build(const QStringList& preferred_locales);
   void check_members() const;
   RowListModel& row_model(const char* name) const;
-  void call_root_function(const char* name, const QVariantList& arguments = {});
+  void call_root_function(const char* name, const QVariantList& arguments);
 
   template <class T>
   void write_member(const char* name, const T& value) {

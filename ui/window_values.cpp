@@ -26,6 +26,21 @@ void read_texts(const QVariantList& values, qsizetype first, std::array<std::str
   for (std::size_t i = 0; i < N; ++i) texts[i] = text_from_qt(values.value(first + static_cast<qsizetype>(i)));
 }
 
+// Rows that are only their `texts`.
+template <class Row>
+QVariantList texts_values(const Row& row) {
+  QVariantList values;
+  append_texts(values, row.texts);
+  return values;
+}
+
+template <class Row>
+Row texts_row(const QVariantList& values) {
+  Row row;
+  read_texts(values, 0, row.texts);
+  return row;
+}
+
 int saturated_int(const QVariant& value) {
   const double number = value.toDouble();
   if (std::isnan(number)) return 0;
@@ -63,11 +78,7 @@ QVariantList row_values(const api::MeetingLanguageRow& row) {
   return {to_qt(row.chinese_name), to_qt(row.code),  to_qt(row.english_name),
           to_qt(row.native_name),  row.speak_choice, row.other_choice};
 }
-QVariantList row_values(const api::AccountRow& row) {
-  QVariantList values;
-  append_texts(values, row.texts);
-  return values;
-}
+QVariantList row_values(const api::AccountRow& row) { return texts_values(row); }
 QVariantList row_values(const api::VenueOutputRow& row) {
   QStringList choices;
   for (const std::string& choice : row.choices) choices.append(to_qt(choice));
@@ -82,11 +93,7 @@ QVariantList row_values(const api::SavedVoiceRow& row) {
 QVariantList row_values(const api::RecordRow& row) {
   return {to_qt(row.day_label), to_qt(row.record_id), to_qt(row.summary), to_qt(row.title), row.first_of_day};
 }
-QVariantList row_values(const api::LatestRecordRow& row) {
-  QVariantList values;
-  append_texts(values, row.texts);
-  return values;
-}
+QVariantList row_values(const api::LatestRecordRow& row) { return texts_values(row); }
 QVariantList row_values(const api::TranscriptRow& row) {
   QVariantList values;
   append_texts(values, row.texts);
@@ -134,9 +141,7 @@ api::MeetingLanguageRow row_from_values(const QVariantList& values) {
 }
 template <>
 api::AccountRow row_from_values(const QVariantList& values) {
-  api::AccountRow row;
-  read_texts(values, 0, row.texts);
-  return row;
+  return texts_row<api::AccountRow>(values);
 }
 template <>
 api::VenueOutputRow row_from_values(const QVariantList& values) {
@@ -160,9 +165,7 @@ api::RecordRow row_from_values(const QVariantList& values) {
 }
 template <>
 api::LatestRecordRow row_from_values(const QVariantList& values) {
-  api::LatestRecordRow row;
-  read_texts(values, 0, row.texts);
-  return row;
+  return texts_row<api::LatestRecordRow>(values);
 }
 template <>
 api::TranscriptRow row_from_values(const QVariantList& values) {
