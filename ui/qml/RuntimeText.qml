@@ -15,7 +15,8 @@ QtObject {
     function localize_text(text) {
         if (!enabled)
             return text
-        const watch = revision
+        // Read here so that a binding showing the text follows them.
+        const translator_revision = revision
         const to_english = english
         return backend ? backend.translate(text, to_english) : ""
     }
