@@ -133,25 +133,39 @@ Status QtMainWindow::build(const QStringList& preferred_locales) {
 }
 
 void QtMainWindow::check_members() const {
-#define KELVRA_QT_CHECK(name, type)                                                       \
-  KELVRA_CHECK((has_member_type<type>(*root_, #name, #type)),                             \
-               member_message("the window root lacks the member or its type: ", #name));
+  struct PropertyCheck {
+    const char* name;
+    const char* type;
+    bool (*has_type)(QObject& root, const char* name, const char* type_name);
+  };
+  static constexpr PropertyCheck properties[] = {
+#define KELVRA_QT_CHECK(name, type) {#name, #type, &has_member_type<type>},
 #define KELVRA_QT_CHECK_None(name, type)
 #define KELVRA_QT_CHECK_Set(name, type) KELVRA_QT_CHECK(name, type)
 #define KELVRA_QT_CHECK_Get(name, type) KELVRA_QT_CHECK(name, type)
 #define KELVRA_QT_CHECK_SetGet(name, type) KELVRA_QT_CHECK(name, type)
 #define KELVRA_WINDOW_PROPERTY(name, type, access, start, area, ...) KELVRA_QT_CHECK(name, type)
 #define KELVRA_WINDOW_PRIVATE(name, type, access, start, area, ...) KELVRA_QT_CHECK_##access(name, type)
-#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments, invoker) \
-  KELVRA_CHECK(has_function(*root_, #name), member_message("the window root lacks the callback ", #name));
-#define KELVRA_WINDOW_FUNCTION(name, parameters, arguments) \
-  KELVRA_CHECK(has_function(*root_, #name), member_message("the window root lacks the function ", #name));
 #include "api/window_members.def"
 #undef KELVRA_QT_CHECK
 #undef KELVRA_QT_CHECK_None
 #undef KELVRA_QT_CHECK_Set
 #undef KELVRA_QT_CHECK_Get
 #undef KELVRA_QT_CHECK_SetGet
+  };
+  for (const PropertyCheck& property : properties) {
+    KELVRA_CHECK(property.has_type(*root_, property.name, property.type),
+                 member_message("the window root lacks the member or its type: ", property.name));
+  }
+
+  static constexpr const char* functions[] = {
+#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments, invoker) #name,
+#define KELVRA_WINDOW_FUNCTION(name, parameters, arguments) #name,
+#include "api/window_members.def"
+  };
+  for (const char* function : functions) {
+    KELVRA_CHECK(has_function(*root_, function), member_message("the window root lacks the function ", function));
+  }
 }
 
 RowListModel& QtMainWindow::row_model(const char* name) const {

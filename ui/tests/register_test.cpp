@@ -3,6 +3,9 @@
 // of the root reaches its slot with its arguments.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <tuple>
 #include <type_traits>
 
@@ -15,24 +18,32 @@ namespace {
 
 using testing::value_text;
 
+struct MemberStart {
+  const char* name;
+  std::string value;
+  std::string start;
+};
+
 TEST_F(WindowTest, EveryMemberStartsWithItsRegisterValue) {
   // The fake window holds the register's start values with their types.
   const kelvra::testing::WindowState start;
   using namespace kelvra::api;  // the register's type names
-#define KELVRA_UI_CHECK_START(name, type) \
-  EXPECT_EQ(value_text(window->read_member<type>(#name)), value_text(start.name)) << #name;
-#define KELVRA_UI_CHECK_None(name, type)
-#define KELVRA_UI_CHECK_Set(name, type) KELVRA_UI_CHECK_START(name, type)
-#define KELVRA_UI_CHECK_Get(name, type) KELVRA_UI_CHECK_START(name, type)
-#define KELVRA_UI_CHECK_SetGet(name, type) KELVRA_UI_CHECK_START(name, type)
-#define KELVRA_WINDOW_PROPERTY(name, type, access, start, area, ...) KELVRA_UI_CHECK_START(name, type)
-#define KELVRA_WINDOW_PRIVATE(name, type, access, start, area, ...) KELVRA_UI_CHECK_##access(name, type)
+  const MemberStart members[] = {
+#define KELVRA_UI_START(name, type) {#name, value_text(window->read_member<type>(#name)), value_text(start.name)},
+#define KELVRA_UI_START_None(name, type)
+#define KELVRA_UI_START_Set(name, type) KELVRA_UI_START(name, type)
+#define KELVRA_UI_START_Get(name, type) KELVRA_UI_START(name, type)
+#define KELVRA_UI_START_SetGet(name, type) KELVRA_UI_START(name, type)
+#define KELVRA_WINDOW_PROPERTY(name, type, access, start, area, ...) KELVRA_UI_START(name, type)
+#define KELVRA_WINDOW_PRIVATE(name, type, access, start, area, ...) KELVRA_UI_START_##access(name, type)
 #include "api/window_members.def"
-#undef KELVRA_UI_CHECK_START
-#undef KELVRA_UI_CHECK_None
-#undef KELVRA_UI_CHECK_Set
-#undef KELVRA_UI_CHECK_Get
-#undef KELVRA_UI_CHECK_SetGet
+#undef KELVRA_UI_START
+#undef KELVRA_UI_START_None
+#undef KELVRA_UI_START_Set
+#undef KELVRA_UI_START_Get
+#undef KELVRA_UI_START_SetGet
+  };
+  for (const MemberStart& member : members) EXPECT_EQ(member.value, member.start) << member.name;
 }
 
 // Distinct sample arguments by parameter position.
@@ -61,8 +72,9 @@ struct CallbackCheck;
 
 template <class Result, class... Args>
 struct CallbackCheck<api::CallbackSlot<Result(Args...)>> {
-  template <class Install>
-  static void run(WindowTest& test, const char* name, Install install) {
+  using Handler = std::function<Result(Args...)>;
+
+  static void run(WindowTest& test, const char* name, const std::function<void(Handler)>& install) {
     using Arguments = std::tuple<std::decay_t<Args>...>;
     const Arguments sent = [&]<std::size_t... I>(std::index_sequence<I...>) {
       return Arguments{sample<std::decay_t<Args>>(I)...};
@@ -86,10 +98,10 @@ struct CallbackCheck<api::CallbackSlot<Result(Args...)>> {
 };
 
 TEST_F(WindowTest, EveryCallbackFunctionReachesItsSlot) {
+  using namespace kelvra::api;  // the register's type names
 #define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments, invoker)                       \
-  CallbackCheck<decltype(api::WindowCallbacks::name)>::run(*this, #name, [&](auto handler) { \
-    window->on_##name(std::move(handler));                                                  \
-  });
+  CallbackCheck<decltype(api::WindowCallbacks::name)>::run(                                 \
+      *this, #name, [&](std::function<result parameters> handler) { window->on_##name(std::move(handler)); });
 #include "api/window_members.def"
 }
 
