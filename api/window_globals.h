@@ -29,8 +29,12 @@ class RuntimeText {
   virtual void set_enabled(bool enabled) = 0;
   virtual bool get_enabled() const = 0;
 
-  // Replaces (and releases) the handler of the `translate` callback.
-  void on_translate(Translator translator) { translate_.install(std::move(translator)); }
+  // Replaces (and releases) the handler of the `translate` callback; texts
+  // already translated are translated again.
+  void on_translate(Translator translator) {
+    translate_.install(std::move(translator));
+    translator_replaced();
+  }
   Text invoke_translate(Text text, bool english) { return translate_.invoke(std::move(text), english); }
 
   // What the screens show for a run-time text: the text itself while
@@ -39,6 +43,10 @@ class RuntimeText {
     if (!get_enabled()) return text;
     return invoke_translate(text, get_english());
   }
+
+ protected:
+  // Lets a window re-evaluate what it showed through the old handler.
+  virtual void translator_replaced() {}
 
  private:
   CallbackSlot<Text(Text text, bool english)> translate_;

@@ -1,12 +1,30 @@
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/list_audio_devices.h"
+#include "app/settings_store.h"
+#include "app/window_startup.h"
+#include "base/environment.h"
+#include "base/log.h"
+#include "ui/quit_signals.h"
+#include "ui/ui_application.h"
 
 int main(int argc, char** argv) {
+  kelvra::ui::install_quit_signal_handlers();
   const std::vector<std::string> arguments(argv, argv + argc);
   if (kelvra::app::has_list_audio_devices_flag(arguments)) return kelvra::app::run_list_audio_devices();
-  std::puts("kelvra: nothing to show yet");
+
+  const kelvra::Environment& environment = kelvra::Environment::system();
+  auto application = kelvra::ui::UiApplication::start(argc, argv, environment);
+  if (!application) {
+    kelvra::log::failure("kelvra: {}", application.error().user_text);
+    return 1;
+  }
+  const kelvra::app::Settings settings = kelvra::app::load_settings(environment);
+  auto window = kelvra::app::open_main_window(settings);
+  if (kelvra::Status ran = window->run(); !ran) {
+    kelvra::log::failure("kelvra: window: {} {}", ran.error().user_text, ran.error().detail);
+    return 1;
+  }
   return 0;
 }

@@ -1,0 +1,37 @@
+#include "ui/main_window_factory.h"
+
+#include "ui/lang.h"
+#include "ui/qt_main_window.h"
+
+namespace kelvra::ui {
+namespace {
+
+class QtUiWindow final : public UiWindow {
+ public:
+  explicit QtUiWindow(std::shared_ptr<QtMainWindow> window) : window_(std::move(window)) {}
+
+  std::shared_ptr<api::MainWindow> window() const override { return window_; }
+  std::shared_ptr<api::UiDispatcher> dispatcher() const override { return window_->dispatcher(); }
+  Status run() override { return window_->run(); }
+  Status save_first_frame(const std::string& path) override {
+    return window_->save_first_frame(QString::fromStdString(path));
+  }
+
+ private:
+  std::shared_ptr<QtMainWindow> window_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<UiWindow>> create_main_window() {
+  auto window = create_qt_main_window();
+  if (!window) return fail(std::move(window.error()));
+  std::unique_ptr<UiWindow> opened = std::make_unique<QtUiWindow>(std::move(window.value()));
+  return opened;
+}
+
+Status select_translation_language(std::string_view name) {
+  return Lang::instance().select(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+}  // namespace kelvra::ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "api/main_window.h"
+#include "api/ui_dispatcher.h"
+#include "base/result.h"
+
+// The program's way to the real window without seeing the UI toolkit.
+namespace kelvra::ui {
+
+// One open main window with what only the toolkit can do for it.
+class UiWindow {
+ public:
+  virtual ~UiWindow() = default;
+
+  // The window behind the MainWindow interface; it lives while a strong
+  // handle does.
+  virtual std::shared_ptr<api::MainWindow> window() const = 0;
+  // Posts to the window's UI thread; any thread may keep and use it, also
+  // after the window is gone (closures are then dropped).
+  virtual std::shared_ptr<api::UiDispatcher> dispatcher() const = 0;
+  // Shows the window, runs the UI event loop until it quits (the window
+  // closes or SIGINT or SIGTERM arrives), hides the window.
+  virtual Status run() = 0;
+  // Shows the window and writes its first frame as a PNG file.
+  virtual Status save_first_frame(const std::string& path) = 0;
+};
+
+// Builds the main window on the calling thread, which must have created the
+// UiApplication and becomes the window's UI thread. The translation language
+// follows the system's first preferred locale. Errors carry the toolkit's
+// text in their detail.
+Result<std::unique_ptr<UiWindow>> create_main_window();
+
+// Selects the translation language of the UI thread: "en" or "" (Chinese,
+// the texts as written); any other name fails. UI thread.
+Status select_translation_language(std::string_view name);
+
+}  // namespace kelvra::ui

@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Controls
+
+// The main window: its size, background, font and title; everything it
+// shows hangs below `root`.
+ApplicationWindow {
+    id: window
+
+    required property QtObject bridge
+    readonly property alias root: root
+    // This window's globals, for the C++ side.
+    readonly property QtObject theme_global: Theme
+    readonly property QtObject runtime_text_global: RuntimeText
+
+    width: 1280
+    height: 880
+    minimumWidth: 980
+    minimumHeight: 760
+    color: Theme.background
+    font.family: root.ui_font
+    title: root.sign_in_required ? Tr.t("Kelvra · 登录", "Kelvra · Sign in")
+         : root.active_page === 2 ? Tr.t("Kelvra · 会场口译", "Kelvra · Venue interpretation")
+         : Tr.t("Kelvra · 会议翻译", "Kelvra · Meeting translation")
+
+    MainRoot {
+        id: root
+        anchors.fill: parent
+        bridge: window.bridge
+    }
+}

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "ui/tests/window_fixture.h"
+
+namespace kelvra::ui {
+namespace {
+
+TEST_F(WindowTest, OpenAccountSettingsSignedOutInvokesNothing) {
+  int syncs = 0;
+  window->on_sync_account([&] { ++syncs; });
+  window->invoke_open_account_settings();
+  EXPECT_EQ(window->read_member<int>("settings_page"), 3);
+  EXPECT_TRUE(window->get_settings_open());
+  EXPECT_EQ(syncs, 0);
+}
+
+TEST_F(WindowTest, OpenAccountSettingsSignedInSynchronisesFromAnotherPage) {
+  int syncs = 0;
+  window->on_sync_account([&] { ++syncs; });
+  window->set_signed_in(true);
+  window->set_settings_page(1);
+  window->set_settings_open(true);
+  window->invoke_open_account_settings();
+  EXPECT_EQ(window->read_member<int>("settings_page"), 3);
+  EXPECT_TRUE(window->get_settings_open());
+  EXPECT_EQ(syncs, 1);
+}
+
+struct PendingStartCase {
+  const char* name;
+  bool after_preflight;
+  bool after_device_refresh;
+  bool hifi_configuring;
+  int generation;
+  int expected_generation;
+  bool expected_preparing;
+};
+
+TEST_F(WindowTest, CancelPendingStart) {
+  const PendingStartCase cases[] = {
+      {"nothing pending", false, false, false, 4, 4, true},
+      {"preflight", true, false, false, 4, 5, false},
+      {"device refresh", false, true, false, 4, 5, false},
+      {"saturates", true, false, false, 2147483647, 2147483647, false},
+      {"hi-fi still configuring", true, true, true, 0, 1, true},
+  };
+  for (const PendingStartCase& pending : cases) {
+    window->set_start_after_preflight(pending.after_preflight);
+    window->set_start_after_device_refresh(pending.after_device_refresh);
+    window->set_hifi_configuring(pending.hifi_configuring);
+    window->set_preflight_generation(pending.generation);
+    window->set_audio_preparing(true);
+    window->invoke_cancel_pending_start();
+    EXPECT_EQ(window->get_preflight_generation(), pending.expected_generation) << pending.name;
+    EXPECT_FALSE(window->get_start_after_preflight()) << pending.name;
+    EXPECT_FALSE(window->get_start_after_device_refresh()) << pending.name;
+    EXPECT_EQ(window->get_audio_preparing(), pending.expected_preparing) << pending.name;
+  }
+}
+
+TEST_F(WindowTest, FunctionsWaitingForTheirScreensChangeNothing) {
+  window->set_signed_in(true);
+  window->invoke_open_audio_setup(0);
+  window->invoke_start_configuration_coach();
+  EXPECT_FALSE(window->get_audio_setup_open());
+  EXPECT_FALSE(window->get_coach_visible());
+}
+
+}  // namespace
+}  // namespace kelvra::ui

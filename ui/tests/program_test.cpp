@@ -1,0 +1,88 @@
+// kelvra and kelvra-screenshot as child processes on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <signal.h>
+
+namespace {
+
+constexpr int deadline_ms = 120000;
+
+QProcessEnvironment child_environment(const QTemporaryDir& data) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("DISPLAY");
+  environment.remove("WAYLAND_DISPLAY");
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("APPDATA", data.path());
+  return environment;
+}
+
+// Reads standard output until a line starting with `prefix` arrives.
+QString wait_for_line(QProcess& process, const QString& prefix) {
+  QString output;
+  const QDeadlineTimer deadline(deadline_ms);
+  while (!deadline.hasExpired()) {
+    while (process.canReadLine()) {
+      const QString line = QString::fromUtf8(process.readLine()).trimmed();
+      if (line.startsWith(prefix)) return line;
+    }
+    if (process.state() == QProcess::NotRunning) break;
+    process.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+  }
+  return {};
+}
+
+TEST(Program, OffscreenStartsWindowAndEndsCleanlyOnSignals) {
+  for (const int signal_number : {SIGTERM, SIGINT}) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    QProcess program;
+    program.setProcessEnvironment(child_environment(data));
+    program.start(KELVRA_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted(deadline_ms));
+    const QString line = wait_for_line(program, "KELVRA_UI ");
+    EXPECT_EQ(line.toStdString(),
+              "KELVRA_UI speak=我说 listen=我听 providers=豆包同声传译 2.0,Gemini 3.5 Live Translate,"
+              "OpenAI gpt-realtime-translate,千问 qwen3.8-livetranslate")
+        << program.readAllStandardError().toStdString();
+    ::kill(static_cast<pid_t>(program.processId()), signal_number);
+    ASSERT_TRUE(program.waitForFinished(deadline_ms));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  }
+}
+
+TEST(Program, WithoutDisplayExitsWithOneNamingOffscreen) {
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  QProcessEnvironment environment = child_environment(data);
+  environment.remove("QT_QPA_PLATFORM");
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(KELVRA_PROGRAM, {});
+  ASSERT_TRUE(program.waitForFinished(deadline_ms));
+  EXPECT_EQ(program.exitCode(), 1);
+  EXPECT_NE(program.readAllStandardError().indexOf("QT_QPA_PLATFORM=offscreen"), -1);
+}
+
+TEST(Program, ScreenshotWritesTheFirstFrame) {
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  QProcess screenshot;
+  QProcessEnvironment environment = child_environment(data);
+  environment.remove("QT_QPA_PLATFORM");  // it goes offscreen by itself
+  screenshot.setProcessEnvironment(environment);
+  const QString path = data.filePath("dark.png");
+  screenshot.start(KELVRA_SCREENSHOT_PROGRAM, {"--dark", "--english", path});
+  ASSERT_TRUE(screenshot.waitForFinished(deadline_ms));
+  ASSERT_EQ(screenshot.exitCode(), 0) << screenshot.readAllStandardError().toStdString();
+  const QImage frame(path);
+  ASSERT_EQ(frame.size(), QSize(1280, 880));
+  EXPECT_EQ(frame.pixelColor(10, 10).name().toStdString(), "#1f1f1f");
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+// Runs one tst_*.qml (-input) against the Kelvra.Ui module.
+#include <QQmlEngine>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(Kelvra_UiPlugin)
+
+class QuickTestSetup : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(kelvra_ui, QuickTestSetup)
+
+#include "quick_test_main.moc"

@@ -1,0 +1,115 @@
+// The real window against the member register: every member the interface
+// reaches exists with its type and start value, and every callback function
+// of the root reaches its slot with its arguments.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+
+#include "testing/window/fake_main_window.h"
+#include "testing/window/window_value_text.h"
+#include "ui/tests/window_fixture.h"
+
+namespace kelvra::ui {
+namespace {
+
+using testing::value_text;
+
+struct MemberStart {
+  const char* name;
+  std::string value;
+  std::string start;
+};
+
+TEST_F(WindowTest, EveryMemberStartsWithItsRegisterValue) {
+  // The fake window holds the register's start values with their types.
+  const kelvra::testing::WindowState start;
+  using namespace kelvra::api;  // the register's type names
+  const MemberStart members[] = {
+#define KELVRA_UI_START(name, type) {#name, value_text(window->read_member<type>(#name)), value_text(start.name)},
+#define KELVRA_UI_START_None(name, type)
+#define KELVRA_UI_START_Set(name, type) KELVRA_UI_START(name, type)
+#define KELVRA_UI_START_Get(name, type) KELVRA_UI_START(name, type)
+#define KELVRA_UI_START_SetGet(name, type) KELVRA_UI_START(name, type)
+#define KELVRA_WINDOW_PROPERTY(name, type, access, start, area, ...) KELVRA_UI_START(name, type)
+#define KELVRA_WINDOW_PRIVATE(name, type, access, start, area, ...) KELVRA_UI_START_##access(name, type)
+#include "api/window_members.def"
+#undef KELVRA_UI_START
+#undef KELVRA_UI_START_None
+#undef KELVRA_UI_START_Set
+#undef KELVRA_UI_START_Get
+#undef KELVRA_UI_START_SetGet
+  };
+  for (const MemberStart& member : members) EXPECT_EQ(member.value, member.start) << member.name;
+}
+
+// Distinct sample arguments by parameter position.
+template <class T>
+T sample(std::size_t position) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return position % 2 == 0;
+  } else if constexpr (std::is_same_v<T, int>) {
+    return 40 + static_cast<int>(position);
+  } else {
+    return "text " + std::to_string(position);
+  }
+}
+
+template <class T>
+QJSValue script_value(const T& value) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    return QJSValue(QString::fromStdString(value));
+  } else {
+    return QJSValue(value);
+  }
+}
+
+template <class Slot>
+struct CallbackCheck;
+
+template <class Result, class... Args>
+struct CallbackCheck<api::CallbackSlot<Result(Args...)>> {
+  using Handler = std::function<Result(Args...)>;
+
+  static void run(WindowTest& test, const char* name, const std::function<void(Handler)>& install) {
+    using Arguments = std::tuple<std::decay_t<Args>...>;
+    const Arguments sent = [&]<std::size_t... I>(std::index_sequence<I...>) {
+      return Arguments{sample<std::decay_t<Args>>(I)...};
+    }(std::index_sequence_for<Args...>{});
+    std::optional<Arguments> received;
+    install([&](Args... arguments) -> Result {
+      received.emplace(arguments...);
+      if constexpr (!std::is_void_v<Result>) return "result of " + std::string(name);
+    });
+
+    QJSValueList script_arguments;
+    std::apply([&](const auto&... values) { (script_arguments.append(script_value(values)), ...); }, sent);
+    const QJSValue result = test.call(QString::fromLatin1(name), script_arguments);
+
+    ASSERT_TRUE(received.has_value()) << name;
+    EXPECT_TRUE(*received == sent) << name;
+    if constexpr (!std::is_void_v<Result>) {
+      EXPECT_EQ(result.toString().toStdString(), "result of " + std::string(name));
+    }
+  }
+};
+
+TEST_F(WindowTest, EveryCallbackFunctionReachesItsSlot) {
+  using namespace kelvra::api;  // the register's type names
+#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments, invoker)                       \
+  CallbackCheck<decltype(api::WindowCallbacks::name)>::run(                                 \
+      *this, #name, [&](std::function<result parameters> handler) { window->on_##name(std::move(handler)); });
+#include "api/window_members.def"
+}
+
+TEST_F(WindowTest, CallbacksWithoutHandlersDoNothing) {
+  EXPECT_TRUE(call("copy_to_clipboard", {QJSValue("text")}).isUndefined());
+  // The one callback with a default handler gives its text back.
+  EXPECT_EQ(call("normalize_workspace_id", {QJSValue("ws-1")}).toString(), "ws-1");
+}
+
+}  // namespace
+}  // namespace kelvra::ui

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "ui/brand_fonts.h"
+#include "ui/tests/window_fixture.h"
+
+namespace kelvra::ui {
+namespace {
+
+TEST_F(WindowTest, WindowShape) {
+  const QQuickWindow& quick_window = window->quick_window();
+  EXPECT_EQ(quick_window.width(), 1280);
+  EXPECT_EQ(quick_window.height(), 880);
+  EXPECT_EQ(quick_window.minimumWidth(), 980);
+  EXPECT_EQ(quick_window.minimumHeight(), 760);
+  EXPECT_FALSE(quick_window.isVisible());
+  EXPECT_EQ(quick_window.title(), "Kelvra · 会议翻译");
+}
+
+TEST_F(WindowTest, TitleFollowsPageAndSignIn) {
+  window->set_active_page(2);
+  EXPECT_EQ(window->quick_window().title(), "Kelvra · 会场口译");
+  window->set_startup_complete(true);  // and nobody signed in
+  EXPECT_EQ(window->quick_window().title(), "Kelvra · 登录");
+  ASSERT_TRUE(Lang::instance().select("en").ok());
+  EXPECT_EQ(window->quick_window().title(), "Kelvra · Sign in");
+  window->set_signed_in(true);
+  EXPECT_EQ(window->quick_window().title(), "Kelvra · Venue interpretation");
+}
+
+TEST_F(WindowTest, BackgroundFollowsTheScheme) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  for (const bool dark : {false, true}) {
+    window->theme().set_dark(dark);
+    const QString path = folder.filePath(dark ? "dark.png" : "light.png");
+    ASSERT_TRUE(window->save_first_frame(path).ok());
+    const QImage frame(path);
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(frame.pixelColor(frame.width() / 2, frame.height() / 2).name().toStdString(),
+              dark ? "#1f1f1f" : "#fafafa");
+  }
+}
+
+TEST_F(WindowTest, UiFontIsTheWindowsFamily) {
+  EXPECT_EQ(window->quick_window().property("font").value<QFont>().family(), "PingFang SC");
+  window->set_is_windows(true);
+  EXPECT_EQ(window->quick_window().property("font").value<QFont>().family(), "Segoe UI");
+  window->set_ui_font("WenQuanYi Micro Hei");
+  window->set_is_windows(false);
+  EXPECT_EQ(window->quick_window().property("font").value<QFont>().family(), "WenQuanYi Micro Hei");
+}
+
+TEST_F(WindowTest, BrandFamilyIsLato) {
+  for (const auto& [weight, style] : {std::pair{QFont::Normal, "Regular"}, std::pair{QFont::Medium, "Medium"}}) {
+    QFont brand(QString::fromLatin1(brand_font_family));
+    brand.setWeight(weight);
+    const QFontInfo face(brand);
+    EXPECT_EQ(face.family().toStdString(), "Lato");
+    EXPECT_EQ(face.styleName().toStdString(), style);
+  }
+}
+
+}  // namespace
+}  // namespace kelvra::ui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+#include "base/environment.h"
+#include "base/result.h"
+
+namespace kelvra::ui {
+
+// The UI toolkit's application object (Qt's QGuiApplication) for the
+// program's UI thread, the thread that creates it. Windows are created and
+// run while it lives; it also turns SIGINT and SIGTERM into the end of the
+// event loop (install_quit_signal_handlers must have run).
+class UiApplication {
+ public:
+  enum class Platform { FromEnvironment, Offscreen };
+
+  // Fails (InvalidInput, naming QT_QPA_PLATFORM=offscreen) when the
+  // environment names no display: none of DISPLAY, WAYLAND_DISPLAY and
+  // QT_QPA_PLATFORM is set. Offscreen needs no display and draws with the
+  // software renderer. `argc` and `argv` must outlive the object.
+  static Result<std::unique_ptr<UiApplication>> start(int& argc, char** argv, const Environment& environment,
+                                                     Platform platform = Platform::FromEnvironment);
+
+  virtual ~UiApplication() = default;
+
+ protected:
+  UiApplication() = default;
+};
+
+// The message of the error above, for tests.
+inline constexpr const char* no_display_message =
+    "no display: set DISPLAY or WAYLAND_DISPLAY, or run without one with QT_QPA_PLATFORM=offscreen";
+
+}  // namespace kelvra::ui
