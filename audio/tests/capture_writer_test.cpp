@@ -182,7 +182,8 @@ TEST_F(CaptureWriterTest, NothingReachesTheSinkOnceTheStreamEnded) {
 TEST(CaptureChunkIsCurrent, FollowsTheStreamAndTheTarget) {
   auto alive = std::make_shared<std::atomic<bool>>(true);
   auto target = std::make_shared<std::atomic<std::uint64_t>>(7);
-  CaptureChunk chunk{.stream_alive = alive};
+  CaptureChunk chunk;
+  chunk.stream_alive = alive;
   EXPECT_TRUE(capture_chunk_is_current(chunk));
   CaptureChunk tagged = tag_capture_chunk(chunk, target, 7);
   EXPECT_TRUE(capture_chunk_is_current(tagged));

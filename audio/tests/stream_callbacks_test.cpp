@@ -26,7 +26,9 @@ TEST(StreamStateCallback, AFinalStateIsKeptAndEndsTheCapture) {
       if (input) state.capture_running = std::make_shared<std::atomic<bool>>(true);
       for (cubeb_state report : c.reports) stream_state_callback(state, report);
       EXPECT_EQ(state.status->state.load(), c.expected);
-      if (input) EXPECT_EQ(state.capture_running->load(), !is_final_state(c.expected));
+      if (input) {
+        EXPECT_EQ(state.capture_running->load(), !is_final_state(c.expected));
+      }
     }
   }
 
