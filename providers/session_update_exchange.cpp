@@ -1,6 +1,4 @@
-// The socket side of session_update_handshake.h, apart from its pure step so
-// that the parsers' fuzz build stays free of coroutines.
-#include "providers/session_update_handshake.h"
+#include "providers/session_update_exchange.h"
 
 #include "providers/json_socket_tasks.h"
 #include "providers/service_error_text.h"

@@ -1,6 +1,7 @@
 #include "providers/openai/openai_provider.h"
 
 #include "providers/openai/openai_messages.h"
+#include "providers/session_update_exchange.h"
 #include "providers/websocket_connect.h"
 
 namespace kelvra::providers {

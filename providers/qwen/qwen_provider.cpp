@@ -9,7 +9,7 @@
 #include "base/log.h"
 #include "providers/qwen/qwen_endpoint.h"
 #include "providers/qwen/qwen_messages.h"
-#include "providers/session_update_handshake.h"
+#include "providers/session_update_exchange.h"
 #include "providers/websocket_connect.h"
 
 namespace kelvra::providers {
