@@ -329,7 +329,11 @@ TEST_F(QwenSession, EachSessionNumbersItsLinesAndStampsItsFirstVoiceOnce) {
   SessionHarness refused_session(refused);
   ASSERT_FALSE(refused_session.connect("en"));
 
-  // The next session starts its notes afresh.
+  // The next session starts its notes afresh. The first one ends first, so
+  // no writer is left waiting when the runtime goes.
+  provider.close();
+  ASSERT_TRUE(time.step(period));
+  ASSERT_EQ(session.next_event(), "Ended");
   ASSERT_TRUE(session.connect("en"));
   time.clock.advance(40ms);
   ASSERT_TRUE(provider.send_audio(level_frame(1'600, -900)));
@@ -356,8 +360,10 @@ TEST_F(QwenSession, FramesAtAnotherRateAreRefusedReleasedAndNotStamped) {
   EXPECT_FALSE(provider.send_audio(level_frame(1'600, 5'000, 24'000)));
   EXPECT_TRUE(lines("KELVRA_QWEN_LATENCY").empty());
 
-  // A close before the next session is undone by its readiness.
+  // A close is undone by the next session's readiness.
   provider.close();
+  ASSERT_TRUE(time.step(period));
+  ASSERT_EQ(session.next_event(), "Ended");
   ASSERT_TRUE(session.connect("en"));
   EXPECT_TRUE(provider.send_audio(frame_of(3'200, 4, 16'000)));
 }
