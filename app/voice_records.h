@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "api/qwen_cloned_voice.h"
 #include "api/qwen_workspace.h"
 
 namespace kelvra::app {
@@ -13,24 +14,9 @@ namespace kelvra::app {
 // form checks only shape, never content (ids, model, readiness are checked
 // where a voice is chosen or used).
 
-// Where a Qwen voice lives. Equal when region and workspace id are equal.
-struct QwenVoiceScope {
-  api::QwenRegion region = api::QwenRegion::Beijing;
-  std::string workspace_id;
-
-  bool operator==(const QwenVoiceScope&) const = default;
-};
-
-// One cloned voice at the Qwen service.
-struct QwenClonedVoice {
-  std::string voice_id;
-  std::string target_model;
-  QwenVoiceScope scope;
-  // Exactly as the service returned it; not parsed.
-  std::optional<std::string> created_at;
-
-  bool operator==(const QwenClonedVoice&) const = default;
-};
+// The Qwen records are shared with the providers.
+using api::QwenClonedVoice;
+using api::QwenVoiceScope;
 
 // One element of `qwen_clones`.
 struct SavedQwenVoice {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "base/clock.h"
 #include "base/environment.h"
 #include "base/timings.h"
 #include "providers/idle_timer.h"
@@ -17,6 +18,8 @@ struct ConnectionSettings {
   const Environment* environment = &Environment::system();
   const Timings* timings = &Timings::defaults();
   std::shared_ptr<IdleTimer> idle_timer = system_idle_timer();
+  // Times diagnostic notes; must outlive the provider's sessions.
+  const Clock* clock = &Clock::system();
 };
 
 }  // namespace kelvra::providers

@@ -84,16 +84,4 @@ std::vector<ProviderEvent> openai_provider_events(std::string_view text) {
   return events;
 }
 
-std::optional<std::string> openai_handshake_step(OpenAiHandshakePhase& phase, std::string_view text) {
-  auto type = json_event_type(text);
-  if (!type) return std::nullopt;
-  if (*type == "error") return std::string(text);
-  if (phase == OpenAiHandshakePhase::AwaitCreated && *type == "session.created") {
-    phase = OpenAiHandshakePhase::AwaitUpdated;
-  } else if (phase == OpenAiHandshakePhase::AwaitUpdated && *type == "session.updated") {
-    phase = OpenAiHandshakePhase::Ready;
-  }
-  return std::nullopt;
-}
-
 }  // namespace kelvra::providers

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "providers/provider_event.h"
+#include "providers/session_update_handshake.h"
 
 namespace kelvra::providers {
 
@@ -53,9 +54,11 @@ OpenAiServerEvent parse_openai_event(std::string_view text);
 // The reader's events for one server text (none, or one).
 std::vector<ProviderEvent> openai_provider_events(std::string_view text);
 
-enum class OpenAiHandshakePhase { AwaitCreated, AwaitUpdated, Ready };
+using OpenAiHandshakePhase = SessionUpdatePhase;
 // Advances the handshake on one server text; an "error" event's whole text
 // in any phase.
-std::optional<std::string> openai_handshake_step(OpenAiHandshakePhase& phase, std::string_view text);
+inline std::optional<std::string> openai_handshake_step(OpenAiHandshakePhase& phase, std::string_view text) {
+  return advance_session_update_handshake(phase, text);
+}
 
 }  // namespace kelvra::providers

@@ -1,7 +1,7 @@
 #include "providers/openai/openai_provider.h"
 
 #include "providers/openai/openai_messages.h"
-#include "providers/service_error_text.h"
+#include "providers/session_update_exchange.h"
 #include "providers/websocket_connect.h"
 
 namespace kelvra::providers {
@@ -34,22 +34,9 @@ awaitable<Result<SessionReady, ProviderError>> OpenAiProvider::connect(SessionPa
   if (!connection) co_return fail(connection.error());
   net::WebSocketStream& socket = connection->stream;
 
-  // The update goes out once, in answer to session.created; session.updated
-  // ends the handshake.
-  const std::string update = openai_update_message(params.target_language).dump();
-  OpenAiHandshakePhase phase = OpenAiHandshakePhase::AwaitCreated;
-  while (phase != OpenAiHandshakePhase::Ready) {
-    auto text = co_await read_handshake_text(socket);
-    if (!text) co_return fail(text.error());
-    if (phase == OpenAiHandshakePhase::AwaitCreated && json_event_type(*text) == "session.created") {
-      if (auto error = co_await send_text_frame(socket, update)) co_return fail(ProviderError::network(*error));
-      phase = OpenAiHandshakePhase::AwaitUpdated;
-      continue;
-    }
-    if (auto error = openai_handshake_step(phase, *text)) {
-      co_return fail(ProviderError::protocol(clean_service_error_text(*error, route->secret)));
-    }
-  }
+  std::string update = openai_update_message(params.target_language).dump();
+  auto updated = co_await run_session_update_handshake(socket, std::move(update), route->secret);
+  if (!updated) co_return fail(updated.error());
 
   JsonSessionHooks hooks{openai_append_message, openai_close_message().dump(), openai_provider_events,
                          std::move(route->secret)};

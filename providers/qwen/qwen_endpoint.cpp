@@ -1,0 +1,31 @@
+#include "providers/qwen/qwen_endpoint.h"
+
+#include "api/qwen_voices.h"
+
+namespace kelvra::providers {
+
+Result<std::string, ProviderError> qwen_endpoint_url(const std::optional<std::string>& endpoint_override,
+                                                     const std::optional<std::string>& workspace_id,
+                                                     std::optional<api::QwenRegion> region,
+                                                     std::string_view service_host) {
+  if (endpoint_override) return *endpoint_override;
+  const bool has_workspace = workspace_id && !workspace_id->empty();
+  if (has_workspace && !api::is_valid_qwen_workspace_id(*workspace_id)) {
+    return fail(ProviderError::protocol("invalid qwen workspace id"));
+  }
+  if (!region) return fail(ProviderError::protocol("qwen region is not selected"));
+
+  const bool beijing = *region == api::QwenRegion::Beijing;
+  std::string host;
+  if (has_workspace) {
+    host = *workspace_id +
+           std::string(beijing ? api::qwen_beijing_workspace_host_suffix : api::qwen_intl_workspace_host_suffix);
+  } else if (!service_host.empty()) {
+    host = service_host;
+  } else {
+    host = beijing ? qwen_beijing_endpoint_host : qwen_intl_endpoint_host;
+  }
+  return "wss://" + host + "/api-ws/v1/realtime?model=" + std::string(api::qwen_live_translate_model);
+}
+
+}  // namespace kelvra::providers
