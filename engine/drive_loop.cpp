@@ -96,13 +96,20 @@ class DriveRun {
       co_return Step::Next;
     }
     if (stop_now) co_return Step::Stop;
+    const Step step = co_await connect_session();
+    if (step == Step::Next && usage_) usage_->mark_connected();
+    co_return step;
+  }
+
+  // A new session on a new event channel, unless the stop signal changes
+  // first; its receiver replaces the old one once it runs.
+  awaitable<Step> connect_session() {
     auto channel = make_channel<ProviderEvent>(provider_event_capacity);
     const Connected connected =
         co_await connect_unless_stopped(*in_.provider, in_.params, std::move(channel.sender), in_.stop, error_);
     if (connected == Connected::Stopped) co_return Step::Stop;
     if (connected == Connected::Failed) co_return Step::Fail;
     in_.events = std::move(channel.receiver);
-    if (usage_) usage_->mark_connected();
     co_return Step::Next;
   }
 
@@ -199,13 +206,7 @@ class DriveRun {
   awaitable<Step> reconnect() {
     close_provider();
     if (in_.stop.current()) co_return Step::Stop;
-    auto channel = make_channel<ProviderEvent>(provider_event_capacity);
-    const Connected connected =
-        co_await connect_unless_stopped(*in_.provider, in_.params, std::move(channel.sender), in_.stop, error_);
-    if (connected == Connected::Stopped) co_return Step::Stop;
-    if (connected == Connected::Failed) co_return Step::Fail;
-    in_.events = std::move(channel.receiver);
-    co_return Step::Next;
+    co_return co_await connect_session();
   }
 
   awaitable<void> wait_for_final_usage() {

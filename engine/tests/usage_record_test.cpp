@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/tests/drive_fixture.h"
 #include "testing/fake_provider/fake_provider.h"
 
 namespace kelvra::engine {
@@ -17,14 +18,7 @@ using kelvra::testing::fake_usage;
 using providers::ProviderKind;
 using namespace std::chrono_literals;
 
-api::TokenUsage counters(std::optional<double> total, std::optional<double> input = std::nullopt,
-                         std::optional<double> output = std::nullopt) {
-  api::TokenUsage usage;
-  usage.total_tokens = total;
-  usage.input_tokens = input;
-  usage.output_tokens = output;
-  return usage;
-}
+using testing::counters;
 
 struct UsageFixture {
   UsageTracker start(ProviderKind kind = ProviderKind::DoubaoAst,
