@@ -6,6 +6,8 @@
 
 #include "audio/controlled_stream.h"
 #include "audio/device_matching.h"
+#include "audio/library_context.h"
+#include "audio/server_watch.h"
 #include "base/log.h"
 #include "base/thread_name.h"
 #include "base/timings.h"
@@ -14,7 +16,6 @@ namespace kelvra::audio {
 
 namespace {
 
-constexpr const char* context_name = "Kelvra";
 // Asked for on every platform; where it does not exist the library picks its
 // own default (PulseAudio here).
 constexpr const char* wanted_backend = "wasapi";
@@ -73,10 +74,20 @@ class DeviceCollection {
   bool filled_ = false;
 };
 
-Result<std::vector<AudioDevice>> list_devices_job(ControllerState& state, StreamDirection direction) {
+Result<std::vector<AudioDevice>> enumerate_devices(ControllerState& state, StreamDirection direction) {
   DeviceCollection collection(state);
   if (auto enumerated = collection.enumerate(direction); !enumerated) return fail(enumerated.error());
   return collect_device_records(collection.get(), direction);
+}
+
+Result<std::vector<AudioDevice>> list_devices_job(ControllerState& state, StreamDirection direction) {
+  if (auto ready = ensure_library_context(state); !ready) return fail(ready.error());
+  auto devices = enumerate_devices(state, direction);
+  // The library answers through a dead connection with an empty list.
+  if (devices && state.watch && !state.watch->connected()) {
+    return fail(ErrorKind::Io, "cubeb enumerate: Error");
+  }
+  return devices;
 }
 
 struct OpenJobArguments {
@@ -88,6 +99,7 @@ struct OpenJobArguments {
 };
 
 Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments arguments) {
+  if (auto ready = ensure_library_context(state); !ready) return fail(ready.error());
   DeviceCollection collection(state);
   if (auto enumerated = collection.enumerate(arguments.direction); !enumerated) return fail(enumerated.error());
   const std::vector<const cubeb_device_info*> entries = enabled_devices(collection.get());
@@ -137,6 +149,7 @@ Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments ar
                                                      device.channels));
   }
   std::shared_ptr<CaptureStats> capture_stats = capture ? capture->stats : nullptr;
+  StateCallbackState watch_target{status, capture ? capture->capture_running : nullptr};
 
   auto stream = open_layout_stream(state.api, state.context, state.backend_id,
                                    LayoutStreamRequest{
@@ -162,6 +175,7 @@ Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments ar
   log::failure("KELVRA_AUDIO_OPEN backend={} id={} rate={} channels={} float32=true", state.backend_id, device.id,
                device.rate, device.channels);
   state.streams.emplace(id, std::move(stream).value());
+  if (state.watch) state.watch->follow(id, device.direction, device.id, std::move(watch_target));
   const std::uint32_t rate = device.rate;
   const std::uint16_t channels = device.channels;
   return OpenedStream{
@@ -203,16 +217,18 @@ void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerR
                        CubebApi& api, const Environment& environment) {
   set_current_thread_name("kelvra-audio-control");
   // The COM apartment set-up of other platforms has no counterpart here.
-  cubeb* context = nullptr;
-  if (const int created = api.init(&context, context_name, wanted_backend); created != CUBEB_OK) {
-    startup.try_send(fail(ErrorKind::Io, fmt::format("cubeb context: {}", cubeb_error_name(created))));
+  auto created = create_library_context(api, wanted_backend);
+  if (!created) {
+    startup.try_send(fail(created.error()));
     return;
   }
-  const char* backend = api.get_backend_id(context);
-  ControllerState state(api, context, backend ? backend : "", environment);
+  const char* backend = api.get_backend_id(*created);
+  ControllerState state(api, *created, backend ? backend : "", environment);
   log::failure("KELVRA_AUDIO backend={} binding=0.38.0", state.backend_id);
+  state.watch = api.watch_server(state.backend_id);
+  state.watched = state.watch != nullptr;
   if (startup.try_send(state.backend_id).status != SendStatus::Sent) {
-    api.destroy(context);
+    drop_library_context(state);
     return;
   }
 
@@ -236,7 +252,7 @@ void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerR
   while (requests.try_receive().status == ReceiveStatus::Received) {
   }
   state.streams.clear();
-  api.destroy(context);
+  drop_library_context(state);
 }
 
 Result<std::shared_ptr<AudioController>> spawn_audio_controller(CubebApi& api, const Environment& environment) {
@@ -286,6 +302,7 @@ void StreamHandle::close() {
   // Any failure is ignored: the stream is gone either way.
   (void)request<bool>(*controller_, [id](ControllerState& state) -> Result<bool> {
     state.streams.erase(id);
+    if (state.watch) state.watch->forget(id);
     return true;
   });
   controller_.reset();

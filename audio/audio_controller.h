@@ -23,13 +23,16 @@
 namespace kelvra::audio {
 
 class ControlledStream;
+class ServerWatch;
 
 // What the audio control thread owns and lends to one job at a time.
 struct ControllerState {
   CubebApi& api;
-  cubeb* context = nullptr;
+  cubeb* context = nullptr;  // none after the sound server went away, until a job creates it again
   std::string backend_id;
   const Environment& environment;
+  std::unique_ptr<ServerWatch> watch;  // none where the backend has no server to watch
+  bool watched = false;                // the first context had a watch, so every later one needs one
   std::unordered_map<std::uint64_t, std::unique_ptr<ControlledStream>> streams;
   std::uint64_t last_stream_id = 0;  // ids start at 1 and are never reused
 
@@ -139,7 +142,9 @@ Result<StreamHandle> open_monitored_output_stream(const std::shared_ptr<AudioCon
 Result<StreamHandle> open_input_stream(const std::shared_ptr<AudioController>& controller,
                                        DeviceSelector selector, CaptureSink sink);
 
-// The enabled endpoints of one direction in the library's order.
+// The enabled endpoints of one direction in the library's order. A listing
+// through a context whose sound server went away fails ("cubeb enumerate:
+// Error"); the next request connects again.
 Result<std::vector<AudioDevice>> list_devices(const std::shared_ptr<AudioController>& controller,
                                               StreamDirection direction);
 
@@ -147,8 +152,9 @@ Result<std::vector<AudioDevice>> list_devices(const std::shared_ptr<AudioControl
 Result<std::uint32_t> stream_output_latency(const StreamHandle& handle);
 
 // True once the stream reached a final state (stopped, error, drained,
-// device changed): the owner drops the handle and opens a new stream. One
-// atomic read; any thread.
+// device changed, also when its device left the sound server or the server
+// went away): the owner drops the handle and opens a new stream. One atomic
+// read; any thread.
 bool stream_has_stopped(const StreamHandle& handle);
 
 }  // namespace kelvra::audio

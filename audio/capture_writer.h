@@ -35,6 +35,11 @@ class CaptureWriter {
   // `count` samples (frames x channels). Returns the frames accepted.
   std::uint64_t write(const float* samples, std::size_t count);
 
+  // Leaves a gap of one frame before the next write, for a producer that
+  // knows its source skipped: the worker then starts a fresh chunk and
+  // counts the discontinuity.
+  void mark_discontinuity() { ++next_frame_; }
+
  private:
   std::shared_ptr<CaptureRing> ring_;
   CaptureFlag running_;

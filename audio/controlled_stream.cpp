@@ -133,9 +133,11 @@ ControlledStream::ControlledStream(CubebApi& api, cubeb_stream* stream, std::uni
 ControlledStream::~ControlledStream() { close(); }
 
 void ControlledStream::close() {
+  // Once only: by then a new stream may have attached the monitor.
   if (monitor_) {
     monitor_->set_monitor_output_attached(false);
     monitor_->reset_monitor();
+    monitor_.reset();
   }
   // Chunks already queued or delivered stop being current before the stream
   // stops.
@@ -151,6 +153,11 @@ void ControlledStream::close() {
   if (capture_worker_.joinable()) capture_worker_.join();
 }
 
+void ControlledStream::release_library_stream() {
+  if (callbacks_) stream_state_callback(callbacks_->state, CUBEB_STATE_ERROR);
+  close();
+}
+
 Status ControlledStream::start() {
   if (stream_ == nullptr) return fail(ErrorKind::Closed, "stream closed");
   const int started = api_.stream_start(stream_);
@@ -160,6 +167,9 @@ Status ControlledStream::start() {
 
 Result<std::uint32_t> ControlledStream::output_latency() {
   if (stream_ == nullptr) return fail(ErrorKind::Closed, "stream closed");
+  // The library may assert on a stream that failed (the pulse backend reads
+  // an unset flag then), so a final state is answered without asking it.
+  if (is_final_state(status_->state.load())) return fail(ErrorKind::NotSupported, "output latency unavailable");
   std::uint32_t frames = 0;
   if (api_.stream_get_latency(stream_, &frames) != CUBEB_OK) {
     return fail(ErrorKind::NotSupported, "output latency unavailable");

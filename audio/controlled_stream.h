@@ -38,8 +38,13 @@ class ControlledStream {
   Status start();
   // Writes the KELVRA_CUBEB line of this stream to standard error.
   void log_state() const;
-  // Frames; "stream closed" or "output latency unavailable".
+  // Frames; "stream closed" or "output latency unavailable" (also, without
+  // asking the library, once the stream is in a final state).
   Result<std::uint32_t> output_latency();
+  // For a library context that is about to go: the stream reports Error
+  // (unless already final) and is closed; the object stays until its close
+  // job drops it.
+  void release_library_stream();
 
   const AudioDevice& device() const { return device_; }
   const std::shared_ptr<StreamStatus>& status() const { return status_; }

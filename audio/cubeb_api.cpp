@@ -1,5 +1,45 @@
 #include "audio/cubeb_api.h"
 
+#include <dlfcn.h>
+#include <pulse/stream.h>
+
+#include "audio/pulse_server_watch.h"
+
+// Every stream is opened with CUBEB_STREAM_PREF_DISABLE_DEVICE_SWITCHING, but
+// the library's pulse backend does not pass that on, so a server with stream
+// rescue on (the default) moves a stream whose device went away to the
+// default device and it goes on playing or recording there. These take the
+// library's calls (it links libpulse directly, so the program's own
+// definitions come first) and open every stream unmovable: the server fails
+// it instead, and the stream reports Error. Where the library loads libpulse
+// by itself these are never called; the server watch still marks such a
+// stream DeviceChanged, a moment after the move.
+extern "C" int pa_stream_connect_playback(pa_stream* stream, const char* device, const pa_buffer_attr* attributes,
+                                          pa_stream_flags_t flags, const pa_cvolume* volume, pa_stream* sync) {
+  using Connect = int (*)(pa_stream*, const char*, const pa_buffer_attr*, pa_stream_flags_t, const pa_cvolume*,
+                          pa_stream*);
+  static const auto next = reinterpret_cast<Connect>(dlsym(RTLD_NEXT, "pa_stream_connect_playback"));
+  return next(stream, device, attributes, static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE), volume, sync);
+}
+
+extern "C" int pa_stream_connect_record(pa_stream* stream, const char* device, const pa_buffer_attr* attributes,
+                                        pa_stream_flags_t flags) {
+  using Connect = int (*)(pa_stream*, const char*, const pa_buffer_attr*, pa_stream_flags_t);
+  static const auto next = reinterpret_cast<Connect>(dlsym(RTLD_NEXT, "pa_stream_connect_record"));
+  return next(stream, device, attributes, static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE));
+}
+
+// The library's pulse backend asserts that the sign of the latency is
+// positive before it looks at whether the query failed, and a failed query
+// (a stream that has just failed, or whose timing is not known yet) leaves
+// the sign unset: it would end the program at random.
+extern "C" int pa_stream_get_latency(pa_stream* stream, pa_usec_t* latency, int* negative) {
+  using Query = int (*)(pa_stream*, pa_usec_t*, int*);
+  static const auto next = reinterpret_cast<Query>(dlsym(RTLD_NEXT, "pa_stream_get_latency"));
+  if (negative != nullptr) *negative = 0;
+  return next(stream, latency, negative);
+}
+
 namespace kelvra::audio {
 
 namespace {
@@ -43,6 +83,10 @@ class SystemCubeb final : public CubebApi {
   int stream_register_device_changed_callback(cubeb_stream* stream,
                                               cubeb_device_changed_callback callback) override {
     return cubeb_stream_register_device_changed_callback(stream, callback);
+  }
+  std::unique_ptr<ServerWatch> watch_server(const std::string& backend_id) override {
+    if (backend_id != "pulse") return nullptr;
+    return connect_pulse_server_watch();
   }
 };
 

@@ -3,8 +3,12 @@
 #include <cubeb/cubeb.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace kelvra::audio {
+
+class ServerWatch;
 
 // The cubeb calls the audio control thread makes, behind one table so that
 // tests can hand in device lists and failures a real server never produces.
@@ -34,6 +38,10 @@ class CubebApi {
   virtual int stream_get_latency(cubeb_stream* stream, std::uint32_t* latency_frames) = 0;
   virtual int stream_register_device_changed_callback(cubeb_stream* stream,
                                                       cubeb_device_changed_callback callback) = 0;
+
+  // The watch on the sound server behind a context of `backend_id`, or
+  // nothing where the backend has no server to watch or it cannot be reached.
+  virtual std::unique_ptr<ServerWatch> watch_server(const std::string& backend_id) = 0;
 
   // The real library.
   static CubebApi& system();

@@ -134,8 +134,8 @@ struct FrameWalk {
 
 // Writes `frames` interleaved output frames and advances the position. Built
 // for AVX2 as well where the compiler can, picked at load time by the CPU.
-// Not under ThreadSanitizer: it instruments the picking code, which runs
-// while the program loads, before the sanitizer's runtime is up.
+// Not under ThreadSanitizer: the pick runs in an ifunc resolver before the
+// sanitizer's runtime is set up, and the program dies while loading.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 [[gnu::target_clones("arch=x86-64-v3", "default")]]
 #endif

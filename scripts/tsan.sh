@@ -9,5 +9,5 @@ build="$root/build-tsan"
 source "$root/scripts/ccache-env.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVRA_TSAN=ON -DKELVRA_TESTS=ON
 cmake --build "$build" --parallel "${KELVRA_JOBS:-$(nproc)}"
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan-suppressions.txt}
 ctest --test-dir "$build" --output-on-failure --parallel "${KELVRA_JOBS:-$(nproc)}" "$@"

@@ -7,6 +7,8 @@
 #include <samplerate.h>
 #include <soxr.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -138,6 +140,50 @@ double sine_snr_db(const Contender& contender, RatePair rates) {
   return testing::fit_sine(std::span(output).subspan(skip, output.size() - 2 * skip), 1000, rates.output).snr_db;
 }
 
+// The level in dB of a whole-hertz tone of amplitude 0.5 after conversion,
+// measured where it lands in the output.
+double tone_level_db(const Contender& contender, RatePair rates, double tone_hz, double measured_hz) {
+  const std::vector<float> input = testing::sine(tone_hz, rates.input, rates.input * 2);
+  auto converter = contender.make(rates);
+  std::vector<float> output;
+  convert_in_blocks(*converter, input, rates.input, output);
+  return testing::tone_level_db(output, rates.output, rates.output / 4, measured_hz, 0.5);
+}
+
+struct Response {
+  double passband_deviation_db = 0.0;  // the largest, either way
+  double stop_band_db = -400.0;        // the loudest leak
+};
+
+// Passband: tones at 10 % to 70 % of the lower rate's Nyquist frequency.
+// Stop band: going down, tones from 150 % of the output's Nyquist frequency
+// up to the input's, at their aliases; going up, the images (input rate
+// minus the tone) of tones up to 50 % of the input's Nyquist frequency.
+Response measure_response(const Contender& contender, RatePair rates) {
+  const double lower_nyquist = std::min(rates.input, rates.output) / 2.0;
+  Response response;
+  for (int tenth = 1; tenth <= 7; ++tenth) {
+    const double tone = std::round(lower_nyquist * tenth / 10);
+    response.passband_deviation_db =
+        std::max(response.passband_deviation_db, std::abs(tone_level_db(contender, rates, tone, tone)));
+  }
+  for (int tenth = 1; tenth <= 20; ++tenth) {
+    double tone = 0;
+    double measured = 0;
+    if (rates.output < rates.input) {
+      tone = std::round(lower_nyquist * (14 + tenth) / 10);
+      if (tone >= rates.input / 2.0) break;
+      measured = testing::alias_hz(tone, rates.output);
+    } else {
+      tone = std::round(lower_nyquist * tenth / 10);
+      if (tenth > 5) break;
+      measured = rates.input - tone;
+    }
+    response.stop_band_db = std::max(response.stop_band_db, tone_level_db(contender, rates, tone, measured));
+  }
+  return response;
+}
+
 void convert(benchmark::State& state, const Contender& contender, RatePair rates) {
   const std::vector<float> input = testing::sine(1000, rates.input, rates.input);
   auto converter = contender.make(rates);
@@ -212,6 +258,20 @@ std::string benchmark_name(const char* contender, RatePair rates) {
   return fmt::format("resample/{}_to_{}/{}", rates.input, rates.output, contender);
 }
 
+// The frequency response, which a 1 kHz signal-to-noise figure cannot see.
+void print_responses() {
+  std::printf("\nFrequency response (passband: largest deviation up to 70 %% of the lower Nyquist frequency;\n"
+              "stop band: loudest alias or image from 150 %% of it; dB):\n");
+  std::printf("%-16s %-12s %10s %10s\n", "rates", "contender", "passband", "stop band");
+  for (const RatePair& rates : rate_pairs) {
+    for (const Contender& contender : contenders) {
+      const Response response = measure_response(contender, rates);
+      std::printf("%-16s %-12s %10.3f %10.1f\n", fmt::format("{}->{}", rates.input, rates.output).c_str(),
+                  contender.name, response.passband_deviation_db, response.stop_band_db);
+    }
+  }
+}
+
 void print_ratios(const std::map<std::string, Result>& results) {
   std::printf("\nAgainst soxr_hq (speed: contender's samples per second / soxr_hq's; snr in dB):\n");
   std::printf("%-16s %-12s %14s %8s %8s\n", "rates", "contender", "samples/s", "speed", "snr_db");
@@ -248,6 +308,7 @@ int main(int argc, char** argv) {
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   print_ratios(reporter.results);
+  print_responses();
   benchmark::Shutdown();
   return 0;
 }

@@ -125,14 +125,19 @@ TEST_F(AudioControllerTest, OpensAtTheDeviceFormatAndStartsTheStream) {
   EXPECT_FALSE(stream_has_stopped(*opened));
   fake.report(*stream, CUBEB_STATE_STARTED);
   EXPECT_FALSE(stream_has_stopped(*opened));
-  fake.report(*stream, CUBEB_STATE_ERROR);
-  EXPECT_TRUE(stream_has_stopped(*opened));
-
   auto latency = stream_output_latency(*opened);
   ASSERT_TRUE(latency.ok());
   EXPECT_EQ(*latency, 512u);
   fake.stream_latency.reset();
   EXPECT_EQ(stream_output_latency(*opened).error().user_text, "output latency unavailable");
+
+  // A failed stream is not asked: the library may assert on it.
+  fake.stream_latency = 512;
+  fake.report(*stream, CUBEB_STATE_ERROR);
+  EXPECT_TRUE(stream_has_stopped(*opened));
+  const int queries = fake.latency_queries();
+  EXPECT_EQ(stream_output_latency(*opened).error().user_text, "output latency unavailable");
+  EXPECT_EQ(fake.latency_queries(), queries);
 
   opened = fail(ErrorKind::Closed, "dropped");
   EXPECT_TRUE(stream->stopped);
@@ -203,6 +208,50 @@ TEST_F(AudioControllerTest, ListsEnabledDevicesOrFailsTheWholeList) {
   fake.enumerate_result = CUBEB_ERROR_NOT_SUPPORTED;
   EXPECT_EQ(list_devices(controller, StreamDirection::Input).error().user_text, "cubeb enumerate: NotSupported");
   EXPECT_EQ(fake.open_collections(), 0);
+}
+
+TEST_F(AudioControllerTest, AContextWhoseServerWentAwayIsReplacedBeforeTheNextRequest) {
+  fake.backend = "pulse";
+  fake.server_watch = true;
+  fake.outputs = {{.id = "out"}};
+  auto controller = start();
+  auto first = open_output(controller, DeviceSelector::by_id("out"));
+  ASSERT_TRUE(first.ok()) << first.error().user_text;
+  EXPECT_EQ(fake.followed_streams(), std::vector<std::uint64_t>{1});
+
+  fake.lose_server();
+  fake.init_result = CUBEB_ERROR;  // nothing answers yet
+  EXPECT_EQ(list_devices(controller, StreamDirection::Output).error().user_text, "cubeb context: Error");
+  EXPECT_FALSE(fake.context_alive());
+  EXPECT_TRUE(stream_has_stopped(*first));
+  EXPECT_TRUE(fake.streams().front()->destroyed);
+  EXPECT_EQ(stream_output_latency(*first).error().user_text, "stream closed");
+
+  // Without its server the library falls back to another backend: not ours.
+  fake.init_result = CUBEB_OK;
+  fake.backend = "alsa";
+  EXPECT_EQ(error_of(open_output(controller, DeviceSelector::by_id("out"))), "cubeb context: Error");
+  EXPECT_FALSE(fake.context_alive());
+
+  fake.backend = "pulse";
+  auto second = open_output(controller, DeviceSelector::by_id("out"));
+  ASSERT_TRUE(second.ok()) << second.error().user_text;
+  EXPECT_EQ(second->stream_id(), 2u);
+  EXPECT_FALSE(stream_has_stopped(*second));
+  EXPECT_EQ(fake.followed_streams(), std::vector<std::uint64_t>{2});
+  EXPECT_TRUE(list_devices(controller, StreamDirection::Output).ok());
+  EXPECT_EQ(fake.contexts_created(), 3);  // the first, the fallback, the new one
+
+  // A listing answered while the server went away is no listing.
+  fake.lose_server_while_enumerating = true;
+  EXPECT_EQ(list_devices(controller, StreamDirection::Output).error().user_text, "cubeb enumerate: Error");
+  EXPECT_TRUE(list_devices(controller, StreamDirection::Output).ok());
+  EXPECT_TRUE(stream_has_stopped(*second));
+  EXPECT_EQ(fake.contexts_created(), 4);
+
+  first = fail(ErrorKind::Closed, "dropped");
+  second = fail(ErrorKind::Closed, "dropped");
+  EXPECT_TRUE(fake.followed_streams().empty());
 }
 
 TEST_F(AudioControllerTest, AMonitoredOutputAttachesTheMonitorWhileItRuns) {

@@ -130,6 +130,19 @@ TEST_F(CaptureWriterTest, APartialFrameIsDroppedAndTheNextSlotStartsAfterAGap) {
   EXPECT_EQ(collector.chunks()[0].samples[0], 100000.0f);
 }
 
+TEST_F(CaptureWriterTest, AMarkedDiscontinuityStartsAFreshChunk) {
+  StartedCapture capture = start(1, 48000);
+  auto before = frames_from(0, 500);
+  write_captured(*capture.writer, before.data(), before.size());
+  capture.writer->mark_discontinuity();
+  auto after = frames_from(200000, 960);
+  write_captured(*capture.writer, after.data(), after.size());
+  ASSERT_TRUE(collector.wait_for_chunks(1));
+  EXPECT_EQ(capture.stats->discontinuities.load(), 1u);
+  EXPECT_EQ(collector.chunks()[0].samples[0], 200000.0f);
+  expect_contiguous(collector.chunks()[0]);
+}
+
 TEST_F(CaptureWriterTest, AFullRingDropsSlotsAndNoChunkSpansTheGap) {
   StartedCapture capture = start(1, 48000);  // chunks of 960 samples, slots of 1024
   collector.hold();

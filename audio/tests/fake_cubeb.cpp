@@ -1,6 +1,9 @@
 #include "audio/tests/fake_cubeb.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "audio/server_watch.h"
 
 namespace kelvra::audio::testing {
 
@@ -13,6 +16,57 @@ cubeb_stream* handle_of(std::size_t index) { return reinterpret_cast<cubeb_strea
 std::size_t index_of(cubeb_stream* stream) { return reinterpret_cast<std::uintptr_t>(stream) - 1; }
 
 }  // namespace
+
+class FakeCubeb::Watch final : public ServerWatch {
+ public:
+  Watch(FakeCubeb& fake, int generation) : fake_(fake), generation_(generation) {}
+  ~Watch() override {
+    std::lock_guard lock(fake_.mutex_);
+    fake_.followed_.clear();
+  }
+  bool connected() override {
+    std::lock_guard lock(fake_.mutex_);
+    return generation_ == fake_.server_generation_;
+  }
+  void follow(std::uint64_t stream_id, StreamDirection, const std::string&, StateCallbackState) override {
+    std::lock_guard lock(fake_.mutex_);
+    fake_.followed_.push_back(stream_id);
+  }
+  void forget(std::uint64_t stream_id) override {
+    std::lock_guard lock(fake_.mutex_);
+    std::erase(fake_.followed_, stream_id);
+  }
+
+ private:
+  FakeCubeb& fake_;
+  int generation_;
+};
+
+std::unique_ptr<ServerWatch> FakeCubeb::watch_server(const std::string&) {
+  if (!server_watch) return nullptr;
+  std::lock_guard lock(mutex_);
+  return std::make_unique<Watch>(*this, server_generation_);
+}
+
+void FakeCubeb::lose_server() {
+  std::lock_guard lock(mutex_);
+  ++server_generation_;
+}
+
+int FakeCubeb::contexts_created() const {
+  std::lock_guard lock(mutex_);
+  return contexts_created_;
+}
+
+int FakeCubeb::latency_queries() const {
+  std::lock_guard lock(mutex_);
+  return latency_queries_;
+}
+
+std::vector<std::uint64_t> FakeCubeb::followed_streams() const {
+  std::lock_guard lock(mutex_);
+  return followed_;
+}
 
 std::vector<std::shared_ptr<FakeCubeb::Stream>> FakeCubeb::streams() const {
   std::lock_guard lock(mutex_);
@@ -60,6 +114,7 @@ int FakeCubeb::init(cubeb** context, const char*, const char*) {
   if (init_result != CUBEB_OK) return init_result;
   std::lock_guard lock(mutex_);
   ++context_count_;
+  ++contexts_created_;
   *context = reinterpret_cast<cubeb*>(this);
   return CUBEB_OK;
 }
@@ -75,6 +130,8 @@ int FakeCubeb::enumerate_devices(cubeb*, cubeb_device_type type, cubeb_device_co
   {
     std::lock_guard lock(mutex_);
     ++(type == CUBEB_DEVICE_TYPE_INPUT ? input_enumerations_ : output_enumerations_);
+    if (lose_server_while_enumerating) ++server_generation_;
+    lose_server_while_enumerating = false;
   }
   if (enumerate_result != CUBEB_OK) return enumerate_result;
   const std::vector<Device>& devices = type == CUBEB_DEVICE_TYPE_INPUT ? inputs : outputs;
@@ -162,6 +219,10 @@ int FakeCubeb::stream_stop(cubeb_stream* stream) {
 void FakeCubeb::stream_destroy(cubeb_stream* stream) { stream_of(stream).destroyed = true; }
 
 int FakeCubeb::stream_get_latency(cubeb_stream*, std::uint32_t* latency_frames) {
+  {
+    std::lock_guard lock(mutex_);
+    ++latency_queries_;
+  }
   if (!stream_latency) return CUBEB_ERROR;
   *latency_frames = *stream_latency;
   return CUBEB_OK;

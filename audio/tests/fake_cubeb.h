@@ -52,6 +52,11 @@ class FakeCubeb final : public CubebApi {
   int stream_init_result = CUBEB_OK;
   int start_result = CUBEB_OK;
   std::optional<std::uint32_t> stream_latency = 512;
+  // Hand out server watches, as the pulse backend does.
+  bool server_watch = false;
+  // The server goes away while the next enumeration runs (which still
+  // answers, with the devices set above).
+  bool lose_server_while_enumerating = false;
 
   // Every stream ever created, in order.
   std::vector<std::shared_ptr<Stream>> streams() const;
@@ -60,6 +65,14 @@ class FakeCubeb final : public CubebApi {
   int open_collections() const;
   int enumerations(cubeb_device_type type) const;
   bool context_alive() const;
+  int contexts_created() const;
+  int latency_queries() const;
+  // The streams the current watch follows, by stream id.
+  std::vector<std::uint64_t> followed_streams() const;
+
+  // The server goes away: every watch handed out so far has lost it (those
+  // made later see a server that came back).
+  void lose_server();
 
   // Calls the stream's callbacks as the library's threads would.
   long play(Stream& stream, float* output, long frames);
@@ -82,6 +95,7 @@ class FakeCubeb final : public CubebApi {
   void stream_destroy(cubeb_stream* stream) override;
   int stream_get_latency(cubeb_stream* stream, std::uint32_t* latency_frames) override;
   int stream_register_device_changed_callback(cubeb_stream* stream, cubeb_device_changed_callback callback) override;
+  std::unique_ptr<ServerWatch> watch_server(const std::string& backend_id) override;
 
  private:
   Stream& stream_of(cubeb_stream* stream);
@@ -92,6 +106,12 @@ class FakeCubeb final : public CubebApi {
   int collections_ = 0;
   int input_enumerations_ = 0;
   int output_enumerations_ = 0;
+  int contexts_created_ = 0;
+  int latency_queries_ = 0;
+  int server_generation_ = 0;
+  std::vector<std::uint64_t> followed_;
+
+  class Watch;
 };
 
 }  // namespace kelvra::audio::testing

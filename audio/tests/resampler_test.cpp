@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <ostream>
 
 #include "audio/tests/sine_fit.h"
 
@@ -141,6 +142,76 @@ INSTANTIATE_TEST_SUITE_P(Rates, ResamplerRates,
                          [](const auto& info) {
                            return std::to_string(info.param.input) + "_to_" + std::to_string(info.param.output);
                          });
+
+// The configured response, pinned tone by tone: a flat passband, exactly
+// half the level (-6.02 dB) at the cutoff, 0.9 of the lower rate's Nyquist
+// frequency, the transition of the 64-tap squared Blackman-Harris kernel,
+// and a stop band below -100 dB (aliases of tones above the output's Nyquist
+// frequency when going down, images of the input's spectrum when going up).
+// A wrong cutoff, window or tap count moves these, where a 1 kHz tone alone
+// would pass.
+struct ToneCase {
+  std::uint32_t input_rate;
+  std::uint32_t output_rate;
+  double tone_hz;
+  double measured_hz;  // where the tone lands in the output
+  double low_db;
+  double high_db;
+};
+
+std::ostream& operator<<(std::ostream& out, const ToneCase& tone) {
+  return out << tone.input_rate << " -> " << tone.output_rate << " Hz, " << tone.tone_hz << " Hz measured at "
+             << tone.measured_hz << " Hz";
+}
+
+constexpr double stop_band_db = -100.0;
+constexpr double nothing_db = -300.0;
+
+class ResamplerResponse : public ::testing::TestWithParam<ToneCase> {};
+
+TEST_P(ResamplerResponse, ATonePassesAtItsConfiguredLevel) {
+  const ToneCase tone = GetParam();
+  constexpr double amplitude = 0.5;
+  const std::vector<float> input = testing::sine(tone.tone_hz, tone.input_rate, 2 * tone.input_rate, amplitude);
+  std::optional<ResamplerState> slot;
+  std::vector<float> pending;
+  const std::vector<float> output = resample_interleaved(slot, pending, input, tone.input_rate, tone.output_rate);
+  const double level = testing::tone_level_db(output, tone.output_rate, tone.output_rate / 4, tone.measured_hz, amplitude);
+  EXPECT_GE(level, tone.low_db);
+  EXPECT_LE(level, tone.high_db);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tones, ResamplerResponse,
+    ::testing::Values(
+        // 48 kHz -> 16 kHz: cutoff 7.2 kHz.
+        ToneCase{48'000, 16'000, 2'000, 2'000, -0.01, 0.01}, ToneCase{48'000, 16'000, 6'400, 6'400, -2.49, -2.39},
+        ToneCase{48'000, 16'000, 7'200, 7'200, -6.04, -6.00}, ToneCase{48'000, 16'000, 8'800, 7'200, -21.85, -21.65},
+        ToneCase{48'000, 16'000, 9'600, 6'400, -35.6, -35.1},
+        ToneCase{48'000, 16'000, 12'000, 4'000, nothing_db, stop_band_db},
+        // 48 kHz -> 24 kHz: cutoff 10.8 kHz.
+        ToneCase{48'000, 24'000, 3'000, 3'000, -0.01, 0.01}, ToneCase{48'000, 24'000, 9'600, 9'600, -1.45, -1.35},
+        ToneCase{48'000, 24'000, 10'800, 10'800, -6.04, -6.00},
+        ToneCase{48'000, 24'000, 15'600, 8'400, nothing_db, stop_band_db},
+        // 44.1 kHz -> 16 kHz: cutoff 7.2 kHz.
+        ToneCase{44'100, 16'000, 2'000, 2'000, -0.01, 0.01}, ToneCase{44'100, 16'000, 7'200, 7'200, -6.04, -6.00},
+        ToneCase{44'100, 16'000, 12'000, 4'000, nothing_db, stop_band_db},
+        // 16 kHz -> 48 kHz: cutoff 7.2 kHz; the images of the input's
+        // spectrum around 16 kHz stay out.
+        ToneCase{16'000, 48'000, 2'000, 2'000, -0.01, 0.01}, ToneCase{16'000, 48'000, 6'400, 6'400, -0.2, -0.1},
+        ToneCase{16'000, 48'000, 7'200, 7'200, -6.04, -6.00},
+        ToneCase{16'000, 48'000, 2'000, 14'000, nothing_db, stop_band_db},
+        ToneCase{16'000, 48'000, 4'000, 12'000, nothing_db, stop_band_db},
+        // 24 kHz -> 48 kHz and 16 kHz -> 44.1 kHz.
+        ToneCase{24'000, 48'000, 10'800, 10'800, -6.04, -6.00},
+        ToneCase{24'000, 48'000, 6'000, 18'000, nothing_db, stop_band_db},
+        ToneCase{16'000, 44'100, 7'200, 7'200, -6.04, -6.00},
+        ToneCase{16'000, 44'100, 4'000, 12'000, nothing_db, stop_band_db}),
+    [](const auto& info) {
+      const ToneCase& tone = info.param;
+      return std::to_string(tone.input_rate) + "_to_" + std::to_string(tone.output_rate) + "_" +
+             std::to_string(static_cast<int>(tone.tone_hz)) + "_at_" + std::to_string(static_cast<int>(tone.measured_hz));
+    });
 
 }  // namespace
 }  // namespace kelvra::audio

@@ -59,4 +59,22 @@ inline SineFit fit_sine(std::span<const float> samples, double frequency_hz, std
   return {std::hypot(x[0], x[1]), 10.0 * std::log10(signal / std::max(noise, 1e-300))};
 }
 
+// Where a tone of `hz` lands in audio sampled at `rate_hz` (its alias when
+// it lies above the Nyquist frequency).
+inline double alias_hz(double hz, std::uint32_t rate_hz) {
+  const double folded = std::fmod(hz, rate_hz);
+  return folded > rate_hz / 2.0 ? rate_hz - folded : folded;
+}
+
+// The level in dB, relative to `reference_amplitude`, of the sine of
+// `measured_hz` in exactly one second of `samples` from `skip` on. Over a
+// whole second every whole-hertz tone completes whole cycles, so the fit sees
+// nothing of the other tones and can measure levels far below them.
+inline double tone_level_db(std::span<const float> samples, std::uint32_t rate_hz, std::size_t skip,
+                            double measured_hz, double reference_amplitude) {
+  if (samples.size() < skip + rate_hz) return 0.0;
+  const SineFit fit = fit_sine(samples.subspan(skip, rate_hz), measured_hz, rate_hz);
+  return 20.0 * std::log10(std::max(fit.amplitude, 1e-12) / reference_amplitude);
+}
+
 }  // namespace kelvra::audio::testing

@@ -5,6 +5,7 @@
 // given); including this header points the process's PulseAudio clients at
 // that daemon and nowhere else.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -37,8 +38,11 @@ struct ProgramResult {
 // environment, and collects what it writes.
 inline ProgramResult run_program(const std::vector<std::string>& arguments) {
   ProgramResult result;
+  // Close-on-exec, so that only the child's standard output and error hold
+  // the write ends: a daemon the program leaves running must not keep the
+  // pipes open.
   int out_pipe[2], err_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return result;
+  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) return result;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
@@ -79,22 +83,25 @@ inline ProgramResult run_program(const std::vector<std::string>& arguments) {
   return result;
 }
 
-// pactl against the private daemon.
-inline ProgramResult pactl(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), {"pactl", "--server=" + private_pulse_server()});
+// pactl against the private daemon, or against `server`.
+inline ProgramResult pactl(std::vector<std::string> arguments, const std::string& server = private_pulse_server()) {
+  arguments.insert(arguments.begin(), {"pactl", "--server=" + server});
   return run_program(arguments);
 }
 
 // A null sink of its own for one test (names are unique per process and
-// call); unloaded when the object goes.
+// call) on the private daemon or on `server`; unloaded when the object goes.
 class ScratchSink {
  public:
-  ScratchSink(const std::string& description, unsigned rate, unsigned channels) {
+  ScratchSink(const std::string& description, unsigned rate, unsigned channels,
+              std::string server = private_pulse_server())
+      : server_(std::move(server)) {
     static std::atomic<int> counter{0};
     name_ = "kelvra_scratch_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
     auto loaded = pactl({"load-module", "module-null-sink", "sink_name=" + name_, "rate=" + std::to_string(rate),
                          "channels=" + std::to_string(channels),
-                         "sink_properties=\"device.description='" + escape_quotes(description) + "'\""});
+                         "sink_properties=\"device.description='" + escape_quotes(description) + "'\""},
+                        server_);
     if (loaded.exit_code == 0) module_ = std::stoi(loaded.out);
   }
   ~ScratchSink() { unload(); }
@@ -106,7 +113,7 @@ class ScratchSink {
   std::string monitor() const { return name_ + ".monitor"; }
   bool unload() {
     if (module_ < 0) return true;
-    const bool done = pactl({"unload-module", std::to_string(module_)}).exit_code == 0;
+    const bool done = pactl({"unload-module", std::to_string(module_)}, server_).exit_code == 0;
     module_ = -1;
     return done;
   }
@@ -122,6 +129,7 @@ class ScratchSink {
     return escaped;
   }
 
+  std::string server_;
   std::string name_;
   int module_ = -1;
 };

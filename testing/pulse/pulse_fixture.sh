@@ -1,27 +1,59 @@
 #!/usr/bin/env bash
 # Starts or stops a private PulseAudio daemon for the audio tests.
 #
-#   pulse_fixture.sh start DIR   daemon with its own runtime folder and socket DIR/native
-#   pulse_fixture.sh stop DIR    stops the daemon (and the microphone feeder) started in DIR
+#   pulse_fixture.sh start DIR [--no-cables] [--rescue-streams] [--owner PID]
+#   pulse_fixture.sh stop DIR
+#
+# start: a daemon with its own runtime folder and socket DIR/native; its
+#   process id is in DIR/daemon.pid. Starting again in the same folder stops
+#   whatever runs there first, so a test can restart a daemon it killed.
+#   --no-cables       no sinks or sources of ours and no microphone (the
+#                     daemon has no devices at all)
+#   --rescue-streams  leave the server's stream rescue on, as a stock daemon
+#                     has it: a stream whose device goes away is moved to
+#                     the default device instead of failing
+#   --owner PID       stop the daemon once process PID has ended, so that a
+#                     test process that dies without cleaning up (a crash, a
+#                     sanitizer's abort) leaves nothing running
+# stop: stops the daemon started in DIR and its microphone feeder (by their
+#   process ids) and removes their runtime files.
 #
 # Everything lives under DIR: clients reach the daemon with
 # PULSE_SERVER=unix:DIR/native and no other server is touched. Works as root
 # (CI) and as a normal user. Sinks are named like the cables the program
-# drives; "kelvra_test_mic" is a pipe source fed with a fixed 1 kHz square
-# wave, a microphone whose signal the tests know in advance.
+# drives. "kelvra_test_mic" ("Test Microphone") is a microphone whose signal
+# the tests know in advance: a 1 kHz square wave of +-8192 (16 bits), mono,
+# 48 kHz, played by pacat into the null sink "kelvra_test_mic_feed" and
+# taken from its monitor, so the sink's clock paces it in real time.
 set -euo pipefail
+
+usage() {
+  echo "usage: $0 start DIR [--no-cables] [--rescue-streams] [--owner PID] | stop DIR" >&2
+  exit 2
+}
 
 action=${1:-}
 dir=${2:-}
-if [[ -z "$action" || -z "$dir" ]]; then
-  echo "usage: $0 start|stop DIR" >&2
-  exit 2
-fi
+[[ -z "$action" || -z "$dir" ]] && usage
+shift 2
+cables=1
+rescue=no
+owner=""
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --no-cables) cables=0 ;;
+    --rescue-streams) rescue=yes ;;
+    --owner) [[ $# -ge 2 && "$2" =~ ^[0-9]+$ ]] || usage; owner=$2; shift ;;
+    *) usage ;;
+  esac
+  shift
+done
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 
 daemon_pid_file=$dir/daemon.pid
 feeder_pid_file=$dir/feeder.pid
+owner_watch_pid_file=$dir/owner-watch.pid
 socket=$dir/native
 
 # Waits up to ~10 s for the process in $1 to end.
@@ -37,54 +69,75 @@ stop_pid() {
 }
 
 stop() {
+  if [[ -f "$owner_watch_pid_file" ]]; then
+    kill -TERM "$(cat "$owner_watch_pid_file")" 2>/dev/null || true
+    rm -f "$owner_watch_pid_file"
+  fi
   if [[ -f "$feeder_pid_file" ]]; then
-    # The feeder leads its own process group (setsid), so its cat goes too.
-    local feeder
-    feeder=$(cat "$feeder_pid_file")
-    kill -TERM -- "-$feeder" 2>/dev/null || true
+    # The feeder leads its own process group (setsid), so its cat and pacat go too.
+    kill -TERM -- "-$(cat "$feeder_pid_file")" 2>/dev/null || true
     rm -f "$feeder_pid_file"
   fi
   if [[ -f "$daemon_pid_file" ]]; then
     stop_pid "$(cat "$daemon_pid_file")"
     rm -f "$daemon_pid_file"
   fi
-  rm -rf "$dir/runtime" "$dir/state" "$dir/home" "$socket" "$dir/mic.fifo"
+  rm -rf "$dir/runtime" "$dir/state" "$dir/home" "$socket" "$dir/mic.raw"
+}
+
+write_cables() {
+  cat <<PA
+load-module module-null-sink sink_name=kelvra_speak_cable rate=48000 channels=2 sink_properties="device.description='CABLE Input (VB-Audio Virtual Cable)' kelvra.cable.hwid=VBAudioVACWDM"
+load-module module-remap-source source_name=kelvra_speak_cable_output master=kelvra_speak_cable.monitor source_properties="device.description='CABLE Output (VB-Audio Virtual Cable)' kelvra.cable.hwid=VBAudioVACWDM"
+load-module module-null-sink sink_name=kelvra_listen_cable rate=48000 channels=2 sink_properties="device.description='Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)' kelvra.cable.hwid=VBAudioHFVAIO"
+load-module module-remap-source source_name=kelvra_listen_cable_output master=kelvra_listen_cable.monitor source_properties="device.description='Hi-Fi Cable Output (VB-Audio Hi-Fi Cable)' kelvra.cable.hwid=VBAudioHFVAIO"
+load-module module-null-sink sink_name=kelvra_test_mic_feed rate=48000 channels=1 sink_properties="device.description='Test Microphone Feed'"
+load-module module-remap-source source_name=kelvra_test_mic master=kelvra_test_mic_feed.monitor source_properties="device.description='Test Microphone'"
+set-default-sink kelvra_listen_cable
+PA
 }
 
 # One period of a 1 kHz square wave at 48 kHz, signed 16-bit little endian:
 # 24 samples of +8192 then 24 of -8192, repeated for one second.
 write_mic_signal() {
-  local period="" i
+  local period="" second="" i
   for i in $(seq 24); do period+='\x00\x20'; done
   for i in $(seq 24); do period+='\x00\xe0'; done
-  local second=""
   for i in $(seq 1000); do second+=$period; done
   printf "$second" >"$dir/mic.raw"
 }
 
+start_mic_feeder() {
+  write_mic_signal
+  setsid bash -c 'while cat "$1"; do :; done | exec pacat --server="$2" --device=kelvra_test_mic_feed \
+      --format=s16le --rate=48000 --channels=1 --raw --latency-msec=50' \
+    feeder "$dir/mic.raw" "unix:$socket" </dev/null >/dev/null 2>&1 &
+  echo $! >"$feeder_pid_file"
+}
+
+# Polls once a second: only a process that died without stopping its daemon
+# waits for it.
+start_owner_watch() {
+  local script
+  script=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")
+  setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done
+      rm -f "$3/owner-watch.pid"; exec bash "$2" stop "$3"' \
+    owner-watch "$owner" "$script" "$dir" </dev/null >/dev/null 2>&1 &
+  echo $! >"$owner_watch_pid_file"
+}
+
 start() {
   stop
-  mkdir -p "$dir/runtime" "$dir/state" "$dir/home"
+  mkdir -p "$dir/runtime" "$dir/state" "$dir/home/.config/pulse"
   chmod 700 "$dir/runtime"
-  write_mic_signal
-  rm -f "$dir/mic.fifo"
 
-  # The pipe source makes its own FIFO; .fail stops the daemon on any bad line.
-  cat >"$dir/daemon.pa" <<PA
-.fail
-load-module module-native-protocol-unix socket=$socket auth-anonymous=1
-load-module module-null-sink sink_name=kelvra_speak_cable rate=48000 channels=2 sink_properties="device.description='CABLE Input (VB-Audio Virtual Cable)' kelvra.cable.hwid=VBAudioVACWDM"
-load-module module-remap-source source_name=kelvra_speak_cable_output master=kelvra_speak_cable.monitor source_properties="device.description='CABLE Output (VB-Audio Virtual Cable)' kelvra.cable.hwid=VBAudioVACWDM"
-load-module module-null-sink sink_name=kelvra_listen_cable rate=48000 channels=2 sink_properties="device.description='Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)' kelvra.cable.hwid=VBAudioHFVAIO"
-load-module module-remap-source source_name=kelvra_listen_cable_output master=kelvra_listen_cable.monitor source_properties="device.description='Hi-Fi Cable Output (VB-Audio Hi-Fi Cable)' kelvra.cable.hwid=VBAudioHFVAIO"
-load-module module-pipe-source source_name=kelvra_test_mic file=$dir/mic.fifo format=s16le rate=48000 channels=1 source_properties="device.description='Test Microphone'"
-set-default-sink kelvra_listen_cable
-PA
-
-  # A stream whose device goes away must fail, as it does on other systems,
-  # instead of moving to another sink: the tests unload sinks under streams.
-  mkdir -p "$dir/home/.config/pulse"
-  echo "rescue-streams = no" >"$dir/home/.config/pulse/daemon.conf"
+  # .fail stops the daemon on any bad line.
+  {
+    echo ".fail"
+    echo "load-module module-native-protocol-unix socket=$socket auth-anonymous=1"
+    if [[ $cables == 1 ]]; then write_cables; fi
+  } >"$dir/daemon.pa"
+  echo "rescue-streams = $rescue" >"$dir/home/.config/pulse/daemon.conf"
 
   # Private everything: no user or system server, no D-Bus, no realtime
   # requests, no autospawned helpers.
@@ -110,15 +163,13 @@ PA
     stop
     exit 1
   fi
-
-  setsid bash -c 'while cat "$1"; do :; done >"$2"' feeder "$dir/mic.raw" "$dir/mic.fifo" \
-    </dev/null >/dev/null 2>&1 &
-  echo $! >"$feeder_pid_file"
+  if [[ $cables == 1 ]]; then start_mic_feeder; fi
+  if [[ -n "$owner" ]]; then start_owner_watch; fi
   echo "PULSE_SERVER=unix:$socket"
 }
 
 case "$action" in
   start) start ;;
   stop) stop ;;
-  *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
+  *) usage ;;
 esac

@@ -2,75 +2,20 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <vector>
 
 #include "audio/audio_controller.h"
+#include "audio/tests/device/chunk_log.h"
 #include "audio/tests/sine_fit.h"
 #include "testing/pulse/private_pulse.h"
 
 namespace kelvra::audio {
 namespace {
 
-using namespace std::chrono_literals;
-constexpr auto deadline = 30s;
-
-// Keeps the chunks that arrive until a test has what it waits for.
-class ChunkLog {
- public:
-  CaptureSink sink() {
-    return [this](CaptureChunk chunk) {
-      std::lock_guard lock(mutex_);
-      chunks_.push_back(std::move(chunk));
-      arrived_.notify_all();
-    };
-  }
-  // Waits for a chunk that `accept` likes and returns it.
-  template <class Accept>
-  std::optional<CaptureChunk> wait_for(Accept accept) {
-    std::unique_lock lock(mutex_);
-    std::optional<CaptureChunk> found;
-    arrived_.wait_for(lock, deadline, [&] {
-      for (; checked_ < chunks_.size(); ++checked_) {
-        if (accept(chunks_[checked_])) {
-          found = chunks_[checked_];
-          return true;
-        }
-      }
-      return false;
-    });
-    return found;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::vector<CaptureChunk> chunks_;
-  std::size_t checked_ = 0;
-};
-
-std::vector<float> channel_of(const CaptureChunk& chunk, std::size_t channel) {
-  std::vector<float> samples;
-  for (std::size_t i = channel; i < chunk.samples.size(); i += chunk.channels) samples.push_back(chunk.samples[i]);
-  return samples;
-}
-
-float peak(const CaptureChunk& chunk) {
-  float largest = 0;
-  for (float sample : chunk.samples) largest = std::max(largest, std::abs(sample));
-  return largest;
-}
-
-template <class Condition>
-bool eventually(Condition condition) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
+using testing::ChunkLog;
+using testing::channel_of;
+using testing::eventually;
+using testing::peak;
 
 class PulseStreams : public ::testing::Test {
  protected:
@@ -78,11 +23,6 @@ class PulseStreams : public ::testing::Test {
     auto started = spawn_audio_controller();
     ASSERT_TRUE(started.ok()) << started.error().user_text;
     controller = std::move(started).value();
-  }
-
-  std::string error_of_open(DeviceSelector selector) {
-    auto opened = open_output_stream(controller, std::move(selector), new_playback_queue(4800));
-    return opened.ok() ? "(opened)" : opened.error().user_text;
   }
 
   std::shared_ptr<AudioController> controller;
@@ -143,36 +83,35 @@ TEST_F(PulseStreams, ASinePlayedIntoASinkComesBackFromItsMonitor) {
   EXPECT_TRUE(latency.ok()) << latency.error().user_text;
 }
 
-TEST_F(PulseStreams, TheTestMicrophoneDeliversItsSquareWave) {
+// The microphone is paced by the daemon's clock: a second of its audio takes
+// at least about a second to arrive (a faster machine cannot make it faster,
+// a slower one only makes it later).
+TEST_F(PulseStreams, TheTestMicrophoneDeliversItsSquareWaveInRealTime) {
   ChunkLog chunks;
   auto input = open_input_stream(controller, DeviceSelector::by_name("Test Microphone"), chunks.sink());
   ASSERT_TRUE(input.ok()) << input.error().user_text;
   EXPECT_EQ(input->device().id, "kelvra_test_mic");
   auto chunk = chunks.wait_for([](const CaptureChunk& chunk) { return peak(chunk) > 0.2f; });
   ASSERT_TRUE(chunk);
+  const auto first_arrived = std::chrono::steady_clock::now();
   EXPECT_EQ(chunk->sample_rate, 48000u);
   EXPECT_EQ(chunk->channels, 1);
-  EXPECT_EQ(chunk->samples.size(), 960u);
-  // ±8192 of 16 bits, in runs of 24 samples.
+  ASSERT_EQ(chunk->samples.size(), 960u);
+  // +-8192 of 16 bits, in runs of 24 samples.
   for (float sample : chunk->samples) EXPECT_NEAR(std::abs(sample), 0.25f, 0.01f);
   int flips = 0;
-  for (std::size_t i = 1; i < chunk->samples.size(); ++i) flips += (chunk->samples[i] > 0) != (chunk->samples[i - 1] > 0);
+  for (std::size_t i = 1; i < chunk->samples.size(); ++i) {
+    flips += (chunk->samples[i] > 0) != (chunk->samples[i - 1] > 0);
+  }
   EXPECT_NEAR(flips, 40, 1);  // 20 ms of a 1 kHz square wave
-}
 
-TEST_F(PulseStreams, UnloadingTheSinkStopsItsStreams) {
-  kelvra::testing::ScratchSink sink("Vanishing", 48000, 2);
-  ASSERT_TRUE(sink.loaded());
-  auto output = open_output_stream(controller, DeviceSelector::by_id(sink.name()), new_playback_queue(48000));
-  ASSERT_TRUE(output.ok()) << output.error().user_text;
-  auto input = open_input_stream(controller, DeviceSelector::by_id(sink.monitor()), [](CaptureChunk) {});
-  ASSERT_TRUE(input.ok()) << input.error().user_text;
-  EXPECT_FALSE(stream_has_stopped(*output));
-
-  ASSERT_TRUE(sink.unload());
-  EXPECT_TRUE(eventually([&] { return stream_has_stopped(*output); }));
-  EXPECT_TRUE(eventually([&] { return stream_has_stopped(*input); }));
-  EXPECT_EQ(error_of_open(DeviceSelector::by_id(sink.name())), "selected device unavailable: Id(\"" + sink.name() + "\")");
+  std::size_t samples = 0;
+  while (samples < 48000) {
+    auto next = chunks.wait_for([](const CaptureChunk&) { return true; });
+    ASSERT_TRUE(next) << "the microphone stopped after " << samples << " samples";
+    samples += next->samples.size();
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - first_arrived, std::chrono::milliseconds(500));
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/result.h"
+
+namespace kelvra::audio_host {
+
+struct SystemTarget {};
+
+// One process and its descendants, with the identity the main program saw
+// when it listed it.
+struct ProcessTarget {
+  std::uint32_t pid = 0;          // never 0
+  std::string expected_exe;       // never empty
+  std::uint64_t expected_start = 0;  // never 0
+
+  bool operator==(const ProcessTarget&) const = default;
+};
+
+using CaptureTarget = std::variant<SystemTarget, ProcessTarget>;
+
+struct ListCommand {};
+
+struct CaptureCommand {
+  CaptureTarget target;
+  // The main program: this program's parent, left out of system capture.
+  std::uint32_t excluded_pid = 0;
+};
+
+using HostCommand = std::variant<ListCommand, CaptureCommand>;
+
+// The command line without the program name. Every failure is one of the
+// fixed texts ("arguments must be flag/value pairs", ...), kind InvalidInput.
+Result<HostCommand> parse_arguments(const std::vector<std::string>& arguments);
+
+// Decimal digits with at most one leading "+", fitting T, not 0.
+template <class T>
+std::optional<T> parse_positive_decimal(std::string_view text);
+
+}  // namespace kelvra::audio_host

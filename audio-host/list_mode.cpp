@@ -1,0 +1,36 @@
+#include <chrono>
+#include <set>
+
+#include "audio-host/audio_host_main.h"
+#include "audio-host/pcm_sink.h"
+#include "audio-host/process_rows.h"
+#include "audio-host/pulse_capture_client.h"
+#include "platform/system_error_text.h"
+
+namespace kelvra::audio_host {
+
+namespace {
+
+// The main program waits 4 s for the whole list.
+constexpr std::chrono::milliseconds list_connect_deadline{2500};
+
+}  // namespace
+
+Status list_capturable_processes(const HostServices& services) {
+  auto client = PulseCaptureClient::connect(list_connect_deadline);
+  if (!client) return fail(std::move(client).error());
+  auto streams = (*client)->playback_streams();
+  if (!streams) return fail(std::move(streams).error());
+  std::set<std::uint32_t> pids;
+  for (const PlaybackStream& stream : *streams) {
+    if (stream.pid) pids.insert(*stream.pid);
+  }
+  const std::string json = process_rows_json(build_process_rows(services.processes, pids));
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(json.data());
+  if (auto written = write_all(services.output_fd, std::span(bytes, json.size())); !written) {
+    return fail(ErrorKind::Io, platform::system_error_text("write process list", written.error()));
+  }
+  return {};
+}
+
+}  // namespace kelvra::audio_host

@@ -1,0 +1,171 @@
+#include "audio-host/loopback_capture.h"
+
+#include <algorithm>
+#include <array>
+
+#include "audio-host/capture_format.h"
+#include "audio-host/process_tree.h"
+#include "base/log.h"
+
+namespace kelvra::audio_host {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto connect_deadline = 5s;
+// Longest wait for audio before the stop conditions are tested again.
+constexpr auto event_wait = 250ms;
+// Packets taken from one stream before the stop conditions come round again.
+constexpr std::size_t max_packets_per_pass = 64;
+// A stream that falls this far behind the others stops holding them back.
+constexpr std::size_t mixer_lag_limit_frames = capture_rate_hz / 10;
+constexpr std::size_t mixer_capacity_frames = capture_rate_hz;
+constexpr std::size_t zero_block_samples = 1024;
+
+bool belongs_to(const ProcessTree& tree, std::uint32_t root, const PlaybackStream& stream) {
+  if (!stream.pid) return false;
+  auto below = is_ancestor_or_self(tree, root, *stream.pid);
+  return below && *below;
+}
+
+Result<ProcessTree> current_tree(const platform::ProcessList& processes) {
+  auto snapshot = processes.snapshot();
+  if (!snapshot) return fail(std::move(snapshot).error());
+  return make_process_tree(*snapshot);
+}
+
+}  // namespace
+
+LoopbackCapture::LoopbackCapture(const CaptureCommand& command, const platform::ProcessList& processes,
+                                 std::unique_ptr<PulseCaptureClient> client)
+    : command_(command),
+      processes_(processes),
+      client_(std::move(client)),
+      mixer_(capture_channels, mixer_lag_limit_frames, mixer_capacity_frames) {
+  mixed_.reserve(mixer_capacity_frames * capture_channels);
+}
+
+Result<std::unique_ptr<LoopbackCapture>> LoopbackCapture::open(const CaptureCommand& command,
+                                                               const platform::ProcessList& processes) {
+  auto client = PulseCaptureClient::connect(connect_deadline);
+  if (!client) return fail(std::move(client).error());
+  std::unique_ptr<LoopbackCapture> capture(new LoopbackCapture(command, processes, std::move(client).value()));
+  // Watch before the first listing, so nothing that starts in between is missed.
+  if (auto watched = capture->client_->watch_playback_streams(); !watched) return fail(std::move(watched).error());
+
+  if (std::holds_alternative<SystemTarget>(command.target)) {
+    auto monitor = capture->client_->default_sink_monitor();
+    if (!monitor) return fail(std::move(monitor).error());
+    capture->system_sink_ = monitor->sink;
+    auto stream = capture->client_->open_monitor_stream(monitor->monitor_source, std::nullopt);
+    if (!stream) return fail(std::move(stream).error());
+    capture->mixer_.add_source(*stream);
+    capture->system_stream_ = *stream;
+  }
+  Status open_failure;
+  if (auto followed = capture->follow_playback(&open_failure); !followed) return fail(std::move(followed).error());
+  if (std::holds_alternative<ProcessTarget>(command.target) && capture->followed_.empty()) {
+    if (!open_failure) return fail(open_failure.error());
+    return fail(ErrorKind::NotSupported, "activate process loopback: the selected process plays no audio");
+  }
+  return capture;
+}
+
+Status LoopbackCapture::follow_playback(Status* open_failure) {
+  auto streams = client_->playback_streams();
+  if (!streams) return fail(std::move(streams).error());
+  auto tree = current_tree(processes_);
+  if (!tree) return fail(std::move(tree).error());
+
+  if (std::holds_alternative<SystemTarget>(command_.target)) {
+    for (const PlaybackStream& stream : *streams) {
+      if (stream.sink != system_sink_ || !belongs_to(*tree, command_.excluded_pid, stream)) continue;
+      if (reported_exclusions_.insert(stream.index).second) {
+        log::failure("KELVRA_CAPTURE_EXCLUDE unavailable pid={} sink_input={}", *stream.pid, stream.index);
+      }
+    }
+    return {};
+  }
+
+  const std::uint32_t target_pid = std::get<ProcessTarget>(command_.target).pid;
+  for (const PlaybackStream& stream : *streams) {
+    if (followed_.contains(stream.index) || !belongs_to(*tree, target_pid, stream)) continue;
+    auto monitor = client_->sink_monitor(stream.sink);
+    if (!monitor) {
+      if (open_failure) *open_failure = fail(std::move(monitor).error());
+      continue;
+    }
+    // The sink input may have left or moved since the listing; the next
+    // change event brings it back here.
+    auto id = client_->open_monitor_stream(monitor->monitor_source, stream.index);
+    if (!id) {
+      if (open_failure) *open_failure = fail(std::move(id).error());
+      continue;
+    }
+    mixer_.add_source(*id);
+    followed_.emplace(stream.index, *id);
+  }
+  return {};
+}
+
+Status LoopbackCapture::close_ended_streams(audio::CaptureWriter& writer) {
+  const std::vector<std::uint32_t> ended = client_->ended_streams();
+  if (ended.empty()) return {};
+  if (std::holds_alternative<SystemTarget>(command_.target)) {
+    return fail(ErrorKind::Closed, "system capture stream ended");
+  }
+  for (const std::uint32_t id : ended) {
+    client_->close_stream(id);
+    mixer_.remove_source(id);
+    std::erase_if(followed_, [id](const auto& entry) { return entry.second == id; });
+  }
+  writer.mark_discontinuity();
+  // A sink input that moved is still listed: follow it on its new sink.
+  return follow_playback();
+}
+
+void LoopbackCapture::push_silence(audio::CaptureWriter& writer) {
+  const auto now = std::chrono::steady_clock::now();
+  if (mixer_.source_count() != 0) {
+    silence_since_ = now;
+    silence_frames_ = 0;
+    return;
+  }
+  static constexpr std::array<float, zero_block_samples> zeros{};
+  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - silence_since_);
+  const std::uint64_t due = static_cast<std::uint64_t>(elapsed.count()) * capture_rate_hz / 1'000'000;
+  for (; silence_frames_ < due;) {
+    const std::size_t frames = std::min<std::uint64_t>(due - silence_frames_, zero_block_samples / capture_channels);
+    writer.write(zeros.data(), frames * capture_channels);
+    silence_frames_ += frames;
+  }
+}
+
+Status LoopbackCapture::run(const CaptureStops& stops, audio::CaptureWriter& writer) {
+  silence_since_ = std::chrono::steady_clock::now();
+  for (;;) {
+    if (stops.stop_requested.load()) return {};
+    if (stops.sink_stop->load()) return {};
+    if (stops.parent.has_exited()) return {};
+    if (stops.target && stops.target->has_exited()) return fail(ErrorKind::Closed, "selected process exited");
+
+    if (auto waited = client_->wait(event_wait); !waited) return waited;
+    for (const auto& [sink_input, id] : followed_) {
+      if (auto drained = client_->drain(id, mixer_, max_packets_per_pass); !drained) return drained;
+    }
+    if (system_stream_) {
+      if (auto drained = client_->drain(*system_stream_, mixer_, max_packets_per_pass); !drained) return drained;
+    }
+    mixer_.mix(mixed_);
+    if (!mixed_.empty()) writer.write(mixed_.data(), mixed_.size());
+
+    if (auto closed = close_ended_streams(writer); !closed) return closed;
+    if (client_->take_playback_change()) {
+      if (auto followed = follow_playback(); !followed) return followed;
+    }
+    push_silence(writer);
+  }
+}
+
+}  // namespace kelvra::audio_host

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "audio-host/host_command.h"
+#include "audio-host/pcm_sink.h"
+#include "audio-host/pulse_capture_client.h"
+#include "audio-host/stream_mixer.h"
+#include "audio/capture_writer.h"
+#include "base/result.h"
+#include "platform/process_list.h"
+
+namespace kelvra::audio_host {
+
+// What ends a capture, tested in this order before every wait for audio.
+struct CaptureStops {
+  const std::atomic<bool>& stop_requested;        // a stop signal: normal end
+  const SinkStopFlag& sink_stop;                  // the output cannot go on: normal end
+  const platform::ProcessWatch& parent;           // the main program ended: normal end
+  const platform::ProcessWatch* target = nullptr;  // process target only: "selected process exited"
+};
+
+// Records what the target plays from the sound server and feeds it to the
+// capture writer as float32 stereo at 48 kHz.
+//
+// A process target is every sink input whose process is the target or one of
+// its descendants, each through a monitor stream of its sink restricted to
+// that sink input, mixed into one; sink inputs that appear later are
+// followed too, and one that moves is picked up again on its new sink. The
+// system target is the monitor of the default sink: the server cannot leave
+// single streams out of it, so when the excluded parent's own streams play
+// there a KELVRA_CAPTURE_EXCLUDE line says so.
+//
+// Lives on the capture run's thread and is driven only from it.
+class LoopbackCapture {
+ public:
+  // Connects and opens the first streams. A process target that plays
+  // nothing fails with "activate process loopback: the selected process
+  // plays no audio".
+  static Result<std::unique_ptr<LoopbackCapture>> open(const CaptureCommand& command,
+                                                       const platform::ProcessList& processes);
+
+  // Streams until a stop condition holds; a normal end is success. While a
+  // process target has no stream the capture writer gets silence, so the
+  // output keeps its pace.
+  Status run(const CaptureStops& stops, audio::CaptureWriter& writer);
+
+ private:
+  LoopbackCapture(const CaptureCommand& command, const platform::ProcessList& processes,
+                  std::unique_ptr<PulseCaptureClient> client);
+  // Follows the sink inputs that belong to the target and are not followed
+  // yet; a stream that cannot be opened is skipped (its failure kept in
+  // `open_failure`). Fails only when the listing itself fails.
+  Status follow_playback(Status* open_failure = nullptr);
+  Status close_ended_streams(audio::CaptureWriter& writer);
+  void push_silence(audio::CaptureWriter& writer);
+
+  const CaptureCommand command_;
+  const platform::ProcessList& processes_;
+  std::unique_ptr<PulseCaptureClient> client_;
+  StreamMixer mixer_;
+  std::vector<float> mixed_;
+  std::map<std::uint32_t, std::uint32_t> followed_;  // sink input -> stream id (process target)
+  std::set<std::uint32_t> reported_exclusions_;       // sink inputs (system target)
+  std::uint32_t system_sink_ = 0;
+  std::optional<std::uint32_t> system_stream_;
+  std::chrono::steady_clock::time_point silence_since_;
+  std::uint64_t silence_frames_ = 0;
+};
+
+}  // namespace kelvra::audio_host

@@ -1,0 +1,272 @@
+#include "audio-host/pulse_capture_client.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <fmt/format.h>
+
+#include "audio-host/capture_format.h"
+#include "audio-host/host_command.h"
+
+namespace kelvra::audio_host {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr milliseconds operation_deadline{5000};
+constexpr std::size_t frame_bytes = capture_channels * sizeof(float);
+// Packets of about 20 ms, the size the capture worker hands on.
+constexpr std::uint32_t fragment_bytes = capture_rate_hz / 50 * frame_bytes;
+
+std::string pulse_error_text(std::string_view context, int error) {
+  return fmt::format("{}: {} (PulseAudio error {})", context, pa_strerror(error), error);
+}
+
+Failure<Error> pulse_failure(std::string_view context, pa_context* connection) {
+  return fail(ErrorKind::Io, pulse_error_text(context, pa_context_errno(connection)));
+}
+
+struct SinkInputList {
+  std::vector<PlaybackStream> streams;
+  bool done = false;
+  bool failed = false;
+};
+
+void store_sink_info(pa_context*, const pa_sink_info* info, int eol, void* user) {
+  auto& lookup = *static_cast<SinkLookup*>(user);
+  if (eol == 0) lookup.sink = SinkMonitor{info->index, info->monitor_source_name ? info->monitor_source_name : ""};
+}
+
+struct ServerLookup {
+  std::optional<std::string> default_sink;
+};
+
+}  // namespace
+
+PulseCaptureClient::PulseCaptureClient() = default;
+
+PulseCaptureClient::~PulseCaptureClient() {
+  for (auto& [id, stream] : streams_) {
+    pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
+  }
+  if (context_) {
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+  }
+  if (loop_) pa_mainloop_free(loop_);
+}
+
+Status PulseCaptureClient::connection_status() const {
+  const pa_context_state_t state = pa_context_get_state(context_);
+  if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) {
+    return pulse_failure("sound server connection", context_);
+  }
+  return {};
+}
+
+Status PulseCaptureClient::wait(milliseconds timeout) {
+  // The mainloop takes an interrupted poll (a stop signal) as a wait that
+  // ended without events.
+  if (pa_mainloop_prepare(loop_, static_cast<int>(timeout.count() * 1000)) < 0 || pa_mainloop_poll(loop_) < 0 ||
+      pa_mainloop_dispatch(loop_) < 0) {
+    return fail(ErrorKind::Io, "capture event wait failed");
+  }
+  return connection_status();
+}
+
+template <class Done>
+Status PulseCaptureClient::run_until(Done done, milliseconds deadline, const char* context) {
+  const auto end = Clock::now() + deadline;
+  while (!done()) {
+    const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now());
+    if (left <= milliseconds::zero()) return fail(ErrorKind::Timeout, pulse_error_text(context, PA_ERR_TIMEOUT));
+    if (auto waited = wait(std::min(left, milliseconds(250))); !waited) {
+      return fail(waited.error().kind, std::string(context) + ": " + waited.error().user_text);
+    }
+  }
+  return {};
+}
+
+Status PulseCaptureClient::complete(pa_operation* operation, const char* context) {
+  if (!operation) return pulse_failure(context, context_);
+  auto finished = run_until([&] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; },
+                            operation_deadline, context);
+  if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) pa_operation_cancel(operation);
+  pa_operation_unref(operation);
+  return finished;
+}
+
+Result<std::unique_ptr<PulseCaptureClient>> PulseCaptureClient::connect(milliseconds deadline) {
+  constexpr const char* context = "connect to sound server";
+  std::unique_ptr<PulseCaptureClient> client(new PulseCaptureClient());
+  client->loop_ = pa_mainloop_new();
+  if (!client->loop_) return fail(ErrorKind::Io, pulse_error_text(context, PA_ERR_INTERNAL));
+  client->context_ = pa_context_new(pa_mainloop_get_api(client->loop_), "kelvra-audio-host");
+  if (!client->context_) return fail(ErrorKind::Io, pulse_error_text(context, PA_ERR_INTERNAL));
+  if (pa_context_connect(client->context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    return pulse_failure(context, client->context_);
+  }
+  pa_context* connection = client->context_;
+  auto ready = client->run_until(
+      [connection] {
+        const pa_context_state_t state = pa_context_get_state(connection);
+        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+      },
+      deadline, context);
+  if (!ready) return fail(std::move(ready).error());
+  if (pa_context_get_state(connection) != PA_CONTEXT_READY) return pulse_failure(context, connection);
+  return client;
+}
+
+Result<std::vector<PlaybackStream>> PulseCaptureClient::playback_streams() {
+  SinkInputList list;
+  auto on_info = [](pa_context*, const pa_sink_input_info* info, int eol, void* user) {
+    auto& list = *static_cast<SinkInputList*>(user);
+    if (eol != 0) {
+      list.failed = eol < 0;
+      list.done = true;
+      return;
+    }
+    PlaybackStream stream{info->index, info->sink, std::nullopt};
+    if (const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID)) {
+      stream.pid = parse_positive_decimal<std::uint32_t>(pid);
+    }
+    list.streams.push_back(stream);
+  };
+  constexpr const char* context = "list playback streams";
+  auto done = complete(pa_context_get_sink_input_info_list(context_, on_info, &list), context);
+  if (!done) return fail(std::move(done).error());
+  if (!list.done || list.failed) return pulse_failure(context, context_);
+  return std::move(list.streams);
+}
+
+Result<SinkMonitor> PulseCaptureClient::sink_monitor(std::uint32_t sink) {
+  SinkLookup lookup;
+  constexpr const char* context = "find sink monitor";
+  return finish_sink_lookup(pa_context_get_sink_info_by_index(context_, sink, store_sink_info, &lookup), lookup,
+                            context);
+}
+
+Result<SinkMonitor> PulseCaptureClient::finish_sink_lookup(pa_operation* operation, SinkLookup& lookup,
+                                                           const char* context) {
+  auto done = complete(operation, context);
+  if (!done) return fail(std::move(done).error());
+  if (!lookup.sink || lookup.sink->monitor_source.empty()) return pulse_failure(context, context_);
+  return std::move(*lookup.sink);
+}
+
+Result<SinkMonitor> PulseCaptureClient::default_sink_monitor() {
+  constexpr const char* context = "find default sink";
+  ServerLookup server;
+  auto on_server = [](pa_context*, const pa_server_info* info, void* user) {
+    auto& server = *static_cast<ServerLookup*>(user);
+    if (info && info->default_sink_name) server.default_sink = info->default_sink_name;
+  };
+  auto done = complete(pa_context_get_server_info(context_, on_server, &server), context);
+  if (!done) return fail(std::move(done).error());
+  if (!server.default_sink) return fail(ErrorKind::NotSupported, pulse_error_text(context, PA_ERR_NOENTITY));
+
+  SinkLookup lookup;
+  return finish_sink_lookup(
+      pa_context_get_sink_info_by_name(context_, server.default_sink->c_str(), store_sink_info, &lookup), lookup,
+      context);
+}
+
+Status PulseCaptureClient::watch_playback_streams() {
+  pa_context_set_subscribe_callback(
+      context_,
+      [](pa_context*, pa_subscription_event_type_t, std::uint32_t, void* user) {
+        static_cast<PulseCaptureClient*>(user)->playback_changed_ = true;
+      },
+      this);
+  return complete(pa_context_subscribe(context_, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr),
+                  "watch playback streams");
+}
+
+bool PulseCaptureClient::take_playback_change() { return std::exchange(playback_changed_, false); }
+
+Result<std::uint32_t> PulseCaptureClient::open_monitor_stream(const std::string& source,
+                                                              std::optional<std::uint32_t> sink_input) {
+  constexpr const char* context = "open capture stream";
+  const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, capture_rate_hz, static_cast<std::uint8_t>(capture_channels)};
+  pa_channel_map map;
+  pa_channel_map_init_stereo(&map);
+  pa_stream* stream = pa_stream_new(context_, "kelvra-audio-host capture", &spec, &map);
+  if (!stream) return pulse_failure(context, context_);
+  if (sink_input && pa_stream_set_monitor_stream(stream, *sink_input) < 0) {
+    pa_stream_unref(stream);
+    return pulse_failure(context, context_);
+  }
+  pa_buffer_attr attributes;
+  attributes.maxlength = static_cast<std::uint32_t>(-1);
+  attributes.tlength = static_cast<std::uint32_t>(-1);
+  attributes.prebuf = static_cast<std::uint32_t>(-1);
+  attributes.minreq = static_cast<std::uint32_t>(-1);
+  attributes.fragsize = fragment_bytes;
+  // Low latency makes the sink render in small blocks, so audio arrives in
+  // 20 ms packets rather than in bursts the size of the players' buffers
+  // (which would overrun the capture worker's queue). Never moved to another
+  // device: a capture whose source left ends.
+  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+  if (pa_stream_connect_record(stream, source.c_str(), &attributes, flags) < 0) {
+    pa_stream_unref(stream);
+    return pulse_failure(context, context_);
+  }
+  auto settled = run_until(
+      [stream] {
+        const pa_stream_state_t state = pa_stream_get_state(stream);
+        return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+      },
+      operation_deadline, context);
+  if (!settled || pa_stream_get_state(stream) != PA_STREAM_READY) {
+    pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
+    if (!settled) return fail(std::move(settled).error());
+    return pulse_failure(context, context_);
+  }
+  const std::uint32_t id = next_stream_id_++;
+  streams_.emplace(id, stream);
+  return id;
+}
+
+void PulseCaptureClient::close_stream(std::uint32_t id) {
+  auto found = streams_.find(id);
+  if (found == streams_.end()) return;
+  pa_stream_disconnect(found->second);
+  pa_stream_unref(found->second);
+  streams_.erase(found);
+}
+
+std::vector<std::uint32_t> PulseCaptureClient::ended_streams() const {
+  std::vector<std::uint32_t> ended;
+  for (const auto& [id, stream] : streams_) {
+    if (pa_stream_get_state(stream) != PA_STREAM_READY) ended.push_back(id);
+  }
+  return ended;
+}
+
+Status PulseCaptureClient::drain(std::uint32_t id, StreamMixer& mixer, std::size_t max_packets) {
+  auto found = streams_.find(id);
+  if (found == streams_.end() || pa_stream_get_state(found->second) != PA_STREAM_READY) return {};
+  pa_stream* stream = found->second;
+  for (std::size_t packet = 0; packet < max_packets; ++packet) {
+    const void* data = nullptr;
+    std::size_t bytes = 0;
+    if (pa_stream_peek(stream, &data, &bytes) < 0) return pulse_failure("read capture packet", context_);
+    if (bytes == 0) break;
+    if (!data) {
+      mixer.append_silence(id, bytes / frame_bytes);
+    } else if (bytes % frame_bytes != 0 || reinterpret_cast<std::uintptr_t>(data) % alignof(float) != 0) {
+      pa_stream_drop(stream);
+      return fail(ErrorKind::Protocol, "invalid float capture buffer");
+    } else {
+      mixer.append(id, std::span(static_cast<const float*>(data), bytes / sizeof(float)));
+    }
+    if (pa_stream_drop(stream) < 0) return pulse_failure("release capture packet", context_);
+  }
+  return {};
+}
+
+}  // namespace kelvra::audio_host

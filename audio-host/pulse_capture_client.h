@@ -1,0 +1,97 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio-host/stream_mixer.h"
+#include "base/result.h"
+
+struct pa_context;
+struct pa_mainloop;
+struct pa_operation;
+struct pa_stream;
+
+namespace kelvra::audio_host {
+
+// A sink input: one stream some client plays.
+struct PlaybackStream {
+  std::uint32_t index = 0;
+  std::uint32_t sink = 0;
+  std::optional<std::uint32_t> pid;  // application.process.id when the client gave a usable one
+};
+
+struct SinkMonitor {
+  std::uint32_t sink = 0;
+  std::string monitor_source;
+};
+
+// What a sink lookup found; filled by the lookup's callback.
+struct SinkLookup {
+  std::optional<SinkMonitor> sink;
+};
+
+// The capture program's libpulse client: lists what plays and records sink
+// monitors, as float32 stereo at 48 kHz. It runs on a plain mainloop that the
+// calling thread drives through wait(), so every callback runs on that
+// thread inside a call of this class; nothing here is thread-safe. Every
+// wait is bounded. Failures read "<context>: <PulseAudio's text>
+// (PulseAudio error N)".
+class PulseCaptureClient {
+ public:
+  // Connects to the server that the environment names. Context "connect to
+  // sound server".
+  static Result<std::unique_ptr<PulseCaptureClient>> connect(std::chrono::milliseconds deadline);
+  ~PulseCaptureClient();
+  PulseCaptureClient(const PulseCaptureClient&) = delete;
+  PulseCaptureClient& operator=(const PulseCaptureClient&) = delete;
+
+  Result<std::vector<PlaybackStream>> playback_streams();
+  Result<SinkMonitor> sink_monitor(std::uint32_t sink);
+  Result<SinkMonitor> default_sink_monitor();
+
+  // From now on a sink input that appears, changes or leaves raises the flag
+  // that take_playback_change() returns and clears.
+  Status watch_playback_streams();
+  bool take_playback_change();
+
+  // A record stream on `source`; with `sink_input`, restricted to what that
+  // sink input plays (the source must be the monitor of its sink). Returns
+  // the stream's id. Context "open capture stream".
+  Result<std::uint32_t> open_monitor_stream(const std::string& source, std::optional<std::uint32_t> sink_input);
+  void close_stream(std::uint32_t id);
+  // Ids of the open streams that the server has ended (a monitored sink
+  // input left or moved, a source went away).
+  std::vector<std::uint32_t> ended_streams() const;
+
+  // Waits at most `timeout` for server traffic (a signal ends the wait
+  // early) and handles it. Fails with "capture event wait failed" or the
+  // context "sound server connection".
+  Status wait(std::chrono::milliseconds timeout);
+
+  // Moves up to `max_packets` packets of stream `id` into the mixer source
+  // of the same id; a hole in the stream becomes silence. Fails with the
+  // contexts "read capture packet", "release capture packet" or "invalid
+  // float capture buffer".
+  Status drain(std::uint32_t id, StreamMixer& mixer, std::size_t max_packets);
+
+ private:
+  PulseCaptureClient();
+  template <class Done>
+  Status run_until(Done done, std::chrono::milliseconds deadline, const char* context);
+  Status complete(pa_operation* operation, const char* context);
+  Status connection_status() const;
+  Result<SinkMonitor> finish_sink_lookup(pa_operation* operation, SinkLookup& lookup, const char* context);
+
+  pa_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+  bool playback_changed_ = false;
+  std::uint32_t next_stream_id_ = 1;
+  std::map<std::uint32_t, pa_stream*> streams_;
+};
+
+}  // namespace kelvra::audio_host

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <vector>
+
+namespace kelvra::audio_host {
+
+// Sums several record streams of one format into one. Each stream arrives in
+// its own bursts, so frames wait until every source has them; a source that
+// falls further behind than the lag limit (a stalled or suspended sink) no
+// longer holds the others back and is heard as silence for what it misses.
+// One thread only.
+class StreamMixer {
+ public:
+  StreamMixer(std::uint16_t channels, std::size_t lag_limit_frames, std::size_t capacity_frames);
+
+  void add_source(std::uint32_t id);
+  // What the source still holds is dropped.
+  void remove_source(std::uint32_t id);
+  bool has_source(std::uint32_t id) const { return pending_.contains(id); }
+  std::size_t source_count() const { return pending_.size(); }
+
+  // Interleaved samples, a whole number of frames, for a known source. Past
+  // the capacity the oldest frames go; returns how many went.
+  std::size_t append(std::uint32_t id, std::span<const float> samples);
+  std::size_t append_silence(std::uint32_t id, std::size_t frames);
+
+  // Replaces `out` with the frames that are ready, summed over the sources.
+  void mix(std::vector<float>& out);
+
+ private:
+  std::size_t trim(std::vector<float>& pending);
+
+  const std::uint16_t channels_;
+  const std::size_t lag_limit_frames_;
+  const std::size_t capacity_frames_;
+  std::map<std::uint32_t, std::vector<float>> pending_;
+};
+
+}  // namespace kelvra::audio_host

@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <span>
+#include <thread>
+
+#include <sys/stat.h>
+
+#include "audio-host/host_events.h"
+#include "audio-host/tests/device/program_runner.h"
+#include "audio/tests/sine_fit.h"
+#include "platform/linux/proc_process_list.h"
+#include "testing/pulse/private_pulse.h"
+
+namespace kelvra::audio_host {
+namespace {
+
+using test_programs::DetachedProcess;
+using test_programs::ProgramRun;
+
+// Whole numbers of cycles in the 20 ms analysis windows keep the tones apart
+// from each other and from the fixture microphone's 1 kHz square wave. The
+// system capture hears what the other tests play as well, so it has a tone
+// of its own.
+constexpr double tone_hz = 750.0;
+constexpr double second_tone_hz = 1250.0;
+constexpr double system_tone_hz = 650.0;
+constexpr double tone_amplitude = 0.25;
+constexpr std::uint32_t rate_hz = 48000;
+constexpr std::size_t analysed_samples = rate_hz / 2;
+
+std::string self_pid() { return std::to_string(getpid()); }
+
+// A folder of this test process's own, removed when the process ends.
+std::filesystem::path scratch_folder() {
+  struct Folder {
+    Folder() : path(std::filesystem::temp_directory_path() / ("kelvra-audio-host-test-" + self_pid())) {
+      std::filesystem::create_directories(path);
+    }
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+  };
+  static const Folder folder;
+  return folder.path;
+}
+
+// 30 s of a sine as 16-bit mono, written once per test process.
+std::string tone_file(double frequency_hz) {
+  const auto file = scratch_folder() / ("tone-" + std::to_string(std::lround(frequency_hz)) + ".raw");
+  if (!std::filesystem::exists(file)) {
+    std::ofstream out(file, std::ios::binary);
+    for (std::size_t i = 0; i < rate_hz * 30; ++i) {
+      const double value = tone_amplitude * std::sin(2.0 * std::numbers::pi * frequency_hz * i / rate_hz);
+      const auto sample = static_cast<std::int16_t>(std::lround(value * 32767));
+      out.put(static_cast<char>(sample & 0xff)).put(static_cast<char>((sample >> 8) & 0xff));
+    }
+  }
+  return file.string();
+}
+
+std::vector<std::string> pacat(double frequency_hz) {
+  return {"/usr/bin/pacat", "--raw", "--format=s16le", "--rate=48000", "--channels=1", "--latency-msec=200",
+          tone_file(frequency_hz)};
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string line;
+  for (const auto& word : words) line += (line.empty() ? "" : " ") + word;
+  return line;
+}
+
+kelvra::testing::ProgramResult run_host(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), KELVRA_AUDIO_HOST_PROGRAM);
+  return kelvra::testing::run_program(arguments);
+}
+
+struct ListedProcess {
+  std::string exe;
+  std::uint64_t start_time = 0;
+};
+
+// The row of `pid` in the program's --list output, once it has one.
+std::optional<ListedProcess> wait_until_listed(pid_t pid) {
+  const auto end = std::chrono::steady_clock::now() + test_programs::deadline;
+  while (std::chrono::steady_clock::now() < end) {
+    auto listed = run_host({"--list"});
+    if (listed.exit_code != 0) continue;
+    const auto rows = nlohmann::json::parse(listed.out, nullptr, false);
+    if (!rows.is_array()) continue;
+    for (const auto& row : rows) {
+      if (row.value("id", "") == "pid:" + std::to_string(pid)) {
+        return ListedProcess{row["exe"].get<std::string>(), row["start_time"].get<std::uint64_t>()};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether a child of `parent` shows in --list.
+bool eventually_listed_child_of(pid_t parent) {
+  const auto end = std::chrono::steady_clock::now() + test_programs::deadline;
+  const platform::ProcProcessList processes;
+  while (std::chrono::steady_clock::now() < end) {
+    auto listed = run_host({"--list"});
+    const auto rows = nlohmann::json::parse(listed.out, nullptr, false);
+    auto snapshot = processes.snapshot();
+    if (!rows.is_array() || !snapshot) continue;
+    for (const auto& entry : *snapshot) {
+      if (entry.parent_pid != static_cast<std::uint32_t>(parent)) continue;
+      for (const auto& row : rows) {
+        if (row.value("id", "") == "pid:" + std::to_string(entry.pid)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The tone stretch of the PCM: from the first loud sample on.
+std::vector<float> tone_part(const std::string& pcm) {
+  std::vector<float> samples;
+  for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) {
+    const auto value = static_cast<std::int16_t>(static_cast<std::uint8_t>(pcm[i]) |
+                                                 (static_cast<std::uint8_t>(pcm[i + 1]) << 8));
+    if (samples.empty() && std::abs(value) < 1000) continue;
+    samples.push_back(static_cast<float>(value) / 32767.0f);
+  }
+  return samples;
+}
+
+// The median fit over 20 ms windows: a player's underrun under load leaves a
+// short gap that would spoil one fit over the whole stretch.
+audio::testing::SineFit typical_fit(std::span<const float> samples, double frequency_hz) {
+  constexpr std::size_t window = rate_hz / 50;
+  std::vector<double> amplitudes, ratios;
+  for (std::size_t start = 0; start + window <= samples.size(); start += window) {
+    const auto fit = audio::testing::fit_sine(samples.subspan(start, window), frequency_hz, rate_hz);
+    amplitudes.push_back(fit.amplitude);
+    ratios.push_back(fit.snr_db);
+  }
+  if (amplitudes.empty()) return {};
+  auto median = [](std::vector<double>& values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+  };
+  return {median(amplitudes), median(ratios)};
+}
+
+class CaptureProgram : public ::testing::Test {
+ protected:
+  void play_tone(double frequency_hz = tone_hz) {
+    player.emplace(pacat(frequency_hz));
+    ASSERT_GT(player->pid(), 0);
+    listed = wait_until_listed(player->pid());
+    ASSERT_TRUE(listed) << "the player never appeared in --list";
+  }
+  std::vector<std::string> player_target() const {
+    return {KELVRA_AUDIO_HOST_PROGRAM, "--target", "pid:" + std::to_string(player->pid()), "--exclude-pids",
+            self_pid(), "--expected-exe", listed->exe, "--expected-start", std::to_string(listed->start_time)};
+  }
+  // Reads until `samples` of sound (half a second by default) have arrived.
+  static std::vector<float> hear_tone(ProgramRun& host, std::size_t samples = analysed_samples) {
+    std::vector<float> tone;
+    for (std::size_t wanted = samples * 2; tone.size() < samples; wanted += rate_hz) {
+      const std::string& pcm = host.read_output(wanted);
+      if (pcm.size() < wanted) break;
+      tone = tone_part(pcm);
+    }
+    tone.resize(std::min(tone.size(), samples));
+    return tone;
+  }
+  // The stop handler is in place once the format line is out.
+  static void expect_clean_stop(ProgramRun& host, int signal_number) {
+    ASSERT_TRUE(host.wait_for_error_text(format_event_line())) << host.errors();
+    host.signal(signal_number);
+    EXPECT_EQ(host.wait_for_exit(), 0) << host.errors();
+    const auto lines = host.error_lines();
+    const auto first_event = std::find_if(lines.begin(), lines.end(), [](const auto& line) { return line.starts_with('{'); });
+    ASSERT_NE(first_event, lines.end()) << host.errors();
+    EXPECT_EQ(*first_event, format_event_line());
+    EXPECT_EQ(host.errors().find(R"("event":"error")"), std::string::npos) << host.errors();
+  }
+
+  std::optional<DetachedProcess> player;
+  std::optional<ListedProcess> listed;
+};
+
+TEST_F(CaptureProgram, ListShowsThePlayingClient) {
+  play_tone();
+  EXPECT_EQ(listed->exe, std::filesystem::canonical("/usr/bin/pacat").string());
+  auto identity = platform::ProcProcessList().read_identity(static_cast<std::uint32_t>(player->pid()));
+  ASSERT_TRUE(identity);
+  EXPECT_EQ(listed->start_time, identity->start_time);
+
+  auto result = run_host({"--list"});
+  EXPECT_EQ(result.exit_code, 0);
+  ASSERT_FALSE(result.out.empty());
+  EXPECT_EQ(result.out.back(), ']') << "no line break after the array";
+  const auto rows = nlohmann::json::parse(result.out, nullptr, false);
+  ASSERT_TRUE(rows.is_array()) << result.out;
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.value("label", ""), std::filesystem::path(row.value("exe", "")).filename().string());
+    EXPECT_EQ(row["active"], false);
+  }
+}
+
+TEST_F(CaptureProgram, StreamsTheToneOfOneProcess) {
+  play_tone();
+  ProgramRun host(player_target());
+  const auto tone = hear_tone(host);
+  ASSERT_EQ(tone.size(), analysed_samples) << host.errors();
+  const auto fit = typical_fit(tone, tone_hz);
+  EXPECT_NEAR(fit.amplitude, tone_amplitude, 0.05);
+  EXPECT_GT(fit.snr_db, 30.0);
+  expect_clean_stop(host, SIGTERM);
+}
+
+TEST_F(CaptureProgram, SystemCaptureHearsTheTone) {
+  play_tone(system_tone_hz);
+  ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "system", "--exclude-pids", self_pid()});
+  // Other tests may play into the same sink, so the sound may begin before
+  // this tone does; the second half second is surely the tone's.
+  const auto sound = hear_tone(host, analysed_samples * 2);
+  ASSERT_EQ(sound.size(), analysed_samples * 2) << host.errors();
+  const std::span<const float> tone(sound.data() + analysed_samples, analysed_samples);
+  EXPECT_NEAR(typical_fit(tone, system_tone_hz).amplitude, tone_amplitude, 0.05);
+  expect_clean_stop(host, SIGINT);
+}
+
+TEST_F(CaptureProgram, FollowsStreamsThatTheProcessTreeStartsLater) {
+  // A shell plays one tone through a child, then, when told, a second tone
+  // itself; the capture targets the shell.
+  const auto fifo = scratch_folder() / "second-tone";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  DetachedProcess shell({"/bin/sh", "-c", joined(pacat(tone_hz)) + " & read go < " + fifo.string() + "; exec " +
+                                              joined(pacat(second_tone_hz))});
+  ASSERT_GT(shell.pid(), 0);
+  auto identity = platform::ProcProcessList().read_identity(static_cast<std::uint32_t>(shell.pid()));
+  ASSERT_TRUE(identity);
+  // The child's stream, listed under the child's own id.
+  ASSERT_TRUE(eventually_listed_child_of(shell.pid()));
+
+  ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "pid:" + std::to_string(shell.pid()), "--exclude-pids",
+                   self_pid(), "--expected-exe", identity->exe, "--expected-start",
+                   std::to_string(identity->start_time)});
+  auto first = hear_tone(host);
+  ASSERT_EQ(first.size(), analysed_samples) << host.errors();
+  EXPECT_NEAR(typical_fit(first, tone_hz).amplitude, tone_amplitude, 0.05);
+
+  std::ofstream(fifo) << "go\n";
+  ASSERT_TRUE(wait_until_listed(shell.pid()));
+  // From here on both tones play; a second of output holds the new one.
+  const std::size_t heard = host.output().size();
+  const auto later = tone_part(host.read_output(heard + rate_hz * 2 * 2).substr(heard + rate_hz * 2));
+  ASSERT_GE(later.size(), analysed_samples) << host.errors();
+  const std::span<const float> window(later.data(), analysed_samples);
+  EXPECT_NEAR(typical_fit(window, second_tone_hz).amplitude, tone_amplitude, 0.05);
+  EXPECT_NEAR(typical_fit(window, tone_hz).amplitude, tone_amplitude, 0.05);
+  expect_clean_stop(host, SIGTERM);
+}
+
+TEST_F(CaptureProgram, SystemCaptureSaysWhenItCannotLeaveTheParentOut) {
+  // A player started by this test belongs to the excluded parent's tree.
+  ProgramRun own_player(pacat(tone_hz));
+  ASSERT_TRUE(wait_until_listed(own_player.pid()));
+  ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "system", "--exclude-pids", self_pid()});
+  EXPECT_TRUE(host.wait_for_error_text("KELVRA_CAPTURE_EXCLUDE unavailable pid=" + std::to_string(own_player.pid()) +
+                                       " sink_input="))
+      << host.errors();
+  expect_clean_stop(host, SIGTERM);
+}
+
+TEST_F(CaptureProgram, TheParentEndingEndsTheCaptureNormally) {
+  // A shell stands in for the main program: it starts the capture and
+  // reports its id, and the test then ends the shell.
+  const auto errors = scratch_folder() / "parent-ends.err";
+  ProgramRun parent({"/bin/sh", "-c", "\"$0\" --target system --exclude-pids $$ >/dev/null 2>\"$1\" & echo $!; wait",
+                     KELVRA_AUDIO_HOST_PROGRAM, errors.string()});
+  std::string reported = parent.read_output(1);
+  while (reported.find('\n') == std::string::npos) {
+    const std::size_t before = reported.size();
+    reported = parent.read_output(before + 1);
+    ASSERT_GT(reported.size(), before) << "the shell never reported the capture's id";
+  }
+  const auto host = static_cast<pid_t>(std::stol(reported));
+  const int host_watch = static_cast<int>(syscall(SYS_pidfd_open, host, 0));
+  ASSERT_GE(host_watch, 0);
+  auto read_errors = [&] {
+    std::ifstream in(errors);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto end = std::chrono::steady_clock::now() + test_programs::deadline;
+  while (read_errors().find(format_event_line()) == std::string::npos && std::chrono::steady_clock::now() < end) {
+    std::this_thread::yield();
+  }
+  ASSERT_NE(read_errors().find(format_event_line()), std::string::npos) << read_errors();
+
+  parent.signal(SIGKILL);
+  pollfd ended{host_watch, POLLIN, 0};
+  EXPECT_EQ(poll(&ended, 1, static_cast<int>(std::chrono::milliseconds(test_programs::deadline).count())), 1);
+  close(host_watch);
+  EXPECT_EQ(read_errors().find(R"("event":"error")"), std::string::npos) << read_errors();
+}
+
+TEST_F(CaptureProgram, ClosingTheReaderEndsTheCaptureNormally) {
+  play_tone();
+  ProgramRun host(player_target());
+  ASSERT_GE(host.read_output(1920).size(), 1920u) << host.errors();
+  host.close_output();
+  EXPECT_EQ(host.wait_for_exit(), 0) << host.errors();
+  EXPECT_EQ(host.errors().find(R"("event":"error")"), std::string::npos) << host.errors();
+}
+
+TEST_F(CaptureProgram, TheTargetEndingIsAnError) {
+  play_tone();
+  ProgramRun host(player_target());
+  ASSERT_GE(host.read_output(1920).size(), 1920u) << host.errors();
+  player->stop();
+  EXPECT_EQ(host.wait_for_exit(), 1);
+  const auto lines = host.error_lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), error_event_line("selected process exited"));
+}
+
+TEST_F(CaptureProgram, RefusedTargetsEndWithTheErrorLine) {
+  play_tone();
+  DetachedProcess silent({"/bin/sleep", "60"});
+  auto silent_identity = platform::ProcProcessList().read_identity(static_cast<std::uint32_t>(silent.pid()));
+  ASSERT_TRUE(silent_identity);
+  pid_t dead = 0;
+  char true_program[] = "/bin/true";
+  char* true_argv[] = {true_program, nullptr};
+  ASSERT_EQ(posix_spawn(&dead, true_program, nullptr, nullptr, true_argv, environ), 0);
+  waitpid(dead, nullptr, 0);
+
+  const std::string player_pid = "pid:" + std::to_string(player->pid());
+  const std::string start = std::to_string(listed->start_time);
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--target", "pid:" + std::to_string(silent.pid()), "--exclude-pids", self_pid(), "--expected-exe",
+        silent_identity->exe, "--expected-start", std::to_string(silent_identity->start_time)},
+       "activate process loopback: the selected process plays no audio"},
+      {{"--target", player_pid, "--exclude-pids", self_pid(), "--expected-exe", "/usr/bin/parec", "--expected-start",
+        start},
+       "selected process identity changed; refresh the process list"},
+      {{"--target", player_pid, "--exclude-pids", self_pid(), "--expected-exe", listed->exe, "--expected-start",
+        std::to_string(listed->start_time + 1)},
+       "selected process identity changed; refresh the process list"},
+      {{"--target", "pid:" + std::to_string(dead), "--exclude-pids", self_pid(), "--expected-exe", "/bin/true",
+        "--expected-start", "1"},
+       "selected process is no longer present"},
+      {{"--target", "pid:" + self_pid(), "--exclude-pids", self_pid(), "--expected-exe", "/x", "--expected-start", "1"},
+       "selected process tree includes the translator or belongs to it"},
+      {{"--target", player_pid, "--exclude-pids", "1", "--expected-exe", listed->exe, "--expected-start", start},
+       "excluded PID must be the helper's parent application"},
+      {{"--target", "system"}, "one excluded parent PID is required"},
+  };
+  for (const Case& c : cases) {
+    auto result = run_host(c.arguments);
+    EXPECT_EQ(result.exit_code, 1) << c.message;
+    EXPECT_EQ(result.out, "") << c.message;
+    EXPECT_EQ(result.err, error_event_line(c.message) + "\n");
+  }
+}
+
+}  // namespace
+}  // namespace kelvra::audio_host

@@ -1,0 +1,71 @@
+#include "audio-host/stream_mixer.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvra::audio_host {
+namespace {
+
+constexpr std::size_t lag_limit = 4;
+constexpr std::size_t capacity = 10;
+
+std::vector<float> frames(std::size_t count, float value) { return std::vector<float>(count * 2, value); }
+
+TEST(StreamMixer, OneSourcePassesStraightThrough) {
+  StreamMixer mixer(2, lag_limit, capacity);
+  std::vector<float> out;
+  mixer.mix(out);
+  EXPECT_TRUE(out.empty());
+  mixer.add_source(1);
+  const std::vector<float> input = {0.1f, 0.2f, 0.3f, 0.4f};
+  EXPECT_EQ(mixer.append(1, input), 0u);
+  mixer.mix(out);
+  EXPECT_EQ(out, input);
+  mixer.mix(out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(mixer.append(7, input), 0u) << "unknown sources are ignored";
+}
+
+TEST(StreamMixer, SumsWhatEverySourceHas) {
+  StreamMixer mixer(2, lag_limit, capacity);
+  mixer.add_source(1);
+  mixer.add_source(2);
+  std::vector<float> out;
+  (void)mixer.append(1, frames(3, 0.25f));
+  mixer.mix(out);
+  EXPECT_TRUE(out.empty()) << "waits for the other source";
+  (void)mixer.append_silence(2, 1);
+  (void)mixer.append(2, frames(1, 0.5f));
+  mixer.mix(out);
+  EXPECT_EQ(out, (std::vector<float>{0.25f, 0.25f, 0.75f, 0.75f}));
+  (void)mixer.append(2, frames(1, 0.5f));
+  mixer.mix(out);
+  EXPECT_EQ(out, frames(1, 0.75f));
+}
+
+TEST(StreamMixer, AStalledSourceStopsHoldingTheOthersBack) {
+  StreamMixer mixer(2, lag_limit, capacity);
+  mixer.add_source(1);
+  mixer.add_source(2);
+  std::vector<float> out;
+  (void)mixer.append(1, frames(lag_limit, 0.5f));
+  mixer.mix(out);
+  EXPECT_TRUE(out.empty());
+  (void)mixer.append(1, frames(3, 0.5f));
+  mixer.mix(out);
+  EXPECT_EQ(out, frames(3, 0.5f));
+  mixer.remove_source(2);
+  mixer.mix(out);
+  EXPECT_EQ(out, frames(lag_limit, 0.5f));
+}
+
+TEST(StreamMixer, KeepsAtMostItsCapacity) {
+  StreamMixer mixer(2, capacity, capacity);
+  mixer.add_source(1);
+  mixer.add_source(2);
+  (void)mixer.append(1, frames(capacity, 0.5f));
+  EXPECT_EQ(mixer.append(1, frames(3, 0.25f)), 3u);
+  EXPECT_EQ(mixer.append_silence(1, 1), 1u);
+}
+
+}  // namespace
+}  // namespace kelvra::audio_host

@@ -1,0 +1,183 @@
+#include "audio/pulse_server_watch.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <atomic>
+#include <unordered_map>
+
+namespace kelvra::audio {
+
+namespace {
+
+constexpr const char* watch_client_name = "Kelvra device watch";
+constexpr const char* watch_thread_name = "kelvra-pulse";
+
+class LoopLock {
+ public:
+  explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+  ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
+  LoopLock(const LoopLock&) = delete;
+  LoopLock& operator=(const LoopLock&) = delete;
+
+ private:
+  pa_threaded_mainloop* loop_;
+};
+
+class PulseServerWatch final : public ServerWatch {
+ public:
+  PulseServerWatch() : loop_(pa_threaded_mainloop_new()) {}
+
+  ~PulseServerWatch() override {
+    if (loop_ == nullptr) return;
+    // With the loop's thread gone no callback can run any more.
+    pa_threaded_mainloop_stop(loop_);
+    if (context_ != nullptr) {
+      pa_context_set_state_callback(context_, nullptr, nullptr);
+      pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+      pa_context_disconnect(context_);
+      pa_context_unref(context_);
+    }
+    pa_threaded_mainloop_free(loop_);
+  }
+
+  PulseServerWatch(const PulseServerWatch&) = delete;
+  PulseServerWatch& operator=(const PulseServerWatch&) = delete;
+
+  bool connect() {
+    if (loop_ == nullptr) return false;
+    pa_threaded_mainloop_set_name(loop_, watch_thread_name);
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), watch_client_name);
+    if (context_ == nullptr) return false;
+    pa_context_set_state_callback(context_, &PulseServerWatch::on_state, this);
+    pa_context_set_subscribe_callback(context_, &PulseServerWatch::on_event, this);
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+    if (pa_threaded_mainloop_start(loop_) < 0) return false;
+
+    LoopLock lock(loop_);
+    for (;;) {
+      const pa_context_state_t state = pa_context_get_state(context_);
+      if (state == PA_CONTEXT_READY) break;
+      if (!PA_CONTEXT_IS_GOOD(state)) return false;
+      pa_threaded_mainloop_wait(loop_);
+    }
+    const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE);
+    return wait_for(pa_context_subscribe(context_, mask, &PulseServerWatch::on_success, this));
+  }
+
+  bool connected() override {
+    LoopLock lock(loop_);
+    if (lost_) return false;
+    return wait_for(pa_context_get_server_info(context_, &PulseServerWatch::on_server_info, this));
+  }
+
+  void follow(std::uint64_t stream_id, StreamDirection direction, const std::string& device_id,
+              StateCallbackState target) override {
+    LoopLock lock(loop_);
+    const pa_subscription_event_type_t facility =
+        direction == StreamDirection::Output ? PA_SUBSCRIPTION_EVENT_SINK : PA_SUBSCRIPTION_EVENT_SOURCE;
+    followed_[stream_id] = Followed{facility, PA_INVALID_INDEX, std::move(target)};
+    // The device's index comes in the reply, which the server sends before
+    // any later removal of that device.
+    Lookup lookup{this, stream_id};
+    pa_operation* operation =
+        direction == StreamDirection::Output
+            ? pa_context_get_sink_info_by_name(context_, device_id.c_str(), &PulseServerWatch::on_sink, &lookup)
+            : pa_context_get_source_info_by_name(context_, device_id.c_str(), &PulseServerWatch::on_source, &lookup);
+    // Once the wait is over no callback of the lookup can come any more. A
+    // lost connection fails the stream by itself.
+    static_cast<void>(wait_for(operation));
+  }
+
+  void forget(std::uint64_t stream_id) override {
+    LoopLock lock(loop_);
+    followed_.erase(stream_id);
+  }
+
+ private:
+  struct Followed {
+    pa_subscription_event_type_t facility;
+    std::uint32_t index;
+    StateCallbackState target;
+  };
+  // One device lookup, waited for by follow().
+  struct Lookup {
+    PulseServerWatch* watch;
+    std::uint64_t stream_id;
+    bool found = false;
+  };
+
+  // Runs the operation to its end with the loop's lock held. False when it
+  // could not be sent or the connection went down meanwhile.
+  bool wait_for(pa_operation* operation) {
+    if (operation == nullptr) return false;
+    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(loop_);
+    const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
+    pa_operation_unref(operation);
+    return done && !lost_;
+  }
+
+  // The rest run on the loop's thread, with its lock held.
+  static void on_state(pa_context* context, void* user) {
+    auto* watch = static_cast<PulseServerWatch*>(user);
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) watch->lost_ = true;
+    pa_threaded_mainloop_signal(watch->loop_, 0);
+  }
+
+  static void on_success(pa_context*, int, void* user) {
+    pa_threaded_mainloop_signal(static_cast<PulseServerWatch*>(user)->loop_, 0);
+  }
+
+  static void on_server_info(pa_context*, const pa_server_info*, void* user) {
+    pa_threaded_mainloop_signal(static_cast<PulseServerWatch*>(user)->loop_, 0);
+  }
+
+  template <class Info>
+  static void on_device(const Info* info, int end, void* user) {
+    auto* lookup = static_cast<Lookup*>(user);
+    PulseServerWatch& watch = *lookup->watch;
+    if (end == 0) {
+      if (info == nullptr) return;
+      lookup->found = true;
+      if (auto found = watch.followed_.find(lookup->stream_id); found != watch.followed_.end()) {
+        found->second.index = info->index;
+      }
+      return;
+    }
+    // The end of the answer; without an entry the device is already gone.
+    if (!lookup->found) watch.device_left(lookup->stream_id);
+    pa_threaded_mainloop_signal(watch.loop_, 0);
+  }
+  static void on_sink(pa_context*, const pa_sink_info* info, int end, void* user) { on_device(info, end, user); }
+  static void on_source(pa_context*, const pa_source_info* info, int end, void* user) {
+    on_device(info, end, user);
+  }
+
+  static void on_event(pa_context*, pa_subscription_event_type_t event, std::uint32_t index, void* user) {
+    auto* watch = static_cast<PulseServerWatch*>(user);
+    if ((event & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_REMOVE) return;
+    const auto facility = static_cast<pa_subscription_event_type_t>(event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK);
+    for (auto& [stream_id, followed] : watch->followed_) {
+      if (followed.facility == facility && followed.index == index) device_changed_callback(followed.target);
+    }
+  }
+
+  void device_left(std::uint64_t stream_id) {
+    if (auto found = followed_.find(stream_id); found != followed_.end()) device_changed_callback(found->second.target);
+  }
+
+  pa_threaded_mainloop* loop_;
+  pa_context* context_ = nullptr;
+  // Written by the loop's thread, read under its lock or from a wait.
+  std::atomic<bool> lost_{false};
+  std::unordered_map<std::uint64_t, Followed> followed_;  // under the loop's lock
+};
+
+}  // namespace
+
+std::unique_ptr<ServerWatch> connect_pulse_server_watch() {
+  auto watch = std::make_unique<PulseServerWatch>();
+  if (!watch->connect()) return nullptr;
+  return watch;
+}
+
+}  // namespace kelvra::audio

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+
+#include "audio/server_watch.h"
+
+namespace kelvra::audio {
+
+// A ServerWatch over a libpulse context of its own (found the way every
+// libpulse client finds its server: PULSE_SERVER, then the client
+// configuration; never autospawned), subscribed to sink and source
+// removals. Nothing when no server answers.
+std::unique_ptr<ServerWatch> connect_pulse_server_watch();
+
+}  // namespace kelvra::audio

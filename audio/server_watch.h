@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "audio/audio_device.h"
+#include "audio/stream_callbacks.h"
+
+namespace kelvra::audio {
+
+// What the audio library does not tell: whether the sound server behind its
+// context is still the one it connected to, and when a device that an open
+// stream uses leaves the server. A server may move such a stream to another
+// device instead of failing it (PulseAudio's stream rescue), so without this
+// the stream would keep running, audibly, somewhere the user did not choose.
+//
+// One watch per library context, made, called and destroyed on the audio
+// control thread. Its own thread marks followed streams.
+class ServerWatch {
+ public:
+  virtual ~ServerWatch() = default;
+
+  // False once the connection to the server is lost (the server exited,
+  // also when another one has started since). Asks the server, so a loss
+  // that happened before the call is seen; blocks for one round trip.
+  virtual bool connected() = 0;
+
+  // From now until forget(stream_id): once the device `device_id` of
+  // `direction` leaves the server, `target` gets device_changed_callback on
+  // the watch's thread (the stream reports DeviceChanged and plays silence;
+  // an input's capture ends). At once when the device is already gone.
+  virtual void follow(std::uint64_t stream_id, StreamDirection direction, const std::string& device_id,
+                      StateCallbackState target) = 0;
+  virtual void forget(std::uint64_t stream_id) = 0;
+};
+
+}  // namespace kelvra::audio

@@ -1,0 +1,137 @@
+// Against a PulseAudio daemon of each test's own: these tests unload devices
+// under running streams and kill the server.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "audio/audio_controller.h"
+#include "audio/tests/device/chunk_log.h"
+#include "audio/tests/sine_fit.h"
+#include "testing/pulse/private_pulse_daemon.h"
+
+namespace kelvra::audio {
+namespace {
+
+using kelvra::testing::PrivatePulseDaemon;
+using kelvra::testing::PrivatePulseOptions;
+using kelvra::testing::ScopedPulseServer;
+using testing::ChunkLog;
+using testing::eventually;
+using testing::peak;
+
+class OwnDaemon : public ::testing::Test {
+ protected:
+  void start(PrivatePulseOptions options) {
+    daemon.emplace(options);
+    ASSERT_TRUE(daemon->running()) << daemon->log();
+    aim.emplace(daemon->server());
+    auto started = spawn_audio_controller();
+    ASSERT_TRUE(started.ok()) << started.error().user_text;
+    controller = std::move(started).value();
+  }
+
+  std::string error_of_open(DeviceSelector selector) {
+    auto opened = open_output_stream(controller, std::move(selector), new_playback_queue(4800));
+    return opened.ok() ? "(opened)" : opened.error().user_text;
+  }
+
+  // Five seconds of a loud 1 kHz tone at 48 kHz (time enough for a slow
+  // machine to start listening), on an output of the device.
+  Result<StreamHandle> play_tone(DeviceSelector selector) {
+    constexpr std::size_t samples = 5 * 48000;
+    auto queue = new_playback_queue(samples);
+    auto output = open_output_stream(controller, std::move(selector), queue);
+    if (output) static_cast<void>(queue->push_playback(testing::sine(1000, 48000, samples)));
+    return output;
+  }
+
+  // Destroyed in reverse: the controller, then the aim, then the daemon.
+  std::optional<PrivatePulseDaemon> daemon;
+  std::optional<ScopedPulseServer> aim;
+  std::shared_ptr<AudioController> controller;
+};
+
+bool is_loud(const CaptureChunk& chunk) { return peak(chunk) > 0.4f; }
+
+class DeviceLoss : public OwnDaemon, public ::testing::WithParamInterface<bool> {};
+
+// With stream rescue on, as a stock daemon has it, the server moves a stream
+// whose sink went away to the default sink; the stream must report stopped
+// all the same, and the default sink must not play it.
+TEST_P(DeviceLoss, AStreamWhoseDeviceLeftReportsStoppedAndPlaysNowhereElse) {
+  start({.cables = true, .rescue_streams = GetParam()});
+  kelvra::testing::ScratchSink sink("Vanishing", 48000, 2, daemon->server());
+  ASSERT_TRUE(sink.loaded());
+  ChunkLog elsewhere;  // the default sink, where a rescued stream would play
+  auto listener =
+      open_input_stream(controller, DeviceSelector::by_id("kelvra_listen_cable.monitor"), elsewhere.sink());
+  ASSERT_TRUE(listener.ok()) << listener.error().user_text;
+
+  auto output = play_tone(DeviceSelector::by_id(sink.name()));
+  ASSERT_TRUE(output.ok()) << output.error().user_text;
+  ChunkLog played;
+  auto input = open_input_stream(controller, DeviceSelector::by_id(sink.monitor()), played.sink());
+  ASSERT_TRUE(input.ok()) << input.error().user_text;
+  ASSERT_TRUE(played.wait_for(is_loud)) << "the tone never played";
+  EXPECT_FALSE(stream_has_stopped(*output));
+
+  ASSERT_TRUE(sink.unload());
+  EXPECT_TRUE(eventually([&] { return stream_has_stopped(*output); }));
+  EXPECT_TRUE(eventually([&] { return stream_has_stopped(*input); }));
+  EXPECT_EQ(stream_output_latency(*output).error().user_text, "output latency unavailable");
+
+  // Half a second more of the default sink holds none of the tone.
+  int later = 0;
+  ASSERT_TRUE(elsewhere.wait_for([&](const CaptureChunk&) { return ++later == 25; }));
+  for (const CaptureChunk& chunk : elsewhere.chunks()) ASSERT_LT(peak(chunk), 0.01f);
+  EXPECT_FALSE(stream_has_stopped(*listener));
+  EXPECT_EQ(error_of_open(DeviceSelector::by_id(sink.name())),
+            "selected device unavailable: Id(\"" + sink.name() + "\")");
+}
+
+INSTANTIATE_TEST_SUITE_P(StreamRescue, DeviceLoss, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Off"; });
+
+TEST_F(OwnDaemon, AfterTheServerReturnsTheControllerConnectsAgain) {
+  start({.cables = true});
+  auto before = play_tone(DeviceSelector::by_id("kelvra_speak_cable"));
+  ASSERT_TRUE(before.ok()) << before.error().user_text;
+
+  ASSERT_TRUE(daemon->kill());
+  EXPECT_TRUE(eventually([&] { return stream_has_stopped(*before); }));
+  // No server is not the same as no devices.
+  auto listed = list_devices(controller, StreamDirection::Output);
+  ASSERT_FALSE(listed.ok());
+  EXPECT_EQ(listed.error().user_text, "cubeb context: Error");
+  EXPECT_FALSE(stream_output_latency(*before).ok());
+
+  ASSERT_TRUE(daemon->start()) << daemon->log();
+  listed = list_devices(controller, StreamDirection::Output);
+  ASSERT_TRUE(listed.ok()) << listed.error().user_text;
+  EXPECT_TRUE(std::any_of(listed->begin(), listed->end(),
+                          [](const AudioDevice& device) { return device.id == "kelvra_speak_cable"; }));
+
+  auto after = play_tone(DeviceSelector::by_id("kelvra_speak_cable"));
+  ASSERT_TRUE(after.ok()) << after.error().user_text;
+  ChunkLog played;
+  auto input = open_input_stream(controller, DeviceSelector::by_id("kelvra_speak_cable.monitor"), played.sink());
+  ASSERT_TRUE(input.ok()) << input.error().user_text;
+  EXPECT_TRUE(played.wait_for(is_loud)) << "nothing played after the restart";
+  EXPECT_FALSE(stream_has_stopped(*after));
+  EXPECT_TRUE(stream_output_latency(*after).ok());
+}
+
+// A daemon without devices lists none, successfully.
+TEST_F(OwnDaemon, AServerWithoutDevicesListsNothing) {
+  start({.cables = false});
+  for (StreamDirection direction : {StreamDirection::Input, StreamDirection::Output}) {
+    auto listed = list_devices(controller, direction);
+    ASSERT_TRUE(listed.ok()) << listed.error().user_text;
+    EXPECT_TRUE(listed->empty());
+  }
+}
+
+}  // namespace
+}  // namespace kelvra::audio

@@ -1,0 +1,137 @@
+#pragma once
+
+// A PulseAudio daemon of one test's own, for tests that kill, restart or
+// reconfigure a server (the shared daemon of the "pulse" fixture serves
+// other tests at the same time). The test target needs KELVRA_PULSE_FIXTURE,
+// the path of pulse_fixture.sh: `kelvra_use_private_pulse(<target>)` in CMake
+// defines it together with KELVRA_TEST_PULSE_DIR.
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testing/pulse/private_pulse.h"
+
+namespace kelvra::testing {
+
+struct PrivatePulseOptions {
+  bool cables = true;           // the cable sinks and sources and the test microphone; none at all without
+  bool rescue_streams = false;  // true: a stock daemon's default, a stream whose device goes is moved
+};
+
+// Starts the daemon in a fresh folder under the temporary directory; the
+// destructor stops it by its own process id and removes the folder.
+class PrivatePulseDaemon {
+ public:
+  explicit PrivatePulseDaemon(PrivatePulseOptions options = {}) : options_(options) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelvra-pulse-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
+    start();
+  }
+  ~PrivatePulseDaemon() {
+    if (dir_.empty()) return;
+    run_program({"bash", KELVRA_PULSE_FIXTURE, "stop", dir_});
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  PrivatePulseDaemon(const PrivatePulseDaemon&) = delete;
+  PrivatePulseDaemon& operator=(const PrivatePulseDaemon&) = delete;
+
+  // (Re)starts the daemon in the same folder, at the same address, with the
+  // same options; whatever ran there is stopped first. True once it answers.
+  bool start() {
+    if (dir_.empty()) return false;
+    // Should this process die without its destructors, the daemon goes too.
+    std::vector<std::string> arguments{"bash", KELVRA_PULSE_FIXTURE, "start", dir_, "--owner",
+                                       std::to_string(getpid())};
+    if (!options_.cables) arguments.push_back("--no-cables");
+    if (options_.rescue_streams) arguments.push_back("--rescue-streams");
+    const ProgramResult started = run_program(arguments);
+    output_ = started.out + started.err;
+    pid_ = 0;
+    if (started.exit_code != 0) return false;
+    std::ifstream pid_file(dir_ + "/daemon.pid");
+    pid_file >> pid_;
+    return running();
+  }
+
+  // Kills the daemon by its process id (SIGKILL: no goodbye to its clients)
+  // and waits until it is gone.
+  bool kill() {
+    if (pid_ <= 0) return false;
+    ::kill(pid_, SIGKILL);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (running()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
+  bool running() const { return pid_ > 0 && process_alive(pid_); }
+  pid_t pid() const { return pid_; }
+  std::string server() const { return "unix:" + dir_ + "/native"; }
+  const std::string& folder() const { return dir_; }
+  // What the start script wrote, and the daemon's log: for failure messages.
+  std::string log() const {
+    std::ifstream file(dir_ + "/daemon.log");
+    return output_ + std::string(std::istreambuf_iterator<char>(file), {});
+  }
+  ProgramResult pactl(std::vector<std::string> arguments) const {
+    return kelvra::testing::pactl(std::move(arguments), server());
+  }
+
+ private:
+  // The daemon is not our child: once killed it may linger as a zombie until
+  // whoever adopted it reaps it.
+  static bool process_alive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const auto end_of_name = line.rfind(')');
+    if (end_of_name == std::string::npos || end_of_name + 2 >= line.size()) return false;
+    const char state = line[end_of_name + 2];
+    return state != 'Z' && state != 'X';
+  }
+
+  PrivatePulseOptions options_;
+  std::string dir_;
+  std::string output_;
+  pid_t pid_ = 0;
+};
+
+// Points this process's PulseAudio clients at `server` while it lives, then
+// back. The audio library finds its server only through the environment,
+// and reads it again whenever it connects, so keep this alive as long as
+// the audio controller that should use the server. Change it only while no
+// other thread runs a PulseAudio client: each CTest case is a process of
+// its own.
+class ScopedPulseServer {
+ public:
+  explicit ScopedPulseServer(const std::string& server) {
+    if (const char* current = getenv("PULSE_SERVER")) previous_ = current;
+    setenv("PULSE_SERVER", server.c_str(), 1);
+  }
+  ~ScopedPulseServer() {
+    if (previous_) {
+      setenv("PULSE_SERVER", previous_->c_str(), 1);
+    } else {
+      unsetenv("PULSE_SERVER");
+    }
+  }
+  ScopedPulseServer(const ScopedPulseServer&) = delete;
+  ScopedPulseServer& operator=(const ScopedPulseServer&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+}  // namespace kelvra::testing
