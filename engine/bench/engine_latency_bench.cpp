@@ -1,5 +1,6 @@
 // The figures one direction is judged on, measured on a private PulseAudio
-// with the in-process fake provider (run_engine_bench.sh starts both):
+// with the OpenAI provider talking to its fake service over loopback
+// (run_engine_bench.sh starts the daemon):
 //   (a) tone onset at the microphone -> first bytes at the provider,
 //   (b) the provider's audio message -> first samples at the output sink's monitor,
 //   (c) CPU time of the session thread per second of captured audio.
@@ -26,7 +27,13 @@
 #include "base/runtime.h"
 #include "engine/capture_sender.h"
 #include "engine/drive_loop.h"
-#include "testing/fake_provider/fake_provider.h"
+#include "providers/openai/openai_provider.h"
+#include "testing/fake_openai_server.h"
+
+#include <nlohmann/json.hpp>
+
+#include "base/base64.h"
+#include "base/environment.h"
 
 namespace kelvra::engine {
 namespace {
@@ -80,11 +87,32 @@ class OnsetDetector {
   std::optional<SteadyTime> onset_;
 };
 
-bool batch_is_loud(const ByteBuffer& pcm) {
-  for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) {
-    if (std::abs(static_cast<std::int16_t>(pcm[i] | pcm[i + 1] << 8)) > 3'000) return true;
+// Whether a client message appends audio with sound in it.
+bool appends_sound(const std::string& text) {
+  auto message = nlohmann::json::parse(text, nullptr, false);
+  if (message.is_discarded() || message.value("type", "") != "session.input_audio_buffer.append") return false;
+  auto pcm = base64_decode(message.value("audio", ""));
+  if (!pcm) return false;
+  for (std::size_t i = 0; i + 1 < pcm->size(); i += 2) {
+    if (std::abs(static_cast<std::int16_t>((*pcm)[i] | (*pcm)[i + 1] << 8)) > 3'000) return true;
   }
   return false;
+}
+
+// The arrival time of the first message from `first` on that appends sound,
+// stamped as the service's wait for messages wakes.
+std::optional<SteadyTime> first_sound_at_service(const testing::FakeOpenAiServer& service, std::size_t first) {
+  const SteadyTime limit = std::chrono::steady_clock::now() + 10s;
+  std::size_t checked = first;
+  while (std::chrono::steady_clock::now() < limit) {
+    if (!service.wait_for_messages(checked + 1, 2s)) continue;
+    const SteadyTime arrived = std::chrono::steady_clock::now();
+    const auto messages = service.messages();
+    for (; checked < messages.size(); ++checked) {
+      if (appends_sound(messages[checked])) return arrived;
+    }
+  }
+  return std::nullopt;
 }
 
 std::chrono::nanoseconds thread_cpu_time(Runtime& runtime) {
@@ -113,25 +141,22 @@ boost::asio::awaitable<std::optional<DriveResult>> drive(DriveInputs inputs, Usa
   co_return co_await drive_meeting_direction(std::move(inputs), std::move(usage), DriveContext{});
 }
 
-providers::ProviderKind kind_from_arguments(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) == "--provider") return providers::provider_kind_from_service_name(argv[i + 1]);
-  }
-  return providers::ProviderKind::DoubaoAst;
-}
-
-int run(int argc, char** argv) {
+int run() {
   if (std::getenv("PULSE_SERVER") == nullptr) {
     std::fprintf(stderr, "run it through engine/bench/run_engine_bench.sh (needs the private PulseAudio)\n");
     return 2;
   }
-  const providers::ProviderKind kind = kind_from_arguments(argc, argv);
+  const providers::ProviderKind kind = providers::ProviderKind::OpenAiTranslate;
   auto controller = audio::spawn_audio_controller();
   if (!controller.ok()) {
     std::fprintf(stderr, "audio: %s\n", controller.error().user_text.c_str());
     return 1;
   }
-  testing::FakeProvider fake;
+  testing::FakeOpenAiServer service;
+  const FakeEnvironment no_proxy;
+  auto provider = providers::new_openai_provider(
+      "sk-bench", service.url("/v1/realtime/translations?model=gpt-realtime-translate"),
+      providers::ConnectionSettings{{}, &no_proxy, &Timings::defaults(), providers::system_idle_timer()});
   Runtime runtime("kelvra-session");
 
   // The microphone: whatever the bench plays into the speak cable.
@@ -177,31 +202,24 @@ int run(int argc, char** argv) {
                      std::move(capture.receiver),
                      std::move(placeholder.receiver),
                      stop.receiver,
-                     fake.provider(),
+                     std::move(provider),
                      std::move(playback),
                      std::nullopt};
   auto task = runtime.spawn(drive(std::move(inputs), UsageInit{"bench", usage.sender}));
-  if (!fake.wait_for_sessions(1)) return 1;
+  if (!service.wait_for_messages(1)) {
+    std::fprintf(stderr, "the provider did not connect to the fake service\n");
+    return 1;
+  }
   std::this_thread::sleep_for(500ms);  // let the streams settle
 
   // (a) Ten tone bursts at the microphone.
   Figures capture_to_provider;
   for (int burst = 0; burst < 10; ++burst) {
     microphone_onset.arm();
-    const std::size_t before = fake.sent().size();
+    const std::size_t before = service.messages().size();
     (void)stimulus->push_playback(tone(48'000, 300ms));
+    const auto arrived = first_sound_at_service(service, before);
     const auto onset = microphone_onset.wait();
-    std::optional<SteadyTime> arrived;
-    fake.wait_until([&](const testing::FakeProvider& provider) {
-      const auto sent = provider.sent();
-      for (std::size_t i = before; i < sent.size(); ++i) {
-        if (batch_is_loud(sent[i].pcm)) {
-          arrived = sent[i].at;
-          return true;
-        }
-      }
-      return false;
-    });
     if (onset && arrived) capture_to_provider.add(Duration(*arrived - *onset).count());
     std::this_thread::sleep_for(700ms);
   }
@@ -209,12 +227,17 @@ int run(int argc, char** argv) {
   // (b) Five translated messages, each long enough to prime the queue.
   Figures provider_to_speaker;
   const std::uint32_t output_rate = providers::output_sample_rate(kind);
-  std::vector<std::int16_t> speech;
-  for (float sample : tone(output_rate, 1'200ms, 440.0)) speech.push_back(static_cast<std::int16_t>(sample * 32767.0f));
+  ByteBuffer speech;
+  for (float sample : tone(output_rate, 1'200ms, 440.0)) {
+    const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(sample * 32767.0f));
+    speech.push_back(static_cast<std::uint8_t>(value & 0xff));
+    speech.push_back(static_cast<std::uint8_t>(value >> 8));
+  }
+  const std::string message_text = testing::FakeOpenAiServer::audio_delta(speech);
   for (int message = 0; message < 5; ++message) {
     readback_onset.arm();
     const SteadyTime sent_at = std::chrono::steady_clock::now();
-    (void)fake.emit(testing::fake_audio(speech, output_rate));
+    service.send(message_text);
     if (const auto onset = readback_onset.wait()) provider_to_speaker.add(Duration(*onset - sent_at).count());
     while (!queue->playback_is_drained()) std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(300ms);
@@ -249,4 +272,4 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace kelvra::engine
 
-int main(int argc, char** argv) { return kelvra::engine::run(argc, argv); }
+int main() { return kelvra::engine::run(); }

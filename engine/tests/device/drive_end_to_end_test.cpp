@@ -1,8 +1,10 @@
-// One direction from a microphone to a speaker on the private PulseAudio:
-// the test microphone's square wave is captured and reaches the provider
-// through the drive loop; the provider's translated tone goes through the
+// One direction from a microphone to a speaker on the private PulseAudio,
+// through the OpenAI provider and its fake service over a real WebSocket:
+// the test microphone's square wave is captured and reaches the service
+// through the drive loop; the service's translated tone goes through the
 // playback forwarder, worker and queue to a null sink and is read back from
-// its monitor; captions and the usage record arrive.
+// its monitor; captions arrive, and the usage record once the service
+// confirmed the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,19 +19,19 @@
 #include "base/runtime.h"
 #include "engine/capture_sender.h"
 #include "engine/drive_loop.h"
-#include "testing/fake_provider/fake_provider.h"
+#include <nlohmann/json.hpp>
+
+#include "base/base64.h"
+#include "base/environment.h"
+#include "providers/openai/openai_provider.h"
+#include "testing/fake_openai_server.h"
 #include "testing/pulse/private_pulse.h"
 
 namespace kelvra::engine {
 namespace {
 
 using namespace std::chrono_literals;
-using kelvra::testing::fake_audio;
-using kelvra::testing::fake_ended;
-using kelvra::testing::fake_transcript;
-using kelvra::testing::fake_usage;
-using kelvra::testing::FakeClose;
-using kelvra::testing::FakeProvider;
+using kelvra::testing::FakeOpenAiServer;
 using providers::ProviderKind;
 
 constexpr auto deadline = 30s;
@@ -67,12 +69,6 @@ class MonitorLog {
   std::size_t checked_ = 0;
 };
 
-api::TokenUsage total_tokens(double total) {
-  api::TokenUsage usage;
-  usage.total_tokens = total;
-  return usage;
-}
-
 bool carries_the_square_wave(const ByteBuffer& pcm) {
   std::size_t loud = 0;
   for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) {
@@ -80,6 +76,17 @@ bool carries_the_square_wave(const ByteBuffer& pcm) {
     if (std::abs(sample) > 4'000) ++loud;
   }
   return loud > pcm.size() / 4;
+}
+
+// Whether one of the service's messages so far appends captured sound.
+bool service_heard_the_microphone(const std::vector<std::string>& messages) {
+  for (const std::string& text : messages) {
+    auto message = nlohmann::json::parse(text, nullptr, false);
+    if (message.is_discarded() || message.value("type", "") != "session.input_audio_buffer.append") continue;
+    auto pcm = base64_decode(message.value("audio", ""));
+    if (pcm && pcm->size() == 9'600 && carries_the_square_wave(*pcm)) return true;
+  }
+  return false;
 }
 
 boost::asio::awaitable<std::optional<DriveResult>> drive(DriveInputs inputs, UsageInit usage) {
@@ -93,7 +100,11 @@ TEST(DriveEndToEnd, MicrophoneToProviderToSpeaker) {
   ASSERT_TRUE(speaker.loaded());
 
   const ProviderKind kind = ProviderKind::OpenAiTranslate;
-  FakeProvider fake;
+  FakeOpenAiServer service;
+  const FakeEnvironment no_proxy;
+  auto provider = providers::new_openai_provider(
+      "sk-e2e", service.url("/v1/realtime/translations?model=gpt-realtime-translate"),
+      providers::ConnectionSettings{{}, &no_proxy, &Timings::defaults(), providers::system_idle_timer()});
   Runtime runtime("kelvra-session");
 
   // The translated side: forwarder, worker and queue into the speaker.
@@ -128,31 +139,50 @@ TEST(DriveEndToEnd, MicrophoneToProviderToSpeaker) {
                      std::move(capture.receiver),
                      std::move(placeholder.receiver),
                      stop.receiver,
-                     fake.provider(),
+                     std::move(provider),
                      std::move(playback),
                      captions.sender};
   auto task = runtime.spawn(drive(std::move(inputs), UsageInit{"e2e-bill", usage.sender}));
 
-  // The microphone reaches the provider as 200 ms batches at 24 kHz.
-  ASSERT_TRUE(fake.wait_until([](const FakeProvider& provider) {
-    const auto sent = provider.sent();
-    return std::any_of(sent.begin(), sent.end(),
-                       [](const auto& batch) { return carries_the_square_wave(batch.pcm); });
-  })) << "no captured audio reached the provider";
-  for (const auto& batch : fake.sent()) {
-    EXPECT_EQ(batch.sample_rate, 24'000u);
-    EXPECT_EQ(batch.pcm.size(), 9'600u);
+  // The microphone reaches the service as 200 ms appends of 24 kHz audio.
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (!service_heard_the_microphone(service.messages()) && std::chrono::steady_clock::now() < end) {
+    (void)service.wait_for_messages(service.messages().size() + 1);
+  }
+  if (!service_heard_the_microphone(service.messages())) {
+    // Stop the loop before the runtime goes, then report what arrived.
+    stop.sender.send(true);
+    auto ended = task.join_for(deadline);
+    std::string seen = "microphone frames " + std::to_string(microphone->capture_stats()->accepted_frames.load()) + "\n";
+    if (ended && ended->value && *ended->value && !(**ended->value).ok()) {
+      seen += "loop error: " + (**ended->value).error().debug() + "\n";
+    }
+    for (const std::string& text : service.messages()) {
+      auto message = nlohmann::json::parse(text, nullptr, false);
+      auto pcm = base64_decode(message.value("audio", ""));
+      int peak = 0;
+      for (std::size_t i = 0; pcm && i + 1 < pcm->size(); i += 2) {
+        peak = std::max(peak, std::abs(static_cast<int>(static_cast<std::int16_t>((*pcm)[i] | (*pcm)[i + 1] << 8))));
+      }
+      seen += message.value("type", "?") + " " + std::to_string(pcm ? pcm->size() : 0) + " bytes, peak " +
+              std::to_string(peak) + "\n";
+    }
+    FAIL() << "no captured audio reached the service; it received:\n" << seen;
   }
 
-  // The provider answers with speech, captions and usage.
-  std::vector<std::int16_t> tone;
+  // The service answers with captions and speech.
+  ByteBuffer tone;
   for (float sample : audio::testing::sine(translated_tone_hz, 24'000, 36'000)) {
-    tone.push_back(static_cast<std::int16_t>(sample * 32767.0f));
+    const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(sample * 32767.0f));
+    tone.push_back(static_cast<std::uint8_t>(value & 0xff));
+    tone.push_back(static_cast<std::uint8_t>(value >> 8));
   }
-  ASSERT_TRUE(fake.emit(fake_transcript("你好", false, providers::TranscriptStage::Final)));
-  ASSERT_TRUE(fake.emit(fake_transcript("hello", true, providers::TranscriptStage::Final)));
-  ASSERT_TRUE(fake.emit(fake_audio(tone, 24'000)));
-  ASSERT_TRUE(fake.emit(fake_usage(total_tokens(12.0), "u1")));
+  service.send(FakeOpenAiServer::transcript_delta("你好", false));
+  service.send(FakeOpenAiServer::transcript_delta("hello", true));
+  for (std::size_t offset = 0; offset < tone.size(); offset += 9'600) {
+    const std::size_t length = std::min<std::size_t>(9'600, tone.size() - offset);
+    service.send(FakeOpenAiServer::audio_delta(std::span(tone).subspan(offset, length)));
+  }
   EXPECT_TRUE(monitor.wait_for_tone(translated_tone_hz)) << "the translated tone never reached " << speaker.monitor();
 
   auto first = captions.receiver.receive_for(deadline);
@@ -164,8 +194,7 @@ TEST(DriveEndToEnd, MicrophoneToProviderToSpeaker) {
   EXPECT_EQ(second.value->text, "hello");
   EXPECT_TRUE(second.value->translated);
 
-  // Stop: the service's final usage and end arrive within the wait.
-  fake.on_close(FakeClose{{fake_usage(total_tokens(30.0), "final", true), fake_ended()}, true});
+  // Stop: the session closes and the service confirms its end within the wait.
   stop.sender.send(true);
   auto outcome = task.join_for(deadline);
   ASSERT_TRUE(outcome && outcome->status == TaskOutcome<std::optional<DriveResult>>::Status::Completed);
@@ -176,8 +205,7 @@ TEST(DriveEndToEnd, MicrophoneToProviderToSpeaker) {
   EXPECT_EQ(record.value->model, "gpt-realtime-translate");
   EXPECT_TRUE(record.value->finalized);
   EXPECT_FALSE(record.value->error);
-  ASSERT_TRUE(record.value->tokens);
-  EXPECT_EQ(record.value->tokens->total_tokens, 30.0);
+  EXPECT_FALSE(record.value->tokens);  // the service reports no usage
   EXPECT_GT(record.value->connected_ms, 0u);
 }
 
