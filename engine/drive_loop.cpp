@@ -1,0 +1,308 @@
+#include "engine/drive_loop.h"
+
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include "base/select.h"
+#include "engine/provider_event_handling.h"
+
+namespace kelvra::engine {
+namespace {
+
+using boost::asio::awaitable;
+using providers::ProviderError;
+using providers::ProviderEvent;
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+constexpr std::string_view connection_lost_text = "翻译服务连接已中断";
+
+awaitable<void> wait_forever() {
+  boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, SteadyTime::max());
+  co_await timer.async_wait(boost::asio::use_awaitable);
+}
+
+// A closed and empty capture channel never completes this branch, so the
+// others are still awaited and the ticks keep the provider fed.
+awaitable<CapturedAudio> next_capture(Receiver<CapturedAudio>& capture) {
+  auto block = co_await capture.receive();
+  while (!block) co_await wait_forever();
+  co_return std::move(*block);
+}
+
+enum class Connected { Yes, Stopped, Failed };
+
+// Connects with a copy of `params` unless the stop signal changes first; a
+// connect that loses is dropped where it stands.
+awaitable<Connected> connect_unless_stopped(providers::TranslationProvider& provider,
+                                            const providers::SessionParams& params,
+                                            Sender<ProviderEvent> events, WatchReceiver<bool>& stop,
+                                            std::optional<ProviderError>& error) {
+  providers::SessionParams copy = params;
+  auto woke = co_await select(provider.connect(std::move(copy), std::move(events)), stop.changed());
+  if (woke.index() == 1) co_return Connected::Stopped;
+  auto& result = std::get<0>(woke);
+  if (result.ok()) co_return Connected::Yes;
+  error = std::move(result).error();
+  co_return Connected::Failed;
+}
+
+bool ends_final_wait(const ProviderEvent& event) {
+  return std::holds_alternative<ProviderEvent::Failed>(event.value) ||
+         std::holds_alternative<ProviderEvent::Ended>(event.value);
+}
+
+class DriveRun {
+ public:
+  DriveRun(DriveInputs inputs, UsageTracker* usage, DriveContext context)
+      : in_(std::move(inputs)), usage_(usage), context_(context) {}
+
+  awaitable<DriveResult> run() {
+    const Step connected = co_await connect_phase();
+    if (connected == Step::Stop) {
+      // Stopped before running: no ticks, no final-usage wait.
+      in_.state.stopping = true;
+      release();
+      co_return std::move(in_.state);
+    }
+    if (connected == Step::Fail) co_return fail_end();
+
+    period_ = providers::audio_tick(in_.state.provider);
+    next_tick_ = context_.clock.steady_now() + period_;
+    Step step = Step::Next;
+    while (step == Step::Next) step = co_await turn();
+    if (step == Step::Fail) co_return fail_end();
+
+    if (step == Step::Stop) in_.state.stopping = true;
+    close_provider();
+    co_await wait_for_final_usage();
+    release();
+    co_return std::move(in_.state);
+  }
+
+ private:
+  // Next: go on. Stop: the stop signal ends the run. Finish: the provider
+  // ended it. Fail: `error_` ends it.
+  enum class Step { Next, Stop, Finish, Fail };
+
+  awaitable<Step> connect_phase() {
+    const bool stop_now = in_.stop.borrow_and_mark();
+    if (!in_.provider) {
+      if (usage_) usage_->mark_connected();
+      co_return Step::Next;
+    }
+    if (stop_now) co_return Step::Stop;
+    const Step step = co_await connect_session();
+    if (step == Step::Next && usage_) usage_->mark_connected();
+    co_return step;
+  }
+
+  // A new session on a new event channel, unless the stop signal changes
+  // first; its receiver replaces the old one once it runs.
+  awaitable<Step> connect_session() {
+    auto channel = make_channel<ProviderEvent>(provider_event_capacity);
+    const Connected connected =
+        co_await connect_unless_stopped(*in_.provider, in_.params, std::move(channel.sender), in_.stop, error_);
+    if (connected == Connected::Stopped) co_return Step::Stop;
+    if (connected == Connected::Failed) co_return Step::Fail;
+    in_.events = std::move(channel.receiver);
+    co_return Step::Next;
+  }
+
+  awaitable<Step> turn() {
+    if (in_.stop.current()) co_return Step::Stop;
+    reconnect_requested_ = false;
+    auto woke = co_await select(in_.stop.changed(), next_capture(in_.capture), in_.events.receive(),
+                                context_.clock.wait_until(next_tick_));
+    Step step = Step::Next;
+    if (woke.index() == 0) {
+      step = Step::Stop;
+    } else if (woke.index() == 1) {
+      step = on_capture(std::move(std::get<1>(woke)));
+    } else if (woke.index() == 2) {
+      step = co_await on_event(std::move(std::get<2>(woke)));
+    } else {
+      step = on_tick();
+    }
+    if (step == Step::Next && reconnect_requested_ && in_.provider) step = co_await reconnect();
+    co_return step;
+  }
+
+  Step on_capture(CapturedAudio block) {
+    const std::optional<CaptureOrigin> origin = block.origin;
+    std::vector<ByteBuffer> batches = push_capture_chunk(in_.state, std::move(block));
+    for (ByteBuffer& batch : batches) {
+      // The next turn stops; a superseded capture's batches are dropped.
+      if (in_.stop.current()) break;
+      if (origin && !capture_is_current(*origin)) break;
+      if (!send(std::move(batch))) return Step::Fail;
+    }
+    return Step::Next;
+  }
+
+  Step on_tick() {
+    next_tick_ = next_tick_after(next_tick_, period_, context_.clock.steady_now());
+    std::optional<ByteBuffer> silence = take_silence_fill(in_.state);
+    if (silence && !send(std::move(*silence))) return Step::Fail;
+    return Step::Next;
+  }
+
+  bool send(ByteBuffer batch) {
+    auto sent = send_provider_audio(in_.provider.get(), in_.state.provider, std::move(batch));
+    if (sent.ok()) return true;
+    error_ = sent.error();
+    return false;
+  }
+
+  awaitable<Step> on_event(std::optional<ProviderEvent> event) {
+    if (!event) {
+      if (in_.stop.current()) co_return Step::Stop;
+      error_ = ProviderError::protocol(std::string(connection_lost_text));
+      co_return Step::Fail;
+    }
+    if (usage_) usage_->apply(*event);
+
+    auto* audio = std::get_if<ProviderEvent::Audio>(&event->value);
+    if (audio && in_.playback) {
+      audio::TranslatedAudio item{audio->frame.sample_rate, {}};
+      if (audio->frame.pcm) item.samples = pcm_bytes_to_samples(*audio->frame.pcm);
+      auto sent = co_await send_translated_audio(in_.stop, *in_.playback, std::move(item));
+      const Step step = forwarded(std::move(sent));
+      if (step != Step::Next) co_return step;
+    }
+    auto* transcript = std::get_if<ProviderEvent::Transcript>(&event->value);
+    if (transcript && in_.captions) {
+      CaptionMessage message{in_.state.direction, transcript->text, transcript->translated, transcript->stage};
+      if (in_.stop.current()) co_return Step::Stop;
+      auto sent = co_await send_caption_message(in_.stop, *in_.captions, std::move(message));
+      const Step step = forwarded(std::move(sent));
+      if (step != Step::Next) co_return step;
+    }
+
+    ProviderEventOutcome outcome = handle_provider_event(in_.state, std::move(*event));
+    switch (outcome.kind) {
+      case ProviderEventOutcome::Kind::Continue: co_return Step::Next;
+      case ProviderEventOutcome::Kind::Finished: co_return Step::Finish;
+      case ProviderEventOutcome::Kind::Reconnect: reconnect_requested_ = true; co_return Step::Next;
+      case ProviderEventOutcome::Kind::Error: error_ = ProviderError::protocol(std::move(outcome.text)); co_return Step::Fail;
+    }
+    co_return Step::Next;
+  }
+
+  Step forwarded(Result<ForwardSend, ProviderError> result) {
+    if (!result.ok()) {
+      error_ = std::move(result).error();
+      return Step::Fail;
+    }
+    return result.value() == ForwardSend::Stopped ? Step::Stop : Step::Next;
+  }
+
+  // The stop signal is watched here too: a stop while the new session is
+  // being set up ends the direction at once.
+  awaitable<Step> reconnect() {
+    close_provider();
+    if (in_.stop.current()) co_return Step::Stop;
+    co_return co_await connect_session();
+  }
+
+  awaitable<void> wait_for_final_usage() {
+    if (!usage_) co_return;
+    usage_->mark_ended();
+    if (usage_->record().finalized || !confirms_session_end(in_.state.provider)) co_return;
+    const SteadyTime deadline = context_.clock.steady_now() + context_.timings.final_usage_wait;
+    for (;;) {
+      auto woke = co_await select(in_.events.receive(), context_.clock.wait_until(deadline));
+      if (woke.index() == 1) {
+        usage_->set_error("usage_confirmation_timeout");
+        co_return;
+      }
+      auto& event = std::get<0>(woke);
+      if (!event) {
+        usage_->set_error("usage_stream_closed");
+        co_return;
+      }
+      usage_->apply(*event);
+      if (ends_final_wait(*event)) co_return;
+    }
+  }
+
+  void close_provider() {
+    if (in_.provider) in_.provider->close();
+  }
+
+  void release() {
+    in_.captions.reset();
+    in_.playback.reset();
+    close_provider();
+    in_.provider.reset();
+    in_.events.close();
+    in_.capture.close();
+  }
+
+  DriveResult fail_end() {
+    release();
+    return fail(std::move(*error_));
+  }
+
+  DriveInputs in_;
+  UsageTracker* usage_;
+  DriveContext context_;
+  std::optional<ProviderError> error_;
+  bool reconnect_requested_ = false;
+  std::chrono::steady_clock::duration period_{};
+  SteadyTime next_tick_{};
+};
+
+}  // namespace
+
+SteadyTime next_tick_after(SteadyTime previous, std::chrono::steady_clock::duration period, SteadyTime now) {
+  if (now < previous + period) return previous + period;
+  return previous + ((now - previous) / period + 1) * period;
+}
+
+awaitable<DriveResult> run_drive_loop(DriveInputs inputs, UsageTracker* usage, DriveContext context) {
+  DriveRun run(std::move(inputs), usage, context);
+  co_return co_await run.run();
+}
+
+awaitable<DriveResult> drive_meeting_direction(DriveInputs inputs, UsageInit usage_init, DriveContext context) {
+  const api::MeetingDirection direction = inputs.state.direction;
+  const providers::ProviderKind kind = inputs.state.provider;
+  UsageTracker tracker = start_usage_record(std::move(usage_init), direction, kind, context.clock);
+  DriveResult result = co_await run_drive_loop(std::move(inputs), &tracker, context);
+  if (!result.ok()) tracker.set_error(provider_error_text(result.error()));
+  tracker.finish();
+  co_return result;
+}
+
+awaitable<DriveResult> drive_venue_output(DriveInputs inputs, DriveContext context) {
+  co_return co_await run_drive_loop(std::move(inputs), nullptr, context);
+}
+
+awaitable<Result<ForwardSend, ProviderError>> send_translated_audio(WatchReceiver<bool>& stop,
+                                                                      Sender<audio::TranslatedAudio>& playback,
+                                                                      audio::TranslatedAudio item) {
+  auto woke = co_await select(stop.changed(), playback.send(std::move(item)));
+  if (woke.index() == 0) co_return ForwardSend::Stopped;
+  if (std::get<1>(woke)) co_return ForwardSend::Sent;
+  co_return fail(ProviderError::protocol("playback worker closed"));
+}
+
+awaitable<Result<ForwardSend, ProviderError>> send_caption_message(WatchReceiver<bool>& stop,
+                                                                     Sender<CaptionMessage>& captions,
+                                                                     CaptionMessage item) {
+  if (stop.has_changed() || stop.sender_gone()) co_return ForwardSend::Stopped;
+  auto tried = captions.try_send(std::move(item));
+  if (tried.status == SendStatus::Sent) co_return ForwardSend::Sent;
+  if (tried.status == SendStatus::Closed) co_return fail(ProviderError::protocol("caption worker closed"));
+  auto woke = co_await select(stop.changed(), captions.send(std::move(*tried.returned)));
+  if (woke.index() == 0) co_return ForwardSend::Stopped;
+  if (std::get<1>(woke)) co_return ForwardSend::Sent;
+  co_return fail(ProviderError::protocol("caption worker closed"));
+}
+
+}  // namespace kelvra::engine

@@ -1,0 +1,79 @@
+#include "testing/fake_provider/manual_wait_clock.h"
+
+#include <algorithm>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/system/system_error.hpp>
+
+namespace kelvra::testing {
+namespace {
+
+constexpr auto generous = std::chrono::seconds(30);
+
+}  // namespace
+
+ManualWaitClock::ManualWaitClock(std::chrono::system_clock::time_point start) : clock_(start) {}
+
+boost::asio::awaitable<void> ManualWaitClock::wait_until(std::chrono::steady_clock::time_point deadline) {
+  auto executor = co_await boost::asio::this_coro::executor;
+  auto timer = std::make_shared<boost::asio::steady_timer>(executor, std::chrono::steady_clock::time_point::max());
+  {
+    std::lock_guard lock(mutex_);
+    if (clock_.steady_now() >= deadline) co_return;
+    waiters_.push_back({deadline, timer});
+    changed_.notify_all();
+  }
+  // However the wait ends, it leaves the list.
+  struct Unregister {
+    ManualWaitClock& clock;
+    std::shared_ptr<boost::asio::steady_timer> timer;
+    ~Unregister() {
+      std::lock_guard lock(clock.mutex_);
+      std::erase_if(clock.waiters_, [&](const Waiter& waiter) { return waiter.timer == timer; });
+      clock.changed_.notify_all();
+    }
+  } unregister{*this, timer};
+  for (;;) {
+    co_await timer->async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));
+    if (clock_.steady_now() >= deadline) co_return;
+    auto cancellation = co_await boost::asio::this_coro::cancellation_state;
+    if (cancellation.cancelled() != boost::asio::cancellation_type::none) {
+      throw boost::system::system_error(boost::asio::error::operation_aborted);
+    }
+    timer->expires_at(std::chrono::steady_clock::time_point::max());
+  }
+}
+
+void ManualWaitClock::advance(std::chrono::nanoseconds by) {
+  std::lock_guard lock(mutex_);
+  clock_.advance(by);
+  const auto now = clock_.steady_now();
+  for (const Waiter& waiter : waiters_) {
+    if (waiter.deadline <= now) {
+      boost::asio::post(waiter.timer->get_executor(), [timer = waiter.timer] { timer->cancel(); });
+    }
+  }
+}
+
+std::size_t ManualWaitClock::waiters() const {
+  std::lock_guard lock(mutex_);
+  return waiters_.size();
+}
+
+bool ManualWaitClock::wait_for_waiters(std::size_t count) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, generous, [&] { return waiters_.size() >= count; });
+}
+
+bool ManualWaitClock::wait_for_waiter_at(std::chrono::steady_clock::time_point deadline) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, generous, [&] {
+    return std::any_of(waiters_.begin(), waiters_.end(),
+                       [&](const Waiter& waiter) { return waiter.deadline == deadline; });
+  });
+}
+
+}  // namespace kelvra::testing
