@@ -1,0 +1,191 @@
+#include "providers/json_socket_tasks.h"
+
+#include <boost/asio/buffer.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket/error.hpp>
+
+#include "base/pcm_batcher.h"
+#include "base/select.h"
+#include "base/task.h"
+#include "base/unicode.h"
+#include "providers/provider_audio_input.h"
+#include "providers/service_error_text.h"
+
+namespace kelvra::providers {
+namespace {
+
+namespace websocket = boost::beast::websocket;
+using boost::asio::awaitable;
+using SharedWebSocket = std::shared_ptr<net::WebSocketStream>;
+
+constexpr std::size_t long_batch_bytes = 9'600;
+constexpr std::size_t short_batch_bytes = 3'200;
+
+bool is_end_of_stream(const boost::system::error_code& ec) {
+  return ec == boost::asio::error::eof || ec == boost::asio::ssl::error::stream_truncated;
+}
+
+// Releases what is still queued when the writer ends, instead of keeping it
+// until the provider drops its sender.
+struct DrainOnExit {
+  Receiver<AudioFrame>& frames;
+  ~DrainOnExit() {
+    frames.close();
+    while (frames.try_receive().status == ReceiveStatus::Received) {
+    }
+  }
+};
+
+// Sends every whole batch the frame completes; false when a send failed.
+awaitable<bool> send_batches(net::WebSocketStream& socket, PcmBatcher& batcher, const AudioFrame& frame,
+                             const JsonSessionHooks& hooks) {
+  if (!frame.pcm) co_return true;
+  for (const ByteBuffer& batch : batcher.append(*frame.pcm)) {
+    const std::string message = hooks.build_audio_message(batch);
+    if (co_await send_text_frame(socket, message)) co_return false;
+  }
+  co_return true;
+}
+
+awaitable<void> run_writer(SharedWebSocket socket, Receiver<AudioFrame> frames,
+                           std::shared_ptr<std::atomic<bool>> closed, JsonSessionHooks hooks,
+                           std::shared_ptr<IdleTimer> idle_timer, WriterParameters parameters) {
+  DrainOnExit drain{frames};
+  PcmBatcher batcher(parameters.batch_bytes);
+  bool audio_since_expiry = false;
+  bool senders_gone = false;
+  for (;;) {
+    std::optional<AudioFrame> frame;
+    if (senders_gone) {
+      co_await idle_timer->wait(parameters.idle_period);
+    } else {
+      auto first = co_await select(frames.receive(), idle_timer->wait(parameters.idle_period));
+      if (first.index() == 0) {
+        frame = std::move(std::get<0>(first));
+        if (!frame) {
+          senders_gone = true;
+          continue;
+        }
+      }
+    }
+
+    if (frame) {
+      audio_since_expiry = true;
+      if (!co_await send_batches(*socket, batcher, *frame, hooks)) co_return;
+      continue;
+    }
+    if (closed->load()) {
+      // Frames accepted before the close still go out, in order; the partial
+      // batch does not.
+      for (auto queued = frames.try_receive(); queued.status == ReceiveStatus::Received;
+           queued = frames.try_receive()) {
+        if (!co_await send_batches(*socket, batcher, *queued.value, hooks)) co_return;
+      }
+      if (hooks.closing_message.empty()) {
+        // Either way the session is over; a failed close needs nothing more.
+        co_await socket->async_close(websocket::close_code::normal);
+      } else {
+        co_await send_text_frame(*socket, hooks.closing_message);
+      }
+      co_return;
+    }
+    if (audio_since_expiry) {
+      audio_since_expiry = false;
+      continue;
+    }
+    const std::string silence = hooks.build_audio_message(batcher.silence());
+    co_await send_text_frame(*socket, silence);
+  }
+}
+
+awaitable<void> run_reader(SharedWebSocket socket, Sender<ProviderEvent> events,
+                           std::shared_ptr<std::atomic<bool>> closed, JsonSessionHooks hooks) {
+  for (;;) {
+    ServerRead read = co_await read_server_text(*socket);
+    if (std::holds_alternative<StreamEnd>(read)) co_return;
+    if (auto* failure = std::get_if<ReadFailure>(&read)) {
+      // Our own close frame aborts the read that was waiting.
+      if (failure->aborted && closed->load()) co_return;
+      ProviderEvent failed{ProviderEvent::Failed{"socket read failed"}};
+      co_await events.send(std::move(failed));
+      co_return;
+    }
+    if (auto* close = std::get_if<ServerClose>(&read)) {
+      if (closed->load()) co_return;
+      ProviderEvent failed{ProviderEvent::Failed{relay_close_text(close->frame)}};
+      co_await events.send(std::move(failed));
+      co_return;
+    }
+    std::vector<ProviderEvent> parsed = hooks.parse(std::get<ServerText>(read).text);
+    for (ProviderEvent& event : parsed) {
+      auto* failed = std::get_if<ProviderEvent::Failed>(&event.value);
+      if (failed && failed->text) failed->text = clean_service_error_text(*failed->text, hooks.secret);
+      const bool last = failed || std::holds_alternative<ProviderEvent::Ended>(event.value);
+      // A closed event channel drops the event; reading goes on.
+      co_await events.send(std::move(event));
+      if (last) co_return;
+    }
+  }
+}
+
+}  // namespace
+
+awaitable<ServerRead> read_server_text(net::WebSocketStream& socket) {
+  boost::beast::flat_buffer buffer;
+  auto [ec, n] = co_await socket.async_read(buffer);
+  if (ec == websocket::error::closed) {
+    const websocket::close_reason& reason = socket.reason();
+    if (reason.code == websocket::close_code::none) co_return ServerClose{};
+    co_return ServerClose{CloseFrame{static_cast<std::uint16_t>(reason.code),
+                                     std::string(reason.reason.data(), reason.reason.size())}};
+  }
+  if (is_end_of_stream(ec)) co_return StreamEnd{};
+  if (ec) co_return ReadFailure{ec.message(), ec == boost::asio::error::operation_aborted};
+  std::string text = boost::beast::buffers_to_string(buffer.data());
+  if (socket.got_binary()) text = utf8_lossy(text);
+  co_return ServerText{std::move(text)};
+}
+
+awaitable<Result<std::string, ProviderError>> read_handshake_text(net::WebSocketStream& socket) {
+  ServerRead read = co_await read_server_text(socket);
+  if (auto* text = std::get_if<ServerText>(&read)) co_return std::move(text->text);
+  if (auto* close = std::get_if<ServerClose>(&read)) co_return fail(ProviderError::network(relay_close_text(close->frame)));
+  if (auto* failure = std::get_if<ReadFailure>(&read)) co_return fail(ProviderError::network(failure->description));
+  co_return fail(ProviderError::network("socket closed"));
+}
+
+awaitable<std::optional<std::string>> send_text_frame(net::WebSocketStream& socket, std::string_view text) {
+  socket.text(true);
+  auto [ec, n] = co_await socket.async_write(boost::asio::buffer(text.data(), text.size()));
+  if (ec) co_return ec.message();
+  co_return std::nullopt;
+}
+
+bool close_message_wants_long_batches(std::string_view closing_message) {
+  return closing_message.find("session.close") != std::string_view::npos;
+}
+
+WriterParameters writer_parameters_for(std::string_view closing_message) {
+  if (close_message_wants_long_batches(closing_message)) {
+    return {long_batch_bytes, std::chrono::milliseconds(200)};
+  }
+  return {short_batch_bytes, std::chrono::milliseconds(100)};
+}
+
+Sender<AudioFrame> start_socket_tasks(net::WebSocketStream socket, Sender<ProviderEvent> events,
+                                      std::shared_ptr<std::atomic<bool>> closed, JsonSessionHooks hooks,
+                                      std::shared_ptr<IdleTimer> idle_timer,
+                                      std::optional<WriterParameters> parameters) {
+  auto channel = make_channel<AudioFrame>(writer_channel_capacity);
+  const WriterParameters chosen = parameters.value_or(writer_parameters_for(hooks.closing_message));
+  // Beast allows one read and one write in flight on a stream, so the two
+  // tasks share it: the writer only writes, the reader only reads.
+  auto shared = std::make_shared<net::WebSocketStream>(std::move(socket));
+  auto executor = shared->get_executor();
+  spawn_task(executor, run_writer(shared, std::move(channel.receiver), closed, hooks, std::move(idle_timer), chosen));
+  spawn_task(executor, run_reader(shared, std::move(events), std::move(closed), std::move(hooks)));
+  return std::move(channel.sender);
+}
+
+}  // namespace kelvra::providers

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <boost/asio/awaitable.hpp>
+
+#include "base/channel.h"
+#include "base/result.h"
+#include "net/websocket_client.h"
+#include "providers/audio_frame.h"
+#include "providers/idle_timer.h"
+#include "providers/managed_relay.h"
+#include "providers/provider_error.h"
+#include "providers/provider_event.h"
+
+namespace kelvra::providers {
+
+// One read of a service's socket: a text (a binary frame's bytes read as
+// UTF-8, invalid sequences replaced), the server's close frame (nothing when
+// it carried no status), the end of the stream, or a read error. Ping and
+// pong frames never surface.
+struct ServerText {
+  std::string text;
+};
+struct ServerClose {
+  std::optional<CloseFrame> frame;
+};
+struct StreamEnd {};
+struct ReadFailure {
+  std::string description;
+  bool aborted = false;  // ended here: a close of our own, or cancellation
+};
+using ServerRead = std::variant<ServerText, ServerClose, StreamEnd, ReadFailure>;
+
+// For the handshakes, which own the socket until the tasks start.
+boost::asio::awaitable<ServerRead> read_server_text(net::WebSocketStream& socket);
+// Sends one text frame; the error's description when it fails.
+boost::asio::awaitable<std::optional<std::string>> send_text_frame(net::WebSocketStream& socket,
+                                                                   std::string_view text);
+
+// The next server text while a session is being set up. A close frame
+// gives Network with its close text, the end of the stream Network "socket
+// closed", a read error Network with the error's description.
+boost::asio::awaitable<Result<std::string, ProviderError>> read_handshake_text(net::WebSocketStream& socket);
+
+// What a JSON service plugs into its two socket tasks.
+struct JsonSessionHooks {
+  // One PCM batch as the text of one service message.
+  std::function<std::string(std::span<const std::uint8_t> pcm)> build_audio_message;
+  // Sent at the first idle expiry after close(). Empty: the service has no
+  // such message, and the writer sends a WebSocket close frame instead.
+  std::string closing_message;
+  // The events one server text stands for, in order; none is fine. A Failed
+  // or Ended event ends the reader after it is sent.
+  std::function<std::vector<ProviderEvent>(std::string_view text)> parse;
+  // The session's key or relay token, hidden in every Failed text that the
+  // parser gives.
+  std::string secret;
+};
+
+// Bytes per audio message and the writer's idle period.
+struct WriterParameters {
+  std::size_t batch_bytes = 0;
+  std::chrono::nanoseconds idle_period{0};
+};
+
+// True when the closing message contains "session.close" (OpenAI).
+bool close_message_wants_long_batches(std::string_view closing_message);
+// 9,600 bytes and 200 ms for long batches (200 ms of 24 kHz audio), else
+// 3,200 bytes and 100 ms (100 ms of 16 kHz audio).
+WriterParameters writer_parameters_for(std::string_view closing_message);
+
+// Starts the session's writer and reader, detached, on the socket's executor
+// and returns the sending side of the writer's 128-frame channel.
+//
+// Writer: cuts the frames into batches of `batch_bytes` and sends each as one
+// message; after an idle period without frames it sends one batch of
+// silence, and repeats that every period; at the first expiry after `closed`
+// is set it sends what is still queued, then the closing message, and ends.
+// A failed audio send ends it. Reader: turns each server text into events
+// through `hooks.parse`, waiting for room on `events`; it ends at the end of
+// the stream, a read error ("socket read failed"), a close frame (quietly
+// when `closed` is set, else with the close text), or a Failed or Ended
+// event. Both hold only what they are given, never the provider.
+Sender<AudioFrame> start_socket_tasks(net::WebSocketStream socket, Sender<ProviderEvent> events,
+                                      std::shared_ptr<std::atomic<bool>> closed, JsonSessionHooks hooks,
+                                      std::shared_ptr<IdleTimer> idle_timer,
+                                      std::optional<WriterParameters> parameters = std::nullopt);
+
+}  // namespace kelvra::providers

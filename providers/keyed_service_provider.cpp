@@ -1,0 +1,35 @@
+#include "providers/keyed_service_provider.h"
+
+#include "net/websocket_client.h"
+
+namespace kelvra::providers {
+
+KeyedServiceProvider::KeyedServiceProvider(std::optional<std::string> api_key,
+                                           std::optional<std::string> endpoint_override,
+                                           ConnectionSettings settings)
+    : api_key_(std::move(api_key)), endpoint_override_(std::move(endpoint_override)), settings_(std::move(settings)) {}
+
+std::optional<KeyedServiceProvider::Route> KeyedServiceProvider::relay_route() const {
+  if (!relay_) return std::nullopt;
+  return Route{relay_->url, relay_request_headers(*relay_), relay_->access_token};
+}
+
+SessionReady KeyedServiceProvider::start_streaming(net::WebSocketStream socket, Sender<ProviderEvent> events,
+                                                   JsonSessionHooks hooks, ProviderKind kind) {
+  Sender<AudioFrame> writer =
+      start_socket_tasks(std::move(socket), std::move(events), input_->closed, std::move(hooks), settings_.idle_timer);
+  install_audio_writer(*input_, std::move(writer));
+  return session_ready_for(kind);
+}
+
+void KeyedServiceProvider::close() { input_->closed->exchange(true); }
+
+Result<void, ProviderError> check_endpoint_override(std::string_view url) {
+  auto request = net::make_websocket_request(std::string(url), {});
+  if (request && request->scheme != "wss" && !net::is_loopback_host(request->host)) {
+    return fail(ProviderError::protocol("endpoint override must use wss:// unless it names a loopback host"));
+  }
+  return {};
+}
+
+}  // namespace kelvra::providers

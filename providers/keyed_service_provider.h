@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/result.h"
+#include "providers/connection_settings.h"
+#include "providers/json_socket_tasks.h"
+#include "providers/managed_relay.h"
+#include "providers/provider_audio_input.h"
+#include "providers/translation_provider.h"
+
+namespace kelvra::providers {
+
+// The provider object of the OpenAI and Gemini services: a personal key, an
+// optional complete endpoint URL used in place of the default one, the
+// managed relay when the session goes through it, and the audio input.
+//
+// A session task refers to this object until connect() completes; the
+// writer and reader it starts hold only the socket, the channels and the
+// closed flag. close() and send_audio() may be called from any thread.
+class KeyedServiceProvider : public TranslationProvider {
+ public:
+  KeyedServiceProvider(std::optional<std::string> api_key, std::optional<std::string> endpoint_override,
+                       ConnectionSettings settings);
+
+  // Set by the factory before the first connect, never during one.
+  void set_relay(std::optional<ManagedRelay> relay) { relay_ = std::move(relay); }
+
+  // Marks the provider closed; the writer sends the closing message at its
+  // next idle expiry. Also before connect; a later handshake clears it.
+  void close() override;
+
+ protected:
+  // Where a session connects and what it must keep out of error texts.
+  struct Route {
+    std::string url;
+    HeaderList headers;
+    std::string secret;  // the key, or the relay's access token
+  };
+  // The relay's URL and headers, when the session goes through the relay.
+  std::optional<Route> relay_route() const;
+
+  // Hands the open, set-up socket to the writer and reader, installs the
+  // new writer (clearing `closed`) and reports the service ready.
+  SessionReady start_streaming(net::WebSocketStream socket, Sender<ProviderEvent> events, JsonSessionHooks hooks,
+                               ProviderKind kind);
+
+  std::optional<std::string> api_key_;
+  std::optional<std::string> endpoint_override_;
+  std::optional<ManagedRelay> relay_;
+  ConnectionSettings settings_;
+  std::shared_ptr<ProviderAudioInput> input_ = std::make_shared<ProviderAudioInput>();
+};
+
+// A ws:// endpoint override to a host other than a loopback one would carry
+// the key in the clear: Protocol "endpoint override must use wss:// unless it
+// names a loopback host". Unparsable URLs are left to the connection step.
+Result<void, ProviderError> check_endpoint_override(std::string_view url);
+
+}  // namespace kelvra::providers

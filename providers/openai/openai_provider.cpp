@@ -1,0 +1,63 @@
+#include "providers/openai/openai_provider.h"
+
+#include "providers/openai/openai_messages.h"
+#include "providers/service_error_text.h"
+#include "providers/websocket_connect.h"
+
+namespace kelvra::providers {
+
+using boost::asio::awaitable;
+
+OpenAiProvider::OpenAiProvider(std::optional<std::string> api_key, std::optional<std::string> endpoint_override,
+                               ConnectionSettings settings)
+    : KeyedServiceProvider(std::move(api_key), std::move(endpoint_override), std::move(settings)) {}
+
+awaitable<Result<SessionReady, ProviderError>> OpenAiProvider::connect(SessionParams params,
+                                                                       Sender<ProviderEvent> events) {
+  if (!is_openai_target_language(params.target_language)) {
+    co_return fail(ProviderError::protocol("unsupported openai target " + params.target_language));
+  }
+
+  std::optional<Route> route = relay_route();
+  if (!route) {
+    const std::string host = settings_.service_host.empty() ? std::string(openai_default_host) : settings_.service_host;
+    std::string url = endpoint_override_.value_or(openai_default_endpoint(host));
+    if (names_other_openai_model(url)) co_return fail(ProviderError::protocol("not the translation model"));
+    if (!api_key_) co_return fail(ProviderError::missing_key(ProviderKind::OpenAiTranslate));
+    if (endpoint_override_) {
+      if (auto checked = check_endpoint_override(url); !checked) co_return fail(checked.error());
+    }
+    route = Route{std::move(url), {{"Authorization", "Bearer " + *api_key_}}, *api_key_};
+  }
+
+  auto connection = co_await connect_websocket(route->url, route->headers, *settings_.environment, *settings_.timings);
+  if (!connection) co_return fail(connection.error());
+  net::WebSocketStream& socket = connection->stream;
+
+  // The update goes out once, in answer to session.created; session.updated
+  // ends the handshake.
+  const std::string update = openai_update_message(params.target_language).dump();
+  OpenAiHandshakePhase phase = OpenAiHandshakePhase::AwaitCreated;
+  while (phase != OpenAiHandshakePhase::Ready) {
+    auto text = co_await read_handshake_text(socket);
+    if (!text) co_return fail(text.error());
+    if (phase == OpenAiHandshakePhase::AwaitCreated && json_event_type(*text) == "session.created") {
+      if (auto error = co_await send_text_frame(socket, update)) co_return fail(ProviderError::network(*error));
+      phase = OpenAiHandshakePhase::AwaitUpdated;
+      continue;
+    }
+    if (auto error = openai_handshake_step(phase, *text)) {
+      co_return fail(ProviderError::protocol(clean_service_error_text(*error, route->secret)));
+    }
+  }
+
+  JsonSessionHooks hooks{openai_append_message, openai_close_message().dump(), openai_provider_events,
+                         std::move(route->secret)};
+  co_return start_streaming(std::move(socket), std::move(events), std::move(hooks), ProviderKind::OpenAiTranslate);
+}
+
+Result<void, ProviderError> OpenAiProvider::send_audio(AudioFrame frame) {
+  return send_provider_audio(*input_, std::move(frame), input_sample_rate(ProviderKind::OpenAiTranslate));
+}
+
+}  // namespace kelvra::providers

@@ -1,0 +1,40 @@
+#include "providers/provider_audio_input.h"
+
+namespace kelvra::providers {
+
+Result<void, ProviderError> push_provider_audio(ProviderAudioInput& input, AudioFrame frame) {
+  if (input.closed->load()) return fail(ProviderError::protocol("provider session already closed"));
+  // A refused frame comes back in `outcome` and is released after the lock.
+  TrySendResult<AudioFrame> outcome{SendStatus::Sent, std::nullopt};
+  {
+    std::lock_guard lock(input.pcm_lock);
+    if (!input.writer) return fail(ProviderError::protocol("provider audio writer not started"));
+    outcome = input.writer->try_send(std::move(frame));
+  }
+  switch (outcome.status) {
+    case SendStatus::Sent: return {};
+    case SendStatus::Full: return fail(ProviderError::network("provider audio input backlog exceeded"));
+    case SendStatus::Closed: return fail(ProviderError::network("provider audio writer closed"));
+  }
+  return {};
+}
+
+Result<void, ProviderError> send_provider_audio(ProviderAudioInput& input, AudioFrame frame,
+                                                std::uint32_t expected_rate) {
+  if (frame.sample_rate != expected_rate) {
+    return fail(ProviderError::sample_rate_mismatch(frame.sample_rate, expected_rate));
+  }
+  return push_provider_audio(input, std::move(frame));
+}
+
+void install_audio_writer(ProviderAudioInput& input, Sender<AudioFrame> writer) {
+  // The old sender is dropped after the lock is released.
+  std::optional<Sender<AudioFrame>> previous;
+  {
+    std::lock_guard lock(input.pcm_lock);
+    previous = std::exchange(input.writer, std::move(writer));
+  }
+  input.closed->store(false);
+}
+
+}  // namespace kelvra::providers

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "base/channel.h"
+#include "base/result.h"
+#include "providers/audio_frame.h"
+#include "providers/provider_error.h"
+
+namespace kelvra::providers {
+
+// Frames waiting for a session's writer; the 129th is refused.
+inline constexpr std::size_t writer_channel_capacity = 128;
+
+// The audio path into a provider's current session, shared by the provider
+// object and its session's tasks.
+//
+// `closed` has its own reference count so the writer and reader hold it
+// without the provider: close() sets it, a new session's writer installation
+// clears it. `writer` is the sending side of the current session's writer
+// channel, absent until the first handshake completes; `pcm_lock` guards it
+// so that a frame goes either to the old writer or to the new one.
+struct ProviderAudioInput {
+  std::shared_ptr<std::atomic<bool>> closed = std::make_shared<std::atomic<bool>>(false);
+  std::mutex pcm_lock;
+  std::optional<Sender<AudioFrame>> writer;
+};
+
+// Hands `frame` to the current writer without waiting. Errors: Protocol
+// "provider session already closed" or "provider audio writer not started";
+// Network "provider audio input backlog exceeded" (128 frames queued) or
+// "provider audio writer closed". A refused frame is released. Any thread.
+Result<void, ProviderError> push_provider_audio(ProviderAudioInput& input, AudioFrame frame);
+
+// send_audio's common body: a frame at any rate but `expected_rate` is
+// refused with SampleRateMismatch (and released), otherwise pushed.
+Result<void, ProviderError> send_provider_audio(ProviderAudioInput& input, AudioFrame frame,
+                                                std::uint32_t expected_rate);
+
+// Puts a new session's writer in place of the old one (whose channel closes
+// when that was its last sender), then clears `closed`.
+void install_audio_writer(ProviderAudioInput& input, Sender<AudioFrame> writer);
+
+}  // namespace kelvra::providers

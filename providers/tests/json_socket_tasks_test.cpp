@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "providers/json_socket_tasks.h"
+#include "providers/provider_audio_input.h"
+#include "providers/tests/session_harness.h"
+#include "providers/websocket_connect.h"
+#include "testing/scripted_json_server.h"
+
+namespace kelvra::providers {
+namespace {
+
+using boost::asio::awaitable;
+using testing::ScriptedJsonServer;
+
+constexpr auto period = 100ms;
+const std::string secret = "sk-secret";
+
+// A batch written so tests can read it back: silence, or its first and last byte.
+std::string describe_batch(std::span<const std::uint8_t> pcm) {
+  if (std::all_of(pcm.begin(), pcm.end(), [](std::uint8_t byte) { return byte == 0; })) {
+    return fmt::format("silence {}", pcm.size());
+  }
+  return fmt::format("audio {} {}..{}", pcm.size(), pcm.front(), pcm.back());
+}
+
+awaitable<std::optional<Sender<AudioFrame>>> open_tasks(std::string url, Sender<ProviderEvent> events,
+                                                        std::shared_ptr<std::atomic<bool>> closed,
+                                                        JsonSessionHooks hooks, std::shared_ptr<IdleTimer> timer,
+                                                        WriterParameters parameters) {
+  static const FakeEnvironment no_proxy;
+  auto connection = co_await connect_websocket(url, {}, no_proxy);
+  if (!connection) co_return std::nullopt;
+  co_return start_socket_tasks(std::move(connection->stream), std::move(events), std::move(closed),
+                               std::move(hooks), std::move(timer), parameters);
+}
+
+class SocketTasks : public ::testing::Test {
+ protected:
+  // Starts the tasks on a plain server that records and never answers.
+  void start(JsonSessionHooks hooks) {
+    auto events = make_channel<ProviderEvent>(64);
+    events_.emplace(std::move(events.receiver));
+    auto outcome = runtime_
+                       .spawn(open_tasks(server_.url(), std::move(events.sender), input_.closed, std::move(hooks),
+                                         time_.timer, {3'200, period}))
+                       .join_for(10s);
+    ASSERT_TRUE(outcome && outcome->value && *outcome->value);
+    install_audio_writer(input_, std::move(**outcome->value));
+  }
+  static JsonSessionHooks hooks(std::string closing_message) {
+    return {describe_batch, std::move(closing_message),
+            [](std::string_view text) {
+              std::vector<ProviderEvent> events;
+              if (text.starts_with("fail")) {
+                events.push_back({ProviderEvent::Failed{std::string(text)}});
+              } else {
+                events.push_back({ProviderEvent::Transcript{std::string(text), false, TranscriptStage::Delta}});
+              }
+              return events;
+            },
+            secret};
+  }
+  void push(std::size_t bytes, std::uint8_t value) {
+    ASSERT_TRUE(push_provider_audio(input_, frame_of(bytes, value, 16'000)));
+  }
+  std::string next_event() {
+    auto received = events_->receive_for(10s);
+    if (received.status == ReceiveStatus::Received) return describe(*received.value);
+    return received.status == ReceiveStatus::Disconnected ? "(none)" : "(timeout)";
+  }
+
+  ManualTime time_;
+  ScriptedJsonServer server_{{}};
+  ProviderAudioInput input_;
+  std::optional<Receiver<ProviderEvent>> events_;
+  Runtime runtime_{"kelvra-test-session"};
+};
+
+TEST_F(SocketTasks, WriterBatchesAudioAndFillsIdlePeriodsWithSilence) {
+  start(hooks("bye"));
+  // Nothing queued: the first expiry already sends silence.
+  ASSERT_TRUE(time_.step(period));
+  ASSERT_TRUE(server_.wait_for_messages(1));
+
+  push(5'000, 1);  // one batch; 1,800 bytes wait
+  ASSERT_TRUE(server_.wait_for_messages(2));
+  ASSERT_TRUE(time_.step(period));  // audio came in this period: no silence
+  ASSERT_TRUE(time_.step(period));  // a second quiet period: silence
+  ASSERT_TRUE(server_.wait_for_messages(3));
+  ASSERT_TRUE(time_.step(period));  // and again each period
+  ASSERT_TRUE(server_.wait_for_messages(4));
+  push(1'400, 2);  // completes the waiting batch
+  ASSERT_TRUE(server_.wait_for_messages(5));
+  push(4'000, 3);  // one more batch; 800 bytes wait and are never sent
+  ASSERT_TRUE(server_.wait_for_messages(6));
+
+  input_.closed->store(true);
+  ASSERT_TRUE(time_.step(period));  // the closing message, then the writer ends
+  ASSERT_TRUE(server_.wait_for_messages(7));
+  EXPECT_EQ(server_.messages(),
+            (std::vector<std::string>{"silence 3200", "audio 3200 1..1", "silence 3200", "silence 3200",
+                                      "audio 3200 1..2", "audio 3200 3..3", "bye"}));
+  // The ended writer closed its channel (it may still be finishing the send).
+  input_.closed->store(false);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  auto pushed = push_provider_audio(input_, frame_of(2, 4, 16'000));
+  while (pushed && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+    pushed = push_provider_audio(input_, frame_of(2, 4, 16'000));
+  }
+  ASSERT_FALSE(pushed);
+  EXPECT_EQ(pushed.error(), ProviderError::network("provider audio writer closed"));
+}
+
+TEST_F(SocketTasks, ReaderParsesTextsAndCleansFailures) {
+  start(hooks("bye"));
+  server_.send_binary("caf\xC3\xA9 \xFF!");
+  server_.send("fail: key sk-secret, Authorization: Bearer other");
+  EXPECT_EQ(next_event(), "Source delta café \xEF\xBF\xBD!");
+  EXPECT_EQ(next_event(), "Failed fail: key <redacted>, Authorization: Bearer <redacted>");
+  EXPECT_EQ(next_event(), "(none)");
+}
+
+TEST(WriterParameters, LongBatchesOnlyForTheSessionCloseMessage) {
+  EXPECT_TRUE(close_message_wants_long_batches(R"({"type":"session.close"})"));
+  EXPECT_FALSE(close_message_wants_long_batches(R"({"type":"session.finish"})"));
+  const WriterParameters long_batches = writer_parameters_for(R"({"type":"session.close"})");
+  EXPECT_EQ(long_batches.batch_bytes, 9'600u);
+  EXPECT_EQ(long_batches.idle_period, 200ms);
+  const WriterParameters short_batches = writer_parameters_for("");
+  EXPECT_EQ(short_batches.batch_bytes, 3'200u);
+  EXPECT_EQ(short_batches.idle_period, 100ms);
+}
+
+}  // namespace
+}  // namespace kelvra::providers
