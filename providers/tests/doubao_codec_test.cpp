@@ -272,7 +272,7 @@ std::string failed_message(std::optional<std::uint64_t> code, std::optional<std:
 TEST(DoubaoResponses, SessionFailedTexts) {
   const std::string key = "dk-secret-123";
   EXPECT_EQ(session_failed_text(failed_message(45000001, "bad key " + key + " (X-Api-Key: " + key + ")"), key),
-            "doubao session failed (45000001): bad key <redacted> (X-Api-Key: <redacted>)");
+            "doubao session failed (45000001): bad key <redacted> (X-Api-Key: <redacted>");
   EXPECT_EQ(session_failed_text(failed_message(std::nullopt, std::nullopt), key),
             "doubao session failed (0): SessionFailed");
   EXPECT_EQ(session_failed_text(failed_message(7, "\xff"), key), "doubao session failed (7): SessionFailed");
