@@ -131,7 +131,7 @@ awaitable<void> run_reader(SharedWebSocket socket, Sender<ProviderEvent> events,
 
 }  // namespace
 
-awaitable<ServerRead> read_server_text(net::WebSocketStream& socket) {
+awaitable<ServerFrameRead> read_server_frame(net::WebSocketStream& socket) {
   boost::beast::flat_buffer buffer;
   auto [ec, n] = co_await socket.async_read(buffer);
   if (ec == websocket::error::closed) {
@@ -142,9 +142,18 @@ awaitable<ServerRead> read_server_text(net::WebSocketStream& socket) {
   }
   if (is_end_of_stream(ec)) co_return StreamEnd{};
   if (ec) co_return ReadFailure{ec.message(), ec == boost::asio::error::operation_aborted};
-  std::string text = boost::beast::buffers_to_string(buffer.data());
-  if (socket.got_binary()) text = utf8_lossy(text);
-  co_return ServerText{std::move(text)};
+  co_return ServerFrame{boost::beast::buffers_to_string(buffer.data()), socket.got_binary()};
+}
+
+awaitable<ServerRead> read_server_text(net::WebSocketStream& socket) {
+  ServerFrameRead read = co_await read_server_frame(socket);
+  if (auto* frame = std::get_if<ServerFrame>(&read)) {
+    if (frame->binary) co_return ServerText{utf8_lossy(frame->bytes)};
+    co_return ServerText{std::move(frame->bytes)};
+  }
+  if (auto* close = std::get_if<ServerClose>(&read)) co_return std::move(*close);
+  if (auto* failure = std::get_if<ReadFailure>(&read)) co_return std::move(*failure);
+  co_return StreamEnd{};
 }
 
 awaitable<Result<std::string, ProviderError>> read_handshake_text(net::WebSocketStream& socket) {
@@ -158,6 +167,14 @@ awaitable<Result<std::string, ProviderError>> read_handshake_text(net::WebSocket
 awaitable<std::optional<std::string>> send_text_frame(net::WebSocketStream& socket, std::string_view text) {
   socket.text(true);
   auto [ec, n] = co_await socket.async_write(boost::asio::buffer(text.data(), text.size()));
+  if (ec) co_return ec.message();
+  co_return std::nullopt;
+}
+
+awaitable<std::optional<std::string>> send_binary_frame(net::WebSocketStream& socket,
+                                                       std::span<const std::uint8_t> bytes) {
+  socket.binary(true);
+  auto [ec, n] = co_await socket.async_write(boost::asio::buffer(bytes.data(), bytes.size()));
   if (ec) co_return ec.message();
   co_return std::nullopt;
 }
