@@ -6,9 +6,9 @@
 #include <boost/beast/websocket/error.hpp>
 
 #include "base/pcm_batcher.h"
-#include "base/select.h"
 #include "base/task.h"
 #include "base/unicode.h"
+#include "providers/frame_wait.h"
 #include "providers/provider_audio_input.h"
 #include "providers/service_error_text.h"
 
@@ -26,16 +26,6 @@ bool is_end_of_stream(const boost::system::error_code& ec) {
   return ec == boost::asio::error::eof || ec == boost::asio::ssl::error::stream_truncated;
 }
 
-// Releases what is still queued when the writer ends, instead of keeping it
-// until the provider drops its sender.
-struct DrainOnExit {
-  Receiver<AudioFrame>& frames;
-  ~DrainOnExit() {
-    frames.close();
-    while (frames.try_receive().status == ReceiveStatus::Received) {
-    }
-  }
-};
 
 // Sends every whole batch the frame completes; false when a send failed.
 awaitable<bool> send_batches(net::WebSocketStream& socket, PcmBatcher& batcher, const AudioFrame& frame,
@@ -51,25 +41,13 @@ awaitable<bool> send_batches(net::WebSocketStream& socket, PcmBatcher& batcher, 
 awaitable<void> run_writer(SharedWebSocket socket, Receiver<AudioFrame> frames,
                            std::shared_ptr<std::atomic<bool>> closed, JsonSessionHooks hooks,
                            std::shared_ptr<IdleTimer> idle_timer, WriterParameters parameters) {
-  DrainOnExit drain{frames};
+  ReleaseQueuedFrames release{frames};
   PcmBatcher batcher(parameters.batch_bytes);
   bool audio_since_expiry = false;
   bool senders_gone = false;
   for (;;) {
-    std::optional<AudioFrame> frame;
-    if (senders_gone) {
-      co_await idle_timer->wait(parameters.idle_period);
-    } else {
-      auto first = co_await select(frames.receive(), idle_timer->wait(parameters.idle_period));
-      if (first.index() == 0) {
-        frame = std::move(std::get<0>(first));
-        if (!frame) {
-          senders_gone = true;
-          continue;
-        }
-      }
-    }
-
+    std::optional<AudioFrame> frame =
+        co_await next_frame_or_idle(frames, *idle_timer, parameters.idle_period, senders_gone);
     if (frame) {
       audio_since_expiry = true;
       if (!co_await send_batches(*socket, batcher, *frame, hooks)) co_return;

@@ -2,11 +2,11 @@
 
 #include "base/log.h"
 #include "base/pcm_batcher.h"
-#include "base/select.h"
 #include "base/task.h"
 #include "providers/doubao/doubao_requests.h"
 #include "providers/doubao/doubao_responses.h"
 #include "providers/doubao/protobuf_wire.h"
+#include "providers/frame_wait.h"
 #include "providers/json_socket_tasks.h"
 #include "providers/managed_relay.h"
 #include "providers/provider_audio_input.h"
@@ -32,34 +32,13 @@ awaitable<bool> send_batches(Messages& messages, PcmBatcher& batcher, const Audi
 
 awaitable<void> run_batcher(Receiver<AudioFrame> frames, Messages messages, std::shared_ptr<std::atomic<bool>> closed,
                             std::shared_ptr<IdleTimer> idle_timer) {
-  // Queued frames are released as soon as the batcher ends.
-  struct ReleaseQueued {
-    Receiver<AudioFrame>& frames;
-    ~ReleaseQueued() {
-      frames.close();
-      while (frames.try_receive().status == ReceiveStatus::Received) {
-      }
-    }
-  } release{frames};
+  ReleaseQueuedFrames release{frames};
 
   PcmBatcher batcher = new_pcm_batcher(doubao_batch_bytes);
   bool audio_seen = false;
   bool senders_gone = false;
   for (;;) {
-    std::optional<AudioFrame> frame;
-    if (senders_gone) {
-      co_await idle_timer->wait(doubao_tick);
-    } else {
-      auto first = co_await select(frames.receive(), idle_timer->wait(doubao_tick));
-      if (first.index() == 0) {
-        frame = std::move(std::get<0>(first));
-        if (!frame) {
-          senders_gone = true;
-          continue;
-        }
-      }
-    }
-
+    std::optional<AudioFrame> frame = co_await next_frame_or_idle(frames, *idle_timer, doubao_tick, senders_gone);
     if (frame) {
       audio_seen = true;
       if (!co_await send_batches(messages, batcher, *frame)) co_return;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "providers/doubao/doubao_requests.h"
+#include "providers/tests/doubao_test_voices.h"
 #include "providers/doubao/doubao_responses.h"
 #include "providers/doubao/protobuf_wire.h"
 
@@ -28,14 +29,6 @@ std::string text_of(std::span<const std::uint8_t> bytes) { return std::string(by
 
 const std::string format_bytes = hex("22 03 70 63 6D 38 80 7D 40 10 48 01");
 
-api::DoubaoClonedVoice ready_clone() {
-  api::DoubaoClonedVoice voice;
-  voice.slot.value = api::DoubaoVoiceSlot::Prepaid{"S_abcdef12"};
-  voice.speaker_id = "S_abcdef12";
-  voice.state = api::DoubaoVoiceState::Ready;
-  voice.model_type = 5;
-  return voice;
-}
 
 TEST(DoubaoRequests, StartMessageMatchesTheGolden) {
   const std::string expected = hex("0A 41 22 17") + "volc.service_type.10053" + hex("32 24") + session_id +
@@ -55,7 +48,7 @@ TEST(DoubaoRequests, VoiceBlocks) {
   const std::string fixed_params = hex("32 37") + params_head + hex("22 1A") + uranus + hex("42 0C") + "seed-tts-2.0";
   EXPECT_TRUE(fixed.ends_with(fixed_params)) << fixed;
 
-  const std::string cloned = text_of(build_cloned_voice_start(session_id, "zh", "en", ready_clone()).value());
+  const std::string cloned = text_of(build_cloned_voice_start(session_id, "zh", "en", ready_doubao_clone()).value());
   EXPECT_TRUE(cloned.ends_with(hex("22 0A") + "S_abcdef12" + hex("38 01 42 0C") + "seed-icl-2.0")) << cloned;
 
   const std::string mars = text_of(
@@ -71,8 +64,8 @@ TEST(DoubaoRequests, VoiceRefusals) {
             ProviderError::protocol("unsupported doubao voice"));
   EXPECT_TRUE(build_fixed_voice_start(session_id, "zh", "ja", std::string()));
 
-  EXPECT_EQ(build_cloned_voice_start(session_id, "zh", "ja", ready_clone()).error(), target_text);
-  api::DoubaoClonedVoice training = ready_clone();
+  EXPECT_EQ(build_cloned_voice_start(session_id, "zh", "ja", ready_doubao_clone()).error(), target_text);
+  api::DoubaoClonedVoice training = ready_doubao_clone();
   training.state = api::DoubaoVoiceState::Training;
   EXPECT_EQ(build_cloned_voice_start(session_id, "zh", "en", training).error(),
             ProviderError::protocol("doubao clone is not ready for translation"));

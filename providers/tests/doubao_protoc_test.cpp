@@ -11,6 +11,7 @@
 #include <string>
 
 #include "providers/doubao/doubao_requests.h"
+#include "providers/tests/doubao_test_voices.h"
 #include "testing/temporary_folder.h"
 
 namespace kelvra::providers {
@@ -112,11 +113,7 @@ TEST(DoubaoProtoc, DecodesEveryClientMessage) {
   const ProtocDecoder protoc_decoder;
   const std::string id = "00000000-0000-4000-8000-000000000000";
 
-  api::DoubaoClonedVoice clone;
-  clone.slot.value = api::DoubaoVoiceSlot::Prepaid{"S_abcdef12"};
-  clone.speaker_id = "S_abcdef12";
-  clone.state = api::DoubaoVoiceState::Active;
-  clone.model_type = 5;
+  const api::DoubaoClonedVoice clone = ready_doubao_clone();
 
   struct Row {
     ByteBuffer message;

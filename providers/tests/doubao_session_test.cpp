@@ -4,6 +4,7 @@
 #include "providers/doubao/doubao_provider.h"
 #include "providers/doubao/doubao_requests.h"
 #include "providers/doubao/protobuf_wire.h"
+#include "providers/tests/doubao_test_voices.h"
 #include "providers/tests/session_harness.h"
 #include "testing/fake_doubao_server.h"
 
@@ -31,14 +32,6 @@ std::string expected_start(std::string_view sent, std::string_view source, std::
   return text_of(build_fixed_voice_start(session_id_of(sent), source, target, voice).value());
 }
 
-api::DoubaoClonedVoice ready_clone() {
-  api::DoubaoClonedVoice voice;
-  voice.slot.value = api::DoubaoVoiceSlot::Prepaid{"S_abcdef12"};
-  voice.speaker_id = "S_abcdef12";
-  voice.state = api::DoubaoVoiceState::Ready;
-  voice.model_type = 5;
-  return voice;
-}
 
 class DoubaoSession : public ::testing::Test {
  protected:
@@ -72,9 +65,9 @@ TEST_F(DoubaoSession, StreamsBatchesSilenceAndEventsThenFinishesOnClose) {
   server.send_binary(FakeDoubaoServer::speech("fghij"));
   server.send_binary(FakeDoubaoServer::speech("x"));
   server.send_binary(FakeDoubaoServer::speech("yzABC"));
-  // A text frame while running is not read, even holding an event; 653 and
-  // unknown events are ignored.
-  server.send(FakeDoubaoServer::failed(1, "text frame"));
+  // Text frames, 653 and unknown events are ignored. (A text frame cannot
+  // carry an event above 127: its varint is never valid UTF-8.)
+  server.send(R"({"event":153})");
   server.send_binary(FakeDoubaoServer::event(653));
   server.send_binary(FakeDoubaoServer::usage({{"input_tokens", 3.0f}}));
   server.send_binary(FakeDoubaoServer::usage({{"input_tokens", 3.0f}, {"output_tokens", 4.0f}}));
@@ -190,14 +183,12 @@ TEST_F(DoubaoSession, WaitingForTheStart) {
   const Row rows[] = {
       {"failed", {ScriptStep::send_binary(FakeDoubaoServer::failed(45000001, "bad key " + key))},
        ProviderError::protocol("doubao session failed (45000001): bad key <redacted>")},
-      {"failed as text", {ScriptStep::send(FakeDoubaoServer::failed(3, "no"))},
-       ProviderError::protocol("doubao session failed (3): no")},
       {"relay close", {ScriptStep::close(4001, "INSUFFICIENT_BALANCE")},
        ProviderError::network("余额不足，翻译已停止，请充值后重试")},
       {"close without reason", {ScriptStep::close(1000)}, ProviderError::network("翻译服务连接已关闭（代码 1000）")},
       {"dropped", {ScriptStep::drop()}, ProviderError::network("closed before SessionStarted")},
       {"events before the start are dropped",
-       {ScriptStep::send_binary(FakeDoubaoServer::usage({{"total_tokens", 1.0f}})),
+       {ScriptStep::send("text"), ScriptStep::send_binary(FakeDoubaoServer::usage({{"total_tokens", 1.0f}})),
         ScriptStep::send_binary(FakeDoubaoServer::speech("ab")), ScriptStep::send_binary(FakeDoubaoServer::started())},
        std::nullopt},
   };
@@ -245,10 +236,10 @@ TEST_F(DoubaoSession, RefusesBeforeConnecting) {
       {"default source zh", key, server.url(), {}, {}, false, {}, "zh", false, combination},
       {"japanese", key, server.url(), {}, {}, false, "ja", "en", false, combination},
       {"bilingual with a voice", key, server.url(), uranus, {}, false, {}, "ja", true, zh_or_en},
-      {"bilingual with a clone", key, server.url(), {}, ready_clone(), false, {}, "en", true, zh_or_en},
+      {"bilingual with a clone", key, server.url(), {}, ready_doubao_clone(), false, {}, "en", true, zh_or_en},
       {"unknown voice", key, server.url(), "zh_female_other", {}, false, "zh", "en", false,
        ProviderError::protocol("unsupported doubao voice")},
-      {"clone through the relay", key, server.url(), {}, ready_clone(), true, "zh", "en", false,
+      {"clone through the relay", key, server.url(), {}, ready_doubao_clone(), true, "zh", "en", false,
        ProviderError::protocol("personal cloned voice cannot be used with the Kelvra managed service")},
       {"no key", {}, server.url(), {}, {}, false, "zh", "en", false, ProviderError::missing_key(ProviderKind::DoubaoAst)},
       {"dialogue endpoint", key, server.url("/api/v3/realtime/dialogue"), {}, {}, false, "zh", "en", false,
@@ -296,12 +287,12 @@ TEST_F(DoubaoSession, StartMessagesOfEachRoute) {
 
   FakeDoubaoServer personal;
   DoubaoProvider cloned(key, personal.url(), time.settings());
-  cloned.set_cloned_voice(ready_clone());
+  cloned.set_cloned_voice(ready_doubao_clone());
   SessionHarness cloned_session(cloned);
   ASSERT_TRUE(cloned_session.connect("en"));
   ASSERT_TRUE(personal.wait_for_messages(1));
   const std::string start = personal.messages()[0];
-  EXPECT_EQ(start, text_of(build_cloned_voice_start(session_id_of(start), "zh", "en", ready_clone()).value()));
+  EXPECT_EQ(start, text_of(build_cloned_voice_start(session_id_of(start), "zh", "en", ready_doubao_clone()).value()));
 }
 
 TEST_F(DoubaoSession, ReconnectReplacesTheWriterAndClearsClosed) {
