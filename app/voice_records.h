@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "api/qwen_cloned_voice.h"
+#include "api/doubao_voice_records.h"
 #include "api/qwen_workspace.h"
 
 namespace kelvra::app {
@@ -26,37 +27,10 @@ struct SavedQwenVoice {
   bool operator==(const SavedQwenVoice&) const = default;
 };
 
-// The Doubao slot a voice occupies. Equal when of the same variant with the
-// same text.
-struct DoubaoVoiceSlot {
-  struct Prepaid {
-    std::string speaker_id;
-    bool operator==(const Prepaid&) const = default;
-  };
-  struct Postpaid {
-    std::string custom_speaker_id;
-    bool operator==(const Postpaid&) const = default;
-  };
-  std::variant<Prepaid, Postpaid> value;
-
-  bool operator==(const DoubaoVoiceSlot&) const = default;
-};
-
-// The training state the Doubao service reports; the index is the service's
-// numeric status, so the order is fixed.
-enum class DoubaoVoiceState : std::uint8_t { NotFound, Training, Ready, Failed, Active };
-
-// One cloned voice at the Doubao service.
-struct DoubaoClonedVoice {
-  DoubaoVoiceSlot slot;
-  std::string speaker_id;
-  DoubaoVoiceState state = DoubaoVoiceState::NotFound;
-  std::uint32_t model_type = 0;
-  // The service's creation time, copied unchanged.
-  std::optional<std::uint64_t> created_at_ms;
-
-  bool operator==(const DoubaoClonedVoice&) const = default;
-};
+// The Doubao records live with the provider layer that speaks with them.
+using api::DoubaoClonedVoice;
+using api::DoubaoVoiceSlot;
+using api::DoubaoVoiceState;
 
 // One element of `doubao_clones`.
 struct SavedDoubaoVoice {

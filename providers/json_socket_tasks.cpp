@@ -6,9 +6,9 @@
 #include <boost/beast/websocket/error.hpp>
 
 #include "base/pcm_batcher.h"
-#include "base/select.h"
 #include "base/task.h"
 #include "base/unicode.h"
+#include "providers/frame_wait.h"
 #include "providers/provider_audio_input.h"
 #include "providers/service_error_text.h"
 
@@ -26,16 +26,6 @@ bool is_end_of_stream(const boost::system::error_code& ec) {
   return ec == boost::asio::error::eof || ec == boost::asio::ssl::error::stream_truncated;
 }
 
-// Releases what is still queued when the writer ends, instead of keeping it
-// until the provider drops its sender.
-struct DrainOnExit {
-  Receiver<AudioFrame>& frames;
-  ~DrainOnExit() {
-    frames.close();
-    while (frames.try_receive().status == ReceiveStatus::Received) {
-    }
-  }
-};
 
 // Sends every whole batch the frame completes; false when a send failed.
 awaitable<bool> send_batches(net::WebSocketStream& socket, PcmBatcher& batcher, const AudioFrame& frame,
@@ -51,25 +41,13 @@ awaitable<bool> send_batches(net::WebSocketStream& socket, PcmBatcher& batcher, 
 awaitable<void> run_writer(SharedWebSocket socket, Receiver<AudioFrame> frames,
                            std::shared_ptr<std::atomic<bool>> closed, JsonSessionHooks hooks,
                            std::shared_ptr<IdleTimer> idle_timer, WriterParameters parameters) {
-  DrainOnExit drain{frames};
+  ReleaseQueuedFrames release{frames};
   PcmBatcher batcher(parameters.batch_bytes);
   bool audio_since_expiry = false;
   bool senders_gone = false;
   for (;;) {
-    std::optional<AudioFrame> frame;
-    if (senders_gone) {
-      co_await idle_timer->wait(parameters.idle_period);
-    } else {
-      auto first = co_await select(frames.receive(), idle_timer->wait(parameters.idle_period));
-      if (first.index() == 0) {
-        frame = std::move(std::get<0>(first));
-        if (!frame) {
-          senders_gone = true;
-          continue;
-        }
-      }
-    }
-
+    std::optional<AudioFrame> frame =
+        co_await next_frame_or_idle(frames, *idle_timer, parameters.idle_period, senders_gone);
     if (frame) {
       audio_since_expiry = true;
       if (!co_await send_batches(*socket, batcher, *frame, hooks)) co_return;
@@ -131,7 +109,7 @@ awaitable<void> run_reader(SharedWebSocket socket, Sender<ProviderEvent> events,
 
 }  // namespace
 
-awaitable<ServerRead> read_server_text(net::WebSocketStream& socket) {
+awaitable<ServerFrameRead> read_server_frame(net::WebSocketStream& socket) {
   boost::beast::flat_buffer buffer;
   auto [ec, n] = co_await socket.async_read(buffer);
   if (ec == websocket::error::closed) {
@@ -142,9 +120,18 @@ awaitable<ServerRead> read_server_text(net::WebSocketStream& socket) {
   }
   if (is_end_of_stream(ec)) co_return StreamEnd{};
   if (ec) co_return ReadFailure{ec.message(), ec == boost::asio::error::operation_aborted};
-  std::string text = boost::beast::buffers_to_string(buffer.data());
-  if (socket.got_binary()) text = utf8_lossy(text);
-  co_return ServerText{std::move(text)};
+  co_return ServerFrame{boost::beast::buffers_to_string(buffer.data()), socket.got_binary()};
+}
+
+awaitable<ServerRead> read_server_text(net::WebSocketStream& socket) {
+  ServerFrameRead read = co_await read_server_frame(socket);
+  if (auto* frame = std::get_if<ServerFrame>(&read)) {
+    if (frame->binary) co_return ServerText{utf8_lossy(frame->bytes)};
+    co_return ServerText{std::move(frame->bytes)};
+  }
+  if (auto* close = std::get_if<ServerClose>(&read)) co_return std::move(*close);
+  if (auto* failure = std::get_if<ReadFailure>(&read)) co_return std::move(*failure);
+  co_return StreamEnd{};
 }
 
 awaitable<Result<std::string, ProviderError>> read_handshake_text(net::WebSocketStream& socket) {
@@ -158,6 +145,14 @@ awaitable<Result<std::string, ProviderError>> read_handshake_text(net::WebSocket
 awaitable<std::optional<std::string>> send_text_frame(net::WebSocketStream& socket, std::string_view text) {
   socket.text(true);
   auto [ec, n] = co_await socket.async_write(boost::asio::buffer(text.data(), text.size()));
+  if (ec) co_return ec.message();
+  co_return std::nullopt;
+}
+
+awaitable<std::optional<std::string>> send_binary_frame(net::WebSocketStream& socket,
+                                                       std::span<const std::uint8_t> bytes) {
+  socket.binary(true);
+  auto [ec, n] = co_await socket.async_write(boost::asio::buffer(bytes.data(), bytes.size()));
   if (ec) co_return ec.message();
   co_return std::nullopt;
 }

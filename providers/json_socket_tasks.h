@@ -43,11 +43,22 @@ struct ReadFailure {
 };
 using ServerRead = std::variant<ServerText, ServerClose, StreamEnd, ReadFailure>;
 
+// One read as the frame's own bytes, for binary services.
+struct ServerFrame {
+  std::string bytes;
+  bool binary = false;
+};
+using ServerFrameRead = std::variant<ServerFrame, ServerClose, StreamEnd, ReadFailure>;
+boost::asio::awaitable<ServerFrameRead> read_server_frame(net::WebSocketStream& socket);
+
 // For the handshakes, which own the socket until the tasks start.
 boost::asio::awaitable<ServerRead> read_server_text(net::WebSocketStream& socket);
 // Sends one text frame; the error's description when it fails.
 boost::asio::awaitable<std::optional<std::string>> send_text_frame(net::WebSocketStream& socket,
                                                                    std::string_view text);
+// Sends one binary frame; the error's description when it fails.
+boost::asio::awaitable<std::optional<std::string>> send_binary_frame(net::WebSocketStream& socket,
+                                                                     std::span<const std::uint8_t> bytes);
 
 // The next server text while a session is being set up. A close frame
 // gives Network with its close text, the end of the stream Network "socket

@@ -13,9 +13,10 @@
 
 namespace kelvra::providers {
 
-// The provider object of the OpenAI and Gemini services: a personal key, an
-// optional complete endpoint URL used in place of the default one, the
-// managed relay when the session goes through it, and the audio input.
+// The provider object of the keyed services (OpenAI, Gemini, Doubao): a
+// personal key, an optional complete endpoint URL used in place of the
+// default one, the managed relay when the session goes through it, and the
+// audio input.
 //
 // A session task refers to this object until connect() completes; the
 // writer and reader it starts hold only the socket, the channels and the

@@ -56,6 +56,10 @@ bool ScriptedJsonServer::message_is(std::string_view message, std::string_view n
   return json.contains(name);
 }
 
+bool ScriptedJsonServer::matches(std::string_view message, std::string_view name) const {
+  return options_.matches ? options_.matches(message, name) : message_is(message, name);
+}
+
 awaitable<bool> ScriptedJsonServer::play_step(TestPeer& peer, const ScriptStep& step) {
   switch (step.kind) {
     case ScriptStep::Kind::SendText: co_return co_await peer.send_text(step.text);
@@ -68,7 +72,7 @@ awaitable<bool> ScriptedJsonServer::play_step(TestPeer& peer, const ScriptStep& 
     }
     case ScriptStep::Kind::Expect:
       while (auto message = co_await peer.receive()) {
-        if (message_is(message->data, step.text)) co_return true;
+        if (matches(message->data, step.text)) co_return true;
       }
       co_return false;
     case ScriptStep::Kind::End: co_return false;
@@ -79,7 +83,7 @@ awaitable<bool> ScriptedJsonServer::play_step(TestPeer& peer, const ScriptStep& 
 awaitable<void> ScriptedJsonServer::read_client(TestPeer& peer, Sender<ScriptStep> steps) {
   while (auto message = co_await peer.receive()) {
     for (const Reply& reply : options_.replies) {
-      if (!message_is(message->data, reply.trigger)) continue;
+      if (!matches(message->data, reply.trigger)) continue;
       for (const ScriptStep& step : reply.steps) steps.try_send(step);
     }
   }

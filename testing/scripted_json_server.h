@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -59,6 +60,9 @@ class ScriptedJsonServer {
     std::optional<Refusal> refusal;
     std::vector<ScriptStep> opening;
     std::vector<Reply> replies;
+    // Whether a client message is the one a trigger or an Expect step
+    // names; empty: message_is. Binary services name messages their own way.
+    std::function<bool(std::string_view message, std::string_view name)> matches;
   };
 
   explicit ScriptedJsonServer(Options options);
@@ -103,6 +107,7 @@ class ScriptedJsonServer {
   boost::asio::awaitable<void> serve(TestPeer& peer);
   boost::asio::awaitable<bool> play_step(TestPeer& peer, const ScriptStep& step);
   boost::asio::awaitable<void> read_client(TestPeer& peer, Sender<ScriptStep> steps);
+  bool matches(std::string_view message, std::string_view name) const;
   template <class Change>
   void record(Change change);
 

@@ -32,7 +32,9 @@ inline std::string describe(const ProviderEvent& event) {
       return fmt::format("Audio {} Hz {} bytes", audio.frame.sample_rate, audio.frame.byte_count());
     }
     std::string operator()(const ProviderEvent::Transcript& transcript) const {
-      const char* stage = transcript.stage == TranscriptStage::Final ? "final" : "delta";
+      const char* stage = transcript.stage == TranscriptStage::Final     ? "final"
+                          : transcript.stage == TranscriptStage::Partial ? "partial"
+                                                                         : "delta";
       return fmt::format("{} {} {}", transcript.translated ? "Translation" : "Source", stage, transcript.text);
     }
     std::string operator()(const ProviderEvent::Notice& notice) const { return "Notice " + notice.text; }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "api/doubao_voice_records.h"
+#include "base/result.h"
+
+namespace kelvra::api {
+
+// The checks that keep a user-typed Doubao id from passing for one of the
+// service's own voices. Pure; any thread. Errors are InvalidInput whose
+// user_text is the fixed text shown for them.
+
+// "invalid doubao clone slot id" unless the slot id meets its kind's rules.
+Result<void> validate_doubao_slot(const DoubaoVoiceSlot& slot);
+
+// Whether a saved clone may speak a translation: a valid slot, trained
+// (Ready or Active with model type 5), a well-formed speaker id that is no
+// reserved id, and for a prepaid slot the slot's own id. The first failing
+// rule's text: "invalid doubao clone slot id", "doubao clone is not ready
+// for translation", "invalid doubao cloned speaker id" or "doubao cloned
+// speaker does not match its slot".
+Result<void> doubao_clone_ready(const DoubaoClonedVoice& voice);
+
+}  // namespace kelvra::api
