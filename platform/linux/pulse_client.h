@@ -60,12 +60,16 @@ class PulseClient {
   // `server`: an address such as "unix:/run/.../native"; empty: the one the
   // environment names (PULSE_SERVER), else the user's default.
   explicit PulseClient(std::string server = {}, std::chrono::milliseconds deadline = std::chrono::seconds(5));
+  // Virtual so a test can make one request fail on a real server.
+  virtual ~PulseClient() = default;
+  PulseClient(const PulseClient&) = default;
+  PulseClient& operator=(const PulseClient&) = default;
 
-  Result<PulseServerState> read_state() const;
+  virtual Result<PulseServerState> read_state() const;
 
   // The new module's index.
-  Result<std::uint32_t> load_module(const std::string& name, const std::string& argument) const;
-  Status unload_module(std::uint32_t index) const;
+  virtual Result<std::uint32_t> load_module(const std::string& name, const std::string& argument) const;
+  virtual Status unload_module(std::uint32_t index) const;
 
   const std::string& server() const { return server_; }
 

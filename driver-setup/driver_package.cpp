@@ -1,0 +1,65 @@
+#include "driver-setup/driver_package.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "base/digest.h"
+#include "base/file_descriptor.h"
+#include "driver-setup/driver_package_manifest.h"
+
+namespace kelvra::driver_setup {
+namespace {
+
+bool single_component(std::string_view name) {
+  return !name.empty() && name.find_first_of("/\\") == std::string_view::npos;
+}
+
+std::optional<std::string> read_regular_file(const std::filesystem::path& path) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  struct stat info {};
+  if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+    if (n < 0) return std::nullopt;
+    if (n == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+std::string_view driver_package_manifest() { return DRIVER_PACKAGE_MANIFEST; }
+
+Result<VerifiedPackage> verify_driver_package(const std::filesystem::path& folder) {
+  return verify_driver_package(folder, driver_package_manifest());
+}
+
+Result<VerifiedPackage> verify_driver_package(const std::filesystem::path& folder, std::string_view manifest) {
+  std::map<std::string, std::string, std::less<>> expected;
+  try {
+    // Parsing into a map of strings rejects any other value type, and the
+    // reader rejects anything but white space after the object.
+    expected = nlohmann::json::parse(manifest).get<std::map<std::string, std::string, std::less<>>>();
+  } catch (const nlohmann::json::exception& error) {
+    return fail(ErrorKind::InvalidInput, error.what());
+  }
+  VerifiedPackage package;
+  for (const auto& [name, digest] : expected) {
+    if (!single_component(name)) return fail(ErrorKind::InvalidInput, "invalid bundled file name");
+    std::optional<std::string> bytes = read_regular_file(folder / name);
+    if (!bytes) return fail(ErrorKind::Io, "missing bundled driver file " + name);
+    if (sha256_hex(*bytes) != digest) {
+      return fail(ErrorKind::InvalidInput, "bundled driver integrity check failed: " + name);
+    }
+    package.files.emplace(name, std::move(*bytes));
+  }
+  return package;
+}
+
+}  // namespace kelvra::driver_setup

@@ -1,0 +1,55 @@
+#include "driver-setup/driver_setup.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "audio-routing/audio_controller_registry.h"
+#include "audio-routing/cable_detection.h"
+#include "driver-setup/driver_package.h"
+#include "driver-setup/vb_cable_install.h"
+#include "platform/linux/pulse_cable_driver.h"
+#include "platform/running_program.h"
+
+namespace kelvra::driver_setup {
+
+Result<bool> run_driver_setup(std::span<char* const> arguments) {
+  if (arguments.size() > 1) return fail(ErrorKind::InvalidInput, "driver setup takes no arguments");
+  const auto program = platform::running_program_path();
+  if (!program) return fail(ErrorKind::Io, "cannot read the running program's path from /proc/self/exe");
+  if (!program->has_parent_path() || program->parent_path() == *program) {
+    return fail(ErrorKind::Io, "missing application folder");
+  }
+  const std::filesystem::path package_folder = program->parent_path() / "drivers/vbcable";
+
+  auto package = verify_driver_package(package_folder);
+  if (!package) return fail(std::move(package.error()));
+
+  const platform::PulseClient server;
+  platform::PulseCableDriver cables(server);
+  auto detection = audio_routing::detect_windows_cables(cables, audio_routing::process_audio_controllers());
+  if (!detection) return fail(std::move(detection.error()));
+  switch (detection->vb_cable.kind) {
+    case audio_routing::CableStatusKind::Ready:
+      return false;
+    case audio_routing::CableStatusKind::NotReady:
+    case audio_routing::CableStatusKind::RestartRequired:
+      return true;
+    case audio_routing::CableStatusKind::NeedsAttention:
+      return fail(ErrorKind::Refused, detection->vb_cable.text);
+    case audio_routing::CableStatusKind::NotInstalled:
+      break;
+  }
+  return install_vb_cable(*package, server);
+}
+
+void driver_setup_main(int argc, char** argv) {
+  const auto outcome = run_driver_setup(std::span<char* const>(argv, static_cast<std::size_t>(argc)));
+  if (outcome) _exit(*outcome ? RestartRequired : Done);
+  // One write, unbuffered; without a standard error it fails and is dropped.
+  const std::string line = "KELVRA_DRIVER_SETUP " + outcome.error().user_text + "\n";
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+  _exit(Failed);
+}
+
+}  // namespace kelvra::driver_setup
