@@ -32,4 +32,10 @@ Result<std::filesystem::path> settings_file_path(const Environment& environment)
   return *data / "settings.toml";
 }
 
+Result<std::filesystem::path> sessions_dir(const Environment& environment) {
+  auto data = app_data_dir(environment);
+  if (!data) return data;
+  return *data / "sessions";
+}
+
 }  // namespace kelvra::app

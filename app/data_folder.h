@@ -21,4 +21,7 @@ Result<std::filesystem::path> downloads_dir(const Environment& environment);
 // settings.toml in the data folder.
 Result<std::filesystem::path> settings_file_path(const Environment& environment);
 
+// The session history folder `sessions` in the data folder.
+Result<std::filesystem::path> sessions_dir(const Environment& environment);
+
 }  // namespace kelvra::app

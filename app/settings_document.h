@@ -17,8 +17,9 @@ namespace kelvra::app {
 Result<Settings> read_settings_document(std::string_view text);
 
 // The whole document text: every key in declared order, plain values before
-// sections. Fails (kind Io) only when a value cannot be written: an unsigned
-// 64-bit time above the largest TOML integer, or a text that is not UTF-8.
+// sections. Texts that are not UTF-8 are written with U+FFFD in place of the
+// bad bytes. Fails (kind Io) only when an unsigned 64-bit time is above the
+// largest TOML integer.
 Result<std::string> write_settings_document(const Settings& settings);
 
 }  // namespace kelvra::app

@@ -82,11 +82,13 @@ std::vector<std::pair<const toml::key*, const toml::node*>> in_document_order(co
 
 }  // namespace
 
-Result<toml::table> parse_toml_document(std::string_view text) {
+Result<toml::table> parse_toml_document(std::string_view text, TomlSyntaxDetail detail) {
   try {
     return toml::parse(text);
   } catch (const toml::parse_error& error) {
-    return fail(error_at(error.source(), "", std::string(error.description())));
+    return fail(error_at(error.source(), "",
+                         detail == TomlSyntaxDetail::Description ? std::string(error.description())
+                                                                 : "not valid TOML"));
   }
 }
 

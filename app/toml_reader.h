@@ -19,9 +19,14 @@
 
 namespace kelvra::app {
 
+// How much a syntax error tells: the reader's description may quote the
+// offending text, which a document holding secrets must not show.
+enum class TomlSyntaxDetail { Description, PositionOnly };
+
 // The document's root table, or the TOML reader's error (syntax, a repeated
 // key, bytes that are not UTF-8) with its line and column.
-Result<toml::table> parse_toml_document(std::string_view text);
+Result<toml::table> parse_toml_document(std::string_view text,
+                                        TomlSyntaxDetail detail = TomlSyntaxDetail::Description);
 
 // A reading error naming the dotted key path, what was expected, what was
 // found and where. Kind InvalidInput.

@@ -12,7 +12,7 @@ namespace kelvra::app {
 TomlValue TomlValue::text(std::string value) {
   TomlValue v;
   v.kind_ = Kind::Text;
-  v.text_ = std::move(value);
+  v.text_ = is_valid_utf8(value) ? std::move(value) : utf8_lossy(value);
   return v;
 }
 
@@ -121,9 +121,6 @@ class Emitter {
   Status inline_value(const TomlValue& value, const std::string& path) {
     switch (value.kind()) {
       case TomlValue::Kind::Text:
-        if (!is_valid_utf8(value.text_value())) {
-          return fail(ErrorKind::Io, fmt::format("{}: text is not valid UTF-8", path));
-        }
         out_ += quoted(value.text_value());
         return {};
       case TomlValue::Kind::Flag:
@@ -171,7 +168,9 @@ class Emitter {
     return path.empty() ? quoted_key(key) : path + "." + quoted_key(key);
   }
 
-  static std::string quoted_key(const std::string& key) { return is_bare_key(key) ? key : quoted(key); }
+  static std::string quoted_key(const std::string& key) {
+    return is_bare_key(key) ? key : quoted(is_valid_utf8(key) ? key : utf8_lossy(key));
+  }
 
   static std::string quoted(std::string_view text) {
     std::string out = "\"";

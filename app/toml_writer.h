@@ -18,6 +18,17 @@ class TomlValue {
  public:
   enum class Kind { Text, Flag, Integer, Unsigned, Array, Table };
 
+  // The special members are defined where TomlEntry is complete: clang
+  // instantiates the vector's destructor at the class's closing brace.
+  TomlValue();
+  ~TomlValue();
+  TomlValue(const TomlValue& other);
+  TomlValue(TomlValue&& other) noexcept;
+  TomlValue& operator=(const TomlValue& other);
+  TomlValue& operator=(TomlValue&& other) noexcept;
+
+  // Text that is not valid UTF-8 is written with U+FFFD in place of each bad
+  // sequence, so one bad value cannot make every later save fail.
   static TomlValue text(std::string value);
   static TomlValue flag(bool value);
   static TomlValue integer(std::int64_t value);
@@ -53,6 +64,13 @@ struct TomlEntry {
   TomlValue value;
 };
 
+inline TomlValue::TomlValue() = default;
+inline TomlValue::~TomlValue() = default;
+inline TomlValue::TomlValue(const TomlValue& other) = default;
+inline TomlValue::TomlValue(TomlValue&& other) noexcept = default;
+inline TomlValue& TomlValue::operator=(const TomlValue& other) = default;
+inline TomlValue& TomlValue::operator=(TomlValue&& other) noexcept = default;
+
 // Writes `root` (a table) as a complete document. In every table the plain
 // values come first, in order, as `key = value` lines; then each sub-table as
 // a `[dotted.path]` section and each non-empty list of tables as one
@@ -61,8 +79,7 @@ struct TomlEntry {
 // stands before every header that is not the first line.
 //
 // Fails (kind Io, nothing produced) when a value cannot be represented: an
-// unsigned integer above 9223372036854775807, or a text that is not UTF-8
-// (it would make the document unreadable).
+// unsigned integer above 9223372036854775807.
 Result<std::string> write_toml_document(const TomlValue& root);
 
 }  // namespace kelvra::app

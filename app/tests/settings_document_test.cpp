@@ -301,10 +301,19 @@ TEST(SettingsDocument, UnsignedTimeAboveTheLargestTomlIntegerFailsTheWrite) {
   EXPECT_FALSE(write_settings_document(clone).ok());
 }
 
-TEST(SettingsDocument, TextThatIsNotUtf8FailsTheWriteInsteadOfMakingAnUnreadableFile) {
+TEST(SettingsDocument, TextThatIsNotUtf8IsWrittenWithReplacementCharacters) {
+  // A failing write would block every later save, the receipt save that
+  // guards a paid creation included.
   Settings settings;
   settings.mic_source = "uid:\xff";
-  EXPECT_FALSE(write_settings_document(settings).ok());
+  settings.doubao_clones = every_record_kind().doubao_clones;
+  settings.doubao_clones[0].name = "a\xe4\xb8" "b";
+  auto text = write_settings_document(settings);
+  ASSERT_TRUE(text.ok()) << text.error().user_text;
+  auto read = read_settings_document(*text);
+  ASSERT_TRUE(read.ok()) << read.error().user_text;
+  EXPECT_EQ(read->mic_source, "uid:\uFFFD");
+  EXPECT_EQ(read->doubao_clones[0].name, "a\uFFFDb");
 }
 
 TEST(SettingsDocument, OlderFilesGetValuesForTheKeysTheyLack) {

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/token_usage.h"
+
+namespace kelvra::app {
+
+// A UTC instant as the history stores it (RFC 3339, down to nanoseconds).
+using UtcTime = std::chrono::sys_time<std::chrono::nanoseconds>;
+
+// One caption line of a history session.
+struct Caption {
+  bool mine = false;  // the user's own speech (the speak direction)
+  std::string original;
+  std::string translation;
+  // From the session's begin to when the line was first recorded.
+  std::uint64_t elapsed_ms = 0;
+
+  bool operator==(const Caption&) const = default;
+};
+
+// One direction's finished usage record with the run's personal-API flag;
+// bills are matched by `id`.
+struct ArchivedBill {
+  std::string id;
+  std::string direction;  // "speak" or "listen"
+  std::string model;
+  std::uint64_t started_at_ms = 0;  // Unix milliseconds
+  std::uint64_t ended_at_ms = 0;    // Unix milliseconds
+  std::uint64_t connected_ms = 0;
+  std::optional<api::TokenUsage> tokens{};
+  bool finalized = false;
+  std::optional<std::string> error{};  // end reason when the usage is not final
+  bool personal_api = false;
+
+  bool operator==(const ArchivedBill&) const = default;
+};
+
+// One meeting or venue run, stored as sessions/<id>.json.
+struct Session {
+  std::string mode;  // "meeting" or "venue"
+  std::string source_code;
+  std::string target_code;
+  std::string listen_source_code;
+  std::string listen_target_code;
+  std::string id;
+  UtcTime started_at{};
+  std::optional<UtcTime> ended_at{};  // none while open or never closed
+  std::string provider;
+  std::string direction;
+  std::vector<Caption> captions;
+  std::vector<ArchivedBill> bills;
+
+  bool operator==(const Session&) const = default;
+};
+
+}  // namespace kelvra::app

@@ -1,0 +1,103 @@
+#include "base/unicode_text.h"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include "base/unicode.h"
+
+namespace kelvra {
+namespace {
+
+// Length of the code point that ends at `end`, when a valid one does.
+std::size_t code_point_before(std::string_view text, std::size_t end) {
+  for (std::size_t length = 1; length <= 4 && length <= end; ++length) {
+    const std::size_t start = end - length;
+    const auto byte = static_cast<unsigned char>(text[start]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    auto decoded = decode_utf8_at(text, start);
+    return decoded && decoded->length == length ? length : 0;
+  }
+  return 0;
+}
+
+bool white_space_at(std::string_view text, std::size_t offset, std::size_t length) {
+  auto decoded = decode_utf8_at(text, offset);
+  return decoded && decoded->length == length && is_unicode_white_space(decoded->code_point);
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// glibc's C.UTF-8 carries the Unicode case tables; opened once and never
+// freed, it does not depend on the user's locale (no Turkish dotless i).
+locale_t unicode_locale() {
+  static const locale_t locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
+char32_t lower(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+  const locale_t locale = unicode_locale();
+  if (locale == static_cast<locale_t>(nullptr)) return c;
+  const wint_t lowered = ::towlower_l(static_cast<wint_t>(c), locale);
+  // Never turn a character into a surrogate or something past Unicode.
+  if (lowered > 0x10FFFF || (lowered >= 0xD800 && lowered <= 0xDFFF)) return c;
+  return static_cast<char32_t>(lowered);
+}
+
+}  // namespace
+
+std::string_view trim_unicode_white_space(std::string_view text) {
+  while (!text.empty()) {
+    auto decoded = decode_utf8_at(text, 0);
+    if (!decoded || !is_unicode_white_space(decoded->code_point)) break;
+    text.remove_prefix(decoded->length);
+  }
+  while (!text.empty()) {
+    const std::size_t length = code_point_before(text, text.size());
+    if (length == 0 || !white_space_at(text, text.size() - length, length)) break;
+    text.remove_suffix(length);
+  }
+  return text;
+}
+
+std::string to_unicode_lower(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t offset = 0; offset < text.size();) {
+    if (auto decoded = decode_utf8_at(text, offset)) {
+      append_utf8(out, lower(decoded->code_point));
+      offset += decoded->length;
+    } else {
+      out += "\xEF\xBF\xBD";
+      offset += 1;
+    }
+  }
+  return out;
+}
+
+std::string_view first_characters(std::string_view text, std::size_t count) {
+  std::size_t offset = 0;
+  for (std::size_t taken = 0; taken < count && offset < text.size(); ++taken) {
+    auto decoded = decode_utf8_at(text, offset);
+    offset += decoded ? decoded->length : 1;
+  }
+  return text.substr(0, offset);
+}
+
+}  // namespace kelvra

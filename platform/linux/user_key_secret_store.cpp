@@ -1,0 +1,109 @@
+#include "platform/linux/user_key_secret_store.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "base/atomic_file.h"
+#include "base/uuid.h"
+#include "platform/secret_blob.h"
+
+namespace kelvra::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Nothing when there is no key file yet.
+Result<std::optional<SecretKey>> read_key(const fs::path& path) {
+  auto bytes = read_regular_file(path, SecretKey{}.size());
+  if (!bytes) return fail(std::move(bytes.error()));
+  if (!bytes->has_value()) return std::optional<SecretKey>{};
+  if ((*bytes)->size() != SecretKey{}.size()) {
+    return fail(make_error(ErrorKind::Io, fmt::format("{} is not a key of 32 bytes", path.string())));
+  }
+  SecretKey key{};
+  std::copy((*bytes)->begin(), (*bytes)->end(), key.begin());
+  std::fill((*bytes)->begin(), (*bytes)->end(), '\0');
+  return std::optional<SecretKey>(key);
+}
+
+// Writes a new key beside its final name and links it into place: link()
+// never replaces, so when two processes create a key at once both end up
+// with the one that won.
+Result<SecretKey> create_key(const fs::path& path) {
+  if (auto status = create_private_folder(path.parent_path()); !status) return fail(std::move(status.error()));
+  auto key = new_secret_key();
+  if (!key) return key;
+  const fs::path temporary =
+      path.parent_path() / fmt::format("user.{}.{}.tmp", ::getpid(), new_uuid_v4().to_simple_string());
+  const std::string_view bytes(reinterpret_cast<const char*>(key->data()), key->size());
+  if (auto status = write_temporary_file(temporary, bytes, TemporaryCreation::Exclusive); !status) {
+    ::unlink(temporary.c_str());
+    return fail(std::move(status.error()));
+  }
+  const int linked = ::link(temporary.c_str(), path.c_str());
+  const int link_error = errno;
+  ::unlink(temporary.c_str());
+  if (linked != 0) {
+    if (link_error != EEXIST) return fail(file_error("cannot create", path, link_error));
+    auto existing = read_key(path);
+    if (!existing) return fail(std::move(existing.error()));
+    if (!existing->has_value()) return fail(file_error("cannot create", path, ENOENT));
+    return **existing;
+  }
+  // The link must survive a power cut as much as the data it protects.
+  if (auto status = sync_folder(path.parent_path()); !status) return fail(std::move(status.error()));
+  return *key;
+}
+
+// Runs `use` with the key read, and wipes the copy afterwards.
+template <class Use>
+Result<std::string> with_key(Result<std::optional<SecretKey>>& key, Use&& use) {
+  if (!key) return fail(std::move(key.error()));
+  auto result = use(**key);
+  key->value().fill(0);
+  return result;
+}
+
+}  // namespace
+
+UserKeySecretStore::UserKeySecretStore(const Environment& environment) : environment_(environment) {}
+
+Result<fs::path> UserKeySecretStore::key_path() const {
+  fs::path data;
+  if (auto value = environment_.get("XDG_DATA_HOME"); value && !value->empty()) {
+    data = *value;
+  } else if (auto home = environment_.get("HOME"); home && !home->empty()) {
+    data = fs::path(*home) / ".local" / "share";
+  } else {
+    return fail(ErrorKind::InvalidInput, "XDG_DATA_HOME or HOME is required for the Kelvra user key");
+  }
+  return data / "kelvra-keys" / "user.key";
+}
+
+Result<std::string> UserKeySecretStore::protect(std::string_view plain) const {
+  auto path = key_path();
+  if (!path) return fail(std::move(path.error()));
+  auto key = read_key(*path);
+  if (key && !key->has_value()) {
+    auto created = create_key(*path);
+    if (!created) return fail(std::move(created.error()));
+    *key = *created;
+  }
+  return with_key(key, [&](const SecretKey& k) { return seal_secret_blob(k, plain); });
+}
+
+Result<std::string> UserKeySecretStore::unprotect(std::string_view blob) const {
+  auto path = key_path();
+  if (!path) return fail(std::move(path.error()));
+  auto key = read_key(*path);
+  if (key && !key->has_value()) {
+    return fail(make_error(ErrorKind::Io, fmt::format("protected data: no user key at {}", path->string())));
+  }
+  return with_key(key, [&](const SecretKey& k) { return open_secret_blob(k, blob); });
+}
+
+}  // namespace kelvra::platform

@@ -1,0 +1,147 @@
+#include "platform/secret_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "platform/fake/fake_secret_store.h"
+#include "platform/linux/user_key_secret_store.h"
+#include "testing/temporary_folder.h"
+
+namespace kelvra::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One contract, run against the Linux store (in a temporary XDG_DATA_HOME)
+// and the fake.
+struct Subject {
+  std::unique_ptr<SecretStore> store;
+  // Makes the key go missing.
+  std::function<void()> lose_key;
+};
+
+class SecretStoreContract : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (std::string_view(GetParam()) == "linux") {
+      environment_.set("XDG_DATA_HOME", (folder_.path() / "data").string());
+      auto store = std::make_unique<UserKeySecretStore>(environment_);
+      const fs::path key = store->key_path().value();
+      subject_ = {std::move(store), [key] { fs::remove(key); }};
+    } else {
+      auto store = std::make_unique<FakeSecretStore>();
+      FakeSecretStore* fake = store.get();
+      subject_ = {std::move(store), [fake] { fake->lose_key(); }};
+    }
+  }
+
+  SecretStore& store() { return *subject_.store; }
+
+  testing::TemporaryFolder folder_;
+  FakeEnvironment environment_;
+  Subject subject_;
+};
+
+TEST_P(SecretStoreContract, RoundTripsAnyBytesAndNeverShowsThemInTheBlob) {
+  const std::string canary = "sk-canary-0123456789";
+  for (const std::string& plain : {std::string(), canary, std::string("\0\xff\x01 binary", 10)}) {
+    auto blob = store().protect(plain);
+    ASSERT_TRUE(blob.ok()) << blob.error().user_text;
+    EXPECT_EQ(blob->substr(0, 4), "KVP1");
+    EXPECT_EQ(blob->size(), 4 + 12 + plain.size() + 16);
+    if (!plain.empty()) {
+      EXPECT_EQ(blob->find(plain), std::string::npos);
+    }
+    auto back = store().unprotect(*blob);
+    ASSERT_TRUE(back.ok()) << back.error().user_text;
+    EXPECT_EQ(*back, plain);
+  }
+  // A fresh nonce every time.
+  EXPECT_NE(store().protect(canary).value(), store().protect(canary).value());
+}
+
+TEST_P(SecretStoreContract, ChangedTruncatedOrForeignBlobsAreRefused) {
+  const std::string blob = store().protect("sk-canary").value();
+  std::vector<std::pair<std::string, std::string>> bad = {
+      {"empty", ""},
+      {"plain text", "doubao = \"sk-canary\"\n"},
+      {"truncated", blob.substr(0, blob.size() - 1)},
+      {"header only", blob.substr(0, 16)},
+      {"other magic", "KVP2" + blob.substr(4)},
+  };
+  for (std::size_t i = 4; i < blob.size(); i += 7) {
+    std::string flipped = blob;
+    flipped[i] = static_cast<char>(flipped[i] ^ 0x01);
+    bad.emplace_back("bit flipped at " + std::to_string(i), flipped);
+  }
+  FakeSecretStore other_user;
+  bad.emplace_back("another user's", other_user.protect("sk-canary").value());
+  for (const auto& [name, input] : bad) {
+    SCOPED_TRACE(name);
+    auto plain = store().unprotect(input);
+    ASSERT_FALSE(plain.ok());
+    EXPECT_EQ(plain.error().kind, ErrorKind::Io);
+    EXPECT_EQ(plain.error().user_text.find("sk-canary"), std::string::npos);
+  }
+}
+
+TEST_P(SecretStoreContract, MissingKeyIsAnErrorNotPlainText) {
+  const std::string blob = store().protect("sk-canary").value();
+  subject_.lose_key();
+  auto plain = store().unprotect(blob);
+  ASSERT_FALSE(plain.ok());
+  EXPECT_EQ(plain.error().kind, ErrorKind::Io);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, SecretStoreContract, ::testing::Values("linux", "fake"),
+                         [](const auto& info) { return std::string(info.param); });
+
+class UserKeySecretStoreTest : public ::testing::Test {
+ protected:
+  testing::TemporaryFolder folder_;
+};
+
+TEST_F(UserKeySecretStoreTest, KeyIsCreatedOnFirstProtectWithPrivateModesAndReused) {
+  FakeEnvironment environment{{"HOME", folder_.path().string()}};
+  UserKeySecretStore store(environment);
+  const fs::path key = folder_.path() / ".local" / "share" / "kelvra-keys" / "user.key";
+  EXPECT_EQ(store.key_path().value(), key);
+  EXPECT_FALSE(store.unprotect(std::string("KVP1") + std::string(28, 'x')).ok());
+  EXPECT_FALSE(fs::exists(key)) << "unprotect must not create a key";
+
+  const std::string blob = store.protect("secret").value();
+  struct stat info {};
+  ASSERT_EQ(::stat(key.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(info.st_size, 32);
+  ASSERT_EQ(::stat(key.parent_path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(key.parent_path()), fs::directory_iterator()), 1)
+      << "no temporary key file stays";
+
+  // A second store of the same user opens it: the key is on disk, not in memory.
+  EXPECT_EQ(UserKeySecretStore(environment).unprotect(blob).value(), "secret");
+  // XDG_DATA_HOME wins over HOME.
+  FakeEnvironment other{{"HOME", folder_.path().string()}, {"XDG_DATA_HOME", (folder_.path() / "x").string()}};
+  EXPECT_FALSE(UserKeySecretStore(other).unprotect(blob).ok());
+}
+
+TEST_F(UserKeySecretStoreTest, DamagedKeyFileOrNoHomeIsAnError) {
+  FakeEnvironment environment{{"XDG_DATA_HOME", folder_.path().string()}};
+  UserKeySecretStore store(environment);
+  const std::string blob = store.protect("secret").value();
+  std::ofstream(store.key_path().value(), std::ios::binary | std::ios::trunc) << "short";
+  EXPECT_FALSE(store.unprotect(blob).ok());
+  EXPECT_FALSE(store.protect("x").ok()) << "a damaged key is not silently replaced";
+
+  const FakeEnvironment empty;
+  EXPECT_FALSE(UserKeySecretStore(empty).protect("x").ok());
+}
+
+}  // namespace
+}  // namespace kelvra::platform
