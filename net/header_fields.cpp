@@ -1,0 +1,29 @@
+#include "net/header_fields.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kelvra::net {
+namespace {
+
+bool is_field_name_char(unsigned char c) {
+  if (std::isalnum(c)) return true;
+  return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+}  // namespace
+
+bool valid_field_name(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return is_field_name_char(static_cast<unsigned char>(c));
+  });
+}
+
+bool valid_field_value(std::string_view value) {
+  return std::none_of(value.begin(), value.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+  });
+}
+
+}  // namespace kelvra::net
