@@ -1,5 +1,7 @@
 #include "net/http_client.h"
 
+#include <tuple>
+
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -132,14 +134,17 @@ awaitable<Result<HttpReply>> exchange(const HttpRequest& request, const Destinat
   http::response_parser<http::string_body> parser;
   parser.body_limit(http_body_limit);
   auto [head_ec, head_bytes] = co_await http::async_read_header(*stream, buffer, parser);
-  if (head_ec) co_return network_failure("reply", head_ec);
+  // A head that announces a body over the limit fails here already, with
+  // the head read.
+  if (head_ec && !parser.is_header_done()) co_return network_failure("reply", head_ec);
   HttpReply& reply = progress.head.emplace();
   reply.status = parser.get().result_int();
   for (const auto& field : parser.get()) {
     reply.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
   }
 
-  auto [body_ec, body_bytes] = co_await http::async_read(*stream, buffer, parser);
+  boost::system::error_code body_ec = head_ec;
+  if (!body_ec) std::tie(body_ec, std::ignore) = co_await http::async_read(*stream, buffer, parser);
   if (body_ec) {
     reply.body_failure = body_ec == http::error::body_limit ? "reply body too large" : body_ec.message();
   } else {

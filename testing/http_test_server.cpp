@@ -66,8 +66,12 @@ void HttpTestServer::route(std::string method, std::string path, HttpRoute route
   listener_.record([&] { routes_[{std::move(method), std::move(path)}] = std::move(route); });
 }
 
+HttpRoute respond(HttpTestReply reply, std::size_t drop_first) {
+  return HttpRoute{[reply](const RecordedHttpRequest&) { return reply; }, drop_first};
+}
+
 void HttpTestServer::reply(std::string method, std::string path, HttpTestReply reply) {
-  route(std::move(method), std::move(path), HttpRoute{[reply](const RecordedHttpRequest&) { return reply; }});
+  route(std::move(method), std::move(path), respond(std::move(reply)));
 }
 
 std::string HttpTestServer::url(std::string_view host, std::string_view path) const {
@@ -120,7 +124,7 @@ awaitable<void> HttpTestServer::serve(net::TcpSocket socket) {
     if (websocket::is_upgrade(message)) {
       listener_.record([&] { ++upgrades_; });
       if (options_.upgrade == Upgrade::Refuse) {
-        co_await write_reply(*stream, HttpTestReply{426, {}, "", std::nullopt}, false);
+        co_await write_reply(*stream, HttpTestReply(426, "", {}), false);
         co_return;
       }
       websocket::stream<net::MaybeTlsStream> ws(std::move(*stream));
@@ -162,8 +166,7 @@ awaitable<void> HttpTestServer::serve(net::TcpSocket socket) {
         co_await stall_forever();
         co_return;
       case Action::NotFound: {
-        const HttpTestReply missing{404, {{"Content-Type", "application/json"}},
-                                    R"({"code":"NOT_FOUND","message":"no route"})", std::nullopt};
+        const HttpTestReply missing(404, R"({"code":"NOT_FOUND","message":"no route"})");
         if (!co_await write_reply(*stream, missing, message.keep_alive())) co_return;
         break;
       }

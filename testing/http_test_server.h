@@ -39,6 +39,11 @@ struct RecordedHttpRequest {
 };
 
 struct HttpTestReply {
+  HttpTestReply() = default;
+  HttpTestReply(unsigned status, std::string body, HttpFields headers = {{"Content-Type", "application/json"}},
+                std::optional<std::size_t> declared_length = std::nullopt)
+      : status(status), headers(std::move(headers)), body(std::move(body)), declared_length(declared_length) {}
+
   unsigned status = 200;
   HttpFields headers = {{"Content-Type", "application/json"}};
   std::string body;
@@ -57,6 +62,9 @@ struct HttpRoute {
   // Never answer (the connection stays open until the server stops).
   bool stall = false;
 };
+
+// A route that answers `reply` after closing the first `drop_first` requests.
+HttpRoute respond(HttpTestReply reply, std::size_t drop_first = 0);
 
 // A Beast HTTP/1.1 server on 127.0.0.1, plain or TLS with the test
 // certificates (call trust_test_ca() in the client's test). Requests are

@@ -59,7 +59,7 @@ Result<boost::urls::url> resolve_service_address(const Environment& environment)
   std::string_view text = variable ? trim(*variable) : std::string_view();
   if (text.empty()) text = official;
 
-  auto parsed = boost::urls::parse_absolute_uri(text);
+  auto parsed = boost::urls::parse_uri(text);
   if (!parsed) return fail(ErrorKind::InvalidInput, texts::server_url_invalid);
   auto official_url = boost::urls::parse_absolute_uri(official);
   const auto official_origin = official_url ? url_origin(*official_url) : std::nullopt;

@@ -54,9 +54,15 @@ class AccountTest : public ::testing::Test {
     return token_file_path(environment, service.base_url()).value();
   }
 
+  // Runs `task` to its end on a fresh io_context (Result has no empty
+  // state for the future in between, hence the optional).
   template <class T>
-  T run(boost::asio::awaitable<T> task) {
-    return kelvra::testing::run_coroutine(std::move(task));
+  static T run(boost::asio::awaitable<T> task) {
+    return std::move(*kelvra::testing::run_coroutine(as_optional(std::move(task))));
+  }
+  template <class T>
+  static boost::asio::awaitable<std::optional<T>> as_optional(boost::asio::awaitable<T> task) {
+    co_return co_await std::move(task);
   }
 
   kelvra::testing::HttpTestServer server{{.tls = true}};
