@@ -25,7 +25,8 @@ constexpr std::size_t max_token_file_bytes = 64 * 1024;
 
 std::string token_file_name(boost::urls::url_view base_url) {
   const auto origin = url_origin(base_url);
-  auto official = boost::urls::parse_absolute_uri(api::service_origins().account);
+  const std::string official_text = api::service_origins().account;
+  auto official = boost::urls::parse_absolute_uri(official_text);
   if (origin && official && origin == url_origin(*official)) return "auth.dpapi";
   return "auth-" + sha256_hex(origin_serialization(origin)) + ".dpapi";
 }
