@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "net/ascii.h"
+
 namespace kelvra::net {
 namespace {
 
@@ -24,6 +26,14 @@ bool valid_field_value(std::string_view value) {
     const auto byte = static_cast<unsigned char>(c);
     return (byte < 0x20 && byte != '\t') || byte == 0x7F;
   });
+}
+
+std::optional<std::string> find_field(const std::vector<std::pair<std::string, std::string>>& fields,
+                                      std::string_view name) {
+  for (const auto& [key, value] : fields) {
+    if (equals_ignoring_ascii_case(key, name)) return value;
+  }
+  return std::nullopt;
 }
 
 }  // namespace kelvra::net

@@ -155,12 +155,7 @@ awaitable<Result<HttpReply>> exchange(const HttpRequest& request, const Destinat
 
 }  // namespace
 
-std::optional<std::string> HttpReply::header(std::string_view name) const {
-  for (const auto& [key, value] : headers) {
-    if (equals_ignoring_ascii_case(key, name)) return value;
-  }
-  return std::nullopt;
-}
+std::optional<std::string> HttpReply::header(std::string_view name) const { return find_field(headers, name); }
 
 awaitable<Result<HttpReply>> HttpClient::send(HttpRequest request) const {
   auto destination = destination_of(request);

@@ -9,7 +9,7 @@
 #include <boost/beast/websocket/stream.hpp>
 #include <nlohmann/json.hpp>
 
-#include "net/ascii.h"
+#include "net/header_fields.h"
 #include "net/maybe_tls_stream.h"
 #include "testing/test_certificates.h"
 
@@ -20,14 +20,6 @@ namespace http = boost::beast::http;
 namespace websocket = boost::beast::websocket;
 namespace ssl = boost::asio::ssl;
 using boost::asio::awaitable;
-
-std::shared_ptr<ssl::context> server_context() {
-  const CertificateAndKey& chosen = test_certificates().server;
-  auto context = std::make_shared<ssl::context>(ssl::context::tls_server);
-  context->use_certificate_chain(boost::asio::buffer(chosen.certificate_pem));
-  context->use_private_key(boost::asio::buffer(chosen.private_key_pem), ssl::context::pem);
-  return context;
-}
 
 awaitable<void> stall_forever() {
   net::SteadyTimer timer(co_await boost::asio::this_coro::executor, std::chrono::steady_clock::time_point::max());
@@ -49,17 +41,14 @@ awaitable<bool> write_reply(net::MaybeTlsStream& stream, const HttpTestReply& re
 }  // namespace
 
 std::optional<std::string> RecordedHttpRequest::header(std::string_view name) const {
-  for (const auto& [key, value] : headers) {
-    if (net::equals_ignoring_ascii_case(key, name)) return value;
-  }
-  return std::nullopt;
+  return net::find_field(headers, name);
 }
 
 std::string RecordedHttpRequest::path() const { return target.substr(0, target.find('?')); }
 
 HttpTestServer::HttpTestServer(Options options)
     : options_(options),
-      tls_context_(options.tls ? server_context() : nullptr),
+      tls_context_(options.tls ? server_tls_context(test_certificates().server) : nullptr),
       listener_([this](net::TcpSocket socket) { return serve(std::move(socket)); }) {}
 
 void HttpTestServer::route(std::string method, std::string path, HttpRoute route) {
