@@ -1,5 +1,7 @@
 #include "api/language_table.h"
 
+#include "api/service_origins.h"
+
 #include <algorithm>
 #include <array>
 
@@ -298,9 +300,9 @@ bool language_codes_match(std::uint8_t row, bool fixed_voice, std::string_view s
   return pair_supported(row, fixed_voice, source, target);
 }
 
-std::optional<std::string_view> region_service_url(std::string_view node_id) {
-  if (node_id == "cn-shanghai-1") return std::string_view(KELVRA_SHANGHAI_SERVICE_ORIGIN);
-  if (node_id == "sg-1") return std::string_view(KELVRA_ACCOUNT_SERVICE_ORIGIN);
+std::optional<std::string> region_service_url(std::string_view node_id) {
+  if (node_id == "cn-shanghai-1") return service_origins().shanghai;
+  if (node_id == "sg-1") return service_origins().account;
   return std::nullopt;
 }
 

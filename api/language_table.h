@@ -94,7 +94,8 @@ bool pair_supported_both_ways(std::uint8_t service, bool relax, std::string_view
 bool language_codes_match(std::uint8_t row, bool fixed_voice, std::string_view source, std::string_view target);
 
 // The account service's base address for a translation node's region:
-// "cn-shanghai-1" and "sg-1" (byte for byte); nothing for any other id.
-std::optional<std::string_view> region_service_url(std::string_view node_id);
+// "cn-shanghai-1" and "sg-1" (byte for byte) from the service origins record
+// (api/service_origins.h); nothing for any other id.
+std::optional<std::string> region_service_url(std::string_view node_id);
 
 }  // namespace kelvra::api

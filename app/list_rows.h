@@ -20,8 +20,10 @@ struct ProcessRow {
   std::string id;  // "pid:" and the process number
   std::string label;
   std::string exe;
-  std::uint64_t start_time = 0;
+  std::optional<std::uint64_t> start_time;  // none when the list gave none
   bool active = false;
+
+  bool operator==(const ProcessRow&) const = default;
 };
 
 // What the application list keeps of a row.

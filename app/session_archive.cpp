@@ -32,7 +32,7 @@ UtcTime utc_now(const Clock& clock) {
 std::optional<Session> read_session_file(const fs::path& path) {
   auto text = read_regular_file(path, max_session_file_bytes);
   if (!text || !text->has_value()) return std::nullopt;
-  auto session = read_session_document(**text);
+  auto session = read_session(**text);
   if (!session || !is_session_id(session->id) || path.stem().string() != session->id) return std::nullopt;
   return std::move(*session);
 }

@@ -15,12 +15,15 @@ namespace kelvra::app {
 // not UTF-8 are written with U+FFFD in place of the bad bytes.
 std::string write_session_document(const Session& session);
 
-// Members in any order; unknown members are skipped at every level. A key
-// given twice in one object, a missing required member, a value of the
-// wrong type (a millisecond value that is negative, fractional or past 64
-// bits included) or text that is not JSON fails the whole read (kind
-// InvalidInput, naming the key). Times take any RFC 3339 offset and are
-// held in UTC.
-Result<Session> read_session_document(std::string_view text);
+// By the rules of app/json_fields.h: members in any order, unknown members
+// skipped at every level; a key given twice, a missing required member, a
+// value of the wrong type (a millisecond value that is negative, fractional,
+// written with an exponent or past 64 bits included) or text that is not
+// one JSON value fails the whole read (kind InvalidInput). Every record but
+// a bill may also be an array of its values; a session array may end after
+// its captions. Times take any RFC 3339 offset, a space for the "T" and
+// trailing spaces, and are held in UTC.
+Result<Session> read_session(std::string_view text);
+
 
 }  // namespace kelvra::app

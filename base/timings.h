@@ -12,6 +12,13 @@ struct Timings {
   // Connections
   ms connect_tunnel = ms(20'000);  // whole HTTP CONNECT exchange through a proxy
 
+  // Account service
+  ms account_request = ms(15'000);     // one request, from connecting to the end of the body
+  ms node_list_request = ms(3'000);    // the translation-node list
+  ms node_probe_request = ms(900);     // one probe of a node
+  ms access_token_margin = ms(30'000);  // an access token is handed out until this long before it expires
+  ms token_store_failure_memo = ms(30'000);  // a token-file failure is answered again for this long
+
   // Audio control thread
   ms controller_request_wait = ms(250);  // one wait for a request before housekeeping
   ms stream_report_interval = ms(1'000);  // per-stream diagnostics

@@ -1,7 +1,5 @@
 #include "net/websocket_client.h"
 
-#include <algorithm>
-
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -10,6 +8,7 @@
 
 #include "base/ascii.h"
 #include "net/ascii.h"
+#include "net/header_fields.h"
 #include "net/host_text.h"
 
 namespace kelvra::net {
@@ -19,27 +18,6 @@ namespace {
 namespace websocket = boost::beast::websocket;
 using boost::asio::awaitable;
 using ConnectResult = Result<WebSocketConnection, HandshakeError>;
-
-// RFC 9110 token characters.
-bool is_field_name_char(unsigned char c) {
-  if (is_ascii_alnum(static_cast<char>(c))) return true;
-  return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-bool valid_field_name(std::string_view name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-    return is_field_name_char(static_cast<unsigned char>(c));
-  });
-}
-
-// Control bytes would let a value end the header line early; bytes from 0x80
-// up pass unchanged.
-bool valid_field_value(std::string_view value) {
-  return std::none_of(value.begin(), value.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && byte != '\t') || byte == 0x7F;
-  });
-}
 
 Failure<HandshakeError> handshake_failure(const boost::system::error_code& ec) {
   return fail(HandshakeError{ec.message(), std::nullopt, std::nullopt});

@@ -129,4 +129,11 @@ void trust_test_ca() {
   }();
 }
 
+std::shared_ptr<boost::asio::ssl::context> server_tls_context(const CertificateAndKey& certificate) {
+  auto context = std::make_shared<boost::asio::ssl::context>(boost::asio::ssl::context::tls_server);
+  context->use_certificate_chain(boost::asio::buffer(certificate.certificate_pem));
+  context->use_private_key(boost::asio::buffer(certificate.private_key_pem), boost::asio::ssl::context::pem);
+  return context;
+}
+
 }  // namespace kelvra::testing

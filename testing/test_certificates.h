@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include <boost/asio/ssl/context.hpp>
 
 namespace kelvra::testing {
 
@@ -21,6 +24,9 @@ struct TestCertificates {
 };
 
 const TestCertificates& test_certificates();
+
+// A TLS server context that presents `certificate`.
+std::shared_ptr<boost::asio::ssl::context> server_tls_context(const CertificateAndKey& certificate);
 
 // Writes the test CA to a file and points SSL_CERT_FILE at it, so every TLS
 // client context made afterwards in this process trusts it (OpenSSL reads the

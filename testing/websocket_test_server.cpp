@@ -9,6 +9,7 @@
 #include <boost/beast/http/write.hpp>
 
 #include "net/ascii.h"
+#include "net/header_fields.h"
 #include "testing/test_certificates.h"
 
 namespace kelvra::testing {
@@ -25,19 +26,13 @@ std::shared_ptr<ssl::context> server_context(WebSocketTestServer::Certificate wh
   const CertificateAndKey& chosen = which == WebSocketTestServer::Certificate::Server      ? all.server
                                     : which == WebSocketTestServer::Certificate::OtherHost ? all.other_host
                                                                                            : all.unknown_ca;
-  auto context = std::make_shared<ssl::context>(ssl::context::tls_server);
-  context->use_certificate_chain(boost::asio::buffer(chosen.certificate_pem));
-  context->use_private_key(boost::asio::buffer(chosen.private_key_pem), ssl::context::pem);
-  return context;
+  return server_tls_context(chosen);
 }
 
 }  // namespace
 
 std::optional<std::string> UpgradeRequest::header(std::string_view name) const {
-  for (const auto& [key, value] : headers) {
-    if (net::equals_ignoring_ascii_case(key, name)) return value;
-  }
-  return std::nullopt;
+  return net::find_field(headers, name);
 }
 
 std::size_t UpgradeRequest::count(std::string_view name) const {

@@ -10,10 +10,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kelvra::app;
-  auto session = read_session_document(std::string_view(reinterpret_cast<const char*>(data), size));
+  auto session = read_session(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!session) return 0;
   const std::string written = write_session_document(*session);
-  auto again = read_session_document(written);
+  auto again = read_session(written);
   if (!again || write_session_document(*again) != written) std::abort();
   return 0;
 }

@@ -22,7 +22,7 @@ class SessionArchiveTest : public ::testing::Test {
  protected:
   fs::path sessions() const { return folder_.path() / "Kelvra" / "sessions"; }
   SessionArchive load() { return SessionArchive::load(sessions(), clock_).value(); }
-  Session on_disk(const std::string& id) { return read_session_document(read_whole_file(sessions() / (id + ".json"))).value(); }
+  Session on_disk(const std::string& id) { return read_session(read_whole_file(sessions() / (id + ".json"))).value(); }
   void write_session(const std::string& file_name, const std::string& id, const char* started_at) {
     Session session;
     session.id = id;

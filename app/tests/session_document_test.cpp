@@ -91,7 +91,7 @@ constexpr std::string_view sample_text = R"({
 
 TEST(SessionDocument, WritesTheExactTextAndReadsItBack) {
   EXPECT_EQ(write_session_document(sample()), sample_text);
-  auto read = read_session_document(sample_text);
+  auto read = read_session(sample_text);
   ASSERT_TRUE(read.ok()) << read.error().user_text;
   Session expected = sample();
   expected.bills[0].tokens->output_tokens.reset();  // NaN was written as null
@@ -105,7 +105,7 @@ TEST(SessionDocument, WritesTheExactTextAndReadsItBack) {
 }
 
 TEST(SessionDocument, ReadsOlderAndLenientForms) {
-  const Session session = read_session_document(R"({
+  const Session session = read_session(R"({
     "future": {"a": [1, {"b": 2}]},
     "bills": [{"id": "r", "direction": "speak", "model": "m", "started_at_ms": 1, "ended_at_ms": 2,
                "connected_ms": 3, "finalized": true, "extra": 1,
@@ -132,7 +132,7 @@ TEST(SessionDocument, ReadsOlderAndLenientForms) {
   EXPECT_NE(written.find("\"total_tokens\": 120.0"), std::string::npos);
 
   const Session without_bills =
-      read_session_document(R"({"id":"i","started_at":"2025-03-01T08:15:30Z","provider":"p","direction":"d","captions":[]})")
+      read_session(R"({"id":"i","started_at":"2025-03-01T08:15:30Z","provider":"p","direction":"d","captions":[]})")
           .value();
   EXPECT_TRUE(without_bills.bills.empty());
   EXPECT_FALSE(without_bills.ended_at);
@@ -168,7 +168,7 @@ TEST(SessionDocument, RefusesDuplicatesWrongTypesAndMissingMembers) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    auto session = read_session_document(row.text);
+    auto session = read_session(row.text);
     ASSERT_FALSE(session.ok());
     EXPECT_EQ(session.error().kind, ErrorKind::InvalidInput);
   }

@@ -1,0 +1,33 @@
+#include "app/account/account_messages.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/account/account_texts.h"
+
+namespace kelvra::app::account {
+
+std::string server_error_message(std::string_view path, const ServerError& error) {
+  const bool phone_linking = path == "/v1/auth/bind/sms/send" || path == "/v1/auth/bind/sms/verify";
+  if (phone_linking && error.code == "IDENTITY_CONFLICT") return texts::phone_identity_conflict;
+  return error.code + ": " + error.message;
+}
+
+std::string account_binding_summary(const User& user) {
+  const auto has = [&](std::string_view method) {
+    return std::find(user.login_methods.begin(), user.login_methods.end(), method) != user.login_methods.end();
+  };
+  std::vector<std::string> parts;
+  if (has("google")) parts.push_back("Google · " + user.email.value_or("邮箱未提供"));
+  if (has("sms")) parts.push_back("手机号 " + user.phone_masked.value_or("已绑定"));
+  if (parts.empty()) parts.push_back("Kelvra 账号");
+  parts.push_back(user.id);
+  std::string summary;
+  for (const std::string& part : parts) {
+    if (!summary.empty()) summary += " · ";
+    summary += part;
+  }
+  return summary;
+}
+
+}  // namespace kelvra::app::account

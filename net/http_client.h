@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/beast/http/verb.hpp>
+
+#include "base/environment.h"
+#include "base/result.h"
+
+namespace kelvra::net {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// Bodies past this are not read: the reply then carries a body failure.
+constexpr std::size_t http_body_limit = 1024 * 1024;
+
+struct HttpRequest {
+  boost::beast::http::verb method = boost::beast::http::verb::get;
+  std::string url;       // absolute, http or https
+  HttpHeaders headers;   // sent as given, in order; nothing is added but Host and Content-Length
+  std::optional<std::string> body;
+  // Replaces the client's limit for this request.
+  std::optional<std::chrono::milliseconds> time_limit;
+};
+
+struct HttpReply {
+  unsigned status = 0;
+  HttpHeaders headers;
+  // The whole body, or why it could not be read (cut short, over
+  // http_body_limit, or the time limit reached while reading).
+  std::optional<std::string> body;
+  std::string body_failure;
+
+  // The value of the first header named `name` (any letter case).
+  std::optional<std::string> header(std::string_view name) const;
+};
+
+// An HTTP/1.1 client: one connection per request, closed after the reply.
+// HTTPS verifies the server against the system's trust store (net/tls.h).
+// Redirects are never followed: a 3xx is a reply like any other. Hosts that
+// are not loopback go through the proxy that the environment names
+// (net/system_proxy.h), by an HTTP CONNECT tunnel.
+//
+// The time limit counts from the start of connecting until the whole body
+// has been read. Copies share nothing; any thread may send, each request on
+// the calling coroutine's executor.
+class HttpClient {
+ public:
+  HttpClient(const Environment& environment, std::chrono::milliseconds time_limit)
+      : environment_(environment), time_limit_(time_limit) {}
+
+  // A reply once its head has arrived, whatever its status. Errors:
+  // InvalidInput for a request that cannot be sent (bad URL, a header name
+  // or value that would break the request; nothing reaches the network),
+  // Timeout when the limit passed before the reply head, Network for every
+  // other failure before it.
+  boost::asio::awaitable<Result<HttpReply>> send(HttpRequest request) const;
+
+ private:
+  const Environment& environment_;
+  std::chrono::milliseconds time_limit_;
+};
+
+}  // namespace kelvra::net
