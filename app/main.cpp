@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     kelvra::log::failure("kelvra: {}", application.error().user_text);
     return 1;
   }
-  const kelvra::app::Settings settings = kelvra::app::load_settings(environment);
+  kelvra::app::SettingsStore settings_store(environment);
+  const kelvra::app::Settings settings = settings_store.load_settings();
   auto window = kelvra::app::open_main_window(settings);
   if (kelvra::Status ran = window->run(); !ran) {
     kelvra::log::failure("kelvra: window: {} {}", ran.error().user_text, ran.error().detail);
