@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/ascii.h"
-#include "net/ascii.h"
 
 namespace kelvra::net {
 namespace {

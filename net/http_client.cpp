@@ -12,7 +12,7 @@
 #include <boost/beast/http/write.hpp>
 #include <boost/url/parse.hpp>
 
-#include "net/ascii.h"
+#include "base/ascii.h"
 #include "net/header_fields.h"
 #include "net/host_text.h"
 #include "net/maybe_tls_stream.h"

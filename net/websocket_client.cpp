@@ -7,7 +7,6 @@
 #include <boost/url/parse.hpp>
 
 #include "base/ascii.h"
-#include "net/ascii.h"
 #include "net/header_fields.h"
 #include "net/host_text.h"
 

@@ -6,7 +6,7 @@
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/this_coro.hpp>
 
-#include "net/ascii.h"
+#include "base/ascii.h"
 #include "net/proxy_tunnel.h"
 #include "net/system_proxy.h"
 #include "net/tls.h"
@@ -20,7 +20,7 @@ using ConnectResult = Result<WebSocketConnection, ProviderError>;
 
 bool goes_to_managed_relay(const HeaderList& headers) {
   return std::any_of(headers.begin(), headers.end(),
-                     [](const auto& header) { return net::equals_ignoring_ascii_case(header.first, "X-Kelvra-Mode"); });
+                     [](const auto& header) { return equals_ignoring_ascii_case(header.first, "X-Kelvra-Mode"); });
 }
 
 ProviderError provider_error(const Error& error) {

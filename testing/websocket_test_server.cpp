@@ -8,7 +8,7 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
-#include "net/ascii.h"
+#include "base/ascii.h"
 #include "net/header_fields.h"
 #include "testing/test_certificates.h"
 
@@ -37,7 +37,7 @@ std::optional<std::string> UpgradeRequest::header(std::string_view name) const {
 
 std::size_t UpgradeRequest::count(std::string_view name) const {
   return static_cast<std::size_t>(
-      std::count_if(headers.begin(), headers.end(), [&](const auto& header) { return net::equals_ignoring_ascii_case(header.first, name); }));
+      std::count_if(headers.begin(), headers.end(), [&](const auto& header) { return equals_ignoring_ascii_case(header.first, name); }));
 }
 
 awaitable<bool> TestPeer::accept() {
