@@ -190,10 +190,10 @@ bool PulseCaptureClient::take_playback_change() { return std::exchange(playback_
 Result<std::uint32_t> PulseCaptureClient::open_monitor_stream(const std::string& source,
                                                               std::optional<std::uint32_t> sink_input) {
   constexpr const char* context = "open capture stream";
-  const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, capture_rate_hz, static_cast<std::uint8_t>(capture_channels)};
+  const pa_sample_spec sample_format{PA_SAMPLE_FLOAT32LE, capture_rate_hz, static_cast<std::uint8_t>(capture_channels)};
   pa_channel_map map;
   pa_channel_map_init_stereo(&map);
-  pa_stream* stream = pa_stream_new(context_, "kelvra-audio-host capture", &spec, &map);
+  pa_stream* stream = pa_stream_new(context_, "kelvra-audio-host capture", &sample_format, &map);
   if (!stream) return pulse_failure(context, context_);
   if (sink_input && pa_stream_set_monitor_stream(stream, *sink_input) < 0) {
     pa_stream_unref(stream);
