@@ -8,6 +8,8 @@
 #include <optional>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "audio-routing/route_endpoints.h"
 #include "audio/audio_controller.h"
 #include "audio/capture_chunk.h"
@@ -26,9 +28,17 @@ constexpr double baseline_limit = 0.005;
 constexpr double signal_minimum = 0.04;
 constexpr double leakage_maximum = 0.01;
 constexpr std::uint64_t queue_seconds = 3;
+// A null sink renders up to its latency ahead (2 s while nothing asked for
+// less), so its monitor's first samples can come that late after a capture
+// opens; both capture ends must be delivering before the windows start.
+constexpr auto first_samples_limit = 3s;
+constexpr auto first_samples_poll = 10ms;
 
-Failure<Error> busy() { return fail(ErrorKind::Refused, std::string(cable_busy_text)); }
-Failure<Error> signal_failed() { return fail(ErrorKind::Refused, std::string(cable_signal_failed_text)); }
+// The detail says which capture end failed and what it measured.
+Failure<Error> failed_with(std::string_view text, std::size_t meter, const SignalMeter& measured) {
+  return fail(ErrorKind::Refused, std::string(text),
+              fmt::format("capture {}: {} samples at {:.4f} RMS", meter, measured.samples(), measured.level()));
+}
 
 audio::CaptureSink metering_sink(std::shared_ptr<SignalMeter> meter) {
   return [meter = std::move(meter)](audio::CaptureChunk chunk) {
@@ -37,6 +47,14 @@ audio::CaptureSink metering_sink(std::shared_ptr<SignalMeter> meter) {
 }
 
 bool quiet_and_alive(const SignalMeter& meter) { return meter.samples() > 0 && meter.level() <= baseline_limit; }
+
+void wait_for_first_samples(const std::array<std::shared_ptr<SignalMeter>, 2>& meters) {
+  const auto deadline = std::chrono::steady_clock::now() + first_samples_limit;
+  while (std::chrono::steady_clock::now() < deadline &&
+         !std::all_of(meters.begin(), meters.end(), [](const auto& meter) { return meter->samples() > 0; })) {
+    std::this_thread::sleep_for(first_samples_poll);
+  }
+}
 
 // One render end: silence, the quiet baseline, then the tone on cable k.
 Status play_tone_through(const std::shared_ptr<audio::AudioController>& controller, const AudioDevice& render,
@@ -48,16 +66,16 @@ Status play_tone_through(const std::shared_ptr<audio::AudioController>& controll
 
   for (const auto& meter : meters) meter->reset();
   std::this_thread::sleep_for(baseline_window);
-  for (const auto& meter : meters) {
-    if (!quiet_and_alive(*meter)) return busy();
+  for (std::size_t m = 0; m < meters.size(); ++m) {
+    if (!quiet_and_alive(*meters[m])) return failed_with(cable_busy_text, m, *meters[m]);
   }
 
   for (const auto& meter : meters) meter->reset();
   const std::vector<float> tone = make_test_tone(stream->rate());
   queue->push_playback(tone);
   std::this_thread::sleep_for(measuring_window);
-  if (meters[k]->level() < signal_minimum) return signal_failed();
-  if (meters[1 - k]->level() > leakage_maximum) return signal_failed();
+  if (meters[k]->level() < signal_minimum) return failed_with(cable_signal_failed_text, k, *meters[k]);
+  if (meters[1 - k]->level() > leakage_maximum) return failed_with(cable_signal_failed_text, 1 - k, *meters[1 - k]);
   return {};
 }
 
@@ -119,6 +137,7 @@ Status run_cable_test(const AudioRouting& routing, const WindowsAudioRoutes& rou
     if (!capture) return fail(capture.error());
     captures[k].emplace(std::move(capture).value());
   }
+  wait_for_first_samples(meters);
   for (std::size_t k = 0; k < 2; ++k) {
     if (auto played = play_tone_through(*controller, cables[k]->render, k, meters); !played) return played;
   }

@@ -75,7 +75,7 @@ class CableTestOnOwnDaemon : public ::testing::Test {
 
 TEST_F(CableTestOnOwnDaemon, QuietCablesThatCarryTheToneApartPass) {
   auto tested = run();
-  EXPECT_TRUE(tested.ok()) << tested.error().user_text;
+  EXPECT_TRUE(tested.ok()) << tested.error().user_text << " " << tested.error().detail;
 }
 
 TEST_F(CableTestOnOwnDaemon, AMeetingProgramPlayingIntoTheSpeakCableIsBusy) {

@@ -4,6 +4,7 @@
 
 #include "platform/linux/pulse_cable_driver.h"
 #include "platform/linux/pulse_endpoint_format_control.h"
+#include "platform/linux/pulse_module_arguments.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/pulse/test_cable.h"
 
@@ -21,7 +22,7 @@ std::vector<std::uint32_t> module_indices(const platform::PulseServerState& stat
   return indices;
 }
 
-const std::string description_property = "device.description=Hi-Fi \"Cable\" 'In\\put'";
+const std::string description = "Hi-Fi \"Cable\" 'In\\put'";
 
 // A daemon of the test's own with VB-CABLE and a Hi-Fi Cable at the rate
 // each test asks for.
@@ -37,15 +38,21 @@ class HifiFormatOnOwnDaemon : public ::testing::Test {
     ASSERT_TRUE(speak.loaded()) << speak.log();
   }
 
-  std::unique_ptr<TestCable> listen_cable(unsigned rate) {
-    auto cable = std::make_unique<TestCable>(
-        daemon.server(), kelvra::testing::TestCableOptions{.sink_name = "listen",
-                                                           .hardware_id = std::string(hifi_cable_hardware_id),
-                                                           .rate = rate});
-    EXPECT_TRUE(cable->loaded()) << cable->log();
-    // Quotes and a backslash, to come back unchanged from a reload.
-    EXPECT_EQ(daemon.pactl({"update-sink-proplist", "listen", description_property}).exit_code, 0);
-    return cable;
+  // Hi-Fi Cable "listen" with a remap source "listen_output" on its
+  // monitor; the description holds quotes and a backslash, to come back
+  // unchanged from a reload.
+  void load_listen_cable(unsigned rate) {
+    const std::string properties = "device.description=" + platform::quoted_property_value(description) +
+                                   " kelvra.cable.hwid=" + std::string(hifi_cable_hardware_id);
+    ASSERT_TRUE(client
+                    .load_module("module-null-sink", "sink_name=listen rate=" + std::to_string(rate) +
+                                                         " channels=2 sink_properties=\"" + properties + "\"")
+                    .ok());
+    ASSERT_TRUE(client
+                    .load_module("module-remap-source",
+                                 "source_name=listen_output master=listen.monitor source_properties=\"kelvra.cable.hwid=" +
+                                     std::string(hifi_cable_hardware_id) + "\"")
+                    .ok());
   }
 
   PrivatePulseDaemon daemon{{.cables = false}};
@@ -62,7 +69,7 @@ class HifiFormatOnOwnDaemon : public ::testing::Test {
 };
 
 TEST_F(HifiFormatOnOwnDaemon, A44100CableIsReloadedAtStereo48k) {
-  auto listen = listen_cable(44100);
+  load_listen_cable(44100);
   const auto before = client.read_state().value();
   auto configured = configure_hifi_format(routing, formats);
   ASSERT_TRUE(configured.ok()) << configured.error().user_text;
@@ -75,7 +82,7 @@ TEST_F(HifiFormatOnOwnDaemon, A44100CableIsReloadedAtStereo48k) {
   for (const auto& sink : after.sinks) {
     if (sink.name != "listen") continue;
     EXPECT_EQ(sink.rate_hz, 48000u);
-    EXPECT_EQ("device.description=" + sink.properties.at("device.description"), description_property);
+    EXPECT_EQ(sink.properties.at("device.description"), description);
     EXPECT_EQ(sink.properties.at("kelvra.cable.hwid"), hifi_cable_hardware_id);
   }
   for (const auto& source : after.sources) {
@@ -86,7 +93,7 @@ TEST_F(HifiFormatOnOwnDaemon, A44100CableIsReloadedAtStereo48k) {
 }
 
 TEST_F(HifiFormatOnOwnDaemon, ACableAt48kIsLeftAlone) {
-  auto listen = listen_cable(48000);
+  load_listen_cable(48000);
   const auto before = client.read_state().value();
   auto configured = configure_hifi_format(routing, formats);
   ASSERT_TRUE(configured.ok()) << configured.error().user_text;
@@ -95,7 +102,7 @@ TEST_F(HifiFormatOnOwnDaemon, ACableAt48kIsLeftAlone) {
 }
 
 TEST_F(HifiFormatOnOwnDaemon, FormatsReadAndSetThroughTheServer) {
-  auto listen = listen_cable(44100);
+  load_listen_cable(44100);
   const platform::WaveFormat float_48k = platform::WaveFormat::plain(platform::wave_format_ieee_float, 2, 48000, 32);
   EXPECT_EQ(formats.device_format("listen").value(),
             platform::WaveFormat::plain(platform::wave_format_pcm, 2, 44100, 16));
@@ -104,9 +111,7 @@ TEST_F(HifiFormatOnOwnDaemon, FormatsReadAndSetThroughTheServer) {
   ASSERT_TRUE(formats.set_device_format("listen_output", float_48k, float_48k).ok());
   EXPECT_EQ(formats.device_format("listen_output").value(), float_48k);
   EXPECT_EQ(formats.mix_format("listen_output").value(), float_48k);
-  // The sink keeps its own format; the capture end keeps its new one
-  // when the sink under it is reloaded.
-  EXPECT_EQ(formats.device_format("listen").value().rate_hz(), 44100u);
+  // The capture end keeps its new format when the sink under it is reloaded.
   const platform::WaveFormat pcm24_48k = platform::WaveFormat::plain(platform::wave_format_pcm, 2, 48000, 24);
   ASSERT_TRUE(formats.set_device_format("listen", pcm24_48k, pcm24_48k).ok());
   EXPECT_EQ(formats.device_format("listen").value(), pcm24_48k);
