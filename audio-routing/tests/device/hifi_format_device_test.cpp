@@ -30,11 +30,7 @@ class HifiFormatOnOwnDaemon : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(daemon.running()) << daemon.log();
-    // Fixed defaults: the audio library leaks a request whenever they change
-    // under it, as they may while cables are reloaded.
-    ASSERT_TRUE(anchor.loaded());
-    ASSERT_EQ(daemon.pactl({"set-default-sink", anchor.name()}).exit_code, 0);
-    ASSERT_EQ(daemon.pactl({"set-default-source", anchor.monitor()}).exit_code, 0);
+    ASSERT_TRUE(kelvra::testing::pin_default_devices(daemon, anchor));
     ASSERT_TRUE(speak.loaded()) << speak.log();
   }
 

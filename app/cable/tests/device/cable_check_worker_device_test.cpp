@@ -30,9 +30,7 @@ class CableCheckWorkerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(daemon.running()) << daemon.log();
-    ASSERT_TRUE(anchor.loaded());
-    ASSERT_EQ(daemon.pactl({"set-default-sink", anchor.name()}).exit_code, 0);
-    ASSERT_EQ(daemon.pactl({"set-default-source", anchor.monitor()}).exit_code, 0);
+    ASSERT_TRUE(kelvra::testing::pin_default_devices(daemon, anchor));
     ASSERT_TRUE(speak.loaded()) << speak.log();
     listen = listen_cable(48000);
     environment.set("APPDATA", folder.path().string());
