@@ -98,8 +98,7 @@ Rectangle {
         }
 
         Heading { text: Tr.t("状态", "Status") }
-        Flow {
-            width: parent.width
+        Row {
             spacing: 8
             StatusPill { tone: "idle"; text: Tr.t("准备就绪", "Ready"); height: 30 }
             StatusPill { tone: "connecting"; text: Tr.t("连接中", "Connecting"); height: 30 }
