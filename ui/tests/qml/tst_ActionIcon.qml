@@ -11,6 +11,10 @@ Item {
         name: "ActionIcon"
         when: windowShown
 
+        Pixels {
+            id: pixels
+        }
+
         Component {
             id: icon_component
             ActionIcon {}
@@ -24,15 +28,8 @@ Item {
             Theme.dark = false
         }
 
-        // Pixels that differ from the window's white behind the icon.
         function ink(item) {
-            const image = grabImage(item)
-            let count = 0
-            for (let y = 0; y < image.height; ++y)
-                for (let x = 0; x < image.width; ++x)
-                    if (!Qt.colorEqual(image.pixel(x, y), "#ffffff"))
-                        ++count
-            return count
+            return pixels.ink(grabImage(item))
         }
 
         function test_names_outside_the_set_draw_nothing_and_keep_the_box_data() {

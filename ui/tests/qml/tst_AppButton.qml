@@ -11,6 +11,10 @@ Item {
         name: "AppButton"
         when: windowShown
 
+        Pixels {
+            id: pixels
+        }
+
         Component {
             id: button_component
             AppButton {
@@ -29,23 +33,13 @@ Item {
         }
         Component {
             id: scope_component
-            FocusScope {
-                property int keys_seen: 0
-                width: 300
-                height: 100
-                Keys.onPressed: keys_seen++
-            }
+            KeyScope {}
         }
 
         function cleanup() {
             Theme.dark = false
         }
 
-        function near(pixel, expected) {
-            const want = Qt.tint("#ffffff", expected)
-            return Math.abs(pixel.r - want.r) < 0.005 && Math.abs(pixel.g - want.g) < 0.005
-                && Math.abs(pixel.b - want.b) < 0.005
-        }
 
         // Fill, label colour and whether a shadow shows below, per variant and
         // scheme; names are compared exactly.
@@ -70,7 +64,7 @@ Item {
             Theme.dark = data.dark
             const button = createTemporaryObject(button_component, scene, { variant: data.variant })
             const image = grabImage(scene)
-            verify(near(image.pixel(80, 23), data.fill), String(image.pixel(80, 23)))
+            verify(pixels.over_white(image.pixel(80, 23), data.fill), String(image.pixel(80, 23)))
             compare(findChild(button, "label").color, data.label)
             compare(findChild(button, "body").border.width, data.variant === "secondary" ? 1 : 0)
             // The shadow shows just below the body only for "primary".
@@ -80,9 +74,9 @@ Item {
         function test_hover_and_press_tints() {
             const button = createTemporaryObject(button_component, scene, { variant: "ghost" })
             mouseMove(button, 60, 3)
-            verify(near(grabImage(button).pixel(60, 3), Theme.tint_faint))
+            verify(pixels.over_white(grabImage(button).pixel(60, 3), Theme.tint_faint))
             mousePress(button, 60, 3)
-            verify(near(grabImage(button).pixel(60, 3), Theme.tint_light))
+            verify(pixels.over_white(grabImage(button).pixel(60, 3), Theme.tint_light))
             mouseRelease(button, 60, 3)
         }
 

@@ -11,6 +11,10 @@ Item {
         name: "InfoChip"
         when: windowShown
 
+        Pixels {
+            id: pixels
+        }
+
         Component {
             id: chip_component
             InfoChip {
@@ -47,12 +51,7 @@ Item {
         }
         Component {
             id: scope_component
-            FocusScope {
-                property int keys_seen: 0
-                width: 500
-                height: 100
-                Keys.onPressed: keys_seen++
-            }
+            KeyScope {}
         }
 
         function cleanup() {
@@ -160,13 +159,12 @@ Item {
 
         function test_expanded_and_hover_tint_the_background() {
             const chip = createTemporaryObject(chip_component, scene)
-            const tint = Qt.tint("#ffffff", Theme.tint_faint)
             verify(Qt.colorEqual(grabImage(chip).pixel(190, 3), "#ffffff"))
             chip.expanded = true
-            verify(Math.abs(grabImage(chip).pixel(190, 3).r - tint.r) < 0.005)
+            verify(pixels.over_white(grabImage(chip).pixel(190, 3), Theme.tint_faint))
             chip.expanded = false
             mouseMove(chip, 100, 16)
-            verify(Math.abs(grabImage(chip).pixel(190, 3).r - tint.r) < 0.005)
+            verify(pixels.over_white(grabImage(chip).pixel(190, 3), Theme.tint_faint))
         }
     }
 }

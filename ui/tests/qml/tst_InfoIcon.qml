@@ -11,6 +11,10 @@ Item {
         name: "InfoIcon"
         when: windowShown
 
+        Pixels {
+            id: pixels
+        }
+
         Component {
             id: info_component
             InfoIcon {}
@@ -25,13 +29,7 @@ Item {
         }
 
         function ink(item) {
-            const image = grabImage(item)
-            let count = 0
-            for (let y = 0; y < image.height; ++y)
-                for (let x = 0; x < image.width; ++x)
-                    if (!Qt.colorEqual(image.pixel(x, y), "#ffffff"))
-                        ++count
-            return count
+            return pixels.ink(grabImage(item))
         }
 
         function test_info_names_outside_the_set_draw_nothing_data() {

@@ -11,6 +11,10 @@ Item {
         name: "LanguageSelect"
         when: windowShown
 
+        Pixels {
+            id: pixels
+        }
+
         Component {
             id: select_component
             LanguageSelect {
@@ -27,12 +31,7 @@ Item {
         }
         Component {
             id: scope_component
-            FocusScope {
-                property int keys_seen: 0
-                width: 400
-                height: 100
-                Keys.onPressed: keys_seen++
-            }
+            KeyScope {}
         }
 
         function cleanup() {
@@ -116,11 +115,9 @@ Item {
 
         function test_hover_and_open_tint_the_box() {
             const select = createTemporaryObject(select_component, scene)
-            const tint = Qt.tint("#ffffff", "#0d111111")
             verify(Qt.colorEqual(grabImage(select).pixel(2, 18), "#ffffff"))
             select.open = true
-            const pixel = grabImage(select).pixel(2, 18)
-            verify(Math.abs(pixel.r - tint.r) < 0.005, String(pixel))
+            verify(pixels.over_white(grabImage(select).pixel(2, 18), "#0d111111"))
         }
 
         function test_accessible_answers() {

@@ -11,6 +11,10 @@ Item {
         name: "NavItem"
         when: windowShown
 
+        Pixels {
+            id: pixels
+        }
+
         Component {
             id: nav_component
             NavItem {
@@ -26,22 +30,13 @@ Item {
         }
         Component {
             id: scope_component
-            FocusScope {
-                property int keys_seen: 0
-                width: 300
-                height: 100
-                Keys.onPressed: keys_seen++
-            }
+            KeyScope {}
         }
 
         function cleanup() {
             Theme.dark = false
         }
 
-        function near(pixel, expected) {
-            return Math.abs(pixel.r - expected.r) < 0.005 && Math.abs(pixel.g - expected.g) < 0.005
-                && Math.abs(pixel.b - expected.b) < 0.005
-        }
 
         function test_label_starts_after_the_icon_place_data() {
             return [{ tag: "icon", icon: "wave", x: 38, width: 184 }, { tag: "no icon", icon: "", x: 10, width: 212 },
@@ -72,12 +67,12 @@ Item {
             Theme.dark = data.dark
             const item = createTemporaryObject(nav_component, scene, { text: "" })
             mouseMove(item, 100, 18)
-            verify(near(grabImage(item).pixel(200, 18), Qt.tint("#ffffff", Theme.tint_faint)))
+            verify(pixels.over_white(grabImage(item).pixel(200, 18), Theme.tint_faint))
             item.selected = true
-            verify(near(grabImage(item).pixel(200, 18), Qt.tint("#ffffff", Theme.tint_light)))
+            verify(pixels.over_white(grabImage(item).pixel(200, 18), Theme.tint_light))
             compare(findChild(item, "label").font.weight, Font.Medium)
             mouseMove(scene, 290, 190)
-            verify(near(grabImage(item).pixel(200, 18), Qt.tint("#ffffff", Theme.tint_light)))
+            verify(pixels.over_white(grabImage(item).pixel(200, 18), Theme.tint_light))
         }
 
         function test_activation_even_when_selected() {

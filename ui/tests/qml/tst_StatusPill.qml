@@ -11,6 +11,10 @@ Item {
         name: "StatusPill"
         when: windowShown
 
+        Pixels {
+            id: pixels
+        }
+
         Component {
             id: pill_component
             StatusPill {
@@ -50,10 +54,7 @@ Item {
         function test_other_tones_are_grey() {
             const pill = createTemporaryObject(pill_component, scene, { tone: "Live" })
             compare(findChild(pill, "label").color, "#6b6b6b")
-            // The grey tint over the white window, to within rounding.
-            const pixel = grabImage(pill).pixel(4, 12)
-            const expected = Qt.tint("#ffffff", "#0d111111")
-            verify(Math.abs(pixel.r - expected.r) < 0.005 && Math.abs(pixel.b - expected.b) < 0.005, String(pixel))
+            verify(pixels.over_white(grabImage(pill).pixel(4, 12), "#0d111111"))
         }
 
         function test_indicators_are_centred_on_the_height_data() {
