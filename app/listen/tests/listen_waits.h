@@ -1,22 +1,13 @@
 #pragma once
 
-#include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
+
+#include "testing/wait_until.h"
 
 namespace kelvra::app::testing {
 
-// Polls `condition` until it holds; false after a generous deadline.
-template <class Condition>
-bool wait_until(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+using kelvra::testing::wait_until;
 
 // Alive and not yet a zombie.
 inline bool process_running(int pid) {

@@ -8,6 +8,7 @@
 
 #include "app/listen/listen_source_start.h"
 #include "app/listen/tests/listen_fixture.h"
+#include "audio-routing/tests/device/follower_support.h"
 #include "audio/audio_controller.h"
 #include "audio/tests/device/chunk_log.h"
 #include "platform/child_process.h"
@@ -35,11 +36,9 @@ std::vector<std::string> bus_lines(const log::Capture& log) {
 class MeetingBusOnTheFixture : public ::testing::Test {
  protected:
   std::unique_ptr<MeetingBusFollower> spawn() {
-    auto follower = spawn_meeting_bus_follow(
+    return audio_routing::testing::spawned(spawn_meeting_bus_follow(
         routing, std::make_shared<std::atomic<std::uint64_t>>(0),
-        MeetingBusTarget{.listen_generation = generation, .generation = 0, .listen_capture = listen_capture});
-    EXPECT_TRUE(follower.ok()) << follower.error().user_text;
-    return follower.ok() ? std::move(follower).value() : nullptr;
+        MeetingBusTarget{.listen_generation = generation, .generation = 0, .listen_capture = listen_capture}));
   }
 
   log::Capture log;
@@ -80,8 +79,7 @@ class ListenOnOwnDaemon : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(daemon.running()) << daemon.log();
     ASSERT_TRUE(anchor.loaded());
-    ASSERT_EQ(daemon.pactl({"set-default-sink", anchor.name()}).exit_code, 0);
-    ASSERT_EQ(daemon.pactl({"set-default-source", anchor.monitor()}).exit_code, 0);
+    ASSERT_TRUE(daemon.pin_defaults(anchor));
     cable.emplace(daemon.server(), listen);
     ASSERT_TRUE(cable->loaded()) << cable->log();
     ASSERT_TRUE(routes.install({"", "", "listen", "listen_output"}).ok());

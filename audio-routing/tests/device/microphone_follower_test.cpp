@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio-routing/tests/device/follower_waits.h"
+#include "audio-routing/tests/device/follower_support.h"
 #include "engine/capture_sender.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse.h"
@@ -22,9 +22,7 @@ constexpr const char* test_mic = "uid:kelvra_test_mic";
 class MicrophoneFollowerOnTheFixture : public ::testing::Test {
  protected:
   std::unique_ptr<MicrophoneFollower> spawn(std::optional<std::string> initial) {
-    auto follower = spawn_microphone_follow(routing, std::move(initial), microphone.sender);
-    EXPECT_TRUE(follower.ok()) << follower.error().user_text;
-    return follower.ok() ? std::move(follower).value() : nullptr;
+    return testing::spawned(spawn_microphone_follow(routing, std::move(initial), microphone.sender));
   }
 
   log::Capture log;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "audio-routing/tests/device/follower_waits.h"
+#include "audio-routing/tests/device/follower_support.h"
 #include "audio/audio_controller.h"
 #include "audio/tests/device/chunk_log.h"
 #include "audio/tests/sine_fit.h"
@@ -20,9 +20,7 @@ using testing::wait_until;
 class OutputFollowerOnTheFixture : public ::testing::Test {
  protected:
   std::unique_ptr<OutputFollower> spawn(const std::string& preference) {
-    auto follower = spawn_output_follow(routing, queue_b, preference, nullptr);
-    EXPECT_TRUE(follower.ok()) << follower.error().user_text;
-    return follower.ok() ? std::move(follower).value() : nullptr;
+    return testing::spawned(spawn_output_follow(routing, queue_b, preference, nullptr));
   }
 
   log::Capture log;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "audio-routing/tests/device/follower_waits.h"
+#include "audio-routing/tests/device/follower_support.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "audio/tests/sine_fit.h"
 #include "testing/pulse/private_pulse_daemon.h"
@@ -68,8 +68,7 @@ TEST(VirtualMicOnOwnDaemon, ALostCableIsReportedOnceAndReopenedWhenBack) {
   ASSERT_TRUE(daemon.running()) << daemon.log();
   ScratchSink anchor("Anchor", 48000, 2, daemon.server());
   ASSERT_TRUE(anchor.loaded());
-  ASSERT_EQ(daemon.pactl({"set-default-sink", anchor.name()}).exit_code, 0);
-  ASSERT_EQ(daemon.pactl({"set-default-source", anchor.monitor()}).exit_code, 0);
+  ASSERT_TRUE(daemon.pin_defaults(anchor));
   ScopedPulseServer aim(daemon.server());
   const TestCableOptions speak{.sink_name = "speak", .hardware_id = "VBAudioVACWDM", .speaker = true};
   auto cable = std::make_optional<TestCable>(daemon.server(), speak);

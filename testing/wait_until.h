@@ -1,15 +1,12 @@
 #pragma once
 
 #include <chrono>
-#include <string>
 #include <thread>
-#include <vector>
 
-#include "base/log.h"
+namespace kelvra::testing {
 
-namespace kelvra::audio_routing::testing {
-
-// Polls `condition` until it holds; false after a generous deadline.
+// For tests on plain threads: polls `condition` until it holds; false after
+// a generous deadline. Never a measure of time, only a bound on a hang.
 template <class Condition>
 bool wait_until(Condition condition) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -20,8 +17,4 @@ bool wait_until(Condition condition) {
   return true;
 }
 
-inline std::vector<std::string> lines(const log::Capture& capture, std::string_view prefix) {
-  return capture.matching(log::Stream::Err, prefix);
-}
-
-}  // namespace kelvra::audio_routing::testing
+}  // namespace kelvra::testing
