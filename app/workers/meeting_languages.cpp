@@ -217,6 +217,10 @@ void set_meeting_language_pair(MeetingLanguageContext& context, int side, int ro
   sync_meeting_languages(context, false);
 }
 
+std::function<void()> stop_both_directions_action(SessionCommands commands, std::shared_ptr<PendingStarts> pending) {
+  return [commands = std::move(commands), pending = std::move(pending)] { stop_both_directions(commands, *pending); };
+}
+
 MeetingLanguageHandlers install_meeting_language_handlers(const std::shared_ptr<api::MainWindow>& window,
                                                           std::shared_ptr<SharedSettings> settings,
                                                           std::shared_ptr<SharedMeetingPair> meeting_pair,

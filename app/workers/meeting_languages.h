@@ -9,6 +9,7 @@
 #include "api/language_table.h"
 #include "api/main_window_weak.h"
 #include "api/ui_timers.h"
+#include "app/session/session_commands.h"
 #include "app/settings.h"
 #include "app/workers/shared_settings.h"
 
@@ -79,6 +80,10 @@ void select_meeting_language(MeetingLanguageContext& context, int which, int row
 // or target (side 1) to the code of the window's language_pair_options row;
 // choosing the other side's language swaps the pair. Not for Qwen.
 void set_meeting_language_pair(MeetingLanguageContext& context, int side, int row);
+
+// The program's pair-changed action: stop_both_directions on the session
+// commands and the device-health timer's pending starts.
+std::function<void()> stop_both_directions_action(SessionCommands commands, std::shared_ptr<PendingStarts> pending);
 
 struct MeetingLanguageHandlers {
   std::shared_ptr<MeetingLanguageContext> context;

@@ -186,6 +186,27 @@ TEST_F(MeetingLanguagesFixture, FailedSaveAbandonsAForcedRefreshAndKeepsAChoiceU
   EXPECT_EQ(window->state().notice_text, "语言设置保存失败，请重试");
 }
 
+TEST_F(MeetingLanguagesFixture, PairChangeClearsPendingStartsThenStopsSpeakThenListen) {
+  NewSessionCommands session = new_session_commands(session_command_capacity, audio::new_playback_queue(1000),
+                                                    audio::new_playback_queue(1000));
+  auto pending = std::make_shared<PendingStarts>();
+  (*pending)[0] = {true, 4};
+  (*pending)[1] = {true, 7};
+  handlers = install_meeting_language_handlers(window, shared, pair,
+                                               stop_both_directions_action(session.commands, pending), timers);
+  window->callbacks().set_meeting_language_pair.invoke(1, row_of("zh"));
+  EXPECT_EQ(*pending, PendingStarts{});
+  const SessionCommand expected[] = {SessionCommand::stop(api::MeetingDirection::Speak),
+                                     SessionCommand::stop(api::MeetingDirection::Listen)};
+  for (const SessionCommand& command : expected) {
+    auto received = session.receiver.try_receive();
+    ASSERT_EQ(received.status, ReceiveStatus::Received);
+    EXPECT_EQ(received.value->command, command);
+    EXPECT_EQ(received.value->generation, 1u);
+  }
+  EXPECT_EQ(session.receiver.try_receive().status, ReceiveStatus::Empty);
+}
+
 TEST(VenueTargetAllowed, DoubaoNeedsAPairItServes) {
   VenueSettings venue;
   std::vector<std::string_view> allowed;
