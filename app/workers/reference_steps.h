@@ -42,8 +42,16 @@ void send_step_outcome(Sender<Message>& results, ReferenceStepOutcome<Product> o
   (void)results.send_blocking(Message(std::move(outcome)));
 }
 
-template <class Operation>
-using OperationResult = std::invoke_result_t<Operation&>;
+// Sends what a start produced, or the code `failure_code` gives its error.
+template <class Message, class Started, class FailureCode>
+void send_started(Sender<Message>& results, Started started, FailureCode failure_code) {
+  using Product = typename Started::value_type;
+  if (!started) {
+    send_step_outcome<Message, Product>(results, fail(failure_code(started.error())));
+    return;
+  }
+  send_step_outcome<Message, Product>(results, std::move(started).value());
+}
 
 }  // namespace detail
 
@@ -51,29 +59,15 @@ using OperationResult = std::invoke_result_t<Operation&>;
 // listen output. Any failure is code 11.
 template <class Message, class StartPreview>
 void run_start_preview_step(Sender<Message> results, StartPreview start_preview) {
-  using Started = detail::OperationResult<StartPreview>;
-  using Preview = typename Started::value_type;
-  Started started = start_preview();
-  if (!started) {
-    detail::send_step_outcome<Message, Preview>(results, fail(reference_preview_failed_code));
-    return;
-  }
-  detail::send_step_outcome<Message, Preview>(results, std::move(started).value());
+  detail::send_started(results, start_preview(), [](const auto&) { return reference_preview_failed_code; });
 }
 
 // `start_recording` is `() -> Result<Recording, Kind>` with a recording
 // failure kind that converts to its number.
 template <class Message, class StartRecording>
 void run_start_recording_step(Sender<Message> results, StartRecording start_recording) {
-  using Started = detail::OperationResult<StartRecording>;
-  using Recording = typename Started::value_type;
-  Started started = start_recording();
-  if (!started) {
-    const auto kind = static_cast<std::uint8_t>(started.error());
-    detail::send_step_outcome<Message, Recording>(results, fail(recording_failure_code(kind)));
-    return;
-  }
-  detail::send_step_outcome<Message, Recording>(results, std::move(started).value());
+  detail::send_started(results, start_recording(),
+                       [](auto kind) { return recording_failure_code(static_cast<std::uint8_t>(kind)); });
 }
 
 // `finish_recording` is `() -> Result<audio::ReferenceClip, Kind>`; the clip

@@ -8,20 +8,11 @@
 
 #include "base/log.h"
 #include "base/redact.h"
+#include "base/task.h"
 
 namespace kelvra::app {
 
 namespace {
-
-std::string exception_text(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& failure) {
-    return failure.what();
-  } catch (...) {
-  }
-  return "unknown exception";
-}
 
 class SystemWorkerThreads final : public WorkerThreads {
  public:
@@ -81,7 +72,7 @@ Status run_on_own_runtime(const std::function<boost::asio::awaitable<void>()>& m
   // Dropping the io_context destroys whatever the task left suspended on it.
   runtime.reset();
   if (escaped) {
-    const std::string text = redact_secrets(exception_text(escaped));
+    const std::string text = redact_secrets(kelvra::detail::describe(escaped));
     log::failure("KELVRA_TASK failed: {}", text);
     return fail(ErrorKind::Internal, "worker task failed", text);
   }
