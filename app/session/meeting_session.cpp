@@ -89,8 +89,10 @@ bool is_venue_session(const SessionArchive& archive) {
 
 // Waits until cancelled: a select branch whose source has closed stays out
 // of the pass instead of ending it.
-template <class T>
-boost::asio::awaitable<T> park() {
+//
+// Written without co_await in conditions or co_return co_await: GCC 12
+// miscompiles the destruction of such frames when select cancels them.
+boost::asio::awaitable<void> park() {
   boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, Clock::time_point::max());
   (void)co_await timer.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));
   throw boost::system::system_error(boost::asio::error::operation_aborted);
@@ -98,18 +100,20 @@ boost::asio::awaitable<T> park() {
 
 template <class T>
 boost::asio::awaitable<T> receive_open(Receiver<T>& receiver) {
-  if (auto message = co_await receiver.receive()) co_return std::move(*message);
-  co_return co_await park<T>();
+  std::optional<T> message = co_await receiver.receive();
+  if (!message) co_await park();
+  co_return std::move(*message);
 }
 
 boost::asio::awaitable<std::uint64_t> signal_changed(WatchReceiver<std::uint64_t>& signal) {
-  if (co_await signal.changed()) co_return signal.current();
-  co_return co_await park<std::uint64_t>();
+  const bool changed = co_await signal.changed();
+  if (!changed) co_await park();
+  co_return signal.current();
 }
 
 // A change and the loss of the sender both mean shut down.
 boost::asio::awaitable<bool> shutdown_requested(WatchReceiver<bool>& shutdown) {
-  co_await shutdown.changed();
+  (void)co_await shutdown.changed();
   co_return true;
 }
 
@@ -126,12 +130,14 @@ boost::asio::awaitable<engine::DriveResult> idle_direction(MeetingDirection dire
 // Owns the timings for as long as the task runs, also once it is retired.
 boost::asio::awaitable<engine::DriveResult> direction_task(engine::DirectionTaskInputs inputs,
                                                            std::shared_ptr<const Timings> timings) {
-  co_return co_await engine::run_direction_task(std::move(inputs),
-                                                engine::DriveContext{engine::WaitClock::system(), *timings});
+  const engine::DriveContext context{engine::WaitClock::system(), *timings};
+  engine::DriveResult result = co_await engine::run_direction_task(std::move(inputs), context);
+  co_return result;
 }
 
 boost::asio::awaitable<void> retire_direction_task(DirectionHandle handle, std::chrono::milliseconds limit) {
-  if (co_await handle.wait_for(limit)) co_return;
+  const auto ended = co_await handle.wait_for(limit);
+  if (ended) co_return;
   handle.abort();
   (void)co_await handle.wait();
 }
@@ -140,9 +146,13 @@ boost::asio::awaitable<void> run_session_forwarder(Receiver<engine::CaptionMessa
                                                    Sender<SessionCaption> captions,
                                                    std::shared_ptr<const audio::GenerationCounter> counter,
                                                    std::uint64_t generation) {
-  while (auto message = co_await input.receive()) {
+  for (;;) {
+    std::optional<engine::CaptionMessage> message = co_await input.receive();
+    if (!message) co_return;
     if (counter->load() != generation) continue;
-    if (!co_await captions.send(SessionCaption{generation, std::move(*message)})) co_return;
+    SessionCaption caption{generation, std::move(*message)};
+    const bool sent = co_await captions.send(std::move(caption));
+    if (!sent) co_return;
   }
 }
 
@@ -504,8 +514,10 @@ boost::asio::awaitable<void> MeetingSession::shut_down() {
   }
   while (!pending_bills_.empty()) {
     auto next = co_await select(usage_.receiver.receive(), sleep_until(deadline));
-    if (next.index() != 0 || !std::get<0>(next)) break;
-    save_usage_record(*std::get<0>(next));
+    if (next.index() != 0) break;
+    std::optional<engine::UsageRecord> record = std::move(std::get<0>(next));
+    if (!record) break;
+    save_usage_record(*record);
   }
 }
 

@@ -195,7 +195,7 @@ TEST(MeetingSessionAudio, OnlyCurrentMicrophoneAudioReachesSpeak) {
 
   auto old_target = std::make_shared<std::atomic<std::uint64_t>>(1);
   auto dead = session.chunk(0.25F);
-  dead.stream_alive->store(false);
+  dead.stream_alive = std::make_shared<std::atomic<bool>>(false);
   auto moved = audio::tag_capture_chunk(session.chunk(0.125F), old_target, 1);
   old_target->store(2);
   for (int count = 0; count < 8; ++count) {

@@ -12,6 +12,14 @@ namespace {
 using kelvra::testing::FakeConnect;
 using kelvra::testing::FakeProvider;
 
+boost::asio::awaitable<bool> connect_once(ReadyReportingProvider& provider, bool close) {
+  auto events = make_channel<providers::ProviderEvent>(4);
+  const providers::SessionParams params;
+  auto connected = co_await provider.connect(params, events.sender);
+  if (close) provider.close();
+  co_return connected.ok();
+}
+
 TEST(ReadyReportingProvider, ReportsOnlyASuccessfulConnect) {
   log::Capture lines;
   FakeProvider fake;
@@ -23,16 +31,8 @@ TEST(ReadyReportingProvider, ReportsOnlyASuccessfulConnect) {
   ReadyReportingProvider provider(fake.provider(), ready.sender, 7, api::MeetingDirection::Listen);
 
   const bool results[2] = {
-      kelvra::testing::run_coroutine([&]() -> boost::asio::awaitable<bool> {
-        auto events = make_channel<providers::ProviderEvent>(4);
-        co_return (co_await provider.connect({}, events.sender)).ok();
-      }()),
-      kelvra::testing::run_coroutine([&]() -> boost::asio::awaitable<bool> {
-        auto events = make_channel<providers::ProviderEvent>(4);
-        auto connected = co_await provider.connect({}, events.sender);
-        provider.close();
-        co_return connected.ok();
-      }()),
+      kelvra::testing::run_coroutine(connect_once(provider, false)),
+      kelvra::testing::run_coroutine(connect_once(provider, true)),
   };
   EXPECT_FALSE(results[0]);
   EXPECT_TRUE(results[1]);

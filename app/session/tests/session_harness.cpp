@@ -99,7 +99,7 @@ audio::CaptureChunk SessionHarness::chunk(float value, std::chrono::steady_clock
   audio::CaptureChunk chunk;
   chunk.samples.assign(320, value);
   chunk.captured_at = captured_at;
-  chunk.stream_alive = std::make_shared<std::atomic<bool>>(true);
+  chunk.stream_alive = microphone_alive;
   chunk.sample_rate = 16'000;
   chunk.channels = 1;
   return chunk;

@@ -40,6 +40,9 @@ struct SessionHarness {
   audio::CaptureChunk chunk(float value, std::chrono::steady_clock::time_point captured_at =
                                              std::chrono::steady_clock::now()) const;
 
+  // Chunks of one capture stream share its running flag.
+  audio::CaptureFlag microphone_alive = std::make_shared<std::atomic<bool>>(true);
+
   // The bills the history holds for `session_id`.
   std::vector<ArchivedBill> bills(const std::string& session_id);
   std::string begin_history_session();
