@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -102,7 +103,7 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
   std::array<FakeDoubaoServer, 2> services;
   auto built = std::make_shared<std::atomic<std::size_t>>(0);
   auto next_url = [&services, built](std::string_view path) {
-    return services[built->fetch_add(1) % 2].url("127.0.0.1", std::string(path));
+    return services[built->fetch_add(1) % 2].url(path);
   };
 
   auto queue_a = audio::new_playback_queue(5 * 48'000);
@@ -192,16 +193,37 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
   }
   const std::size_t threads_before = thread_count();
   start_session_thread(std::move(inputs), confirmation.sender);
+  // A failed assertion still ends the session before what it uses goes.
+  struct EndOnExit {
+    Watch<bool>& shutdown;
+    Receiver<std::monostate>& confirmation;
+    bool ended = false;
+    ~EndOnExit() {
+      if (ended) return;
+      shutdown.sender.send(true);
+      (void)confirmation.receive_for(30s);
+    }
+  } end_on_exit{shutdown, confirmation.receiver};
 
   const auto start = [&](MeetingDirection direction) {
     const auto generation = commands.current_generation(direction);
     auto command = SessionCommand::start(engine::MeetingLanguages::zh_en(), direction, providers::ProviderKind::DoubaoAst);
     ASSERT_EQ(dispatch_if_generation(commands, std::move(command), generation).outcome, DispatchOutcome::Sent);
   };
+  const auto reported = [&] {
+    std::string text;
+    for (const auto& report : reports->reports()) {
+      if (report.kind == Report::Kind::Microphone) continue;
+      text += "report " + std::to_string(static_cast<int>(report.kind)) + " " + report.text;
+      for (const auto& row : report.rows) text += " [" + row.first + "|" + row.second + "]";
+      text += "\n";
+    }
+    return text;
+  };
   start(MeetingDirection::Speak);
-  ASSERT_TRUE(services[0].wait_for_requests(1, 30s));
+  ASSERT_TRUE(services[0].wait_for_requests(1, 30s)) << reported();
   start(MeetingDirection::Listen);
-  ASSERT_TRUE(services[1].wait_for_requests(1, 30s));
+  ASSERT_TRUE(services[1].wait_for_requests(1, 30s)) << reported();
   for (auto direction : {MeetingDirection::Speak, MeetingDirection::Listen}) {
     ASSERT_TRUE(reports->wait_for([direction](const Report& report) {
       return report.kind == Report::Kind::Started && report.direction == direction;
@@ -216,17 +238,22 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
     services[index].send_binary(FakeDoubaoServer::subtitle(655, index == 0 ? "Hello" : "Good morning"));
     services[index].send_binary(FakeDoubaoServer::speech(speech));
   }
-  for (auto direction : {MeetingDirection::Speak, MeetingDirection::Listen}) {
-    ASSERT_TRUE(reports->wait_for([direction](const Report& report) {
-      return report.kind == Report::Kind::Captions && report.direction == direction && !report.rows.empty() &&
-             !report.rows.back().second.empty();
-    })) << api::meeting_direction_name(direction) << " captions never arrived";
+  // One transcript holds both directions' rows.
+  const api::CaptionRow expected_rows[] = {{"你好", "Hello", 1}, {"早上好", "Good morning", 0}};
+  for (std::size_t index = 0; index < 2; ++index) {
+    const auto direction = index == 0 ? MeetingDirection::Speak : MeetingDirection::Listen;
+    const auto& expected = expected_rows[index];
+    ASSERT_TRUE(reports->wait_for([&](const Report& report) {
+      return report.kind == Report::Kind::Captions && report.direction == direction &&
+             std::find(report.rows.begin(), report.rows.end(), expected) != report.rows.end();
+    })) << api::meeting_direction_name(direction) << " captions never arrived\n" << reported();
   }
 
   send_stop_command(commands, MeetingDirection::Speak);
   send_stop_command(commands, MeetingDirection::Listen);
   shutdown.sender.send(true);
   EXPECT_EQ(confirmation.receiver.receive_for(9s).status, ReceiveStatus::Received);
+  end_on_exit.ended = true;
 
   // The session file holds the captions and both finalized bills.
   const auto text = kelvra::testing::read_whole_file(folder.path() / "sessions" / (history_session + ".json"));
