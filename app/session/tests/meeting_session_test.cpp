@@ -170,15 +170,11 @@ TEST(MeetingSessionStart, AStartWhileRunningRetiresTheOldTask) {
   const auto history_session = session.begin_history_session();
   // The first provider never confirms its end, so only the retire limit
   // ends its task.
-  session.timings->final_usage_wait = std::chrono::seconds(60);
+  session.next_provider_never_ends();
   session.timings->direction_retire_limit = std::chrono::milliseconds(300);
-  session.scripts.push_back([](FakeProvider& fake) { fake.on_close(kelvra::testing::FakeClose{}); });
   session.start();
-  session.start_direction(Listen);
-  ASSERT_TRUE(session.fake(0)->wait_for_sessions(1));
-  session.start_direction(Listen);
-  ASSERT_NE(session.fake(1), nullptr);
-  ASSERT_TRUE(session.fake(1)->wait_for_sessions(1));
+  ASSERT_TRUE(session.start_running(Listen, 0));
+  ASSERT_TRUE(session.start_running(Listen, 1));
   EXPECT_TRUE(session.fake(0)->wait_for_closes(1));
   ASSERT_TRUE(eventually([&] { return session.bills(history_session).size() == 1; }));
   EXPECT_EQ(session.bills(history_session)[0].error, "session_interrupted");
@@ -190,8 +186,7 @@ TEST(MeetingSessionAudio, OnlyCurrentMicrophoneAudioReachesSpeak) {
   SessionHarness session;
   session.start();
   const auto before = std::chrono::steady_clock::now();
-  session.start_direction(Speak);
-  ASSERT_TRUE(session.fake(0)->wait_for_sessions(1));
+  ASSERT_TRUE(session.start_running(Speak, 0));
 
   auto old_target = std::make_shared<std::atomic<std::uint64_t>>(1);
   auto dead = session.chunk(0.25F);
@@ -251,9 +246,8 @@ TEST(MeetingSessionCaptions, CaptionsGoToTheHistoryAndTheWindow) {
   SessionHarness session;
   const auto history_session = session.begin_history_session();
   session.start();
-  session.start_direction(Speak);
-  auto* fake = session.fake(0);
-  ASSERT_TRUE(fake->wait_for_sessions(1));
+  auto* fake = session.start_running(Speak, 0);
+  ASSERT_TRUE(fake);
   fake->emit(kelvra::testing::fake_transcript("你好。", false, providers::TranscriptStage::Final));
   fake->emit(kelvra::testing::fake_transcript("Hello.", true, providers::TranscriptStage::Final));
   auto report = session.reports->wait_for(
@@ -273,9 +267,8 @@ TEST(MeetingSessionCaptions, StaleCaptionsReachNeitherHistoryNorWindow) {
   SessionHarness session;
   const auto history_session = session.begin_history_session();
   session.start();
-  session.start_direction(Speak);
-  auto* fake = session.fake(0);
-  ASSERT_TRUE(fake->wait_for_sessions(1));
+  auto* fake = session.start_running(Speak, 0);
+  ASSERT_TRUE(fake);
   // Moved on behind the loop's back: the task runs on, its captions are stale.
   session.commands.generation(Speak).fetch_add(1);
   fake->emit(kelvra::testing::fake_transcript("stale", false, providers::TranscriptStage::Final));
@@ -288,9 +281,8 @@ TEST(MeetingSessionCaptions, ANewHistorySessionStartsANewTranscript) {
   SessionHarness session;
   session.begin_history_session();
   session.start();
-  session.start_direction(Listen);
-  auto* fake = session.fake(0);
-  ASSERT_TRUE(fake->wait_for_sessions(1));
+  auto* fake = session.start_running(Listen, 0);
+  ASSERT_TRUE(fake);
   fake->emit(kelvra::testing::fake_transcript("one", false, providers::TranscriptStage::Final));
   ASSERT_TRUE(session.reports->wait_for(Kind::Captions));
   session.begin_history_session();
@@ -309,9 +301,8 @@ TEST(MeetingSessionCaptions, AVenueSessionIsLeftAlone) {
   }
   const auto venue = *session.history->lock_session_history()->active();
   session.start();
-  session.start_direction(Speak);
-  auto* fake = session.fake(0);
-  ASSERT_TRUE(fake->wait_for_sessions(1));
+  auto* fake = session.start_running(Speak, 0);
+  ASSERT_TRUE(fake);
   fake->emit(kelvra::testing::fake_transcript("hello", false, providers::TranscriptStage::Final));
   ASSERT_TRUE(session.reports->wait_for(Kind::Captions));
   fake->emit(kelvra::testing::fake_failed(std::string("boom")));
@@ -350,14 +341,12 @@ TEST(MeetingSessionBills, BillsGoToTheSessionOfTheirStartOnly) {
   SessionHarness session;
   session.start();
   // No archive context: this run's bill is dropped.
-  session.start_direction(Speak);
-  ASSERT_TRUE(session.fake(0)->wait_for_sessions(1));
+  ASSERT_TRUE(session.start_running(Speak, 0));
   session.stop_direction(Speak);
   ASSERT_TRUE(session.reports->wait_for(Kind::RecordLists));
   const auto history_session = session.begin_history_session();
-  session.start_direction(Speak);
-  auto* fake = session.fake(1);
-  ASSERT_TRUE(fake->wait_for_sessions(1));
+  auto* fake = session.start_running(Speak, 1);
+  ASSERT_TRUE(fake);
   fake->emit(kelvra::testing::fake_usage(api::TokenUsage{.total_tokens = 42}, "r1", true));
   ASSERT_TRUE(session.finish());
   const auto bills = session.bills(history_session);
@@ -385,12 +374,10 @@ TEST(MeetingSessionShutdown, AnIdleLoopConfirmsAtOnce) {
 TEST(MeetingSessionShutdown, AHangingTaskIsAbortedAfterTheGrace) {
   SessionHarness session;
   const auto history_session = session.begin_history_session();
-  session.timings->final_usage_wait = std::chrono::seconds(120);
+  session.next_provider_never_ends();
   session.timings->session_stop_grace = std::chrono::milliseconds(200);
-  session.scripts.push_back([](FakeProvider& fake) { fake.on_close(kelvra::testing::FakeClose{}); });
   session.start();
-  session.start_direction(Listen);
-  ASSERT_TRUE(session.fake(0)->wait_for_sessions(1));
+  ASSERT_TRUE(session.start_running(Listen, 0));
   ASSERT_TRUE(session.finish());
   const auto bills = session.bills(history_session);
   ASSERT_EQ(bills.size(), 1u);
@@ -402,14 +389,12 @@ TEST(MeetingSessionShutdown, AMissingBillIsAwaitedUntilTheDeadline) {
   const auto history_session = session.begin_history_session();
   // The retired task waits for its final usage longer than the shut-down
   // allows; its bill arrives only when the test lets it.
-  session.timings->final_usage_wait = std::chrono::seconds(120);
+  session.next_provider_never_ends();
   session.timings->direction_retire_limit = std::chrono::seconds(120);
   session.timings->session_stop_deadline = std::chrono::seconds(60);
-  session.scripts.push_back([](FakeProvider& fake) { fake.on_close(kelvra::testing::FakeClose{}); });
   session.start();
-  session.start_direction(Speak);
-  auto* fake = session.fake(0);
-  ASSERT_TRUE(fake->wait_for_sessions(1));
+  auto* fake = session.start_running(Speak, 0);
+  ASSERT_TRUE(fake);
   session.stop_direction(Speak);
   ASSERT_TRUE(fake->wait_for_closes(1));
   session.shutdown.sender.send(true);
@@ -426,13 +411,11 @@ TEST(MeetingSessionShutdown, AMissingBillIsAwaitedUntilTheDeadline) {
 TEST(MeetingSessionShutdown, AMissingBillIsGivenUpAtTheDeadline) {
   SessionHarness session;
   const auto history_session = session.begin_history_session();
-  session.timings->final_usage_wait = std::chrono::seconds(120);
+  session.next_provider_never_ends();
   session.timings->direction_retire_limit = std::chrono::seconds(120);
   session.timings->session_stop_deadline = std::chrono::milliseconds(300);
-  session.scripts.push_back([](FakeProvider& fake) { fake.on_close(kelvra::testing::FakeClose{}); });
   session.start();
-  session.start_direction(Speak);
-  ASSERT_TRUE(session.fake(0)->wait_for_sessions(1));
+  ASSERT_TRUE(session.start_running(Speak, 0));
   session.stop_direction(Speak);
   ASSERT_TRUE(session.fake(0)->wait_for_closes(1));
   EXPECT_TRUE(session.finish());

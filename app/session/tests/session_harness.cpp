@@ -78,6 +78,17 @@ std::uint64_t SessionHarness::stop_direction(api::MeetingDirection direction) {
   return send_stop_command(commands, direction);
 }
 
+kelvra::testing::FakeProvider* SessionHarness::start_running(api::MeetingDirection direction, std::size_t index) {
+  start_direction(direction);
+  auto* running = fake(index);
+  return running && running->wait_for_sessions(1) ? running : nullptr;
+}
+
+void SessionHarness::next_provider_never_ends() {
+  timings->final_usage_wait = std::chrono::seconds(120);
+  scripts.push_back([](kelvra::testing::FakeProvider& fake) { fake.on_close(kelvra::testing::FakeClose{}); });
+}
+
 kelvra::testing::FakeProvider* SessionHarness::fake(std::size_t index) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {

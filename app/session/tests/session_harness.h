@@ -31,6 +31,12 @@ struct SessionHarness {
   std::uint64_t start_direction(api::MeetingDirection direction,
                                 providers::ProviderKind kind = providers::ProviderKind::DoubaoAst);
   std::uint64_t stop_direction(api::MeetingDirection direction);
+  // Starts the direction and waits until the `index`-th provider runs its
+  // session; nothing when it does not within 30 s.
+  kelvra::testing::FakeProvider* start_running(api::MeetingDirection direction, std::size_t index);
+  // The next provider never confirms the end of its session: a stopped
+  // task of it waits for its final usage until it is aborted.
+  void next_provider_never_ends();
 
   // The n-th provider the loop built (0 first); waits up to 30 s for it.
   kelvra::testing::FakeProvider* fake(std::size_t index);
