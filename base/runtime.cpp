@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "base/check.h"
+#include "base/task_teardown.h"
 #include "base/thread_name.h"
 
 namespace kelvra {
@@ -31,14 +32,8 @@ Runtime::~Runtime() {
 
 void Runtime::finish_tasks() {
   // The runtime's thread has ended, so this thread may run the io_context.
-  context_.restart();
-  const auto deadline = std::chrono::steady_clock::now() + task_teardown_limit;
-  while (!live_tasks_->empty()) {
-    // Again each turn: a task may spawn another while it ends.
-    live_tasks_->abort_all();
-    if (context_.run_one_until(deadline) == 0) break;
-  }
-  KELVRA_CHECK(live_tasks_->empty(), "a task did not end when its runtime was destroyed");
+  KELVRA_CHECK(detail::finish_live_tasks(context_, *live_tasks_, task_teardown_limit),
+               "a task did not end when its runtime was destroyed");
 }
 
 void Runtime::stop() {

@@ -27,6 +27,7 @@ struct Timings {
   ms final_usage_wait = ms(5'000);     // a direction's wait for the provider's final usage
   ms session_stop_grace = ms(7'000);   // grace for both directions at shut-down
   ms session_stop_deadline = ms(8'000);
+  ms direction_retire_limit = ms(8'000);  // a stopped direction's time to finish before it is aborted
   ms shutdown_confirm_wait = ms(9'000);  // the main routine's wait for the session thread
   ms account_refresh = ms(60'000);
 

@@ -1,0 +1,34 @@
+#include "app/session/microphone_meter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace kelvra::app {
+
+namespace {
+
+constexpr std::chrono::milliseconds meter_window{250};
+
+}  // namespace
+
+std::optional<std::string> mic_level_text(MicrophoneMeter& meter, std::span<const float> samples,
+                                          std::chrono::steady_clock::time_point now) {
+  for (float sample : samples) meter.sum_squares += static_cast<double>(sample) * sample;
+  meter.samples += samples.size();
+  if (now - meter.window_start < meter_window) return std::nullopt;
+
+  const double rms = std::sqrt(meter.sum_squares / static_cast<double>(std::max<std::uint64_t>(meter.samples, 1)));
+  const double decibels = 20.0 * std::log10(rms);
+  meter.level = rms > 0 && std::isfinite(rms) ? static_cast<float>(std::clamp((decibels + 60.0) / 60.0, 0.0, 1.0))
+                                               : 0.0F;
+  meter.sum_squares = 0;
+  meter.samples = 0;
+  meter.window_start = now;
+  // NaN compares false, so a broken block reads as silence.
+  if (!(rms >= 0.0001)) return std::string("等待麦克风输入");
+  return fmt::format("麦克风输入 {} dBFS", std::lround(decibels));
+}
+
+}  // namespace kelvra::app

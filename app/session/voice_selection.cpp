@@ -1,0 +1,62 @@
+#include "app/session/voice_selection.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "api/qwen_cloned_voice.h"
+
+namespace kelvra::app {
+
+namespace {
+
+// The fixed voices the Doubao service offers; any other text means the
+// real-time clone of the speaker's own voice.
+constexpr std::array<std::string_view, 2> doubao_fixed_voices = {"zh_female_vv_uranus_bigtts",
+                                                                  "zh_male_jingqiangkanye_emo_mars_bigtts"};
+
+api::QwenRegion qwen_region_of(const Settings& settings) {
+  return settings.qwen_region == "intl" ? api::QwenRegion::Intl : api::QwenRegion::Beijing;
+}
+
+Result<providers::ProviderOptions> qwen_selection(const Settings& settings, const providers::EnvProviderKeys& keys) {
+  providers::ProviderOptions options;
+  options.qwen_voice = settings.qwen_voice;
+  options.qwen_realtime_clone = settings.qwen_realtime_clone;
+  options.qwen_region = qwen_region_of(settings);
+  if (settings.selected_qwen_clone.empty()) return options;
+  if (settings.qwen_realtime_clone) {
+    return fail(ErrorKind::InvalidInput, "qwen voice modes cannot be combined");
+  }
+  auto saved = std::find_if(settings.qwen_clones.begin(), settings.qwen_clones.end(), [&](const SavedQwenVoice& entry) {
+    return entry.voice.voice_id == settings.selected_qwen_clone;
+  });
+  if (saved == settings.qwen_clones.end()) {
+    return fail(ErrorKind::InvalidInput, "saved qwen clone is missing; choose a voice in audio settings");
+  }
+  const api::QwenVoiceScope scope{qwen_region_of(settings), keys.qwen_workspace_id.value_or("")};
+  if (auto checked = api::validate_qwen_clone(saved->voice, scope); !checked) return fail(checked.error());
+  options.qwen_clone = saved->voice;
+  return options;
+}
+
+}  // namespace
+
+Result<providers::ProviderOptions> validate_voice_selection(providers::ProviderKind kind, const Settings& settings,
+                                                            const providers::EnvProviderKeys& keys) {
+  switch (kind) {
+    case providers::ProviderKind::DoubaoAst: {
+      providers::ProviderOptions options;
+      const bool fixed = std::find(doubao_fixed_voices.begin(), doubao_fixed_voices.end(), settings.doubao_voice) !=
+                         doubao_fixed_voices.end();
+      options.doubao_voice = fixed ? settings.doubao_voice : std::string();
+      return options;
+    }
+    case providers::ProviderKind::QwenLiveTranslate: return qwen_selection(settings, keys);
+    case providers::ProviderKind::GeminiLiveTranslate:
+    case providers::ProviderKind::OpenAiTranslate: break;
+  }
+  return providers::ProviderOptions{};
+}
+
+}  // namespace kelvra::app
