@@ -34,6 +34,10 @@ struct Timings {
   // Device followers
   ms follower_pass = ms(750);
 
+  // Long-lived workers
+  ms source_control_wait = ms(50);      // the listen-source control's wait for a selection
+  ms venue_catalog_refresh = ms(2'000);  // the venue catalog is rebuilt at least this often
+
   // Capture program
   ms audio_host_list_limit = ms(4'000);
   ms audio_host_list_poll = ms(10);

@@ -88,6 +88,13 @@ class PrivatePulseDaemon {
   ProgramResult pactl(std::vector<std::string> arguments) const {
     return kelvra::testing::pactl(std::move(arguments), server());
   }
+  // Makes `anchor` the default sink and its monitor the default source. The
+  // audio library leaks a request each time the defaults change under a
+  // live context, as they would when a test's cables come and go.
+  bool pin_defaults(const ScratchSink& anchor) const {
+    return pactl({"set-default-sink", anchor.name()}).exit_code == 0 &&
+           pactl({"set-default-source", anchor.monitor()}).exit_code == 0;
+  }
 
  private:
   // The daemon is not our child: once killed it may linger as a zombie until

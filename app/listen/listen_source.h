@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace kelvra::app {
+
+// Where the other party's audio comes from.
+struct ListenOff {
+  bool operator==(const ListenOff&) const = default;
+};
+struct ListenMeetingBus {
+  bool operator==(const ListenMeetingBus&) const = default;
+};
+struct ListenSystem {
+  bool operator==(const ListenSystem&) const = default;
+};
+// A running application from the latest list.
+struct ListenApp {
+  std::optional<std::uint64_t> start_time{};  // the capture program's start mark; none: identity unknown
+  std::string exe{};
+  std::string label{};
+  std::int32_t pid = 0;
+
+  bool operator==(const ListenApp&) const = default;
+};
+// A saved application choice whose executable is not running now.
+struct ListenMissingApp {
+  std::string exe{};
+
+  bool operator==(const ListenMissingApp&) const = default;
+};
+
+using ListenSource = std::variant<ListenOff, ListenMeetingBus, ListenSystem, ListenApp, ListenMissingApp>;
+
+// The settings text: "off", "meeting-bus", "system", or "app:" + exe.
+std::string listen_source_key(const ListenSource& source);
+
+}  // namespace kelvra::app

@@ -1,0 +1,233 @@
+#include "app/listen/meeting_bus_follower.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <optional>
+
+#include "app/listen/listen_source_start.h"
+#include "app/listen/tests/listen_fixture.h"
+#include "audio-routing/tests/device/follower_support.h"
+#include "audio/audio_controller.h"
+#include "audio/tests/device/chunk_log.h"
+#include "platform/child_process.h"
+#include "testing/pulse/private_pulse_daemon.h"
+#include "testing/pulse/test_cable.h"
+
+namespace kelvra::app {
+namespace {
+
+using audio_routing::AudioControllerRegistry;
+using audio_routing::AudioRouting;
+using audio_routing::WindowsRouteRegistry;
+using kelvra::testing::PrivatePulseDaemon;
+using kelvra::testing::ScopedPulseServer;
+using kelvra::testing::ScratchSink;
+using kelvra::testing::TestCable;
+using kelvra::testing::TestCableOptions;
+using testing::wait_until;
+
+std::vector<std::string> bus_lines(const log::Capture& log) {
+  return log.matching(log::Stream::Err, "KELVRA_MEETING_BUS");
+}
+
+// The shared daemon, read only.
+class MeetingBusOnTheFixture : public ::testing::Test {
+ protected:
+  std::unique_ptr<MeetingBusFollower> spawn() {
+    return audio_routing::testing::spawned(spawn_meeting_bus_follow(
+        routing, std::make_shared<std::atomic<std::uint64_t>>(0),
+        MeetingBusTarget{.listen_generation = generation, .generation = 0, .listen_capture = listen_capture}));
+  }
+
+  log::Capture log;
+  WindowsRouteRegistry routes;
+  platform::PulseCableDriver cables;
+  AudioRouting routing{audio_routing::process_audio_controllers(), routes, cables};
+  std::shared_ptr<std::atomic<std::uint64_t>> generation = std::make_shared<std::atomic<std::uint64_t>>(0);
+  std::shared_ptr<engine::CaptureSender> listen_capture = std::make_shared<engine::CaptureSender>();
+};
+
+TEST_F(MeetingBusOnTheFixture, WithoutAListenCaptureEndItOpensNothing) {
+  ASSERT_TRUE(routes.install({"kelvra_speak_cable", "kelvra_speak_cable_output", "", ""}).ok());
+  auto follower = spawn();
+  ASSERT_TRUE(follower);
+  EXPECT_EQ(meeting_bus_follow_status(*follower),
+            (MeetingBusStatus{.error = "Hi-Fi Cable is not ready. Open Settings > Audio devices > Setup guide, check "
+                                       "both endpoint formats and detect again; or select system/app capture",
+                              .changes = 1}));
+}
+
+TEST_F(MeetingBusOnTheFixture, EndsAtTwoRatesAreRefused) {
+  ScratchSink render("Meeting Speaker 44k", 44100, 2);
+  ASSERT_TRUE(render.loaded());
+  ASSERT_TRUE(routes.install({"", "", render.name(), "kelvra_listen_cable_output"}).ok());
+  auto follower = spawn();
+  ASSERT_TRUE(follower);
+  EXPECT_EQ(meeting_bus_follow_status(*follower).error,
+            "Receive cable sample rates differ; set both ends to stereo 48 kHz or select system/app capture");
+  EXPECT_EQ(bus_lines(log),
+            std::vector<std::string>{"KELVRA_MEETING_BUS ready=false error=Some(\"Receive cable sample rates differ; "
+                                     "set both ends to stereo 48 kHz or select system/app capture\")"});
+}
+
+// A daemon of the test's own: a tone is played into its listen cable, which
+// comes and goes.
+class ListenOnOwnDaemon : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(daemon.running()) << daemon.log();
+    ASSERT_TRUE(anchor.loaded());
+    ASSERT_TRUE(daemon.pin_defaults(anchor));
+    cable.emplace(daemon.server(), listen);
+    ASSERT_TRUE(cable->loaded()) << cable->log();
+    ASSERT_TRUE(routes.install({"", "", "listen", "listen_output"}).ok());
+  }
+  void TearDown() override {
+    if (pacat) (void)platform::kill_and_wait_child(pacat->pid);
+  }
+
+  // Ten seconds of a 440 Hz tone at half scale, played by pacat into `device`.
+  void play_tone(const std::string& device = "listen") {
+    const auto tone_file = folder.path() / "tone.raw";
+    {
+      std::ofstream out(tone_file, std::ios::binary);
+      for (int i = 0; i < 10 * 48000; ++i) {
+        const auto sample = static_cast<std::int16_t>(16384 * std::sin(2 * M_PI * 440 * i / 48000.0));
+        for (int channel = 0; channel < 2; ++channel) out.write(reinterpret_cast<const char*>(&sample), 2);
+      }
+    }
+    auto started = platform::spawn_piped_child(
+        "/usr/bin/pacat",
+        {"--server=" + daemon.server(), "--playback", "--device=" + device, "--raw", "--format=s16le", "--rate=48000",
+         "--channels=2", tone_file.string()},
+        "pacat");
+    ASSERT_TRUE(started.ok()) << started.error().user_text;
+    pacat.emplace(std::move(started).value());
+  }
+
+  engine::CapturedAudio next_block(Receiver<engine::CapturedAudio>& receiver) {
+    auto received = receiver.receive_for(std::chrono::seconds(30));
+    EXPECT_EQ(received.status, ReceiveStatus::Received);
+    return received.value.value_or(engine::CapturedAudio{});
+  }
+
+  static float peak(const engine::CapturedAudio& block) {
+    float loudest = 0;
+    for (float sample : block.samples) loudest = std::max(loudest, std::abs(sample));
+    return loudest;
+  }
+
+  PrivatePulseDaemon daemon{{.cables = false}};
+  ScratchSink anchor{"Anchor", 48000, 2, daemon.server()};
+  ScopedPulseServer aim{daemon.server()};
+  const TestCableOptions listen{.sink_name = "listen", .hardware_id = "VBAudioHFVAIO", .description = "Hi-Fi Cable"};
+  std::optional<TestCable> cable;
+  kelvra::testing::TemporaryFolder folder;
+  std::optional<platform::PipedChild> pacat;
+  log::Capture log;
+  AudioControllerRegistry controllers{[] { return audio::spawn_audio_controller(); }};
+  WindowsRouteRegistry routes;
+  platform::PulseCableDriver cables{platform::PulseClient(daemon.server())};
+  AudioRouting routing{controllers, routes, cables};
+};
+
+TEST_F(ListenOnOwnDaemon, ATonePlayedIntoTheCableReachesListenUntilTheSourceChanges) {
+  testing::ListenFixture fixture(routing);
+  ListenSourceState& state = fixture.state();
+  ASSERT_EQ(start_listen_source(state, 0, ListenMeetingBus{}).value(), true);
+  ASSERT_TRUE(state.meeting_bus);
+  play_tone();
+
+  engine::CapturedAudio block;
+  do {
+    block = next_block(fixture.listen());
+    ASSERT_FALSE(block.samples.empty());
+    EXPECT_EQ(block.source, engine::CaptureSource::MeetingBus);
+    EXPECT_EQ(block.sample_rate, 48000u);
+    EXPECT_EQ(block.channels, 2);
+    ASSERT_TRUE(block.origin);
+    EXPECT_EQ(block.origin->generation, 0u);
+  } while (peak(block) < 0.4f);
+
+  // Once the source moves on, blocks still captured are no longer taken:
+  // while a stream of the test's own hears half a second more of the cable.
+  state.generation->store(1);
+  audio::testing::ChunkLog heard;
+  auto input = audio::open_input_stream(controllers.controller().value(), audio::DeviceSelector::by_id("listen_output"),
+                                        heard.sink());
+  ASSERT_TRUE(input.ok()) << input.error().user_text;
+  int seen = 0;
+  ASSERT_TRUE(heard.wait_for([&](const audio::CaptureChunk&) { return ++seen == 5; }));
+  while (fixture.listen().try_receive().status == ReceiveStatus::Received) {
+  }
+  ASSERT_TRUE(heard.wait_for([&](const audio::CaptureChunk&) { return ++seen == 30; }));
+  EXPECT_EQ(fixture.listen().try_receive().status, ReceiveStatus::Empty);
+
+  // Off drops the follower with its stream.
+  EXPECT_EQ(start_listen_source(state, 1, ListenOff{}).value(), false);
+  EXPECT_FALSE(state.meeting_bus);
+}
+
+TEST_F(ListenOnOwnDaemon, ALostCableIsReportedOnceAndReopenedWhenBack) {
+  auto generation = std::make_shared<std::atomic<std::uint64_t>>(0);
+  auto listen_capture = std::make_shared<engine::CaptureSender>();
+  Receiver<engine::CapturedAudio> receiver = listen_capture->replace();
+  auto sink_generation = std::make_shared<std::atomic<std::uint64_t>>(0);
+  auto follower = spawn_meeting_bus_follow(
+      routing, sink_generation,
+      MeetingBusTarget{.listen_generation = generation, .generation = 0, .listen_capture = listen_capture});
+  ASSERT_TRUE(follower.ok()) << follower.error().user_text;
+  EXPECT_TRUE(meeting_bus_follow_status(**follower).ready);
+  EXPECT_EQ(sink_generation->load(), 1u);
+  play_tone();
+  ASSERT_EQ(next_block(receiver).source, engine::CaptureSource::MeetingBus);
+
+  cable.reset();
+  ASSERT_TRUE(wait_until([&] { return meeting_bus_follow_status(**follower).reconnects == 1; }));
+  const auto lost = bus_lines(log);
+  ASSERT_GE(lost.size(), 2u);
+  EXPECT_EQ(lost[1], R"(KELVRA_MEETING_BUS ready=false error=Some("meeting bus endpoint lost; reconnecting"))");
+  // The lost stream's chunks are refused from now on.
+  EXPECT_GE(sink_generation->load(), 3u);
+
+  cable.emplace(daemon.server(), listen);
+  ASSERT_TRUE(cable->loaded()) << cable->log();
+  ASSERT_TRUE(wait_until([&] { return meeting_bus_follow_status(**follower).ready; }));
+  EXPECT_EQ(meeting_bus_follow_status(**follower).reconnects, 1u);
+  EXPECT_EQ(bus_lines(log).back(), "KELVRA_MEETING_BUS ready=true error=None");
+
+  const std::uint64_t before_drop = sink_generation->load();
+  follower->reset();
+  EXPECT_EQ(sink_generation->load(), before_drop + 1);
+}
+
+// The real capture program, capturing the whole system: what pacat plays
+// into the default sink reaches Listen through start_listen_source.
+TEST_F(ListenOnOwnDaemon, TheCaptureProgramHearsTheSystem) {
+  testing::ListenFixture fixture(routing);
+  ListenSourceState& state = fixture.state();
+  std::filesystem::remove(state.audio_host);
+  state.audio_host = KELVRA_AUDIO_HOST_PROGRAM;
+  state.own_pid = static_cast<std::uint32_t>(getpid());
+  ASSERT_EQ(start_listen_source(state, 0, ListenSystem{}).value(), true);
+  play_tone(anchor.name());
+
+  engine::CapturedAudio block;
+  do {
+    block = next_block(fixture.listen());
+    ASSERT_FALSE(block.samples.empty()) << "nothing came from the capture program";
+    EXPECT_EQ(block.source, engine::CaptureSource::System);
+    EXPECT_EQ(block.channels, 1);
+  } while (peak(block) < 0.3f);
+  EXPECT_EQ(block.sample_rate, 48000u);
+  EXPECT_TRUE(fixture.notices().empty());
+
+  EXPECT_EQ(start_listen_source(state, 0, ListenOff{}).value(), false);
+  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_TAP_CHILD").size(), 1u);
+  EXPECT_EQ(fixture.listen_stops(), 0u);
+}
+
+}  // namespace
+}  // namespace kelvra::app

@@ -1,0 +1,52 @@
+#include "app/workers/configuration_coach.h"
+
+#include <chrono>
+
+#include "api/main_window.h"
+#include "base/log.h"
+
+namespace kelvra::app {
+
+namespace {
+
+bool window_idle_on_meeting_page(api::MainWindow& window) {
+  return window.get_signed_in() && !window.get_onboarding_open() && !window.get_settings_open() &&
+         !window.get_sign_in_dialog_open() && !window.get_audio_setup_open() && !window.get_driver_setup_open() &&
+         !window.get_translation_running() && !window.get_venue_running() && !window.get_start_after_preflight() &&
+         window.get_active_page() == 0;
+}
+
+}  // namespace
+
+void coach_start_check(bool& shown, SharedSettings& settings, const api::MainWindowWeak& window) {
+  if (shown) return;
+  {
+    std::lock_guard lock(settings.mutex);
+    if (settings.settings.configuration_coach_complete) return;
+  }
+  const std::shared_ptr<api::MainWindow> strong = window.upgrade();
+  if (!strong || !window_idle_on_meeting_page(*strong)) return;
+  strong->invoke_start_configuration_coach();
+  if (strong->get_coach_visible()) shown = true;
+}
+
+void complete_configuration_coach(SharedSettings& settings) {
+  std::lock_guard lock(settings.mutex);
+  settings.settings.configuration_coach_complete = true;
+  if (Status saved = settings.save(settings.settings); !saved) {
+    log::failure("KELVRA_SETTINGS configuration guide save failed: {}", saved.error().user_text);
+  }
+}
+
+std::unique_ptr<api::UiTimer> install_configuration_coach_handlers(const std::shared_ptr<api::MainWindow>& window,
+                                                                   std::shared_ptr<SharedSettings> settings,
+                                                                   api::UiTimers& timers) {
+  window->on_configuration_coach_done([settings] { complete_configuration_coach(*settings); });
+  auto shown = std::make_shared<bool>(false);
+  return timers.start_repeating(std::chrono::milliseconds(500),
+                                [shown, settings, weak = api::MainWindowWeak(window)] {
+                                  coach_start_check(*shown, *settings, weak);
+                                });
+}
+
+}  // namespace kelvra::app

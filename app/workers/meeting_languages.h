@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "api/language_table.h"
+#include "api/main_window_weak.h"
+#include "api/ui_timers.h"
+#include "app/session/session_commands.h"
+#include "app/settings.h"
+#include "app/workers/shared_settings.h"
+
+// Keeps the meeting's languages valid for the chosen service whenever the
+// service, the Doubao voice or the stored languages change, keeps the shared
+// meeting pair current, stops both directions when that pair changes, pushes
+// the language lists to the window and handles the user's language choices.
+// Everything but the pure functions runs on the UI thread; a call from
+// another thread does nothing.
+namespace kelvra::app {
+
+// 3 for the provider "qwen" exactly, 0 (the Doubao lists) for any other.
+std::uint8_t meeting_language_service(const Settings& settings);
+
+// Whether the Doubao voice is one of the two fixed voices that relax the
+// Doubao pair rule.
+bool fixed_doubao_voice(const std::string& doubao_voice);
+
+// The four Qwen meeting languages to use: the stored table, or the stored
+// direction's codes; a code not on its Qwen list becomes zh, en, en, zh in
+// turn.
+QwenMeetingLanguages normalized_qwen_meeting_languages(const Settings& settings);
+
+// The pair to use for a meeting that is not Qwen: the given pair when the
+// service takes it both ways, else one that keeps what it can of it.
+api::LanguagePair valid_meeting_pair(std::uint8_t service, bool fixed_voice, const api::LanguagePair& pair);
+
+// Whether a venue output may offer `code` as its target language.
+bool venue_target_allowed(const VenueSettings& venue, std::string_view code);
+
+// Everything that describes what the window last received; equal keys would
+// show the same thing.
+struct MeetingLanguageRefreshKey {
+  std::uint8_t service = 0;
+  bool fixed_voice = false;
+  std::string direction;
+  std::optional<QwenMeetingLanguages> qwen_meeting_languages;
+  bool english = false;
+
+  bool operator==(const MeetingLanguageRefreshKey&) const = default;
+};
+
+struct MeetingLanguageContext {
+  api::MainWindowWeak window;
+  std::shared_ptr<SharedSettings> settings;
+  std::shared_ptr<SharedMeetingPair> meeting_pair;
+  // Clears both pending starts, then sends Stop to Speak and to Listen.
+  std::function<void()> pair_changed;
+  // UI thread only.
+  std::optional<MeetingLanguageRefreshKey> shown;
+};
+
+// Validates and corrects the languages, saving a correction; keeps the
+// meeting pair current (running `pair_changed` when it changes) and pushes
+// the lists to the window when something it shows changed. Without `force`
+// a running meeting keeps its pair, and nothing is done when nothing
+// changed. False from another thread, without the window, or when saving a
+// correction failed (the notice says so, and the next call tries again).
+bool sync_meeting_languages(MeetingLanguageContext& context, bool force);
+
+// The handler of select_meeting_language: sets one of the four Qwen meeting
+// languages (which: 0 speak input, 1 speak output, 2 listen input, 3 listen
+// output; row on the Qwen source list for 0 and 2, the target list for 1
+// and 3).
+void select_meeting_language(MeetingLanguageContext& context, int which, int row);
+
+// The handler of set_meeting_language_pair: sets the pair's source (side 0)
+// or target (side 1) to the code of the window's language_pair_options row;
+// choosing the other side's language swaps the pair. Not for Qwen.
+void set_meeting_language_pair(MeetingLanguageContext& context, int side, int row);
+
+// The program's pair-changed action: stop_both_directions on the session
+// commands and the device-health timer's pending starts.
+std::function<void()> stop_both_directions_action(SessionCommands commands, std::shared_ptr<PendingStarts> pending);
+
+struct MeetingLanguageHandlers {
+  std::shared_ptr<MeetingLanguageContext> context;
+  std::unique_ptr<api::UiTimer> timer;  // 100 ms, runs sync_meeting_languages
+};
+
+// Builds the context, refreshes once, installs the three language callbacks
+// and starts the 100 ms refresh. The caller keeps both for the life of the
+// window. UI thread, after the settings and the session commands exist.
+MeetingLanguageHandlers install_meeting_language_handlers(const std::shared_ptr<api::MainWindow>& window,
+                                                          std::shared_ptr<SharedSettings> settings,
+                                                          std::shared_ptr<SharedMeetingPair> meeting_pair,
+                                                          std::function<void()> pair_changed,
+                                                          api::UiTimers& timers);
+
+}  // namespace kelvra::app

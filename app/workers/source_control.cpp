@@ -1,0 +1,122 @@
+#include "app/workers/source_control.h"
+
+#include <utility>
+
+#include "base/thread_name.h"
+
+namespace kelvra::app {
+
+namespace {
+
+constexpr const char* capture_lost_text = "对方音频采集已中断；请重新选择来源或检查权限";
+
+class ListenSourceCapture final : public ListenCapture {
+ public:
+  explicit ListenSourceCapture(std::unique_ptr<ListenSourceState> state) : state_(std::move(state)) {}
+
+  Result<bool> switch_to(std::uint64_t selection, const ListenSource& source) override {
+    return start_listen_source(*state_, selection, source);
+  }
+  std::optional<CaptureStatus> status() override { return std::nullopt; }
+  bool capture_lost() override { return state_->tap_failed->load(); }
+
+ private:
+  std::unique_ptr<ListenSourceState> state_;
+};
+
+}  // namespace
+
+std::unique_ptr<ListenCapture> listen_source_capture(std::unique_ptr<ListenSourceState> state) {
+  return std::make_unique<ListenSourceCapture>(std::move(state));
+}
+
+void run_source_control(SourceControlContext context) {
+  SourceSelection current{context.initial_source, 0};
+  bool changed = true;
+  auto publish = [&](SourceState state) {
+    (void)publish_source_state(*context.state, *context.latest_selection, std::move(state));
+  };
+
+  while (!context.stop->load()) {
+    for (auto waiting = context.commands.try_receive(); waiting.status == ReceiveStatus::Received;
+         waiting = context.commands.try_receive()) {
+      current = std::move(*waiting.value);
+      changed = true;
+    }
+    // A selection that is no longer the latest is skipped: a newer one is
+    // already on its way.
+    if (changed && current.selection == context.latest_selection->load()) {
+      Result<bool> switched = context.capture->switch_to(current.selection, current.source);
+      SourceState state{current.source, std::nullopt, current.selection, 0, 0, false};
+      if (switched) {
+        state.ready = switched.value();
+      } else {
+        state.error = switched.error().user_text;
+      }
+      publish(std::move(state));
+    }
+    if (std::optional<CaptureStatus> status = context.capture->status()) {
+      publish({current.source, status->error, current.selection, status->counter, 0, status->ready});
+    } else if (context.capture->capture_lost()) {
+      publish({current.source, std::string(capture_lost_text), current.selection, 1, 0, false});
+    }
+    if (context.started) {
+      (void)context.started->try_send({});
+      context.started.reset();
+    }
+    auto next = context.commands.receive_for(context.wait);
+    if (next.status == ReceiveStatus::Disconnected) break;
+    if (next.status == ReceiveStatus::Received) {
+      current = std::move(*next.value);
+      changed = true;
+    } else {
+      changed = false;
+    }
+  }
+  context.capture.reset();
+}
+
+Result<std::uint64_t> request_listen_source(SourceControlHandle& handle, ListenSource source) {
+  const std::uint64_t selection = handle.latest_selection->fetch_add(1) + 1;
+  (void)publish_source_state(*handle.state, *handle.latest_selection,
+                             SourceState{source, std::nullopt, selection, 0, 0, false});
+  if (handle.commands.try_send(SourceSelection{std::move(source), selection}).status != SendStatus::Sent) {
+    return fail(ErrorKind::Closed, "source control worker closed");
+  }
+  return selection;
+}
+
+SourceControl::SourceControl(SourceControlHandle handle, std::shared_ptr<std::atomic<bool>> stop, std::thread thread)
+    : handle_(std::move(handle)), stop_(std::move(stop)), thread_(std::move(thread)) {}
+
+SourceControl::~SourceControl() {
+  stop_->store(true);
+  if (thread_.joinable()) thread_.join();
+}
+
+Result<std::unique_ptr<SourceControl>> spawn_source_control(ListenSource initial_source,
+                                                            std::unique_ptr<ListenCapture> capture,
+                                                            std::shared_ptr<std::atomic<std::uint64_t>> latest,
+                                                            const Timings& timings) {
+  auto commands = make_unbounded_channel<SourceSelection>();
+  auto started = make_channel<SourceControlStarted>(1);
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  auto state = std::make_shared<SharedSourceState>();
+  SourceControlContext context{std::move(started.sender), std::move(commands.receiver), std::move(initial_source),
+                               std::move(capture), latest, stop, state, timings.source_control_wait};
+  std::thread thread;
+  try {
+    thread = std::thread([context = std::move(context)]() mutable {
+      set_current_thread_name("kelvra-source-control");
+      run_source_control(std::move(context));
+    });
+  } catch (const std::exception& failure) {
+    return fail(ErrorKind::Io, failure.what());
+  }
+  auto control = std::make_unique<SourceControl>(SourceControlHandle{std::move(commands.sender), latest, state},
+                                                 stop, std::move(thread));
+  if (!started.receiver.receive_blocking()) return fail(ErrorKind::Closed, "source control exited during initialization");
+  return control;
+}
+
+}  // namespace kelvra::app

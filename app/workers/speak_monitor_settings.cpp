@@ -1,0 +1,98 @@
+#include "app/workers/speak_monitor_settings.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "api/main_window_weak.h"
+#include "api/runtime_text.h"
+
+namespace kelvra::app {
+
+namespace {
+
+constexpr const char* muted_but_unsaved = "耳返已静音，但设置未能保存。下次启动请检查耳返设置。";
+constexpr const char* restored_after_failure = "无法保存耳返设置，已恢复原设置。";
+
+std::uint8_t percent_in_range(int percent) { return static_cast<std::uint8_t>(std::clamp(percent, 0, 100)); }
+
+void show_failure(api::MainWindow& window, const char* text) {
+  window.set_speak_monitor_message(api::translate_runtime_text(text, window.get_ui_english()));
+}
+
+}  // namespace
+
+void install_speak_monitor_handlers(const std::shared_ptr<api::MainWindow>& window,
+                                    std::shared_ptr<SharedSettings> settings,
+                                    std::shared_ptr<audio::SpeakMonitor> monitor) {
+  {
+    std::lock_guard lock(settings->mutex);
+    const Settings& saved = settings->settings;
+    window->set_speak_monitor_switch(saved.speak_monitor_enabled);
+    window->set_speak_monitor_volume_percent(std::min<int>(saved.speak_monitor_volume, 100));
+    monitor->set_monitor_volume(saved.speak_monitor_volume);
+    monitor->set_monitor_enabled(saved.speak_monitor_enabled);
+  }
+  const api::MainWindowWeak weak(window);
+  window->on_change_speak_monitor([weak, settings, monitor](bool on) {
+    if (auto strong = weak.upgrade()) change_speak_monitor(*strong, *settings, *monitor, on);
+  });
+  window->on_save_speak_monitor_volume([weak, settings, monitor](int percent) {
+    if (auto strong = weak.upgrade()) change_speak_monitor_volume(*strong, *settings, *monitor, percent);
+  });
+  window->on_preview_speak_monitor_volume([weak, monitor](int percent) {
+    if (auto strong = weak.upgrade()) preview_speak_monitor_volume(*strong, *monitor, percent);
+  });
+}
+
+void change_speak_monitor(api::MainWindow& window, SharedSettings& settings, audio::SpeakMonitor& monitor, bool on) {
+  if (!on) {
+    monitor.set_monitor_enabled(false);
+    window.set_speak_monitor_switch(false);
+  }
+  std::lock_guard lock(settings.mutex);
+  Settings changed = settings.settings;
+  changed.speak_monitor_enabled = on;
+  changed.speak_monitor_volume = percent_in_range(window.get_speak_monitor_volume_percent());
+  if (settings.save(changed)) {
+    settings.settings = std::move(changed);
+    window.set_speak_monitor_message("");
+    monitor.set_monitor_volume(settings.settings.speak_monitor_volume);
+    monitor.set_monitor_enabled(on);
+    window.set_speak_monitor_switch(on);
+    return;
+  }
+  if (!on) settings.settings.speak_monitor_enabled = false;
+  monitor.set_monitor_volume(settings.settings.speak_monitor_volume);
+  window.set_speak_monitor_volume_percent(settings.settings.speak_monitor_volume);
+  show_failure(window, on ? restored_after_failure : muted_but_unsaved);
+}
+
+void change_speak_monitor_volume(api::MainWindow& window, SharedSettings& settings, audio::SpeakMonitor& monitor,
+                                 int percent) {
+  const std::uint8_t volume = percent_in_range(percent);
+  std::lock_guard lock(settings.mutex);
+  if (volume == settings.settings.speak_monitor_volume) return;
+  Settings changed = settings.settings;
+  changed.speak_monitor_volume = volume;
+  if (settings.save(changed)) {
+    settings.settings = std::move(changed);
+    window.set_speak_monitor_message("");
+  } else if (percent <= 0) {
+    settings.settings.speak_monitor_volume = 0;
+    show_failure(window, muted_but_unsaved);
+  } else {
+    show_failure(window, restored_after_failure);
+  }
+  monitor.set_monitor_volume(settings.settings.speak_monitor_volume);
+  window.set_speak_monitor_volume_percent(settings.settings.speak_monitor_volume);
+}
+
+void preview_speak_monitor_volume(api::MainWindow& window, audio::SpeakMonitor& monitor, int percent) {
+  if (!window.get_speak_monitor_switch()) return;
+  const std::uint8_t volume = percent_in_range(percent);
+  monitor.set_monitor_volume(volume);
+  window.set_speak_monitor_volume_percent(volume);
+}
+
+}  // namespace kelvra::app

@@ -1,0 +1,31 @@
+#include "app/workers/venue_catalog.h"
+
+#include <utility>
+
+namespace kelvra::app {
+
+VenueCatalogResult gather_venue_catalog(const audio_routing::AudioRouting& routing) {
+  VenueDeviceCatalog catalog;
+  auto inputs = audio_routing::list_input_devices(routing);
+  if (!inputs) return fail(std::move(inputs.error()));
+  catalog.inputs = std::move(inputs).value();
+  auto outputs = audio_routing::list_output_devices(routing);
+  if (!outputs) return fail(std::move(outputs.error()));
+  catalog.outputs = std::move(outputs).value();
+  catalog.default_input = audio_routing::default_input_device_id(routing);
+  catalog.default_output = audio_routing::default_listen_output(routing);
+  return catalog;
+}
+
+void run_venue_catalog(VenueCatalogContext context) {
+  for (;;) {
+    if (context.stop->load()) return;
+    if (!context.results.send_blocking(context.gather())) return;
+    if (context.requests.receive_for(context.refresh).status == ReceiveStatus::Disconnected) return;
+    // Requests that piled up meanwhile are answered by the next catalog.
+    while (context.requests.try_receive().status == ReceiveStatus::Received) {
+    }
+  }
+}
+
+}  // namespace kelvra::app

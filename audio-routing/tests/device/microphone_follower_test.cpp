@@ -1,0 +1,116 @@
+#include "audio-routing/microphone_follower.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio-routing/tests/device/follower_support.h"
+#include "engine/capture_sender.h"
+#include "platform/linux/pulse_cable_driver.h"
+#include "testing/pulse/private_pulse.h"
+
+namespace kelvra::audio_routing {
+namespace {
+
+using testing::lines;
+using testing::wait_until;
+
+constexpr const char* test_mic = "uid:kelvra_test_mic";
+
+// The shared daemon's test microphone, read only.
+class MicrophoneFollowerOnTheFixture : public ::testing::Test {
+ protected:
+  std::unique_ptr<MicrophoneFollower> spawn(std::optional<std::string> initial) {
+    return testing::spawned(spawn_microphone_follow(routing, std::move(initial), microphone.sender));
+  }
+
+  log::Capture log;
+  WindowsRouteRegistry routes;
+  platform::PulseCableDriver cables;
+  AudioRouting routing{process_audio_controllers(), routes, cables};
+  Channel<audio::CaptureChunk> microphone = make_channel<audio::CaptureChunk>(engine::capture_channel_capacity);
+};
+
+TEST_F(MicrophoneFollowerOnTheFixture, TheTestMicrophonesSquareWaveArrives) {
+  auto follower = spawn(test_mic);
+  ASSERT_TRUE(follower);
+  EXPECT_EQ(microphone_follow_status(*follower),
+            (MicrophoneStatus{.selected = test_mic, .error = std::nullopt, .selection = 0, .changes = 1, .ready = true}));
+  EXPECT_EQ(lines(log, "KELVRA_MIC_STATE"),
+            std::vector<std::string>{R"(KELVRA_MIC_STATE selected=Some("uid:kelvra_test_mic") ready=true error=None)"});
+
+  // +-8192 of 16 bits; the feeder may stutter while the daemon is busy.
+  const auto square = [](const audio::CaptureChunk& chunk) {
+    return std::all_of(chunk.samples.begin(), chunk.samples.end(),
+                       [](float sample) { return std::abs(std::abs(sample) - 0.25f) < 0.01f; });
+  };
+  int in_a_row = 0;
+  while (in_a_row < 10) {
+    auto received = microphone.receiver.receive_for(std::chrono::seconds(30));
+    ASSERT_EQ(received.status, ReceiveStatus::Received);
+    EXPECT_TRUE(audio::capture_chunk_is_current(*received.value));
+    in_a_row = square(*received.value) ? in_a_row + 1 : 0;
+  }
+}
+
+TEST_F(MicrophoneFollowerOnTheFixture, TheSameSelectionTwiceKeepsItsGeneration) {
+  auto follower = spawn(std::nullopt);
+  ASSERT_TRUE(follower);
+  const auto first = select_followed_microphone(*follower, test_mic);
+  const auto second = select_followed_microphone(*follower, test_mic);
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_EQ(*first, 1u);
+  EXPECT_EQ(*second, 1u);
+  EXPECT_EQ(lines(log, "KELVRA_MIC_SELECT"),
+            std::vector<std::string>{R"(KELVRA_MIC_SELECT selection=1 selected=Some("uid:kelvra_test_mic"))"});
+  ASSERT_TRUE(wait_until([&] { return microphone_follow_status(*follower).ready; }));
+}
+
+TEST_F(MicrophoneFollowerOnTheFixture, NoMicrophoneCapturesNothing) {
+  auto follower = spawn(std::nullopt);
+  ASSERT_TRUE(follower);
+  EXPECT_EQ(microphone_follow_status(*follower), MicrophoneStatus{});
+  EXPECT_TRUE(lines(log, "KELVRA_MIC_STATE").empty());
+  EXPECT_EQ(microphone.receiver.try_receive().status, ReceiveStatus::Empty);
+}
+
+TEST_F(MicrophoneFollowerOnTheFixture, OnlyTheNewestOfTwoQuickSelectionsIsServed) {
+  auto follower = spawn(std::nullopt);
+  ASSERT_TRUE(follower);
+  ASSERT_EQ(select_followed_microphone(*follower, test_mic).value(), 1u);
+  ASSERT_EQ(select_followed_microphone(*follower, std::nullopt).value(), 2u);
+  ASSERT_EQ(select_followed_microphone(*follower, test_mic).value(), 3u);
+  ASSERT_TRUE(wait_until([&] { return microphone_follow_status(*follower).ready; }));
+  EXPECT_EQ(microphone_follow_status(*follower).selection, 3u);
+  // The first selection's open, if it ran at all, ended unseen.
+  for (const std::string& line : lines(log, "KELVRA_MIC_STATE")) {
+    EXPECT_EQ(line, R"(KELVRA_MIC_STATE selected=Some("uid:kelvra_test_mic") ready=true error=None)");
+  }
+  EXPECT_EQ(lines(log, "KELVRA_MIC_STATE").size(), 1u);
+
+  // Chunks of the superseded selections are stale; those of the newest are not.
+  auto received = microphone.receiver.receive_for(std::chrono::seconds(30));
+  while (received.status == ReceiveStatus::Received && received.value->generation != 3) {
+    EXPECT_FALSE(audio::capture_chunk_is_current(*received.value));
+    received = microphone.receiver.receive_for(std::chrono::seconds(30));
+  }
+  ASSERT_EQ(received.status, ReceiveStatus::Received);
+  EXPECT_TRUE(audio::capture_chunk_is_current(*received.value));
+
+  follower.reset();
+  EXPECT_FALSE(audio::capture_chunk_is_current(*received.value));
+}
+
+TEST_F(MicrophoneFollowerOnTheFixture, AMissingMicrophoneIsRetriedWithItsText) {
+  auto follower = spawn("uid:no_such_microphone");
+  ASSERT_TRUE(follower);
+  const MicrophoneStatus status = microphone_follow_status(*follower);
+  EXPECT_FALSE(status.ready);
+  EXPECT_EQ(status.error, "speak input unavailable: no_such_microphone");
+  EXPECT_EQ(select_followed_microphone(*follower, test_mic).value(), 1u);
+  ASSERT_TRUE(wait_until([&] { return microphone_follow_status(*follower).ready; }));
+}
+
+}  // namespace
+}  // namespace kelvra::audio_routing

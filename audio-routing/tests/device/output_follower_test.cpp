@@ -1,0 +1,107 @@
+#include "audio-routing/output_follower.h"
+
+#include <gtest/gtest.h>
+
+#include "audio-routing/tests/device/follower_support.h"
+#include "audio/audio_controller.h"
+#include "audio/tests/device/chunk_log.h"
+#include "audio/tests/sine_fit.h"
+#include "platform/linux/pulse_cable_driver.h"
+#include "testing/pulse/private_pulse.h"
+
+namespace kelvra::audio_routing {
+namespace {
+
+using kelvra::testing::ScratchSink;
+using testing::lines;
+using testing::wait_until;
+
+// The shared daemon, with output sinks of the tests' own.
+class OutputFollowerOnTheFixture : public ::testing::Test {
+ protected:
+  std::unique_ptr<OutputFollower> spawn(const std::string& preference) {
+    return testing::spawned(spawn_output_follow(routing, queue_b, preference, nullptr));
+  }
+
+  log::Capture log;
+  WindowsRouteRegistry routes;
+  platform::PulseCableDriver cables;
+  AudioRouting routing{process_audio_controllers(), routes, cables};
+  std::shared_ptr<audio::PlaybackQueue> queue_b = audio::new_playback_queue(10 * 48000);
+  ScratchSink headphones{"Headphones", 48000, 2};
+};
+
+TEST_F(OutputFollowerOnTheFixture, QueueBIsHeardOnTheChosenOutput) {
+  ASSERT_TRUE(headphones.loaded());
+  auto follower = spawn("uid:" + headphones.name());
+  ASSERT_TRUE(follower);
+  const OutputFollowStatus status = device_follow_status(*follower);
+  EXPECT_EQ(status, (OutputFollowStatus{.preference = "uid:" + headphones.name(),
+                                        .device_id = headphones.name(),
+                                        .device_label = "Headphones",
+                                        .error = std::nullopt,
+                                        .changes = 1,
+                                        .rate = 48000,
+                                        .ready = true}));
+  EXPECT_EQ(lines(log, "KELVRA_OUTPUT_STATE"),
+            std::vector<std::string>{"KELVRA_OUTPUT_STATE ready=true device=Headphones rate=48000 error=None"});
+
+  queue_b->push_playback(audio::testing::sine(1000, 48000, 5 * 48000));
+  audio::testing::ChunkLog heard;
+  auto controller = process_audio_controllers().controller();
+  ASSERT_TRUE(controller.ok());
+  auto input = audio::open_input_stream(*controller, audio::DeviceSelector::by_id(headphones.monitor()), heard.sink());
+  ASSERT_TRUE(input.ok()) << input.error().user_text;
+  int loud_in_a_row = 0;
+  auto loud = heard.wait_for([&](const audio::CaptureChunk& chunk) {
+    loud_in_a_row = audio::testing::peak(chunk) > 0.4f ? loud_in_a_row + 1 : 0;
+    return loud_in_a_row == 3;
+  });
+  ASSERT_TRUE(loud) << "queue B was not heard on " << headphones.monitor();
+  const auto fit = audio::testing::fit_sine(audio::testing::channel_of(*loud, 0), 1000, 48000);
+  EXPECT_GT(fit.snr_db, 30.0);
+}
+
+TEST_F(OutputFollowerOnTheFixture, RefusedPreferencesLeaveTheSlotAlone) {
+  ASSERT_TRUE(headphones.loaded());
+  auto follower = spawn("uid:" + headphones.name());
+  ASSERT_TRUE(follower);
+  for (const char* bad : {"uid:", "", "Default"}) {
+    const Status set = set_listen_output_preference(*follower, bad);
+    ASSERT_FALSE(set.ok()) << bad;
+    EXPECT_EQ(set.error().user_text, "invalid listen output preference");
+    EXPECT_EQ(follower->preference(), "uid:" + headphones.name());
+  }
+  EXPECT_EQ(spawn_output_follow(routing, queue_b, "uid:", nullptr).error().user_text,
+            "invalid listen output preference");
+}
+
+TEST_F(OutputFollowerOnTheFixture, ANewPreferenceMovesTheOutputAndALostOneFlushesQueueB) {
+  ScratchSink desk("Desk Speaker", 44100, 2);
+  ASSERT_TRUE(headphones.loaded() && desk.loaded());
+  auto follower = spawn("uid:" + headphones.name());
+  ASSERT_TRUE(follower);
+  ASSERT_TRUE(set_listen_output_preference(*follower, "uid:" + desk.name()).ok());
+  ASSERT_TRUE(wait_until([&] { return device_follow_status(*follower).device_id == desk.name(); }));
+  const OutputFollowStatus moved = device_follow_status(*follower);
+  EXPECT_EQ(moved.preference, "uid:" + desk.name());
+  EXPECT_EQ(moved.rate, 44100u);
+  EXPECT_TRUE(moved.ready);
+  EXPECT_EQ(moved.changes, 2u);
+  EXPECT_EQ(queue_b->playback_format()->rate_hz, 44100u);
+
+  // An output that goes away: not ready, "未找到", queue B flushed.
+  queue_b->push_playback(audio::testing::sine(1000, 44100, 5 * 44100));
+  ASSERT_TRUE(desk.unload());
+  ASSERT_TRUE(wait_until([&] { return !device_follow_status(*follower).ready; }));
+  const OutputFollowStatus gone = device_follow_status(*follower);
+  EXPECT_EQ(gone.device_label, "未找到");
+  EXPECT_EQ(gone.error, "selected physical output unavailable: " + desk.name());
+  EXPECT_TRUE(queue_b->playback_is_drained());
+  EXPECT_EQ(lines(log, "KELVRA_OUTPUT_STATE").back(),
+            "KELVRA_OUTPUT_STATE ready=false device=未找到 rate=0 error=Some(\"selected physical output unavailable: " +
+                desk.name() + "\")");
+}
+
+}  // namespace
+}  // namespace kelvra::audio_routing

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/file_descriptor.h"
+#include "base/result.h"
+
+namespace kelvra::platform {
+
+// A started child process whose standard output and error come to us
+// through pipes. The caller owns the read ends and must wait for the child.
+struct PipedChild {
+  int pid = 0;
+  std::unique_ptr<FileDescriptor> standard_output;
+  std::unique_ptr<FileDescriptor> standard_error;
+};
+
+// Starts `program` with `arguments` after the program name: no shell, this
+// process's environment, standard input shared, standard output and error
+// piped; no other descriptor of this process reaches the child. Fails with
+// "<context>: <system text> (<errno>)".
+Result<PipedChild> spawn_piped_child(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                     std::string_view context);
+
+// "exit code: N" for a normal end, "signal: N" for a child ended by a signal.
+std::string exit_status_text(int wait_status);
+
+// Without waiting: none while the child runs, its wait status once it has
+// ended (it is reaped then), or the system's text.
+Result<std::optional<int>> poll_child_exit(int pid);
+
+// Kills the child (an error there is ignored) and waits for it; its wait
+// status, or the system's text when the wait fails.
+Result<int> kill_and_wait_child(int pid);
+
+}  // namespace kelvra::platform

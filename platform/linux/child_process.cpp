@@ -1,0 +1,99 @@
+#include "platform/child_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/system_error_text.h"
+
+extern char** environ;
+
+namespace kelvra::platform {
+namespace {
+
+struct SpawnActions {
+  posix_spawn_file_actions_t actions;
+  SpawnActions() { posix_spawn_file_actions_init(&actions); }
+  ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+};
+
+Result<std::pair<std::unique_ptr<FileDescriptor>, std::unique_ptr<FileDescriptor>>> make_pipe(
+    std::string_view context) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return fail(ErrorKind::Io, system_error_text(context, errno));
+  return std::pair{std::make_unique<FileDescriptor>(ends[0]), std::make_unique<FileDescriptor>(ends[1])};
+}
+
+}  // namespace
+
+Result<PipedChild> spawn_piped_child(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                     std::string_view context) {
+  auto output = make_pipe(context);
+  if (!output) return fail(output.error());
+  auto error = make_pipe(context);
+  if (!error) return fail(error.error());
+
+  SpawnActions spawn;
+  // dup2 leaves the copies without close-on-exec; everything else above the
+  // three standard descriptors is closed, whoever opened it.
+  if (int failed = posix_spawn_file_actions_adddup2(&spawn.actions, output->second->get(), STDOUT_FILENO);
+      failed != 0) {
+    return fail(ErrorKind::Io, system_error_text(context, failed));
+  }
+  if (int failed = posix_spawn_file_actions_adddup2(&spawn.actions, error->second->get(), STDERR_FILENO);
+      failed != 0) {
+    return fail(ErrorKind::Io, system_error_text(context, failed));
+  }
+  if (int failed = posix_spawn_file_actions_addclosefrom_np(&spawn.actions, STDERR_FILENO + 1); failed != 0) {
+    return fail(ErrorKind::Io, system_error_text(context, failed));
+  }
+
+  const std::string path = program.string();
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (int failed = posix_spawn(&pid, path.c_str(), &spawn.actions, nullptr, argv.data(), environ); failed != 0) {
+    return fail(ErrorKind::Io, system_error_text(context, failed));
+  }
+  // Our copies of the write ends go, so the reads end when the child's do.
+  output->second.reset();
+  error->second.reset();
+  return PipedChild{pid, std::move(output->first), std::move(error->first)};
+}
+
+std::string exit_status_text(int wait_status) {
+  if (WIFSIGNALED(wait_status)) return "signal: " + std::to_string(WTERMSIG(wait_status));
+  return "exit code: " + std::to_string(WEXITSTATUS(wait_status));
+}
+
+Result<std::optional<int>> poll_child_exit(int pid) {
+  int status = 0;
+  pid_t ended = 0;
+  do {
+    ended = waitpid(pid, &status, WNOHANG);
+  } while (ended < 0 && errno == EINTR);
+  if (ended < 0) return fail(ErrorKind::Io, system_error_text("waitpid", errno));
+  if (ended == 0) return std::optional<int>();
+  return std::optional<int>(status);
+}
+
+Result<int> kill_and_wait_child(int pid) {
+  (void)kill(pid, SIGKILL);
+  int status = 0;
+  pid_t ended = 0;
+  do {
+    ended = waitpid(pid, &status, 0);
+  } while (ended < 0 && errno == EINTR);
+  if (ended < 0) return fail(ErrorKind::Io, system_error_text("waitpid", errno));
+  return status;
+}
+
+}  // namespace kelvra::platform
