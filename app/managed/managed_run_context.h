@@ -1,11 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/account/account_state.h"
 #include "app/list_rows.h"
 #include "app/settings.h"
 #include "base/async_lock.h"
@@ -37,6 +39,11 @@ struct ManagedRunContext {
   AsyncLock resolved_node_lock;
   std::optional<ServiceNode> resolved_node;
 };
+
+// A new run of the identity's account: a fresh run id, nothing resolved,
+// no live uses.
+std::shared_ptr<ManagedRunContext> make_managed_run(const account::AccountIdentity& identity, std::string mode,
+                                                    NodePreference preference, providers::ProviderKind provider);
 
 // The provider's name as the service and the relay path spell it.
 std::string_view provider_service_name(providers::ProviderKind kind);

@@ -30,25 +30,6 @@ std::string normal_form(const boost::urls::url& url) {
 
 }  // namespace
 
-std::string_view provider_service_name(providers::ProviderKind kind) {
-  switch (kind) {
-    case providers::ProviderKind::GeminiLiveTranslate: return "gemini";
-    case providers::ProviderKind::OpenAiTranslate: return "openai";
-    case providers::ProviderKind::QwenLiveTranslate: return "qwen";
-    case providers::ProviderKind::DoubaoAst: break;
-  }
-  return "doubao";
-}
-
-std::optional<std::string_view> preference_node_id(NodePreference preference) {
-  switch (preference) {
-    case NodePreference::Shanghai: return shanghai_node_id;
-    case NodePreference::Singapore: return singapore_node_id;
-    case NodePreference::Auto: break;
-  }
-  return std::nullopt;
-}
-
 std::optional<std::string> official_node_origin(std::string_view node_id) {
   if (node_id == shanghai_node_id) return api::service_origins().shanghai;
   if (node_id == singapore_node_id) return api::service_origins().account;

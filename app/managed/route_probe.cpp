@@ -12,7 +12,6 @@
 #include "app/managed/managed_texts.h"
 #include "app/managed/node_discovery.h"
 #include "base/select.h"
-#include "base/uuid.h"
 
 namespace kelvra::app::managed {
 namespace {
@@ -30,14 +29,7 @@ boost::asio::awaitable<Status> probe_route_nodes(account::AccountService service
   auto identity = account::signed_in_identity(service);
   if (!identity) co_return fail(std::move(identity.error()));
 
-  auto run = std::make_shared<ManagedRunContext>();
-  run->user_id = identity->user_id;
-  run->generation = identity->generation;
-  run->run_id = new_uuid_v4().to_string();
-  run->mode = mode;
-  run->node_preference = NodePreference::Auto;
-  run->provider = kind;
-
+  auto run = make_managed_run(*identity, mode, NodePreference::Auto, kind);
   auto node = co_await discover_translation_node(service, *run);
   if (auto same = account::ensure_same_account(service, *identity); !same) co_return fail(std::move(same.error()));
 
