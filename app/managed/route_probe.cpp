@@ -2,27 +2,14 @@
 
 #include <memory>
 
-#include <boost/asio/as_tuple.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/this_coro.hpp>
-#include <boost/asio/use_awaitable.hpp>
-
 #include "app/account/account_queries.h"
 #include "app/managed/account_checks.h"
 #include "app/managed/managed_texts.h"
+#include "app/managed/delay.h"
 #include "app/managed/node_discovery.h"
 #include "base/select.h"
 
 namespace kelvra::app::managed {
-namespace {
-
-boost::asio::awaitable<void> wait_for(std::chrono::milliseconds limit) {
-  boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, limit);
-  auto [ec] = co_await timer.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));
-  if (ec) throw boost::system::system_error(ec);
-}
-
-}  // namespace
 
 boost::asio::awaitable<Status> probe_route_nodes(account::AccountService service, providers::ProviderKind kind,
                                                  std::string mode) {
@@ -51,7 +38,7 @@ boost::asio::awaitable<Status> probe_route_nodes(account::AccountService service
 boost::asio::awaitable<Status> probe_route_with_timeout(account::AccountService service,
                                                         providers::ProviderKind kind, std::string mode,
                                                         std::chrono::milliseconds limit) {
-  auto outcome = co_await select(probe_route_nodes(std::move(service), kind, std::move(mode)), wait_for(limit));
+  auto outcome = co_await select(probe_route_nodes(std::move(service), kind, std::move(mode)), delay(limit));
   if (outcome.index() == 1) co_return fail(ErrorKind::Timeout, texts::route_probe_timed_out);
   co_return std::move(std::get<0>(outcome));
 }

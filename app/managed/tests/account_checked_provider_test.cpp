@@ -22,8 +22,6 @@ class PreSessionCheckTest : public ManagedTest {
  protected:
   void SetUp() override {
     ManagedTest::SetUp();
-    service.emplace(make_service());
-    sign_in(*service);
     server.reply("GET", "/v1/me", {200, kelvra::testing::profile_body("u1")});
   }
 
@@ -55,7 +53,6 @@ class PreSessionCheckTest : public ManagedTest {
   }
   std::size_t profile_requests() const { return server.requests_for("/v1/me").size(); }
 
-  std::optional<AccountService> service;
   kelvra::testing::FakeProvider fake;
   log::Capture log;
 };

@@ -17,8 +17,6 @@ class AccountWindowTest : public ManagedTest {
  protected:
   void SetUp() override {
     ManagedTest::SetUp();
-    service.emplace(make_service());
-    sign_in(*service);
     server.reply("GET", "/v1/me", {200, kelvra::testing::profile_body("u1")});
     dispatcher->start();
     account->service = *service;
@@ -47,7 +45,6 @@ class AccountWindowTest : public ManagedTest {
   bool drain_polls() { return drain_until([&] { return !account->state->account_poll_in_flight; }); }
   std::size_t profile_requests() const { return server.requests_for("/v1/me").size(); }
 
-  std::optional<AccountService> service;
   std::shared_ptr<ManualDispatcher> dispatcher = std::make_shared<ManualDispatcher>();
   std::shared_ptr<FakeMainWindow> window = std::make_shared<FakeMainWindow>();
   NewSessionCommands commands = new_session_commands(8, std::make_shared<audio::PlaybackQueue>(4'800),

@@ -13,7 +13,6 @@
 #include "app/account/tests/account_fixture.h"
 #include "app/managed/managed_run_context.h"
 #include "base/log.h"
-#include "base/uuid.h"
 
 namespace kelvra::app::managed {
 
@@ -43,6 +42,8 @@ class ManagedTest : public account::AccountTest {
   void SetUp() override {
     AccountTest::SetUp();
     ASSERT_TRUE(api::replace_service_origins({service_origin(), shanghai_origin(), "rci_"}));
+    service.emplace(make_service());
+    sign_in(*service);
   }
 
   std::string service_origin() const { return server.url("localhost"); }
@@ -75,16 +76,10 @@ class ManagedTest : public account::AccountTest {
                                                      NodePreference preference = NodePreference::Auto,
                                                      std::string mode = "meeting",
                                                      providers::ProviderKind provider = providers::ProviderKind::DoubaoAst) {
-    auto run = std::make_shared<ManagedRunContext>();
-    service.with_state([&](AccountState& state) {
-      run->user_id = state.profile ? state.profile->user.id : "";
-      run->generation = state.session_generation;
+    const account::AccountIdentity identity = service.with_state([](AccountState& state) {
+      return account::AccountIdentity{state.profile ? state.profile->user.id : "", state.session_generation};
     });
-    run->run_id = new_uuid_v4().to_string();
-    run->mode = std::move(mode);
-    run->node_preference = preference;
-    run->provider = provider;
-    return run;
+    return make_managed_run(identity, std::move(mode), preference, provider);
   }
 
   std::string both_nodes(std::uint32_t ttl = 60, std::optional<std::string> preferred = "sg-1") const {
@@ -103,6 +98,7 @@ class ManagedTest : public account::AccountTest {
   }
 
   HttpTestServer shanghai{{.tls = true}};
+  std::optional<AccountService> service;
 };
 
 }  // namespace kelvra::app::managed

@@ -35,8 +35,6 @@ class ManagedRelayTest : public ManagedTest {
  protected:
   void SetUp() override {
     ManagedTest::SetUp();
-    service.emplace(make_service());
-    sign_in(*service);
     serve_probes();
     server.reply("GET", "/v1/service-nodes", {200, both_nodes(60, "cn-shanghai-1")});
     options.relay = providers::ManagedRelay{"wss://placeholder.invalid", "", std::nullopt, "meeting"};
@@ -60,7 +58,6 @@ class ManagedRelayTest : public ManagedTest {
     return outcome;
   }
 
-  std::optional<AccountService> service;
   providers::EnvProviderKeys keys = personal_keys();
   providers::ProviderOptions options;
   std::vector<providers::ProviderOptions> built;

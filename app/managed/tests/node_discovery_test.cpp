@@ -12,8 +12,6 @@ class NodeDiscoveryTest : public ManagedTest {
  protected:
   void SetUp() override {
     ManagedTest::SetUp();
-    service.emplace(make_service());
-    sign_in(*service);
     serve_probes();
   }
   Result<ServiceNode> discover(ManagedRunContext& run) {
@@ -27,7 +25,6 @@ class NodeDiscoveryTest : public ManagedTest {
     return log.matching(log::Stream::Err, prefix);
   }
 
-  std::optional<AccountService> service;
   log::Capture log;
 };
 

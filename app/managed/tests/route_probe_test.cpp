@@ -13,8 +13,6 @@ class RouteProbeTest : public ManagedTest {
  protected:
   void SetUp() override {
     ManagedTest::SetUp();
-    service.emplace(make_service());
-    sign_in(*service);
     serve_probes();
   }
   std::optional<NodeInUse> node_in_use() {
@@ -24,7 +22,6 @@ class RouteProbeTest : public ManagedTest {
     return run(probe_route_with_timeout(*service, providers::ProviderKind::DoubaoAst, "meeting", limit));
   }
 
-  std::optional<AccountService> service;
 };
 
 TEST_F(RouteProbeTest, IgnoresTheSingaporePreferenceAndRecordsTheNode) {
