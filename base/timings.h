@@ -18,6 +18,7 @@ struct Timings {
   ms node_probe_request = ms(900);     // one probe of a node
   ms access_token_margin = ms(30'000);  // an access token is handed out until this long before it expires
   ms token_store_failure_memo = ms(30'000);  // a token-file failure is answered again for this long
+  ms browser_callback_wait = ms(300'000);   // a Google sign-in or linking waits this long for the browser
 
   // Audio control thread
   ms controller_request_wait = ms(250);  // one wait for a request before housekeeping

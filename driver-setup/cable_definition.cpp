@@ -7,28 +7,16 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/linux/pulse_module_arguments.h"
+
 namespace kelvra::driver_setup {
 namespace {
 
 constexpr std::size_t max_field_length = 256;
 
-}  // namespace
-
-bool is_module_argument_name(std::string_view text) {
-  return !text.empty() && text.size() <= max_field_length && std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-                  c == '-';
-         });
-}
-
-namespace {
-
 // Printable ASCII, or any byte of a multi-byte UTF-8 character.
 bool is_description(std::string_view text) {
-  return !text.empty() && text.size() <= max_field_length && std::all_of(text.begin(), text.end(), [](char c) {
-           const auto byte = static_cast<unsigned char>(c);
-           return byte >= 0x20 && byte != 0x7f;
-         });
+  return !text.empty() && text.size() <= max_field_length && platform::is_quotable_property_value(text);
 }
 
 std::optional<unsigned> number_in(std::string_view text, unsigned low, unsigned high) {
@@ -38,20 +26,6 @@ std::optional<unsigned> number_in(std::string_view text, unsigned low, unsigned 
     return std::nullopt;
   }
   return value;
-}
-
-// A description as a property list value: in single quotes, with a
-// backslash before every quote and backslash. The module argument parser
-// keeps such pairs as they stand (and a `\"` pair does not end its own
-// double-quoted value); the property list parser then removes the
-// backslashes.
-std::string description_value(std::string_view text) {
-  std::string out = "'";
-  for (const char c : text) {
-    if (c == '\'' || c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "'";
 }
 
 }  // namespace
@@ -112,7 +86,7 @@ Result<CableDefinition> parse_cable_definition(std::string_view bytes) {
 
 std::string null_sink_arguments(const CableDefinition& cable) {
   const std::string properties = fmt::format("device.description={} kelvra.cable.hwid={} device.form_factor={}",
-                                             description_value(cable.sink_description), cable.hardware_id,
+                                             platform::quoted_property_value(cable.sink_description), cable.hardware_id,
                                              cable.form_factor);
   return fmt::format("sink_name={} rate={} channels={} sink_properties=\"{}\"", cable.sink_name, cable.rate,
                      cable.channels, properties);
@@ -120,7 +94,7 @@ std::string null_sink_arguments(const CableDefinition& cable) {
 
 std::string remap_source_arguments(const CableDefinition& cable, std::string_view monitor) {
   const std::string properties = fmt::format("device.description={} kelvra.cable.hwid={}",
-                                             description_value(cable.source_description), cable.hardware_id);
+                                             platform::quoted_property_value(cable.source_description), cable.hardware_id);
   return fmt::format("source_name={} master={} source_properties=\"{}\"", cable.source_name, monitor, properties);
 }
 

@@ -4,8 +4,11 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "platform/linux/pulse_module_arguments.h"
 
 namespace kelvra::driver_setup {
+
+using platform::is_module_argument_name;
 
 inline constexpr std::string_view cable_definition_file = "kelvra-cable.conf";
 
@@ -34,7 +37,6 @@ Result<CableDefinition> parse_cable_definition(std::string_view bytes);
 // Descriptions are quoted and escaped for both the module argument and the
 // property list parsers; everything else is a name or a number.
 std::string null_sink_arguments(const CableDefinition& cable);
-bool is_module_argument_name(std::string_view text);
 std::string remap_source_arguments(const CableDefinition& cable, std::string_view monitor);
 
 }  // namespace kelvra::driver_setup

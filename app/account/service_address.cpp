@@ -38,6 +38,10 @@ std::optional<UrlOrigin> url_origin(boost::urls::url_view url) {
   return origin;
 }
 
+bool service_origin_eq(const std::optional<UrlOrigin>& a, const std::optional<UrlOrigin>& b) {
+  return a && b && *a == *b;
+}
+
 std::string origin_serialization(const std::optional<UrlOrigin>& origin) {
   if (!origin) return "null";
   std::string text = origin->scheme + "://" + origin->host;

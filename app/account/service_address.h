@@ -26,6 +26,11 @@ struct UrlOrigin {
 
 std::optional<UrlOrigin> url_origin(boost::urls::url_view url);
 
+// Two origins are the same origin: both tuple origins with equal scheme,
+// host and port. An opaque origin (nothing here) equals only itself, and
+// two of them cannot be told apart, so they never compare equal.
+bool service_origin_eq(const std::optional<UrlOrigin>& a, const std::optional<UrlOrigin>& b);
+
 // "scheme://host", with ":port" only when it is not the scheme's default;
 // "null" for an opaque origin.
 std::string origin_serialization(const std::optional<UrlOrigin>& origin);

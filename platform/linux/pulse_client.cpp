@@ -5,6 +5,7 @@
 #include <pulse/introspect.h>
 #include <pulse/mainloop.h>
 #include <pulse/proplist.h>
+#include <pulse/sample.h>
 
 #include <type_traits>
 
@@ -14,10 +15,6 @@ namespace kelvra::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-Error pulse_error(int code) {
-  return make_error(ErrorKind::Io, pa_strerror(code), fmt::format("PulseAudio error {}", code));
-}
 
 Error timed_out() { return make_error(ErrorKind::Timeout, "PulseAudio did not answer in time"); }
 
@@ -59,12 +56,12 @@ class Connection {
     if (!context_) return fail(ErrorKind::Internal, "PulseAudio client could not be created");
     if (pa_context_connect(context_, server.empty() ? nullptr : server.c_str(), PA_CONTEXT_NOAUTOSPAWN,
                            nullptr) < 0) {
-      return fail(pulse_error(pa_context_errno(context_)));
+      return fail(pulse_server_error(pa_context_errno(context_)));
     }
     for (;;) {
       const pa_context_state_t state = pa_context_get_state(context_);
       if (state == PA_CONTEXT_READY) return {};
-      if (!PA_CONTEXT_IS_GOOD(state)) return fail(pulse_error(pa_context_errno(context_)));
+      if (!PA_CONTEXT_IS_GOOD(state)) return fail(pulse_server_error(pa_context_errno(context_)));
       if (!iterate()) return fail(timed_out());
     }
   }
@@ -72,11 +69,11 @@ class Connection {
   // Runs the loop until the operation is done; the callbacks have then
   // filled in what they were given.
   Status finish(pa_operation* operation) {
-    if (operation == nullptr) return fail(pulse_error(pa_context_errno(context_)));
+    if (operation == nullptr) return fail(pulse_server_error(pa_context_errno(context_)));
     Status status;
     while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
       if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) {
-        status = fail(pulse_error(pa_context_errno(context_)));
+        status = fail(pulse_server_error(pa_context_errno(context_)));
         break;
       }
       if (!iterate()) {
@@ -140,6 +137,7 @@ void on_device(pa_context*, const Info* info, int end, void* user) {
   device.name = text_or_empty(info->name);
   device.description = text_or_empty(info->description);
   device.owner_module = valid_index(info->owner_module);
+  device.sample_format = text_or_empty(pa_sample_format_to_string(info->sample_spec.format));
   device.rate_hz = info->sample_spec.rate;
   device.channels = info->sample_spec.channels;
   device.properties = properties_of(info->proplist);
@@ -151,11 +149,15 @@ template <class T>
 Status collect(Connection& connection, pa_operation* operation, const Listing<T>& listing) {
   auto finished = connection.finish(operation);
   if (!finished) return finished;
-  if (listing.failed) return fail(pulse_error(connection.last_error()));
+  if (listing.failed) return fail(pulse_server_error(connection.last_error()));
   return {};
 }
 
 }  // namespace
+
+Error pulse_server_error(int code) {
+  return make_error(ErrorKind::Io, pa_strerror(code), fmt::format("PulseAudio error {}", code));
+}
 
 PulseClient::PulseClient(std::string server, std::chrono::milliseconds deadline)
     : server_(std::move(server)), deadline_(deadline) {}
@@ -192,7 +194,7 @@ Result<std::uint32_t> PulseClient::load_module(const std::string& name, const st
   auto done = connection.finish(
       pa_context_load_module(connection.context(), name.c_str(), argument.c_str(), on_loaded, &index));
   if (!done) return fail(done.error());
-  if (index == PA_INVALID_INDEX) return fail(pulse_error(connection.last_error()));
+  if (index == PA_INVALID_INDEX) return fail(pulse_server_error(connection.last_error()));
   return index;
 }
 
@@ -203,7 +205,7 @@ Status PulseClient::unload_module(std::uint32_t index) const {
   const auto on_done = [](pa_context*, int result, void* user) { *static_cast<int*>(user) = result; };
   auto done = connection.finish(pa_context_unload_module(connection.context(), index, on_done, &success));
   if (!done) return done;
-  if (!success) return fail(pulse_error(connection.last_error()));
+  if (!success) return fail(pulse_server_error(connection.last_error()));
   return {};
 }
 

@@ -24,6 +24,7 @@ struct PulseSink {
   std::string name{};
   std::string description{};
   std::optional<std::uint32_t> owner_module{};
+  std::string sample_format{};  // as pa_sample_format_to_string names it: "s16le", "float32le", ...
   std::uint32_t rate_hz = 0;
   std::uint8_t channels = 0;
   PulseProperties properties{};
@@ -35,6 +36,7 @@ struct PulseSource {
   std::string description{};
   std::optional<std::uint32_t> owner_module{};
   std::optional<std::uint32_t> monitor_of_sink{};  // set for a sink's monitor
+  std::string sample_format{};
   std::uint32_t rate_hz = 0;
   std::uint8_t channels = 0;
   PulseProperties properties{};
@@ -77,5 +79,9 @@ class PulseClient {
   std::string server_;
   std::chrono::milliseconds deadline_;
 };
+
+// The error a server refusal with that PulseAudio error code gives:
+// pa_strerror's text, and "PulseAudio error <code>" as the detail.
+Error pulse_server_error(int code);
 
 }  // namespace kelvra::platform

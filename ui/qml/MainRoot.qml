@@ -52,6 +52,11 @@ MainRootMembers {
 
     // Mirrors of the window's flags in the globals, until the change
     // reactions take them over.
+    // The building-block sheet stands where the main view will be.
+    MainView {
+        anchors.fill: parent
+    }
+
     onUi_englishChanged: RuntimeText.english = ui_english
     onIs_windowsChanged: Platform.is_windows = is_windows
     Component.onCompleted: {

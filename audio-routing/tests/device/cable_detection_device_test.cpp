@@ -43,12 +43,7 @@ class CableDetectionOnOwnDaemon : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(daemon.running()) << daemon.log();
-    // A fixed default sink and source: the audio library leaks a request
-    // each time the server's defaults change under a live context, as they
-    // would when the tests' cables come and go.
-    ASSERT_TRUE(anchor.loaded());
-    ASSERT_EQ(daemon.pactl({"set-default-sink", anchor.name()}).exit_code, 0);
-    ASSERT_EQ(daemon.pactl({"set-default-source", anchor.monitor()}).exit_code, 0);
+    ASSERT_TRUE(kelvra::testing::pin_default_devices(daemon, anchor));
   }
 
   std::unique_ptr<TestCable> load(TestCableOptions options) {

@@ -103,5 +103,23 @@ TEST_F(OutputFollowerOnTheFixture, ANewPreferenceMovesTheOutputAndALostOneFlushe
                 desk.name() + "\")");
 }
 
+TEST_F(OutputFollowerOnTheFixture, TheSpeakMonitorFollowsTheOutput) {
+  ASSERT_TRUE(headphones.loaded());
+  auto monitor = std::make_shared<audio::SpeakMonitor>(std::make_shared<audio::GenerationCounter>(0), true, 50);
+  auto follower = testing::spawned(spawn_output_follow(routing, queue_b, "uid:" + headphones.name(), monitor));
+  ASSERT_TRUE(follower);
+  EXPECT_TRUE(device_follow_status(*follower).ready);
+  EXPECT_TRUE(monitor->output_attached());
+
+  ASSERT_TRUE(set_listen_output_preference(*follower, "uid:no_such_output").ok());
+  ASSERT_TRUE(wait_until([&] { return device_follow_status(*follower).preference == "uid:no_such_output"; }));
+  EXPECT_FALSE(device_follow_status(*follower).ready);
+  EXPECT_FALSE(monitor->output_attached());
+
+  ASSERT_TRUE(set_listen_output_preference(*follower, "uid:" + headphones.name()).ok());
+  ASSERT_TRUE(wait_until([&] { return device_follow_status(*follower).ready; }));
+  EXPECT_TRUE(monitor->output_attached());
+}
+
 }  // namespace
 }  // namespace kelvra::audio_routing

@@ -1,0 +1,238 @@
+#include "app/account/signin/callback_server.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "app/account/signin/callback_request.h"
+#include "app/account/signin/tests/raw_http_client.h"
+#include "testing/run_coroutine.h"
+
+namespace kelvra::app::account {
+namespace {
+
+using namespace std::chrono_literals;
+using boost::asio::awaitable;
+using Kind = CallbackOutcome::Kind;
+
+const std::string state(43, 's');
+const std::string code(43, 'c');
+constexpr const char* page_text = "Kelvra login complete. Return to the app.";
+
+// A usable callback target of exactly `length` bytes: "./" segments pad
+// its path and vanish when the path is normalised.
+std::string callback_target(std::size_t length = 0) {
+  const std::string query = "?state=" + state + "&handoff_code=" + code;
+  std::string path = "/kelvra/callback";
+  if (length == 0) return path + query;
+  std::size_t missing = length - path.size() - query.size();
+  if (missing % 2 == 1) {
+    path.insert(8, "x/../");
+    missing -= 5;
+  }
+  for (; missing > 0; missing -= 2) path.insert(8, "./");
+  return path + query;
+}
+
+// Runs one wait with a scripted browser on its own thread, and answers a
+// returned callback with the signed-in page.
+class CallbackServerTest : public ::testing::Test {
+ protected:
+  using Script = std::function<void(std::uint16_t port)>;
+
+  // The wait's outcome: "callback:<code>" or its failure text.
+  std::string serve(const Script& script, std::chrono::nanoseconds timeout = 20s, bool start_first = true) {
+    std::thread browser;
+    auto outcome = kelvra::testing::run_coroutine([&]() -> awaitable<std::string> {
+      auto listener = co_await open_callback_listener();
+      if (!listener) co_return "listener: " + listener.error().user_text;
+      port = listener->port;
+      if (start_first) browser = std::thread(script, port);
+      auto callback = co_await wait_for_login_callback(timeout, *listener, state, listener->port, false, limits);
+      if (!callback) co_return callback.error().user_text;
+      EXPECT_EQ(callback->outcome.kind, Kind::LoginCode);
+      std::string text = page_text;
+      co_await send_callback_page(std::move(callback->connection), std::move(text), limits);
+      co_return "callback:" + callback->outcome.text;
+    }());
+    if (browser.joinable()) browser.join();
+    return outcome;
+  }
+
+  void record(std::string reply) {
+    std::lock_guard lock(mutex);
+    replies.push_back(std::move(reply));
+  }
+
+  // Sends `bytes` on a connection of its own and records the reply.
+  void probe(std::uint16_t port, const std::string& bytes) {
+    RawHttpClient client(port);
+    client.send(bytes);
+    record(client.read_all());
+  }
+  void valid(std::uint16_t port) { probe(port, callback_request(callback_target(), port)); }
+
+  CallbackLimits limits;
+  std::uint16_t port = 0;
+  std::mutex mutex;
+  std::vector<std::string> replies;
+  const std::string bad_request{callback_bad_request};
+  const std::string page_reply = callback_page_reply(page_text);
+};
+
+TEST_F(CallbackServerTest, ValidCallbackIsReturnedWithItsConnectionUntouched) {
+  EXPECT_EQ(serve([&](std::uint16_t port) { valid(port); }), "callback:" + code);
+  // The page is the first and only thing written to the browser.
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0], page_reply);
+  EXPECT_NE(page_reply.find("Content-Length: " + std::to_string(callback_page_reply(page_text).size() -
+                                                               page_reply.find("\r\n\r\n") - 4) +
+                            "\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(page_reply.starts_with("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"));
+}
+
+TEST_F(CallbackServerTest, UnusableRequestsGetTheExact400AndTheWaitGoesOn) {
+  const std::string head_16384 = [&] {
+    const std::string start = "GET " + callback_target() + " HTTP/1.1\r\nX-Pad: ";
+    return start + std::string(16384 - start.size() - 4, 'p') + "\r\n\r\n";
+  }();
+  struct Row {
+    const char* name;
+    std::string request;
+    bool usable;
+  };
+  const Row rows[] = {
+      {"other path", "GET /favicon.ico HTTP/1.1\r\nHost: x\r\n\r\n", false},
+      {"wrong state", "GET /kelvra/callback?state=x&handoff_code=" + code + " HTTP/1.1\r\n\r\n", false},
+      {"Content-Length 0", callback_request(callback_target(), 1, "Content-Length: 0\r\n"), true},
+      {"content-length 0", callback_request(callback_target(), 1, "content-LENGTH:0 \r\n"), true},
+      {"Content-Length 5", callback_request(callback_target(), 1, "Content-Length: 5\r\n"), false},
+      {"blank before the colon", callback_request(callback_target(), 1, "Content-Length : 5\r\n"), true},
+      {"Transfer-Encoding", callback_request(callback_target(), 1, "Transfer-Encoding: identity\r\n"), false},
+      {"header not UTF-8", callback_request(callback_target(), 1, "X-A: \xff\r\n"), false},
+      {"head of 16,384 bytes", head_16384, true},
+      {"head of 16,385 bytes", head_16384.substr(0, 20) + "p" + head_16384.substr(20), false},
+      {"request line of 4,096 bytes", "GET " + callback_target(4096 - 13) + " HTTP/1.1\r\n\r\n", true},
+      {"request line of 4,097 bytes", "GET " + callback_target(4097 - 13) + " HTTP/1.1\r\n\r\n", false},
+      {"bytes after the head", callback_request(callback_target(), 1) + "x", false},
+      {"second request at once", callback_request(callback_target(), 1) + callback_request(callback_target(), 1), false},
+      {"closed early", "GET /kelvra/callback", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    replies.clear();
+    const std::string outcome = serve([&](std::uint16_t port) {
+      if (std::string_view(row.name) == "closed early") {
+        RawHttpClient client(port);
+        client.send(row.request);
+        client.close();
+      } else {
+        probe(port, row.request);
+      }
+      if (!row.usable) valid(port);
+    });
+    EXPECT_EQ(outcome, "callback:" + code);
+    if (row.usable) {
+      EXPECT_EQ(replies, std::vector<std::string>{page_reply});
+    } else if (std::string_view(row.name) == "closed early") {
+      EXPECT_EQ(replies, std::vector<std::string>{page_reply});
+    } else {
+      EXPECT_EQ(replies, (std::vector<std::string>{bad_request, page_reply}));
+    }
+  }
+}
+
+TEST_F(CallbackServerTest, SilentClientGetsThe400AfterTheReadLimit) {
+  limits.read = 200ms;
+  const std::string outcome = serve([&](std::uint16_t port) {
+    RawHttpClient silent(port);
+    record(silent.read_all());
+    valid(port);
+  });
+  EXPECT_EQ(outcome, "callback:" + code);
+  EXPECT_EQ(replies, (std::vector<std::string>{bad_request, page_reply}));
+}
+
+TEST_F(CallbackServerTest, NinthConnectionWaitsForAFreeHandler) {
+  const std::string half = "GET /kelvra/callback?state=";
+  std::vector<std::unique_ptr<RawHttpClient>> stalled;
+  // With eight handlers busy, a complete ninth callback is never read.
+  const std::string outcome = serve(
+      [&](std::uint16_t port) {
+        for (int i = 0; i < 8; ++i) {
+          stalled.push_back(std::make_unique<RawHttpClient>(port));
+          stalled.back()->send(half);
+        }
+        stalled.push_back(std::make_unique<RawHttpClient>(port));
+        stalled.back()->send(callback_request(callback_target(), port));
+      },
+      1500ms);
+  EXPECT_EQ(outcome, "登录超时，请返回 App 重新开始 Google 登录");
+  // The eight handlers were cancelled: their connections closed unanswered.
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(stalled[i]->read_all(), "");
+}
+
+TEST_F(CallbackServerTest, NinthConnectionIsReadWhenAHandlerEnds) {
+  const std::string outcome = serve([&](std::uint16_t port) {
+    std::vector<std::unique_ptr<RawHttpClient>> stalled;
+    for (int i = 0; i < 8; ++i) {
+      stalled.push_back(std::make_unique<RawHttpClient>(port));
+      stalled.back()->send("GET /kelvra/callback?state=");
+    }
+    RawHttpClient ninth(port);
+    ninth.send(callback_request(callback_target(), port));
+    // Finishing one of the eight with a bad request frees its handler.
+    stalled[0]->send(" HTTP/1.1\r\n\r\n");
+    record(stalled[0]->read_all());
+    record(ninth.read_all());
+  });
+  EXPECT_EQ(outcome, "callback:" + code);
+  EXPECT_EQ(replies, (std::vector<std::string>{bad_request, page_reply}));
+}
+
+TEST_F(CallbackServerTest, OfTwoUsableCallbacksOneWinsAndTheOtherIsClosedUnanswered) {
+  const std::string outcome = serve([&](std::uint16_t port) {
+    RawHttpClient first(port);
+    RawHttpClient second(port);
+    first.send(callback_request(callback_target(), port));
+    second.send(callback_request(callback_target(), port));
+    record(first.read_all());
+    record(second.read_all());
+  });
+  EXPECT_EQ(outcome, "callback:" + code);
+  std::sort(replies.begin(), replies.end());
+  EXPECT_EQ(replies, (std::vector<std::string>{"", page_reply}));
+}
+
+TEST_F(CallbackServerTest, PassedDeadlineWinsOverAWaitingCallback) {
+  std::unique_ptr<RawHttpClient> waiting;
+  auto outcome = kelvra::testing::run_coroutine([&]() -> awaitable<std::string> {
+    auto listener = co_await open_callback_listener();
+    waiting = std::make_unique<RawHttpClient>(listener->port);
+    waiting->send(callback_request(callback_target(), listener->port));
+    auto callback = co_await wait_for_login_callback(0s, *listener, state, listener->port, true, limits);
+    co_return callback ? "callback" : callback.error().user_text;
+  }());
+  EXPECT_EQ(outcome, "绑定超时，请返回 App 重试");
+}
+
+TEST(CallbackRequest, ReaderLimits) {
+  using State = CallbackRequestScan::State;
+  const std::string line_4096 = "GET /" + std::string(4096 - 14, 'a') + " HTTP/1.1";
+  ASSERT_EQ(line_4096.size(), 4096u);
+  EXPECT_EQ(scan_callback_request(line_4096 + "\r\n\r\n").state, State::Complete);
+  EXPECT_EQ(scan_callback_request("x" + line_4096 + "\r\n\r\n").state, State::Unusable);
+  EXPECT_EQ(scan_callback_request("GET / HTTP/1.1\r\nHost: x\r\n").state, State::NeedMore);
+  EXPECT_EQ(scan_callback_request(std::string(16385, 'a')).state, State::Unusable);
+  EXPECT_EQ(scan_callback_request(std::string(16384, 'a')).state, State::NeedMore);
+  EXPECT_EQ(scan_callback_request("\r\n\r\n").request_line, "");
+  EXPECT_EQ(scan_callback_request("GET /\xff HTTP/1.1\r\n\r\n").state, State::Unusable);
+  EXPECT_EQ(scan_callback_request("GET / HTTP/1.1\r\nno colon here\r\n\r\n").state, State::Complete);
+}
+
+}  // namespace
+}  // namespace kelvra::app::account

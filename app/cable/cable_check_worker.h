@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+
+#include "app/settings.h"
+#include "app/settings_store.h"
+#include "audio-routing/audio_routing.h"
+#include "audio-routing/cable_test.h"
+#include "audio-routing/windows_audio_routes.h"
+#include "base/result.h"
+
+namespace kelvra::app {
+
+// What the cable workers reach: the routing (controller, routes in force,
+// device tree) and the settings with their lock. Everything referenced
+// outlives the worker.
+struct CableWorkerContext {
+  audio_routing::AudioRouting routing;
+  std::mutex& settings_mutex;
+  Settings& settings;
+  SettingsStore& store;
+  // The measurement; tests put in one that changes the devices meanwhile.
+  std::function<Status(const audio_routing::AudioRouting&, const audio_routing::WindowsAudioRoutes&)> cable_test =
+      audio_routing::run_cable_test;
+};
+
+// Where a worker hands its outcome: the caller's closure posts it, with the
+// values it wants back, to the UI thread.
+using CableWorkerDone = std::function<void(Status)>;
+
+inline constexpr std::string_view cables_not_ready_text =
+    "Both cables must be ready; check driver status and sample rates";
+inline constexpr std::string_view devices_changed_text = "Audio devices changed during the test; detect again";
+
+// The cable check's worker body: detects, tests, detects again and, when
+// nothing changed meanwhile, records under the settings lock that these
+// endpoints passed (routes, automatic routes, signature), saves and makes
+// the routes effective. A failed save leaves the signature empty in memory.
+// Blocks for the whole test (about 5 s); ends by calling `done` once.
+void cable_check_worker(const CableWorkerContext& context, const CableWorkerDone& done);
+
+}  // namespace kelvra::app

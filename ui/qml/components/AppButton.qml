@@ -1,0 +1,134 @@
+import QtQuick
+
+// The program's push button. `variant` picks the look by exact name; any
+// other name, "ghost" included, gets the transparent default. A disabled
+// button is dimmed and takes no pointer, key, focus or accessibility
+// activation; Qt also moves keyboard focus off it when it is disabled.
+// With an `icon` the label is an IconLabel filling the button.
+Item {
+    id: button
+
+    property string text
+    property string variant
+    property string icon
+    property string accessible_label
+    property bool disabled: false
+    property real label_font_size: 13
+    property real icon_label_padding: 12
+    readonly property bool focused: focus_area.activeFocus
+    signal clicked()
+
+    readonly property bool hovered: touch_area.containsMouse
+    readonly property bool pressed: touch_area.pressed
+    readonly property color label_color: variant === "primary" ? Theme.on_accent
+        : variant === "danger" || variant === "dark" ? Theme.background
+        : variant === "danger-ghost" ? Theme.danger
+        : variant === "link" ? Theme.accent
+        : Theme.text
+    readonly property color fill_color: {
+        const idle = !enabled || !(hovered || pressed)
+        switch (variant) {
+        case "primary":
+            return idle ? Theme.accent : pressed ? Theme.accent_strong : Theme.accent_medium
+        case "dark":
+            return !enabled || !hovered ? Theme.text : Theme.text_secondary
+        case "danger":
+            return !enabled || !hovered ? Theme.danger : Theme.danger_strong
+        case "secondary":
+            return !enabled || !hovered ? Theme.surface : Theme.field_fill
+        case "link":
+            return !enabled || !hovered ? "transparent" : Theme.accent_soft
+        default:
+            return idle ? "transparent" : pressed ? Theme.tint_light : Theme.tint_faint
+        }
+    }
+
+    enabled: !disabled
+    opacity: enabled ? 1 : 0.45
+    implicitWidth: icon !== "" && slot.item ? slot.item.implicitWidth : label.implicitWidth + 32
+    implicitHeight: 36
+
+    Accessible.role: Accessible.Button
+    Accessible.name: accessible_label !== "" ? accessible_label : text
+    Accessible.onPressAction: {
+        if (button.enabled)
+            button.clicked()
+    }
+
+    // Qt 6.4 has no blur without extra modules: the shadow is the offset
+    // rounded shape alone, and only "primary" casts one.
+    Rectangle {
+        objectName: "shadow"
+        y: 2
+        width: button.width
+        height: button.height
+        radius: 8
+        color: button.variant === "primary" ? Theme.shadow : "transparent"
+    }
+    Rectangle {
+        objectName: "body"
+        anchors.fill: parent
+        radius: 8
+        color: button.fill_color
+        border.width: button.variant === "secondary" ? 1 : 0
+        border.color: Theme.border
+    }
+    Rectangle {
+        objectName: "focus_ring"
+        visible: button.focused
+        x: -3
+        y: -3
+        width: button.width + 6
+        height: button.height + 6
+        radius: 12
+        color: "transparent"
+        border.width: 3
+        border.color: Theme.accent_border
+    }
+    Text {
+        id: label
+        objectName: "label"
+        visible: button.icon === ""
+        y: (button.height - height) / 2
+        width: button.width
+        height: implicitHeight
+        text: button.text
+        textFormat: Text.PlainText
+        font.pixelSize: button.label_font_size
+        font.weight: Font.Medium
+        color: button.label_color
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    Loader {
+        id: slot
+        objectName: "icon_label_slot"
+        active: button.icon !== ""
+        anchors.fill: parent
+        sourceComponent: IconLabel {
+            icon: button.icon
+            text: button.text
+            color: button.label_color
+            font_size: button.label_font_size
+            padding: button.icon_label_padding
+            text_height: button.height
+        }
+    }
+    MouseArea {
+        id: touch_area
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: button.clicked()
+    }
+    // The pointer does not focus the button; Tab does.
+    FocusArea {
+        id: focus_area
+        height: button.height
+        onActivated: {
+            if (button.enabled)
+                button.clicked()
+        }
+    }
+}

@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Shapes
+import "svg_path.js" as SvgPath
+
+// One glyph: SVG path data in a view box, fitted to this item's box with the
+// stroke kept in screen pixels. Every stroke attribute is set here because
+// Shapes' defaults (square caps, bevel joins, white fill) are not the icons'.
+Shape {
+    id: icon
+
+    property string path
+    property real view_width: 24
+    property real view_height: 24
+    property color stroke_color: "transparent"
+    property real stroke_width: 1.7
+    property color fill_color: "transparent"
+    property int cap_style: ShapePath.FlatCap
+    property int join_style: ShapePath.MiterJoin
+
+    antialiasing: true
+
+    ShapePath {
+        strokeColor: icon.stroke_color
+        strokeWidth: icon.stroke_width
+        strokeStyle: ShapePath.SolidLine
+        fillColor: icon.fill_color
+        fillRule: ShapePath.WindingFill
+        capStyle: icon.cap_style
+        joinStyle: icon.join_style
+        miterLimit: 4
+
+        PathSvg {
+            path: SvgPath.scaled(icon.path, icon.width / icon.view_width, icon.height / icon.view_height)
+        }
+    }
+}

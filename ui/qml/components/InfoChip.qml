@@ -1,0 +1,117 @@
+import QtQuick
+import "window_position.js" as WindowPosition
+
+// A compact focusable chip: main text, optional " · detail" and a chevron.
+// The owner sets `expanded` and places content by the rectangle the chip
+// reports, in window coordinates, on creation and on every move or resize.
+// While disabled it ignores clicks, keys, focus requests and the
+// accessibility press, and dims its main text.
+Rectangle {
+    id: chip
+
+    property string text
+    property string detail
+    property bool expanded: false
+    property bool focus_request: false
+    property bool focused: false
+    signal clicked()
+    signal rect_reported(real x, real y, real width, real height)
+
+    readonly property real preferred_width: main_text.implicitWidth + detail_text.implicitWidth + 40
+    readonly property real main_width: {
+        const room = width - 40
+        if (isNaN(room))
+            return main_text.implicitWidth
+        return Math.max(0, detail === "" ? room : Math.min(main_text.implicitWidth, room))
+    }
+    readonly property real detail_width: Math.max(0, width - (main_width + 8) - 32)
+    readonly property var window_position: WindowPosition.of(chip)
+
+    implicitWidth: preferred_width
+    implicitHeight: 32
+    radius: 8
+    color: expanded || touch_area.containsMouse ? Theme.tint_faint : "transparent"
+
+    Accessible.role: Accessible.Button
+    Accessible.name: detail === "" ? text : text + " · " + detail
+    Accessible.onPressAction: {
+        if (chip.enabled)
+            chip.clicked()
+    }
+
+    function report() {
+        rect_reported(window_position.x, window_position.y, width, 32)
+    }
+    Component.onCompleted: report()
+    onWindow_positionChanged: report()
+    onWidthChanged: report()
+    onHeightChanged: report()
+    onFocus_requestChanged: {
+        if (focus_request && enabled)
+            focus_area.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    Rectangle {
+        objectName: "focus_ring"
+        visible: chip.focused
+        x: -3
+        y: -3
+        width: chip.width + 6
+        height: 38
+        radius: 12
+        color: "transparent"
+        border.width: 3
+        border.color: Theme.accent_border
+    }
+    Text {
+        id: main_text
+        objectName: "main_text"
+        x: 8
+        width: chip.main_width
+        height: 32
+        text: chip.text
+        textFormat: Text.PlainText
+        font.pixelSize: 14
+        color: chip.enabled ? Theme.text : Theme.text_muted
+        verticalAlignment: Text.AlignVCenter
+        clip: true
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    Text {
+        id: detail_text
+        objectName: "detail_text"
+        x: chip.main_width + 8
+        width: chip.detail_width
+        height: 32
+        text: chip.detail === "" ? "" : " · " + chip.detail
+        textFormat: Text.PlainText
+        font.pixelSize: 14
+        color: Theme.text_muted
+        verticalAlignment: Text.AlignVCenter
+        clip: true
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    IconPath {
+        objectName: "chevron"
+        x: chip.width - 26
+        y: 7
+        width: 18
+        height: 18
+        path: "M 6 9 L 12 15 L 18 9"
+        stroke_color: Theme.text_muted
+    }
+    MouseArea {
+        id: touch_area
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: chip.clicked()
+    }
+    FocusArea {
+        id: focus_area
+        height: 32
+        onActiveFocusChanged: chip.focused = activeFocus
+        onActivated: chip.clicked()
+    }
+}

@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Shapes
+
+// A compact select showing a grey caption and a value side by side, with a
+// chevron while `expandable`. It reports activation through `clicked`; the
+// list it opens belongs to the host. `expandable` is the item's `enabled`:
+// pointer, focus and keys stop with it.
+Item {
+    id: select
+
+    property string label
+    property string value
+    property alias expandable: select.enabled
+    property bool open: false
+    property bool focus_ring_visible: false
+    property real spacing: 6
+    property real horizontal_padding: 10
+    property bool align_start: false
+    signal clicked()
+
+    // The same members under their other names.
+    property alias label_text: select.label
+    property alias value_text: select.value
+    property alias has_focus: select.focus_ring_visible
+    property alias padding: select.horizontal_padding
+
+    readonly property real preferred_width: 2 * horizontal_padding + caption.implicitWidth + value_label.implicitWidth
+        + spacing + (expandable ? 14 + spacing : 0)
+    readonly property real content_start: align_start ? horizontal_padding
+        : horizontal_padding + Math.max(0, (width - preferred_width) / 2)
+
+    implicitWidth: preferred_width
+    implicitHeight: 36
+    height: 36
+
+    Accessible.role: Accessible.Button
+    Accessible.name: label + " " + value
+    Accessible.onPressAction: activate()
+
+    function activate() {
+        if (expandable)
+            clicked()
+    }
+
+    Rectangle {
+        objectName: "background"
+        anchors.fill: parent
+        radius: 8
+        color: select.expandable && (select.open || touch_area.containsMouse) ? Theme.tint_faint : "transparent"
+    }
+    Rectangle {
+        objectName: "focus_ring"
+        visible: select.focus_ring_visible
+        x: -3
+        y: -3
+        width: select.width + 6
+        height: 42
+        radius: 12
+        color: "transparent"
+        border.width: 3
+        border.color: Theme.accent_border
+    }
+    Text {
+        id: caption
+        objectName: "caption"
+        x: select.content_start
+        width: implicitWidth
+        height: 36
+        text: select.label
+        textFormat: Text.PlainText
+        font.pixelSize: 14
+        font.weight: Font.Normal
+        color: Theme.text_muted
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    Text {
+        id: value_label
+        objectName: "value"
+        x: caption.x + caption.width + select.spacing
+        width: implicitWidth
+        height: 36
+        text: select.value
+        textFormat: Text.PlainText
+        font.pixelSize: 14
+        font.weight: Font.Medium
+        color: Theme.text
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    Loader {
+        objectName: "chevron"
+        active: select.expandable
+        x: value_label.x + value_label.width + select.spacing
+        width: 14
+        height: 36
+        sourceComponent: Item {
+            IconPath {
+                y: 11
+                width: 14
+                height: 14
+                path: "M 6 9 L 12 15 L 18 9"
+                stroke_color: Theme.text_muted
+                cap_style: ShapePath.RoundCap
+            }
+        }
+    }
+    MouseArea {
+        id: touch_area
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: {
+            focus_scope.forceActiveFocus(Qt.MouseFocusReason)
+            select.clicked()
+        }
+    }
+    FocusArea {
+        id: focus_scope
+        height: 36
+        onActiveFocusChanged: select.focus_ring_visible = activeFocus
+        onActivated: select.clicked()
+    }
+}

@@ -1,0 +1,45 @@
+.pragma library
+
+// Rewrites absolute SVG path data given in a view box into item pixels.
+// Shapes would scale the stroke with a transform; scaling the points keeps
+// the stroke width in screen pixels at any box size. Arcs are scaled by
+// their radii, which holds for the unrotated arcs the icons use.
+const arity = { "M": 2, "L": 2, "Q": 4, "C": 6, "A": 7, "Z": 0 }
+
+function scaled(data, sx, sy) {
+    if (!data || !isFinite(sx) || !isFinite(sy))
+        return ""
+    const tokens = data.match(/[A-Za-z]|-?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?/g) || []
+    const out = []
+    let command = ""
+    let index = 0
+    for (const token of tokens) {
+        if (/^[A-Za-z]$/.test(token)) {
+            command = token.toUpperCase()
+            index = 0
+            out.push(command)
+            continue
+        }
+        const n = arity[command] || 2
+        const slot = index % n
+        let value = Number(token)
+        if (command === "A") {
+            // rx ry rotation large-arc sweep x y
+            if (slot === 0 || slot === 5)
+                value *= sx
+            else if (slot === 1 || slot === 6)
+                value *= sy
+        } else {
+            value *= slot % 2 === 0 ? sx : sy
+        }
+        out.push(String(Math.round(value * 10000) / 10000))
+        ++index
+    }
+    return out.join(" ")
+}
+
+// The value of `key` in `table`, or "" when the table has no own entry for
+// it; names come from outside, so inherited members never match.
+function lookup(table, key) {
+    return Object.prototype.hasOwnProperty.call(table, key) ? table[key] : ""
+}
