@@ -209,6 +209,16 @@ void request_sign_out(const std::shared_ptr<AccountWindow>& account, api::MainWi
   state.last_poll.reset();
   const auto epoch = ++state.account_epoch;
   ++state.link_generation;
+  {
+    std::lock_guard lock(state.slots_mutex);
+    state.link_challenge.reset();
+    state.google_link_cancel.reset();
+    state.phone_link_cancel.reset();
+  }
+  {
+    std::lock_guard lock(state.recharge_mutex);
+    state.recharge_link_cache.reset();
+  }
   send_stop_command(account->commands, api::MeetingDirection::Speak);
   send_stop_command(account->commands, api::MeetingDirection::Listen);
   window.set_translation_running(false);

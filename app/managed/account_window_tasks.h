@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -20,8 +21,11 @@
 #include "api/main_window_weak.h"
 #include "api/ui_dispatcher.h"
 #include "app/account/account_service.h"
+#include "app/account/cancel_signal.h"
+#include "app/account/signin/sign_in_capabilities.h"
 #include "app/session/session_commands.h"
 #include "base/clock.h"
+#include "platform/url_opener.h"
 
 namespace kelvra::app::managed {
 
@@ -54,6 +58,25 @@ struct WindowAccountState {
   std::optional<std::chrono::steady_clock::time_point> last_poll;
 
   std::optional<NodeCheckKey> node_check_key;
+
+  // Set by cancel_sign_in, cleared when a new verify or browser sign-in
+  // starts, read and cleared by that task's result.
+  std::atomic<bool> sms_sign_in_cancelled = false;
+  std::atomic<bool> google_sign_in_cancelled = false;
+
+  // The challenges of the last codes sent and the cancel ends of the
+  // running requests; held only while reading or replacing them.
+  std::mutex slots_mutex;
+  std::optional<std::string> sign_in_challenge;
+  std::optional<std::string> link_challenge;
+  std::optional<account::CancelSender> sms_sign_in_cancel;
+  std::optional<account::CancelSender> google_sign_in_cancel;
+  std::optional<account::CancelSender> phone_link_cancel;
+  std::optional<account::CancelSender> google_link_cancel;
+
+  // The last recharge link opened.
+  std::mutex recharge_mutex;
+  std::optional<account::RechargeLink> recharge_link_cache;
 };
 
 // What the handlers work with; lives as long as the window.
@@ -66,6 +89,7 @@ struct AccountWindow {
   AccountViewSeam show_account;
   SessionCommands commands;
   const Clock* clock = &Clock::system();
+  std::shared_ptr<platform::UrlOpener> opener;  // the user's browser
   std::shared_ptr<WindowAccountState> state = std::make_shared<WindowAccountState>();
 };
 

@@ -2,56 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/managed/tests/managed_fixture.h"
-#include "audio/playback_queue.h"
-#include "testing/window/fake_main_window.h"
-#include "testing/window/manual_dispatcher.h"
+#include "app/managed/start_prefetch_worker.h"
+#include "app/managed/tests/account_window_fixture.h"
 
 namespace kelvra::app::managed {
 namespace {
-
-using kelvra::testing::FakeMainWindow;
-using kelvra::testing::ManualDispatcher;
-
-class AccountWindowTest : public ManagedTest {
- protected:
-  void SetUp() override {
-    ManagedTest::SetUp();
-    server.reply("GET", "/v1/me", {200, kelvra::testing::profile_body("u1")});
-    dispatcher->start();
-    account->service = *service;
-    account->dispatcher = dispatcher;
-    account->window = api::MainWindowWeak(window);
-    account->show_account = [this](api::MainWindow&, const std::optional<account::Profile>& profile) {
-      shown.push_back(profile ? profile->user.id : "none");
-    };
-    account->clock = &clock;
-    window->state().signed_in = true;
-  }
-  void TearDown() override {
-    dispatcher->stop();
-    ManagedTest::TearDown();
-  }
-
-  // Runs posted continuations until `done` holds (generous deadline).
-  bool drain_until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      if (dispatcher->run_pending() == 0) std::this_thread::yield();
-    }
-    return true;
-  }
-  bool drain_polls() { return drain_until([&] { return !account->state->account_poll_in_flight; }); }
-  std::size_t profile_requests() const { return server.requests_for("/v1/me").size(); }
-
-  std::shared_ptr<ManualDispatcher> dispatcher = std::make_shared<ManualDispatcher>();
-  std::shared_ptr<FakeMainWindow> window = std::make_shared<FakeMainWindow>();
-  NewSessionCommands commands = new_session_commands(8, std::make_shared<audio::PlaybackQueue>(4'800),
-                                                     std::make_shared<audio::PlaybackQueue>(4'800));
-  std::shared_ptr<AccountWindow> account = std::make_shared<AccountWindow>(commands.commands);
-  std::vector<std::string> shown;
-};
 
 TEST_F(AccountWindowTest, PollRunsOnceAtATimeAndShowsTheFreshAccount) {
   poll_account(account, *window);
@@ -192,6 +147,20 @@ TEST_F(AccountWindowTest, SignOutStopsBothDirectionsAndOnlyTheLastResultShows) {
   EXPECT_EQ(shown, std::vector<std::string>{"none"});
   EXPECT_EQ(window->state().account_message, "已退出登录");
   EXPECT_EQ(account->state->account_epoch, 3u);
+}
+
+TEST_F(AccountWindowTest, StartPrefetchFillsTheStartProfileOffTheUiThread) {
+  auto start = begin_start_admission(*service);
+  ASSERT_TRUE(start.ok());
+  start_prefetch_worker(dispatcher, account->window, *start, false, providers::ProviderKind::DoubaoAst);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (dispatcher->pending() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE((*start)->filled().has_value());
+  ASSERT_TRUE((*start)->filled()->ok());
+  EXPECT_EQ(profile_requests(), 1u);
+  const auto before = window->record().size();
+  EXPECT_EQ(dispatcher->run_pending(), 1u);
+  EXPECT_EQ(window->record().size(), before);  // the outcome is not shown
 }
 
 }  // namespace
