@@ -51,6 +51,18 @@ class AccountWindowTest : public ManagedTest {
     }
     return true;
   }
+  // Runs posted continuations until `count` more have run.
+  bool run_posts(std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::size_t ran = 0;
+    while (ran < count) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      const auto now_ran = dispatcher->run_pending();
+      if (now_ran == 0) std::this_thread::yield();
+      ran += now_ran;
+    }
+    return true;
+  }
   bool drain_polls() { return drain_until([&] { return !account->state->account_poll_in_flight; }); }
   std::size_t profile_requests() const { return server.requests_for("/v1/me").size(); }
 

@@ -51,16 +51,20 @@ TEST_F(RechargeActionsTest, LinkIsReusedUntilItExpires) {
   EXPECT_EQ(intents(), 1u);
 
   clock.advance(std::chrono::seconds(60));
+  serve_link(now_ms() + 60'000);
   open_recharge(account, *window);
   ASSERT_TRUE(opened(3));
   EXPECT_EQ(intents(), 2u);
 
-  // A link that is already over when it arrives is not opened.
-  serve_link(now_ms() - 1);
+  // A link that is already over when it arrives is not opened (with a
+  // poll still running, so that its result cannot clear the message).
   clock.advance(std::chrono::seconds(61));
+  serve_link(now_ms() - 1);
+  account->state->account_poll_in_flight = true;
   open_recharge(account, *window);
   ASSERT_TRUE(drain_until([&] { return window->state().account_message == "充值链接已过期，请重试"; }));
   EXPECT_EQ(opener->opened().size(), 3u);
+  EXPECT_EQ(intents(), 3u);
 }
 
 TEST_F(RechargeActionsTest, BrowserFailureOffersTheLinkAndKeepsIt) {
@@ -69,8 +73,15 @@ TEST_F(RechargeActionsTest, BrowserFailureOffersTheLinkAndKeepsIt) {
   open_recharge(account, *window);
   ASSERT_TRUE(opened(1));
   EXPECT_EQ(window->state().recharge_url, page());
-  EXPECT_EQ(window->state().account_message, "无法打开系统浏览器；可复制链接或重试打开");
   ASSERT_TRUE(valid_recharge_link(*account->state, "u1", clock.unix_ms()));
+  // Again from the cache, at once (the poll's own result may clear the
+  // message later).
+  window->state().recharge_url = "";
+  open_recharge(account, *window);
+  EXPECT_EQ(window->state().account_message, "无法打开系统浏览器；可复制链接或重试打开");
+  EXPECT_EQ(window->state().recharge_url, page());
+  EXPECT_EQ(intents(), 1u);
+  ASSERT_TRUE(opened(2));
 
   recharge_url_tick(*account, *window);
   EXPECT_EQ(window->state().recharge_url, page());
@@ -96,6 +107,7 @@ TEST_F(RechargeActionsTest, OpeningNormalisesTheAddress) {
 }
 
 TEST_F(RechargeActionsTest, SignOutForgetsTheLinkAndWithoutAServiceNothingRuns) {
+  server.reply("POST", "/v1/auth/logout", {200, "{}"});
   open_recharge_page(*account, *window, RechargeLink{page(), "u1", 0});
   request_sign_out(account, *window);
   EXPECT_FALSE(valid_recharge_link(*account->state, "u1", clock.unix_ms()));

@@ -40,7 +40,7 @@ class SignInActionsTest : public AccountWindowTest {
                        account::percent_encode(body["loopback_uri"].template get<std::string>());
                    return HttpTestReply(200, nlohmann::json{{"authorization_url", address}}.dump());
                  }});
-    browser.query = "code=" + std::string(40, 'k');
+    browser.query = "handoff_code=" + std::string(40, 'k') + "-_9";
     account->opener = std::shared_ptr<platform::UrlOpener>(&browser.opener(), [](platform::UrlOpener*) {});
     window->state().sms_sign_in_available = true;
     window->state().phone_number = "138 0013-8000";
@@ -141,21 +141,30 @@ TEST_F(SignInActionsTest, CancelledSignInThatCompletesIsRevoked) {
 
   ASSERT_TRUE(sms_done());
   EXPECT_EQ(window->state().sms_message, "登录已取消");
-  ASSERT_TRUE(drain_until([&] { return !signed_in_here(); }));
+  ASSERT_TRUE(run_posts(1));  // the revocation's own result
+  EXPECT_FALSE(signed_in_here());
   EXPECT_EQ(server.requests_for("/v1/auth/logout").size(), 1u);
   EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(SignInActionsTest, BrowserSignInAfterASignOutIsVoid) {
   sign_out_here();
+  std::atomic<bool> signed_out = false;
+  browser.before_callback = [&] {
+    while (!signed_out) std::this_thread::yield();
+    return true;
+  };
   sign_in_with_browser(account, *window);
   EXPECT_TRUE(window->state().browser_sign_in_pending);
   EXPECT_EQ(window->state().account_message, "正在等待系统浏览器授权…");
   request_sign_out(account, *window);
+  ASSERT_TRUE(drain_until([&] { return !shown.empty(); }));
+  signed_out = true;
   ASSERT_TRUE(drain_until([&] { return !window->state().browser_sign_in_pending; }));
-  ASSERT_TRUE(drain_until([&] { return !signed_in_here(); }));
-  dispatcher->run_pending();
-  EXPECT_NE(window->state().account_message, "登录成功");
+  ASSERT_TRUE(run_posts(1));  // the revocation's own result
+  EXPECT_FALSE(signed_in_here());
+  EXPECT_EQ(server.requests_for("/v1/auth/logout").size(), 1u);
+  EXPECT_EQ(window->state().account_message, "已退出登录");
   EXPECT_TRUE(std::find(shown.begin(), shown.end(), "u1") == shown.end());
 }
 
@@ -213,6 +222,7 @@ TEST_F(SignInActionsTest, PhoneAndGoogleLinking) {
 
   server.reply("POST", "/v1/auth/bind/google/confirm", {200, R"({"bound":true})"});
   server.reply("GET", "/v1/me", {200, kelvra::testing::profile_body("u1", {"sms", "google"})});
+  browser.query = "binding_code=" + std::string(40, 'k') + "-_9";
   link_google_account(account, *window);
   EXPECT_TRUE(window->state().google_link_pending);
   EXPECT_EQ(window->state().sign_in_dialog_mode, 1);
