@@ -160,6 +160,46 @@ std::optional<std::pair<std::string, std::string>> typed_code(WindowAccountState
   return std::pair{std::move(*challenge), std::move(code)};
 }
 
+// Sends a sign-in or link code to the typed number and shows the outcome;
+// a link result is dropped once a newer linking action has begun.
+void send_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window, CodeKind kind) {
+  if (!account->service) {
+    window.set_sms_message(service_unavailable);
+    return;
+  }
+  auto phone = typed_phone(window);
+  if (phone.empty()) return;
+  auto& state = *account->state;
+  const bool link = kind == CodeKind::Link;
+  const Slot slot = link ? &WindowAccountState::phone_link_cancel : &WindowAccountState::sms_sign_in_cancel;
+  const auto generation = link ? ++state.link_generation : 0;
+  auto cancel = arm(state, slot);
+  window.set_sms_pending(true);
+  window.set_sms_message(sending_code);
+  const auto epoch = state.account_epoch.load();
+  auto task = [service = *account->service, phone = std::move(phone), cancel = std::move(cancel),
+               link]() -> boost::asio::awaitable<Result<SmsSendResponse>> {
+    if (link) co_return co_await account::send_bind_sms_code(service, phone, cancel);
+    co_return co_await account::send_sms_code(service, phone, cancel);
+  };
+  run_ui_worker(account->dispatcher, account->window, std::move(task),
+                [account, epoch, generation, slot, kind](api::MainWindow& window, Result<SmsSendResponse> result) {
+                  auto& state = *account->state;
+                  const bool link = kind == CodeKind::Link;
+                  if (link && state.link_generation != generation) return;
+                  release(state, slot);
+                  window.set_sms_pending(false);
+                  if (state.account_epoch != epoch) return;
+                  if (!result) {
+                    window.set_sms_message(result.error().user_text);
+                    return;
+                  }
+                  store_challenge(state, link ? &WindowAccountState::link_challenge : &WindowAccountState::sign_in_challenge,
+                                  result->challenge_id);
+                  show_code_sent(window, *result, kind);
+                });
+}
+
 bool linking_busy(api::MainWindow& window) {
   return window.get_google_link_pending() || window.get_browser_sign_in_pending() || window.get_sms_pending() ||
          !window.get_signed_in();
@@ -183,34 +223,7 @@ void prepare_sign_in(const std::shared_ptr<AccountWindow>& account, api::MainWin
 
 void send_sign_in_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
   if (window.get_sms_pending() || !window.get_sms_sign_in_available()) return;
-  if (!account->service) {
-    window.set_sms_message(service_unavailable);
-    return;
-  }
-  auto phone = typed_phone(window);
-  if (phone.empty()) return;
-  auto& state = *account->state;
-  auto cancel = arm(state, &WindowAccountState::sms_sign_in_cancel);
-  window.set_sms_pending(true);
-  window.set_sms_message(sending_code);
-  const auto epoch = state.account_epoch.load();
-  auto task = [service = *account->service, phone = std::move(phone),
-               cancel = std::move(cancel)]() -> boost::asio::awaitable<Result<SmsSendResponse>> {
-    co_return co_await account::send_sms_code(service, phone, cancel);
-  };
-  run_ui_worker(account->dispatcher, account->window, std::move(task),
-                [account, epoch](api::MainWindow& window, Result<SmsSendResponse> result) {
-                  auto& state = *account->state;
-                  release(state, &WindowAccountState::sms_sign_in_cancel);
-                  window.set_sms_pending(false);
-                  if (state.account_epoch != epoch) return;
-                  if (!result) {
-                    window.set_sms_message(result.error().user_text);
-                    return;
-                  }
-                  store_challenge(state, &WindowAccountState::sign_in_challenge, result->challenge_id);
-                  show_code_sent(window, *result, CodeKind::SignIn);
-                });
+  send_code(account, window, CodeKind::SignIn);
 }
 
 void verify_sign_in_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
@@ -287,36 +300,7 @@ void open_phone_link(const std::shared_ptr<AccountWindow>& account, api::MainWin
 
 void send_link_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
   if (window.get_sms_pending() || window.get_google_link_pending() || !window.get_sms_sign_in_available()) return;
-  if (!account->service) {
-    window.set_sms_message(service_unavailable);
-    return;
-  }
-  auto phone = typed_phone(window);
-  if (phone.empty()) return;
-  auto& state = *account->state;
-  const auto generation = ++state.link_generation;
-  auto cancel = arm(state, &WindowAccountState::phone_link_cancel);
-  window.set_sms_pending(true);
-  window.set_sms_message(sending_code);
-  const auto epoch = state.account_epoch.load();
-  auto task = [service = *account->service, phone = std::move(phone),
-               cancel = std::move(cancel)]() -> boost::asio::awaitable<Result<SmsSendResponse>> {
-    co_return co_await account::send_bind_sms_code(service, phone, cancel);
-  };
-  run_ui_worker(account->dispatcher, account->window, std::move(task),
-                [account, epoch, generation](api::MainWindow& window, Result<SmsSendResponse> result) {
-                  auto& state = *account->state;
-                  if (state.link_generation != generation) return;
-                  release(state, &WindowAccountState::phone_link_cancel);
-                  window.set_sms_pending(false);
-                  if (state.account_epoch != epoch) return;
-                  if (!result) {
-                    window.set_sms_message(result.error().user_text);
-                    return;
-                  }
-                  store_challenge(state, &WindowAccountState::link_challenge, result->challenge_id);
-                  show_code_sent(window, *result, CodeKind::Link);
-                });
+  send_code(account, window, CodeKind::Link);
 }
 
 void confirm_phone_link(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
