@@ -34,5 +34,6 @@ inline constexpr const char* managed_config_missing = "托管翻译配置缺失"
 inline constexpr const char* price_unavailable = "所选模型价格暂不可用";
 inline constexpr const char* personal_key_needed = "请配置个人密钥";
 inline constexpr const char* balance_insufficient = "余额不足";
+inline constexpr const char* service_unavailable = "Kelvra 服务不可用";
 
 }  // namespace kelvra::app::managed::texts

@@ -10,6 +10,7 @@
 #include "app/account/account_queries.h"
 #include "app/account/sign_in_texts.h"
 #include "app/account/signin/sign_in_capabilities.h"
+#include "app/managed/managed_texts.h"
 #include "app/workers/ui_worker.h"
 
 namespace kelvra::app::managed {
@@ -17,7 +18,6 @@ namespace {
 
 using account::RechargeLink;
 
-constexpr const char* service_unavailable = "Kelvra 服务不可用";
 constexpr const char* link_expired = "充值链接已过期，请重试";
 constexpr const char* copy_or_retry = "；可复制链接或重试打开";
 
@@ -68,7 +68,7 @@ std::optional<RechargeLink> valid_recharge_link(WindowAccountState& state, std::
 
 void open_recharge(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
   if (!account->service) {
-    window.set_account_message(service_unavailable);
+    window.set_account_message(texts::service_unavailable);
     return;
   }
   watch_recharge(*account);

@@ -14,6 +14,7 @@
 #include "app/account/signin/sign_in_capabilities.h"
 #include "app/account/signin/sms_sign_in.h"
 #include "app/managed/phone_number.h"
+#include "app/managed/managed_texts.h"
 #include "app/workers/ui_worker.h"
 
 namespace kelvra::app::managed {
@@ -25,7 +26,6 @@ using account::Profile;
 using account::SmsSendResponse;
 using Slot = std::optional<CancelSender> WindowAccountState::*;
 
-constexpr const char* service_unavailable = "Kelvra 服务不可用";
 constexpr const char* invalid_phone = "请输入有效的手机号";
 constexpr const char* code_first = "请先获取验证码";
 constexpr const char* invalid_code = "请输入 6 位数字验证码";
@@ -164,7 +164,7 @@ std::optional<std::pair<std::string, std::string>> typed_code(WindowAccountState
 // a link result is dropped once a newer linking action has begun.
 void send_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window, CodeKind kind) {
   if (!account->service) {
-    window.set_sms_message(service_unavailable);
+    window.set_sms_message(texts::service_unavailable);
     return;
   }
   auto phone = typed_phone(window);
@@ -229,7 +229,7 @@ void send_sign_in_code(const std::shared_ptr<AccountWindow>& account, api::MainW
 void verify_sign_in_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
   if (window.get_sms_pending() || !window.get_sms_sign_in_available()) return;
   if (!account->service) {
-    window.set_sms_message(service_unavailable);
+    window.set_sms_message(texts::service_unavailable);
     return;
   }
   auto& state = *account->state;
@@ -255,7 +255,7 @@ void verify_sign_in_code(const std::shared_ptr<AccountWindow>& account, api::Mai
 
 void sign_in_with_browser(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
   if (!account->service) {
-    window.set_account_message(service_unavailable);
+    window.set_account_message(texts::service_unavailable);
     return;
   }
   if (window.get_browser_sign_in_pending()) return;
@@ -306,7 +306,7 @@ void send_link_code(const std::shared_ptr<AccountWindow>& account, api::MainWind
 void confirm_phone_link(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
   if (window.get_sms_pending() || window.get_google_link_pending()) return;
   if (!account->service) {
-    window.set_sms_message(service_unavailable);
+    window.set_sms_message(texts::service_unavailable);
     return;
   }
   auto& state = *account->state;
@@ -344,7 +344,7 @@ void confirm_phone_link(const std::shared_ptr<AccountWindow>& account, api::Main
 void link_google_account(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
   if (linking_busy(window)) return;
   if (!account->service) {
-    window.set_account_message(service_unavailable);
+    window.set_account_message(texts::service_unavailable);
     return;
   }
   auto& state = *account->state;
