@@ -132,7 +132,7 @@ awaitable<Result<HttpReply>> exchange(const HttpRequest& request, const Destinat
 
   boost::beast::flat_buffer buffer;
   http::response_parser<http::string_body> parser;
-  parser.body_limit(http_body_limit);
+  parser.body_limit(request.body_limit.value_or(http_body_limit));
   auto [head_ec, head_bytes] = co_await http::async_read_header(*stream, buffer, parser);
   // A head that announces a body over the limit fails here already, with
   // the head read.

@@ -28,6 +28,9 @@ struct HttpRequest {
   std::optional<std::string> body;
   // Replaces the client's limit for this request.
   std::optional<std::chrono::milliseconds> time_limit;
+  // Replaces http_body_limit for this request; a head announcing more ends
+  // the exchange without the body being read.
+  std::optional<std::size_t> body_limit;
 };
 
 struct HttpReply {

@@ -110,8 +110,19 @@ awaitable<void> HttpTestServer::serve(net::TcpSocket socket) {
     if (ec) co_return;
     http::request<http::string_body> message = parser.release();
 
+    RecordedHttpRequest request;
+    request.method = std::string(message.method_string());
+    request.target = std::string(message.target());
+    for (const auto& field : message) request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    request.body = std::move(message.body());
+    request.received_at = std::chrono::steady_clock::now();
+    request.connection = connection;
+
     if (websocket::is_upgrade(message)) {
-      listener_.record([&] { ++upgrades_; });
+      listener_.record([&] {
+        ++upgrades_;
+        requests_.push_back(request);
+      });
       if (options_.upgrade == Upgrade::Refuse) {
         co_await write_reply(*stream, HttpTestReply(426, "", {}), false);
         co_return;
@@ -122,14 +133,6 @@ awaitable<void> HttpTestServer::serve(net::TcpSocket socket) {
       co_await ws.async_close(websocket::close_code::normal, boost::asio::as_tuple(boost::asio::use_awaitable));
       co_return;
     }
-
-    RecordedHttpRequest request;
-    request.method = std::string(message.method_string());
-    request.target = std::string(message.target());
-    for (const auto& field : message) request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-    request.body = std::move(message.body());
-    request.received_at = std::chrono::steady_clock::now();
-    request.connection = connection;
 
     // Decide under the lock, compute the reply outside it.
     enum class Action { Reply, Drop, Stall, NotFound };

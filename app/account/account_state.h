@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/account/account_records.h"
+#include "app/managed/node_records.h"
 #include "base/async_lock.h"
 
 namespace kelvra::app::account {
@@ -62,6 +63,8 @@ struct AccountState {
   // Serialises translation-node discovery; each fresh state gets its own,
   // so a discovery left over from a finished session never blocks the next.
   AsyncLock node_lock;
+  // Node lists, probe results, the node in use and the current managed run.
+  managed::NodeRecords nodes;
 };
 
 // The signed-out state: nothing present, flags clear, generation 0.

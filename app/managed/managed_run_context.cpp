@@ -1,0 +1,37 @@
+#include "app/managed/managed_run_context.h"
+
+#include "base/uuid.h"
+
+namespace kelvra::app::managed {
+
+std::string_view provider_service_name(providers::ProviderKind kind) {
+  switch (kind) {
+    case providers::ProviderKind::GeminiLiveTranslate: return "gemini";
+    case providers::ProviderKind::OpenAiTranslate: return "openai";
+    case providers::ProviderKind::QwenLiveTranslate: return "qwen";
+    case providers::ProviderKind::DoubaoAst: break;
+  }
+  return "doubao";
+}
+
+std::optional<std::string_view> preference_node_id(NodePreference preference) {
+  switch (preference) {
+    case NodePreference::Shanghai: return shanghai_node_id;
+    case NodePreference::Singapore: return singapore_node_id;
+    case NodePreference::Auto: break;
+  }
+  return std::nullopt;
+}
+std::shared_ptr<ManagedRunContext> make_managed_run(const account::AccountIdentity& identity, std::string mode,
+                                                    NodePreference preference, providers::ProviderKind provider) {
+  auto run = std::make_shared<ManagedRunContext>();
+  run->user_id = identity.user_id;
+  run->generation = identity.generation;
+  run->run_id = new_uuid_v4().to_string();
+  run->mode = std::move(mode);
+  run->node_preference = preference;
+  run->provider = provider;
+  return run;
+}
+
+}  // namespace kelvra::app::managed

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/account/account_state.h"
+#include "app/list_rows.h"
+#include "app/settings.h"
+#include "base/async_lock.h"
+#include "providers/provider_kind.h"
+
+namespace kelvra::app::managed {
+
+// One managed-service run as node discovery and the relay connection see
+// it. Shared by reference counting between its creator, the relay
+// providers of the run and the discoveries working on it; any thread.
+struct ManagedRunContext {
+  std::string user_id;
+  std::uint64_t generation = 0;
+  std::string run_id;  // random version-4 UUID, lower case
+  std::string mode;    // "meeting" or "venue"
+  NodePreference node_preference = NodePreference::Auto;
+  providers::ProviderKind provider = providers::ProviderKind::DoubaoAst;
+
+  // Relay providers of a registered run that are not closed; 0 for
+  // contexts that are no registered run.
+  std::atomic<std::uint64_t> live_uses = 0;
+  // Set once, never cleared, by a failed relay connection of the run.
+  std::atomic<bool> connection_failed = false;
+  // Written by discovery only, while it holds resolved_node_lock.
+  std::atomic<bool> legacy_node = false;
+
+  // Held by a discovery for its whole call; resolved_node is read and
+  // written only while it is held.
+  AsyncLock resolved_node_lock;
+  std::optional<ServiceNode> resolved_node;
+};
+
+// A new run of the identity's account: a fresh run id, nothing resolved,
+// no live uses.
+std::shared_ptr<ManagedRunContext> make_managed_run(const account::AccountIdentity& identity, std::string mode,
+                                                    NodePreference preference, providers::ProviderKind provider);
+
+// The provider's name as the service and the relay path spell it.
+std::string_view provider_service_name(providers::ProviderKind kind);
+
+inline constexpr std::string_view shanghai_node_id = "cn-shanghai-1";
+inline constexpr std::string_view singapore_node_id = "sg-1";
+
+// The node a preference names; nothing for Auto.
+std::optional<std::string_view> preference_node_id(NodePreference preference);
+
+}  // namespace kelvra::app::managed

@@ -1,0 +1,167 @@
+#include "app/managed/account_window_tasks.h"
+
+#include <gtest/gtest.h>
+
+#include "app/managed/start_prefetch_worker.h"
+#include "app/managed/tests/account_window_fixture.h"
+
+namespace kelvra::app::managed {
+namespace {
+
+TEST_F(AccountWindowTest, PollRunsOnceAtATimeAndShowsTheFreshAccount) {
+  poll_account(account, *window);
+  poll_account(account, *window);
+  ASSERT_TRUE(drain_polls());
+  EXPECT_EQ(profile_requests(), 1u);
+  EXPECT_EQ(shown, std::vector<std::string>{"u1"});
+  EXPECT_EQ(window->state().account_message, "");
+
+  server.reply("GET", "/v1/me", {503, R"({"code":"DOWN","message":"down"})"});
+  poll_account(account, *window);
+  ASSERT_TRUE(drain_polls());
+  EXPECT_EQ(window->state().start_button_text, "账户校验失败，请重试");
+  EXPECT_EQ(window->state().account_message, "DOWN: down");
+}
+
+TEST_F(AccountWindowTest, ResultAfterASignOutIsDropped) {
+  poll_account(account, *window);
+  request_sign_out(account, *window);
+  ASSERT_TRUE(drain_polls());
+  EXPECT_TRUE(std::find(shown.begin(), shown.end(), "u1") == shown.end());
+}
+
+TEST_F(AccountWindowTest, StartupRefresh) {
+  start_account_refresh_at_startup(account, *window);
+  EXPECT_TRUE(window->state().account_check_pending);
+  ASSERT_TRUE(drain_until([&] { return !window->state().account_check_pending; }));
+  EXPECT_EQ(shown, std::vector<std::string>{"u1"});
+
+  sign_out(*service);
+  start_account_refresh_at_startup(account, *window);
+  window->state().account_message = "before";
+  ASSERT_TRUE(drain_until([&] { return !window->state().account_check_pending; }));
+  EXPECT_EQ(window->state().account_message, "before");  // "请先登录 Kelvra" is not shown
+
+  account->service.reset();
+  start_account_refresh_at_startup(account, *window);
+  EXPECT_FALSE(window->state().account_check_pending);
+}
+
+TEST_F(AccountWindowTest, SyncShowsTheStateEarlyThenTheResult) {
+  sync_account(account, *window);
+  EXPECT_EQ(window->state().account_message, "正在同步账户与账单…");
+  ASSERT_TRUE(drain_until([&] { return shown.size() == 2; }));
+  EXPECT_EQ(window->state().account_message, "");
+  account->service.reset();
+  sync_account(account, *window);
+  EXPECT_EQ(window->state().account_message, "Kelvra 服务端尚未配置");
+}
+
+TEST_F(AccountWindowTest, UsageRefreshOnlyBesideAManagedSession) {
+  window->state().live_usage_text = "1 min";
+  account_refresh_tick(account, *window);
+  EXPECT_EQ(window->state().live_usage_text, "");
+  EXPECT_EQ(profile_requests(), 0u);
+
+  window->state().translation_running = true;
+  account_refresh_tick(account, *window);
+  account_refresh_tick(account, *window);
+  window->state().translation_running = false;  // stopped before the result
+  ASSERT_TRUE(drain_until([&] { return !account->state->usage_refresh_in_flight; }));
+  EXPECT_EQ(profile_requests(), 1u);
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(AccountWindowTest, PollingEvery30SecondsAndEvery5AfterARecharge) {
+  const auto polls_after = [&](std::chrono::seconds step) {
+    clock.advance(step);
+    account_poll_tick(account, *window);
+    EXPECT_TRUE(drain_polls());
+    return profile_requests();
+  };
+  EXPECT_EQ(polls_after(std::chrono::seconds(0)), 1u);
+  EXPECT_EQ(polls_after(std::chrono::seconds(29)), 1u);
+  EXPECT_EQ(polls_after(std::chrono::seconds(1)), 2u);
+
+  window->state().translation_running = true;
+  EXPECT_EQ(polls_after(std::chrono::seconds(60)), 2u);  // the usage refresh does it
+  watch_recharge(*account);
+  EXPECT_EQ(polls_after(std::chrono::seconds(1)), 3u);
+  EXPECT_EQ(polls_after(std::chrono::seconds(4)), 3u);
+  EXPECT_EQ(polls_after(std::chrono::seconds(1)), 4u);
+  EXPECT_EQ(polls_after(std::chrono::seconds(900)), 4u);  // watch over, session running
+  window->state().translation_running = false;
+  EXPECT_EQ(polls_after(std::chrono::seconds(1)), 5u);
+}
+
+TEST_F(AccountWindowTest, NodeCheckKeyingAndPageSwitch) {
+  server.reply("GET", "/v1/service-nodes", {200, both_nodes()});
+  const auto answer_for = [](std::string node) {
+    return kelvra::testing::HttpRoute{.reply = [node](const kelvra::testing::RecordedHttpRequest& request) {
+                                        const bool qwen = request.target.find("provider=qwen") != std::string::npos;
+                                        return HttpTestReply{200, probe_body(node, qwen ? "qwen" : "doubao")};
+                                      }};
+  };
+  server.route("GET", "/v1/node-probe", answer_for("sg-1"));
+  shanghai.route("GET", "/v1/node-probe", answer_for("cn-shanghai-1"));
+  const auto checks = [&] { return server.requests_for("/v1/service-nodes").size(); };
+  const auto finished = [&] { return drain_until([&] { return !account->state->node_check_in_flight; }); };
+
+  node_check_tick(account, *window);
+  EXPECT_TRUE(window->state().node_check_running);
+  ASSERT_TRUE(finished());
+  EXPECT_FALSE(window->state().node_check_running);
+  EXPECT_FALSE(window->state().node_check_failed);
+  node_check_tick(account, *window);
+  EXPECT_EQ(window->state().active_node_index, 2);
+  EXPECT_EQ(checks(), 1u);
+
+  clock.advance(std::chrono::seconds(29));
+  node_check_tick(account, *window);
+  EXPECT_FALSE(account->state->node_check_in_flight);
+  window->state().service_index = 3;  // Qwen: a new key at once
+  node_check_tick(account, *window);
+  EXPECT_TRUE(account->state->node_check_in_flight);
+  window->state().active_page = 2;  // the venue page while it runs
+  ASSERT_TRUE(finished());
+  EXPECT_TRUE(window->state().node_check_running);
+  EXPECT_EQ(checks(), 2u);
+
+  sign_out(*service);
+  node_check_tick(account, *window);
+  EXPECT_EQ(window->state().active_node_index, 0);
+  EXPECT_FALSE(window->state().node_check_running);
+}
+
+TEST_F(AccountWindowTest, SignOutStopsBothDirectionsAndOnlyTheLastResultShows) {
+  server.reply("POST", "/v1/auth/logout", {200, "{}"});
+  window->state().translation_running = true;
+  window->state().venue_running = true;
+  request_sign_out(account, *window);
+  request_sign_out(account, *window);
+  EXPECT_EQ(commands.commands.current_generation(api::MeetingDirection::Speak), 2u);
+  EXPECT_EQ(commands.commands.current_generation(api::MeetingDirection::Listen), 2u);
+  EXPECT_FALSE(window->state().translation_running);
+  ASSERT_TRUE(drain_until([&] { return !shown.empty(); }));
+  dispatcher->run_pending();
+  EXPECT_EQ(shown, std::vector<std::string>{"none"});
+  EXPECT_EQ(window->state().account_message, "已退出登录");
+  EXPECT_EQ(account->state->account_epoch, 3u);
+}
+
+TEST_F(AccountWindowTest, StartPrefetchFillsTheStartProfileOffTheUiThread) {
+  auto start = begin_start_admission(*service);
+  ASSERT_TRUE(start.ok());
+  start_prefetch_worker(dispatcher, account->window, *start, false, providers::ProviderKind::DoubaoAst);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (dispatcher->pending() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE((*start)->filled().has_value());
+  ASSERT_TRUE((*start)->filled()->ok());
+  EXPECT_EQ(profile_requests(), 1u);
+  const auto before = window->record().size();
+  EXPECT_EQ(dispatcher->run_pending(), 1u);
+  EXPECT_EQ(window->record().size(), before);  // the outcome is not shown
+}
+
+}  // namespace
+}  // namespace kelvra::app::managed
