@@ -92,7 +92,7 @@ class PrivatePulseDaemon {
   // audio library leaks a request each time the defaults change under a
   // live context, as they would when a test's cables come and go.
   bool pin_defaults(const ScratchSink& anchor) const {
-    return pactl({"set-default-sink", anchor.name()}).exit_code == 0 &&
+    return anchor.loaded() && pactl({"set-default-sink", anchor.name()}).exit_code == 0 &&
            pactl({"set-default-source", anchor.monitor()}).exit_code == 0;
   }
 
@@ -140,14 +140,5 @@ class ScopedPulseServer {
  private:
   std::optional<std::string> previous_;
 };
-
-// Makes `anchor` (a sink of the test's own on that daemon) and its monitor
-// the server's default sink and source. The audio library leaks a request
-// each time the defaults change under a live context, as they would when a
-// test's cables come and go; fixed defaults keep them still.
-inline bool pin_default_devices(const PrivatePulseDaemon& daemon, const ScratchSink& anchor) {
-  return anchor.loaded() && daemon.pactl({"set-default-sink", anchor.name()}).exit_code == 0 &&
-         daemon.pactl({"set-default-source", anchor.monitor()}).exit_code == 0;
-}
 
 }  // namespace kelvra::testing

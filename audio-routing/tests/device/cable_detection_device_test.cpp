@@ -43,7 +43,7 @@ class CableDetectionOnOwnDaemon : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(daemon.running()) << daemon.log();
-    ASSERT_TRUE(kelvra::testing::pin_default_devices(daemon, anchor));
+    ASSERT_TRUE(daemon.pin_defaults(anchor));
   }
 
   std::unique_ptr<TestCable> load(TestCableOptions options) {

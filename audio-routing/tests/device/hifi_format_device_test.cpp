@@ -30,7 +30,7 @@ class HifiFormatOnOwnDaemon : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(daemon.running()) << daemon.log();
-    ASSERT_TRUE(kelvra::testing::pin_default_devices(daemon, anchor));
+    ASSERT_TRUE(daemon.pin_defaults(anchor));
     ASSERT_TRUE(speak.loaded()) << speak.log();
   }
 
