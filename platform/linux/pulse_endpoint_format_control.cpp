@@ -103,23 +103,23 @@ struct ModuleLoad {
   std::string argument;
 };
 
-std::optional<ModuleLoad> null_sink_load(const PulseSink& sink, const SampleSpec& spec) {
+std::optional<ModuleLoad> null_sink_load(const PulseSink& sink, const SampleSpec& sample_layout) {
   auto properties = property_list_argument(sink.properties);
-  if (!properties || !is_module_argument_name(sink.name) || !is_module_argument_name(spec.format)) return std::nullopt;
+  if (!properties || !is_module_argument_name(sink.name) || !is_module_argument_name(sample_layout.format)) return std::nullopt;
   return ModuleLoad{null_sink_module, fmt::format("sink_name={} format={} rate={} channels={} sink_properties=\"{}\"",
-                                                  sink.name, spec.format, spec.rate_hz, spec.channels, *properties)};
+                                                  sink.name, sample_layout.format, sample_layout.rate_hz, sample_layout.channels, *properties)};
 }
 
 std::optional<ModuleLoad> remap_source_load(const PulseSource& source, std::string_view master,
-                                            const SampleSpec& spec) {
+                                            const SampleSpec& sample_layout) {
   auto properties = property_list_argument(source.properties);
   if (!properties || !is_module_argument_name(source.name) || !is_module_argument_name(master) ||
-      !is_module_argument_name(spec.format)) {
+      !is_module_argument_name(sample_layout.format)) {
     return std::nullopt;
   }
   return ModuleLoad{remap_source_module,
                     fmt::format("source_name={} master={} format={} rate={} channels={} source_properties=\"{}\"",
-                                source.name, master, spec.format, spec.rate_hz, spec.channels, *properties)};
+                                source.name, master, sample_layout.format, sample_layout.rate_hz, sample_layout.channels, *properties)};
 }
 
 // Swaps modules: unloads `old_modules` (newest first as given), loads
@@ -145,7 +145,7 @@ Status swap_modules(const PulseClient& client, const std::vector<std::uint32_t>&
 }
 
 Status reload_sink(const PulseClient& client, const PulseServerState& state, const PulseSink& sink,
-                   const SampleSpec& spec) {
+                   const SampleSpec& sample_layout) {
   const PulseModule* module = module_named(state, sink.owner_module, null_sink_module);
   if (module == nullptr) return server_error(PA_ERR_NOTSUPPORTED);
   // The reloaded sink's monitor has the same name as long as the sink does.
@@ -168,7 +168,7 @@ Status reload_sink(const PulseClient& client, const PulseServerState& state, con
   }
   old_modules.push_back(module->index);
 
-  auto new_sink = null_sink_load(sink, spec);
+  auto new_sink = null_sink_load(sink, sample_layout);
   auto old_sink = null_sink_load(sink, spec_of(sink));
   if (!new_sink || !old_sink) return server_error(PA_ERR_INVALID);
   std::vector<ModuleLoad> loads{std::move(*new_sink)};
@@ -179,10 +179,10 @@ Status reload_sink(const PulseClient& client, const PulseServerState& state, con
 }
 
 Status reload_remap_source(const PulseClient& client, const PulseServerState& state, const PulseSource& source,
-                           const SampleSpec& spec) {
+                           const SampleSpec& sample_layout) {
   const PulseModule* module = module_named(state, source.owner_module, remap_source_module);
   if (module == nullptr) return server_error(PA_ERR_NOTSUPPORTED);
-  auto load = remap_source_load(source, master_of(source), spec);
+  auto load = remap_source_load(source, master_of(source), sample_layout);
   auto old = remap_source_load(source, master_of(source), spec_of(source));
   if (!load || !old) return server_error(PA_ERR_INVALID);
   return swap_modules(client, {module->index}, {std::move(*load)}, {std::move(*old)});
@@ -227,7 +227,7 @@ Result<WaveFormat> PulseEndpointFormatControl::device_format(std::string_view en
   return std::move(*format);
 }
 
-// The server mixes every stream of an endpoint into its sample spec.
+// The server mixes every stream of an endpoint into its sample layout.
 Result<WaveFormat> PulseEndpointFormatControl::mix_format(std::string_view endpoint_id) {
   return device_format(endpoint_id);
 }
@@ -235,13 +235,13 @@ Result<WaveFormat> PulseEndpointFormatControl::mix_format(std::string_view endpo
 // The mix format follows the device format here, so only that one is applied.
 Status PulseEndpointFormatControl::set_device_format(std::string_view endpoint_id, const WaveFormat& device,
                                                      const WaveFormat&) {
-  const std::optional<SampleSpec> spec = spec_of(device);
-  if (!spec) return server_error(PA_ERR_NOTSUPPORTED);
+  const std::optional<SampleSpec> sample_layout = spec_of(device);
+  if (!sample_layout) return server_error(PA_ERR_NOTSUPPORTED);
   auto state = client_.read_state();
   if (!state) return fail(state.error());
   const Endpoint endpoint = find_endpoint(*state, endpoint_id);
-  if (endpoint.sink != nullptr) return reload_sink(client_, *state, *endpoint.sink, *spec);
-  if (endpoint.source != nullptr) return reload_remap_source(client_, *state, *endpoint.source, *spec);
+  if (endpoint.sink != nullptr) return reload_sink(client_, *state, *endpoint.sink, *sample_layout);
+  if (endpoint.source != nullptr) return reload_remap_source(client_, *state, *endpoint.source, *sample_layout);
   return server_error(PA_ERR_NOENTITY);
 }
 

@@ -10,7 +10,7 @@ namespace kelvra::platform {
 
 // Endpoint formats on a PulseAudio server, where a cable is a null sink
 // (the render end) and remap sources on its monitor (the capture end). An
-// endpoint's device and mix formats are both its sample spec: s16le, s24le
+// endpoint's device and mix formats are both its sample layout: s16le, s24le
 // and s32le as PCM, float32le as IEEE float, u8, A-law and mu-law; other
 // sample formats read as "Audio format was empty". Setting a format
 // reloads the endpoint's module at it with the same name and properties; a
@@ -30,7 +30,7 @@ class PulseEndpointFormatControl final : public EndpointFormatControl {
   PulseClient client_;
 };
 
-// The record a sample spec stands for; nothing for a sample format without one.
+// The record a sample layout stands for; nothing for a sample format without one.
 std::optional<WaveFormat> wave_format_of_sample_spec(std::string_view sample_format, std::uint32_t rate_hz,
                                                      std::uint8_t channels);
 // The sample format name ("s16le", ...) a plain record stands for; nothing
