@@ -5,14 +5,14 @@
 #include <mutex>
 #include <vector>
 
-#include "app/workers/tests/wait_until.h"
+#include "testing/wait_until.h"
 #include "base/log.h"
 
 namespace kelvra::app {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::wait_until;
+using kelvra::testing::wait_until;
 
 // What the scripted capture was asked and what it answers; shared with the
 // test while the control thread owns the capture.

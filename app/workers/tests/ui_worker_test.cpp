@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/workers/tests/wait_until.h"
+#include "testing/wait_until.h"
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_dispatcher.h"
 
@@ -24,7 +24,7 @@ namespace {
 
 using boost::asio::awaitable;
 using namespace std::chrono_literals;
-using testing::wait_until;
+using kelvra::testing::wait_until;
 
 struct WorkerFixture : ::testing::Test {
   WorkerFixture() { dispatcher->start(); }

@@ -6,13 +6,13 @@
 #include <mutex>
 #include <thread>
 
-#include "app/workers/tests/wait_until.h"
+#include "testing/wait_until.h"
 
 namespace kelvra::app {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::wait_until;
+using kelvra::testing::wait_until;
 
 // A gathering the test can hold up and make fail.
 class ScriptedGathering {
@@ -48,7 +48,7 @@ class ScriptedGathering {
   }
   bool wait_until_started(int builds) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, testing::generous_deadline, [&] { return started_ >= builds; });
+    return changed_.wait_for(lock, kelvra::testing::generous_deadline, [&] { return started_ >= builds; });
   }
   int started() {
     std::lock_guard lock(mutex_);

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/workers/tests/wait_until.h"
+#include "testing/wait_until.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse.h"
 #include "testing/temporary_folder.h"
@@ -14,7 +14,7 @@ namespace kelvra::app {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::wait_until;
+using kelvra::testing::wait_until;
 
 // The control over the routing code's capture switch, with the fake capture
 // program in place of the real one.
