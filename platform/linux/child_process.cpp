@@ -30,6 +30,16 @@ Result<std::pair<std::unique_ptr<FileDescriptor>, std::unique_ptr<FileDescriptor
   return std::pair{std::make_unique<FileDescriptor>(ends[0]), std::make_unique<FileDescriptor>(ends[1])};
 }
 
+// The program's path, then the arguments, then the closing null; the
+// pointers stay valid while both inputs live.
+std::vector<char*> argument_vector(const std::string& path, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
 }  // namespace
 
 Result<PipedChild> spawn_piped_child(const std::filesystem::path& program, const std::vector<std::string>& arguments,
@@ -55,10 +65,7 @@ Result<PipedChild> spawn_piped_child(const std::filesystem::path& program, const
   }
 
   const std::string path = program.string();
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(path.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = argument_vector(path, arguments);
   pid_t pid = 0;
   if (int failed = posix_spawn(&pid, path.c_str(), &spawn.actions, nullptr, argv.data(), environ); failed != 0) {
     return fail(ErrorKind::Io, system_error_text(context, failed));
@@ -79,10 +86,7 @@ Result<int> spawn_child(const std::filesystem::path& program, const std::vector<
     return refused(failed);
   }
   const std::string path = program.string();
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(path.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = argument_vector(path, arguments);
   pid_t pid = 0;
   if (int failed = posix_spawnp(&pid, path.c_str(), &spawn.actions, nullptr, argv.data(), environ); failed != 0) {
     return refused(failed);
