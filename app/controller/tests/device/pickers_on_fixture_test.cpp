@@ -35,10 +35,10 @@ TEST_F(PickersOnTheFixture, MicrophonesAreOffThenThePhysicalInputs) {
   EXPECT_EQ(choices->front(), InputChoice(InputOff{}));
   EXPECT_NE(std::find(choices->begin(), choices->end(), InputChoice(InputDevice{"kelvra_test_mic", "Test Microphone"})),
             choices->end());
+  // Neither end of a cable, nor a cable's monitor, is a microphone.
   for (const InputChoice& choice : *choices) {
     const std::string key = input_choice_key(choice);
-    EXPECT_EQ(key.find("cable"), std::string::npos) << key;
-    EXPECT_FALSE(key.ends_with(".monitor")) << key;
+    EXPECT_FALSE(key.starts_with("uid:kelvra_speak_cable") || key.starts_with("uid:kelvra_listen_cable")) << key;
   }
 }
 
