@@ -138,7 +138,11 @@ Result<std::vector<ListenApp>> capturable_apps(const std::filesystem::path& prog
                                                const Timings& timings) {
   auto text = run_list_program(program, timings);
   if (!text) return fail(text.error());
-  auto rows = read_process_rows(*text);
+  return apps_from_list(*text, own_pid);
+}
+
+Result<std::vector<ListenApp>> apps_from_list(std::string_view text, std::int32_t own_pid) {
+  auto rows = read_process_rows(text);
   if (!rows) return fail(rows.error());
   std::vector<ListenApp> apps;
   for (CapturableApp& app : collect_process_rows(*rows, own_pid)) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "app/listen/listen_source.h"
@@ -31,6 +32,11 @@ inline constexpr std::size_t capturable_apps_output_limit = 1'048'576;
 // killed and reaped. Any thread.
 Result<std::vector<ListenApp>> capturable_apps(const std::filesystem::path& program, std::int32_t own_pid,
                                                const Timings& timings = Timings::defaults());
+
+// The applications of one list the capture program printed, filtered and
+// ordered as `capturable_apps` gives them; fails with the list reader's
+// text. Pure.
+Result<std::vector<ListenApp>> apps_from_list(std::string_view text, std::int32_t own_pid);
 
 // The listen-source picker's rows: Off, the meeting bus when its capture
 // end is present, whole-system audio, then `capturable_apps`. Fails as
