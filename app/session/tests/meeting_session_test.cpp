@@ -253,7 +253,7 @@ TEST(MeetingSessionCaptions, CaptionsGoToTheHistoryAndTheWindow) {
   auto report = session.reports->wait_for(
       [](const Report& r) { return r.kind == Kind::Captions && r.rows.size() == 1 && r.rows[0].second == "Hello."; });
   ASSERT_TRUE(report);
-  EXPECT_EQ(report->rows[0], (api::CaptionRow{"你好。", "Hello.", 1}));
+  EXPECT_EQ(report->rows[0], (api::CaptionRow{"你好。", "Hello.", true}));
   ASSERT_EQ(report->times.size(), 1u);
   EXPECT_EQ(report->times[0].size(), 8u);
   EXPECT_EQ(report->text, report->times[0].substr(0, 5));

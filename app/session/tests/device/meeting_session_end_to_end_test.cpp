@@ -239,7 +239,7 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
     services[index].send_binary(FakeDoubaoServer::speech(speech));
   }
   // One transcript holds both directions' rows.
-  const api::CaptionRow expected_rows[] = {{"你好", "Hello", 1}, {"早上好", "Good morning", 0}};
+  const api::CaptionRow expected_rows[] = {{"你好", "Hello", true}, {"早上好", "Good morning", false}};
   for (std::size_t index = 0; index < 2; ++index) {
     const auto direction = index == 0 ? MeetingDirection::Speak : MeetingDirection::Listen;
     const auto& expected = expected_rows[index];
