@@ -2,6 +2,14 @@
 
 namespace kelvra::testing {
 
+WindowState::WindowState() = default;
+WindowState::WindowState(const WindowState&) = default;
+WindowState& WindowState::operator=(const WindowState&) = default;
+WindowState::~WindowState() = default;
+
+FakeMainWindow::FakeMainWindow() = default;
+FakeMainWindow::~FakeMainWindow() = default;
+
 void FakeMainWindow::invoke_open_account_settings() {
   note("open_account_settings()");
   state_.settings_page = 3;

@@ -24,8 +24,15 @@ using api::TranscriptRows;
 using api::VenueOutputRows;
 
 // Every member of the window with the register's start values (for a bound
-// property, what its binding gives in a fresh Chinese window).
+// property, what its binding gives in a fresh Chinese window). Built, copied
+// and destroyed out of line: done inline, every test file would compile the
+// whole register's initialisation.
 struct WindowState {
+  WindowState();
+  WindowState(const WindowState&);
+  WindowState& operator=(const WindowState&);
+  ~WindowState();
+
 #define KELVRA_WINDOW_PROPERTY(name, type, access, start, area, ...) type name = type{__VA_ARGS__};
 #define KELVRA_WINDOW_PRIVATE(name, type, access, start, area, ...) type name = type{__VA_ARGS__};
 #include "api/window_members.def"
@@ -41,7 +48,8 @@ struct WindowState {
 // the others are recorded.
 class FakeMainWindow final : public api::MainWindow {
  public:
-  FakeMainWindow() = default;
+  FakeMainWindow();
+  ~FakeMainWindow() override;
 
 #define KELVRA_WINDOW_FAKE_SETTER(name, type)       \
   void set_##name(type value) override {            \
