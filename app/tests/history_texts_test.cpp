@@ -96,7 +96,7 @@ TEST_F(HistoryTexts, FilterMatchesTitlesAndCaptionsAfterUnicodeLowerCasing) {
 
   const auto all = filter_sessions(archive, "", true, clock);
   ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(all[0].summary_text, "你好");
+  EXPECT_EQ(all[0].title, "你好");
   EXPECT_TRUE(all[0].starts_date_group);
   EXPECT_FALSE(all[1].starts_date_group);
   EXPECT_EQ(all[0].summary, "10:00 · 1 min · p");
