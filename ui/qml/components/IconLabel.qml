@@ -17,7 +17,7 @@ Item {
 
     readonly property bool has_text: text.length > 0
     readonly property real side_padding: has_text ? padding : 0
-    readonly property real text_width: has_text && label_loader.item ? label_loader.item.implicitWidth : 0
+    readonly property real text_width: has_text && label_loader.item ? (label_loader.item as Text).implicitWidth : 0
     readonly property real content_width: 18 + (has_text ? 8 + text_width : 0)
     readonly property real free_width: width - 2 * side_padding - content_width
     readonly property real icon_x: side_padding + Math.max(0, free_width / 2)
