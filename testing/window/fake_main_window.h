@@ -44,8 +44,9 @@ struct WindowState {
 // property keeps its start value until it is written), records every setter
 // and function call in order, and fires callbacks when the test asks, as the
 // window would: `window.callbacks().copy_to_clipboard.invoke("text")`.
-// Of the window's functions only `open_account_settings` does its work;
-// the others are recorded.
+// The window's functions change the members as the real window's do (a
+// parity test runs both from the same states); the window's reactions to
+// those changes are not run.
 class FakeMainWindow final : public api::MainWindow {
  public:
   FakeMainWindow();
