@@ -14,6 +14,9 @@ Item {
     property real font_size: 13
     property int font_weight: Font.Medium
     property color color: Theme.text
+    // False inside a control that carries the text as its own name, so a
+    // screen reader hears it once.
+    property bool text_accessible: true
 
     readonly property bool has_text: text.length > 0
     readonly property real side_padding: has_text ? padding : 0
@@ -56,6 +59,7 @@ Item {
             clip: true
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+            Accessible.ignored: !icon_label.text_accessible
         }
     }
 }
