@@ -215,7 +215,7 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
     for (const auto& report : reports->reports()) {
       if (report.kind == Report::Kind::Microphone) continue;
       text += "report " + std::to_string(static_cast<int>(report.kind)) + " " + report.text;
-      for (const auto& row : report.rows) text += " [" + row.first + "|" + row.second + "]";
+      for (const auto& row : report.rows) text += " [" + row.original + "|" + row.translation + "]";
       text += "\n";
     }
     return text;
