@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/settings.h"
+#include "app/store/settings.h"
 #include "ui/main_window_factory.h"
 
 // The program's window start: the one piece of the program that links the
