@@ -29,12 +29,6 @@ constexpr std::array<ModelName, 4> model_names = {{
     {"qwen3.8-livetranslate-flash-realtime", "千问 qwen3.8-livetranslate"},
 }};
 
-// A service index from the window; anything outside the four services is
-// the first one.
-ProviderKind service_kind(int index) {
-  return index >= 0 && index < 4 ? static_cast<ProviderKind>(index) : ProviderKind::DoubaoAst;
-}
-
 bool reserve_window_in_range(const account::Profile& profile) {
   return profile.reserve_window_ms >= managed::min_reserve_window_ms &&
          profile.reserve_window_ms <= managed::max_reserve_window_ms;
@@ -135,8 +129,8 @@ std::string price_amount_text(std::int64_t micro_per_minute, const std::string& 
 }
 
 void apply_pricing_to_window(api::MainWindow& window, const std::optional<account::Profile>& snapshot) {
-  const ProviderKind meeting = service_kind(window.get_service_index());
-  const ProviderKind venue = service_kind(window.get_venue_provider_index());
+  const ProviderKind meeting = service_kind_from_index(window.get_service_index());
+  const ProviderKind venue = service_kind_from_index(window.get_venue_provider_index());
   const bool english = window.get_ui_english();
   const bool meeting_directions = window.get_speak_enabled() || window.get_listen_enabled();
   window.set_meeting_estimated_time(meeting_directions ? estimate_for(snapshot, meeting) : "");
@@ -197,6 +191,10 @@ managed::AccountViewSeam account_view_seam(std::function<AccountViewInputs()> re
                                                 const std::optional<account::Profile>& snapshot) {
     apply_account_to_window(window, snapshot, read_inputs());
   };
+}
+
+ProviderKind service_kind_from_index(int index) {
+  return index >= 0 && index < 4 ? static_cast<ProviderKind>(index) : ProviderKind::DoubaoAst;
 }
 
 api::BoolList configured_key_flags(const Credentials& keys) {
