@@ -139,6 +139,19 @@ TEST_F(AccountCard, AnotherUserClearsTheRechargeLink) {
   EXPECT_EQ(state().account_user_id, "u2");
 }
 
+TEST_F(AccountCard, SeamReadsTheInputsAtEachCall) {
+  AccountViewInputs inputs{true, ProviderKind::QwenLiveTranslate, {}};
+  const auto seam = account_view_seam([&] { return inputs; });
+  seam(window, doubao_profile(0));
+  EXPECT_EQ(state().start_button_text, "配置个人密钥以开始");
+  EXPECT_FALSE(state().managed_access);
+  inputs.keys.qwen = "k";
+  seam(window, doubao_profile(0));
+  EXPECT_EQ(state().start_button_text, ready);
+  seam(window, std::nullopt);
+  EXPECT_EQ(state().start_button_text, "登录后开始翻译");
+}
+
 TEST(AccountPricing, RemainingTimeText) {
   EXPECT_EQ(remaining_time_text(1'000'000, 12'000'000), "<0.1");  // 5 s
   EXPECT_EQ(remaining_time_text(200'000, 12'000'000), "<0.1");    // 1 s
