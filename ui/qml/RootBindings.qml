@@ -223,8 +223,8 @@ MainRootMembers {
     // revision makes the binding follow rows replaced in place.
     function language_pair_label(row) {
         const revision = language_pair_options.revision
-        const pair = language_pair_options.get(row)
-        return pair.native_name === undefined ? "" : pair.native_name
+        const label = language_pair_options.get(row)["native_name"]
+        return label === undefined ? "" : label
     }
 
     // A negative index means the saved voice is no longer offered; an index
