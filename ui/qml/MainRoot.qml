@@ -2,7 +2,10 @@ import QtQuick
 
 // The window's root: the register's members (MainRootMembers, generated),
 // their derived values (RootBindings), the default bindings of the public
-// ones, and the window's own functions. Screens reach it by id as `win`.
+// ones, and the window's own functions. Screens and dialogs take it as
+// `required property MainRoot win`, so a misspelt member is an error; they
+// are placed in MainWindow.qml, since a page inside this file would make
+// the two types depend on each other.
 RootBindings {
     id: win
 
@@ -48,11 +51,6 @@ RootBindings {
 
     // Mirrors of the window's flags in the globals, until the change
     // reactions take them over.
-    // The building-block sheet stands where the main view will be.
-    MainView {
-        anchors.fill: parent
-    }
-
     onUi_englishChanged: RuntimeText.english = ui_english
     onIs_windowsChanged: Platform.is_windows = is_windows
     Component.onCompleted: {
