@@ -12,11 +12,11 @@ MainRootMembers {
     id: bindings
 
     // One empty list for every selector that shows no caption rows, so a
-    // view that holds it sees the same object each time.
-    RowListModel {
-        id: no_caption_rows
-        row_type: "CaptionRows"
-    }
+    // view that holds it sees the same object each time. Made from text:
+    // Qt 6.4's qmllint cannot resolve the model's C++ base class in a file
+    // that declares one.
+    readonly property var no_caption_rows: Qt.createQmlObject(
+        'import Kelvra.Ui; RowListModel { row_type: "CaptionRows" }', bindings, "no_caption_rows")
 
     // Screens bind to one name; each selector reads the page first, then
     // only its branch.
@@ -194,10 +194,6 @@ MainRootMembers {
     node_label: node_preference === 0 ? auto_node_label
         : node_preference === 1 ? (ui_english ? "Shanghai" : "上海")
         : (ui_english ? "Singapore" : "新加坡")
-    node_anchor_centre_x: node_anchor.width * 0.5 + node_anchor.x
-    node_anchor_centre_y: node_anchor.height * 0.5 + node_anchor.y
-    monitor_anchor_centre_x: monitor_anchor.width * 0.5 + monitor_anchor.x
-    monitor_anchor_centre_y: monitor_anchor.height * 0.5 + monitor_anchor.y
 
     // The voice picker: target 0 is the meeting voice of the current
     // service, 1 to 3 the voice settings rows and the creation page, 4 the
@@ -208,6 +204,14 @@ MainRootMembers {
     voice_picker_labels: voice_picker_target === 4 ? venue_voices
         : voice_picker_doubao ? doubao_voice_labels : qwen_voice_labels
     voice_picker_anchored: voice_picker_in_settings || voice_picker_target > 2
+
+    // Reported rectangles and the values read from them. Qt 6.4's qmllint
+    // has no type for `rect` members.
+    // qmllint disable type
+    node_anchor_centre_x: node_anchor.width * 0.5 + node_anchor.x
+    node_anchor_centre_y: node_anchor.height * 0.5 + node_anchor.y
+    monitor_anchor_centre_x: monitor_anchor.width * 0.5 + monitor_anchor.x
+    monitor_anchor_centre_y: monitor_anchor.height * 0.5 + monitor_anchor.y
     voice_picker_anchor: voice_picker_target > 2 ? voice_anchor_other
         : voice_picker_target === 0 ? voice_anchor_settings
         : voice_picker_target === 1 ? voice_anchor_row_1
@@ -216,6 +220,7 @@ MainRootMembers {
     voice_picker_anchor_width: voice_picker_anchor.width
     voice_picker_anchor_x: voice_picker_anchor.x
     voice_picker_anchor_y: voice_picker_anchor.y
+    // qmllint enable type
     voice_picker_selected_row: voice_picker_target === 4 ? venue_voice_index
         : voice_picker_doubao ? doubao_voice_index : qwen_voice_index
 
@@ -223,8 +228,7 @@ MainRootMembers {
     // revision makes the binding follow rows replaced in place.
     function language_pair_label(row) {
         const revision = language_pair_options.revision
-        const label = language_pair_options.get(row)["native_name"]
-        return label === undefined ? "" : label
+        return RootLists.field(language_pair_options.get(row), "native_name", "")
     }
 
     // A negative index means the saved voice is no longer offered; an index
@@ -239,11 +243,8 @@ MainRootMembers {
     // an element write to a `var` list notifies nobody. Indexes outside the
     // list change nothing.
     function set_list_entry(name, index, value) {
-        const list = bindings[name]
-        if (!list || index < 0 || index >= list.length || list[index] === value)
-            return
-        const copy = Array.prototype.slice.call(list)
-        copy[index] = value
-        bindings[name] = copy
+        const copy = RootLists.with_entry(bindings[name], index, value)
+        if (copy !== null)
+            bindings[name] = copy
     }
 }

@@ -27,3 +27,19 @@ function any_true(list, count) {
     }
     return false
 }
+
+// Field `name` of a row read through a row model's `get`, or `fallback`.
+function field(row, name, fallback) {
+    const value = row[name]
+    return value === undefined ? fallback : value
+}
+
+// A copy of `list` with entry `index` set to `value`; null when there is no
+// such entry or it already holds the value.
+function with_entry(list, index, value) {
+    if (!list || index < 0 || index >= list.length || list[index] === value)
+        return null
+    const copy = Array.prototype.slice.call(list)
+    copy[index] = value
+    return copy
+}
