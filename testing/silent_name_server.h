@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <thread>
 
+#include <boost/asio/awaitable.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
 
@@ -32,5 +34,16 @@ class SilentNameServer {
   std::atomic<std::size_t> queries_{0};
   std::thread thread_;
 };
+
+// Host names that are not in /etc/hosts, so only the name server can answer
+// for them.
+inline constexpr const char* unanswered_host = "stuck.kelvra.test";
+
+// Runs `route` on a thread of its own until `server` has its query, then
+// cancels it, as a stopping session does. True when the route ended within
+// generous_deadline; `server` holds a lookup that is not cancelled far
+// longer. Prints how long the end took after the cancellation.
+bool ends_when_cancelled_during_lookup(const SilentNameServer& server,
+                                       const std::function<boost::asio::awaitable<void>()>& route);
 
 }  // namespace kelvra::testing

@@ -2,67 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <functional>
-#include <iostream>
-#include <memory>
-#include <thread>
-
-#include <boost/asio/bind_cancellation_slot.hpp>
-#include <boost/asio/cancellation_signal.hpp>
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/post.hpp>
 
 #include "net/http_client.h"
 #include "net/proxy_tunnel.h"
 #include "net/websocket_client.h"
 #include "testing/run_coroutine.h"
 #include "testing/silent_name_server.h"
-#include "testing/wait_until.h"
 
 namespace kelvra::net {
 namespace {
 
 using namespace std::chrono_literals;
 using boost::asio::awaitable;
+using kelvra::testing::ends_when_cancelled_during_lookup;
 using kelvra::testing::SilentNameServer;
-using kelvra::testing::wait_until;
-
-// Not in /etc/hosts, so only the name server can answer for it.
-constexpr const char* unanswered_host = "stuck.kelvra.test";
+using kelvra::testing::unanswered_host;
 
 using Route = std::function<awaitable<void>()>;
-
-// Runs `route` on a thread of its own until the name server has its query,
-// then cancels it as a stopping session does. True when the route ended
-// within the generous deadline; the silent server holds a lookup that is
-// not cancelled much longer than that.
-bool ends_when_cancelled_during_lookup(const SilentNameServer& dns, const Route& route) {
-  auto context = std::make_unique<boost::asio::io_context>();
-  boost::asio::cancellation_signal stop;
-  auto ended = std::make_shared<std::atomic<bool>>(false);
-  const std::size_t queries_before = dns.queries();
-  boost::asio::co_spawn(*context, route(),
-                        boost::asio::bind_cancellation_slot(stop.slot(), [ended](std::exception_ptr) { *ended = true; }));
-  std::thread runner([&context = *context] { context.run(); });
-
-  EXPECT_TRUE(wait_until([&] { return dns.queries() > queries_before; }));
-  const auto cancelled_at = std::chrono::steady_clock::now();
-  boost::asio::post(*context, [&stop] { stop.emit(boost::asio::cancellation_type::terminal); });
-  if (!wait_until([&] { return ended->load(); })) {
-    // The context waits for a lookup that outlives the test: leave both.
-    context->stop();
-    runner.detach();
-    static_cast<void>(context.release());
-    return false;
-  }
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - cancelled_at);
-  std::cout << "ended " << took.count() << " ms after the cancellation\n";
-  runner.join();
-  return true;
-}
 
 TEST(NameLookup, EveryRouteEndsAtOnceWhenCancelledWhileTheNameServerIsSilent) {
   SilentNameServer dns;
