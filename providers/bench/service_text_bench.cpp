@@ -22,10 +22,13 @@ using namespace kelvra::providers;
 
 constexpr std::size_t mebibyte = 1024 * 1024;
 
-std::string repeated(std::string_view piece, std::size_t bytes) {
-  std::string text;
-  text.reserve(bytes + piece.size());
+// `opening`, then `piece` until the text holds `bytes`, then `closing`.
+std::string repeated(std::string_view piece, std::size_t bytes, std::string_view opening = {},
+                     std::string_view closing = {}) {
+  std::string text(opening);
+  text.reserve(bytes + piece.size() + closing.size());
   while (text.size() < bytes) text += piece;
+  text += closing;
   return text;
 }
 
@@ -77,19 +80,17 @@ int main() {
        [] { return repeated(R"(sk-live\/0123\u002Babcdef\u003ckey\u003e )", 16 * mebibyte); },
        [&](const std::string& text) { (void)clean_service_error_text(text, secret); }},
       {"parse 16 MiB of \"[\" without bounds (as before)", [] { return std::string(16 * mebibyte, '['); },
-       [](const std::string& text) { (void)nlohmann::json::parse(text, nullptr, false); }},
+       [](const std::string& text) { const auto tree = nlohmann::json::parse(text, nullptr, false); (void)tree; }},
       {"parse 16 MiB of \"[\" with bounds", [] { return std::string(16 * mebibyte, '['); },
        [](const std::string& text) { (void)parse_service_json(text); }},
       {"parse 2 MiB of \"{},\" (largest tree allowed)",
-       [] { return "[" + repeated("{},", 2 * mebibyte - 3) + "{}]"; },
+       [] { return repeated("{},", 2 * mebibyte - 3, "[", "{}]"); },
        [](const std::string& text) { (void)parse_service_json(text); }},
       {"parse 2 MiB of \"0,\" at depth 64",
-       [] {
-         return std::string(63, '[') + "[" + repeated("0,", 2 * mebibyte - 200) + "0]" + std::string(63, ']');
-       },
+       [] { return repeated("0,", 2 * mebibyte - 200, std::string(64, '['), "0" + std::string(64, ']')); },
        [](const std::string& text) { (void)parse_service_json(text); }},
       {"Qwen error event of 2 MiB, parsed and cleaned",
-       [] { return R"({"type":"error","error":{"message":")" + repeated("key=&", 2 * mebibyte - 64) + R"("}})"; },
+       [] { return repeated("key=&", 2 * mebibyte - 64, R"({"type":"error","error":{"message":")", R"("}})"); },
        [&](const std::string& text) {
          auto event = parse_qwen_server_event(text);
          if (auto* error = std::get_if<QwenServerEvent::Error>(&event.value)) {
