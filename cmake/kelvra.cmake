@@ -34,6 +34,10 @@ function(kelvra_add_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  kelvra_test_code(${name})
+  # A few test files per translation unit: each file alone compiled the same
+  # GoogleTest, Asio and coroutine code again.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   set(properties TIMEOUT 300)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
@@ -74,4 +78,18 @@ function(kelvra_quiet_coroutine_warnings)
                                                $<$<CXX_COMPILER_ID:GNU>:-Wno-mismatched-new-delete>)
     endif()
   endforeach()
+endfunction()
+
+# kelvra_test_code(<targets...>)
+# Code that only tests build (the tests, their peers and fakes) is compiled
+# without optimisation in the sanitizer build: AddressSanitizer and the
+# undefined-behaviour checks stay on, every memory access is checked, and
+# such a file compiles in about half of the time. The code under test keeps
+# the build's level.
+function(kelvra_test_code)
+  if(KELVRA_SANITIZE)
+    foreach(target ${ARGN})
+      target_compile_options(${target} PRIVATE -O0)
+    endforeach()
+  endif()
 endfunction()
