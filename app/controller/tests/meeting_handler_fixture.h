@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/controller/meeting_start_handler.h"
 #include "app/controller/meeting_stop_handler.h"
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
@@ -17,9 +18,8 @@ namespace kelvra::app {
 
 // The stop handlers' shared objects over real channels and a real history
 // in a temporary folder; the test plays the source control worker.
-class MeetingHandlerFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
+struct MeetingHandlerObjects {
+  MeetingHandlerObjects() {
     context_.pending = std::make_shared<PendingStarts>();
     context_.session_clock = std::make_shared<SessionClock>(std::chrono::steady_clock::now());
     context_.history =
@@ -76,6 +76,37 @@ class MeetingHandlerFixture : public ::testing::Test {
   bool fail_save_ = false;
   std::shared_ptr<testing::FakeMainWindow> window_ = std::make_shared<testing::FakeMainWindow>();
   api::MainWindowWeak weak_{window_};
+};
+
+class MeetingHandlerFixture : public ::testing::Test, protected MeetingHandlerObjects {};
+
+// The start handlers' shared objects on top of those: no route ready, the
+// system sound selected as the other side's source, Doubao, no keys.
+struct MeetingStartObjects : MeetingHandlerObjects {
+  MeetingStartObjects() {
+    start_.routes = std::make_shared<AudioRouteState>();
+    start_.routes->source_rows = {ListenOff{}, ListenSystem{}};
+    start_.routes->selected_source = 1;
+    start_.languages = std::make_shared<MeetingLanguageContext>();
+    start_.languages->window = weak_;
+    start_.languages->settings = context_.settings;
+    start_.languages->meeting_pair = context_.meeting_pair;
+    start_.languages->pair_changed = [] {};
+    start_.service = std::make_shared<Guarded<providers::ProviderKind>>(providers::ProviderKind::DoubaoAst);
+    start_.personal_keys = std::make_shared<Guarded<PersonalKeys>>();
+    start_.personal_key_mode = std::make_shared<Guarded<bool>>(false);
+  }
+  void listen_ready() { start_.routes->playback_ready = start_.routes->source_ready = true; }
+  void speak_ready() { start_.routes->virtual_mic_ready = start_.routes->microphone_ready = true; }
+  std::vector<std::string> record_directions() {
+    std::vector<std::string> out;
+    for (const Session& session : context_.history->lock_session_history()->sessions()) {
+      out.push_back(session.provider + " | " + session.direction);
+    }
+    return out;
+  }
+
+  MeetingStartContext start_{context_};
 };
 
 }  // namespace kelvra::app

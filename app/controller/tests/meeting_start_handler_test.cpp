@@ -18,35 +18,7 @@ namespace {
 using api::MeetingDirection;
 using providers::ProviderKind;
 
-class MeetingStartHandler : public MeetingHandlerFixture {
- protected:
-  void SetUp() override {
-    MeetingHandlerFixture::SetUp();
-    start_.session = context_;
-    start_.routes = std::make_shared<AudioRouteState>();
-    start_.routes->source_rows = {ListenOff{}, ListenSystem{}};
-    start_.routes->selected_source = 1;
-    start_.languages = std::make_shared<MeetingLanguageContext>();
-    start_.languages->window = weak_;
-    start_.languages->settings = context_.settings;
-    start_.languages->meeting_pair = context_.meeting_pair;
-    start_.languages->pair_changed = [] {};
-    start_.service = std::make_shared<Guarded<ProviderKind>>(ProviderKind::DoubaoAst);
-    start_.personal_keys = std::make_shared<Guarded<PersonalKeys>>();
-    start_.personal_key_mode = std::make_shared<Guarded<bool>>(false);
-  }
-  void listen_ready() { start_.routes->playback_ready = start_.routes->source_ready = true; }
-  void speak_ready() { start_.routes->virtual_mic_ready = start_.routes->microphone_ready = true; }
-  std::vector<std::string> record_directions() {
-    std::vector<std::string> out;
-    for (const Session& session : context_.history->lock_session_history()->sessions()) {
-      out.push_back(session.provider + " | " + session.direction);
-    }
-    return out;
-  }
-
-  MeetingStartContext start_{context_};
-};
+class MeetingStartHandler : public ::testing::Test, protected MeetingStartObjects {};
 
 TEST_F(MeetingStartHandler, NoReadyRouteOpensNothingAndQueuesNothing) {
   start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
