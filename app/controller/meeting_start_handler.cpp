@@ -1,0 +1,264 @@
+#include "app/controller/meeting_start_handler.h"
+
+#include <string_view>
+
+#include "api/language_table.h"
+#include "app/account/account_queries.h"
+#include "app/cable/audio_preflight.h"
+#include "app/controller/meeting_start.h"
+#include "app/controller/route_redetection.h"
+#include "app/managed/managed_money.h"
+#include "base/log.h"
+
+namespace kelvra::app {
+namespace {
+
+using api::MeetingDirection;
+using providers::ProviderKind;
+
+constexpr std::uint8_t readiness_no_profile = 0;
+constexpr std::uint8_t readiness_no_price = 1;
+constexpr std::uint8_t readiness_low_balance = 2;
+constexpr std::uint8_t readiness_no_key = 4;
+
+std::string_view model_label(ProviderKind service) {
+  switch (service) {
+    case ProviderKind::GeminiLiveTranslate:
+      return "gemini-3.5-live-translate-preview";
+    case ProviderKind::OpenAiTranslate:
+      return "gpt-realtime-translate";
+    case ProviderKind::QwenLiveTranslate:
+      return "qwen3.8-livetranslate-flash-realtime";
+    case ProviderKind::DoubaoAst:
+      break;
+  }
+  return "Doubao AST 2.0";
+}
+
+std::string native_name(std::string_view code) {
+  const api::LanguageInfo* info = api::find_language(code);
+  return std::string(info ? info->native_name : code);
+}
+
+// Opens the meeting's record; a failure is shown and the start goes on.
+void open_meeting_record(api::MainWindow& window, const MeetingStartContext& context, ProviderKind service,
+                         bool managed) {
+  const SessionCommands& commands = context.session.commands;
+  set_archive_context(commands, std::nullopt);
+  if (!context.session.history) return;
+  HistoryLanguageContext codes;
+  {
+    std::lock_guard lock(context.session.meeting_pair->mutex);
+    const api::LanguagePair& pair = context.session.meeting_pair->pair;
+    codes = {std::string(pair.speak_source()), std::string(pair.speak_target()), std::string(pair.listen_from()),
+             std::string(pair.listen_to())};
+  }
+  std::string provider = std::string(model_label(service)) + " · " + (managed ? "Kelvra 服务" : "个人 API");
+  std::optional<std::string> opened;
+  Status begun;
+  {
+    auto history = context.session.history->lock_session_history();
+    if (service == ProviderKind::QwenLiveTranslate) {
+      const bool english = window.get_ui_english();
+      const auto name = [english](const std::string& code) { return api::language_display_name(code, english); };
+      std::string direction = name(codes.source_code) + " → " + name(codes.target_code) + " / " +
+                              name(codes.listen_source_code) + " → " + name(codes.listen_target_code);
+      begun = history->begin_history_record_with_context(std::move(provider), std::move(direction), codes);
+    } else {
+      std::string direction = native_name(codes.source_code) + " ⇄ " + native_name(codes.target_code);
+      begun = history->begin_history_record(std::move(provider), std::move(direction), codes.source_code,
+                                            codes.target_code);
+    }
+    if (begun.ok()) opened = history->active();
+  }
+  if (!begun.ok()) {
+    log::failure("KELVRA_ARCHIVE begin failed: {}", begun.error().user_text);
+    window.set_records_message("保存会话失败：" + begun.error().user_text);
+    return;
+  }
+  set_archive_context(commands, std::move(opened));
+}
+
+// Points the direction's capture at the selected input; the error text
+// when its worker is missing or gone.
+std::optional<std::string> select_direction_input(const MeetingStartContext& context, MeetingDirection direction,
+                                                  const InputChoice& microphone, const ListenSource& source) {
+  if (direction == MeetingDirection::Speak) {
+    if (!context.session.microphone) return "麦克风工作线程不可用";
+    auto sent = audio_routing::select_followed_microphone(*context.session.microphone, input_choice_uid_key(microphone));
+    if (!sent.ok()) return sent.error().user_text;
+    return std::nullopt;
+  }
+  if (!context.session.source_control) return "对方来源工作线程不可用";
+  auto sent = request_listen_source(context.session.source_control->handle(), source);
+  if (!sent.ok()) return sent.error().user_text;
+  return std::nullopt;
+}
+
+// Runs the preflight on a thread of its own; its outcome, or the failure to
+// start the thread, is applied on the UI thread.
+void start_audio_preflight(const api::MainWindowWeak& weak, const MeetingPreflight& preflight,
+                           audio_routing::WindowsAudioRoutes routes, std::uint32_t generation) {
+  auto operation = [routing = preflight.routing, formats = preflight.formats,
+                    routes]() -> Result<audio_routing::WindowsCableDetection> {
+    std::optional<Result<audio_routing::WindowsCableDetection>> outcome;
+    run_audio_preflight(*routing, *formats, routes,
+                        [&outcome](Result<audio_routing::WindowsCableDetection> result) { outcome = std::move(result); });
+    if (!outcome) return fail(ErrorKind::Io, "audio preflight gave no result");
+    return std::move(*outcome);
+  };
+  auto continuation = [setup = preflight.setup, routes, generation](
+                          api::MainWindow& window, Result<audio_routing::WindowsCableDetection> result) {
+    apply_audio_preflight_result(window, *setup, AudioPreflightOutcome{routes, generation, std::move(result)});
+  };
+  start_worker_job(make_blocking_ui_worker_job(preflight.dispatcher, weak, std::move(operation),
+                                               std::move(continuation)),
+                   *preflight.threads);
+}
+
+}  // namespace
+
+void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext& context) {
+  auto window = weak.upgrade();
+  if (!window) return;
+  if (window->get_audio_preparing() || window->get_audio_setup_open() || window->get_venue_running()) {
+    window->set_translation_running(false);
+    return;
+  }
+  prepare_meeting_start(*window, *context.account);
+  Settings settings;
+  {
+    std::lock_guard lock(context.session.settings->mutex);
+    settings = context.session.settings->settings;
+  }
+  if (settings.listen_source != "meeting-bus" || !window->get_signed_in() || window->get_balance_insufficient()) {
+    window->invoke_start_meeting_session();
+    return;
+  }
+  window->set_translation_running(false);
+  const int generation = window->get_preflight_generation() + 1;
+  window->set_preflight_generation(generation);
+  window->set_start_after_preflight(true);
+  window->set_pending_start_service_index(window->get_service_index());
+  window->set_pending_start_managed_access(window->get_managed_access());
+  window->set_pending_start_audio_key(audio_preferences_signature(settings));
+  window->set_audio_preparing(true);
+  window->set_hifi_configuring(true);
+  window->set_audio_setup_message("");
+  window->set_status_text(window->get_ui_english() ? "Preparing audio…" : "正在准备音频…");
+  window.reset();
+  start_audio_preflight(weak, context.preflight, settings.windows_audio, static_cast<std::uint32_t>(generation));
+}
+
+bool show_start_blocked(api::MainWindow& window, std::uint8_t readiness) {
+  const char* reason = nullptr;
+  switch (readiness) {
+    case readiness_no_profile:
+      reason = "需要登录";
+      break;
+    case readiness_no_price:
+      reason = "所选模型价格暂不可用";
+      break;
+    case readiness_low_balance:
+      reason = "余额不足";
+      break;
+    case readiness_no_key:
+      reason = "请配置个人密钥";
+      break;
+    default:
+      return false;
+  }
+  window.set_translation_running(false);
+  window.set_status_text("准备就绪");
+  window.set_notice_text(reason);
+  if (readiness == readiness_no_profile) {
+    window.set_sign_in_dialog_open(true);
+    window.invoke_prepare_sign_in();
+  } else if (readiness == readiness_low_balance) {
+    window.invoke_open_account_settings();
+    window.set_account_message("余额不足，请前往网页充值");
+    window.invoke_sync_account();
+  } else if (readiness == readiness_no_key) {
+    window.set_workspace_id_draft(window.get_qwen_workspace_id_text());
+    window.set_personal_key_editor_open(true);
+  }
+  return true;
+}
+
+void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStartContext& context,
+                              ProviderKind service, bool managed) {
+  auto window = weak.upgrade();
+  if (!window) return;
+  window->set_notice_text("");
+  context.session.session_clock->reset();
+  window->set_session_clock_running(false);
+  window->set_session_elapsed_text("00:00");
+
+  AudioRouteState& routes = *context.routes;
+  const bool speak = routes.virtual_mic_ready && routes.microphone_ready;
+  const bool listen = routes.playback_ready && routes.source_ready;
+  if (!speak && !listen) return;
+  const InputChoice microphone =
+      routes.selected_microphone < routes.microphone_rows.size() ? routes.microphone_rows[routes.selected_microphone]
+                                                                 : InputChoice{InputOff{}};
+  const ListenSource source =
+      routes.selected_source < routes.source_rows.size() ? routes.source_rows[routes.selected_source] : ListenSource{};
+
+  open_meeting_record(*window, context, service, managed);
+  window->set_caption_rows({});
+  window->set_caption_rows_b({});
+  window->set_caption_update_text("");
+
+  for (const MeetingDirection direction : {MeetingDirection::Speak, MeetingDirection::Listen}) {
+    if (!(direction == MeetingDirection::Speak ? speak : listen)) continue;
+    const std::uint64_t generation = send_stop_command(context.session.commands, direction);
+    (*context.session.pending)[static_cast<std::size_t>(direction)] = PendingStart{true, generation};
+    // The device-health timer must see the input ready again.
+    (direction == MeetingDirection::Speak ? routes.microphone_ready : routes.source_ready) = false;
+    if (auto error = select_direction_input(context, direction, microphone, source)) {
+      window->invoke_stop_translation();
+      window->set_translation_running(false);
+      window->set_notice_text(*error);
+      return;
+    }
+  }
+}
+
+void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartContext& context) {
+  auto window = weak.upgrade();
+  if (!window) return;
+  if (window->get_audio_preparing() || window->get_audio_setup_open()) {
+    window->set_translation_running(false);
+    return;
+  }
+  if (window->get_venue_running()) {
+    window->set_translation_running(false);
+    window->set_notice_text("请先停止会场口译");
+    return;
+  }
+  if (!sync_meeting_languages(*context.languages, true)) {
+    window->set_translation_running(false);
+    return;
+  }
+  const ProviderKind service = context.service->get();
+  const bool key_present = context.personal_keys->with(
+      [service](const PersonalKeys& keys) { return keys[static_cast<std::size_t>(service)].has_value(); });
+  std::optional<account::Profile> snapshot;
+  if (context.account && context.account->service) snapshot = account::account_snapshot(*context.account->service);
+  bool personal = false;
+  if (snapshot) {
+    {
+      std::lock_guard lock(context.session.settings->mutex);
+      personal = uses_personal_key_mode(context.session.settings->settings);
+    }
+    context.personal_key_mode->set(personal);
+  } else {
+    personal = context.personal_key_mode->get();
+  }
+  window->set_managed_access(!personal);
+  if (show_start_blocked(*window, managed::start_readiness(snapshot, personal, service, key_present))) return;
+  window.reset();
+  start_meeting_directions(weak, context, service, !personal);
+}
+
+}  // namespace kelvra::app

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/controller/audio_route_state.h"
+#include "app/controller/audio_setup_results.h"
+#include "app/controller/meeting_stop_handler.h"
+#include "app/managed/account_window_tasks.h"
+#include "app/session/guarded.h"
+#include "app/workers/meeting_languages.h"
+#include "app/workers/ui_worker.h"
+#include "audio-routing/audio_routing.h"
+#include "platform/endpoint_format_control.h"
+#include "providers/provider_kind.h"
+
+namespace kelvra::app {
+
+// One optional personal key per service, in service order.
+using PersonalKeys = std::array<std::optional<std::string>, 4>;
+
+// What the audio preflight before a start from the meeting bus reaches; the
+// pointed-to objects outlive the window.
+struct MeetingPreflight {
+  std::shared_ptr<api::UiDispatcher> dispatcher;
+  const audio_routing::AudioRouting* routing = nullptr;
+  platform::EndpointFormatControl* formats = nullptr;
+  std::shared_ptr<AudioSetupRoutes> setup;
+  WorkerThreads* threads = &WorkerThreads::system();
+};
+
+// What the meeting start handlers share on top of the stop handlers'.
+struct MeetingStartContext {
+  explicit MeetingStartContext(MeetingStopContext session) : session(std::move(session)) {}
+
+  MeetingStopContext session;
+  std::shared_ptr<AudioRouteState> routes;
+  std::shared_ptr<MeetingLanguageContext> languages;
+  std::shared_ptr<Guarded<providers::ProviderKind>> service;
+  std::shared_ptr<Guarded<PersonalKeys>> personal_keys;
+  // The last access decision, used while no account profile is known.
+  std::shared_ptr<Guarded<bool>> personal_key_mode;
+  std::shared_ptr<managed::AccountWindow> account;  // its service is none without a service address
+  MeetingPreflight preflight;
+};
+
+// UI thread only.
+
+// The start control: guards, the start prefetch, then either the session
+// start at once or, for the meeting bus while signed in with funds, first
+// the Hi-Fi Cable preflight, whose result finishes the start.
+void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext& context);
+
+// The start_meeting_session callback: guards, the language check, the
+// access readiness, then the history record and a pending start for each
+// direction whose audio route is ready.
+void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartContext& context);
+
+// The part of a start after readiness: opens the history record and, for
+// each ready route, sends Stop with a new generation, records the pending
+// start and points the direction's capture at the selected input. Nothing
+// happens when no route is ready. `managed` picks the record's access label.
+void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStartContext& context,
+                              providers::ProviderKind service, bool managed);
+
+// The texts and actions of a blocked start, by start readiness code (0 no
+// sign-in, 1 no price, 2 low balance, 4 no personal key). False for ready.
+bool show_start_blocked(api::MainWindow& window, std::uint8_t readiness);
+
+}  // namespace kelvra::app

@@ -1,0 +1,93 @@
+#include "app/controller/meeting_stop_handler.h"
+
+#include "app/controller/records_page.h"
+#include "base/log.h"
+
+namespace kelvra::app {
+namespace {
+
+// Closes the meeting's record (a venue record belongs to the venue run)
+// and rebuilds the record lists. The close error, if any, is returned.
+Status close_meeting_record(api::MainWindow& window, SharedSessionHistory& shared) {
+  auto history = shared.lock_session_history();
+  Status closed;
+  const auto& active = history->active();
+  const Session* session = active ? history->find(*active) : nullptr;
+  if (session == nullptr || session->mode != "venue") closed = history->close_active_session();
+  refresh_records_lists(window, *history);
+  return closed;
+}
+
+void reset_session_clock(api::MainWindow& window, SessionClock& clock) {
+  clock.reset();
+  window.set_session_clock_running(false);
+  window.set_session_elapsed_text("00:00");
+}
+
+}  // namespace
+
+void stop_capture_sources(const api::MainWindowWeak& weak, const MeetingStopContext& context) {
+  *context.pending = PendingStarts{};
+  if (context.microphone) {
+    if (auto sent = audio_routing::select_followed_microphone(*context.microphone, std::nullopt); !sent.ok()) {
+      log::failure("KELVRA_MIC stop failed: {}", sent.error().user_text);
+    }
+  }
+  if (context.source_control) {
+    if (auto sent = request_listen_source(context.source_control->handle(), ListenOff{}); !sent.ok()) {
+      log::failure("KELVRA_TAP stop failed: {}", sent.error().user_text);
+    }
+  }
+  auto window = weak.upgrade();
+  if (!window) return;
+  window->set_mic_level(0);
+  window->set_mic_status_text("等待麦克风输入");
+}
+
+void on_stop_pressed(const api::MainWindowWeak& weak, const MeetingStopContext& context) {
+  if (auto window = weak.upgrade()) window->invoke_cancel_pending_start();
+  context.session_clock->reset();
+  stop_both_directions(context.commands, *context.pending);
+  stop_capture_sources(weak, context);
+  auto window = weak.upgrade();
+  if (!window) return;
+  reset_session_clock(*window, *context.session_clock);
+  window->set_status_text("已停止");
+  if (!context.history) return;
+  if (auto closed = close_meeting_record(*window, *context.history); !closed.ok()) {
+    window->set_records_message("保存会话失败：" + closed.error().user_text);
+  }
+}
+
+void on_translation_stopped(const api::MainWindowWeak& weak, const MeetingStopContext& context) {
+  stop_capture_sources(weak, context);
+  auto window = weak.upgrade();
+  if (!window || !context.history) return;
+  if (auto closed = close_meeting_record(*window, *context.history); !closed.ok()) {
+    log::failure("KELVRA_ARCHIVE session finish failed: {}", closed.error().user_text);
+  }
+}
+
+void on_direction_changed(const api::MainWindowWeak& weak, const MeetingStopContext& context, int value) {
+  const bool english_first = value == 1;
+  *context.pending = PendingStarts{};
+  {
+    std::lock_guard lock(context.meeting_pair->mutex);
+    context.meeting_pair->pair = english_first ? api::LanguagePair::en_zh() : api::LanguagePair::zh_en();
+  }
+  {
+    std::lock_guard lock(context.settings->mutex);
+    context.settings->settings.direction = english_first ? "en-zh" : "zh-en";
+    if (auto saved = context.settings->save(context.settings->settings); !saved.ok()) {
+      log::failure("KELVRA_SETTINGS save failed: {}", saved.error().user_text);
+    }
+  }
+  stop_both_directions(context.commands, *context.pending);
+  auto window = weak.upgrade();
+  if (!window) return;
+  window->set_translation_running(false);
+  window->set_notice_text("");
+  window->set_status_text("方向已更改");
+}
+
+}  // namespace kelvra::app

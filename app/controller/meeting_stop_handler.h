@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "api/main_window_weak.h"
+#include "app/history/session_archive.h"
+#include "app/session/session_commands.h"
+#include "app/workers/shared_settings.h"
+#include "app/workers/source_control.h"
+#include "audio-routing/microphone_follower.h"
+
+namespace kelvra::app {
+
+// When the running meeting started; empty while none runs. Shared with the
+// clock timer on the UI thread.
+using SessionClock = std::optional<std::chrono::steady_clock::time_point>;
+
+// What the meeting stop handlers share. The history, the microphone
+// follower and the source control may be absent.
+struct MeetingStopContext {
+  explicit MeetingStopContext(SessionCommands commands) : commands(std::move(commands)) {}
+
+  SessionCommands commands;
+  std::shared_ptr<PendingStarts> pending;
+  std::shared_ptr<SessionClock> session_clock;
+  std::shared_ptr<SharedSessionHistory> history;
+  std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
+  std::shared_ptr<SourceControl> source_control;
+  std::shared_ptr<SharedSettings> settings;
+  std::shared_ptr<SharedMeetingPair> meeting_pair;
+};
+
+// UI thread only.
+
+// The stop control: cancels a waiting start, stops both directions, stops
+// the capture and closes the meeting's history record.
+void on_stop_pressed(const api::MainWindowWeak& weak, const MeetingStopContext& context);
+
+// The window's `translation_running` turned false: stops the capture and
+// closes the meeting's history record (a failure is only logged).
+void on_translation_stopped(const api::MainWindowWeak& weak, const MeetingStopContext& context);
+
+// 1 is English to Chinese, anything else Chinese to English. Saves the
+// choice and ends a running meeting; a failed save is logged and the new
+// direction stays in memory.
+void on_direction_changed(const api::MainWindowWeak& weak, const MeetingStopContext& context, int value);
+
+// Drops the pending starts and tells the microphone follower and the
+// source control to capture nothing. Also called after the event loop.
+void stop_capture_sources(const api::MainWindowWeak& weak, const MeetingStopContext& context);
+
+}  // namespace kelvra::app

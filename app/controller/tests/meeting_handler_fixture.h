@@ -1,0 +1,112 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/controller/meeting_start_handler.h"
+#include "app/controller/meeting_stop_handler.h"
+#include "testing/temporary_folder.h"
+#include "testing/window/fake_main_window.h"
+
+namespace kelvra::app {
+
+// The stop handlers' shared objects over real channels and a real history
+// in a temporary folder; the test plays the source control worker.
+struct MeetingHandlerObjects {
+  MeetingHandlerObjects() {
+    context_.pending = std::make_shared<PendingStarts>();
+    context_.session_clock = std::make_shared<SessionClock>(std::chrono::steady_clock::now());
+    context_.history =
+        std::make_shared<SharedSessionHistory>(SessionArchive::load(folder_.path() / "sessions").value());
+    context_.settings = std::make_shared<SharedSettings>();
+    context_.settings->save = [this](const Settings& settings) -> Status {
+      saved_.push_back(settings.direction);
+      if (fail_save_) return fail(ErrorKind::Io, "disk full");
+      return {};
+    };
+    context_.meeting_pair = std::make_shared<SharedMeetingPair>();
+    // A source control whose worker the test plays: it reads the requests.
+    auto requests = make_unbounded_channel<SourceSelection>();
+    source_requests_.emplace(std::move(requests.receiver));
+    context_.source_control = std::make_shared<SourceControl>(
+        SourceControlHandle{requests.sender, std::make_shared<std::atomic<std::uint64_t>>(0),
+                            std::make_shared<SharedSourceState>()},
+        std::make_shared<std::atomic<bool>>(false), std::thread());
+  }
+
+  // Each queued command as direction and generation.
+  std::vector<std::pair<api::MeetingDirection, std::uint64_t>> queued_stops() {
+    std::vector<std::pair<api::MeetingDirection, std::uint64_t>> out;
+    while (auto got = made_.receiver.try_receive().value) {
+      EXPECT_FALSE(got->command.is_start());
+      out.emplace_back(got->command.direction(), got->generation);
+    }
+    return out;
+  }
+  std::vector<ListenSource> source_requests() {
+    std::vector<ListenSource> out;
+    while (auto got = source_requests_->try_receive().value) out.push_back(got->source);
+    return out;
+  }
+  std::string begin_record(const char* mode) {
+    auto history = context_.history->lock_session_history();
+    if (std::string(mode) == "venue") {
+      EXPECT_TRUE(history->begin_venue_history_record("p", "中文", "English").ok());
+    } else {
+      EXPECT_TRUE(history->begin_history_record("p", "zh-en", "zh", "en").ok());
+    }
+    // Records without captions are not listed.
+    EXPECT_TRUE(history->record_caption(std::vector<CaptionRow>{{"hello", "你好", true}}).ok());
+    return *history->active();
+  }
+  std::optional<std::string> active_record() { return context_.history->lock_session_history()->active(); }
+
+  testing::TemporaryFolder folder_;
+  NewSessionCommands made_ =
+      new_session_commands(4, audio::new_playback_queue(1024), audio::new_playback_queue(1024));
+  std::optional<Receiver<SourceSelection>> source_requests_;
+  MeetingStopContext context_{made_.commands};
+  std::vector<std::string> saved_;
+  bool fail_save_ = false;
+  std::shared_ptr<testing::FakeMainWindow> window_ = std::make_shared<testing::FakeMainWindow>();
+  api::MainWindowWeak weak_{window_};
+};
+
+class MeetingHandlerFixture : public ::testing::Test, protected MeetingHandlerObjects {};
+
+// The start handlers' shared objects on top of those: no route ready, the
+// system sound selected as the other side's source, Doubao, no keys.
+struct MeetingStartObjects : MeetingHandlerObjects {
+  MeetingStartObjects() {
+    start_.routes = std::make_shared<AudioRouteState>();
+    start_.routes->source_rows = {ListenOff{}, ListenSystem{}};
+    start_.routes->selected_source = 1;
+    start_.languages = std::make_shared<MeetingLanguageContext>();
+    start_.languages->window = weak_;
+    start_.languages->settings = context_.settings;
+    start_.languages->meeting_pair = context_.meeting_pair;
+    start_.languages->pair_changed = [] {};
+    start_.service = std::make_shared<Guarded<providers::ProviderKind>>(providers::ProviderKind::DoubaoAst);
+    start_.personal_keys = std::make_shared<Guarded<PersonalKeys>>();
+    start_.personal_key_mode = std::make_shared<Guarded<bool>>(false);
+  }
+  void listen_ready() { start_.routes->playback_ready = start_.routes->source_ready = true; }
+  void speak_ready() { start_.routes->virtual_mic_ready = start_.routes->microphone_ready = true; }
+  std::vector<std::string> record_directions() {
+    std::vector<std::string> out;
+    for (const Session& session : context_.history->lock_session_history()->sessions()) {
+      out.push_back(session.provider + " | " + session.direction);
+    }
+    return out;
+  }
+
+  MeetingStartContext start_{context_};
+};
+
+}  // namespace kelvra::app

@@ -1,0 +1,225 @@
+#include "app/controller/meeting_start_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/controller/tests/meeting_handler_fixture.h"
+#include "app/store/settings_store.h"
+#include "base/environment.h"
+#include "base/log.h"
+#include "testing/window/manual_dispatcher.h"
+
+namespace kelvra::app {
+namespace {
+
+using api::MeetingDirection;
+using providers::ProviderKind;
+
+class MeetingStartHandler : public ::testing::Test, protected MeetingStartObjects {};
+
+TEST_F(MeetingStartHandler, NoReadyRouteOpensNothingAndQueuesNothing) {
+  start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
+  EXPECT_TRUE(queued_stops().empty());
+  EXPECT_TRUE(record_directions().empty());
+  EXPECT_EQ(*context_.pending, PendingStarts{});
+  EXPECT_EQ(window_->state().session_elapsed_text, "00:00");
+}
+
+TEST_F(MeetingStartHandler, ListenOnlyStopsAndArmsListenAndOpensTheRecord) {
+  listen_ready();
+  start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
+
+  EXPECT_EQ(queued_stops(), (std::vector<std::pair<MeetingDirection, std::uint64_t>>{{MeetingDirection::Listen, 1}}));
+  EXPECT_EQ((*context_.pending)[1], (PendingStart{true, 1}));
+  EXPECT_FALSE((*context_.pending)[0].pending);
+  EXPECT_FALSE(start_.routes->source_ready);
+  EXPECT_EQ(source_requests(), std::vector<ListenSource>{ListenSystem{}});
+  EXPECT_EQ(record_directions(), std::vector<std::string>{"Doubao AST 2.0 · Kelvra 服务 | 中文 ⇄ English"});
+  const auto active = active_record();
+  ASSERT_TRUE(active);
+  EXPECT_EQ(context_.commands.archive_context->get(), active);
+}
+
+TEST_F(MeetingStartHandler, QwenRecordNamesAllFourLanguagesInTheInterfaceLanguage) {
+  listen_ready();
+  context_.meeting_pair->pair = *api::resolve_split_pair("zh", "en", "ja", "zh");
+  window_->state().ui_english = true;
+  start_meeting_directions(weak_, start_, ProviderKind::QwenLiveTranslate, false);
+  EXPECT_EQ(record_directions(),
+            std::vector<std::string>{
+                "qwen3.8-livetranslate-flash-realtime · 个人 API | Chinese → English / Japanese → Chinese"});
+  EXPECT_EQ(context_.history->lock_session_history()->sessions()[0].listen_source_code, "ja");
+}
+
+TEST_F(MeetingStartHandler, ARecordThatCannotBeSavedDoesNotStopTheStart) {
+  listen_ready();
+  // A file where the history folder was makes every record write fail.
+  std::filesystem::remove_all(folder_.path() / "sessions");
+  std::ofstream(folder_.path() / "sessions") << "not a folder";
+  log::Capture capture;
+  start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
+  EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_ARCHIVE begin failed: ").size(), 1u);
+  EXPECT_TRUE(window_->state().records_message.starts_with("保存会话失败：")) << window_->state().records_message;
+  EXPECT_TRUE((*context_.pending)[1].pending);
+}
+
+TEST_F(MeetingStartHandler, AMissingOrClosedWorkerStopsTheMeetingWithItsError) {
+  struct Case {
+    bool speak;
+    const char* notice;
+  };
+  for (const Case& c : {Case{true, "麦克风工作线程不可用"}, Case{false, "source control worker closed"}}) {
+    window_->state().translation_running = true;
+    if (c.speak) {
+      speak_ready();
+    } else {
+      start_.routes->virtual_mic_ready = false;
+      listen_ready();
+      source_requests_.reset();
+    }
+    int stops = 0;
+    window_->on_stop_translation([&] { ++stops; });
+    start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
+    EXPECT_EQ(window_->state().notice_text, c.notice);
+    EXPECT_FALSE(window_->state().translation_running);
+    EXPECT_EQ(stops, 1);
+  }
+}
+
+TEST_F(MeetingStartHandler, BlockedStartsShowTheirReasonAndAction) {
+  struct Case {
+    std::uint8_t readiness;
+    const char* notice;
+    std::vector<std::string> changes;
+    std::vector<std::string> callbacks;
+  };
+  std::vector<std::string> invoked;
+  window_->on_prepare_sign_in([&] { invoked.push_back("prepare_sign_in"); });
+  window_->on_sync_account([&] { invoked.push_back("sync_account"); });
+  window_->state().qwen_workspace_id_text = "ws-1";
+  for (const Case& c : {
+           Case{0, "需要登录", {"sign_in_dialog_open=true"}, {"prepare_sign_in"}},
+           Case{1, "所选模型价格暂不可用", {}, {}},
+           Case{2, "余额不足", {"open_account_settings()", "account_message=余额不足，请前往网页充值"}, {"sync_account"}},
+           Case{4, "请配置个人密钥", {"workspace_id_draft=ws-1", "personal_key_editor_open=true"}, {}},
+       }) {
+    window_->clear_record();
+    invoked.clear();
+    window_->state().translation_running = true;
+    EXPECT_TRUE(show_start_blocked(*window_, c.readiness));
+    std::vector<std::string> expected{"translation_running=false", "status_text=准备就绪",
+                                      std::string("notice_text=") + c.notice};
+    expected.insert(expected.end(), c.changes.begin(), c.changes.end());
+    EXPECT_EQ(window_->record(), expected);
+    EXPECT_EQ(invoked, c.callbacks);
+  }
+  EXPECT_FALSE(show_start_blocked(*window_, 5));
+}
+
+TEST_F(MeetingStartHandler, GuardsLeaveTheMeetingIdle) {
+  listen_ready();
+  struct Case {
+    bool preparing;
+    bool venue;
+    const char* notice;
+  };
+  for (const Case& c : {Case{true, false, ""}, Case{false, true, "请先停止会场口译"}}) {
+    window_->state().audio_preparing = c.preparing;
+    window_->state().venue_running = c.venue;
+    window_->state().translation_running = true;
+    window_->state().notice_text = "";
+    begin_meeting_session(weak_, start_);
+    EXPECT_FALSE(window_->state().translation_running);
+    EXPECT_EQ(window_->state().notice_text, c.notice);
+  }
+  EXPECT_TRUE(queued_stops().empty());
+  EXPECT_TRUE(record_directions().empty());
+}
+
+TEST_F(MeetingStartHandler, WithoutAnAccountServiceTheStartAsksForSignIn) {
+  listen_ready();
+  window_->state().translation_running = true;
+  begin_meeting_session(weak_, start_);
+  EXPECT_EQ(window_->state().notice_text, "需要登录");
+  EXPECT_TRUE(window_->state().sign_in_dialog_open);
+  EXPECT_TRUE(queued_stops().empty());
+}
+
+// Refuses every thread, as a system out of threads does.
+struct RefusingThreads final : WorkerThreads {
+  Status start_detached(std::function<void()>) override {
+    return fail(ErrorKind::Io, "Resource temporarily unavailable");
+  }
+};
+
+TEST_F(MeetingStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
+  FakeEnvironment environment;
+  environment.set("APPDATA", folder_.path().string());
+  SettingsStore store{environment};
+  audio_routing::WindowsRouteRegistry registry;
+  RefusingThreads threads;
+  auto dispatcher = std::make_shared<testing::ManualDispatcher>();
+  dispatcher->start();
+  start_.preflight = {dispatcher, nullptr, nullptr,
+                      std::make_shared<AudioSetupRoutes>(AudioSetupRoutes{*context_.settings, store, registry}),
+                      &threads};
+  start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
+  context_.settings->settings.listen_source = "meeting-bus";
+  auto& state = window_->state();
+  state.signed_in = true;
+  state.service_index = 3;
+  state.managed_access = false;
+  state.preflight_generation = 4;
+  state.translation_running = true;
+  int session_starts = 0;
+  window_->on_start_meeting_session([&] { ++session_starts; });
+
+  on_start_pressed(weak_, start_);
+  EXPECT_EQ(session_starts, 0);
+  EXPECT_FALSE(state.translation_running);
+  EXPECT_EQ(state.preflight_generation, 5);
+  EXPECT_TRUE(state.start_after_preflight);
+  EXPECT_EQ(state.pending_start_service_index, 3);
+  EXPECT_FALSE(state.pending_start_managed_access);
+  EXPECT_FALSE(state.pending_start_audio_key.empty());
+  EXPECT_TRUE(state.audio_preparing);
+  EXPECT_TRUE(state.hifi_configuring);
+  EXPECT_EQ(state.status_text, "正在准备音频…");
+
+  // The refused thread reports like a failed preflight, so the start does
+  // not stay busy.
+  log::Capture capture;
+  EXPECT_EQ(dispatcher->run_pending(), 1u);
+  EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_HIFI start_preflight_failed error=Resource temporarily").size(),
+            1u);
+  EXPECT_FALSE(state.audio_preparing);
+  EXPECT_FALSE(state.hifi_configuring);
+  EXPECT_FALSE(state.start_after_preflight);
+
+  // Without the funds for a session the start goes on at once.
+  state.balance_insufficient = true;
+  on_start_pressed(weak_, start_);
+  EXPECT_EQ(session_starts, 1);
+  EXPECT_EQ(state.preflight_generation, 5);
+  EXPECT_EQ(dispatcher->pending(), 0u);
+}
+
+TEST_F(MeetingStartHandler, TheStartControlDoesNothingWhileBusy) {
+  start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
+  int session_starts = 0;
+  window_->on_start_meeting_session([&] { ++session_starts; });
+  for (int busy = 0; busy < 2; ++busy) {
+    window_->state().audio_preparing = busy == 0;
+    window_->state().venue_running = busy == 1;
+    window_->state().translation_running = true;
+    on_start_pressed(weak_, start_);
+    EXPECT_FALSE(window_->state().translation_running);
+  }
+  EXPECT_EQ(session_starts, 0);
+}
+
+}  // namespace
+}  // namespace kelvra::app

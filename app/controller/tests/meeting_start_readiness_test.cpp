@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/controller/meeting_start_handler.h"
+#include "app/controller/tests/meeting_handler_fixture.h"
+#include "app/managed/tests/managed_fixture.h"
+
+namespace kelvra::app {
+namespace {
+
+using providers::ProviderKind;
+
+// Starts against the local account service's signed-in profile: 0.1 per
+// minute for Doubao and Qwen over a 60 s reserve window, so a start needs
+// 100,000 micro-units.
+class MeetingStartReadiness : public managed::ManagedTest, protected MeetingStartObjects {
+ protected:
+  void SetUp() override {
+    ManagedTest::SetUp();
+    start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
+    start_.account->service = *service;
+    listen_ready();
+  }
+  void sign_in_with_funds(std::int64_t micro) {
+    auto profile = nlohmann::json::parse(kelvra::testing::profile_body("u1"));
+    profile["wallet"]["balance_micro"] = micro;
+    profile["wallet"]["available_micro"] = micro;
+    sign_in(*service, "u1", profile.dump());
+  }
+};
+
+TEST_F(MeetingStartReadiness, EachBlockShowsItsReasonAndOnlyAReadyAccountStarts) {
+  struct Case {
+    ProviderKind service;
+    bool personal;
+    bool key;
+    std::int64_t funds;
+    const char* notice;
+  };
+  for (const Case& c : {
+           Case{ProviderKind::GeminiLiveTranslate, true, true, 10'000'000, "所选模型价格暂不可用"},
+           Case{ProviderKind::QwenLiveTranslate, true, false, 10'000'000, "请配置个人密钥"},
+           Case{ProviderKind::DoubaoAst, false, false, 99'999, "余额不足"},
+           Case{ProviderKind::DoubaoAst, false, false, 100'000, ""},
+       }) {
+    SCOPED_TRACE(c.notice);
+    sign_in_with_funds(c.funds);
+    start_.service->set(c.service);
+    start_.personal_keys->set(PersonalKeys{});
+    if (c.key) start_.personal_keys->with([&](PersonalKeys& keys) { keys[static_cast<std::size_t>(c.service)] = "k"; });
+    context_.settings->settings.access_mode = c.personal ? "personal_key" : "managed";
+    context_.settings->settings.access_mode_user_selected = true;
+    window_->state().translation_running = true;
+    window_->state().notice_text = "old";
+
+    begin_meeting_session(weak_, start_);
+
+    EXPECT_EQ(window_->state().notice_text, c.notice);
+    EXPECT_EQ(window_->state().managed_access, !c.personal);
+    EXPECT_EQ(start_.personal_key_mode->get(), c.personal);
+    const bool ready = *c.notice == '\0';
+    EXPECT_EQ(window_->state().translation_running, ready);
+    EXPECT_EQ(queued_stops().size(), ready ? 1u : 0u);
+    EXPECT_EQ((*context_.pending)[1].pending, ready);
+  }
+  EXPECT_TRUE(window_->state().personal_key_editor_open);
+  EXPECT_EQ(window_->state().account_message, "余额不足，请前往网页充值");
+  EXPECT_TRUE(active_record());
+}
+
+}  // namespace
+}  // namespace kelvra::app
