@@ -20,26 +20,29 @@ struct DiagRequest {
   inet_diag_req_v2 request;
 };
 
+// The four-tuple of one address family, seen from the far end.
+template <class SocketAddress, class Port, class Host>
+void fill_far_end(const sockaddr_storage& local, const sockaddr_storage& peer, Port SocketAddress::*port,
+                  Host SocketAddress::*host, inet_diag_sockid& id) {
+  static_assert(sizeof(Host) <= sizeof id.idiag_src);
+  const auto& ours = reinterpret_cast<const SocketAddress&>(local);
+  const auto& theirs = reinterpret_cast<const SocketAddress&>(peer);
+  id.idiag_sport = theirs.*port;
+  id.idiag_dport = ours.*port;
+  std::memcpy(id.idiag_src, &(theirs.*host), sizeof(Host));
+  std::memcpy(id.idiag_dst, &(ours.*host), sizeof(Host));
+}
+
 // Fills `id` with the four-tuple seen from the far end: its source is our
 // peer, its destination us. False for anything but TCP over IPv4 or IPv6.
 bool far_end_of(const sockaddr_storage& local, const sockaddr_storage& peer, inet_diag_sockid& id) {
   if (local.ss_family != peer.ss_family) return false;
   if (peer.ss_family == AF_INET) {
-    const auto& ours = reinterpret_cast<const sockaddr_in&>(local);
-    const auto& theirs = reinterpret_cast<const sockaddr_in&>(peer);
-    id.idiag_sport = theirs.sin_port;
-    id.idiag_dport = ours.sin_port;
-    std::memcpy(id.idiag_src, &theirs.sin_addr, sizeof theirs.sin_addr);
-    std::memcpy(id.idiag_dst, &ours.sin_addr, sizeof ours.sin_addr);
+    fill_far_end(local, peer, &sockaddr_in::sin_port, &sockaddr_in::sin_addr, id);
     return true;
   }
   if (peer.ss_family == AF_INET6) {
-    const auto& ours = reinterpret_cast<const sockaddr_in6&>(local);
-    const auto& theirs = reinterpret_cast<const sockaddr_in6&>(peer);
-    id.idiag_sport = theirs.sin6_port;
-    id.idiag_dport = ours.sin6_port;
-    std::memcpy(id.idiag_src, &theirs.sin6_addr, sizeof theirs.sin6_addr);
-    std::memcpy(id.idiag_dst, &ours.sin6_addr, sizeof ours.sin6_addr);
+    fill_far_end(local, peer, &sockaddr_in6::sin6_port, &sockaddr_in6::sin6_addr, id);
     return true;
   }
   return false;
