@@ -10,7 +10,9 @@
 
 #include <cstring>
 
+#include "base/atomic_file.h"
 #include "base/file_descriptor.h"
+#include "platform/linux/proc_net_tcp.h"
 
 namespace kelvra::platform {
 namespace {
@@ -54,16 +56,8 @@ bool same_socket(const inet_diag_sockid& a, const inet_diag_sockid& b) {
          std::memcmp(a.idiag_dst, b.idiag_dst, sizeof a.idiag_dst) == 0;
 }
 
-}  // namespace
-
-std::optional<uid_t> local_peer_user(int connected_socket) {
-  sockaddr_storage local{};
-  sockaddr_storage peer{};
-  socklen_t length = sizeof local;
-  if (::getsockname(connected_socket, reinterpret_cast<sockaddr*>(&local), &length) != 0) return std::nullopt;
-  length = sizeof peer;
-  if (::getpeername(connected_socket, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return std::nullopt;
-
+// The far end's owner as the kernel's socket diagnostics report it.
+std::optional<uid_t> diagnostics_owner(const sockaddr_storage& local, const sockaddr_storage& peer) {
   DiagRequest message{};
   message.header.nlmsg_len = sizeof message;
   message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
@@ -101,6 +95,32 @@ std::optional<uid_t> local_peer_user(int connected_socket) {
     return static_cast<uid_t>(found->idiag_uid);
   }
   return std::nullopt;
+}
+
+// The same from the text tables, for systems that keep socket diagnostics
+// from us (some sandboxes do).
+std::optional<uid_t> proc_table_owner(const sockaddr_storage& local, const sockaddr_storage& peer) {
+  constexpr std::size_t table_limit = 64 * 1024 * 1024;
+  auto table = read_regular_file(peer.ss_family == AF_INET6 ? "/proc/net/tcp6" : "/proc/net/tcp", table_limit);
+  if (!table || !table->has_value()) return std::nullopt;
+  return linux_proc::proc_net_tcp_owner(**table, linux_proc::proc_net_endpoint(peer),
+                                        linux_proc::proc_net_endpoint(local));
+}
+
+}  // namespace
+
+std::optional<uid_t> local_peer_user(int connected_socket) {
+  sockaddr_storage local{};
+  sockaddr_storage peer{};
+  socklen_t length = sizeof local;
+  if (::getsockname(connected_socket, reinterpret_cast<sockaddr*>(&local), &length) != 0) return std::nullopt;
+  length = sizeof peer;
+  if (::getpeername(connected_socket, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return std::nullopt;
+  if (local.ss_family != peer.ss_family || (peer.ss_family != AF_INET && peer.ss_family != AF_INET6)) {
+    return std::nullopt;
+  }
+  if (auto owner = diagnostics_owner(local, peer)) return owner;
+  return proc_table_owner(local, peer);
 }
 
 bool local_peer_is_this_user(int connected_socket) {
