@@ -1,5 +1,6 @@
 #include "net/http_client.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -158,7 +159,8 @@ awaitable<Result<HttpReply>> exchange(const HttpRequest& request, const Destinat
   if (write_ec) co_return network_failure("send", write_ec);
 
   const std::size_t body_limit = request.body_limit.value_or(http_body_limit);
-  boost::beast::flat_buffer buffer(body_limit + read_buffer_margin);
+  const std::size_t buffer_limit = std::max(body_limit, body_limit + read_buffer_margin);  // no wrap-around
+  boost::beast::flat_buffer buffer(buffer_limit);
   http::response_parser<http::string_body> parser;
   parser.body_limit(body_limit);
   auto [head_ec, head_bytes] = co_await http::async_read_header(*stream, buffer, parser);
