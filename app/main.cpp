@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "app/list_audio_devices.h"
-#include "app/settings_store.h"
+#include "app/store/settings_store.h"
 #include "app/window_startup.h"
 #include "base/environment.h"
 #include "base/log.h"
