@@ -16,6 +16,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr mode_t group_and_other_bits = S_IRWXG | S_IRWXO;
+
+// The reads shared by the plain and the private file reader, on a file
+// already opened and checked to be regular.
+Result<std::optional<std::string>> read_opened_file(const FileDescriptor& fd, const struct stat& info,
+                                                    const fs::path& path, std::size_t max_bytes) {
+  if (static_cast<std::uint64_t>(info.st_size) > max_bytes) {
+    return fail(make_error(ErrorKind::Io,
+                           fmt::format("{} is larger than {} bytes", path.string(), max_bytes)));
+  }
+  std::string text;
+  text.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(file_error("cannot read", path, errno));
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    // The file may grow while it is read.
+    if (text.size() > max_bytes) {
+      return fail(make_error(ErrorKind::Io,
+                             fmt::format("{} is larger than {} bytes", path.string(), max_bytes)));
+    }
+  }
+  return std::optional<std::string>(std::move(text));
+}
+
 }  // namespace
 
 Error file_error(std::string_view action, const fs::path& path, int error_number) {
@@ -41,26 +69,31 @@ Result<std::optional<std::string>> read_regular_file(const fs::path& path, std::
   if (!S_ISREG(info.st_mode)) {
     return fail(make_error(ErrorKind::Io, fmt::format("{} is not a regular file", path.string())));
   }
-  if (static_cast<std::uint64_t>(info.st_size) > max_bytes) {
-    return fail(make_error(ErrorKind::Io,
-                           fmt::format("{} is larger than {} bytes", path.string(), max_bytes)));
-  }
-  std::string text;
-  text.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail(file_error("cannot read", path, errno));
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    // The file may grow while it is read.
-    if (text.size() > max_bytes) {
-      return fail(make_error(ErrorKind::Io,
-                             fmt::format("{} is larger than {} bytes", path.string(), max_bytes)));
+  return read_opened_file(fd, info, path, max_bytes);
+}
+
+Result<std::optional<std::string>> read_private_file(const fs::path& path, std::size_t max_bytes) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+  if (!fd.valid()) {
+    if (errno == ENOENT) return std::optional<std::string>{};
+    if (errno == ELOOP) {
+      return fail(make_error(ErrorKind::Io, fmt::format("{} is a symbolic link, not the file itself", path.string())));
     }
+    return fail(file_error("cannot open", path, errno));
   }
-  return std::optional<std::string>(std::move(text));
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return fail(file_error("cannot inspect", path, errno));
+  if (!S_ISREG(info.st_mode)) {
+    return fail(make_error(ErrorKind::Io, fmt::format("{} is not a regular file", path.string())));
+  }
+  if (info.st_uid != ::geteuid()) {
+    return fail(make_error(ErrorKind::Io, fmt::format("{} belongs to another user", path.string())));
+  }
+  if ((info.st_mode & group_and_other_bits) != 0) {
+    return fail(make_error(ErrorKind::Io, fmt::format("{} is open to other users (mode {:o})", path.string(),
+                                                      info.st_mode & 07777)));
+  }
+  return read_opened_file(fd, info, path, max_bytes);
 }
 
 Status write_temporary_file(const fs::path& temporary, std::string_view bytes, TemporaryCreation creation) {
@@ -95,7 +128,7 @@ Status replace_file(const fs::path& target, const fs::path& temporary, std::stri
 
 Status create_private_folder(const fs::path& folder) {
   struct stat info {};
-  if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return {};
+  if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return check_private_folder(folder);
   fs::path partial;
   for (const fs::path& part : folder) {
     partial /= part;
@@ -109,6 +142,25 @@ Status create_private_folder(const fs::path& folder) {
   }
   if (::stat(folder.c_str(), &info) != 0) return fail(file_error("cannot create", folder, errno));
   if (!S_ISDIR(info.st_mode)) return fail(file_error("cannot create", folder, ENOTDIR));
+  return check_private_folder(folder);
+}
+
+Status check_private_folder(const fs::path& folder) {
+  // Opened, then checked and narrowed through the descriptor: what is
+  // checked is what gets changed.
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) {
+    if (errno == ENOENT) return {};
+    return fail(file_error("cannot open", folder, errno));
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return fail(file_error("cannot inspect", folder, errno));
+  if (info.st_uid != ::geteuid()) {
+    return fail(make_error(ErrorKind::Io, fmt::format("{} belongs to another user", folder.string())));
+  }
+  if ((info.st_mode & group_and_other_bits) != 0 && ::fchmod(fd.get(), 0700) != 0) {
+    return fail(file_error("cannot restrict", folder, errno));
+  }
   return {};
 }
 

@@ -20,6 +20,11 @@ namespace kelvra {
 // folder, a named pipe, a device, a file larger than `max_bytes`.
 Result<std::optional<std::string>> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes);
 
+// Like read_regular_file, for a file that must be this user's alone (a key):
+// a symbolic link is not followed but refused, and so is a file owned by
+// another user or with any group or other permission bit.
+Result<std::optional<std::string>> read_private_file(const std::filesystem::path& path, std::size_t max_bytes);
+
 enum class TemporaryCreation {
   // A file left by an earlier failed write is truncated and reused.
   Reuse,
@@ -46,8 +51,15 @@ Status replace_file(const std::filesystem::path& target, const std::filesystem::
                     std::string_view bytes, TemporaryCreation creation);
 
 // Creates `folder` with any missing parents; every folder it creates is
-// made 0700. Existing folders are left as they are.
+// made 0700. An existing `folder` must pass check_private_folder; its
+// existing parents are left as they are.
 Status create_private_folder(const std::filesystem::path& folder);
+
+// For a folder of this program's that exists: it must be a folder (a link
+// to one is followed) owned by this user; group and other permission bits
+// are taken away (mode 0700), since anyone who can write there could plant
+// files. A missing folder passes.
+Status check_private_folder(const std::filesystem::path& folder);
 
 // Kind Io: "<action> <path>: <system message>".
 Error file_error(std::string_view action, const std::filesystem::path& path, int error_number);

@@ -1,7 +1,10 @@
 #include "base/unicode_text.h"
 
+#include <fmt/format.h>
 #include <locale.h>
 #include <wctype.h>
+
+#include <cstdint>
 
 #include "base/unicode.h"
 
@@ -78,6 +81,43 @@ std::string_view first_bytes_whole(std::string_view text, std::size_t max_bytes)
   std::size_t end = max_bytes;
   for (int step = 0; step < 3 && end > 0 && continues(end); ++step) --end;
   return text.substr(0, continues(end) ? max_bytes : end);
+}
+
+namespace {
+
+bool needs_escape(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || c == 0x2028 ||
+         c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+}  // namespace
+
+std::string quoted_literal(std::string_view text) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size();) {
+    const auto decoded = decode_utf8_at(text, i);
+    if (!decoded) {
+      out += fmt::format("\\x{{{:x}}}", static_cast<unsigned char>(text[i]));
+      ++i;
+      continue;
+    }
+    const char32_t c = decoded->code_point;
+    switch (c) {
+      case U'"': out += "\\\""; break;
+      case U'\\': out += "\\\\"; break;
+      case U'\n': out += "\\n"; break;
+      case U'\r': out += "\\r"; break;
+      case U'\t': out += "\\t"; break;
+      default:
+        if (needs_escape(c)) {
+          out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
+        } else {
+          out.append(text.substr(i, decoded->length));
+        }
+    }
+    i += decoded->length;
+  }
+  return out + "\"";
 }
 
 }  // namespace kelvra

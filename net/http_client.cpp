@@ -1,5 +1,6 @@
 #include "net/http_client.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -79,10 +80,34 @@ Failure<Error> network_failure(std::string_view step, const boost::system::error
   return fail(ErrorKind::Network, std::string(step) + ": " + ec.message());
 }
 
+// Room for the reply head and one read beside the body itself. The read
+// buffer holds only bytes not yet parsed, so a reply that stays within the
+// body limit never needs more; an endless chunk-size line, chunk extension
+// or trailer (which Beast does not limit) fails here.
+constexpr std::size_t read_buffer_margin = 64 * 1024;
+
 // What one exchange got so far; kept outside it, so the part that arrived
 // before the time limit survives the exchange being cancelled.
 struct Progress {
   std::optional<HttpReply> head;
+  // The open connection while the exchange holds one. Cancelling a read
+  // that keeps receiving does not end it (each read completes at once), so
+  // the timer closes the connection when it wins.
+  TcpStream* connection = nullptr;
+};
+
+// Clears Progress::connection when the exchange lets go of its stream.
+class ConnectionInProgress {
+ public:
+  ConnectionInProgress(Progress& progress, TcpStream& connection) : progress_(progress) {
+    progress_.connection = &connection;
+  }
+  ~ConnectionInProgress() { progress_.connection = nullptr; }
+  ConnectionInProgress(const ConnectionInProgress&) = delete;
+  ConnectionInProgress& operator=(const ConnectionInProgress&) = delete;
+
+ private:
+  Progress& progress_;
 };
 
 awaitable<Result<TcpStream>> open_connection(const Destination& destination, const Environment& environment) {
@@ -110,8 +135,10 @@ awaitable<Result<HttpReply>> exchange(const HttpRequest& request, const Destinat
   if (!connection) co_return fail(std::move(connection.error()));
 
   std::optional<MaybeTlsStream> stream;
+  std::optional<ConnectionInProgress> in_progress;
   if (destination.tls) {
     stream.emplace(std::move(*connection), make_tls_client_context());
+    in_progress.emplace(progress, stream->tcp());
     if (auto ec = prepare_tls_client(*stream->tls(), strip_brackets(destination.host))) {
       co_return network_failure("TLS", ec);
     }
@@ -119,6 +146,7 @@ awaitable<Result<HttpReply>> exchange(const HttpRequest& request, const Destinat
     if (ec) co_return network_failure("TLS handshake", ec);
   } else {
     stream.emplace(std::move(*connection));
+    in_progress.emplace(progress, stream->tcp());
   }
 
   http::request<http::string_body> message(request.method, destination.target, 11);
@@ -130,9 +158,11 @@ awaitable<Result<HttpReply>> exchange(const HttpRequest& request, const Destinat
   auto [write_ec, written] = co_await http::async_write(*stream, message);
   if (write_ec) co_return network_failure("send", write_ec);
 
-  boost::beast::flat_buffer buffer;
+  const std::size_t body_limit = request.body_limit.value_or(http_body_limit);
+  const std::size_t buffer_limit = std::max(body_limit, body_limit + read_buffer_margin);  // no wrap-around
+  boost::beast::flat_buffer buffer(buffer_limit);
   http::response_parser<http::string_body> parser;
-  parser.body_limit(request.body_limit.value_or(http_body_limit));
+  parser.body_limit(body_limit);
   auto [head_ec, head_bytes] = co_await http::async_read_header(*stream, buffer, parser);
   // A head that announces a body over the limit fails here already, with
   // the head read.
@@ -146,7 +176,8 @@ awaitable<Result<HttpReply>> exchange(const HttpRequest& request, const Destinat
   boost::system::error_code body_ec = head_ec;
   if (!body_ec) std::tie(body_ec, std::ignore) = co_await http::async_read(*stream, buffer, parser);
   if (body_ec) {
-    reply.body_failure = body_ec == http::error::body_limit ? "reply body too large" : body_ec.message();
+    const bool too_large = body_ec == http::error::body_limit || body_ec == http::error::buffer_overflow;
+    reply.body_failure = too_large ? "reply body too large" : body_ec.message();
   } else {
     reply.body = std::move(parser.get().body());
   }
@@ -165,7 +196,12 @@ awaitable<Result<HttpReply>> HttpClient::send(HttpRequest request) const {
   auto executor = co_await boost::asio::this_coro::executor;
   SteadyTimer limit(executor, request.time_limit.value_or(time_limit_));
   Progress progress;
-  auto outcome = co_await (exchange(request, *destination, environment_, progress) || limit.async_wait());
+  auto expire = [](SteadyTimer& limit, Progress& progress) -> awaitable<void> {
+    auto [ec] = co_await limit.async_wait();
+    if (ec || !progress.connection) co_return;
+    progress.connection->close();
+  };
+  auto outcome = co_await (exchange(request, *destination, environment_, progress) || expire(limit, progress));
   if (outcome.index() == 0) co_return std::move(std::get<0>(outcome));
   if (!progress.head) co_return fail(ErrorKind::Timeout, "no reply within the time limit");
   HttpReply reply = std::move(*progress.head);

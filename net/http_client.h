@@ -52,7 +52,9 @@ struct HttpReply {
 // (net/system_proxy.h), by an HTTP CONNECT tunnel.
 //
 // The time limit counts from the start of connecting until the whole body
-// has been read. Copies share nothing; any thread may send, each request on
+// has been read; when it passes, the connection is closed, however busy.
+// Nothing that comes in is buffered beyond the body limit and a small
+// margin, whatever the reply's framing. Copies share nothing; any thread may send, each request on
 // the calling coroutine's executor.
 class HttpClient {
  public:

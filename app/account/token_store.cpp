@@ -1,7 +1,9 @@
 #include "app/account/token_store.h"
 
-#include <cerrno>
+#include <fmt/format.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <boost/url/parse.hpp>
 
@@ -12,6 +14,7 @@
 #include "base/atomic_file.h"
 #include "base/digest.h"
 #include "base/unicode.h"
+#include "base/uuid.h"
 
 namespace kelvra::app::account {
 namespace {
@@ -42,6 +45,7 @@ Result<std::optional<std::string>> read_token_file(const Environment& environmen
                                                    boost::urls::url_view base_url) {
   auto path = token_file_path(environment, base_url);
   if (!path) return fail(std::move(path.error()));
+  if (auto status = check_private_folder(path->parent_path()); !status) return fail(std::move(status.error()));
   auto blob = read_regular_file(*path, max_token_file_bytes);
   if (!blob) return fail(std::move(blob.error()));
   if (!blob->has_value()) return std::optional<std::string>();
@@ -58,14 +62,13 @@ Status store_token_file(const Environment& environment, const platform::SecretSt
   if (auto status = create_private_folder(path->parent_path()); !status) return status;
   auto blob = secrets.protect(token);
   if (!blob) return fail(std::move(blob.error()));
-  fs::path temporary = *path;
-  temporary += ".tmp";
-  // A left-over temporary file may have been made with wider rights; a new
-  // one is created 0600.
-  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) {
-    return fail(file_error("cannot remove", temporary, errno));
-  }
-  return replace_file(*path, temporary, *blob, TemporaryCreation::Exclusive);
+  // A name of its own per save: two programs saving at once must neither
+  // remove nor rename each other's half-written file.
+  const fs::path temporary = path->parent_path() / fmt::format("{}.{}.{}.tmp", path->filename().string(), ::getpid(),
+                                                                new_uuid_v4().to_simple_string());
+  Status saved = replace_file(*path, temporary, *blob, TemporaryCreation::Exclusive);
+  if (!saved) ::unlink(temporary.c_str());
+  return saved;
 }
 
 Status delete_token_file(const Environment& environment, boost::urls::url_view base_url) {

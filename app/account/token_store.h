@@ -33,9 +33,11 @@ Result<std::optional<std::string>> read_token_file(const Environment& environmen
                                                    const platform::SecretStore& secrets,
                                                    boost::urls::url_view base_url);
 
-// Protects `token` and replaces the file through "<name>.tmp" (created
-// 0600 and flushed before the rename) in the data folder, which is created
-// 0700 when missing. A failure leaves the old file as it was.
+// Protects `token` and replaces the file through "<name>.<pid>.<id>.tmp"
+// (a new name per save, created 0600 and flushed before the rename) in the
+// data folder, which is created 0700 when missing. A failure leaves the old
+// file as it was and removes the temporary one. The data folder must be
+// this user's (base/atomic_file.h: check_private_folder), for reading too.
 Status store_token_file(const Environment& environment, const platform::SecretStore& secrets,
                         boost::urls::url_view base_url, std::string_view token);
 

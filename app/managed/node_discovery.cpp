@@ -17,6 +17,7 @@
 #include "app/managed/node_rules.h"
 #include "base/log.h"
 #include "base/task.h"
+#include "base/unicode_text.h"
 
 namespace kelvra::app::managed {
 namespace {
@@ -37,28 +38,6 @@ std::int64_t whole_seconds_since(Clock::time_point then, Clock::time_point now) 
 
 std::int64_t whole_ms_since(Clock::time_point then, Clock::time_point now) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(now - then).count();
-}
-
-// As a quoted string literal: backslash escapes for quotes, backslashes and
-// control characters, so a reason cannot break the log line.
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-          out += fmt::format("\\u{{{:x}}}", static_cast<unsigned>(static_cast<unsigned char>(c)));
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
 }
 
 std::optional<std::uint64_t> declared_length(const net::HttpReply& reply) {
@@ -263,7 +242,7 @@ boost::asio::awaitable<Result<ServiceNode>> discover_translation_node(const Acco
                                         run.node_preference == NodePreference::Auto, provider};
   });
   log::failure("KELVRA_START phase=node cached=false elapsed_ms={}", whole_ms_since(started, service.now()));
-  log::status("KELVRA_NODE {} reason={}", chosen->node_id, quoted(list->reason));
+  log::status("KELVRA_NODE {} reason={}", chosen->node_id, quoted_literal(list->reason));
 
   if (run.node_preference == NodePreference::Auto && run.live_uses != 0) {
     service.with_state([&](AccountState& state) {

@@ -27,6 +27,7 @@ Result<fs::path> credentials_file_path(const Environment& environment) {
 Result<Credentials> load_credentials(const Environment& environment, const platform::SecretStore& secrets) {
   auto path = credentials_file_path(environment);
   if (!path) return fail(std::move(path.error()));
+  if (auto status = check_private_folder(path->parent_path()); !status) return fail(std::move(status.error()));
   // Only a file that is not there means "no keys": any other failure must
   // keep the caller from saving over a file it could not read.
   auto blob = read_regular_file(*path, max_file_bytes);

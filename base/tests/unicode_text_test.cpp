@@ -35,5 +35,28 @@ TEST(UnicodeText, LowerCaseIgnoresTheLocaleAndCutsByCharacters) {
   EXPECT_EQ(first_characters("ab", 5), "ab");
 }
 
+TEST(UnicodeText, QuotedLiteralEscapesWhatCouldChangeHowALineReads) {
+  struct Row {
+    const char* text;
+    const char* quoted;
+  };
+  const Row rows[] = {
+      {"geoip", "\"geoip\""},
+      {"", "\"\""},
+      {"a\"b\\c", "\"a\\\"b\\\\c\""},
+      {"l1\nl2\r\t", "\"l1\\nl2\\r\\t\""},
+      {"\x01\x1b[31m\x7f", "\"\\u{1}\\u{1b}[31m\\u{7f}\""},
+      {"\u0085next\u009b2J", "\"\\u{85}next\\u{9b}2J\""},                 // C1 controls
+      {"ok\u202egnp.exe", "\"ok\\u{202e}gnp.exe\""},                          // right-to-left override
+      {"\u202a\u202b\u202c\u202d", "\"\\u{202a}\\u{202b}\\u{202c}\\u{202d}\""},
+      {"\u2066\u2067\u2068\u2069", "\"\\u{2066}\\u{2067}\\u{2068}\\u{2069}\""},  // isolates
+      {"\u200e\u200f\u061c", "\"\\u{200e}\\u{200f}\\u{61c}\""},          // direction marks
+      {"a\u2028b\u2029\ufeff", "\"a\\u{2028}b\\u{2029}\\u{feff}\""},
+      {"\u5730\u533a \u00e9 \u200d", "\"\u5730\u533a \u00e9 \u200d\""},  // ordinary text stays
+      {"\xff\xe3\x80", "\"\\x{ff}\\x{e3}\\x{80}\""},
+  };
+  for (const Row& row : rows) EXPECT_EQ(quoted_literal(row.text), row.quoted) << row.text;
+}
+
 }  // namespace
 }  // namespace kelvra

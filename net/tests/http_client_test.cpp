@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/streambuf.hpp>
+#include <boost/asio/write.hpp>
+
 #include "net/http_status.h"
+#include "net/maybe_tls_stream.h"
 #include "testing/connect_proxy.h"
 #include "testing/http_test_server.h"
+#include "testing/loopback_listener.h"
 #include "testing/run_coroutine.h"
 #include "testing/test_certificates.h"
+#include "testing/wait_until.h"
 
 namespace kelvra::net {
 namespace {
@@ -52,6 +59,120 @@ TEST(HttpClient, RedirectsAreRepliesAndFailedHandshakesFail) {
   EXPECT_TRUE(server.requests_for("/new").empty());
   // Plain HTTP spoken to a server that expects TLS is refused, not retried.
   EXPECT_TRUE(fetch(client, "https://127.0.0.1:" + std::to_string(server.port()) + "/old").starts_with("failed: "));
+}
+
+// A hostile server: to every request it answers a chunked 200 head, then
+// `start`, then `piece` again and again until the client goes away or
+// `cap` bytes are out. How many it sent shows what the client took in.
+class FloodServer {
+ public:
+  FloodServer(bool tls, std::string start, std::string piece, std::size_t cap)
+      : tls_(tls ? kelvra::testing::server_tls_context(kelvra::testing::test_certificates().server) : nullptr),
+        start_(std::move(start)),
+        piece_(std::move(piece)),
+        cap_(cap),
+        listener_([this](TcpSocket socket) { return serve(std::move(socket)); }) {}
+
+  std::string url() const { return (tls_ ? "https://localhost:" : "http://127.0.0.1:") + std::to_string(listener_.port()) + "/"; }
+  // The bytes sent once the flood has ended; nothing before.
+  std::optional<std::size_t> sent() const {
+    return listener_.read([&] { return ended_ ? std::optional<std::size_t>(sent_) : std::nullopt; });
+  }
+  std::size_t cap() const { return cap_; }
+
+ private:
+  boost::asio::awaitable<void> serve(TcpSocket socket) {
+    std::optional<MaybeTlsStream> stream;
+    if (tls_) {
+      stream.emplace(TcpStream(std::move(socket)), tls_);
+      auto [ec] = co_await stream->tls()->async_handshake(boost::asio::ssl::stream_base::server);
+      if (ec) co_return;
+    } else {
+      stream.emplace(TcpStream(std::move(socket)));
+    }
+    boost::asio::streambuf request;
+    auto [read_ec, n] = co_await boost::asio::async_read_until(*stream, request, "\r\n\r\n");
+    if (read_ec) co_return;
+    std::size_t sent = 0;
+    std::string first = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + start_;
+    auto [ec, written] = co_await boost::asio::async_write(*stream, boost::asio::buffer(first));
+    sent += written;
+    while (!ec && sent < cap_) {
+      std::tie(ec, written) = co_await boost::asio::async_write(*stream, boost::asio::buffer(piece_));
+      sent += written;
+    }
+    listener_.record([&] {
+      sent_ = sent;
+      ended_ = true;
+    });
+  }
+
+  std::shared_ptr<boost::asio::ssl::context> tls_;
+  std::string start_;
+  std::string piece_;
+  std::size_t cap_;
+  std::size_t sent_ = 0;  // guarded by the listener
+  bool ended_ = false;
+  kelvra::testing::LoopbackListener listener_;
+};
+
+// The body or the body's failure, for one GET.
+std::string fetch_body(const HttpClient& client, std::string url, HttpRequest request = {}) {
+  return kelvra::testing::run_coroutine([&]() -> boost::asio::awaitable<std::string> {
+    request.url = std::move(url);
+    auto reply = co_await client.send(std::move(request));
+    if (!reply) co_return "failed: " + reply.error().user_text;
+    co_return reply->body.value_or("<" + reply->body_failure + ">");
+  }());
+}
+
+TEST(HttpClient, EndlessChunkLinesStopAtTheReadBufferLimit) {
+  kelvra::testing::trust_test_ca();
+  const std::string piece(64 * 1024, 'a');
+  struct Flood {
+    const char* name;
+    std::string start;
+    std::string piece;
+  };
+  const Flood floods[] = {
+      {"chunk-size line", "", std::string(64 * 1024, '0')},
+      {"chunk extension", "1;x=", piece},
+      {"trailer", "1\r\nb\r\n0\r\nX-Trailer: ", piece},
+  };
+  FakeEnvironment environment;
+  const HttpClient client(environment, 60s);
+  for (bool tls : {false, true}) {
+    for (const Flood& flood : floods) {
+      SCOPED_TRACE(std::string(flood.name) + (tls ? " over TLS" : ""));
+      FloodServer server(tls, flood.start, flood.piece, 512 * 1024 * 1024);
+      EXPECT_EQ(fetch_body(client, server.url()), "<reply body too large>");
+      ASSERT_TRUE(kelvra::testing::wait_until([&] { return server.sent().has_value(); }));
+      // The body limit plus the socket buffers of both ends, far below the cap.
+      EXPECT_LT(*server.sent(), 64u * 1024 * 1024);
+    }
+  }
+}
+
+TEST(HttpClient, TimeLimitEndsAReadThatKeepsReceiving) {
+  kelvra::testing::trust_test_ca();
+  // Valid one-byte chunks behind long extensions: every line stays short and
+  // the body grows slowly, so only the time limit can end the reply.
+  const std::string chunk = "1;" + std::string(4000, 'x') + "\r\nb\r\n";
+  std::string piece;
+  while (piece.size() < 64 * 1024) piece += chunk;
+  FakeEnvironment environment;
+  const HttpClient client(environment, 60s);
+  for (bool tls : {false, true}) {
+    SCOPED_TRACE(tls ? "TLS" : "plain");
+    FloodServer server(tls, "", piece, std::size_t(4) * 1024 * 1024 * 1024);
+    HttpRequest request;
+    request.time_limit = 300ms;
+    request.body_limit = std::size_t(1) << 30;
+    EXPECT_EQ(fetch_body(client, server.url(), std::move(request)),
+              "<time limit reached while reading the reply body>");
+    ASSERT_TRUE(kelvra::testing::wait_until([&] { return server.sent().has_value(); }));
+    EXPECT_LT(*server.sent(), server.cap());
+  }
 }
 
 TEST(HttpStatus, PhrasesOfRfc9110) {

@@ -1,10 +1,12 @@
 #include "platform/linux/user_key_secret_store.h"
 
 #include <fmt/format.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 #include "base/atomic_file.h"
@@ -16,9 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Nothing when there is no key file yet.
+// Nothing when there is no key file yet. A key that anyone but this user
+// could have planted or read is refused, never used: a link in its place,
+// a file or folder of another owner, or a key open to group or others.
 Result<std::optional<SecretKey>> read_key(const fs::path& path) {
-  auto bytes = read_regular_file(path, SecretKey{}.size());
+  if (auto status = check_private_folder(path.parent_path()); !status) return fail(std::move(status.error()));
+  auto bytes = read_private_file(path, SecretKey{}.size());
   if (!bytes) return fail(std::move(bytes.error()));
   if (!bytes->has_value()) return std::optional<SecretKey>{};
   if ((*bytes)->size() != SecretKey{}.size()) {
@@ -30,6 +35,33 @@ Result<std::optional<SecretKey>> read_key(const fs::path& path) {
   return std::optional<SecretKey>(key);
 }
 
+// "user.<pid>.<id>.tmp": the name create_key gives a new key before linking it.
+std::string temporary_key_name() {
+  return fmt::format("user.{}.{}.tmp", ::getpid(), new_uuid_v4().to_simple_string());
+}
+
+// The process that made a temporary key file, from its name.
+std::optional<pid_t> temporary_key_maker(std::string_view name) {
+  constexpr std::string_view prefix = "user.";
+  constexpr std::string_view suffix = ".tmp";
+  if (!name.starts_with(prefix) || !name.ends_with(suffix)) return std::nullopt;
+  name.remove_prefix(prefix.size());
+  pid_t pid = 0;
+  auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+  if (error != std::errc() || end == name.data() || *end != '.' || pid <= 0) return std::nullopt;
+  return pid;
+}
+
+// Removes the temporary key files of first saves that were cut short: those
+// whose process has ended. A running one may still be about to link its own.
+void remove_abandoned_keys(const fs::path& folder) {
+  std::error_code error;
+  for (fs::directory_iterator entries(folder, error), end; !error && entries != end; entries.increment(error)) {
+    const auto maker = temporary_key_maker(entries->path().filename().string());
+    if (maker && ::kill(*maker, 0) != 0 && errno == ESRCH) ::unlink(entries->path().c_str());
+  }
+}
+
 // Writes a new key beside its final name and links it into place: link()
 // never replaces, so when two processes create a key at once both end up
 // with the one that won.
@@ -37,8 +69,7 @@ Result<SecretKey> create_key(const fs::path& path) {
   if (auto status = create_private_folder(path.parent_path()); !status) return fail(std::move(status.error()));
   auto key = new_secret_key();
   if (!key) return key;
-  const fs::path temporary =
-      path.parent_path() / fmt::format("user.{}.{}.tmp", ::getpid(), new_uuid_v4().to_simple_string());
+  const fs::path temporary = path.parent_path() / temporary_key_name();
   const std::string_view bytes(reinterpret_cast<const char*>(key->data()), key->size());
   if (auto status = write_temporary_file(temporary, bytes, TemporaryCreation::Exclusive); !status) {
     ::unlink(temporary.c_str());
@@ -88,6 +119,7 @@ Result<std::string> UserKeySecretStore::protect(std::string_view plain) const {
   auto path = key_path();
   if (!path) return fail(std::move(path.error()));
   auto key = read_key(*path);
+  if (key) remove_abandoned_keys(path->parent_path());
   if (key && !key->has_value()) {
     auto created = create_key(*path);
     if (!created) return fail(std::move(created.error()));

@@ -13,7 +13,11 @@ namespace kelvra::platform {
 // outside the data folder, so a copy of the data folder alone opens nothing.
 // The folder is 0700 and the key 0600; `protect` creates them on first use,
 // `unprotect` never does (without the key nothing can be opened). The key
-// is read from disk on every call and never cached.
+// is read from disk on every call and never cached. A key at a symbolic
+// link, of another owner, or open to group or others is refused, as is a
+// folder of another owner; a folder of ours that is wider is narrowed to
+// 0700. `protect` removes the temporary key files of interrupted first
+// saves.
 class UserKeySecretStore final : public SecretStore {
  public:
   explicit UserKeySecretStore(const Environment& environment);

@@ -61,8 +61,17 @@ Status XdgUrlOpener::launch(std::string_view address) {
   reap_finished();
   const std::string argument(address);
   char* argv[] = {program_.data(), const_cast<char*>(argument.c_str()), nullptr};
+  // The launcher and the browser it starts may live on long after us: they
+  // get none of our sockets (the sign-in callback listener, provider
+  // connections) nor any other descriptor above the standard three.
+  posix_spawn_file_actions_t actions;
+  if (int error = ::posix_spawn_file_actions_init(&actions); error != 0) {
+    return fail(ErrorKind::Io, browser_open_failed, system_error_text("start " + program_, error));
+  }
+  int error = ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   pid_t pid = 0;
-  const int error = ::posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv, environ);
+  if (error == 0) error = ::posix_spawnp(&pid, program_.c_str(), &actions, nullptr, argv, environ);
+  ::posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return fail(ErrorKind::Io, browser_open_failed, system_error_text("start " + program_, error));
 
   const auto status = wait_for_exit(pid, wait_);

@@ -12,7 +12,8 @@
 namespace kelvra::platform {
 
 // Hands the address to the desktop's launcher ("xdg-open"), started with
-// posix_spawnp and the address as its only argument, no shell in between.
+// posix_spawnp and the address as its only argument, no shell in between,
+// and no descriptor of ours above the standard three.
 // A launcher that exits with 0 within `wait` has opened the page; one
 // still running then counts as opened too (some desktops keep it alive with
 // the browser) and is reaped by a later call or the destructor, so no

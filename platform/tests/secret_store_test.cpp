@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <sstream>
 
@@ -141,6 +144,83 @@ TEST_F(UserKeySecretStoreTest, DamagedKeyFileOrNoHomeIsAnError) {
 
   const FakeEnvironment empty;
   EXPECT_FALSE(UserKeySecretStore(empty).protect("x").ok());
+}
+
+TEST_F(UserKeySecretStoreTest, KeyOthersCouldPlantOrReadIsRefused) {
+  struct Row {
+    const char* name;
+    bool needs_root;  // to hand a file to another user
+    std::function<void(const fs::path& key)> plant;
+    const char* refusal;
+  };
+  constexpr uid_t nobody = 65534;
+  const Row rows[] = {
+      {"link at the key path", false,
+       [](const fs::path& key) {
+         const fs::path planted = key.parent_path().parent_path() / "planted.key";
+         std::ofstream(planted, std::ios::binary) << std::string(32, 'k');
+         fs::permissions(planted, fs::perms::owner_read | fs::perms::owner_write);
+         fs::remove(key);
+         fs::create_symlink(planted, key);
+       },
+       "is a symbolic link"},
+      {"key open to others", false, [](const fs::path& key) { ::chmod(key.c_str(), 0666); },
+       "is open to other users (mode 666)"},
+      {"key readable by the group", false,
+       [](const fs::path& key) { fs::permissions(key, fs::perms::group_read, fs::perm_options::add); },
+       "is open to other users (mode 640)"},
+      {"key of another user", true, [&](const fs::path& key) { ASSERT_EQ(::chown(key.c_str(), nobody, nobody), 0); },
+       "belongs to another user"},
+      {"folder of another user", true,
+       [&](const fs::path& key) { ASSERT_EQ(::chown(key.parent_path().c_str(), nobody, nobody), 0); },
+       "belongs to another user"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.needs_root && ::geteuid() != 0) {
+      std::cout << "skipped without root: " << row.name << "\n";
+      continue;
+    }
+    testing::TemporaryFolder home;
+    FakeEnvironment environment{{"XDG_DATA_HOME", home.path().string()}};
+    UserKeySecretStore store(environment);
+    const std::string blob = store.protect("secret").value();
+    row.plant(store.key_path().value());
+    for (const auto& outcome : {store.unprotect(blob), store.protect("x")}) {
+      if (outcome.ok()) {
+        ADD_FAILURE() << "the key was used";
+        continue;
+      }
+      EXPECT_NE(outcome.error().user_text.find(row.refusal), std::string::npos) << outcome.error().user_text;
+    }
+  }
+}
+
+TEST_F(UserKeySecretStoreTest, OwnWideFolderIsNarrowedAndAbandonedTemporaryKeysGo) {
+  FakeEnvironment environment{{"XDG_DATA_HOME", folder_.path().string()}};
+  UserKeySecretStore store(environment);
+  const std::string blob = store.protect("secret").value();
+  const fs::path keys = store.key_path().value().parent_path();
+  fs::permissions(keys, fs::perms::all);
+
+  // One key file of a first save whose process died before linking it, one
+  // of a save still running (ours).
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const fs::path abandoned = keys / ("user." + std::to_string(ended) + ".0123abcd.tmp");
+  const fs::path running = keys / ("user." + std::to_string(::getpid()) + ".4567ef.tmp");
+  std::ofstream(abandoned) << std::string(32, 'k');
+  std::ofstream(running) << std::string(32, 'k');
+
+  EXPECT_EQ(store.unprotect(blob).value(), "secret");
+  struct stat info {};
+  ASSERT_EQ(::stat(keys.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_TRUE(store.protect("again").ok());
+  EXPECT_FALSE(fs::exists(abandoned));
+  EXPECT_TRUE(fs::exists(running));
 }
 
 }  // namespace

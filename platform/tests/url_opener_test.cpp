@@ -1,6 +1,8 @@
 #include "platform/url_opener.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -91,6 +93,29 @@ TEST_F(XdgUrlOpenerTest, LauncherStillRunningCountsAsOpened) {
   XdgUrlOpener opener(stub(1, /*hold=*/true).string(), 100ms);
   EXPECT_TRUE(opener.open_in_browser("https://example.test/"));
   fs::remove(folder.path() / "hold");
+}
+
+TEST_F(XdgUrlOpenerTest, LauncherInheritsNoDescriptorAboveTheStandardThree) {
+  // A socket without close-on-exec, as a listener or a connection of the
+  // program may be, at a number the launcher's shell leaves alone.
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(socket, 0);
+  constexpr int inherited = 60;
+  ASSERT_EQ(::dup2(socket, inherited), inherited);
+  ::close(socket);
+  const fs::path script = folder.path() / "launcher";
+  {
+    std::ofstream out(script);
+    out << "#!/bin/sh\n"
+        << "for fd in 0 1 2 " << inherited << "; do [ -e /proc/$$/fd/$fd ] && printf '%s ' $fd; done > '"
+        << (folder.path() / "args").string() << "'\n"
+        << "exit 0\n";
+  }
+  fs::permissions(script, fs::perms::owner_all);
+  XdgUrlOpener opener(script.string());
+  EXPECT_TRUE(opener.open_in_browser("https://example.test/"));
+  ::close(inherited);
+  EXPECT_EQ(recorded(), "0 1 2 ");
 }
 
 TEST(FakeUrlOpener, RecordsCheckedAddressesAndPlaysTheBrowser) {

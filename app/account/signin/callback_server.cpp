@@ -17,6 +17,7 @@
 #include "app/account/signin/callback_request.h"
 #include "app/account/sign_in_texts.h"
 #include "base/select.h"
+#include "platform/socket_peer_user.h"
 
 namespace kelvra::app::account {
 namespace {
@@ -32,6 +33,13 @@ bool loopback_peer(const net::TcpSocket& socket) {
   const ip::address address = peer.address();
   if (address.is_v4()) return (address.to_v4().to_uint() >> 24) == 127;
   return address.is_v6() && address.to_v6().is_loopback();
+}
+
+// Loopback is shared by every user of the machine, and the sign-in address
+// with its state stands in the world-readable command line of the browser:
+// only a connection of our own user may bring the callback.
+bool trusted_peer(net::TcpSocket& socket) {
+  return loopback_peer(socket) && platform::local_peer_is_this_user(socket.native_handle());
 }
 
 void close_quietly(net::TcpSocket& connection) {
@@ -247,7 +255,7 @@ awaitable<Result<ReceivedCallback>> wait_for_login_callback(std::chrono::nanosec
       }
       net::TcpSocket socket = std::move(*state->accepted_socket);
       state->accepted_socket.reset();
-      if (loopback_peer(socket)) {
+      if (trusted_peer(socket)) {
         start_handler(state, std::move(socket), expected_state, port, binding, limits);
       } else {
         boost::system::error_code ignored;

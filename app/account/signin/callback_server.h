@@ -50,8 +50,9 @@ boost::asio::awaitable<Result<CallbackListener>> open_callback_listener();
 // Accepts and reads connections until one brings a usable callback, the
 // deadline (now + `timeout`) passes ("登录超时，请返回 App 重新开始 Google 登录",
 // or "绑定超时，请返回 App 重试" with `binding`), or accepting fails
-// ("无法接收本机登录回调"). Connections from outside loopback are closed
-// unanswered. When several things are ready at once, the deadline wins,
+// ("无法接收本机登录回调"). Connections from outside loopback, or from a
+// socket of another user of this machine, are closed unanswered before
+// anything is read. When several things are ready at once, the deadline wins,
 // then a finished handler, then a new connection. However it ends, the
 // handlers still reading are cancelled (their connections closed without
 // a reply) and awaited. The listener stays open.

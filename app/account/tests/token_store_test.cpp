@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <thread>
 
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
@@ -66,7 +67,49 @@ TEST_F(TokenFileTest, StoresOnlyTheProtectedTokenPrivately) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   ASSERT_EQ(::stat(path().parent_path().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
-  EXPECT_FALSE(fs::exists(path().string() + ".tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(path().parent_path()), fs::directory_iterator()), 1)
+      << "no temporary file stays";
+}
+
+TEST_F(TokenFileTest, TwoProgramsSavingAtOnceBothSucceed) {
+  // Threads stand in for two programs: they share the data folder, and
+  // even the process id.
+  constexpr int saves = 100;
+  std::vector<std::string> failures[2];
+  std::thread savers[2];
+  for (int which = 0; which < 2; ++which) {
+    savers[which] = std::thread([&, which] {
+      for (int i = 0; i < saves; ++i) {
+        const std::string token = "refresh-" + std::to_string(which) + "-" + std::to_string(i);
+        if (Status saved = store_token_file(environment, secrets, base, token); !saved) {
+          failures[which].push_back(saved.error().user_text);
+        }
+      }
+    });
+  }
+  for (auto& saver : savers) saver.join();
+  EXPECT_TRUE(failures[0].empty()) << failures[0].size() << " failed, first: " << failures[0].front();
+  EXPECT_TRUE(failures[1].empty()) << failures[1].size() << " failed, first: " << failures[1].front();
+  const auto last = read_token_file(environment, secrets, base).value();
+  EXPECT_TRUE(last == "refresh-0-99" || last == "refresh-1-99") << last.value_or("<none>");
+  EXPECT_EQ(std::distance(fs::directory_iterator(path().parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(TokenFileTest, DataFolderMustBeThisUsers) {
+  ASSERT_TRUE(store_token_file(environment, secrets, base, "refresh"));
+  const fs::path data = path().parent_path();
+  fs::permissions(data, fs::perms::all);
+  EXPECT_EQ(read_token_file(environment, secrets, base).value(), "refresh");
+  struct stat info {};
+  ASSERT_EQ(::stat(data.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u) << "our own folder is narrowed";
+
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the folder to another user";
+  ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+  EXPECT_NE(read_error().find("belongs to another user"), std::string::npos) << read_error();
+  const Status stored = store_token_file(environment, secrets, base, "refresh-2");
+  ASSERT_FALSE(stored.ok());
+  EXPECT_NE(stored.error().user_text.find("belongs to another user"), std::string::npos);
 }
 
 TEST_F(TokenFileTest, UnreadableContentIsReported) {

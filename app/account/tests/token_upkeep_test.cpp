@@ -129,18 +129,36 @@ TEST_F(UpkeepTest, TokenFileChangedByAnotherInstanceStopsTheRefresh) {
   EXPECT_FALSE(std::filesystem::exists(token_path(service)));
 }
 
+// The user's secret store, except that protecting fails while `broken` is
+// set: a token write that fails after its read succeeded.
+class BreakableSecretStore final : public platform::SecretStore {
+ public:
+  explicit BreakableSecretStore(const platform::SecretStore& store) : store_(store) {}
+  Result<std::string> protect(std::string_view plain) const override {
+    if (broken) return fail(ErrorKind::Io, "protect: broken for the test");
+    return store_.protect(plain);
+  }
+  Result<std::string> unprotect(std::string_view blob) const override { return store_.unprotect(blob); }
+
+  std::atomic<bool> broken{false};
+
+ private:
+  const platform::SecretStore& store_;
+};
+
 TEST_F(UpkeepTest, FailedWriteIsRememberedAndRetriedAfterThirtySeconds) {
-  AccountService service = make_service();
+  BreakableSecretStore breakable(secrets);
+  auto created = create_account_service(AccountContext{environment, breakable, clock, timings});
+  ASSERT_TRUE(created.ok());
+  const AccountService service = std::move(created).value();
   store_token(service, "r0");
-  // A non-empty folder where the temporary file goes makes every write fail.
-  const auto temporary = token_path(service).string() + ".tmp";
-  std::filesystem::create_directories(temporary + "/inside");
+  breakable.broken = true;
   const std::string failure = ensure(service);
   EXPECT_NE(failure, "a1");
   EXPECT_EQ(posts(), 1u);
   EXPECT_FALSE(cached_access_token(service).has_value());
   EXPECT_EQ(ensure(service), failure);
-  std::filesystem::remove_all(temporary);
+  breakable.broken = false;
   clock.advance(29s);
   EXPECT_EQ(ensure(service), failure);
   clock.advance(2s);

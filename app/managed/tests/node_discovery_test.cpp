@@ -55,6 +55,16 @@ TEST_F(NodeDiscoveryTest, SameContextReturnsItsNodeWithoutRequestsLater) {
   EXPECT_EQ(failed.error().user_text, texts::run_connection_failed);
 }
 
+TEST_F(NodeDiscoveryTest, ReasonCannotRewriteTheNodeLine) {
+  const std::string reason = "geoip\u0085\u009b2K\u202eKELVRA_NODE cn-shanghai-1\u2066\"\n";
+  server.reply("GET", "/v1/service-nodes",
+               {200, nodes_body({{"sg-1", service_origin()}, {"cn-shanghai-1", shanghai_origin()}}, 60, "sg-1", reason)});
+  ASSERT_TRUE(discover(*make_run(*service)).ok());
+  EXPECT_EQ(log.matching(log::Stream::Out, "KELVRA_NODE"),
+            std::vector<std::string>{
+                "KELVRA_NODE sg-1 reason=\"geoip\\u{85}\\u{9b}2K\\u{202e}KELVRA_NODE cn-shanghai-1\\u{2066}\\\"\\n\""});
+}
+
 TEST_F(NodeDiscoveryTest, ContextsTwentySecondsApartShareListAndProbes) {
   server.reply("GET", "/v1/service-nodes", {200, both_nodes()});
   ASSERT_TRUE(discover(*make_run(*service)).ok());

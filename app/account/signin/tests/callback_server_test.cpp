@@ -1,6 +1,10 @@
 #include "app/account/signin/callback_server.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <ifaddrs.h>
+#include <sys/wait.h>
 
 #include <functional>
 #include <mutex>
@@ -218,6 +222,91 @@ TEST_F(CallbackServerTest, PassedDeadlineWinsOverAWaitingCallback) {
     co_return callback ? "callback" : callback.error().user_text;
   }());
   EXPECT_EQ(outcome, "绑定超时，请返回 App 重试");
+}
+
+// An IPv4 address of this machine outside 127.0.0.0/8, if it has one.
+std::optional<in_addr> other_local_address() {
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return std::nullopt;
+  std::optional<in_addr> found;
+  for (ifaddrs* entry = list; entry && !found; entry = entry->ifa_next) {
+    if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
+    const in_addr address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr;
+    if ((ntohl(address.s_addr) >> 24) != 127) found = address;
+  }
+  ::freeifaddrs(list);
+  return found;
+}
+
+TEST_F(CallbackServerTest, ConnectionFromAnotherAddressOfThisMachineIsClosedUnanswered) {
+  const auto source = other_local_address();
+  if (!source) GTEST_SKIP() << "this machine has no IPv4 address outside loopback";
+  const std::string outcome = serve([&](std::uint16_t port) {
+    // Bound to the machine's own address, it still reaches 127.0.0.1.
+    RawHttpClient outside(port, *source);
+    outside.send(callback_request(callback_target(), port));
+    record(outside.read_all());
+    valid(port);
+  });
+  EXPECT_EQ(outcome, "callback:" + code);
+  EXPECT_EQ(replies, (std::vector<std::string>{"", page_reply}));
+}
+
+// What a client running as the user nobody reads after sending `request`:
+// a child process drops root, connects and passes on whatever it receives.
+std::string exchange_as_nobody(std::uint16_t port, const std::string& request) {
+  int ends[2];
+  KELVRA_CHECK(::pipe2(ends, O_CLOEXEC) == 0, "pipe");
+  const pid_t child = ::fork();
+  KELVRA_CHECK(child >= 0, "fork");
+  if (child == 0) {
+    // Only calls that are safe after fork in a threaded process.
+    constexpr uid_t nobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+        ::setresuid(nobody, nobody, nobody) != 0) {
+      ::_exit(2);
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const timeval limit{30, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(3);
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) ::_exit(4);
+    char piece[4096];
+    for (ssize_t got; (got = ::recv(fd, piece, sizeof piece, 0)) > 0;) {
+      if (::write(ends[1], piece, static_cast<std::size_t>(got)) != got) ::_exit(5);
+    }
+    ::_exit(0);
+  }
+  ::close(ends[1]);
+  std::string received;
+  char piece[4096];
+  for (ssize_t got; (got = ::read(ends[0], piece, sizeof piece)) > 0;) received.append(piece, static_cast<std::size_t>(got));
+  ::close(ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other user's client failed: " << status;
+  return received;
+}
+
+TEST_F(CallbackServerTest, CallbackOfAnotherUserIsClosedUnanswered) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a client as another user";
+  // Another user who read the sign-in address (state included) from the
+  // browser's command line calls back first, with a code of its own.
+  const std::string attacker_code(43, 'a');
+  const std::string outcome = serve([&](std::uint16_t port) {
+    // The user's browser is connected already and sends its callback last.
+    RawHttpClient browser(port);
+    const std::string target = "/kelvra/callback?state=" + state + "&handoff_code=" + attacker_code;
+    record(exchange_as_nobody(port, callback_request(target, port)));
+    browser.send(callback_request(callback_target(), port));
+    record(browser.read_all());
+  });
+  EXPECT_EQ(outcome, "callback:" + code);
+  EXPECT_EQ(replies, (std::vector<std::string>{"", page_reply}));
 }
 
 TEST(CallbackRequest, ReaderLimits) {

@@ -20,10 +20,19 @@ namespace kelvra::app::account {
 // hanging it.
 class RawHttpClient {
  public:
-  explicit RawHttpClient(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+  explicit RawHttpClient(std::uint16_t port) : RawHttpClient(port, in_addr{htonl(INADDR_ANY)}) {}
+  // From `source` (an address of this machine) instead of the one the
+  // system would pick.
+  RawHttpClient(std::uint16_t port, in_addr source) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
     KELVRA_CHECK(fd_ >= 0, "socket");
     timeval limit{30, 0};
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    if (source.s_addr != htonl(INADDR_ANY)) {
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      local.sin_addr = source;
+      KELVRA_CHECK(::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0, "bind");
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
