@@ -254,6 +254,46 @@ TEST_F(AudioControllerTest, AContextWhoseServerWentAwayIsReplacedBeforeTheNextRe
   EXPECT_TRUE(fake.followed_streams().empty());
 }
 
+// A frozen server would hold every call into the library for libpulse's
+// 30 s, and the library does not survive the time-out: while the server is
+// silent nothing reaches the library, not even the closing of a stream.
+TEST_F(AudioControllerTest, WhileTheServerIsSilentNothingReachesTheLibrary) {
+  fake.backend = "pulse";
+  fake.server_watch = true;
+  fake.outputs = {{.id = "out"}};
+  auto controller = start();
+  auto first = open_output(controller, DeviceSelector::by_id("out"));
+  ASSERT_TRUE(first.ok()) << first.error().user_text;
+  const int enumerations = fake.enumerations(CUBEB_DEVICE_TYPE_OUTPUT);
+
+  fake.silence_server(true);
+  EXPECT_EQ(list_devices(controller, StreamDirection::Output).error().user_text, "cubeb enumerate: Error");
+  EXPECT_EQ(error_of(open_output(controller, DeviceSelector::by_id("out"))), "cubeb enumerate: Error");
+  EXPECT_EQ(fake.enumerations(CUBEB_DEVICE_TYPE_OUTPUT), enumerations);
+  EXPECT_TRUE(stream_has_stopped(*first));
+  EXPECT_EQ(stream_output_latency(*first).error().user_text, "stream closed");
+  first = fail(ErrorKind::Closed, "dropped");
+  const auto abandoned = fake.streams().front();
+  EXPECT_FALSE(abandoned->stopped);
+  EXPECT_FALSE(abandoned->destroyed);
+  EXPECT_TRUE(fake.context_alive());
+
+  // Once it answers again the old context goes and a new one serves.
+  fake.silence_server(false);
+  auto second = open_output(controller, DeviceSelector::by_id("out"));
+  ASSERT_TRUE(second.ok()) << second.error().user_text;
+  EXPECT_EQ(second->stream_id(), 2u);
+  EXPECT_TRUE(abandoned->destroyed);
+  EXPECT_EQ(fake.contexts_created(), 2);
+
+  // Leaving while it is silent does not wait for it either.
+  fake.silence_server(true);
+  second = fail(ErrorKind::Closed, "dropped");
+  controller.reset();
+  EXPECT_FALSE(fake.last_stream()->stopped);
+  EXPECT_FALSE(fake.last_stream()->destroyed);
+}
+
 TEST_F(AudioControllerTest, AMonitoredOutputAttachesTheMonitorWhileItRuns) {
   fake.outputs = {{.id = "out"}};
   auto controller = start();
