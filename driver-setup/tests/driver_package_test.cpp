@@ -62,6 +62,12 @@ TEST_F(PackageFolder, OneChangedByteFailsThatFile) {
   EXPECT_EQ(verify(), "bundled driver integrity check failed: readme.txt");
 }
 
+// A sparse file costs no disk; reading it whole would take 8 GiB of memory.
+TEST_F(PackageFolder, AnOversizedFileIsDamagedWithoutBeingRead) {
+  fs::resize_file(folder_.path() / "readme.txt", std::uintmax_t{8} << 30);
+  EXPECT_EQ(verify(), "bundled driver integrity check failed: readme.txt");
+}
+
 TEST_F(PackageFolder, TwoFaultsReportOnlyTheEarlierName) {
   const std::string text = manifest();
   fs::remove(folder_.path() / "readme.txt");
