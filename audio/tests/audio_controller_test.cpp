@@ -20,6 +20,14 @@ class AudioControllerTest : public ::testing::Test {
     EXPECT_TRUE(controller.ok()) << (controller.ok() ? "" : controller.error().user_text);
     return controller.ok() ? std::move(controller).value() : nullptr;
   }
+  // A controller on a server behind a watch, as with PulseAudio, with one
+  // output device "out".
+  std::shared_ptr<AudioController> start_watched() {
+    fake.backend = "pulse";
+    fake.server_watch = true;
+    fake.outputs = {{.id = "out"}};
+    return start();
+  }
   Result<StreamHandle> open_output(const std::shared_ptr<AudioController>& controller, DeviceSelector selector) {
     return open_output_stream(controller, std::move(selector), new_playback_queue(4800));
   }
@@ -211,10 +219,7 @@ TEST_F(AudioControllerTest, ListsEnabledDevicesOrFailsTheWholeList) {
 }
 
 TEST_F(AudioControllerTest, AContextWhoseServerWentAwayIsReplacedBeforeTheNextRequest) {
-  fake.backend = "pulse";
-  fake.server_watch = true;
-  fake.outputs = {{.id = "out"}};
-  auto controller = start();
+  auto controller = start_watched();
   auto first = open_output(controller, DeviceSelector::by_id("out"));
   ASSERT_TRUE(first.ok()) << first.error().user_text;
   EXPECT_EQ(fake.followed_streams(), std::vector<std::uint64_t>{1});
@@ -258,10 +263,7 @@ TEST_F(AudioControllerTest, AContextWhoseServerWentAwayIsReplacedBeforeTheNextRe
 // 30 s, and the library does not survive the time-out: while the server is
 // silent nothing reaches the library, not even the closing of a stream.
 TEST_F(AudioControllerTest, WhileTheServerIsSilentNothingReachesTheLibrary) {
-  fake.backend = "pulse";
-  fake.server_watch = true;
-  fake.outputs = {{.id = "out"}};
-  auto controller = start();
+  auto controller = start_watched();
   auto first = open_output(controller, DeviceSelector::by_id("out"));
   ASSERT_TRUE(first.ok()) << first.error().user_text;
   const int enumerations = fake.enumerations(CUBEB_DEVICE_TYPE_OUTPUT);

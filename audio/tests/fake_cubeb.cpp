@@ -26,7 +26,6 @@ class FakeCubeb::Watch final : public ServerWatch {
   }
   ServerHealth health() override {
     std::lock_guard lock(fake_.mutex_);
-    ++fake_.health_checks_;
     if (generation_ != fake_.server_generation_) return ServerHealth::Lost;
     return fake_.server_silent_ ? ServerHealth::Silent : ServerHealth::Answering;
   }
@@ -53,11 +52,6 @@ std::unique_ptr<ServerWatch> FakeCubeb::watch_server(const std::string&) {
 void FakeCubeb::silence_server(bool silent) {
   std::lock_guard lock(mutex_);
   server_silent_ = silent;
-}
-
-int FakeCubeb::health_checks() const {
-  std::lock_guard lock(mutex_);
-  return health_checks_;
 }
 
 void FakeCubeb::lose_server() {

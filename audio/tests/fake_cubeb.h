@@ -75,7 +75,6 @@ class FakeCubeb final : public CubebApi {
   void lose_server();
   // The server stops answering (frozen) or answers again; the watches see it.
   void silence_server(bool silent);
-  int health_checks() const;
 
   // Calls the stream's callbacks as the library's threads would.
   long play(Stream& stream, float* output, long frames);
@@ -113,7 +112,6 @@ class FakeCubeb final : public CubebApi {
   int latency_queries_ = 0;
   int server_generation_ = 0;
   bool server_silent_ = false;
-  int health_checks_ = 0;
   std::vector<std::uint64_t> followed_;
 
   class Watch;
