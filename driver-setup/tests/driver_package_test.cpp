@@ -1,5 +1,6 @@
 #include "driver-setup/driver_package.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,7 +27,9 @@ class PackageFolder : public ::testing::Test {
   std::string manifest() const {
     std::string json = "{";
     for (const auto& [name, bytes] : contents_) {
-      json += (json.size() > 1 ? "," : "") + ("\"" + name + "\":\"" + sha256_hex(bytes) + "\"");
+      // fmt: GCC 12 warns (-Wrestrict, falsely) about a literal put in
+      // front of a temporary string.
+      json += fmt::format("{}\"{}\":\"{}\"", json.size() > 1 ? "," : "", name, sha256_hex(bytes));
     }
     return json + "}";
   }
