@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/list_audio_devices.h"
-#include "app/settings_store.h"
+#include "app/store/settings_store.h"
 #include "app/window_startup.h"
 #include "app/workers/ui_worker.h"
 #include "base/environment.h"

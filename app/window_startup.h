@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "api/main_window.h"
-#include "app/settings.h"
+#include "app/store/settings.h"
 #include "base/result.h"
 #include "ui/main_window_factory.h"
 

@@ -45,15 +45,19 @@ function(kelvra_add_tests name)
                        PROPERTIES ${properties})
 endfunction()
 
-# kelvra_add_fuzzers(DEPS <targets...>)
-# With KELVRA_FUZZ, builds each fuzz/<name>_fuzz.cpp of the folder into its
-# own libFuzzer executable <name>_fuzz; scripts/fuzz.sh builds and runs them.
+# kelvra_add_fuzzers([DIR <folder>] DEPS <targets...>)
+# With KELVRA_FUZZ, builds each <folder>/fuzz/<name>_fuzz.cpp (the current
+# folder by default) into its own libFuzzer executable <name>_fuzz;
+# scripts/fuzz.sh builds and runs them.
 function(kelvra_add_fuzzers)
   if(NOT KELVRA_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*_fuzz.cpp)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR .)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/fuzz/*_fuzz.cpp)
   foreach(source ${sources})
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})

@@ -23,7 +23,7 @@ binary=$(find "$build" -name "${name}_fuzz" -type f -executable | head -1)
 corpus="$build/corpus/$name"
 mkdir -p "$corpus"
 seeds=()
-for seed_dir in "$root"/*/fuzz/corpus/"$name"; do
+for seed_dir in "$root"/*/fuzz/corpus/"$name" "$root"/*/*/fuzz/corpus/"$name" "$root"/*/*/*/fuzz/corpus/"$name"; do
   [[ -d "$seed_dir" ]] && seeds+=("$seed_dir")
 done
 exec "$binary" -max_total_time="$seconds" -print_final_stats=1 "$corpus" "${seeds[@]}"

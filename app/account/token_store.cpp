@@ -8,7 +8,7 @@
 #include "api/service_origins.h"
 #include "app/account/account_texts.h"
 #include "app/account/service_address.h"
-#include "app/data_folder.h"
+#include "app/store/data_folder.h"
 #include "base/atomic_file.h"
 #include "base/digest.h"
 #include "base/unicode.h"

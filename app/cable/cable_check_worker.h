@@ -3,8 +3,8 @@
 #include <functional>
 #include <mutex>
 
-#include "app/settings.h"
-#include "app/settings_store.h"
+#include "app/store/settings.h"
+#include "app/store/settings_store.h"
 #include "audio-routing/audio_routing.h"
 #include "audio-routing/cable_test.h"
 #include "audio-routing/windows_audio_routes.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/settings.h"
-#include "app/settings_store.h"
+#include "app/store/settings.h"
+#include "app/store/settings_store.h"
 #include "audio-routing/cable_detection.h"
 #include "audio-routing/route_registry.h"
 #include "base/result.h"

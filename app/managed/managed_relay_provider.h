@@ -12,7 +12,7 @@
 
 #include "app/account/account_service.h"
 #include "app/managed/managed_run_context.h"
-#include "app/settings.h"
+#include "app/store/settings.h"
 #include "providers/provider_factory.h"
 #include "providers/translation_provider.h"
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "app/account/account_state.h"
-#include "app/list_rows.h"
-#include "app/settings.h"
+#include "app/controller/list_rows.h"
+#include "app/store/settings.h"
 #include "base/async_lock.h"
 #include "providers/provider_kind.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/account/account_records.h"
-#include "app/list_rows.h"
+#include "app/controller/list_rows.h"
 #include "providers/provider_kind.h"
 
 namespace kelvra::app::managed {

@@ -9,9 +9,9 @@
 
 #include <boost/url/url.hpp>
 
-#include "app/list_rows.h"
+#include "app/controller/list_rows.h"
 #include "app/managed/node_records.h"
-#include "app/settings.h"
+#include "app/store/settings.h"
 #include "base/result.h"
 
 namespace kelvra::app::managed {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "api/language_table.h"
-#include "app/session_archive.h"
+#include "app/history/session_archive.h"
 #include "base/clock.h"
 #include "engine/caption_message.h"
 

@@ -11,7 +11,7 @@
 #include "app/session/direction_stop.h"
 #include "app/session/session_reports.h"
 #include "app/session/start_admission.h"
-#include "app/settings.h"
+#include "app/store/settings.h"
 #include "audio/speak_monitor.h"
 #include "base/result.h"
 #include "providers/provider_factory.h"

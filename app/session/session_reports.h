@@ -5,7 +5,7 @@
 #include <string>
 
 #include "api/window_types.h"
-#include "app/session_archive.h"
+#include "app/history/session_archive.h"
 #include "audio/speak_monitor.h"
 
 namespace kelvra::app {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings.h"
+#include "app/store/settings.h"
 #include "base/result.h"
 #include "providers/provider_factory.h"
 #include "providers/provider_kind.h"

@@ -10,7 +10,7 @@
 #include "api/main_window_weak.h"
 #include "api/ui_timers.h"
 #include "app/session/session_commands.h"
-#include "app/settings.h"
+#include "app/store/settings.h"
 #include "app/workers/shared_settings.h"
 
 // Keeps the meeting's languages valid for the chosen service whenever the

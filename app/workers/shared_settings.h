@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "api/language_table.h"
-#include "app/settings.h"
+#include "app/store/settings.h"
 #include "base/result.h"
 
 namespace kelvra::app {

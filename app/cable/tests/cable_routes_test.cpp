@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/settings_store.h"
+#include "app/store/settings_store.h"
 #include "testing/temporary_folder.h"
 
 namespace kelvra::app {

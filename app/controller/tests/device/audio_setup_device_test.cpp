@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "app/controller/audio_setup_results.h"
+#include "app/controller/tests/audio_setup_fixture.h"
+#include "audio-routing/audio_controller_registry.h"
+#include "platform/linux/pulse_cable_driver.h"
+#include "testing/pulse/private_pulse.h"
+
+namespace kelvra::app {
+namespace {
+
+// A preflight whose detection is the shared daemon's real one (both cables
+// loaded): the routes follow it, are saved and put in force, and the start
+// moves on to the device refresh.
+TEST(AudioSetupOnTheFixture, PreflightAppliesTheDetectedRoutes) {
+  platform::PulseCableDriver cables;
+  auto detection = audio_routing::detect_windows_cables(cables, audio_routing::process_audio_controllers());
+  ASSERT_TRUE(detection.ok()) << detection.error().user_text;
+
+  testing::AudioSetupFixture fixture;
+  int refreshes = 0;
+  fixture.window.on_refresh_audio_devices([&] { ++refreshes; });
+  auto& state = fixture.window.state();
+  state.start_after_preflight = true;
+  state.audio_preparing = true;
+  state.signed_in = true;
+  fixture.settings.settings.listen_source = "meeting-bus";
+  fixture.settings.settings.windows_audio_auto = true;
+  fixture.settings.settings.windows_audio = detection->routes;
+
+  apply_audio_preflight_result(fixture.window, fixture.setup, {detection->routes, 0, *detection});
+
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_TRUE(state.start_after_device_refresh);
+  EXPECT_TRUE(state.hifi_cable_ready);
+  EXPECT_EQ(state.cable_status_text, "已就绪");
+  auto in_force = fixture.routes.current();
+  ASSERT_TRUE(in_force.ok()) << in_force.error().user_text;
+  EXPECT_EQ(*in_force, detection->routes);
+  EXPECT_EQ(fixture.store.load_settings().listen_source, "meeting-bus");
+}
+
+}  // namespace
+}  // namespace kelvra::app

@@ -1,0 +1,139 @@
+#include "app/history/session_document.h"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/store/json_fields.h"
+#include "app/store/rfc3339.h"
+
+namespace kelvra::app {
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+template <class Visit>
+void for_each_counter(api::TokenUsage& usage, Visit&& visit) {
+  visit("total_tokens", usage.total_tokens);
+  visit("input_tokens", usage.input_tokens);
+  visit("output_tokens", usage.output_tokens);
+  visit("input_audio_tokens", usage.input_audio_tokens);
+  visit("input_text_tokens", usage.input_text_tokens);
+  visit("input_image_tokens", usage.input_image_tokens);
+  visit("output_audio_tokens", usage.output_audio_tokens);
+  visit("output_text_tokens", usage.output_text_tokens);
+}
+
+OrderedJson optional_text(const std::optional<std::string>& text) { return text ? OrderedJson(*text) : nullptr; }
+
+OrderedJson token_usage_to_json(api::TokenUsage usage) {
+  OrderedJson object = OrderedJson::object();
+  // The JSON library writes a non-finite double as null.
+  for_each_counter(usage, [&](const char* key, const std::optional<double>& counter) {
+    object[key] = counter ? OrderedJson(*counter) : OrderedJson(nullptr);
+  });
+  return object;
+}
+
+OrderedJson archived_bill_to_json(const ArchivedBill& bill) {
+  OrderedJson object = OrderedJson::object();
+  object["id"] = bill.id;
+  object["direction"] = bill.direction;
+  object["model"] = bill.model;
+  object["started_at_ms"] = bill.started_at_ms;
+  object["ended_at_ms"] = bill.ended_at_ms;
+  object["connected_ms"] = bill.connected_ms;
+  object["tokens"] = bill.tokens ? token_usage_to_json(*bill.tokens) : OrderedJson(nullptr);
+  object["finalized"] = bill.finalized;
+  object["error"] = optional_text(bill.error);
+  object["personal_api"] = bill.personal_api;
+  return object;
+}
+
+OrderedJson caption_to_json(const Caption& caption) {
+  OrderedJson object = OrderedJson::object();
+  object["mine"] = caption.mine;
+  object["original"] = caption.original;
+  object["translation"] = caption.translation;
+  object["elapsed_ms"] = caption.elapsed_ms;
+  return object;
+}
+
+}  // namespace
+
+std::string write_session_document(const Session& session) {
+  OrderedJson document = OrderedJson::object();
+  document["mode"] = session.mode;
+  document["source_code"] = session.source_code;
+  document["target_code"] = session.target_code;
+  document["listen_source_code"] = session.listen_source_code;
+  document["listen_target_code"] = session.listen_target_code;
+  document["id"] = session.id;
+  document["started_at"] = format_rfc3339_utc(session.started_at);
+  document["ended_at"] = session.ended_at ? OrderedJson(format_rfc3339_utc(*session.ended_at)) : nullptr;
+  document["provider"] = session.provider;
+  document["direction"] = session.direction;
+  document["captions"] = OrderedJson::array();
+  for (const Caption& caption : session.captions) document["captions"].push_back(caption_to_json(caption));
+  document["bills"] = OrderedJson::array();
+  for (const ArchivedBill& bill : session.bills) document["bills"].push_back(archived_bill_to_json(bill));
+  return document.dump(2, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
+Status read_json(const JsonValue& value, const JsonReadContext& context, UtcTime& out) {
+  if (value.kind != JsonValue::Kind::String) return fail(context.error(value, "expected an RFC 3339 date-time"));
+  // A space may stand for the "T", and spaces may follow.
+  std::string text = value.text;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (text.size() > 10 && text[10] == ' ') text[10] = 'T';
+  auto time = parse_rfc3339(text);
+  if (!time) return fail(context.error(value, "expected an RFC 3339 date-time"));
+  out = *time;
+  return {};
+}
+
+template <>
+inline constexpr bool json_object_only<ArchivedBill> = true;
+
+void visit_json_fields(api::TokenUsage& usage, JsonFieldList& fields) {
+  for_each_counter(usage, [&](const char* key, std::optional<double>& counter) { fields.add(key, counter); });
+}
+
+void visit_json_fields(Caption& caption, JsonFieldList& fields) {
+  fields.add("mine", caption.mine);
+  fields.add("original", caption.original);
+  fields.add("translation", caption.translation);
+  fields.add("elapsed_ms", caption.elapsed_ms);
+}
+
+void visit_json_fields(ArchivedBill& bill, JsonFieldList& fields) {
+  fields.add("id", bill.id);
+  fields.add("direction", bill.direction);
+  fields.add("model", bill.model);
+  fields.add("started_at_ms", bill.started_at_ms);
+  fields.add("ended_at_ms", bill.ended_at_ms);
+  fields.add("connected_ms", bill.connected_ms);
+  fields.add("tokens", bill.tokens);
+  fields.add("finalized", bill.finalized);
+  fields.add("error", bill.error);
+  fields.add("personal_api", bill.personal_api, JsonPresence::Defaulted);
+}
+
+void visit_json_fields(Session& session, JsonFieldList& fields) {
+  fields.add("mode", session.mode, JsonPresence::Defaulted);
+  fields.add("source_code", session.source_code, JsonPresence::Defaulted);
+  fields.add("target_code", session.target_code, JsonPresence::Defaulted);
+  fields.add("listen_source_code", session.listen_source_code, JsonPresence::Defaulted);
+  fields.add("listen_target_code", session.listen_target_code, JsonPresence::Defaulted);
+  fields.add("id", session.id);
+  fields.add("started_at", session.started_at);
+  fields.add("ended_at", session.ended_at);
+  fields.add("provider", session.provider);
+  fields.add("direction", session.direction);
+  fields.add("captions", session.captions);
+  fields.add("bills", session.bills, JsonPresence::Defaulted);
+}
+
+Result<Session> read_session(std::string_view text) { return read_json_record<Session>(text); }
+
+}  // namespace kelvra::app

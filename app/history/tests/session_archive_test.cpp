@@ -1,0 +1,207 @@
+#include "app/history/session_archive.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "app/store/rfc3339.h"
+#include "app/history/session_document.h"
+#include "base/log.h"
+#include "testing/temporary_folder.h"
+
+namespace kelvra::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+using testing::read_whole_file;
+
+class SessionArchiveTest : public ::testing::Test {
+ protected:
+  fs::path sessions() const { return folder_.path() / "Kelvra" / "sessions"; }
+  SessionArchive load() { return SessionArchive::load(sessions(), clock_).value(); }
+  Session on_disk(const std::string& id) { return read_session(read_whole_file(sessions() / (id + ".json"))).value(); }
+  void write_session(const std::string& file_name, const std::string& id, const char* started_at) {
+    Session session;
+    session.id = id;
+    session.started_at = parse_rfc3339(started_at).value();
+    std::ofstream(sessions() / file_name) << write_session_document(session);
+  }
+  static std::vector<CaptionRow> rows(std::initializer_list<const char*> originals) {
+    std::vector<CaptionRow> result;
+    for (const char* original : originals) result.push_back({original, std::string("t:") + original, true});
+    return result;
+  }
+
+  testing::TemporaryFolder folder_{"kelvra-history"};
+  ManualClock clock_{std::chrono::system_clock::time_point(std::chrono::milliseconds(1'740'816'930'123))};
+};
+
+TEST_F(SessionArchiveTest, LoadKeepsWellFormedFilesNewestFirstAndReportsTheRest) {
+  EXPECT_TRUE(load().sessions().empty());
+  struct stat info {};
+  ASSERT_EQ(::stat(sessions().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+  write_session("old.json", "old", "2025-01-01T00:00:00Z");
+  write_session("new.json", "new", "2025-03-01T00:00:00+08:00");
+  write_session("mid.json", "mid", "2025-02-01T00:00:00Z");
+  write_session("a.JSON", "a", "2025-04-01T00:00:00Z");
+  write_session("b.json.tmp", "b", "2025-04-01T00:00:00Z");
+  fs::create_directory(sessions() / "c.json");
+  write_session("other-name.json", "d", "2025-04-01T00:00:00Z");
+  write_session("bad id!.json", "bad id!", "2025-04-01T00:00:00Z");
+  std::ofstream(sessions() / "broken.json") << "{";
+  fs::create_symlink(sessions() / "new.json", sessions() / "link.json");
+
+  log::Capture capture;
+  const SessionArchive archive = load();
+  std::vector<std::string> ids;
+  for (const Session& session : archive.sessions()) ids.push_back(session.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"new", "mid", "old"}));
+  EXPECT_FALSE(archive.active());
+  auto lines = capture.matching(log::Stream::Err, "KELVRA_ARCHIVE skipped unreadable session ");
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "KELVRA_ARCHIVE skipped unreadable session " + (sessions() / "bad id!.json").string(),
+                       "KELVRA_ARCHIVE skipped unreadable session " + (sessions() / "broken.json").string(),
+                       "KELVRA_ARCHIVE skipped unreadable session " + (sessions() / "other-name.json").string()}));
+  EXPECT_TRUE(fs::exists(sessions() / "broken.json")) << "left on disk";
+}
+
+TEST_F(SessionArchiveTest, LoadFailsWhenTheFolderCannotBeMade) {
+  fs::create_directories(sessions().parent_path());
+  std::ofstream(sessions()) << "a file";
+  EXPECT_FALSE(SessionArchive::load(sessions(), clock_).ok());
+}
+
+TEST_F(SessionArchiveTest, BeginsInOneMillisecondGetTheirOwnIdsAndFiles) {
+  SessionArchive archive = load();
+  ASSERT_TRUE(archive.begin_history_record("Doubao AST 2.0 · 个人 API", "中文 ⇄ English", "zh", "en").ok());
+  const std::string first = *archive.active();
+  ASSERT_TRUE(archive.begin_venue_history_record("p", "AUTO", "en / ja").ok());
+  const std::string second = *archive.active();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first.size(), 53u);
+  EXPECT_EQ(first.substr(0, 21), "20250301T081530.123Z-");
+  EXPECT_EQ(archive.sessions()[0].id, second);
+  // The first was closed (and written) before the second began.
+  EXPECT_EQ(on_disk(first).ended_at, parse_rfc3339("2025-03-01T08:15:30.123Z"));
+  EXPECT_EQ(on_disk(first).mode, "meeting");
+  const Session venue = on_disk(second);
+  EXPECT_EQ(venue.mode, "venue");
+  EXPECT_EQ(venue.direction, "AUTO → en / ja");
+  EXPECT_EQ(venue.source_code, "AUTO");
+  EXPECT_FALSE(venue.ended_at);
+
+  ASSERT_TRUE(archive.begin_history_record_with_context("q", "a → b / c → d", {"zh", "en", "en", "zh"}).ok());
+  EXPECT_EQ(on_disk(*archive.active()).listen_target_code, "zh");
+}
+
+TEST_F(SessionArchiveTest, CaptionsMirrorTheCallerAndAreWrittenAtMostEveryTwoSeconds) {
+  SessionArchive archive = load();
+  EXPECT_TRUE(archive.record_caption(rows({"ignored"})).ok()) << "no active session: nothing";
+  ASSERT_TRUE(archive.begin_history_record("p", "d", "zh", "en").ok());
+  const std::string id = *archive.active();
+
+  clock_.advance(500ms);
+  ASSERT_TRUE(archive.record_caption(rows({"a"})).ok());
+  clock_.advance(500ms);
+  ASSERT_TRUE(archive.record_caption(rows({"a2", "b"})).ok());
+  clock_.advance(500ms);
+  ASSERT_TRUE(archive.record_caption(rows({"a3", "b", "c"})).ok());
+  EXPECT_TRUE(on_disk(id).captions.empty()) << "held back by the throttle";
+
+  clock_.advance(499ms);  // 1.999 s since the begin's write
+  ASSERT_TRUE(archive.record_caption(rows({"a3", "b", "c"})).ok());
+  EXPECT_TRUE(on_disk(id).captions.empty());
+  clock_.advance(1ms);
+  ASSERT_TRUE(archive.record_caption(rows({"a4", "b"})).ok());
+  const auto captions = on_disk(id).captions;
+  ASSERT_EQ(captions.size(), 2u);
+  EXPECT_EQ(captions[0].original, "a4");
+  EXPECT_EQ(captions[0].elapsed_ms, 500u) << "keeps the time it was first recorded";
+  EXPECT_EQ(captions[1].elapsed_ms, 1000u);
+
+  clock_.advance(100ms);
+  ASSERT_TRUE(archive.record_caption(rows({"a4", "b", "late"})).ok());
+  ASSERT_TRUE(archive.close_active_session().ok());
+  EXPECT_EQ(on_disk(id).captions.size(), 3u) << "closing writes what the throttle held back";
+  EXPECT_FALSE(archive.active());
+}
+
+TEST_F(SessionArchiveTest, BillsReplaceByIdAppendOtherwiseAndIgnoreUnknownSessions) {
+  SessionArchive archive = load();
+  ASSERT_TRUE(archive.begin_history_record("p", "d", "zh", "en").ok());
+  const std::string id = *archive.active();
+  ASSERT_TRUE(archive.close_active_session().ok());
+
+  ArchivedBill first{.id = "r1", .direction = "speak", .model = "m", .finalized = false};
+  ArchivedBill second{.id = "r2", .direction = "listen", .model = "m"};
+  ASSERT_TRUE(archive.record_usage_bill(id, first).ok());
+  ASSERT_TRUE(archive.record_usage_bill(id, second).ok());
+  first.finalized = true;
+  first.personal_api = true;
+  ASSERT_TRUE(archive.record_usage_bill(id, first).ok());
+  EXPECT_EQ(on_disk(id).bills, (std::vector<ArchivedBill>{first, second}));
+
+  const auto before = archive.sessions();
+  ASSERT_TRUE(archive.record_usage_bill("no-such-session", first).ok());
+  EXPECT_EQ(archive.sessions(), before);
+}
+
+TEST_F(SessionArchiveTest, DeleteRules) {
+  SessionArchive archive = load();
+  ASSERT_TRUE(archive.begin_history_record("p", "d", "zh", "en").ok());
+  const std::string kept = *archive.active();
+  ASSERT_TRUE(archive.begin_history_record("p", "d", "zh", "en").ok());
+  const std::string active = *archive.active();
+
+  auto refused = archive.delete_session(active);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().user_text, "不能删除进行中的会话");
+  EXPECT_EQ(refused.error().kind, ErrorKind::Refused);
+  auto unknown = archive.delete_session("nothing");
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_EQ(unknown.error().user_text, "会话不存在");
+
+  fs::remove(sessions() / (kept + ".json"));
+  auto gone = archive.delete_session(kept);
+  ASSERT_FALSE(gone.ok());
+  EXPECT_EQ(gone.error().kind, ErrorKind::Io);
+  EXPECT_NE(archive.find(kept), nullptr) << "kept listed";
+
+  ASSERT_TRUE(archive.close_active_session().ok());
+  ASSERT_TRUE(archive.delete_session(active).ok());
+  EXPECT_EQ(archive.find(active), nullptr);
+  EXPECT_FALSE(fs::exists(sessions() / (active + ".json")));
+}
+
+TEST_F(SessionArchiveTest, FailedCloseKeepsTheSessionActiveAndStopsTheNextBegin) {
+  SessionArchive archive = load();
+  ASSERT_TRUE(archive.begin_history_record("p", "d", "zh", "en").ok());
+  const std::string id = *archive.active();
+  // A folder where the temporary file must go makes every write of it fail.
+  fs::create_directory(sessions() / (id + ".json.tmp"));
+
+  EXPECT_FALSE(archive.close_active_session().ok());
+  EXPECT_EQ(archive.active(), id);
+  EXPECT_FALSE(archive.begin_history_record("p", "d", "zh", "en").ok());
+  EXPECT_EQ(archive.sessions().size(), 1u) << "no new session";
+  EXPECT_EQ(archive.active(), id);
+
+  fs::remove(sessions() / (id + ".json.tmp"));
+  ASSERT_TRUE(archive.close_active_session().ok());
+  EXPECT_TRUE(on_disk(id).ended_at);
+}
+
+TEST_F(SessionArchiveTest, SharedHistoryHandsOutTheStoreUnderItsLock) {
+  SharedSessionHistory shared(load());
+  ASSERT_TRUE(shared.lock_session_history()->begin_history_record("p", "d", "zh", "en").ok());
+  EXPECT_TRUE(shared.lock_session_history()->active());
+}
+
+}  // namespace
+}  // namespace kelvra::app

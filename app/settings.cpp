@@ -1,9 +1,0 @@
-#include "app/settings.h"
-
-namespace kelvra::app {
-
-bool uses_personal_key_mode(const Settings& settings) {
-  return settings.access_mode_user_selected && settings.access_mode == "personal_key";
-}
-
-}  // namespace kelvra::app

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/store/creation_receipt.h"
+#include "app/store/settings_tables.h"
+#include "app/store/voice_records.h"
+
+namespace kelvra::app {
+
+// Preferred translation node; stored as "auto", "shanghai", "singapore".
+enum class NodePreference : std::uint8_t { Auto, Shanghai, Singapore };
+
+// The whole user configuration, the root table of settings.toml. A plain
+// value: copy it, change the copy, save it, adopt it once the save succeeded.
+// Fields are in stored order; the defaults are those of a first run.
+struct Settings {
+  VenueSettings venue;
+  // "zh-en", "en-zh", "a->b" or "a->b|c->d".
+  std::string direction = "zh-en";
+  std::optional<QwenMeetingLanguages> qwen_meeting_languages;
+  // "doubao", "gemini", "openai" or "qwen"; other texts are kept as written.
+  std::string provider = "doubao";
+  // "managed" or "personal_key".
+  std::string access_mode = "managed";
+  NodePreference translation_node = NodePreference::Auto;
+  bool access_mode_user_selected = false;
+  // Exactly "intl" selects the international region; any other text Beijing.
+  std::string qwen_region = "beijing";
+  std::string qwen_workspace_id;
+  std::string qwen_voice = "Tina";
+  bool qwen_realtime_clone = true;
+  // Empty: no fixed voice (the real-time clone of the speaker).
+  std::string doubao_voice;
+  std::vector<SavedQwenVoice> qwen_clones;
+  std::vector<SavedDoubaoVoice> doubao_clones;
+  std::vector<CreationReceipt> voice_creations;
+  std::string selected_qwen_clone;
+  std::string selected_doubao_clone;
+  std::string mic_source = "default";
+  // "off", "meeting-bus", "system" or "app:<id>".
+  std::string listen_source = "system";
+  // "default" or "uid:<device id>".
+  std::string listen_output = "default";
+  std::uint32_t speaker_volume = 100;  // percent, 0..100
+  bool listen_source_user_selected = false;
+  bool hifi_recommendation_dismissed = false;
+  bool windows_hifi_default_applied = false;
+  bool windows_meeting_speaker_default_applied = false;
+  // Cable signature of the routes that passed the cable test; empty: none.
+  std::string windows_cables_verified;
+  bool speak_monitor_enabled = true;
+  std::uint8_t speak_monitor_volume = 15;  // percent, 0..100 once loaded
+  // "en" or "zh".
+  std::string ui_language = "en";
+  bool dark_mode = false;
+  bool onboarding_complete = false;
+  bool configuration_coach_complete = false;
+  WindowsAudioRoutes windows_audio;
+  // The speak route was filled in from detection, which may replace it.
+  bool windows_audio_auto = false;
+
+  bool operator==(const Settings&) const = default;
+};
+
+// True exactly when the user chose the access mode and it is "personal_key".
+bool uses_personal_key_mode(const Settings& settings);
+
+}  // namespace kelvra::app

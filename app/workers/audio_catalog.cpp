@@ -1,0 +1,96 @@
+#include "app/workers/audio_catalog.h"
+
+#include <system_error>
+
+#include "base/thread_name.h"
+
+namespace kelvra::app {
+
+Result<AudioCatalog> gather_audio_catalog(const audio_routing::AudioRouting& routing) {
+  auto cables = audio_routing::detect_windows_cables(routing.cables, routing.controllers);
+  if (!cables) return fail(cables.error());
+  auto outputs = audio_routing::list_output_devices(routing);
+  if (!outputs) return fail(outputs.error());
+  AudioCatalog catalog{std::move(cables).value(), std::move(outputs).value()};
+  auto default_output = audio_routing::resolve_listen_output(routing, "default");
+  if (default_output) {
+    catalog.default_output = default_output->id;
+  } else {
+    catalog.default_output = fail(default_output.error());
+  }
+  return catalog;
+}
+
+void run_audio_catalog(AudioCatalogContext context) {
+  set_current_thread_name("kelvra-audio-catalog");
+  std::uint64_t last_served = 0;
+  while (context.requests.receive_blocking()) {
+    if (context.stop->load()) return;
+    const std::uint64_t id = context.counter->load();
+    // A burst of requests already answered costs nothing.
+    if (id == last_served) continue;
+    auto content = context.gather();
+    if (context.stop->load()) return;
+    last_served = id;
+    // A newer request is already queued; its catalog replaces this one.
+    if (context.counter->load() != id) continue;
+    const auto sent = context.results.try_send(DeviceCatalog{id, std::move(content)});
+    if (sent.status == SendStatus::Closed) return;
+  }
+}
+
+AudioCatalogWorker::AudioCatalogWorker(Sender<CatalogRequest> requests, Receiver<DeviceCatalog> results,
+                                       std::shared_ptr<std::atomic<std::uint64_t>> counter,
+                                       std::shared_ptr<std::atomic<bool>> stop, std::thread thread)
+    : requests_(std::move(requests)),
+      results_(std::move(results)),
+      counter_(std::move(counter)),
+      stop_(std::move(stop)),
+      thread_(std::move(thread)) {}
+
+AudioCatalogWorker::~AudioCatalogWorker() { stop(); }
+
+Result<std::uint64_t> AudioCatalogWorker::request() {
+  const std::uint64_t id = counter_->fetch_add(1) + 1;
+  // A request already waiting will be served with the newest id: the
+  // worker reads the counter when it starts.
+  if (requests_.try_send(CatalogRequest{}).status == SendStatus::Closed) {
+    return fail(ErrorKind::Closed, "audio catalog worker closed");
+  }
+  return id;
+}
+
+std::optional<DeviceCatalog> AudioCatalogWorker::latest() {
+  std::optional<DeviceCatalog> kept;
+  for (;;) {
+    auto received = results_.try_receive();
+    if (received.status != ReceiveStatus::Received) return kept;
+    if (received.value->request_id == counter_->load()) kept = std::move(received.value);
+  }
+}
+
+void AudioCatalogWorker::stop() {
+  stop_->store(true);
+  // Wakes a worker waiting for a request; a full slot wakes it as well.
+  (void)requests_.try_send(CatalogRequest{});
+  if (thread_.joinable()) thread_.join();
+}
+
+Result<std::unique_ptr<AudioCatalogWorker>> spawn_audio_catalog(CatalogGathering gather) {
+  auto requests = make_channel<CatalogRequest>(1);
+  auto results = make_unbounded_channel<DeviceCatalog>();
+  auto counter = std::make_shared<std::atomic<std::uint64_t>>(0);
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  std::thread thread;
+  try {
+    thread = std::thread(run_audio_catalog, AudioCatalogContext{std::move(requests.receiver),
+                                                                std::move(results.sender), counter, stop,
+                                                                std::move(gather)});
+  } catch (const std::system_error& error) {
+    return fail(ErrorKind::Internal, "audio catalog worker: " + error.code().message());
+  }
+  return std::make_unique<AudioCatalogWorker>(std::move(requests.sender), std::move(results.receiver),
+                                              std::move(counter), std::move(stop), std::move(thread));
+}
+
+}  // namespace kelvra::app

@@ -1,0 +1,186 @@
+#include "app/workers/audio_catalog.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "audio-routing/tests/routing_fakes.h"
+
+namespace kelvra::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto deadline = 30s;
+
+// A gathering the test holds up: every build waits until the gate opens.
+class HeldGathering {
+ public:
+  CatalogGathering function() {
+    return [this]() -> Result<AudioCatalog> {
+      std::unique_lock lock(mutex_);
+      ++started_;
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return open_; });
+      if (failures_left_ > 0) {
+        --failures_left_;
+        return fail(ErrorKind::Timeout, "application list timed out");
+      }
+      return AudioCatalog{};
+    };
+  }
+  bool wait_until_started(int builds) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, deadline, [&] { return started_ >= builds; });
+  }
+  void open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  void fail_next(int count) {
+    std::lock_guard lock(mutex_);
+    failures_left_ = count;
+  }
+  int started() {
+    std::lock_guard lock(mutex_);
+    return started_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int started_ = 0;
+  int failures_left_ = 0;
+  bool open_ = false;
+};
+
+// Drains until an answer comes, under the deadline.
+std::optional<DeviceCatalog> wait_for_answer(AudioCatalogWorker& worker) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (std::chrono::steady_clock::now() < end) {
+    if (auto answer = latest_device_catalog(worker)) return answer;
+    std::this_thread::sleep_for(1ms);
+  }
+  return std::nullopt;
+}
+
+// The handle and the worker's ends of its channels, without a thread: the
+// test decides when the worker runs.
+struct UnstartedWorker {
+  Channel<CatalogRequest> requests = make_channel<CatalogRequest>(1);
+  Channel<DeviceCatalog> results = make_unbounded_channel<DeviceCatalog>();
+  std::shared_ptr<std::atomic<std::uint64_t>> counter = std::make_shared<std::atomic<std::uint64_t>>(0);
+  std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+  AudioCatalogWorker handle{requests.sender, std::move(results.receiver), counter, stop, std::thread()};
+
+  std::thread run(CatalogGathering gather) {
+    return std::thread(run_audio_catalog, AudioCatalogContext{std::move(requests.receiver), std::move(results.sender),
+                                                              counter, stop, std::move(gather)});
+  }
+};
+
+TEST(AudioCatalog, TwoRequestsBeforeTheWorkerWakesGetOneAnswerWithTheNewestId) {
+  UnstartedWorker worker;
+  EXPECT_EQ(request_device_catalog(worker.handle).value(), 1u);
+  EXPECT_EQ(request_device_catalog(worker.handle).value(), 2u);  // the slot was full
+  HeldGathering gathering;
+  gathering.open();
+  std::thread thread = worker.run(gathering.function());
+  auto answer = wait_for_answer(worker.handle);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->request_id, 2u);
+  EXPECT_TRUE(answer->content.ok());
+  worker.handle.stop();
+  thread.join();
+  EXPECT_EQ(gathering.started(), 1);
+}
+
+TEST(AudioCatalog, AnAnswerOvertakenByANewerRequestIsDropped) {
+  UnstartedWorker worker;
+  ASSERT_EQ(request_device_catalog(worker.handle).value(), 1u);
+  ASSERT_EQ(worker.results.sender.try_send(DeviceCatalog{1, AudioCatalog{}}).status, SendStatus::Sent);
+  ASSERT_EQ(request_device_catalog(worker.handle).value(), 2u);
+  EXPECT_FALSE(latest_device_catalog(worker.handle));
+
+  ASSERT_EQ(worker.results.sender.try_send(DeviceCatalog{2, AudioCatalog{}}).status, SendStatus::Sent);
+  ASSERT_EQ(worker.results.sender.try_send(DeviceCatalog{2, AudioCatalog{}}).status, SendStatus::Sent);
+  EXPECT_EQ(latest_device_catalog(worker.handle)->request_id, 2u);
+  EXPECT_FALSE(latest_device_catalog(worker.handle));
+}
+
+TEST(AudioCatalog, TenQuickRequestsBuildAtMostTwoCatalogs) {
+  HeldGathering gathering;
+  auto worker = spawn_audio_catalog(gathering.function());
+  ASSERT_TRUE(worker.ok()) << worker.error().user_text;
+  ASSERT_EQ(request_device_catalog(**worker).value(), 1u);
+  ASSERT_TRUE(gathering.wait_until_started(1));
+  for (std::uint64_t id = 2; id <= 10; ++id) EXPECT_EQ(request_device_catalog(**worker).value(), id);
+  gathering.open();
+  auto answer = wait_for_answer(**worker);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->request_id, 10u);
+  (*worker)->stop();
+  EXPECT_EQ(gathering.started(), 2);
+}
+
+TEST(AudioCatalog, AFailedCatalogIsAnswered) {
+  HeldGathering gathering;
+  gathering.fail_next(1);
+  gathering.open();
+  auto worker = spawn_audio_catalog(gathering.function());
+  ASSERT_TRUE(worker.ok());
+  ASSERT_TRUE(request_device_catalog(**worker).ok());
+  auto failed = wait_for_answer(**worker);
+  ASSERT_TRUE(failed);
+  ASSERT_FALSE(failed->content.ok());
+  EXPECT_EQ(failed->content.error().user_text, "application list timed out");
+  ASSERT_TRUE(request_device_catalog(**worker).ok());
+  auto next = wait_for_answer(**worker);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->request_id, 2u);
+  EXPECT_TRUE(next->content.ok());
+}
+
+TEST(AudioCatalog, AGoneWorkerRefusesRequests) {
+  HeldGathering gathering;
+  auto worker = spawn_audio_catalog(gathering.function());
+  ASSERT_TRUE(worker.ok());
+  (*worker)->stop();
+  auto refused = request_device_catalog(**worker);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().user_text, "audio catalog worker closed");
+  EXPECT_FALSE(latest_device_catalog(**worker));
+  // The id moved on all the same.
+  ASSERT_FALSE(request_device_catalog(**worker).ok());
+  EXPECT_EQ(gathering.started(), 0);
+}
+
+TEST(AudioCatalogGathering, CablesOutputsAndTheDefaultOutput) {
+  audio_routing::testing::FakeRouting fake;
+  fake.add_cable("vb", "VBAudioVACWDM");
+  fake.add_cable("hifi", "VBAudioHFVAIO");
+  auto catalog = gather_audio_catalog(fake.routing);
+  ASSERT_TRUE(catalog.ok()) << catalog.error().user_text;
+  EXPECT_EQ(catalog->cables.vb_cable.kind, audio_routing::CableStatusKind::Ready);
+  EXPECT_TRUE(catalog->outputs.empty());
+  ASSERT_FALSE(catalog->default_output.ok());
+  EXPECT_EQ(catalog->default_output.error().user_text, "no physical output available");
+
+  fake.cubeb.outputs.push_back({.id = "headphones", .name = "Headphones"});
+  catalog = gather_audio_catalog(fake.routing);
+  ASSERT_TRUE(catalog.ok());
+  EXPECT_EQ(catalog->outputs.size(), 1u);
+  EXPECT_EQ(catalog->default_output.value(), "headphones");
+
+  fake.cubeb.enumerate_result = CUBEB_ERROR;
+  catalog = gather_audio_catalog(fake.routing);
+  ASSERT_FALSE(catalog.ok());
+  EXPECT_EQ(catalog.error().user_text, "cubeb enumerate: Error");
+}
+
+}  // namespace
+}  // namespace kelvra::app
