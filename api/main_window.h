@@ -26,7 +26,7 @@ namespace kelvra::api {
 // - invoke_<function>: runs one of the window's own functions synchronously.
 class MainWindow {
  public:
-  virtual ~MainWindow() = default;
+  virtual ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -71,7 +71,9 @@ class MainWindow {
 
  protected:
   // Binds the window to the calling thread, which becomes its UI thread.
-  MainWindow() : ui_thread_(std::this_thread::get_id()) {}
+  // Out of line, like the destructor, so that the callback table is built
+  // and torn down in one place instead of in every includer.
+  MainWindow();
 
   // The window's own invocations go through here (the controller only
   // reaches the slots through on_ and invoke_).

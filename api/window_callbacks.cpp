@@ -6,4 +6,6 @@ WindowCallbacks::WindowCallbacks() {
   normalize_workspace_id.install([](Text text) { return text; });
 }
 
+WindowCallbacks::~WindowCallbacks() = default;
+
 }  // namespace kelvra::api

@@ -10,6 +10,7 @@ namespace kelvra::api {
 // `normalize_workspace_id`, whose default handler returns its text unchanged.
 struct WindowCallbacks {
   WindowCallbacks();
+  ~WindowCallbacks();
 
 #define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments, invoker) \
   CallbackSlot<result parameters> name;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,12 +25,11 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-// One row of the meeting and venue caption lists. What the two texts and the
-// flag mean is the caption builder's business.
+// One row of the meeting and venue caption lists.
 struct CaptionRow {
-  std::string first;
-  std::string second;
-  std::uint8_t flag = 0;
+  std::string original;     // what was said
+  std::string translation;  // received so far; empty while none has arrived
+  bool mine = false;        // a caption of the speak direction
 
   bool operator==(const CaptionRow&) const = default;
 };
@@ -56,17 +54,24 @@ struct AccountRow {
   bool operator==(const AccountRow&) const = default;
 };
 
+// One additional venue output (all outputs but the first). An index is -1
+// when the stored value is not among the offered entries.
 struct VenueOutputRow {
-  TextList choices;
-  int first = 0;
-  int second = 0;
+  TextList speaker_choices;
+  int speaker_index = 0;   // into speaker_choices
+  int language_index = 0;  // into venue_target_languages
 
   bool operator==(const VenueOutputRow&) const = default;
 };
 
+// One saved cloned voice of the selected voice provider.
 struct SavedVoiceRow {
-  std::array<std::string, 3> texts;
-  std::array<bool, 3> flags{};
+  std::string detail;  // the row's second text
+  std::string voice_id;
+  std::string name;
+  bool needs_postpaid_confirmation = false;  // a Doubao voice whose postpaid first use is unconfirmed
+  bool compatible = false;                   // passes the current service and model checks
+  bool selected = false;                     // the current voice choice
 
   bool operator==(const SavedVoiceRow&) const = default;
 };
@@ -81,15 +86,25 @@ struct RecordRow {
   bool operator==(const RecordRow&) const = default;
 };
 
+// One group of personal-API usage, composed in the interface language.
 struct LatestRecordRow {
-  std::array<std::string, 4> texts;
+  std::string amount_text;   // "1234 Token"
+  std::string details_text;  // model, minutes, status; may hold two token lines
+  std::string started_text;  // start time and direction
+  std::string summary_text;  // provider, minutes and status
 
   bool operator==(const LatestRecordRow&) const = default;
 };
 
+// One caption of an opened history record, in caption order.
 struct TranscriptRow {
-  std::array<std::string, 5> texts;
-  bool flag = false;
+  std::string original;
+  std::string source_code;
+  std::string target_code;
+  std::string time;  // "%H:%M:%S", local time
+  std::string translation;
+  bool mine = false;
+  bool venue = false;  // the record is a venue session
 
   bool operator==(const TranscriptRow&) const = default;
 };

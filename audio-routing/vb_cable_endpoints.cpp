@@ -9,6 +9,9 @@ namespace kelvra::audio_routing {
 bool is_vb_cable_endpoint(const audio::AudioDevice& record, audio::StreamDirection direction) {
   constexpr std::string_view suffix = "(VB-Audio Virtual Cable)";
   if (record.direction != direction) return false;
+  // A sink's monitor carries the sink's name after "Monitor of"; it is the
+  // render end heard back, never the cable's capture end.
+  if (std::string_view(record.id).ends_with(".monitor")) return false;
   if (!std::string_view(record.label).ends_with(suffix)) return false;
   const std::string lowered = ascii_lower(record.label);
   if (lowered.find("16ch") != std::string::npos || lowered.find("16 ch") != std::string::npos) return false;

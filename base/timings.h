@@ -43,6 +43,11 @@ struct Timings {
   ms audio_host_list_limit = ms(4'000);
   ms audio_host_list_poll = ms(10);
 
+  // Virtual cable installation: how often and how long to look for the new
+  // endpoints after the setup program ended
+  ms driver_endpoint_poll = ms(300);
+  ms driver_endpoint_wait = ms(15'000);
+
   static const Timings& defaults() {
     static const Timings timings;
     return timings;

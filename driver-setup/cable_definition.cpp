@@ -85,9 +85,10 @@ Result<CableDefinition> parse_cable_definition(std::string_view bytes) {
 }
 
 std::string null_sink_arguments(const CableDefinition& cable) {
-  const std::string properties = fmt::format("device.description={} kelvra.cable.hwid={} device.form_factor={}",
-                                             platform::quoted_property_value(cable.sink_description), cable.hardware_id,
-                                             cable.form_factor);
+  std::string properties = fmt::format("device.description={} kelvra.cable.hwid={}",
+                                       platform::quoted_property_value(cable.sink_description), cable.hardware_id);
+  // Only the speak cable's render end stands as a speaker.
+  if (!cable.form_factor.empty()) properties += " device.form_factor=" + cable.form_factor;
   return fmt::format("sink_name={} rate={} channels={} sink_properties=\"{}\"", cable.sink_name, cable.rate,
                      cable.channels, properties);
 }

@@ -32,7 +32,8 @@ struct CableDefinition {
 // Every field exactly once, nothing else.
 Result<CableDefinition> parse_cable_definition(std::string_view bytes);
 
-// The module arguments of the cable's null sink, and of the remap source on
+// The module arguments of the cable's null sink (without a form factor when
+// the definition has none), and of the remap source on
 // `monitor` (the server's name of that sink's monitor, a name as above).
 // Descriptions are quoted and escaped for both the module argument and the
 // property list parsers; everything else is a name or a number.

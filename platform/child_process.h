@@ -26,6 +26,17 @@ struct PipedChild {
 Result<PipedChild> spawn_piped_child(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                                      std::string_view context);
 
+// Starts `program` (looked up on PATH when it has no slash) with `arguments`:
+// no shell, standard handles shared, no other descriptor of this process
+// reaches the child. The child's process id; the caller must wait for it. A
+// failure reads "<context>: <system text> (<errno>)" with the bare error
+// number as its detail.
+Result<int> spawn_child(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                        std::string_view context);
+
+// Waits for the child without a limit; its wait status, or the system's text.
+Result<int> wait_child(int pid);
+
 // "exit code: N" for a normal end, "signal: N" for a child ended by a signal.
 std::string exit_status_text(int wait_status);
 

@@ -8,15 +8,17 @@ namespace kelvra::ui {
 
 QList<QByteArray> row_fields(const QString& row_type) {
   static const QHash<QString, QList<QByteArray>> fields{
-      {"CaptionRows", {"first", "second", "flag"}},
+      {"CaptionRows", {"original", "translation", "mine"}},
       {"MeetingLanguageRows",
        {"chinese_name", "code", "english_name", "native_name", "speak_choice", "other_choice"}},
       {"AccountRows", {"text_1", "text_2", "text_3"}},
-      {"VenueOutputRows", {"choices", "first", "second"}},
-      {"SavedVoiceRows", {"text_1", "text_2", "text_3", "flag_1", "flag_2", "flag_3"}},
+      {"VenueOutputRows", {"speaker_choices", "speaker_index", "language_index"}},
+      {"SavedVoiceRows",
+       {"detail", "voice_id", "name", "needs_postpaid_confirmation", "compatible", "selected"}},
       {"RecordRows", {"day_label", "record_id", "summary", "title", "first_of_day"}},
-      {"LatestRecordRows", {"text_1", "text_2", "text_3", "text_4"}},
-      {"TranscriptRows", {"text_1", "text_2", "text_3", "text_4", "text_5", "flag"}},
+      {"LatestRecordRows", {"amount_text", "details_text", "started_text", "summary_text"}},
+      {"TranscriptRows",
+       {"original", "source_code", "target_code", "time", "translation", "mine", "venue"}},
   };
   return fields.value(row_type);
 }

@@ -72,7 +72,7 @@ QVariant to_qml(const api::FloatList& value) { return list_to_qml(value); }
 QVariant to_qml(const api::TextList& value) { return list_to_qml(value); }
 
 QVariantList row_values(const api::CaptionRow& row) {
-  return {to_qt(row.first), to_qt(row.second), static_cast<int>(row.flag)};
+  return {to_qt(row.original), to_qt(row.translation), row.mine};
 }
 QVariantList row_values(const api::MeetingLanguageRow& row) {
   return {to_qt(row.chinese_name), to_qt(row.code),  to_qt(row.english_name),
@@ -81,24 +81,22 @@ QVariantList row_values(const api::MeetingLanguageRow& row) {
 QVariantList row_values(const api::AccountRow& row) { return texts_values(row); }
 QVariantList row_values(const api::VenueOutputRow& row) {
   QStringList choices;
-  for (const std::string& choice : row.choices) choices.append(to_qt(choice));
-  return {choices, row.first, row.second};
+  for (const std::string& choice : row.speaker_choices) choices.append(to_qt(choice));
+  return {choices, row.speaker_index, row.language_index};
 }
 QVariantList row_values(const api::SavedVoiceRow& row) {
-  QVariantList values;
-  append_texts(values, row.texts);
-  for (const bool flag : row.flags) values.append(flag);
-  return values;
+  return {to_qt(row.detail), to_qt(row.voice_id), to_qt(row.name), row.needs_postpaid_confirmation,
+          row.compatible, row.selected};
 }
 QVariantList row_values(const api::RecordRow& row) {
   return {to_qt(row.day_label), to_qt(row.record_id), to_qt(row.summary), to_qt(row.title), row.first_of_day};
 }
-QVariantList row_values(const api::LatestRecordRow& row) { return texts_values(row); }
+QVariantList row_values(const api::LatestRecordRow& row) {
+  return {to_qt(row.amount_text), to_qt(row.details_text), to_qt(row.started_text), to_qt(row.summary_text)};
+}
 QVariantList row_values(const api::TranscriptRow& row) {
-  QVariantList values;
-  append_texts(values, row.texts);
-  values.append(row.flag);
-  return values;
+  return {to_qt(row.original),    to_qt(row.source_code), to_qt(row.target_code), to_qt(row.time),
+          to_qt(row.translation), row.mine,               row.venue};
 }
 
 QVariant unwrap_script_value(const QVariant& value) {
@@ -131,8 +129,7 @@ api::TextList from_qml<api::TextList>(const QVariant& value) { return list_from_
 
 template <>
 api::CaptionRow row_from_values(const QVariantList& values) {
-  return {text_from_qt(values.value(0)), text_from_qt(values.value(1)),
-          static_cast<std::uint8_t>(values.value(2).toUInt())};
+  return {text_from_qt(values.value(0)), text_from_qt(values.value(1)), values.value(2).toBool()};
 }
 template <>
 api::MeetingLanguageRow row_from_values(const QVariantList& values) {
@@ -146,17 +143,15 @@ api::AccountRow row_from_values(const QVariantList& values) {
 template <>
 api::VenueOutputRow row_from_values(const QVariantList& values) {
   api::VenueOutputRow row;
-  for (const QString& choice : values.value(0).toStringList()) row.choices.push_back(choice.toStdString());
-  row.first = values.value(1).toInt();
-  row.second = values.value(2).toInt();
+  for (const QString& choice : values.value(0).toStringList()) row.speaker_choices.push_back(choice.toStdString());
+  row.speaker_index = values.value(1).toInt();
+  row.language_index = values.value(2).toInt();
   return row;
 }
 template <>
 api::SavedVoiceRow row_from_values(const QVariantList& values) {
-  api::SavedVoiceRow row;
-  read_texts(values, 0, row.texts);
-  for (std::size_t i = 0; i < row.flags.size(); ++i) row.flags[i] = values.value(3 + static_cast<qsizetype>(i)).toBool();
-  return row;
+  return {text_from_qt(values.value(0)), text_from_qt(values.value(1)), text_from_qt(values.value(2)),
+          values.value(3).toBool(),       values.value(4).toBool(),       values.value(5).toBool()};
 }
 template <>
 api::RecordRow row_from_values(const QVariantList& values) {
@@ -165,14 +160,14 @@ api::RecordRow row_from_values(const QVariantList& values) {
 }
 template <>
 api::LatestRecordRow row_from_values(const QVariantList& values) {
-  return texts_row<api::LatestRecordRow>(values);
+  return {text_from_qt(values.value(0)), text_from_qt(values.value(1)), text_from_qt(values.value(2)),
+          text_from_qt(values.value(3))};
 }
 template <>
 api::TranscriptRow row_from_values(const QVariantList& values) {
-  api::TranscriptRow row;
-  read_texts(values, 0, row.texts);
-  row.flag = values.value(5).toBool();
-  return row;
+  return {text_from_qt(values.value(0)), text_from_qt(values.value(1)), text_from_qt(values.value(2)),
+          text_from_qt(values.value(3)), text_from_qt(values.value(4)), values.value(5).toBool(),
+          values.value(6).toBool()};
 }
 
 }  // namespace kelvra::ui

@@ -33,7 +33,7 @@ std::vector<CapturableApp> collect_process_rows(std::span<const ProcessRow> rows
   for (const ProcessRow& row : rows) {
     const auto pid = process_number(row.id);
     if (!pid || *pid == own_pid) continue;
-    apps.push_back({*pid, row.label, row.exe, row.start_time.value_or(0), row.active});
+    apps.push_back({*pid, row.label, row.exe, row.start_time, row.active});
   }
   return apps;
 }

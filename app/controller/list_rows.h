@@ -31,7 +31,9 @@ struct CapturableApp {
   std::int32_t pid = 0;
   std::string label;
   std::string exe;
-  std::uint64_t start_time = 0;
+  // Kept absent: the capture program refuses an app it cannot identify, so
+  // no start mark may be made up for it.
+  std::optional<std::uint64_t> start_time;
   bool active = false;
 
   bool operator==(const CapturableApp&) const = default;

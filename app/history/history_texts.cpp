@@ -109,15 +109,15 @@ ApiUsageRow usage_row(const Session& session, const std::vector<const ArchivedBi
   const LocalTime start = local_time(as_system(session.started_at));
 
   ApiUsageRow row;
-  row.title = fmt::format("{} · {} · {}", provider, minutes, status);
-  row.subtitle = fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02} · {}", start.year, start.month, start.day,
-                             start.hour, start.minute, start.second,
+  row.summary_text = fmt::format("{} · {} · {}", provider, minutes, status);
+  row.started_text = fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02} · {}", start.year, start.month,
+                                  start.day, start.hour, start.minute, start.second,
                              first.direction == "speak" ? pick(english, "Speak", "我说") : pick(english, "Listen", "我听"));
-  row.details = fmt::format("{} · {} · {}", first.model, minutes, status);
-  if (bills.size() > 1) row.details += fmt::format(" · {} {}", bills.size(), pick(english, "connections", "段连接"));
+  row.details_text = fmt::format("{} · {} · {}", first.model, minutes, status);
+  if (bills.size() > 1) row.details_text += fmt::format(" · {} {}", bills.size(), pick(english, "connections", "段连接"));
   if (total) {
     const auto number = [&](std::optional<double> value) { return number_text(value, english); };
-    row.details += fmt::format("\n{}: {} · {}: {}\n{}: {} / {}: {} · {}: {} / {}: {}", pick(english, "Input", "输入"),
+    row.details_text += fmt::format("\n{}: {} · {}: {}\n{}: {} / {}: {} · {}: {} / {}: {}", pick(english, "Input", "输入"),
                                number(reported.input_tokens), pick(english, "Output", "输出"),
                                number(reported.output_tokens), pick(english, "Input audio", "输入音频"),
                                number(reported.input_audio_tokens), pick(english, "text", "文本"),
@@ -125,7 +125,7 @@ ApiUsageRow usage_row(const Session& session, const std::vector<const ArchivedBi
                                number(reported.output_audio_tokens), pick(english, "text", "文本"),
                                number(reported.output_text_tokens));
   }
-  row.tokens = number_text(total, english) + " Token";
+  row.amount_text = number_text(total, english) + " Token";
   return row;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "api/window_types.h"
 #include "app/history/session_archive.h"
 #include "base/clock.h"
 
@@ -43,14 +44,7 @@ struct HistoryListRow {
 std::vector<HistoryListRow> filter_sessions(const SessionArchive& archive, std::string_view search, bool english,
                                             const Clock& clock = Clock::system());
 
-struct ApiUsageRow {
-  std::string title;
-  std::string subtitle;
-  std::string details;  // may hold two further lines
-  std::string tokens;
-
-  bool operator==(const ApiUsageRow&) const = default;
-};
+using ApiUsageRow = api::LatestRecordRow;
 
 // One row per (direction, model) of each session's personal-API bills,
 // newest session first, at most 100 rows.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "api/window_types.h"
 #include "app/history/session_record.h"
 #include "base/clock.h"
 #include "base/result.h"
@@ -17,11 +18,7 @@
 namespace kelvra::app {
 
 // One row of the caller's live caption list.
-struct CaptionRow {
-  std::string original;
-  std::string translation;
-  bool mine = false;
-};
+using CaptionRow = api::CaptionRow;
 
 // The four language codes of a run whose directions have languages of
 // their own.

@@ -364,8 +364,7 @@ void MeetingSession::on_caption(SessionCaption caption) {
   api::CaptionRows rows;
   api::TextList times;
   for (auto& row : build_chat_rows(transcript_.rows, true)) {
-    rows.push_back(api::CaptionRow{std::move(row.original), std::move(row.translation),
-                                   static_cast<std::uint8_t>(row.mine ? 1 : 0)});
+    rows.push_back(api::CaptionRow{std::move(row.original), std::move(row.translation), row.mine});
     times.push_back(std::move(row.time));
   }
   std::string update_text;

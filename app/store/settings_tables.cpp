@@ -3,14 +3,10 @@
 #include <nlohmann/json.hpp>
 
 namespace kelvra::app {
-namespace {
-
 std::string json_string(const std::string& text) {
   // A stray invalid byte must not throw; it becomes U+FFFD.
   return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
-
-}  // namespace
 
 std::string write_windows_audio_routes(const WindowsAudioRoutes& routes) {
   std::string out = "{";

@@ -55,6 +55,9 @@ QwenMeetingLanguages meeting_languages_from_direction(const api::LanguagePair& d
 // The cable routes are the routing layer's record.
 using audio_routing::WindowsAudioRoutes;
 
+// `text` as a JSON string; an invalid UTF-8 byte becomes U+FFFD.
+std::string json_string(const std::string& text);
+
 // The routes as one compact JSON object, keys in declared order, no white
 // space; used as part of the audio preferences key.
 std::string write_windows_audio_routes(const WindowsAudioRoutes& routes);

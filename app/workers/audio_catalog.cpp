@@ -2,22 +2,34 @@
 
 #include <system_error>
 
+#include "app/controller/capturable_apps.h"
+#include "audio-routing/device_lists.h"
 #include "base/thread_name.h"
 
 namespace kelvra::app {
 
-Result<AudioCatalog> gather_audio_catalog(const audio_routing::AudioRouting& routing) {
+Result<AudioCatalog> gather_audio_catalog(const audio_routing::AudioRouting& routing,
+                                          const CapturableAppsQuery& apps, const Timings& timings) {
   auto cables = audio_routing::detect_windows_cables(routing.cables, routing.controllers);
   if (!cables) return fail(cables.error());
   auto outputs = audio_routing::list_output_devices(routing);
   if (!outputs) return fail(outputs.error());
-  AudioCatalog catalog{std::move(cables).value(), std::move(outputs).value()};
+  AudioCatalog catalog;
+  catalog.cables = std::move(cables).value();
+  catalog.outputs = std::move(outputs).value();
   auto default_output = audio_routing::resolve_listen_output(routing, "default");
   if (default_output) {
     catalog.default_output = default_output->id;
   } else {
     catalog.default_output = fail(default_output.error());
   }
+  auto inputs = input_device_choices(routing);
+  if (!inputs) return fail(inputs.error());
+  catalog.inputs = std::move(inputs).value();
+  catalog.default_input_id = audio_routing::default_input_device_id(routing);
+  auto sources = list_capturable_apps(routing, apps.program, apps.own_pid, timings);
+  if (!sources) return fail(sources.error());
+  catalog.sources = std::move(sources).value();
   return catalog;
 }
 

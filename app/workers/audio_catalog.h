@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,11 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "app/controller/input_choices.h"
+#include "app/listen/listen_source.h"
 #include "audio-routing/audio_routing.h"
 #include "audio-routing/cable_detection.h"
 #include "audio-routing/device_lists.h"
 #include "base/channel.h"
 #include "base/result.h"
+#include "base/timings.h"
 
 namespace kelvra::app {
 
@@ -23,6 +27,9 @@ struct AudioCatalog {
   std::vector<audio_routing::DeviceEntry> outputs;  // physical outputs
   // The id the listen output "default" resolves to, or why there is none.
   Result<std::string> default_output = std::string();
+  std::vector<InputChoice> inputs{InputOff{}};   // the microphone picker's rows
+  std::optional<std::string> default_input_id;  // the system's default input, when known
+  std::vector<ListenSource> sources{ListenOff{}};  // the listen-source picker's rows
 };
 
 // One answer of the catalog worker: the request it answers and the catalog,
@@ -35,9 +42,20 @@ struct DeviceCatalog {
 // Builds one catalog; runs on the worker thread and may block there.
 using CatalogGathering = std::function<Result<AudioCatalog>()>;
 
-// Cables, physical outputs and the default listen output; a failed detection
-// or output listing is the whole catalog's failure.
-Result<AudioCatalog> gather_audio_catalog(const audio_routing::AudioRouting& routing);
+// What the catalog asks of the capture program.
+struct CapturableAppsQuery {
+  std::filesystem::path program;  // the capture program
+  std::int32_t own_pid = 0;       // never offered as an application
+};
+
+// Cables, physical outputs, the default listen output, the microphone rows,
+// the default input and the listen sources with the capture program's
+// applications. A failed detection, device listing or application list is
+// the whole catalog's failure. Blocks for the listings and the capture
+// program (see list_capturable_apps).
+Result<AudioCatalog> gather_audio_catalog(const audio_routing::AudioRouting& routing,
+                                          const CapturableAppsQuery& apps,
+                                          const Timings& timings = Timings::defaults());
 
 struct CatalogRequest {};
 

@@ -169,6 +169,9 @@ TEST(VbCableEndpoints, FoundAsSpeakRoutes) {
                             .direction = StreamDirection::Input};
   EXPECT_EQ(find_cable_endpoints({render, capture}).value(), (WindowsAudioRoutes{"r", "c", "", ""}));
   EXPECT_EQ(find_cable_endpoints({render}).value(), std::nullopt);
+  const AudioDevice monitor{.id = "r.monitor", .label = "Monitor of CABLE Input (VB-Audio Virtual Cable)",
+                            .direction = StreamDirection::Input};
+  EXPECT_EQ(find_cable_endpoints({render, monitor, capture}).value(), (WindowsAudioRoutes{"r", "c", "", ""}));
   AudioDevice second = render;
   second.id = "r2";
   EXPECT_EQ(find_cable_endpoints({render, capture, second}).error().user_text,

@@ -30,6 +30,16 @@ Result<std::pair<std::unique_ptr<FileDescriptor>, std::unique_ptr<FileDescriptor
   return std::pair{std::make_unique<FileDescriptor>(ends[0]), std::make_unique<FileDescriptor>(ends[1])};
 }
 
+// The program's path, then the arguments, then the closing null; the
+// pointers stay valid while both inputs live.
+std::vector<char*> argument_vector(const std::string& path, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
 }  // namespace
 
 Result<PipedChild> spawn_piped_child(const std::filesystem::path& program, const std::vector<std::string>& arguments,
@@ -55,10 +65,7 @@ Result<PipedChild> spawn_piped_child(const std::filesystem::path& program, const
   }
 
   const std::string path = program.string();
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(path.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = argument_vector(path, arguments);
   pid_t pid = 0;
   if (int failed = posix_spawn(&pid, path.c_str(), &spawn.actions, nullptr, argv.data(), environ); failed != 0) {
     return fail(ErrorKind::Io, system_error_text(context, failed));
@@ -67,6 +74,34 @@ Result<PipedChild> spawn_piped_child(const std::filesystem::path& program, const
   output->second.reset();
   error->second.reset();
   return PipedChild{pid, std::move(output->first), std::move(error->first)};
+}
+
+Result<int> spawn_child(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                        std::string_view context) {
+  const auto refused = [&](int number) {
+    return fail(ErrorKind::Io, system_error_text(context, number), std::to_string(number));
+  };
+  SpawnActions spawn;
+  if (int failed = posix_spawn_file_actions_addclosefrom_np(&spawn.actions, STDERR_FILENO + 1); failed != 0) {
+    return refused(failed);
+  }
+  const std::string path = program.string();
+  std::vector<char*> argv = argument_vector(path, arguments);
+  pid_t pid = 0;
+  if (int failed = posix_spawnp(&pid, path.c_str(), &spawn.actions, nullptr, argv.data(), environ); failed != 0) {
+    return refused(failed);
+  }
+  return static_cast<int>(pid);
+}
+
+Result<int> wait_child(int pid) {
+  int status = 0;
+  pid_t ended = 0;
+  do {
+    ended = waitpid(pid, &status, 0);
+  } while (ended < 0 && errno == EINTR);
+  if (ended < 0) return fail(ErrorKind::Io, system_error_text("waitpid", errno));
+  return status;
 }
 
 std::string exit_status_text(int wait_status) {
@@ -87,13 +122,7 @@ Result<std::optional<int>> poll_child_exit(int pid) {
 
 Result<int> kill_and_wait_child(int pid) {
   (void)kill(pid, SIGKILL);
-  int status = 0;
-  pid_t ended = 0;
-  do {
-    ended = waitpid(pid, &status, 0);
-  } while (ended < 0 && errno == EINTR);
-  if (ended < 0) return fail(ErrorKind::Io, system_error_text("waitpid", errno));
-  return status;
+  return wait_child(pid);
 }
 
 }  // namespace kelvra::platform

@@ -1,6 +1,16 @@
 #include "testing/window/fake_main_window.h"
 
+#include <limits>
+
 namespace kelvra::testing {
+
+WindowState::WindowState() = default;
+WindowState::WindowState(const WindowState&) = default;
+WindowState& WindowState::operator=(const WindowState&) = default;
+WindowState::~WindowState() = default;
+
+FakeMainWindow::FakeMainWindow() = default;
+FakeMainWindow::~FakeMainWindow() = default;
 
 void FakeMainWindow::invoke_open_account_settings() {
   note("open_account_settings()");
@@ -13,7 +23,14 @@ void FakeMainWindow::invoke_open_audio_setup(int step) {
   note("open_audio_setup(" + value_text(step) + ")");
 }
 
-void FakeMainWindow::invoke_cancel_pending_start() { note("cancel_pending_start()"); }
+void FakeMainWindow::invoke_cancel_pending_start() {
+  note("cancel_pending_start()");
+  if (!state_.start_after_preflight && !state_.start_after_device_refresh) return;
+  if (state_.preflight_generation < std::numeric_limits<int>::max()) ++state_.preflight_generation;
+  state_.start_after_preflight = false;
+  state_.start_after_device_refresh = false;
+  if (!state_.hifi_configuring) state_.audio_preparing = false;
+}
 
 void FakeMainWindow::invoke_start_configuration_coach() { note("start_configuration_coach()"); }
 

@@ -24,8 +24,15 @@ using api::TranscriptRows;
 using api::VenueOutputRows;
 
 // Every member of the window with the register's start values (for a bound
-// property, what its binding gives in a fresh Chinese window).
+// property, what its binding gives in a fresh Chinese window). Built, copied
+// and destroyed out of line: done inline, every test file would compile the
+// whole register's initialisation.
 struct WindowState {
+  WindowState();
+  WindowState(const WindowState&);
+  WindowState& operator=(const WindowState&);
+  ~WindowState();
+
 #define KELVRA_WINDOW_PROPERTY(name, type, access, start, area, ...) type name = type{__VA_ARGS__};
 #define KELVRA_WINDOW_PRIVATE(name, type, access, start, area, ...) type name = type{__VA_ARGS__};
 #include "api/window_members.def"
@@ -37,11 +44,13 @@ struct WindowState {
 // property keeps its start value until it is written), records every setter
 // and function call in order, and fires callbacks when the test asks, as the
 // window would: `window.callbacks().copy_to_clipboard.invoke("text")`.
-// Of the window's functions only `open_account_settings` does its work;
-// the others are recorded.
+// The window's functions change the members as the real window's do (a
+// parity test runs both from the same states); the window's reactions to
+// those changes are not run.
 class FakeMainWindow final : public api::MainWindow {
  public:
-  FakeMainWindow() = default;
+  FakeMainWindow();
+  ~FakeMainWindow() override;
 
 #define KELVRA_WINDOW_FAKE_SETTER(name, type)       \
   void set_##name(type value) override {            \

@@ -27,7 +27,7 @@ std::string value_text(const api::Rect& value) {
   return fields({value_text(value.height), value_text(value.width), value_text(value.x), value_text(value.y)});
 }
 std::string value_text(const api::CaptionRow& value) {
-  return fields({value.first, value.second, value_text(int{value.flag})});
+  return fields({value.original, value.translation, value_text(value.mine)});
 }
 std::string value_text(const api::MeetingLanguageRow& value) {
   return fields({value.chinese_name, value.code, value.english_name, value.native_name,
@@ -35,19 +35,21 @@ std::string value_text(const api::MeetingLanguageRow& value) {
 }
 std::string value_text(const api::AccountRow& value) { return fields(value.texts); }
 std::string value_text(const api::VenueOutputRow& value) {
-  return fields({value_text(value.choices), value_text(value.first), value_text(value.second)});
+  return fields({value_text(value.speaker_choices), value_text(value.speaker_index), value_text(value.language_index)});
 }
 std::string value_text(const api::SavedVoiceRow& value) {
-  return fields({value.texts[0], value.texts[1], value.texts[2], value_text(value.flags[0]),
-                 value_text(value.flags[1]), value_text(value.flags[2])});
+  return fields({value.detail, value.voice_id, value.name, value_text(value.needs_postpaid_confirmation),
+                 value_text(value.compatible), value_text(value.selected)});
 }
 std::string value_text(const api::RecordRow& value) {
   return fields({value.day_label, value.record_id, value.summary, value.title, value_text(value.first_of_day)});
 }
-std::string value_text(const api::LatestRecordRow& value) { return fields(value.texts); }
+std::string value_text(const api::LatestRecordRow& value) {
+  return fields({value.amount_text, value.details_text, value.started_text, value.summary_text});
+}
 std::string value_text(const api::TranscriptRow& value) {
-  return fields({value.texts[0], value.texts[1], value.texts[2], value.texts[3], value.texts[4],
-                 value_text(value.flag)});
+  return fields({value.original, value.source_code, value.target_code, value.time, value.translation,
+                 value_text(value.mine), value_text(value.venue)});
 }
 std::string value_text(const std::vector<bool>& values) {
   std::string text = "[";

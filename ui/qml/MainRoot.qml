@@ -2,7 +2,10 @@ import QtQuick
 
 // The window's root: the members the program reaches (MainRootMembers,
 // generated from the member register), the default bindings of the bound
-// ones, and the window's own functions. Screens reach it by id as `win`.
+// ones, and the window's own functions. Screens and dialogs take it as
+// `required property MainRoot win`, so a misspelt member is an error; they
+// are placed in MainWindow.qml, since a page inside this file would make
+// the two types depend on each other.
 MainRootMembers {
     id: win
 
@@ -52,11 +55,6 @@ MainRootMembers {
 
     // Mirrors of the window's flags in the globals, until the change
     // reactions take them over.
-    // The building-block sheet stands where the main view will be.
-    MainView {
-        anchors.fill: parent
-    }
-
     onUi_englishChanged: RuntimeText.english = ui_english
     onIs_windowsChanged: Platform.is_windows = is_windows
     Component.onCompleted: {

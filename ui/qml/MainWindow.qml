@@ -26,5 +26,11 @@ ApplicationWindow {
         id: root
         anchors.fill: parent
         bridge: window.bridge
+
+        // The building-block sheet stands where the main view will be.
+        MainView {
+            anchors.fill: parent
+            win: root
+        }
     }
 }

@@ -135,26 +135,26 @@ TEST_F(HistoryTexts, PersonalUsageRowsGroupBillsByDirectionAndModel) {
 
   const auto rows = personal_usage_rows(archive, true);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0].title, "Doubao · 1.50 minutes · Partial usage; final confirmation unavailable");
-  EXPECT_EQ(rows[0].subtitle, "2025-03-05 10:00:00 · Speak");
-  EXPECT_EQ(rows[0].details,
+  EXPECT_EQ(rows[0].summary_text, "Doubao · 1.50 minutes · Partial usage; final confirmation unavailable");
+  EXPECT_EQ(rows[0].started_text, "2025-03-05 10:00:00 · Speak");
+  EXPECT_EQ(rows[0].details_text,
             "Doubao AST 2.0 · 1.50 minutes · Partial usage; final confirmation unavailable · 3 connections\n"
             "Input: 1200 · Output: Not reported\n"
             "Input audio: Not reported / text: Not reported · Output audio: 25 / text: Not reported");
-  EXPECT_EQ(rows[0].tokens, "2000 Token");
-  EXPECT_EQ(rows[1].title, "Qwen · 1.50 minutes · Provider confirmed");
-  EXPECT_EQ(rows[1].tokens, "150 Token");
-  EXPECT_EQ(rows[1].details,
+  EXPECT_EQ(rows[0].amount_text, "2000 Token");
+  EXPECT_EQ(rows[1].summary_text, "Qwen · 1.50 minutes · Provider confirmed");
+  EXPECT_EQ(rows[1].amount_text, "150 Token");
+  EXPECT_EQ(rows[1].details_text,
             "qwen3.8-livetranslate-flash-realtime · 1.50 minutes · Provider confirmed\n"
             "Input: 100 · Output: 50\n"
             "Input audio: Not reported / text: Not reported · Output audio: Not reported / text: Not reported");
-  EXPECT_EQ(rows[2].title, "gpt-realtime-translate · 0.00 minutes · Provider did not return token usage");
-  EXPECT_EQ(rows[2].tokens, "Not reported Token");
+  EXPECT_EQ(rows[2].summary_text, "gpt-realtime-translate · 0.00 minutes · Provider did not return token usage");
+  EXPECT_EQ(rows[2].amount_text, "Not reported Token");
 
   const auto zh = personal_usage_rows(archive, false);
-  EXPECT_EQ(zh[1].title, "千问 · 1.50 分钟 · 服务商已确认");
-  EXPECT_EQ(zh[1].subtitle, "2025-03-05 10:00:00 · 我听");
-  EXPECT_EQ(zh[2].tokens, "未返回 Token");
+  EXPECT_EQ(zh[1].summary_text, "千问 · 1.50 分钟 · 服务商已确认");
+  EXPECT_EQ(zh[1].started_text, "2025-03-05 10:00:00 · 我听");
+  EXPECT_EQ(zh[2].amount_text, "未返回 Token");
 }
 
 }  // namespace

@@ -251,9 +251,9 @@ TEST(MeetingSessionCaptions, CaptionsGoToTheHistoryAndTheWindow) {
   fake->emit(kelvra::testing::fake_transcript("你好。", false, providers::TranscriptStage::Final));
   fake->emit(kelvra::testing::fake_transcript("Hello.", true, providers::TranscriptStage::Final));
   auto report = session.reports->wait_for(
-      [](const Report& r) { return r.kind == Kind::Captions && r.rows.size() == 1 && r.rows[0].second == "Hello."; });
+      [](const Report& r) { return r.kind == Kind::Captions && r.rows.size() == 1 && r.rows[0].translation == "Hello."; });
   ASSERT_TRUE(report);
-  EXPECT_EQ(report->rows[0], (api::CaptionRow{"你好。", "Hello.", 1}));
+  EXPECT_EQ(report->rows[0], (api::CaptionRow{"你好。", "Hello.", true}));
   ASSERT_EQ(report->times.size(), 1u);
   EXPECT_EQ(report->times[0].size(), 8u);
   EXPECT_EQ(report->text, report->times[0].substr(0, 5));
@@ -288,7 +288,7 @@ TEST(MeetingSessionCaptions, ANewHistorySessionStartsANewTranscript) {
   session.begin_history_session();
   fake->emit(kelvra::testing::fake_transcript("two", false, providers::TranscriptStage::Final));
   auto report = session.reports->wait_for(
-      [](const Report& r) { return r.kind == Kind::Captions && !r.rows.empty() && r.rows.back().first == "two"; });
+      [](const Report& r) { return r.kind == Kind::Captions && !r.rows.empty() && r.rows.back().original == "two"; });
   ASSERT_TRUE(report);
   EXPECT_EQ(report->rows.size(), 1u);
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "audio-routing/tests/routing_fakes.h"
+#include "testing/fake_capture/fake_capture_program.h"
 
 namespace kelvra::app {
 namespace {
@@ -159,27 +160,43 @@ TEST(AudioCatalog, AGoneWorkerRefusesRequests) {
   EXPECT_EQ(gathering.started(), 0);
 }
 
-TEST(AudioCatalogGathering, CablesOutputsAndTheDefaultOutput) {
+TEST(AudioCatalogGathering, CablesDevicesAndListenSources) {
   audio_routing::testing::FakeRouting fake;
   fake.add_cable("vb", "VBAudioVACWDM");
   fake.add_cable("hifi", "VBAudioHFVAIO");
-  auto catalog = gather_audio_catalog(fake.routing);
+  fake.cubeb.inputs.push_back({.id = "mic", .name = "Mic"});
+  kelvra::testing::FakeCaptureProgram program(KELVRA_FAKE_CAPTURE);
+  program.prints(R"([{"id":"pid:77","label":"Meet","exe":"/opt/meet","start_time":5,"active":true}])");
+  const CapturableAppsQuery apps{program.path(), 4242};
+  auto catalog = gather_audio_catalog(fake.routing, apps);
   ASSERT_TRUE(catalog.ok()) << catalog.error().user_text;
   EXPECT_EQ(catalog->cables.vb_cable.kind, audio_routing::CableStatusKind::Ready);
   EXPECT_TRUE(catalog->outputs.empty());
   ASSERT_FALSE(catalog->default_output.ok());
   EXPECT_EQ(catalog->default_output.error().user_text, "no physical output available");
+  EXPECT_EQ(catalog->inputs, (std::vector<InputChoice>{InputOff{}, InputDevice{"mic", "Mic"}}));
+  EXPECT_EQ(catalog->default_input_id, "mic");
+  // No listen cable route is in force: no meeting bus.
+  EXPECT_EQ(catalog->sources,
+            (std::vector<ListenSource>{ListenOff{}, ListenSystem{}, ListenApp{5, "/opt/meet", "Meet", 77}}));
 
   fake.cubeb.outputs.push_back({.id = "headphones", .name = "Headphones"});
-  catalog = gather_audio_catalog(fake.routing);
+  catalog = gather_audio_catalog(fake.routing, apps);
   ASSERT_TRUE(catalog.ok());
   EXPECT_EQ(catalog->outputs.size(), 1u);
   EXPECT_EQ(catalog->default_output.value(), "headphones");
 
   fake.cubeb.enumerate_result = CUBEB_ERROR;
-  catalog = gather_audio_catalog(fake.routing);
+  catalog = gather_audio_catalog(fake.routing, apps);
   ASSERT_FALSE(catalog.ok());
   EXPECT_EQ(catalog.error().user_text, "cubeb enumerate: Error");
+
+  // A failed application list fails the whole catalog.
+  fake.cubeb.enumerate_result = CUBEB_OK;
+  program.script({"exit 2"});
+  catalog = gather_audio_catalog(fake.routing, apps);
+  ASSERT_FALSE(catalog.ok());
+  EXPECT_EQ(catalog.error().user_text, "audio process list exited exit code: 2");
 }
 
 }  // namespace

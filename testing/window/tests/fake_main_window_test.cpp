@@ -43,16 +43,29 @@ TEST(FakeMainWindow, RecordsWritesAndFunctionCallsInOrder) {
   api::MainWindow& interface = window;
   interface.set_status_text("已停止");
   interface.set_active_page(2);
-  interface.set_caption_rows({{"你好", "hello", 1}});
+  interface.set_caption_rows({{"你好", "hello", true}});
   interface.set_api_key_rows({true, false, false, true});
   interface.theme().set_dark(true);
   interface.invoke_open_audio_setup(0);
   interface.set_status_text("已停止");  // recorded again: the fake keeps every call
-  EXPECT_EQ(window.record(), (Record{"status_text=已停止", "active_page=2", "caption_rows=[{你好, hello, 1}]",
+  EXPECT_EQ(window.record(), (Record{"status_text=已停止", "active_page=2", "caption_rows=[{你好, hello, true}]",
                                      "api_key_rows=[true, false, false, true]", "Theme.dark=true",
                                      "open_audio_setup(0)", "status_text=已停止"}));
   EXPECT_EQ(interface.get_active_page(), 2);
   EXPECT_TRUE(interface.theme().get_dark());
+}
+
+TEST(FakeMainWindow, RecordsRowsFieldByField) {
+  FakeMainWindow window;
+  window.set_venue_additional_outputs({{{"音箱", "耳机"}, 1, -1}});
+  window.set_saved_voice_rows({{"已保存", "S_1", "我的声音", true, false, true}});
+  window.set_latest_records({{"2000 Token", "细节", "10:00 · 我说", "豆包"}});
+  window.set_record_transcript({{"早上好", "zh", "en", "10:00:05", "Good morning", false, true}});
+  EXPECT_EQ(window.record(), (Record{"venue_additional_outputs=[{[音箱, 耳机], 1, -1}]",
+                                     "saved_voice_rows=[{已保存, S_1, 我的声音, true, false, true}]",
+                                     "latest_records=[{2000 Token, 细节, 10:00 · 我说, 豆包}]",
+                                     "record_transcript=[{早上好, zh, en, 10:00:05, Good morning, false, true}]"}));
+  EXPECT_TRUE(window.state().record_transcript[0].venue);
 }
 
 TEST(FakeMainWindow, OpenAccountSettingsSyncsOnlyWhenSignedIn) {

@@ -15,7 +15,7 @@ Item {
     property bool disabled: false
     property real label_font_size: 13
     property real icon_label_padding: 12
-    readonly property bool focused: focus_area.activeFocus
+    readonly property bool focused: activeFocus
     signal clicked()
 
     readonly property bool hovered: touch_area.containsMouse
@@ -45,12 +45,17 @@ Item {
 
     enabled: !disabled
     opacity: enabled ? 1 : 0.45
-    implicitWidth: icon !== "" && slot.item ? slot.item.implicitWidth : label.implicitWidth + 32
+    implicitWidth: icon !== "" && slot.item ? (slot.item as IconLabel).implicitWidth : label.implicitWidth + 32
     implicitHeight: 36
+    // The pointer does not focus the button; Tab does.
+    activeFocusOnTab: true
+    Keys.forwardTo: [activation_keys]
 
     Accessible.role: Accessible.Button
     Accessible.name: accessible_label !== "" ? accessible_label : text
-    Accessible.onPressAction: {
+    // The accessibility press. Qt calls a function of this name; a handler
+    // on Accessible.pressAction would list the press action twice.
+    function accessiblePressAction() {
         if (button.enabled)
             button.clicked()
     }
@@ -99,8 +104,8 @@ Item {
         color: button.label_color
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
+        // The button carries the name.
+        Accessible.ignored: true
     }
     Loader {
         id: slot
@@ -114,6 +119,7 @@ Item {
             font_size: button.label_font_size
             padding: button.icon_label_padding
             text_height: button.height
+            text_accessible: false
         }
     }
     MouseArea {
@@ -122,10 +128,8 @@ Item {
         hoverEnabled: true
         onClicked: button.clicked()
     }
-    // The pointer does not focus the button; Tab does.
-    FocusArea {
-        id: focus_area
-        height: button.height
+    ActivationKeys {
+        id: activation_keys
         onActivated: {
             if (button.enabled)
                 button.clicked()

@@ -16,6 +16,8 @@ Text {
     lineHeight: line_height
     Accessible.role: Accessible.StaticText
     Accessible.name: text
+    // A screen reader skips a line that shows nothing.
+    Accessible.ignored: !visible || text === ""
 
     // The font's natural line; its holder has no size, so it never shows.
     Item {

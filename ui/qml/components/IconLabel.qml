@@ -14,10 +14,13 @@ Item {
     property real font_size: 13
     property int font_weight: Font.Medium
     property color color: Theme.text
+    // False inside a control that carries the text as its own name, so a
+    // screen reader hears it once.
+    property bool text_accessible: true
 
     readonly property bool has_text: text.length > 0
     readonly property real side_padding: has_text ? padding : 0
-    readonly property real text_width: has_text && label_loader.item ? label_loader.item.implicitWidth : 0
+    readonly property real text_width: has_text && label_loader.item ? (label_loader.item as Text).implicitWidth : 0
     readonly property real content_width: 18 + (has_text ? 8 + text_width : 0)
     readonly property real free_width: width - 2 * side_padding - content_width
     readonly property real icon_x: side_padding + Math.max(0, free_width / 2)
@@ -56,6 +59,7 @@ Item {
             clip: true
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+            Accessible.ignored: !icon_label.text_accessible
         }
     }
 }

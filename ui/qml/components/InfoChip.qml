@@ -30,11 +30,15 @@ Rectangle {
     implicitWidth: preferred_width
     implicitHeight: 32
     radius: 8
+    activeFocusOnTab: true
+    Keys.forwardTo: [activation_keys]
+    onActiveFocusChanged: focused = activeFocus
     color: expanded || touch_area.containsMouse ? Theme.tint_faint : "transparent"
 
     Accessible.role: Accessible.Button
     Accessible.name: detail === "" ? text : text + " · " + detail
-    Accessible.onPressAction: {
+    // The accessibility press (see AppButton).
+    function accessiblePressAction() {
         if (chip.enabled)
             chip.clicked()
     }
@@ -48,7 +52,7 @@ Rectangle {
     onHeightChanged: report()
     onFocus_requestChanged: {
         if (focus_request && enabled)
-            focus_area.forceActiveFocus(Qt.OtherFocusReason)
+            chip.forceActiveFocus()
     }
 
     Rectangle {
@@ -75,8 +79,8 @@ Rectangle {
         color: chip.enabled ? Theme.text : Theme.text_muted
         verticalAlignment: Text.AlignVCenter
         clip: true
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
+        // The chip carries both texts in its name.
+        Accessible.ignored: true
     }
     Text {
         id: detail_text
@@ -90,8 +94,7 @@ Rectangle {
         color: Theme.text_muted
         verticalAlignment: Text.AlignVCenter
         clip: true
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
+        Accessible.ignored: true
     }
     IconPath {
         objectName: "chevron"
@@ -108,10 +111,8 @@ Rectangle {
         hoverEnabled: true
         onClicked: chip.clicked()
     }
-    FocusArea {
-        id: focus_area
-        height: 32
-        onActiveFocusChanged: chip.focused = activeFocus
+    ActivationKeys {
+        id: activation_keys
         onActivated: chip.clicked()
     }
 }

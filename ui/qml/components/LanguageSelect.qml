@@ -32,10 +32,16 @@ Item {
     implicitWidth: preferred_width
     implicitHeight: 36
     height: 36
+    activeFocusOnTab: true
+    Keys.forwardTo: [activation_keys]
+    onActiveFocusChanged: focus_ring_visible = activeFocus
 
     Accessible.role: Accessible.Button
     Accessible.name: label + " " + value
-    Accessible.onPressAction: activate()
+    // The accessibility press (see AppButton).
+    function accessiblePressAction() {
+        activate()
+    }
 
     function activate() {
         if (expandable)
@@ -72,8 +78,8 @@ Item {
         font.weight: Font.Normal
         color: Theme.text_muted
         verticalAlignment: Text.AlignVCenter
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
+        // The select carries both texts in its name.
+        Accessible.ignored: true
     }
     Text {
         id: value_label
@@ -87,8 +93,7 @@ Item {
         font.weight: Font.Medium
         color: Theme.text
         verticalAlignment: Text.AlignVCenter
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
+        Accessible.ignored: true
     }
     Loader {
         objectName: "chevron"
@@ -112,14 +117,12 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         onClicked: {
-            focus_scope.forceActiveFocus(Qt.MouseFocusReason)
+            select.forceActiveFocus()
             select.clicked()
         }
     }
-    FocusArea {
-        id: focus_scope
-        height: 36
-        onActiveFocusChanged: select.focus_ring_visible = activeFocus
+    ActivationKeys {
+        id: activation_keys
         onActivated: select.clicked()
     }
 }

@@ -27,10 +27,16 @@ Item {
     })
 
     implicitHeight: 36
+    activeFocusOnTab: true
+    Keys.forwardTo: [activation_keys]
+    onActiveFocusChanged: focused = activeFocus
 
     Accessible.role: Accessible.Button
     Accessible.name: text
-    Accessible.onPressAction: nav_item.clicked()
+    // The accessibility press (see AppButton).
+    function accessiblePressAction() {
+        nav_item.clicked()
+    }
 
     Rectangle {
         objectName: "background"
@@ -69,8 +75,8 @@ Item {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         maximumLineCount: 1
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
+        // The item carries the name.
+        Accessible.ignored: true
     }
     MouseArea {
         id: touch_area
@@ -78,9 +84,8 @@ Item {
         hoverEnabled: true
         onClicked: nav_item.clicked()
     }
-    FocusArea {
-        height: nav_item.height
-        onActiveFocusChanged: nav_item.focused = activeFocus
+    ActivationKeys {
+        id: activation_keys
         onActivated: nav_item.clicked()
     }
 }

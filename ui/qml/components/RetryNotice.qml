@@ -38,6 +38,7 @@ Rectangle {
             anchors.fill: parent
             icon: parent.glyph
             text: parent.caption
+            text_accessible: false
         }
     }
 

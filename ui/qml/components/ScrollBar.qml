@@ -94,7 +94,6 @@ Item {
 
             anchors.fill: parent
             hoverEnabled: true
-            acceptedButtons: Qt.LeftButton
 
             function record(y) {
                 value_at_press = bar.value

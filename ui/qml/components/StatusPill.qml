@@ -65,6 +65,7 @@ Item {
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
         Accessible.name: text
+        Accessible.ignored: text === ""
     }
     Text {
         id: secondary
@@ -81,5 +82,7 @@ Item {
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
         Accessible.name: text
+        // A screen reader skips it while it shows nothing.
+        Accessible.ignored: !visible || text === ""
     }
 }

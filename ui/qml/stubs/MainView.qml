@@ -6,6 +6,8 @@ import QtQuick
 Rectangle {
     id: sheet
 
+    required property MainRoot win
+
     color: Theme.background
 
     component Heading: BodyText {

@@ -87,7 +87,7 @@ Item {
             compare(button.opacity, 0.45)
             verify(!button.enabled)
             mouseClick(button)
-            button.Accessible.pressAction()
+            button.accessiblePressAction()
             scope.forceActiveFocus()
             keyClick(Qt.Key_Tab)
             verify(!button.focused)
@@ -161,9 +161,10 @@ Item {
             compare(button.Accessible.name, "Stop")
             button.accessible_label = "Stop translation"
             compare(button.Accessible.name, "Stop translation")
-            button.Accessible.pressAction()
+            button.accessiblePressAction()
             compare(spy.count, 1)
-            compare(findChild(button, "label").Accessible.name, "Stop")
+            // The name is the button's alone, not repeated by its label.
+            verify(findChild(button, "label").Accessible.ignored)
         }
 
         function test_icon_fills_the_button_with_an_icon_label() {

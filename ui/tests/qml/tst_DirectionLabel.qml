@@ -93,7 +93,7 @@ Item {
             label.labels_interactive = false
             compare(findChild(select_of(label), "chevron").item, null)
             mouseClick(select_of(label))
-            select_of(label).Accessible.pressAction()
+            select_of(label).accessiblePressAction()
             compare(spy.count, 1)
             verify(!select_of(label).enabled)
         }

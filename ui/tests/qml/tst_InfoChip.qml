@@ -107,7 +107,7 @@ Item {
             keyClick(Qt.Key_Tab)
             keyClick(Qt.Key_A)
             compare(spy.count, 3)
-            chip.Accessible.pressAction()
+            chip.accessiblePressAction()
             compare(spy.count, 4)
         }
 
@@ -122,7 +122,7 @@ Item {
             keyClick(Qt.Key_Tab)
             verify(!chip.focused)
             keyClick(Qt.Key_Space)
-            chip.Accessible.pressAction()
+            chip.accessiblePressAction()
             compare(spy.count, 0)
             compare(findChild(chip, "main_text").color, "#6b6b6b")
             Theme.dark = true

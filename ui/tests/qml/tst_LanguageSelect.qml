@@ -105,7 +105,7 @@ Item {
             const select = createTemporaryObject(select_component, scene, { expandable: false })
             const spy = createTemporaryObject(spy_component, scene, { target: select })
             mouseClick(select)
-            select.Accessible.pressAction()
+            select.accessiblePressAction()
             select.activate()
             compare(spy.count, 0)
             verify(!select.enabled)
@@ -129,9 +129,10 @@ Item {
             compare(select.Accessible.name, "I speak ")
             select.label = ""
             compare(select.Accessible.name, " ")
-            select.Accessible.pressAction()
+            select.accessiblePressAction()
             compare(spy.count, 1)
-            compare(findChild(select, "caption").Accessible.role, Accessible.StaticText)
+            verify(findChild(select, "caption").Accessible.ignored)
+            verify(findChild(select, "value").Accessible.ignored)
         }
 
         function test_other_names_reach_the_same_members() {

@@ -13,10 +13,16 @@ Item {
         name: "MainView"
         when: windowShown
 
+        // The sheet on the root that it takes as `win`, as in the window.
         Component {
             id: sheet_component
-            MainView {
+            MainRoot {
+                id: test_root
                 anchors.fill: parent
+                MainView {
+                    anchors.fill: parent
+                    win: test_root
+                }
             }
         }
 

@@ -81,7 +81,7 @@ Item {
             mouseClick(item)
             compare(spy.count, 1)
             verify(item.selected)
-            item.Accessible.pressAction()
+            item.accessiblePressAction()
             compare(spy.count, 2)
             compare(item.Accessible.role, Accessible.Button)
             compare(item.Accessible.name, "Meeting translation")

@@ -215,7 +215,7 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
     for (const auto& report : reports->reports()) {
       if (report.kind == Report::Kind::Microphone) continue;
       text += "report " + std::to_string(static_cast<int>(report.kind)) + " " + report.text;
-      for (const auto& row : report.rows) text += " [" + row.first + "|" + row.second + "]";
+      for (const auto& row : report.rows) text += " [" + row.original + "|" + row.translation + "]";
       text += "\n";
     }
     return text;
@@ -239,7 +239,7 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
     services[index].send_binary(FakeDoubaoServer::speech(speech));
   }
   // One transcript holds both directions' rows.
-  const api::CaptionRow expected_rows[] = {{"你好", "Hello", 1}, {"早上好", "Good morning", 0}};
+  const api::CaptionRow expected_rows[] = {{"你好", "Hello", true}, {"早上好", "Good morning", false}};
   for (std::size_t index = 0; index < 2; ++index) {
     const auto direction = index == 0 ? MeetingDirection::Speak : MeetingDirection::Listen;
     const auto& expected = expected_rows[index];

@@ -1,4 +1,4 @@
-#include "app/window_startup.h"
+#include "app/window_start_values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "app/controller/input_choices.h"
+#include "app/controller/output_device_rows.h"
+#include "app/listen/listen_source.h"
+
+namespace kelvra::app {
+
+// The meeting audio pickers as the UI thread keeps them: their rows, the
+// row in use of each, and how ready each route is. One per window, made at
+// start, changed only on the UI thread.
+struct AudioRouteState {
+  std::vector<InputChoice> microphone_rows{InputOff{}};
+  std::size_t selected_microphone = 0;
+  std::vector<ListenSource> source_rows{ListenOff{}};
+  std::size_t selected_source = 0;
+  std::vector<DeviceRow> output_rows;
+  std::size_t selected_output = 0;
+
+  bool meeting_bus_present = false;  // the Listen cable's capture end exists
+  bool microphone_ready = false;     // the microphone can feed Speak
+  bool source_ready = false;         // the other side's source can feed Listen
+  bool virtual_mic_ready = false;    // the Speak cable's render end is open
+  bool playback_ready = false;       // the output follower plays on the chosen output
+};
+
+}  // namespace kelvra::app

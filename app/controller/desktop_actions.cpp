@@ -1,0 +1,49 @@
+#include "app/controller/desktop_actions.h"
+
+#include <chrono>
+
+#include "app/workers/ui_worker.h"
+#include "platform/child_process.h"
+#include "platform/sound_panel.h"
+
+namespace kelvra::app {
+
+namespace {
+
+constexpr auto toast_time = std::chrono::seconds(2);
+
+// Starts the panel and hands the child to a detached reaper.
+Status start_and_reap_sound_panel() {
+  auto panel = platform::start_sound_panel();
+  if (!panel) return fail(std::move(panel).error());
+  run_detached_worker([pid = *panel] { (void)platform::wait_child(pid); });
+  return {};
+}
+
+}  // namespace
+
+void open_sound_control_panel(api::MainWindow& window) {
+  if (Status started = start_and_reap_sound_panel(); !started) {
+    window.set_audio_setup_message(started.error().user_text);
+  }
+}
+
+void open_microphone_privacy_settings(api::MainWindow& window) {
+  if (start_and_reap_sound_panel()) return;
+  window.set_toast_text(window.get_ui_english() ? "Allow desktop apps to access the microphone in Windows Settings"
+                                                : "请在 Windows 设置中允许桌面应用访问麦克风");
+}
+
+void ClipboardCopier::copy(std::string_view text) {
+  auto window = window_.upgrade();
+  if (!window) return;
+  const bool copied = clipboard_.set_text(text).ok();
+  const bool english = window->get_ui_english();
+  window->set_toast_text(copied ? (english ? "Copied" : "已复制") : (english ? "Copy failed" : "复制失败"));
+  // A later copy restarts the wait, so its toast stays its full time.
+  clear_toast_ = timers_.start_single_shot(toast_time, [window_handle = window_] {
+    if (auto shown = window_handle.upgrade()) shown->set_toast_text("");
+  });
+}
+
+}  // namespace kelvra::app

@@ -1,0 +1,28 @@
+#include "app/controller/device_catalog.h"
+
+#include "app/controller/device_labels.h"
+#include "app/controller/listen_sources.h"
+
+namespace kelvra::app {
+
+void apply_device_catalog(api::MainWindow& window, const AudioRouteState& state) {
+  const bool english = window.get_ui_english();
+  window.set_microphone_rows(row_labels(state.microphone_rows, english));
+  window.set_source_options(source_option_rows(state.source_rows, english, state.meeting_bus_present));
+  window.set_output_devices(row_labels(state.output_rows, english));
+  window.set_microphone_index(static_cast<int>(state.selected_microphone));
+  window.set_source_index(static_cast<int>(state.selected_source));
+  window.set_output_index(static_cast<int>(state.selected_output));
+  window.set_speak_enabled(state.microphone_ready);
+  window.set_listen_enabled(state.source_ready);
+  window.set_playback_enabled(state.playback_ready);
+}
+
+void show_device_status(api::MainWindow& window, const std::string& text) {
+  if (window.get_translation_running()) return;
+  const std::string shown = window.get_status_text();
+  if (shown == "已停止" || shown == "连接失败" || shown == "配置错误") return;
+  window.set_status_text(text);
+}
+
+}  // namespace kelvra::app

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "api/main_window.h"
+#include "base/result.h"
+#include "driver-setup/cable_definition.h"
+#include "platform/linux/pulse_client.h"
+
+namespace kelvra::app {
+
+// The listen cable's fixed fields: a 48 kHz stereo null sink and a remap
+// source on its monitor, both marked with Hi-Fi Cable's hardware id.
+driver_setup::CableDefinition hifi_cable_definition();
+
+// Creates the Hi-Fi Cable on the sound server unless it is there already,
+// by the same loading steps as the speak cable's setup. Blocks for the
+// server's answers. Fails with "<step>: PulseAudio error <code>".
+Status create_hifi_cable(const platform::PulseClient& server);
+
+// The window's Hi-Fi Cable button: creates the cable, puts a failure into
+// `audio_setup_message`, then asks for a device refresh either way.
+void open_hifi_cable_download(api::MainWindow& window, const platform::PulseClient& server);
+
+}  // namespace kelvra::app

@@ -1,0 +1,181 @@
+#include "app/controller/desktop_actions.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/controller/route_redetection.h"
+#include "app/controller/startup_flags.h"
+#include "base/log.h"
+#include "platform/fake/fake_clipboard.h"
+#include "testing/temporary_folder.h"
+#include "testing/wait_until.h"
+#include "testing/window/fake_main_window.h"
+#include "testing/window/manual_timers.h"
+
+namespace kelvra::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+// PATH points at a folder of the test's own while it lives.
+class ScopedPath {
+ public:
+  explicit ScopedPath(const std::filesystem::path& folder) : old_(getenv("PATH") ? getenv("PATH") : "") {
+    setenv("PATH", folder.c_str(), 1);
+  }
+  ~ScopedPath() { setenv("PATH", old_.c_str(), 1); }
+
+ private:
+  std::string old_;
+};
+
+// A pavucontrol that writes its argument count and arguments to a file.
+class StubSoundPanel {
+ public:
+  StubSoundPanel() {
+    const auto program = folder.path() / "pavucontrol";
+    std::ofstream(program) << "#!/bin/sh\necho \"$# $*\" >> '" << record().string() << "'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  }
+  std::filesystem::path record() const { return folder.path() / "started"; }
+  std::string started() const {
+    std::ifstream in(record());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  kelvra::testing::TemporaryFolder folder;
+};
+
+TEST(SoundPanel, StartsThePanelOnceWithoutArguments) {
+  StubSoundPanel stub;
+  ScopedPath path(stub.folder.path());
+  kelvra::testing::FakeMainWindow window;
+  open_sound_control_panel(window);
+  ASSERT_TRUE(kelvra::testing::wait_until([&] { return !stub.started().empty(); }));
+  EXPECT_EQ(stub.started(), "0 \n");
+  EXPECT_EQ(window.state().audio_setup_message, "");
+}
+
+TEST(SoundPanel, AMissingPanelIsNamedInTheSetupMessage) {
+  kelvra::testing::TemporaryFolder empty;
+  ScopedPath path(empty.path());
+  kelvra::testing::FakeMainWindow window;
+  open_sound_control_panel(window);
+  EXPECT_EQ(window.state().audio_setup_message.rfind("pavucontrol: ", 0), 0u) << window.state().audio_setup_message;
+}
+
+TEST(MicrophonePrivacy, OpensThePanelOrShowsTheToast) {
+  kelvra::testing::FakeMainWindow window;
+  {
+    StubSoundPanel stub;
+    ScopedPath path(stub.folder.path());
+    open_microphone_privacy_settings(window);
+    ASSERT_TRUE(kelvra::testing::wait_until([&] { return !stub.started().empty(); }));
+    EXPECT_EQ(window.state().toast_text, "");
+  }
+  kelvra::testing::TemporaryFolder empty;
+  ScopedPath path(empty.path());
+  open_microphone_privacy_settings(window);
+  EXPECT_EQ(window.state().toast_text, "请在 Windows 设置中允许桌面应用访问麦克风");
+  window.state().ui_english = true;
+  open_microphone_privacy_settings(window);
+  EXPECT_EQ(window.state().toast_text, "Allow desktop apps to access the microphone in Windows Settings");
+}
+
+class ClipboardCopies : public ::testing::Test {
+ protected:
+  std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
+  platform::FakeClipboard clipboard;
+  kelvra::testing::ManualTimers timers;
+  ClipboardCopier copier{clipboard, timers, api::MainWindowWeak(window)};
+};
+
+TEST_F(ClipboardCopies, ToastInEitherLanguageClearsTwoSecondsAfterTheLastCopy) {
+  copier.copy("CABLE Output");
+  EXPECT_EQ(clipboard.texts, std::vector<std::string>{"CABLE Output"});
+  EXPECT_EQ(window->state().toast_text, "已复制");
+  timers.advance(1500ms);
+  window->state().ui_english = true;
+  copier.copy("again");
+  EXPECT_EQ(window->state().toast_text, "Copied");
+  timers.advance(1000ms);
+  EXPECT_EQ(window->state().toast_text, "Copied");
+  timers.advance(1000ms);
+  EXPECT_EQ(window->state().toast_text, "");
+}
+
+TEST_F(ClipboardCopies, AFailedCopySaysSo) {
+  clipboard.refuse = true;
+  copier.copy("x");
+  EXPECT_EQ(window->state().toast_text, "复制失败");
+  window->state().ui_english = true;
+  copier.copy("x");
+  EXPECT_EQ(window->state().toast_text, "Copy failed");
+  timers.advance(2s);
+  EXPECT_EQ(window->state().toast_text, "");
+}
+
+TEST(StartupFlags, HifiSetupOnlyAsAWholeArgument) {
+  EXPECT_TRUE(has_hifi_setup_flag(std::vector<std::string>{"kelvra", "--hifi-setup"}));
+  EXPECT_FALSE(has_hifi_setup_flag(std::vector<std::string>{"kelvra", "--hifi-setup=1", "--hifi-setupx"}));
+  EXPECT_FALSE(has_hifi_setup_flag(std::vector<std::string>{}));
+}
+
+TEST(StartupFlags, DarkModeAndOnboardingAreSavedOrLogged) {
+  SharedSettings shared;
+  std::vector<Settings> saved;
+  bool refuse = false;
+  shared.save = [&](const Settings& settings) -> Status {
+    if (refuse) return fail(ErrorKind::Io, "disk full");
+    saved.push_back(settings);
+    return {};
+  };
+  save_dark_mode(shared, true);
+  complete_onboarding(shared);
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_TRUE(saved[1].dark_mode);
+  EXPECT_TRUE(saved[1].onboarding_complete);
+
+  log::Capture log;
+  refuse = true;
+  save_dark_mode(shared, false);
+  complete_onboarding(shared);
+  EXPECT_FALSE(shared.settings.dark_mode);
+  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_SETTINGS"),
+            (std::vector<std::string>{"KELVRA_SETTINGS appearance save failed: disk full",
+                                      "KELVRA_SETTINGS onboarding save failed: disk full"}));
+}
+
+TEST(AudioPreferencesSignature, GoldenAndEachElementCounts) {
+  Settings settings;
+  settings.windows_audio = {"a", "b", "c", "d\"q"};
+  const std::string golden =
+      R"([{"speak_render_id":"a","speak_capture_id":"b","listen_render_id":"c","listen_capture_id":"d\"q"},)"
+      R"("system","default","default","doubao","managed","auto"])";
+  EXPECT_EQ(audio_preferences_signature(settings), golden);
+
+  const std::function<void(Settings&)> changes[] = {
+      [](Settings& s) { s.windows_audio.speak_capture_id = "x"; },
+      [](Settings& s) { s.listen_source = "meeting-bus"; },
+      [](Settings& s) { s.mic_source = "uid:mic"; },
+      [](Settings& s) { s.listen_output = "uid:out"; },
+      [](Settings& s) { s.provider = "qwen"; },
+      [](Settings& s) { s.access_mode = "personal_key"; },
+      [](Settings& s) { s.translation_node = NodePreference::Singapore; },
+  };
+  for (const auto& change : changes) {
+    Settings changed = settings;
+    change(changed);
+    EXPECT_NE(audio_preferences_signature(changed), golden);
+  }
+  settings.translation_node = NodePreference::Shanghai;
+  EXPECT_TRUE(audio_preferences_signature(settings).ends_with(R"("shanghai"])"));
+}
+
+}  // namespace
+}  // namespace kelvra::app

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "app/controller/capturable_apps.h"
+#include "app/controller/device_catalog.h"
+#include "app/controller/listen_sources.h"
+#include "audio/audio_controller.h"
+#include "platform/child_process.h"
+#include "platform/linux/pulse_cable_driver.h"
+#include "testing/fake_capture/fake_capture_program.h"
+#include "testing/pulse/private_pulse_daemon.h"
+#include "testing/pulse/test_cable.h"
+#include "testing/wait_until.h"
+#include "testing/window/fake_main_window.h"
+
+namespace kelvra::app {
+namespace {
+
+using kelvra::testing::FakeCaptureProgram;
+using kelvra::testing::PrivatePulseDaemon;
+using kelvra::testing::ScopedPulseServer;
+using kelvra::testing::ScratchSink;
+using kelvra::testing::TestCable;
+using kelvra::testing::wait_until;
+
+// A daemon of the test's own, without devices but an anchor sink, so the
+// listen cable can come and go.
+struct ListenSourcesOnOwnDaemon : ::testing::Test {
+  void SetUp() override {
+    ASSERT_TRUE(daemon.running()) << daemon.log();
+    ASSERT_TRUE(daemon.pin_defaults(anchor));
+  }
+  void TearDown() override {
+    if (pacat) (void)platform::kill_and_wait_child(pacat->pid);
+  }
+
+  PrivatePulseDaemon daemon{{.cables = false}};
+  ScratchSink anchor{"Anchor", 48000, 2, daemon.server()};
+  ScopedPulseServer aim{daemon.server()};
+  audio_routing::AudioControllerRegistry controllers{[] { return audio::spawn_audio_controller(); }};
+  audio_routing::WindowsRouteRegistry routes;
+  platform::PulseCableDriver cables{platform::PulseClient(daemon.server())};
+  audio_routing::AudioRouting routing{controllers, routes, cables};
+  std::optional<platform::PipedChild> pacat;
+};
+
+TEST_F(ListenSourcesOnOwnDaemon, TheMeetingBusIsOfferedWhileTheListenCableIsThere) {
+  ASSERT_TRUE(routes.install({"", "", "listen", "listen_output"}).ok());
+  FakeCaptureProgram program(KELVRA_FAKE_CAPTURE);
+  program.prints("[]");
+  auto sources_now = [&] {
+    auto sources = list_capturable_apps(routing, program.path(), ::getpid());
+    EXPECT_TRUE(sources.ok()) << sources.error().user_text;
+    return sources.ok() ? *sources : std::vector<ListenSource>{};
+  };
+  const std::vector<ListenSource> with_bus = {ListenOff{}, ListenMeetingBus{}, ListenSystem{}};
+  const std::vector<ListenSource> without_bus = {ListenOff{}, ListenSystem{}};
+
+  EXPECT_EQ(sources_now(), without_bus);
+  {
+    TestCable cable(daemon.server(), {.sink_name = "listen", .hardware_id = "VBAudioHFVAIO", .description = "Hi-Fi"});
+    ASSERT_TRUE(cable.loaded()) << cable.log();
+    EXPECT_TRUE(wait_until([&] { return sources_now() == with_bus; }));
+  }
+  EXPECT_TRUE(wait_until([&] { return sources_now() == without_bus; }));
+}
+
+// The real capture program lists a client that plays on the daemon, and the
+// row reaches the window's source picker.
+TEST_F(ListenSourcesOnOwnDaemon, TheRealProgramListsAPlayingClient) {
+  auto started = platform::spawn_piped_child(
+      "/usr/bin/pacat",
+      {"--server=" + daemon.server(), "--playback", "--device=" + anchor.name(), "--raw", "--format=s16le",
+       "--rate=48000", "--channels=2", "/dev/zero"},
+      "pacat");
+  ASSERT_TRUE(started.ok()) << started.error().user_text;
+  pacat.emplace(std::move(started).value());
+
+  std::vector<ListenApp> apps;
+  auto lists_pacat = [&] {
+    auto listed = capturable_apps(KELVRA_AUDIO_HOST_PROGRAM, ::getpid());
+    EXPECT_TRUE(listed.ok()) << listed.error().user_text;
+    if (listed.ok()) apps = *listed;
+    return std::any_of(apps.begin(), apps.end(), [&](const ListenApp& app) { return app.pid == pacat->pid; });
+  };
+  ASSERT_TRUE(wait_until(lists_pacat));
+  const auto found = std::find_if(apps.begin(), apps.end(), [&](const ListenApp& app) { return app.pid == pacat->pid; });
+  EXPECT_EQ(found->label, "pacat");
+  EXPECT_TRUE(found->exe.ends_with("/pacat")) << found->exe;
+  EXPECT_TRUE(found->start_time.has_value());
+
+  AudioRouteState state;
+  state.source_rows = listen_sources_with(apps, false);
+  state.selected_source = listen_source_index(state.source_rows, "app:" + found->exe);
+  kelvra::testing::FakeMainWindow window;
+  apply_device_catalog(window, state);
+  const api::TextList& options = window.state().source_options;
+  ASSERT_LT(window.state().source_index, static_cast<int>(options.size()));
+  EXPECT_EQ(options[window.state().source_index], "pacat (" + std::to_string(pacat->pid) + ")");
+}
+
+}  // namespace
+}  // namespace kelvra::app

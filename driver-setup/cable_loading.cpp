@@ -1,0 +1,132 @@
+#include "driver-setup/cable_loading.h"
+
+#include <fmt/format.h>
+#include <pulse/def.h>
+
+#include <optional>
+
+#include "base/ascii.h"
+
+namespace kelvra::driver_setup {
+namespace {
+
+using platform::PulseServerState;
+using platform::PulseSink;
+using platform::PulseSource;
+
+constexpr std::string_view hardware_id_property = "kelvra.cable.hwid";
+constexpr std::string_view master_property = "device.master_device";
+
+Failure<Error> step_failed(std::string_view step, const Error& error) {
+  return fail(error.kind, pulse_step_error(step, error));
+}
+
+Failure<Error> step_found_nothing(std::string_view step) {
+  return fail(ErrorKind::Io, fmt::format("{}: PulseAudio error {}", step, static_cast<int>(PA_ERR_NOENTITY)));
+}
+
+const PulseSource* monitor_of(const PulseServerState& state, const PulseSink& sink) {
+  for (const PulseSource& source : state.sources) {
+    if (source.monitor_of_sink == sink.index) return &source;
+  }
+  return nullptr;
+}
+
+// A source fed by `monitor`, as module-remap-source marks its own.
+bool has_capture_end(const PulseServerState& state, const PulseSource& monitor) {
+  for (const PulseSource& source : state.sources) {
+    const auto master = source.properties.find(master_property);
+    if (master != source.properties.end() && master->second == monitor.name) return true;
+  }
+  return false;
+}
+
+std::optional<Status> existing_cable(const PulseServerState& state, std::string_view hardware_id,
+                                     std::string_view unhealthy_text) {
+  for (const PulseSink& sink : state.sinks) {
+    const auto id = sink.properties.find(hardware_id_property);
+    if (id == sink.properties.end() || !equals_ignoring_ascii_case(id->second, hardware_id)) continue;
+    const PulseSource* monitor = monitor_of(state, sink);
+    if (monitor != nullptr && has_capture_end(state, *monitor)) return Status{};
+    return Status(fail(ErrorKind::Refused, std::string(unhealthy_text)));
+  }
+  return std::nullopt;
+}
+
+const PulseSink* sink_of_module(const PulseServerState& state, std::uint32_t module) {
+  for (const PulseSink& sink : state.sinks) {
+    if (sink.owner_module == module) return &sink;
+  }
+  return nullptr;
+}
+
+const PulseSource* source_of_module(const PulseServerState& state, std::uint32_t module) {
+  for (const PulseSource& source : state.sources) {
+    if (source.owner_module == module && !source.monitor_of_sink) return &source;
+  }
+  return nullptr;
+}
+
+// Unloads, newest first, what one run loaded, unless the run succeeded.
+class LoadedModules {
+ public:
+  explicit LoadedModules(const platform::PulseClient& server) : server_(server) {}
+  ~LoadedModules() {
+    if (kept_) return;
+    for (auto index = loaded_.rbegin(); index != loaded_.rend(); ++index) (void)server_.unload_module(*index);
+  }
+  LoadedModules(const LoadedModules&) = delete;
+  LoadedModules& operator=(const LoadedModules&) = delete;
+
+  void add(std::uint32_t index) { loaded_.push_back(index); }
+  void keep() { kept_ = true; }
+
+ private:
+  const platform::PulseClient& server_;
+  std::vector<std::uint32_t> loaded_;
+  bool kept_ = false;
+};
+
+}  // namespace
+
+std::string pulse_step_error(std::string_view step, const Error& error) {
+  // The client puts "PulseAudio error <code>" in the detail of a server's
+  // refusal; a timeout or a lost connection has only its text.
+  return fmt::format("{}: {}", step, error.detail.empty() ? error.user_text : error.detail);
+}
+
+Result<bool> load_cable(const CableDefinition& cable, const platform::PulseClient& server,
+                        std::string_view unhealthy_text) {
+  auto before = server.read_state();
+  if (!before) return step_failed("enumerate audio adapters", before.error());
+  if (auto existing = existing_cable(*before, cable.hardware_id, unhealthy_text)) {
+    if (!*existing) return fail(std::move(existing->error()));
+    return false;
+  }
+
+  LoadedModules loaded(server);
+  auto sink_module = server.load_module("module-null-sink", null_sink_arguments(cable));
+  if (!sink_module) return step_failed("create cable device", sink_module.error());
+  loaded.add(*sink_module);
+
+  // The server may have renamed the sink on a clash, so find it by owner.
+  auto created = server.read_state();
+  if (!created) return step_failed("register cable device", created.error());
+  const PulseSink* sink = sink_of_module(*created, *sink_module);
+  const PulseSource* monitor = sink != nullptr ? monitor_of(*created, *sink) : nullptr;
+  // The monitor's name goes into the arguments as it stands.
+  if (monitor == nullptr || !is_module_argument_name(monitor->name)) return step_found_nothing("register cable device");
+  auto source_module = server.load_module("module-remap-source", remap_source_arguments(cable, monitor->name));
+  if (!source_module) return step_failed("register cable device", source_module.error());
+  loaded.add(*source_module);
+
+  auto after = server.read_state();
+  if (!after) return step_failed("install signed cable", after.error());
+  if (sink_of_module(*after, *sink_module) == nullptr || source_of_module(*after, *source_module) == nullptr) {
+    return step_found_nothing("install signed cable");
+  }
+  loaded.keep();
+  return false;
+}
+
+}  // namespace kelvra::driver_setup
