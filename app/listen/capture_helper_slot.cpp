@@ -50,12 +50,11 @@ bool reap_ended_capture_helper(CaptureHelperSlot& slot) {
   if (!slot.child) return false;
   auto exited = platform::poll_child_exit(*slot.child);
   if (exited && !*exited) return false;
-  slot.stop->store(true);
   const int pid = *std::exchange(slot.child, std::nullopt);
   // A failed poll leaves a child that may run: it is ended as at a switch.
   log_reaped(pid, exited ? Result<int>(**exited) : platform::kill_and_wait_child(pid));
-  // Its pipes closed with it, so the readers are leaving.
-  release_readers(slot);
+  // The readers are not told to stop: they still report the end of the
+  // pipes as a lost capture, and are joined at the next switch.
   return true;
 }
 
