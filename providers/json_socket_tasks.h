@@ -51,7 +51,9 @@ struct ServerFrame {
 using ServerFrameRead = std::variant<ServerFrame, ServerClose, StreamEnd, ReadFailure>;
 boost::asio::awaitable<ServerFrameRead> read_server_frame(net::WebSocketStream& socket);
 
-// For the handshakes, which own the socket until the tasks start.
+// For the handshakes, which own the socket until the tasks start. A message
+// over service_json_message_max or nested deeper than
+// service_json_depth_max (providers/service_json.h) is a read failure.
 boost::asio::awaitable<ServerRead> read_server_text(net::WebSocketStream& socket);
 // Sends one text frame; the error's description when it fails.
 boost::asio::awaitable<std::optional<std::string>> send_text_frame(net::WebSocketStream& socket,
@@ -67,8 +69,9 @@ boost::asio::awaitable<Result<std::string, ProviderError>> read_handshake_text(n
 
 // What a JSON service plugs into its two socket tasks.
 struct JsonSessionHooks {
-  // One PCM batch as the text of one service message.
-  std::function<std::string(std::span<const std::uint8_t> pcm)> build_audio_message;
+  // Writes one PCM batch as the text of one service message into `message`,
+  // replacing what it held: the writer keeps one buffer for all of them.
+  std::function<void(std::span<const std::uint8_t> pcm, std::string& message)> build_audio_message;
   // Sent at the first idle expiry after close(). Empty: the service has no
   // such message, and the writer sends a WebSocket close frame instead.
   std::string closing_message;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/base64.h"
+#include "providers/service_json.h"
 #include "providers/translation_provider.h"
 
 namespace kelvra::providers {
@@ -39,14 +40,24 @@ json openai_update_message(std::string_view target_language) {
   return json{{"session", {{"audio", {{"output", {{"language", target_language}}}}}}}, {"type", "session.update"}};
 }
 
+void write_openai_append_message(std::span<const std::uint8_t> pcm, std::string& message) {
+  // What dump() makes of the document, without building one: Base64 needs
+  // no escaping.
+  message.assign(R"({"audio":")");
+  base64_encode_append(pcm, message);
+  message.append(R"(","type":"session.input_audio_buffer.append"})");
+}
+
 std::string openai_append_message(std::span<const std::uint8_t> pcm) {
-  return json{{"audio", base64_encode(pcm)}, {"type", "session.input_audio_buffer.append"}}.dump();
+  std::string message;
+  write_openai_append_message(pcm, message);
+  return message;
 }
 
 json openai_close_message() { return json{{"type", "session.close"}}; }
 
 OpenAiServerEvent parse_openai_event(std::string_view text) {
-  const json event = json::parse(text, nullptr, false);
+  const json event = parse_service_json(text);
   if (event.is_discarded() || !event.is_object()) return {OpenAiServerEvent::Ignored{}};
   auto type_member = event.find("type");
   if (type_member == event.end() || !type_member->is_string()) return {OpenAiServerEvent::Ignored{}};

@@ -36,7 +36,7 @@ std::optional<std::string> normalized_workspace(std::optional<std::string> works
 std::function<std::vector<ProviderEvent>(std::string_view)> reader_parser(std::shared_ptr<QwenLatencyRecord> record) {
   return [record = std::move(record)](std::string_view text) {
     QwenServerEvent event = parse_qwen_server_event(text);
-    note_qwen_latency(*record, text, event);
+    note_qwen_latency(*record, event);
     std::vector<ProviderEvent> events;
     if (auto converted = qwen_provider_event(std::move(event))) events.push_back(std::move(*converted));
     return events;
@@ -124,7 +124,7 @@ awaitable<Result<SessionReady, ProviderError>> QwenProvider::connect(SessionPara
     std::lock_guard lock(latency_lock_);
     latency_ = record;
   }
-  JsonSessionHooks hooks{encode_qwen_audio_batch, qwen_session_finish().dump(), reader_parser(std::move(record)),
+  JsonSessionHooks hooks{write_qwen_audio_batch, qwen_session_finish().dump(), reader_parser(std::move(record)),
                          std::move(route->secret)};
   co_return start_streaming(std::move(socket), std::move(events), std::move(hooks), ProviderKind::QwenLiveTranslate);
 }
