@@ -5,7 +5,6 @@
 
 #include "audio-host/capture_format.h"
 #include "audio-host/process_tree.h"
-#include "base/log.h"
 
 namespace kelvra::audio_host {
 
@@ -57,11 +56,7 @@ Result<std::unique_ptr<LoopbackCapture>> LoopbackCapture::open(const CaptureComm
   if (std::holds_alternative<SystemTarget>(command.target)) {
     auto monitor = capture->client_->default_sink_monitor();
     if (!monitor) return fail(std::move(monitor).error());
-    capture->system_sink_ = monitor->sink;
-    auto stream = capture->client_->open_monitor_stream(monitor->monitor_source, std::nullopt);
-    if (!stream) return fail(std::move(stream).error());
-    capture->mixer_.add_source(*stream);
-    capture->system_stream_ = *stream;
+    capture->system_sink_ = std::move(monitor).value();
   }
   Status open_failure;
   if (auto followed = capture->follow_playback(&open_failure); !followed) return fail(std::move(followed).error());
@@ -72,26 +67,20 @@ Result<std::unique_ptr<LoopbackCapture>> LoopbackCapture::open(const CaptureComm
   return capture;
 }
 
+bool LoopbackCapture::wanted(const ProcessTree& tree, const PlaybackStream& stream) const {
+  if (system_sink_) return stream.sink == system_sink_->sink && !belongs_to(tree, command_.excluded_pid, stream);
+  return belongs_to(tree, std::get<ProcessTarget>(command_.target).pid, stream);
+}
+
 Status LoopbackCapture::follow_playback(Status* open_failure) {
   auto streams = client_->playback_streams();
   if (!streams) return fail(std::move(streams).error());
   auto tree = current_tree(processes_);
   if (!tree) return fail(std::move(tree).error());
 
-  if (std::holds_alternative<SystemTarget>(command_.target)) {
-    for (const PlaybackStream& stream : *streams) {
-      if (stream.sink != system_sink_ || !belongs_to(*tree, command_.excluded_pid, stream)) continue;
-      if (reported_exclusions_.insert(stream.index).second) {
-        log::failure("KELVRA_CAPTURE_EXCLUDE unavailable pid={} sink_input={}", *stream.pid, stream.index);
-      }
-    }
-    return {};
-  }
-
-  const std::uint32_t target_pid = std::get<ProcessTarget>(command_.target).pid;
   for (const PlaybackStream& stream : *streams) {
-    if (followed_.contains(stream.index) || !belongs_to(*tree, target_pid, stream)) continue;
-    auto monitor = client_->sink_monitor(stream.sink);
+    if (followed_.contains(stream.index) || !wanted(*tree, stream)) continue;
+    auto monitor = system_sink_ ? Result<SinkMonitor>(*system_sink_) : client_->sink_monitor(stream.sink);
     if (!monitor) {
       if (open_failure) *open_failure = fail(std::move(monitor).error());
       continue;
@@ -112,16 +101,14 @@ Status LoopbackCapture::follow_playback(Status* open_failure) {
 Status LoopbackCapture::close_ended_streams(audio::CaptureWriter& writer) {
   const std::vector<std::uint32_t> ended = client_->ended_streams();
   if (ended.empty()) return {};
-  if (std::holds_alternative<SystemTarget>(command_.target)) {
-    return fail(ErrorKind::Closed, "system capture stream ended");
-  }
   for (const std::uint32_t id : ended) {
     client_->close_stream(id);
     mixer_.remove_source(id);
     std::erase_if(followed_, [id](const auto& entry) { return entry.second == id; });
   }
   writer.mark_discontinuity();
-  // A sink input that moved is still listed: follow it on its new sink.
+  // A sink input that moved is still listed: follow it on its new sink, or
+  // back onto the system's.
   return follow_playback();
 }
 
@@ -153,9 +140,6 @@ Status LoopbackCapture::run(const CaptureStops& stops, audio::CaptureWriter& wri
     if (auto waited = client_->wait(event_wait); !waited) return waited;
     for (const auto& [sink_input, id] : followed_) {
       if (auto drained = client_->drain(id, mixer_, max_packets_per_pass); !drained) return drained;
-    }
-    if (system_stream_) {
-      if (auto drained = client_->drain(*system_stream_, mixer_, max_packets_per_pass); !drained) return drained;
     }
     mixer_.mix(mixed_);
     if (!mixed_.empty()) writer.write(mixed_.data(), mixed_.size());

@@ -5,11 +5,11 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "audio-host/host_command.h"
 #include "audio-host/pcm_sink.h"
+#include "audio-host/process_tree.h"
 #include "audio-host/pulse_capture_client.h"
 #include "audio-host/stream_mixer.h"
 #include "audio/capture_writer.h"
@@ -33,9 +33,10 @@ struct CaptureStops {
 // its descendants, each through a monitor stream of its sink restricted to
 // that sink input, mixed into one; sink inputs that appear later are
 // followed too, and one that moves is picked up again on its new sink. The
-// system target is the monitor of the default sink: the server cannot leave
-// single streams out of it, so when the excluded parent's own streams play
-// there a KELVRA_CAPTURE_EXCLUDE line says so.
+// system target is the same mix over every sink input on the default sink
+// (as it was at the start) outside the excluded parent's process tree: the
+// sink's plain monitor would hear the main program's own translation and
+// send it back in a loop.
 //
 // Lives on the capture run's thread and is driven only from it.
 class LoopbackCapture {
@@ -47,13 +48,14 @@ class LoopbackCapture {
                                                        const platform::ProcessList& processes);
 
   // Streams until a stop condition holds; a normal end is success. While a
-  // process target has no stream the capture writer gets silence, so the
-  // output keeps its pace.
+  // target has no stream the capture writer gets silence, so the output
+  // keeps its pace.
   Status run(const CaptureStops& stops, audio::CaptureWriter& writer);
 
  private:
   LoopbackCapture(const CaptureCommand& command, const platform::ProcessList& processes,
                   std::unique_ptr<PulseCaptureClient> client);
+  bool wanted(const ProcessTree& tree, const PlaybackStream& stream) const;
   // Follows the sink inputs that belong to the target and are not followed
   // yet; a stream that cannot be opened is skipped (its failure kept in
   // `open_failure`). Fails only when the listing itself fails.
@@ -66,10 +68,8 @@ class LoopbackCapture {
   std::unique_ptr<PulseCaptureClient> client_;
   StreamMixer mixer_;
   std::vector<float> mixed_;
-  std::map<std::uint32_t, std::uint32_t> followed_;  // sink input -> stream id (process target)
-  std::set<std::uint32_t> reported_exclusions_;       // sink inputs (system target)
-  std::uint32_t system_sink_ = 0;
-  std::optional<std::uint32_t> system_stream_;
+  std::map<std::uint32_t, std::uint32_t> followed_;  // sink input -> stream id
+  std::optional<SinkMonitor> system_sink_;            // system target only
   std::chrono::steady_clock::time_point silence_since_;
   std::uint64_t silence_frames_ = 0;
 };

@@ -84,7 +84,7 @@ Result<std::vector<AudioDevice>> list_devices_job(ControllerState& state, Stream
   if (auto ready = ensure_library_context(state); !ready) return fail(ready.error());
   auto devices = enumerate_devices(state, direction);
   // The library answers through a dead connection with an empty list.
-  if (devices && state.watch && !state.watch->connected()) {
+  if (devices && state.watch && state.watch->health() != ServerHealth::Answering) {
     return fail(ErrorKind::Io, "cubeb enumerate: Error");
   }
   return devices;
@@ -251,8 +251,7 @@ void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerR
   requests.close();
   while (requests.try_receive().status == ReceiveStatus::Received) {
   }
-  state.streams.clear();
-  drop_library_context(state);
+  close_library(state);
 }
 
 Result<std::shared_ptr<AudioController>> spawn_audio_controller(CubebApi& api, const Environment& environment) {
@@ -301,6 +300,8 @@ void StreamHandle::close() {
   const std::uint64_t id = opened_.stream_id;
   // Any failure is ignored: the stream is gone either way.
   (void)request<bool>(*controller_, [id](ControllerState& state) -> Result<bool> {
+    // Stopping a stream asks the server; a silent one is not asked.
+    static_cast<void>(check_library_server(state));
     state.streams.erase(id);
     if (state.watch) state.watch->forget(id);
     return true;

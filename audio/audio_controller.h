@@ -24,6 +24,7 @@ namespace kelvra::audio {
 
 class ControlledStream;
 class ServerWatch;
+struct AbandonedContext;
 
 // What the audio control thread owns and lends to one job at a time.
 struct ControllerState {
@@ -34,6 +35,7 @@ struct ControllerState {
   std::unique_ptr<ServerWatch> watch;  // none where the backend has no server to watch
   bool watched = false;                // the first context had a watch, so every later one needs one
   std::unordered_map<std::uint64_t, std::unique_ptr<ControlledStream>> streams;
+  std::vector<AbandonedContext> abandoned;  // left on a server that stopped answering
   std::uint64_t last_stream_id = 0;  // ids start at 1 and are never reused
 
   ControllerState(CubebApi& api, cubeb* context, std::string backend_id, const Environment& environment);

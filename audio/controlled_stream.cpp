@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "audio/stream_callbacks.h"
 #include "base/log.h"
@@ -132,16 +133,19 @@ ControlledStream::ControlledStream(CubebApi& api, cubeb_stream* stream, std::uni
 
 ControlledStream::~ControlledStream() { close(); }
 
-void ControlledStream::close() {
-  // Once only: by then a new stream may have attached the monitor.
+// Once only: by then a new stream may have attached the monitor. Chunks
+// already queued or delivered stop being current before the stream stops.
+void ControlledStream::detach_from_users() {
   if (monitor_) {
     monitor_->set_monitor_output_attached(false);
     monitor_->reset_monitor();
     monitor_.reset();
   }
-  // Chunks already queued or delivered stop being current before the stream
-  // stops.
   if (capture_running_) capture_running_->store(false);
+}
+
+void ControlledStream::close() {
+  detach_from_users();
   if (stream_ != nullptr) {
     api_.stream_stop(stream_);
     api_.stream_destroy(stream_);
@@ -157,6 +161,24 @@ void ControlledStream::release_library_stream() {
   if (callbacks_) stream_state_callback(callbacks_->state, CUBEB_STATE_ERROR);
   close();
 }
+
+std::optional<LibraryStream> ControlledStream::abandon_library_stream() {
+  if (callbacks_) stream_state_callback(callbacks_->state, CUBEB_STATE_ERROR);
+  detach_from_users();
+  std::optional<LibraryStream> abandoned;
+  if (stream_ != nullptr) abandoned.emplace(std::exchange(stream_, nullptr), std::move(callbacks_));
+  callbacks_.reset();
+  // The capture worker ends on the flag alone; the writer stays with the
+  // callbacks that may still reach it.
+  if (capture_worker_.joinable()) capture_worker_.join();
+  return abandoned;
+}
+
+LibraryStream::LibraryStream(cubeb_stream* stream, std::unique_ptr<StreamCallbacks> callbacks)
+    : stream(stream), callbacks(std::move(callbacks)) {}
+LibraryStream::LibraryStream(LibraryStream&&) noexcept = default;
+LibraryStream& LibraryStream::operator=(LibraryStream&&) noexcept = default;
+LibraryStream::~LibraryStream() = default;
 
 Status ControlledStream::start() {
   if (stream_ == nullptr) return fail(ErrorKind::Closed, "stream closed");

@@ -21,6 +21,18 @@ namespace kelvra::audio {
 
 struct StreamCallbacks;
 
+// A library stream taken from its ControlledStream without calling the
+// library, with the state its callbacks use, which must live as long as it.
+struct LibraryStream {
+  cubeb_stream* stream = nullptr;
+  std::unique_ptr<StreamCallbacks> callbacks;
+
+  LibraryStream(cubeb_stream* stream, std::unique_ptr<StreamCallbacks> callbacks);
+  LibraryStream(LibraryStream&&) noexcept;
+  LibraryStream& operator=(LibraryStream&&) noexcept;
+  ~LibraryStream();
+};
+
 // The audio control thread's object for one open library stream: owns the
 // stream, its callback state and the capture worker, all of which live
 // exactly as long as it. Every member runs on the audio control thread.
@@ -45,12 +57,17 @@ class ControlledStream {
   // (unless already final) and is closed; the object stays until its close
   // job drops it.
   void release_library_stream();
+  // The same for a context whose server no longer answers, where a call
+  // into the library would block: the library stream is handed back
+  // unreleased, with its callback state.
+  std::optional<LibraryStream> abandon_library_stream();
 
   const AudioDevice& device() const { return device_; }
   const std::shared_ptr<StreamStatus>& status() const { return status_; }
 
  private:
   void close();
+  void detach_from_users();
 
   CubebApi& api_;
   cubeb_stream* stream_;

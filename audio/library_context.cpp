@@ -2,8 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <mutex>
+
 #include "audio/audio_controller.h"
-#include "audio/controlled_stream.h"
 #include "audio/server_watch.h"
 
 namespace kelvra::audio {
@@ -11,6 +12,37 @@ namespace kelvra::audio {
 namespace {
 
 constexpr const char* context_name = "Kelvra";
+
+void abandon_library_context(ControllerState& state) {
+  if (state.context == nullptr) return;
+  AbandonedContext abandoned{.context = state.context, .streams = {}};
+  for (auto& [id, stream] : state.streams) {
+    if (auto library_stream = stream->abandon_library_stream()) abandoned.streams.push_back(std::move(*library_stream));
+  }
+  state.abandoned.push_back(std::move(abandoned));
+  state.context = nullptr;
+}
+
+void release_abandoned(ControllerState& state) {
+  for (AbandonedContext& abandoned : state.abandoned) {
+    for (LibraryStream& library_stream : abandoned.streams) {
+      state.api.stream_stop(library_stream.stream);
+      state.api.stream_destroy(library_stream.stream);
+    }
+    abandoned.streams.clear();  // the callback states, now that no callback can come
+    state.api.destroy(abandoned.context);
+  }
+  state.abandoned.clear();
+}
+
+// Once the server wakes up the library may still call these contexts'
+// callbacks, so what they use lives as long as the process.
+void keep_until_exit(std::vector<AbandonedContext> abandoned) {
+  static std::mutex mutex;
+  static auto* kept = new std::vector<AbandonedContext>;
+  std::lock_guard lock(mutex);
+  for (AbandonedContext& context : abandoned) kept->push_back(std::move(context));
+}
 
 }  // namespace
 
@@ -22,24 +54,43 @@ Result<cubeb*> create_library_context(CubebApi& api, const char* backend) {
   return context;
 }
 
+Status check_library_server(ControllerState& state) {
+  if (!state.watch) return {};
+  switch (state.watch->health()) {
+    case ServerHealth::Answering:
+      release_abandoned(state);
+      return {};
+    case ServerHealth::Silent:
+      abandon_library_context(state);
+      return fail(ErrorKind::Io, "cubeb enumerate: Error");
+    case ServerHealth::Lost:
+      drop_library_context(state);
+      return {};
+  }
+  return {};
+}
+
 Status ensure_library_context(ControllerState& state) {
-  if (state.context != nullptr && (!state.watch || state.watch->connected())) return {};
-  drop_library_context(state);
+  if (auto checked = check_library_server(state); !checked) return checked;
+  if (state.context != nullptr) return {};
+  // The watch connects with a deadline, the library without: a server that
+  // does not answer the watch is not handed to the library.
+  if (state.watched && !state.watch) {
+    state.watch = state.api.watch_server(state.backend_id);
+    if (!state.watch) return fail(ErrorKind::Io, "cubeb context: Error");
+  }
 
   auto created = create_library_context(state.api, state.backend_id.c_str());
   if (!created) return fail(created.error());
   cubeb* context = *created;
-  const char* backend = state.api.get_backend_id(context);
-  std::unique_ptr<ServerWatch> watch;
-  if (backend != nullptr && backend == state.backend_id) watch = state.api.watch_server(state.backend_id);
   // Without its server the library tries its other backends; one of those
   // is not the devices the program was started with.
-  if (backend == nullptr || backend != state.backend_id || (state.watched && !watch)) {
+  const char* backend = state.api.get_backend_id(context);
+  if (backend == nullptr || backend != state.backend_id) {
     state.api.destroy(context);
     return fail(ErrorKind::Io, "cubeb context: Error");
   }
   state.context = context;
-  state.watch = std::move(watch);
   return {};
 }
 
@@ -50,6 +101,17 @@ void drop_library_context(ControllerState& state) {
     state.api.destroy(state.context);
     state.context = nullptr;
   }
+  release_abandoned(state);
+}
+
+void close_library(ControllerState& state) {
+  if (state.watch && state.watch->health() == ServerHealth::Silent) {
+    abandon_library_context(state);
+    keep_until_exit(std::move(state.abandoned));
+    state.abandoned.clear();
+  }
+  state.streams.clear();
+  drop_library_context(state);
 }
 
 }  // namespace kelvra::audio

@@ -2,6 +2,9 @@
 
 #include <cubeb/cubeb.h>
 
+#include <vector>
+
+#include "audio/controlled_stream.h"
 #include "base/result.h"
 
 namespace kelvra::audio {
@@ -9,21 +12,43 @@ namespace kelvra::audio {
 class CubebApi;
 struct ControllerState;
 
+// A library context left behind on a sound server that stopped answering,
+// with the streams it had. Any call into the library would block until
+// libpulse gives up after 30 s, and the library's pulse backend does not
+// survive that, so nothing here is released while the server is silent:
+// only once it answers again or is gone.
+struct AbandonedContext {
+  cubeb* context = nullptr;
+  std::vector<LibraryStream> streams;
+};
+
 // Creates a library context named "Kelvra" with the backend asked for.
 // Fails with "cubeb context: " + error name.
 Result<cubeb*> create_library_context(CubebApi& api, const char* backend);
 
-// Before a job uses the library: a context whose sound server went away
-// (the watch has lost it) is dropped, and a missing one is created again
-// with the backend the controller started with, so a server that exits and
-// returns is used again without restarting the program. Fails with
-// "cubeb context: " + error name while no server of that backend answers
-// (a library that falls back to another backend counts as none).
+// Asks the watch, when there is one, whether the server still answers.
+// Lost: the context is dropped. Silent: every open stream reports Error and
+// the context is abandoned, without a call into the library; fails with
+// "cubeb enumerate: Error". Answering: contexts abandoned earlier are
+// released. Bounded by the watch's answer deadline.
+Status check_library_server(ControllerState& state);
+
+// Before a job uses the library: checks the server as above, then creates a
+// missing context again with the backend the controller started with, so a
+// server that exits and returns is used again without restarting the
+// program. Fails with "cubeb context: " + error name while no server of that
+// backend answers (a library that falls back to another backend counts as
+// none).
 Status ensure_library_context(ControllerState& state);
 
 // Releases the library side of every open stream (each reports Error unless
-// already final, and stays in the table for its close job), the watch and
-// the context.
+// already final, and stays in the table for its close job), the watch, the
+// context and the contexts abandoned earlier.
 void drop_library_context(ControllerState& state);
+
+// The end of the control thread: closes every stream and releases the
+// library, except on a silent server, whose library state is kept
+// unreleased until the process ends.
+void close_library(ControllerState& state);
 
 }  // namespace kelvra::audio

@@ -1,6 +1,7 @@
 #include "audio/pulse_server_watch.h"
 
 #include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
 
 #include <atomic>
 #include <unordered_map>
@@ -11,6 +12,10 @@ namespace {
 
 constexpr const char* watch_client_name = "Kelvra device watch";
 constexpr const char* watch_thread_name = "kelvra-pulse";
+// How long any question to the server is waited for. libpulse's own limit is
+// 30 s, far too long for the audio control thread, and it ends such a
+// request as if it had been answered.
+constexpr pa_usec_t answer_deadline = 2 * PA_USEC_PER_SEC;
 
 class LoopLock {
  public:
@@ -23,6 +28,32 @@ class LoopLock {
   pa_threaded_mainloop* loop_;
 };
 
+// Ends a wait on the loop once the answer deadline has passed. Made, used
+// and destroyed with the loop's lock held.
+class WaitDeadline {
+ public:
+  WaitDeadline(pa_context* context, pa_threaded_mainloop* loop)
+      : loop_(loop), event_(pa_context_rttime_new(context, pa_rtclock_now() + answer_deadline, &on_time, this)) {}
+  ~WaitDeadline() {
+    if (event_ != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(event_);
+  }
+  WaitDeadline(const WaitDeadline&) = delete;
+  WaitDeadline& operator=(const WaitDeadline&) = delete;
+
+  bool passed() const { return passed_ || event_ == nullptr; }
+
+ private:
+  static void on_time(pa_mainloop_api*, pa_time_event*, const timeval*, void* user) {
+    auto* deadline = static_cast<WaitDeadline*>(user);
+    deadline->passed_ = true;
+    pa_threaded_mainloop_signal(deadline->loop_, 0);
+  }
+
+  pa_threaded_mainloop* loop_;
+  pa_time_event* event_;
+  bool passed_ = false;
+};
+
 class PulseServerWatch final : public ServerWatch {
  public:
   PulseServerWatch() : loop_(pa_threaded_mainloop_new()) {}
@@ -31,6 +62,10 @@ class PulseServerWatch final : public ServerWatch {
     if (loop_ == nullptr) return;
     // With the loop's thread gone no callback can run any more.
     pa_threaded_mainloop_stop(loop_);
+    if (probe_ != nullptr) {
+      pa_operation_cancel(probe_);
+      pa_operation_unref(probe_);
+    }
     if (context_ != nullptr) {
       pa_context_set_state_callback(context_, nullptr, nullptr);
       pa_context_set_subscribe_callback(context_, nullptr, nullptr);
@@ -54,20 +89,39 @@ class PulseServerWatch final : public ServerWatch {
     if (pa_threaded_mainloop_start(loop_) < 0) return false;
 
     LoopLock lock(loop_);
-    for (;;) {
-      const pa_context_state_t state = pa_context_get_state(context_);
-      if (state == PA_CONTEXT_READY) break;
-      if (!PA_CONTEXT_IS_GOOD(state)) return false;
-      pa_threaded_mainloop_wait(loop_);
+    {
+      // A frozen server accepts the connection and then says nothing.
+      WaitDeadline deadline(context_, loop_);
+      for (;;) {
+        const pa_context_state_t state = pa_context_get_state(context_);
+        if (state == PA_CONTEXT_READY) break;
+        if (!PA_CONTEXT_IS_GOOD(state) || deadline.passed()) return false;
+        pa_threaded_mainloop_wait(loop_);
+      }
     }
     const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE);
-    return wait_for(pa_context_subscribe(context_, mask, &PulseServerWatch::on_success, this));
+    return wait_for(pa_context_subscribe(context_, mask, &PulseServerWatch::on_success, this)) == Answer::Done;
   }
 
-  bool connected() override {
+  ServerHealth health() override {
     LoopLock lock(loop_);
-    if (lost_) return false;
-    return wait_for(pa_context_get_server_info(context_, &PulseServerWatch::on_server_info, this));
+    if (lost_) return ServerHealth::Lost;
+    if (probe_ != nullptr) {
+      if (pa_operation_get_state(probe_) == PA_OPERATION_RUNNING) return ServerHealth::Silent;
+      pa_operation_unref(probe_);
+      probe_ = nullptr;
+    }
+    server_answered_ = false;
+    probe_ = pa_context_get_server_info(context_, &PulseServerWatch::on_server_info, this);
+    if (probe_ == nullptr) return ServerHealth::Lost;
+    // An unanswered question stays out, so the next call sees at once
+    // whether the server has answered it since.
+    if (!await(probe_)) return lost_ ? ServerHealth::Lost : ServerHealth::Silent;
+    pa_operation_unref(probe_);
+    probe_ = nullptr;
+    if (lost_) return ServerHealth::Lost;
+    // libpulse ends a request that timed out as answered, without the info.
+    return server_answered_ ? ServerHealth::Answering : ServerHealth::Silent;
   }
 
   void follow(std::uint64_t stream_id, StreamDirection direction, const std::string& device_id,
@@ -84,7 +138,8 @@ class PulseServerWatch final : public ServerWatch {
             ? pa_context_get_sink_info_by_name(context_, device_id.c_str(), &PulseServerWatch::on_sink, &lookup)
             : pa_context_get_source_info_by_name(context_, device_id.c_str(), &PulseServerWatch::on_source, &lookup);
     // Once the wait is over no callback of the lookup can come any more. A
-    // lost connection fails the stream by itself.
+    // lost connection fails the stream by itself, a silent server is found
+    // by the next health check.
     static_cast<void>(wait_for(operation));
   }
 
@@ -106,14 +161,29 @@ class PulseServerWatch final : public ServerWatch {
     bool found = false;
   };
 
-  // Runs the operation to its end with the loop's lock held. False when it
-  // could not be sent or the connection went down meanwhile.
-  bool wait_for(pa_operation* operation) {
-    if (operation == nullptr) return false;
-    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(loop_);
+  enum class Answer { Done, Failed, Late };
+
+  // Waits with the loop's lock held until the operation has ended, the
+  // connection is lost or the deadline has passed; true when it has ended.
+  bool await(pa_operation* operation) {
+    WaitDeadline deadline(context_, loop_);
+    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && !lost_ && !deadline.passed()) {
+      pa_threaded_mainloop_wait(loop_);
+    }
+    return pa_operation_get_state(operation) != PA_OPERATION_RUNNING;
+  }
+
+  // Runs the operation to its end, or cancels it at the deadline, so that
+  // none of its callbacks can come once this returns. Failed when it could
+  // not be sent or the connection went down meanwhile.
+  Answer wait_for(pa_operation* operation) {
+    if (operation == nullptr) return Answer::Failed;
+    const bool ended = await(operation);
+    if (!ended) pa_operation_cancel(operation);
     const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
     pa_operation_unref(operation);
-    return done && !lost_;
+    if (!ended) return Answer::Late;
+    return done && !lost_ ? Answer::Done : Answer::Failed;
   }
 
   // The rest run on the loop's thread, with its lock held.
@@ -127,8 +197,10 @@ class PulseServerWatch final : public ServerWatch {
     pa_threaded_mainloop_signal(static_cast<PulseServerWatch*>(user)->loop_, 0);
   }
 
-  static void on_server_info(pa_context*, const pa_server_info*, void* user) {
-    pa_threaded_mainloop_signal(static_cast<PulseServerWatch*>(user)->loop_, 0);
+  static void on_server_info(pa_context*, const pa_server_info* info, void* user) {
+    auto* watch = static_cast<PulseServerWatch*>(user);
+    watch->server_answered_ = info != nullptr;
+    pa_threaded_mainloop_signal(watch->loop_, 0);
   }
 
   template <class Info>
@@ -170,6 +242,8 @@ class PulseServerWatch final : public ServerWatch {
   // Written by the loop's thread, read under its lock or from a wait.
   std::atomic<bool> lost_{false};
   std::unordered_map<std::uint64_t, Followed> followed_;  // under the loop's lock
+  pa_operation* probe_ = nullptr;  // the last health question, while unanswered
+  bool server_answered_ = false;   // under the loop's lock
 };
 
 }  // namespace

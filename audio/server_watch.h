@@ -8,22 +8,30 @@
 
 namespace kelvra::audio {
 
+enum class ServerHealth {
+  Answering,
+  Silent,  // connected, but no answer in time: frozen or overloaded
+  Lost,    // the connection is gone: the server exited, also when another one has started since
+};
+
 // What the audio library does not tell: whether the sound server behind its
-// context is still the one it connected to, and when a device that an open
-// stream uses leaves the server. A server may move such a stream to another
-// device instead of failing it (PulseAudio's stream rescue), so without this
-// the stream would keep running, audibly, somewhere the user did not choose.
+// context is still the one it connected to and still answers, and when a
+// device that an open stream uses leaves the server. A server may move such
+// a stream to another device instead of failing it (PulseAudio's stream
+// rescue), so without this the stream would keep running, audibly,
+// somewhere the user did not choose.
 //
 // One watch per library context, made, called and destroyed on the audio
-// control thread. Its own thread marks followed streams.
+// control thread; no call blocks longer than about two seconds. Its own
+// thread marks followed streams.
 class ServerWatch {
  public:
   virtual ~ServerWatch() = default;
 
-  // False once the connection to the server is lost (the server exited,
-  // also when another one has started since). Asks the server, so a loss
-  // that happened before the call is seen; blocks for one round trip.
-  virtual bool connected() = 0;
+  // Asks the server, so a loss that happened before the call is seen, and
+  // waits for the answer at most about two seconds. While an earlier
+  // question is still unanswered it returns Silent at once.
+  virtual ServerHealth health() = 0;
 
   // From now until forget(stream_id): once the device `device_id` of
   // `direction` leaves the server, `target` gets device_changed_callback on

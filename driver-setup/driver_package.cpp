@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -18,17 +19,36 @@ bool single_component(std::string_view name) {
   return !name.empty() && name.find_first_of("/\\") == std::string_view::npos;
 }
 
-std::optional<std::string> read_regular_file(const std::filesystem::path& path) {
+// The package's files are well under 1 KiB; anything much larger is not one
+// of them, and reading it whole could exhaust the memory.
+constexpr std::size_t package_file_max_bytes = 64 * 1024;
+
+struct ReadFile {
+  std::string bytes;
+  bool too_large = false;
+};
+
+std::optional<ReadFile> read_regular_file(const std::filesystem::path& path) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   struct stat info {};
   if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
+  ReadFile read;
+  if (static_cast<std::uint64_t>(info.st_size) > package_file_max_bytes) {
+    read.too_large = true;
+    return read;
+  }
+  char buffer[4096];
   for (;;) {
     const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
     if (n < 0) return std::nullopt;
-    if (n == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (n == 0) return read;
+    // The file may grow after fstat.
+    if (read.bytes.size() + static_cast<std::size_t>(n) > package_file_max_bytes) {
+      read.too_large = true;
+      read.bytes.clear();
+      return read;
+    }
+    read.bytes.append(buffer, static_cast<std::size_t>(n));
   }
 }
 
@@ -52,12 +72,12 @@ Result<VerifiedPackage> verify_driver_package(const std::filesystem::path& folde
   VerifiedPackage package;
   for (const auto& [name, digest] : expected) {
     if (!single_component(name)) return fail(ErrorKind::InvalidInput, "invalid bundled file name");
-    std::optional<std::string> bytes = read_regular_file(folder / name);
-    if (!bytes) return fail(ErrorKind::Io, "missing bundled driver file " + name);
-    if (sha256_hex(*bytes) != digest) {
+    std::optional<ReadFile> file = read_regular_file(folder / name);
+    if (!file) return fail(ErrorKind::Io, "missing bundled driver file " + name);
+    if (file->too_large || sha256_hex(file->bytes) != digest) {
       return fail(ErrorKind::InvalidInput, "bundled driver integrity check failed: " + name);
     }
-    package.files.emplace(name, std::move(*bytes));
+    package.files.emplace(name, std::move(file->bytes));
   }
   return package;
 }

@@ -1,8 +1,11 @@
 #include "driver-setup/driver_setup.h"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/cable_detection.h"
@@ -43,13 +46,29 @@ Result<bool> run_driver_setup(std::span<char* const> arguments) {
   return install_vb_cable(*package, server);
 }
 
-void driver_setup_main(int argc, char** argv) {
-  const auto outcome = run_driver_setup(std::span<char* const>(argv, static_cast<std::size_t>(argc)));
-  if (outcome) _exit(*outcome ? RestartRequired : Done);
-  // One write, unbuffered; without a standard error it fails and is dropped.
-  const std::string line = "KELVRA_DRIVER_SETUP " + outcome.error().user_text + "\n";
-  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+namespace {
+
+// One write, unbuffered; without a standard error it fails and is dropped.
+// Builds no string, so it also serves when memory ran out.
+[[noreturn]] void fail_with_line(std::string_view text) {
+  constexpr std::string_view tag = "KELVRA_DRIVER_SETUP ";
+  const iovec parts[] = {{const_cast<char*>(tag.data()), tag.size()},
+                         {const_cast<char*>(text.data()), text.size()},
+                         {const_cast<char*>("\n"), 1}};
+  [[maybe_unused]] const ssize_t written = ::writev(STDERR_FILENO, parts, 3);
   _exit(Failed);
+}
+
+}  // namespace
+
+void driver_setup_main(int argc, char** argv) {
+  try {
+    const auto outcome = run_driver_setup(std::span<char* const>(argv, static_cast<std::size_t>(argc)));
+    if (outcome) _exit(*outcome ? RestartRequired : Done);
+    fail_with_line(outcome.error().user_text);
+  } catch (const std::bad_alloc&) {
+    fail_with_line("out of memory");
+  }
 }
 
 }  // namespace kelvra::driver_setup

@@ -12,17 +12,18 @@ namespace {
 
 TEST(MainWindowTexts, WritesServicesThenTheTenTextsInOrder) {
   testing::FakeMainWindow window;
-  MainWindowTexts texts;
-  texts.speak_label = "S";
-  texts.listen_label = "L";
-  texts.doubao_service_name = "D";
-  texts.gemini_service_name = "G";
-  texts.openai_service_name = "O";
-  texts.qwen_service_name = "Q";
-  texts.tencent_meeting_route_hint = "T";
-  texts.meeting_speaker_route_hint = "M";
-  texts.process_capture_hint = "P";
-  texts.system_capture_hint = "Y";
+  // Built, not assigned over the defaults: GCC 12 warns (-Wrestrict,
+  // falsely) about replacing a long default string with a literal.
+  const MainWindowTexts texts{.speak_label = "S",
+                              .listen_label = "L",
+                              .doubao_service_name = "D",
+                              .gemini_service_name = "G",
+                              .openai_service_name = "O",
+                              .qwen_service_name = "Q",
+                              .tencent_meeting_route_hint = "T",
+                              .meeting_speaker_route_hint = "M",
+                              .process_capture_hint = "P",
+                              .system_capture_hint = "Y"};
   set_main_window_texts(window, texts);
   EXPECT_EQ(window.record(), (std::vector<std::string>{
                                  "service_available=[true, false, false, true]", "what_i_say_label=S",

@@ -24,6 +24,13 @@ TEST(QwenVoices, BuiltInNamesMatchWholeAndCaseSensitively) {
   EXPECT_FALSE(is_builtin_qwen_voice("Raymond "));
 }
 
+// GCC 12 at -O3 takes a string of one row of the table below for
+// uninitialized when the table is destroyed (-Wmaybe-uninitialized); every
+// row is fully built.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST(QwenClonedVoice, ChecksInOrderAndNamesTheFirstFailure) {
   struct Row {
     const char* name;
@@ -71,6 +78,9 @@ TEST(QwenClonedVoice, ChecksInOrderAndNamesTheFirstFailure) {
     EXPECT_EQ(checked.error().user_text, row.error) << row.name;
   }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(QwenClonedVoice, WorkspaceIdRuleAcceptsTheEmptyId) {
   EXPECT_TRUE(validate_qwen_workspace_id(""));

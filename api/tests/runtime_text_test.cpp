@@ -1,5 +1,6 @@
 #include "api/runtime_text.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -139,7 +140,7 @@ TEST(RuntimeText, EveryRowTranslatesItsOwnChineseText) {
     const auto fill = [](std::string_view template_text) {
       std::string text;
       for (const auto& segment : parse_text_template(template_text)) {
-        text += segment.kind == Kind::Literal ? segment.literal : "#" + std::to_string(segment.index) + "#";
+        text += segment.kind == Kind::Literal ? segment.literal : fmt::format("#{}#", segment.index);
       }
       return text;
     };

@@ -78,7 +78,13 @@ Result<std::string> recharge_page_url(std::string_view link, boost::urls::url_vi
   const auto origin = url_origin(url);
   std::string written = origin_serialization(origin);
   written += recharge_path;
-  if (url.has_query()) written += "?" + std::string(url.encoded_query());
+  // Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) about a
+  // literal put in front of a temporary string.
+  if (url.has_query()) {
+    const auto query = url.encoded_query();
+    written += '?';
+    written.append(query.data(), query.size());
+  }
   return written;
 }
 

@@ -45,7 +45,12 @@ bool service_origin_eq(const std::optional<UrlOrigin>& a, const std::optional<Ur
 std::string origin_serialization(const std::optional<UrlOrigin>& origin) {
   if (!origin) return "null";
   std::string text = origin->scheme + "://" + origin->host;
-  if (default_port(origin->scheme) != origin->port) text += ":" + std::to_string(origin->port);
+  if (default_port(origin->scheme) != origin->port) {
+    // Not ":" + to_string(...): GCC 12 warns (-Wrestrict, falsely) about a
+    // literal put in front of a temporary string.
+    text += ':';
+    text += std::to_string(origin->port);
+  }
   return text;
 }
 

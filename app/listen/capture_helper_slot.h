@@ -40,4 +40,10 @@ Status keep_started_helper(CaptureHelperSlot& slot, int pid);
 // Nothing (and no line) for an empty slot.
 void reap_capture_helper(CaptureHelperSlot& slot);
 
+// Without waiting for the child: once the capture program has ended on its
+// own, reaps it with the same line, so no ended program lingers until the
+// next start. Its readers go on to report the end of its pipes and are
+// joined by the next reap_capture_helper. True when it reaped one.
+bool reap_ended_capture_helper(CaptureHelperSlot& slot);
+
 }  // namespace kelvra::app

@@ -17,14 +17,26 @@ namespace {
 // The parser's normal form: scheme and host in lower case, the default
 // port left out, "/" for an empty path.
 std::string normal_form(const boost::urls::url& url) {
-  std::string out = ascii_lower(url.scheme()) + "://" + ascii_lower(url.encoded_host().decode());
+  // Appended piece by piece: GCC 12 warns (-Wrestrict, falsely) about a
+  // literal put in front of a temporary string.
+  const auto append = [](std::string& out, std::string_view lead, auto part) {
+    out += lead;
+    out.append(part.data(), part.size());
+  };
+  std::string out = ascii_lower(url.scheme());
+  out += "://";
+  out += ascii_lower(url.encoded_host().decode());
   if (url.has_port() && !(url.scheme_id() == boost::urls::scheme::https && url.port_number() == 443) &&
       !(url.scheme_id() == boost::urls::scheme::http && url.port_number() == 80)) {
-    out += ":" + std::string(url.port());
+    append(out, ":", url.port());
   }
-  out += url.encoded_path().empty() ? std::string("/") : std::string(url.encoded_path());
-  if (url.has_query()) out += "?" + std::string(url.encoded_query());
-  if (url.has_fragment()) out += "#" + std::string(url.encoded_fragment());
+  if (url.encoded_path().empty()) {
+    out += '/';
+  } else {
+    append(out, "", url.encoded_path());
+  }
+  if (url.has_query()) append(out, "?", url.encoded_query());
+  if (url.has_fragment()) append(out, "#", url.encoded_fragment());
   return out;
 }
 

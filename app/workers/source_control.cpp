@@ -18,7 +18,12 @@ class ListenSourceCapture final : public ListenCapture {
     return start_listen_source(*state_, selection, source);
   }
   std::optional<CaptureStatus> status() override { return std::nullopt; }
-  bool capture_lost() override { return state_->tap_failed->load(); }
+  bool capture_lost() override {
+    // Asked every pass: a capture program that ended is reaped here, not
+    // only at the next switch.
+    static_cast<void>(reap_ended_capture_helper(state_->helper));
+    return state_->tap_failed->load();
+  }
 
  private:
   std::unique_ptr<ListenSourceState> state_;

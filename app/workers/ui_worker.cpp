@@ -3,7 +3,9 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 #include "base/log.h"
@@ -26,6 +28,31 @@ class SystemWorkerThreads final : public WorkerThreads {
   }
 };
 
+// The jobs started and not yet ended. Never destroyed: a job may still end
+// while static objects are torn down at exit.
+struct RunningJobs {
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::size_t count = 0;
+};
+
+RunningJobs& running_jobs() {
+  static auto* jobs = new RunningJobs;
+  return *jobs;
+}
+
+void count_job_start() {
+  RunningJobs& jobs = running_jobs();
+  std::lock_guard lock(jobs.mutex);
+  ++jobs.count;
+}
+
+void count_job_end() {
+  RunningJobs& jobs = running_jobs();
+  std::lock_guard lock(jobs.mutex);
+  if (--jobs.count == 0) jobs.ended.notify_all();
+}
+
 }  // namespace
 
 WorkerThreads& WorkerThreads::system() {
@@ -35,17 +62,28 @@ WorkerThreads& WorkerThreads::system() {
 
 void start_worker_job(std::unique_ptr<detail::WorkerJob> job, WorkerThreads& threads) {
   detail::WorkerJob* started = job.get();
+  count_job_start();
   // The thread owns the job once it runs; until the start has succeeded
   // the job stays here, so a refused start can still report.
   Status spawned = threads.start_detached([started] {
-    std::unique_ptr<detail::WorkerJob> owned(started);
-    owned->run();
+    {
+      std::unique_ptr<detail::WorkerJob> owned(started);
+      owned->run();
+    }
+    count_job_end();
   });
   if (spawned) {
     (void)job.release();
     return;
   }
+  count_job_end();
   job->abandon(std::move(spawned.error()));
+}
+
+bool wait_for_worker_jobs(std::chrono::milliseconds limit) {
+  RunningJobs& jobs = running_jobs();
+  std::unique_lock lock(jobs.mutex);
+  return jobs.ended.wait_for(lock, limit, [&jobs] { return jobs.count == 0; });
 }
 
 namespace detail {

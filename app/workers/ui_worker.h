@@ -2,6 +2,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -185,6 +186,13 @@ class WorkerThreads {
 // is posted with the failure ("failed to spawn thread: " and the system's
 // text) from the calling thread.
 void start_worker_job(std::unique_ptr<detail::WorkerJob> job, WorkerThreads& threads = WorkerThreads::system());
+
+// Waits until every worker job started so far, in the whole process, has
+// ended (its task, captures and continuation destroyed or posted), at most
+// `limit`; true when none runs any more. Jobs are detached, so whoever owns
+// what their tasks refer to (the program at its end, a test fixture) waits
+// here before letting it go.
+bool wait_for_worker_jobs(std::chrono::milliseconds limit);
 
 // The job of run_ui_worker, not yet started.
 template <class Task, class Continuation>

@@ -20,6 +20,14 @@ class AudioControllerTest : public ::testing::Test {
     EXPECT_TRUE(controller.ok()) << (controller.ok() ? "" : controller.error().user_text);
     return controller.ok() ? std::move(controller).value() : nullptr;
   }
+  // A controller on a server behind a watch, as with PulseAudio, with one
+  // output device "out".
+  std::shared_ptr<AudioController> start_watched() {
+    fake.backend = "pulse";
+    fake.server_watch = true;
+    fake.outputs = {{.id = "out"}};
+    return start();
+  }
   Result<StreamHandle> open_output(const std::shared_ptr<AudioController>& controller, DeviceSelector selector) {
     return open_output_stream(controller, std::move(selector), new_playback_queue(4800));
   }
@@ -211,10 +219,7 @@ TEST_F(AudioControllerTest, ListsEnabledDevicesOrFailsTheWholeList) {
 }
 
 TEST_F(AudioControllerTest, AContextWhoseServerWentAwayIsReplacedBeforeTheNextRequest) {
-  fake.backend = "pulse";
-  fake.server_watch = true;
-  fake.outputs = {{.id = "out"}};
-  auto controller = start();
+  auto controller = start_watched();
   auto first = open_output(controller, DeviceSelector::by_id("out"));
   ASSERT_TRUE(first.ok()) << first.error().user_text;
   EXPECT_EQ(fake.followed_streams(), std::vector<std::uint64_t>{1});
@@ -252,6 +257,43 @@ TEST_F(AudioControllerTest, AContextWhoseServerWentAwayIsReplacedBeforeTheNextRe
   first = fail(ErrorKind::Closed, "dropped");
   second = fail(ErrorKind::Closed, "dropped");
   EXPECT_TRUE(fake.followed_streams().empty());
+}
+
+// A frozen server would hold every call into the library for libpulse's
+// 30 s, and the library does not survive the time-out: while the server is
+// silent nothing reaches the library, not even the closing of a stream.
+TEST_F(AudioControllerTest, WhileTheServerIsSilentNothingReachesTheLibrary) {
+  auto controller = start_watched();
+  auto first = open_output(controller, DeviceSelector::by_id("out"));
+  ASSERT_TRUE(first.ok()) << first.error().user_text;
+  const int enumerations = fake.enumerations(CUBEB_DEVICE_TYPE_OUTPUT);
+
+  fake.silence_server(true);
+  EXPECT_EQ(list_devices(controller, StreamDirection::Output).error().user_text, "cubeb enumerate: Error");
+  EXPECT_EQ(error_of(open_output(controller, DeviceSelector::by_id("out"))), "cubeb enumerate: Error");
+  EXPECT_EQ(fake.enumerations(CUBEB_DEVICE_TYPE_OUTPUT), enumerations);
+  EXPECT_TRUE(stream_has_stopped(*first));
+  EXPECT_EQ(stream_output_latency(*first).error().user_text, "stream closed");
+  first = fail(ErrorKind::Closed, "dropped");
+  const auto abandoned = fake.streams().front();
+  EXPECT_FALSE(abandoned->stopped);
+  EXPECT_FALSE(abandoned->destroyed);
+  EXPECT_TRUE(fake.context_alive());
+
+  // Once it answers again the old context goes and a new one serves.
+  fake.silence_server(false);
+  auto second = open_output(controller, DeviceSelector::by_id("out"));
+  ASSERT_TRUE(second.ok()) << second.error().user_text;
+  EXPECT_EQ(second->stream_id(), 2u);
+  EXPECT_TRUE(abandoned->destroyed);
+  EXPECT_EQ(fake.contexts_created(), 2);
+
+  // Leaving while it is silent does not wait for it either.
+  fake.silence_server(true);
+  second = fail(ErrorKind::Closed, "dropped");
+  controller.reset();
+  EXPECT_FALSE(fake.last_stream()->stopped);
+  EXPECT_FALSE(fake.last_stream()->destroyed);
 }
 
 TEST_F(AudioControllerTest, AMonitoredOutputAttachesTheMonitorWhileItRuns) {

@@ -24,9 +24,10 @@ class FakeCubeb::Watch final : public ServerWatch {
     std::lock_guard lock(fake_.mutex_);
     fake_.followed_.clear();
   }
-  bool connected() override {
+  ServerHealth health() override {
     std::lock_guard lock(fake_.mutex_);
-    return generation_ == fake_.server_generation_;
+    if (generation_ != fake_.server_generation_) return ServerHealth::Lost;
+    return fake_.server_silent_ ? ServerHealth::Silent : ServerHealth::Answering;
   }
   void follow(std::uint64_t stream_id, StreamDirection, const std::string&, StateCallbackState) override {
     std::lock_guard lock(fake_.mutex_);
@@ -46,6 +47,11 @@ std::unique_ptr<ServerWatch> FakeCubeb::watch_server(const std::string&) {
   if (!server_watch) return nullptr;
   std::lock_guard lock(mutex_);
   return std::make_unique<Watch>(*this, server_generation_);
+}
+
+void FakeCubeb::silence_server(bool silent) {
+  std::lock_guard lock(mutex_);
+  server_silent_ = silent;
 }
 
 void FakeCubeb::lose_server() {

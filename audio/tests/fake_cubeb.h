@@ -73,6 +73,8 @@ class FakeCubeb final : public CubebApi {
   // The server goes away: every watch handed out so far has lost it (those
   // made later see a server that came back).
   void lose_server();
+  // The server stops answering (frozen) or answers again; the watches see it.
+  void silence_server(bool silent);
 
   // Calls the stream's callbacks as the library's threads would.
   long play(Stream& stream, float* output, long frames);
@@ -109,6 +111,7 @@ class FakeCubeb final : public CubebApi {
   int contexts_created_ = 0;
   int latency_queries_ = 0;
   int server_generation_ = 0;
+  bool server_silent_ = false;
   std::vector<std::uint64_t> followed_;
 
   class Watch;

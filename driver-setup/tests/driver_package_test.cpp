@@ -1,5 +1,6 @@
 #include "driver-setup/driver_package.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,7 +27,9 @@ class PackageFolder : public ::testing::Test {
   std::string manifest() const {
     std::string json = "{";
     for (const auto& [name, bytes] : contents_) {
-      json += (json.size() > 1 ? "," : "") + ("\"" + name + "\":\"" + sha256_hex(bytes) + "\"");
+      // fmt: GCC 12 warns (-Wrestrict, falsely) about a literal put in
+      // front of a temporary string.
+      json += fmt::format("{}\"{}\":\"{}\"", json.size() > 1 ? "," : "", name, sha256_hex(bytes));
     }
     return json + "}";
   }
@@ -59,6 +62,12 @@ TEST_F(PackageFolder, MissingFolderNamesTheFirstFileInByteOrder) {
 
 TEST_F(PackageFolder, OneChangedByteFailsThatFile) {
   write(folder_.path() / "readme.txt", "read me!");
+  EXPECT_EQ(verify(), "bundled driver integrity check failed: readme.txt");
+}
+
+// A sparse file costs no disk; reading it whole would take 8 GiB of memory.
+TEST_F(PackageFolder, AnOversizedFileIsDamagedWithoutBeingRead) {
+  fs::resize_file(folder_.path() / "readme.txt", std::uintmax_t{8} << 30);
   EXPECT_EQ(verify(), "bundled driver integrity check failed: readme.txt");
 }
 

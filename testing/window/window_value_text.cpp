@@ -8,12 +8,12 @@ namespace kelvra::testing {
 namespace {
 
 std::string fields(std::initializer_list<std::string> parts) {
-  return "{" + fmt::format("{}", fmt::join(parts, ", ")) + "}";
+  return fmt::format("{{{}}}", fmt::join(parts, ", "));
 }
 
 template <std::size_t n>
 std::string fields(const std::array<std::string, n>& texts) {
-  return "{" + fmt::format("{}", fmt::join(texts, ", ")) + "}";
+  return fmt::format("{{{}}}", fmt::join(texts, ", "));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <atomic>
 #include <vector>
 
@@ -15,6 +17,10 @@
 
 namespace kelvra::app::account {
 namespace {
+
+// "a3", "r3": through fmt, since GCC 12 warns (-Wrestrict, falsely) about a
+// literal put in front of a temporary string.
+std::string numbered(std::string_view prefix, std::uint64_t n) { return fmt::format("{}{}", prefix, n); }
 
 using kelvra::testing::HttpRoute;
 using kelvra::testing::HttpTestReply;
@@ -32,7 +38,7 @@ class UpkeepTest : public AccountTest {
     return HttpRoute{[this](const RecordedHttpRequest&) {
                        const int n = ++refreshes;
                        return HttpTestReply(200, kelvra::testing::token_response_body(
-                                                     "a" + std::to_string(n), "r" + std::to_string(n), lifetime_seconds));
+                                                     numbered("a", n), numbered("r", n), lifetime_seconds));
                      },
                      drop_first};
   }
@@ -78,10 +84,10 @@ TEST_F(UpkeepTest, LifetimesShorterThanTheMarginAreStaleAtOnce) {
     SCOPED_TRACE(lifetime);
     lifetime_seconds = lifetime;
     AccountService service = make_service();
-    store_token(service, "r" + std::to_string(refreshes.load()));
+    store_token(service, numbered("r", refreshes.load()));
     const std::size_t before = posts();
     const std::string first = ensure(service);
-    EXPECT_EQ(first, "a" + std::to_string(refreshes.load()));
+    EXPECT_EQ(first, numbered("a", refreshes.load()));
     const std::string second = ensure(service);
     if (lifetime <= 30) {
       EXPECT_EQ(posts(), before + 2);
@@ -90,7 +96,7 @@ TEST_F(UpkeepTest, LifetimesShorterThanTheMarginAreStaleAtOnce) {
       EXPECT_EQ(second, first);
       clock.advance(1s);
       const std::string third = ensure(service);
-      EXPECT_EQ(third, "a" + std::to_string(refreshes.load()));
+      EXPECT_EQ(third, numbered("a", refreshes.load()));
       EXPECT_EQ(posts(), before + 2);
     }
   }

@@ -66,5 +66,22 @@ TEST_F(CaptureHelperChild, ARunningProgramIsKeptAndReapedWithALine) {
   EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_TAP_CHILD").size(), 1u);
 }
 
+TEST_F(CaptureHelperChild, AProgramThatEndsOnItsOwnIsReapedOnceWithoutBeingKilled) {
+  const std::filesystem::path go = folder.path() / "go";
+  const int pid = start("await " + go.string() + "\nexit 4");
+  CaptureHelperSlot slot;
+  ASSERT_TRUE(keep_started_helper(slot, pid).ok());
+  EXPECT_FALSE(reap_ended_capture_helper(slot));
+  EXPECT_EQ(slot.child, pid);
+
+  std::ofstream(go.string()) << "\n";
+  ASSERT_TRUE(wait_until([&] { return reap_ended_capture_helper(slot); }));
+  EXPECT_FALSE(slot.child);
+  EXPECT_FALSE(process_running(pid));
+  reap_capture_helper(slot);
+  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_TAP_CHILD"),
+            std::vector<std::string>{fmt::format("KELVRA_TAP_CHILD reaped pid={} status=exit code: 4", pid)});
+}
+
 }  // namespace
 }  // namespace kelvra::app

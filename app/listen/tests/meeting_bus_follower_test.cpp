@@ -1,5 +1,6 @@
 #include "app/listen/meeting_bus_follower.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +11,9 @@
 #include "app/listen/tests/listen_fixture.h"
 #include "audio-routing/tests/device/follower_support.h"
 #include "audio/audio_controller.h"
+#include "audio-host/tests/device/program_runner.h"
 #include "audio/tests/device/chunk_log.h"
+#include "audio/tests/sine_fit.h"
 #include "platform/child_process.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/pulse/test_cable.h"
@@ -88,23 +91,27 @@ class ListenOnOwnDaemon : public ::testing::Test {
     if (pacat) (void)platform::kill_and_wait_child(pacat->pid);
   }
 
-  // Ten seconds of a 440 Hz tone at half scale, played by pacat into `device`.
-  void play_tone(const std::string& device = "listen") {
-    const auto tone_file = folder.path() / "tone.raw";
+  // Ten seconds of a tone at half scale, played by pacat (a child of this
+  // test) into `device`.
+  void play_tone(const std::string& device = "listen", double frequency_hz = 440) {
+    std::vector<std::string> arguments = pacat_arguments(device, frequency_hz);
+    arguments.erase(arguments.begin());  // the program's own name
+    auto started = platform::spawn_piped_child("/usr/bin/pacat", arguments, "pacat");
+    ASSERT_TRUE(started.ok()) << started.error().user_text;
+    pacat.emplace(std::move(started).value());
+  }
+  // The whole command line, program first.
+  std::vector<std::string> pacat_arguments(const std::string& device, double frequency_hz) {
+    const auto tone_file = folder.path() / fmt::format("tone-{}.raw", frequency_hz);
     {
       std::ofstream out(tone_file, std::ios::binary);
       for (int i = 0; i < 10 * 48000; ++i) {
-        const auto sample = static_cast<std::int16_t>(16384 * std::sin(2 * M_PI * 440 * i / 48000.0));
+        const auto sample = static_cast<std::int16_t>(16384 * std::sin(2 * M_PI * frequency_hz * i / 48000.0));
         for (int channel = 0; channel < 2; ++channel) out.write(reinterpret_cast<const char*>(&sample), 2);
       }
     }
-    auto started = platform::spawn_piped_child(
-        "/usr/bin/pacat",
-        {"--server=" + daemon.server(), "--playback", "--device=" + device, "--raw", "--format=s16le", "--rate=48000",
-         "--channels=2", tone_file.string()},
-        "pacat");
-    ASSERT_TRUE(started.ok()) << started.error().user_text;
-    pacat.emplace(std::move(started).value());
+    return {"/usr/bin/pacat", "--server=" + daemon.server(), "--playback", "--device=" + device, "--raw",
+            "--format=s16le", "--rate=48000", "--channels=2", tone_file.string()};
   }
 
   engine::CapturedAudio next_block(Receiver<engine::CapturedAudio>& receiver) {
@@ -203,16 +210,20 @@ TEST_F(ListenOnOwnDaemon, ALostCableIsReportedOnceAndReopenedWhenBack) {
   EXPECT_EQ(sink_generation->load(), before_drop + 1);
 }
 
-// The real capture program, capturing the whole system: what pacat plays
-// into the default sink reaches Listen through start_listen_source.
-TEST_F(ListenOnOwnDaemon, TheCaptureProgramHearsTheSystem) {
+// The real capture program, capturing the whole system as the main program
+// starts it: what another program plays into the default sink reaches
+// Listen; what this process's own tree plays there (as the main program's
+// Listen output does) does not come back.
+TEST_F(ListenOnOwnDaemon, TheCaptureProgramHearsTheSystemButNotItsParent) {
   testing::ListenFixture fixture(routing);
   ListenSourceState& state = fixture.state();
   std::filesystem::remove(state.audio_host);
   state.audio_host = KELVRA_AUDIO_HOST_PROGRAM;
   state.own_pid = static_cast<std::uint32_t>(getpid());
   ASSERT_EQ(start_listen_source(state, 0, ListenSystem{}).value(), true);
-  play_tone(anchor.name());
+  play_tone(anchor.name(), 440);
+  audio_host::test_programs::DetachedProcess other(pacat_arguments(anchor.name(), 650));
+  ASSERT_GT(other.pid(), 0);
 
   engine::CapturedAudio block;
   do {
@@ -222,6 +233,16 @@ TEST_F(ListenOnOwnDaemon, TheCaptureProgramHearsTheSystem) {
     EXPECT_EQ(block.channels, 1);
   } while (peak(block) < 0.3f);
   EXPECT_EQ(block.sample_rate, 48000u);
+  // Half a second well inside the other program's tone.
+  std::vector<float> heard;
+  while (heard.size() < 24000) {
+    block = next_block(fixture.listen());
+    ASSERT_FALSE(block.samples.empty()) << "the capture program stopped";
+    heard.insert(heard.end(), block.samples.begin(), block.samples.end());
+  }
+  heard.resize(24000);
+  EXPECT_GT(audio::testing::fit_sine(heard, 650, 48000).amplitude, 0.3);
+  EXPECT_LT(audio::testing::fit_sine(heard, 440, 48000).amplitude, 0.01);
   EXPECT_TRUE(fixture.notices().empty());
 
   EXPECT_EQ(start_listen_source(state, 0, ListenOff{}).value(), false);

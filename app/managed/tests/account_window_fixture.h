@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/managed/account_window_tasks.h"
+#include "app/workers/ui_worker.h"
 #include "app/managed/tests/managed_fixture.h"
 #include "audio/playback_queue.h"
 #include "testing/window/fake_main_window.h"
@@ -37,7 +38,20 @@ class AccountWindowTest : public ManagedTest {
     account->clock = &clock;
     window->state().signed_in = true;
   }
+  // The workers' tasks use the clock, environment and secret store of the
+  // base fixture by reference: every worker ends before they go. Requests
+  // still out are called off first, as the window would at sign-out.
   void TearDown() override {
+    {
+      auto& state = *account->state;
+      std::lock_guard lock(state.slots_mutex);
+      for (auto* slot : {&state.sms_sign_in_cancel, &state.google_sign_in_cancel, &state.phone_link_cancel,
+                         &state.google_link_cancel}) {
+        if (*slot) account::cancel_and_drop(std::move(**slot));
+        slot->reset();
+      }
+    }
+    EXPECT_TRUE(wait_for_worker_jobs(std::chrono::seconds(60))) << "a worker outlived the test";
     dispatcher->stop();
     ManagedTest::TearDown();
   }

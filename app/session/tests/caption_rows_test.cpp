@@ -1,5 +1,6 @@
 #include "app/session/caption_rows.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace kelvra::app {
@@ -136,7 +137,8 @@ TEST(CaptionRows, TheLiveViewKeepsTheLast200Rows) {
   std::vector<RawCaptionRow> many;
   for (int index = 0; index < 201; ++index) {
     // Alternating speakers never merge.
-    auto row = raw("r" + std::to_string(index), "", true);
+    // fmt: GCC 12 warns (-Wrestrict, falsely) about "r" + std::to_string(...).
+    auto row = raw(fmt::format("r{}", index), "", true);
     row.mine = index % 2 == 0;
     many.push_back(row);
   }

@@ -24,6 +24,13 @@ TEST(CreationReceipt, OpenOutcomes) {
   EXPECT_FALSE(outcome_is_open(doubao(DoubaoVoiceState::Ready)));
 }
 
+// GCC 12 at -O3 takes the strings of the variant alternatives built here for
+// uninitialized when they are destroyed (-Wmaybe-uninitialized); each is
+// fully built.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST(CreationReceipt, TargetsMatchByVariantAndEveryField) {
   const CreationTarget prepaid{CreationTarget::Doubao{{DoubaoVoiceSlot::Prepaid{"S"}}}};
   const CreationTarget postpaid{CreationTarget::Doubao{{DoubaoVoiceSlot::Postpaid{"S"}}}};
@@ -43,6 +50,9 @@ TEST(CreationReceipt, TargetsMatchByVariantAndEveryField) {
   EXPECT_EQ(find_receipt(receipts, "a"), &receipts[0]);
   EXPECT_EQ(find_receipt(receipts, "A"), nullptr);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(SettingsRecord, PersonalKeyModeNeedsAnExplicitChoice) {
   Settings settings;

@@ -76,6 +76,13 @@ TEST(SettingsDocument, DefaultRecordIsWrittenAsTheGoldenDocument) {
 }
 
 // A record holding every kind of stored value, and its expected layout.
+// GCC 12 at -O3 takes the strings of the variant alternatives built here for
+// uninitialized when they are destroyed (-Wmaybe-uninitialized); each is
+// fully built.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 Settings every_record_kind() {
   Settings s;
   s.venue.input = "uid:room";
@@ -119,6 +126,9 @@ Settings every_record_kind() {
   s.windows_audio_auto = true;
   return s;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 constexpr std::string_view every_record_kind_document = R"(direction = "ja->en|en->ja"
 provider = "qwen"
@@ -400,6 +410,13 @@ TEST(SettingsDocument, NestedTablesTakeDefaultsForMissingKeys) {
   EXPECT_EQ(read_ok("").windows_audio, WindowsAudioRoutes{});
 }
 
+// GCC 12 at -O3 takes the strings of the variant alternatives built here for
+// uninitialized when they are destroyed (-Wmaybe-uninitialized); each is
+// fully built.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST(SettingsDocument, RecordsMayBeGivenAsArraysOfTheirValues) {
   EXPECT_EQ(read_ok("windows_audio = [\"a\", \"b\"]").windows_audio, (WindowsAudioRoutes{"a", "b", "", ""}));
   EXPECT_EQ(read_ok("qwen_meeting_languages = [\"fr\"]").qwen_meeting_languages,
@@ -421,6 +438,9 @@ TEST(SettingsDocument, RecordsMayBeGivenAsArraysOfTheirValues) {
             (CreationTarget{CreationTarget::Qwen{{api::QwenRegion::Intl, "ws"}, "p"}}));
   EXPECT_TRUE(receipts.voice_creations[1].account_changed);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST(SettingsDocument, UnknownKeysAreSkippedAndDroppedAtTheNextWrite) {
   const Settings s = read_ok(R"(Dark_Mode = true

@@ -214,6 +214,25 @@ TEST_F(WorkerFixture, DetachedWorkerRunsItsOperation) {
   EXPECT_EQ(dispatcher->pending(), 0u);
 }
 
+// What a task refers to may go once the wait says every job has ended:
+// its captures are gone by then, also for a refused start.
+TEST_F(WorkerFixture, WaitingForJobsOutlastsTheirCaptures) {
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  auto held = std::make_shared<int>(0);
+  run_detached_worker([release, held] {
+    while (!release->load()) std::this_thread::yield();
+  });
+  RefusingThreads threads;
+  start_worker_job(make_blocking_ui_worker_job(
+                       dispatcher, weak(), [held]() -> Result<int> { return 0; },
+                       [](api::MainWindow&, Result<int>) {}),
+                   threads);
+  EXPECT_FALSE(wait_for_worker_jobs(10ms));
+  release->store(true);
+  ASSERT_TRUE(wait_for_worker_jobs(20s));
+  EXPECT_EQ(held.use_count(), 1);
+}
+
 TEST(WorkerRuntime, EscapedExceptionBecomesAGenericFailure) {
   Status ran = detail::run_on_own_runtime([]() -> awaitable<void> {
     throw std::runtime_error("Authorization: Bearer secret");

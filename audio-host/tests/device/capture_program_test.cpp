@@ -31,6 +31,7 @@ using test_programs::ProgramRun;
 constexpr double tone_hz = 750.0;
 constexpr double second_tone_hz = 1250.0;
 constexpr double system_tone_hz = 650.0;
+constexpr double parent_tone_hz = 1150.0;
 constexpr double tone_amplitude = 0.25;
 constexpr std::uint32_t rate_hz = 48000;
 constexpr std::size_t analysed_samples = rate_hz / 2;
@@ -223,7 +224,12 @@ TEST_F(CaptureProgram, StreamsTheToneOfOneProcess) {
   expect_clean_stop(host, SIGTERM);
 }
 
-TEST_F(CaptureProgram, SystemCaptureHearsTheTone) {
+// What the parent's own tree plays (here a player this test started, as the
+// main program's translation would be) is left out; a player of another
+// tree is heard.
+TEST_F(CaptureProgram, SystemCaptureHearsOthersButNotTheParentsTree) {
+  ProgramRun own_player(pacat(parent_tone_hz));
+  ASSERT_TRUE(wait_until_listed(own_player.pid()));
   play_tone(system_tone_hz);
   ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "system", "--exclude-pids", self_pid()});
   // Other tests may play into the same sink, so the sound may begin before
@@ -232,6 +238,7 @@ TEST_F(CaptureProgram, SystemCaptureHearsTheTone) {
   ASSERT_EQ(sound.size(), analysed_samples * 2) << host.errors();
   const std::span<const float> tone(sound.data() + analysed_samples, analysed_samples);
   EXPECT_NEAR(typical_fit(tone, system_tone_hz).amplitude, tone_amplitude, 0.05);
+  EXPECT_LT(typical_fit(tone, parent_tone_hz).amplitude, 0.01);
   expect_clean_stop(host, SIGINT);
 }
 
@@ -265,17 +272,6 @@ TEST_F(CaptureProgram, FollowsStreamsThatTheProcessTreeStartsLater) {
   const std::span<const float> window(later.data(), analysed_samples);
   EXPECT_NEAR(typical_fit(window, second_tone_hz).amplitude, tone_amplitude, 0.05);
   EXPECT_NEAR(typical_fit(window, tone_hz).amplitude, tone_amplitude, 0.05);
-  expect_clean_stop(host, SIGTERM);
-}
-
-TEST_F(CaptureProgram, SystemCaptureSaysWhenItCannotLeaveTheParentOut) {
-  // A player started by this test belongs to the excluded parent's tree.
-  ProgramRun own_player(pacat(tone_hz));
-  ASSERT_TRUE(wait_until_listed(own_player.pid()));
-  ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "system", "--exclude-pids", self_pid()});
-  EXPECT_TRUE(host.wait_for_error_text("KELVRA_CAPTURE_EXCLUDE unavailable pid=" + std::to_string(own_player.pid()) +
-                                       " sink_input="))
-      << host.errors();
   expect_clean_stop(host, SIGTERM);
 }
 

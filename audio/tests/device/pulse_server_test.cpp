@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "audio/audio_controller.h"
 #include "audio/tests/device/chunk_log.h"
@@ -121,6 +125,69 @@ TEST_F(OwnDaemon, AfterTheServerReturnsTheControllerConnectsAgain) {
   EXPECT_TRUE(played.wait_for(is_loud)) << "nothing played after the restart";
   EXPECT_FALSE(stream_has_stopped(*after));
   EXPECT_TRUE(stream_output_latency(*after).ok());
+}
+
+// Holds the daemon stopped (SIGSTOP) while it lives, so that its clients
+// see a server that accepts but never answers.
+class Frozen {
+ public:
+  explicit Frozen(pid_t daemon) : daemon_(daemon), frozen_(::kill(daemon, SIGSTOP) == 0) {}
+  ~Frozen() { thaw(); }
+  Frozen(const Frozen&) = delete;
+  Frozen& operator=(const Frozen&) = delete;
+  bool frozen() const { return frozen_; }
+  void thaw() {
+    if (frozen_) ::kill(daemon_, SIGCONT);
+    frozen_ = false;
+  }
+
+ private:
+  pid_t daemon_;
+  bool frozen_;
+};
+
+// libpulse gives a request 30 s before it ends it as done; the freeze lasts
+// longer, so that every request of the library that was out has timed out.
+constexpr auto longer_than_a_library_timeout = std::chrono::seconds(35);
+
+TEST_F(OwnDaemon, AFrozenServerFailsRequestsAtOnceAndIsUsedAgainWhenItWakes) {
+  start({.cables = true});
+  auto before = play_tone(DeviceSelector::by_id("kelvra_speak_cable"));
+  ASSERT_TRUE(before.ok()) << before.error().user_text;
+  {
+    Frozen freeze(daemon->pid());
+    ASSERT_TRUE(freeze.frozen());
+    const auto thaw_at = std::chrono::steady_clock::now() + longer_than_a_library_timeout;
+    auto listed = list_devices(controller, StreamDirection::Output);
+    ASSERT_FALSE(listed.ok());
+    EXPECT_EQ(listed.error().user_text, "cubeb enumerate: Error");
+    EXPECT_TRUE(stream_has_stopped(*before));
+    EXPECT_EQ(error_of_open(DeviceSelector::by_id("kelvra_speak_cable")), "cubeb enumerate: Error");
+    before = fail(ErrorKind::Closed, "closed while frozen");
+    // Requests keep failing, and nothing falls over when libpulse's own
+    // time-outs come round.
+    while (std::chrono::steady_clock::now() < thaw_at) {
+      EXPECT_EQ(list_devices(controller, StreamDirection::Input).error().user_text, "cubeb enumerate: Error");
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+  }
+
+  Result<std::vector<AudioDevice>> listed = fail(ErrorKind::Io, "not asked yet");
+  EXPECT_TRUE(eventually([&] { return (listed = list_devices(controller, StreamDirection::Output)).ok(); }))
+      << listed.error().user_text;
+  auto after = play_tone(DeviceSelector::by_id("kelvra_speak_cable"));
+  ASSERT_TRUE(after.ok()) << after.error().user_text;
+  ChunkLog played;
+  auto input = open_input_stream(controller, DeviceSelector::by_id("kelvra_speak_cable.monitor"), played.sink());
+  ASSERT_TRUE(input.ok()) << input.error().user_text;
+  EXPECT_TRUE(played.wait_for(is_loud)) << "nothing played after the server woke";
+
+  // Leaving while the server is frozen does not wait for it.
+  Frozen again(daemon->pid());
+  ASSERT_TRUE(again.frozen());
+  after = fail(ErrorKind::Closed, "closed while frozen");
+  input = fail(ErrorKind::Closed, "closed while frozen");
+  controller.reset();
 }
 
 // A daemon without devices lists none, successfully.

@@ -46,15 +46,10 @@ TEST_F(ReferenceAudio, ARecordingFromTheTestMicrophoneBecomesAClip) {
   ASSERT_TRUE(opened.ok());
   RecordingHandle handle = std::move(opened).value();
   const RecordingProgress progress = record_half_a_second(handle);
-  if (handle.stream.capture_stats()->dropped_frames.load() != 0) {
-    // A microphone that delivers faster than real time overruns the capture:
-    // the recording has to refuse the clip with its hole.
-    EXPECT_EQ(progress.failure, RecordingFailure::FramesLost);
-    auto refused = finish_recording(std::move(handle));
-    ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error(), RecordingFailure::FramesLost);
-    GTEST_SKIP() << "the test microphone delivered faster than real time; no clean recording to check";
-  }
+  // The microphone runs in real time: any frame lost is a fault of the
+  // capture, not of the test.
+  ASSERT_EQ(handle.stream.capture_stats()->dropped_frames.load(), 0u)
+      << "the capture lost frames of a real-time microphone";
   ASSERT_EQ(progress.failure, RecordingFailure::None);
   ASSERT_GE(progress.elapsed_ms, 500u);
   EXPECT_GT(progress.level, 0.2f);
