@@ -28,6 +28,8 @@ Controls.ComboBox {
     indicator: ChevronDown {
         x: select.mirrored ? select.padding : select.width - width - select.padding
         y: select.topPadding + (select.availableHeight - height) / 2
+        // The box keeps the style's colours in both schemes.
+        stroke_color: select.palette.buttonText
     }
 
     Accessible.role: Accessible.ComboBox
