@@ -1,8 +1,12 @@
-// kelvra-screenshot [--dark] [--english] OUT.png: starts the window as
-// kelvra does, offscreen and with the given scheme and language instead of
-// the saved ones, and writes its first frame.
+// kelvra-screenshot [--dark] [--english] [--set NAME=JSON]... OUT.png: starts
+// the window as kelvra does, offscreen and with the given scheme and language
+// instead of the saved ones, writes the given members and writes its first
+// frame.
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/window_startup.h"
 #include "base/environment.h"
@@ -10,27 +14,46 @@
 #include "ui/quit_signals.h"
 #include "ui/ui_application.h"
 
-int main(int argc, char** argv) {
-  kelvra::ui::install_quit_signal_handlers();
+namespace {
+
+constexpr std::string_view usage = "usage: kelvra-screenshot [--dark] [--english] [--set NAME=JSON]... OUT.png";
+
+struct Options {
   kelvra::app::Settings settings;
-  settings.dark_mode = false;
-  settings.ui_language = "zh";
+  std::vector<std::pair<std::string, std::string>> members;  // name, JSON value
   std::string output;
+};
+
+bool parse(int argc, char** argv, Options& options) {
+  options.settings.dark_mode = false;
+  options.settings.ui_language = "zh";
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--dark") {
-      settings.dark_mode = true;
+      options.settings.dark_mode = true;
     } else if (argument == "--english") {
-      settings.ui_language = "en";
-    } else if (output.empty() && !argument.starts_with("-")) {
-      output = argument;
+      options.settings.ui_language = "en";
+    } else if (argument == "--set" && i + 1 < argc) {
+      const std::string_view assignment = argv[++i];
+      const auto equals = assignment.find('=');
+      if (equals == std::string_view::npos || equals == 0) return false;
+      options.members.emplace_back(assignment.substr(0, equals), assignment.substr(equals + 1));
+    } else if (options.output.empty() && !argument.starts_with("-")) {
+      options.output = argument;
     } else {
-      output.clear();
-      break;
+      return false;
     }
   }
-  if (output.empty()) {
-    kelvra::log::failure("usage: kelvra-screenshot [--dark] [--english] OUT.png");
+  return !options.output.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kelvra::ui::install_quit_signal_handlers();
+  Options options;
+  if (!parse(argc, argv, options)) {
+    kelvra::log::failure("{}", usage);
     return 2;
   }
 
@@ -40,8 +63,17 @@ int main(int argc, char** argv) {
     kelvra::log::failure("kelvra-screenshot: {}", application.error().user_text);
     return 1;
   }
-  auto window = kelvra::app::open_main_window(settings);
-  if (kelvra::Status saved = window->save_first_frame(output); !saved) {
+  auto window = kelvra::app::open_main_window(options.settings);
+  for (const auto& [name, json] : options.members) {
+    auto written = window->set_member(name, json);
+    if (!written) {
+      kelvra::log::failure("kelvra-screenshot: {}", written.error().user_text);
+      return 2;
+    }
+    std::printf("KELVRA_SCREENSHOT set %s=%s\n", name.c_str(), written.value().c_str());
+  }
+  std::fflush(stdout);
+  if (kelvra::Status saved = window->save_first_frame(options.output); !saved) {
     kelvra::log::failure("kelvra-screenshot: {}", saved.error().user_text);
     return 1;
   }

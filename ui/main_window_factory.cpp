@@ -13,6 +13,11 @@ class QtUiWindow final : public UiWindow {
   std::shared_ptr<api::MainWindow> window() const override { return window_; }
   std::shared_ptr<api::UiDispatcher> dispatcher() const override { return window_->dispatcher(); }
   Status run() override { return window_->run(); }
+  Result<std::string> set_member(const std::string& name, const std::string& json) override {
+    auto written = window_->write_member_json(QString::fromStdString(name), QByteArray::fromStdString(json));
+    if (!written) return fail(std::move(written.error()));
+    return written.value().toStdString();
+  }
   Status save_first_frame(const std::string& path) override {
     return window_->save_first_frame(QString::fromStdString(path));
   }

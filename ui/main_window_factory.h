@@ -25,6 +25,11 @@ class UiWindow {
   // Shows the window, runs the UI event loop until it quits (the window
   // closes or SIGINT or SIGTERM arrives), hides the window.
   virtual Status run() = 0;
+  // Writes any register member by name from its JSON form (row lists as
+  // arrays of objects keyed by the row's fields) and returns the value read
+  // back as compact JSON. Fails with InvalidInput naming the member when
+  // the name is unknown or the value does not fit. UI thread.
+  virtual Result<std::string> set_member(const std::string& name, const std::string& json) = 0;
   // Shows the window and writes its first frame as a PNG file.
   virtual Status save_first_frame(const std::string& path) = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -98,6 +99,11 @@ class QtMainWindow final : public api::MainWindow {
   // Shows the window, waits for its first frame and writes it as a PNG.
   Status save_first_frame(const QString& path);
 
+  // Writes any member from its JSON form (member_json.h) and returns the
+  // value read back, as compact JSON. An unknown name or a value that does
+  // not fit the member's type fails, naming the member.
+  Result<QByteArray> write_member_json(const QString& name, const QByteArray& json);
+
   // Any member the interface reaches, by name (for checks of the root).
   template <class T>
   T read_member(const char* name) const {
@@ -150,6 +156,9 @@ class QtMainWindow final : public api::MainWindow {
       write_value(name, to_qml(value));
     }
   }
+
+  template <class T>
+  Result<QJsonValue> write_json_as(const char* name, const QJsonValue& json);
 
   void write_value(const char* name, const QVariant& value);
   QVariant read_value(const char* name) const;

@@ -85,4 +85,62 @@ TEST(Program, ScreenshotWritesTheFirstFrame) {
   EXPECT_EQ(frame.pixelColor(10, 10).name().toStdString(), "#1f1f1f");
 }
 
+// Runs kelvra-screenshot with `arguments` and the output path last.
+struct ScreenshotRun {
+  int exit_code = -1;
+  QString output;
+  QString errors;
+  QImage frame;
+};
+
+ScreenshotRun run_screenshot(const QStringList& arguments) {
+  QTemporaryDir data;
+  ScreenshotRun run;
+  if (!data.isValid()) return run;
+  QProcess screenshot;
+  screenshot.setProcessEnvironment(child_environment(data));
+  const QString path = data.filePath("shot.png");
+  screenshot.start(KELVRA_SCREENSHOT_PROGRAM, arguments + QStringList{path});
+  if (!screenshot.waitForFinished(deadline_ms)) return run;
+  run.exit_code = screenshot.exitCode();
+  run.output = QString::fromUtf8(screenshot.readAllStandardOutput());
+  run.errors = QString::fromUtf8(screenshot.readAllStandardError());
+  run.frame = QImage(path);
+  return run;
+}
+
+TEST(Program, ScreenshotSetWritesMembersAndPrintsThemBack) {
+  const ScreenshotRun plain = run_screenshot({});
+  // No layer shows these members yet, so only the read-back is compared.
+  const ScreenshotRun set = run_screenshot(
+      {"--set", "audio_setup_open=true", "--set",
+       R"(caption_rows=[{"original":"你好","mine":true},{"translation":"hello"}])"});
+  ASSERT_EQ(plain.exit_code, 0) << plain.errors.toStdString();
+  ASSERT_EQ(set.exit_code, 0) << set.errors.toStdString();
+  EXPECT_TRUE(set.output.contains("KELVRA_SCREENSHOT set audio_setup_open=true\n"));
+  EXPECT_TRUE(set.output.contains(
+      R"(KELVRA_SCREENSHOT set caption_rows=[{"mine":true,"original":"你好","translation":""},)"
+      R"({"mine":false,"original":"","translation":"hello"}])"))
+      << set.output.toStdString();
+  EXPECT_EQ(set.frame.size(), plain.frame.size());
+}
+
+TEST(Program, ScreenshotSetRefusesUnknownNamesAndBadValuesNamingThem) {
+  const struct {
+    QString assignment;
+    QString message;
+  } cases[] = {
+      {"no_such_member=true", "unknown window member no_such_member"},
+      {"audio_setup_open={", "bad JSON for audio_setup_open"},
+      {"audio_setup_open=1", "bad value for audio_setup_open"},
+      {"caption_rows=[{\"colour\":1}]", "bad value for caption_rows"},
+  };
+  for (const auto& c : cases) {
+    const ScreenshotRun run = run_screenshot({"--set", c.assignment});
+    EXPECT_EQ(run.exit_code, 2) << c.assignment.toStdString();
+    EXPECT_TRUE(run.errors.contains(c.message)) << run.errors.toStdString();
+    EXPECT_TRUE(run.frame.isNull());
+  }
+}
+
 }  // namespace

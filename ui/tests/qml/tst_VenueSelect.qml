@@ -1,0 +1,82 @@
+import QtQuick
+import QtTest
+import Kelvra.Ui
+
+Item {
+    id: scene
+    width: 400
+    height: 300
+
+    TestCase {
+        name: "VenueSelect"
+        when: windowShown
+
+        Component {
+            id: select_component
+            VenueSelect {
+                width: 200
+                options: ["中文", "English", "日本語"]
+                currentIndex: 1
+                accessible_label: "I speak · Input language"
+            }
+        }
+        Component {
+            id: spy_component
+            SignalSpy {
+                signalName: "picked"
+            }
+        }
+
+        function make() {
+            const select = createTemporaryObject(select_component, scene)
+            const spy = createTemporaryObject(spy_component, scene, {target: select})
+            return {select: select, spy: spy}
+        }
+
+        function test_shows_the_current_option_and_a_usable_height() {
+            const made = make()
+            compare(made.select.value_text, "English")
+            verify(made.select.height >= 32)
+            made.select.width = 0
+            compare(made.select.width, 0)
+        }
+
+        function test_a_pick_reports_the_index_after_it_changed() {
+            const made = make()
+            let index_when_reported = -1
+            made.select.picked.connect(index => index_when_reported = made.select.currentIndex)
+            made.select.forceActiveFocus()
+            made.select.popup.open()
+            tryCompare(made.select, "open", true)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            tryCompare(made.select, "open", false)
+            compare(made.spy.count, 1)
+            compare(made.spy.signalArguments[0][0], 2)
+            compare(index_when_reported, 2)
+            compare(made.select.value_text, "日本語")
+        }
+
+        function test_a_host_change_of_the_index_reports_nothing() {
+            const made = make()
+            made.select.currentIndex = 0
+            compare(made.select.value_text, "中文")
+            compare(made.spy.count, 0)
+        }
+
+        function test_disabled_it_does_not_open() {
+            const made = make()
+            made.select.enabled = false
+            mouseClick(made.select)
+            compare(made.select.open, false)
+            compare(made.spy.count, 0)
+        }
+
+        function test_answers_as_a_combo_box_with_label_and_value() {
+            const made = make()
+            compare(made.select.Accessible.role, Accessible.ComboBox)
+            compare(made.select.Accessible.name, "I speak · Input language")
+            compare(made.select.Accessible.description, "English")
+        }
+    }
+}
