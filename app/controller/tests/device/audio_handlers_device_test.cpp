@@ -9,6 +9,7 @@
 #include "app/controller/audio_setup_handlers.h"
 #include "app/controller/device_choice_handlers.h"
 #include "audio/audio_controller.h"
+#include "audio/capture_chunk.h"
 #include "audio/playback_queue.h"
 #include "base/environment.h"
 #include "platform/fake/fake_endpoint_format_control.h"
@@ -159,6 +160,35 @@ TEST_F(OnTheFixture, PlaybackIsNotReadyUntilTheFollowerPlaysThere) {
     const auto status = audio_routing::device_follow_status(**follower);
     return status.ready && status.device_id == headphones.name();
   }));
+}
+
+// Idle, the follower captures nothing whatever is chosen; during a meeting
+// it captures the chosen device, which counts as ready only once it does.
+TEST_F(OnTheFixture, TheMicrophoneIsCapturedOnlyDuringAMeeting) {
+  auto chunks = make_channel<audio::CaptureChunk>(64);
+  auto follower = audio_routing::spawn_microphone_follow(routing, std::nullopt, chunks.sender);
+  ASSERT_TRUE(follower.ok()) << follower.error().user_text;
+  NewSessionCommands session = new_session_commands(session_command_capacity, audio::new_playback_queue(1000),
+                                                    audio::new_playback_queue(1000));
+  PendingStarts pending{};
+  state->microphone_rows = {InputOff{}, InputDevice{"kelvra_test_mic", "Test Microphone"}};
+  DeviceChoiceContext context{api::MainWindowWeak(window), state, settings, store, routing.controllers,
+                              session.commands, pending, follower->get(), nullptr, nullptr};
+  auto selected = [&] { return audio_routing::microphone_follow_status(**follower).selected; };
+
+  change_microphone(context, 1);
+  EXPECT_EQ(selected(), std::nullopt);
+  EXPECT_TRUE(state->microphone_ready);
+  EXPECT_TRUE(shown().speak_enabled);
+  EXPECT_EQ(shown().input_summary, "输入 Test Microphone");
+
+  shown().translation_running = true;
+  change_microphone(context, 0);
+  change_microphone(context, 1);
+  EXPECT_EQ(selected(), "uid:kelvra_test_mic");
+  EXPECT_FALSE(state->microphone_ready);
+  EXPECT_EQ(shown().notice_text, "");
+  EXPECT_EQ(store.load_settings().mic_source, "uid:kelvra_test_mic");
 }
 
 // A daemon of the test's own without cables.
