@@ -47,14 +47,17 @@ class AsyncLock {
 
   AsyncLock() : state_(std::make_shared<Permit::State>()) {}
 
-  // Waits for the permit. Cancellation surfaces as operation_aborted, with
-  // the permit left free for the next waiter.
-  boost::asio::awaitable<Permit> acquire() const;
+  // Waits for the permit. A cancelled wait leaves the permit free for the
+  // next waiter: as a select's loser it ends with an empty Permit, an
+  // aborted caller with operation_aborted.
+  Wait<Permit> acquire() const { return Wait<Permit>(acquire_when_free()); }
 
   // The permit when it is free; an empty Permit otherwise. Never waits.
   Permit try_acquire() const;
 
  private:
+  boost::asio::awaitable<Permit> acquire_when_free() const;
+
   std::shared_ptr<Permit::State> state_;
 };
 
@@ -79,18 +82,16 @@ inline AsyncLock::Permit AsyncLock::try_acquire() const {
   return Permit(state_);
 }
 
-inline boost::asio::awaitable<AsyncLock::Permit> AsyncLock::acquire() const {
+inline boost::asio::awaitable<AsyncLock::Permit> AsyncLock::acquire_when_free() const {
   auto cancellation = co_await boost::asio::this_coro::cancellation_state;
   std::unique_lock lock(state_->mutex);
   while (state_->held) {
-    if (cancellation.cancelled() != boost::asio::cancellation_type::none) break;
+    if (wait_is_cancelled(cancellation)) co_return Permit();
     co_await state_->waiters.async_wait(lock);
   }
   // Checked after the wait, before taking anything: a cancelled waiter must
   // not walk away with the permit.
-  if (cancellation.cancelled() != boost::asio::cancellation_type::none) {
-    throw boost::system::system_error(boost::asio::error::operation_aborted);
-  }
+  if (wait_is_cancelled(cancellation)) co_return Permit();
   state_->held = true;
   co_return Permit(state_);
 }

@@ -19,30 +19,30 @@ constexpr std::array<std::int8_t, 256> decoding_table = [] {
 
 }  // namespace
 
-std::string base64_encode(std::span<const std::uint8_t> bytes) {
-  std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
+void base64_encode_append(std::span<const std::uint8_t> bytes, std::string& text) {
+  const std::size_t start = text.size();
+  text.resize(start + (bytes.size() + 2) / 3 * 4);
+  char* out = text.data() + start;
   std::size_t index = 0;
   for (; index + 3 <= bytes.size(); index += 3) {
-    std::uint32_t group = (bytes[index] << 16) | (bytes[index + 1] << 8) | bytes[index + 2];
-    text += alphabet[(group >> 18) & 63];
-    text += alphabet[(group >> 12) & 63];
-    text += alphabet[(group >> 6) & 63];
-    text += alphabet[group & 63];
+    const std::uint32_t group = (bytes[index] << 16) | (bytes[index + 1] << 8) | bytes[index + 2];
+    *out++ = alphabet[(group >> 18) & 63];
+    *out++ = alphabet[(group >> 12) & 63];
+    *out++ = alphabet[(group >> 6) & 63];
+    *out++ = alphabet[group & 63];
   }
   const std::size_t rest = bytes.size() - index;
-  if (rest == 1) {
-    std::uint32_t group = bytes[index] << 16;
-    text += alphabet[(group >> 18) & 63];
-    text += alphabet[(group >> 12) & 63];
-    text += "==";
-  } else if (rest == 2) {
-    std::uint32_t group = (bytes[index] << 16) | (bytes[index + 1] << 8);
-    text += alphabet[(group >> 18) & 63];
-    text += alphabet[(group >> 12) & 63];
-    text += alphabet[(group >> 6) & 63];
-    text += '=';
-  }
+  if (rest == 0) return;
+  const std::uint32_t group = (bytes[index] << 16) | (rest == 2 ? bytes[index + 1] << 8 : 0);
+  *out++ = alphabet[(group >> 18) & 63];
+  *out++ = alphabet[(group >> 12) & 63];
+  *out++ = rest == 2 ? alphabet[(group >> 6) & 63] : '=';
+  *out = '=';
+}
+
+std::string base64_encode(std::span<const std::uint8_t> bytes) {
+  std::string text;
+  base64_encode_append(bytes, text);
   return text;
 }
 

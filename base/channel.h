@@ -81,18 +81,9 @@ class Sender {
   }
 
   // Waits for room. False when the receiver is gone (the message is dropped).
-  // A cancelled wait sends nothing and ends with operation_aborted.
-  boost::asio::awaitable<bool> send(T message) {
-    auto cancellation = co_await boost::asio::this_coro::cancellation_state;
-    std::unique_lock lock(state_->mutex);
-    while (!state_->receiver_gone && state_->full()) {
-      co_await state_->sender_waits.async_wait(lock);
-    }
-    detail::throw_if_cancelled(cancellation);
-    if (state_->receiver_gone) co_return false;
-    push(std::move(message));
-    co_return true;
-  }
+  // A cancelled wait sends nothing: as a select's loser it ends with false,
+  // an aborted caller with operation_aborted.
+  Wait<bool> send(T message) { return Wait<bool>(send_when_room(std::move(message))); }
 
   // For plain threads: waits for room. False when the receiver is gone.
   bool send_blocking(T message) {
@@ -110,6 +101,19 @@ class Sender {
   }
 
  private:
+  boost::asio::awaitable<bool> send_when_room(T message) {
+    auto cancellation = co_await boost::asio::this_coro::cancellation_state;
+    std::unique_lock lock(state_->mutex);
+    while (!state_->receiver_gone && state_->full()) {
+      if (wait_is_cancelled(cancellation)) co_return false;
+      co_await state_->sender_waits.async_wait(lock);
+    }
+    if (wait_is_cancelled(cancellation)) co_return false;
+    if (state_->receiver_gone) co_return false;
+    push(std::move(message));
+    co_return true;
+  }
+
   void push(T message) {
     state_->queue.push_back(std::move(message));
     state_->receiver_waits.notify_all();
@@ -147,18 +151,24 @@ class Receiver {
   }
 
   // The next message; nothing once the queue is empty and every sender is
-  // gone or the channel is closed. A cancelled wait consumes nothing and ends
-  // with operation_aborted.
-  boost::asio::awaitable<std::optional<T>> receive() {
-    // A receive that was cancelled before it could take a message (a losing
-    // select branch) must leave the message for the next receive.
-    auto cancellation = co_await boost::asio::this_coro::cancellation_state;
-    std::unique_lock lock(state_->mutex);
-    while (state_->queue.empty() && state_->may_fill()) {
-      co_await state_->receiver_waits.async_wait(lock);
-    }
-    detail::throw_if_cancelled(cancellation);
-    co_return pop();
+  // gone or the channel is closed. A cancelled wait consumes nothing: as a
+  // select's loser it ends with nothing, an aborted caller with
+  // operation_aborted.
+  Wait<std::optional<T>> receive() { return Wait<std::optional<T>>(receive_when_ready()); }
+
+  // For a coroutine that waits on several sources at once, parked on its
+  // own `wake` timer: true when receive() would not wait now (a message, or
+  // the channel is done); otherwise the next change cancels `wake` on its
+  // executor, unless forget_wake() came first.
+  bool ready_or_wake(const std::shared_ptr<boost::asio::steady_timer>& wake) {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->queue.empty() || !state_->may_fill()) return true;
+    state_->receiver_waits.add(wake);
+    return false;
+  }
+  void forget_wake(const std::shared_ptr<boost::asio::steady_timer>& wake) {
+    std::lock_guard lock(state_->mutex);
+    state_->receiver_waits.remove(wake);
   }
 
   std::optional<T> receive_blocking() {
@@ -195,6 +205,19 @@ class Receiver {
   }
 
  private:
+  boost::asio::awaitable<std::optional<T>> receive_when_ready() {
+    // A receive that was cancelled before it could take a message (a losing
+    // select branch) must leave the message for the next receive.
+    auto cancellation = co_await boost::asio::this_coro::cancellation_state;
+    std::unique_lock lock(state_->mutex);
+    while (state_->queue.empty() && state_->may_fill()) {
+      if (wait_is_cancelled(cancellation)) co_return std::nullopt;
+      co_await state_->receiver_waits.async_wait(lock);
+    }
+    if (wait_is_cancelled(cancellation)) co_return std::nullopt;
+    co_return pop();
+  }
+
   void mark_closed() {
     state_->receiver_gone = true;
     state_->sender_waits.notify_all();

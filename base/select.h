@@ -18,6 +18,8 @@
 #include <utility>
 #include <variant>
 
+#include "base/wait_list.h"
+
 namespace kelvra {
 
 template <class T>
@@ -27,17 +29,40 @@ namespace detail {
 
 std::size_t random_below(std::size_t bound);
 
+// What a branch yields, and whether it is a Wait (see base/wait_list.h).
+template <class Branch>
+struct SelectBranch;
+template <class T>
+struct SelectBranch<boost::asio::awaitable<T>> {
+  using Value = T;
+  static constexpr bool quiet = false;
+};
+template <class T>
+struct SelectBranch<Wait<T>> {
+  using Value = T;
+  static constexpr bool quiet = true;
+};
+
 // Shared by the selecting coroutine and its branches, all on one executor.
 template <class Variant, std::size_t Count>
 struct SelectState {
-  explicit SelectState(boost::asio::any_io_executor executor) : wake(std::move(executor)) {}
+  SelectState(boost::asio::any_io_executor executor, std::array<bool, Count> quiet)
+      : quiet(quiet), wake(std::move(executor)) {}
 
-  void cancel_all_but(std::optional<std::size_t> keep) {
+  // The losers of a decided select: a Wait ends with a value, any other
+  // branch with operation_aborted. When the select itself is cancelled,
+  // every branch is cancelled as an aborted task is.
+  void cancel_losers(std::size_t winner) {
     for (std::size_t index = 0; index < Count; ++index) {
-      if (index != keep) signals[index].emit(boost::asio::cancellation_type::terminal);
+      if (index == winner) continue;
+      signals[index].emit(quiet[index] ? lost_select_cancellation : boost::asio::cancellation_type::terminal);
     }
   }
+  void cancel_all() {
+    for (auto& signal : signals) signal.emit(boost::asio::cancellation_type::terminal);
+  }
 
+  const std::array<bool, Count> quiet;
   bool decided = false;
   std::optional<Variant> value;
   std::exception_ptr error;
@@ -46,12 +71,18 @@ struct SelectState {
   boost::asio::steady_timer wake;
 };
 
-template <std::size_t Index, class Variant, std::size_t Count, class T>
+template <std::size_t Index, bool Quiet, class Variant, std::size_t Count, class T>
 boost::asio::awaitable<void> select_branch(std::shared_ptr<SelectState<Variant, Count>> state,
                                            boost::asio::awaitable<T> branch) {
   // A branch that starts after the choice was made does not run at all, so it
   // cannot take a message that nobody will see.
   if (state->decided) co_return;
+  if constexpr (Quiet) {
+    // Lets a loser's total type reach the Wait; what its I/O sees stays
+    // terminal cancellation.
+    co_await boost::asio::this_coro::reset_cancellation_state(boost::asio::enable_total_cancellation(),
+                                                              boost::asio::enable_terminal_cancellation());
+  }
   try {
     if constexpr (std::is_void_v<T>) {
       co_await std::move(branch);
@@ -65,7 +96,7 @@ boost::asio::awaitable<void> select_branch(std::shared_ptr<SelectState<Variant, 
   }
   if (!state->decided) {
     state->decided = true;
-    state->cancel_all_but(Index);
+    state->cancel_losers(Index);
   }
 }
 
@@ -78,25 +109,30 @@ boost::asio::awaitable<void> select_branch(std::shared_ptr<SelectState<Variant, 
 // are ready at once none is favoured for good. A branch's exception is
 // rethrown when that branch finishes first.
 //
-// A losing branch may already have finished its wait when it is cancelled,
-// so a branch must check for cancellation before it commits and then leave
-// what it waited on untouched and end with operation_aborted: the waits of
-// Receiver, Sender, WatchReceiver and TaskHandle do.
-template <class... Ts>
-boost::asio::awaitable<std::variant<SelectValue<Ts>...>> select(boost::asio::awaitable<Ts>... branches) {
-  using Variant = std::variant<SelectValue<Ts>...>;
-  constexpr std::size_t count = sizeof...(Ts);
+// Branches are awaitables or Waits (base/wait_list.h). A losing branch may
+// already have finished its wait when it is cancelled, so a branch must
+// check for cancellation before it commits and then leave what it waited on
+// untouched: the waits of Receiver, Sender, WatchReceiver, TaskHandle,
+// AsyncLock and timer.h do. As Waits they then end with a value that takes
+// nothing, which is discarded; any other losing branch ends with
+// operation_aborted, which is discarded too.
+template <class... Branches>
+boost::asio::awaitable<std::variant<SelectValue<typename detail::SelectBranch<Branches>::Value>...>> select(
+    Branches... branches) {
+  using Variant = std::variant<SelectValue<typename detail::SelectBranch<Branches>::Value>...>;
+  constexpr std::size_t count = sizeof...(Branches);
   using State = detail::SelectState<Variant, count>;
 
   auto executor = co_await boost::asio::this_coro::executor;
-  auto state = std::make_shared<State>(executor);
+  auto state = std::make_shared<State>(executor, std::array<bool, count>{detail::SelectBranch<Branches>::quiet...});
   state->wake.expires_at(boost::asio::steady_timer::time_point::max());
 
   std::array<boost::asio::awaitable<void>, count> wrapped = [&]<std::size_t... Indices>(
       std::index_sequence<Indices...>) {
     return std::array<boost::asio::awaitable<void>, count>{
-        detail::select_branch<Indices>(state, std::move(branches))...};
-  }(std::index_sequence_for<Ts...>{});
+        detail::select_branch<Indices, detail::SelectBranch<Branches>::quiet>(
+            state, boost::asio::awaitable<typename detail::SelectBranch<Branches>::Value>(std::move(branches)))...};
+  }(std::index_sequence_for<Branches...>{});
 
   const std::size_t first = detail::random_below(count);
   for (std::size_t step = 0; step < count; ++step) {
@@ -120,7 +156,7 @@ boost::asio::awaitable<std::variant<SelectValue<Ts>...>> select(boost::asio::awa
     if (!cancelled && cancellation.cancelled() != boost::asio::cancellation_type::none) {
       cancelled = true;
       state->decided = true;
-      state->cancel_all_but(std::nullopt);
+      state->cancel_all();
       continue;
     }
     co_await state->wake.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));

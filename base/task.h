@@ -110,27 +110,15 @@ class TaskHandle {
     return state_->outcome.has_value();
   }
 
-  // A cancelled wait leaves the value for the next waiter and ends with
-  // operation_aborted; so does wait_for.
-  boost::asio::awaitable<TaskOutcome<T>> wait() {
-    auto cancellation = co_await boost::asio::this_coro::cancellation_state;
-    std::unique_lock lock(state_->mutex);
-    while (!state_->outcome) co_await state_->waits.async_wait(lock);
-    detail::throw_if_cancelled(cancellation);
-    co_return take();
-  }
+  // A cancelled wait leaves the value for the next waiter: as a select's
+  // loser it ends with an Aborted outcome that carries nothing, an aborted
+  // caller with operation_aborted. The same holds for wait_for, whose loser
+  // ends with nothing.
+  Wait<TaskOutcome<T>> wait() { return Wait<TaskOutcome<T>>(wait_for_outcome()); }
 
   // Nothing when `timeout` passes first; the task keeps running.
-  boost::asio::awaitable<std::optional<TaskOutcome<T>>> wait_for(std::chrono::nanoseconds timeout) {
-    auto cancellation = co_await boost::asio::this_coro::cancellation_state;
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    std::unique_lock lock(state_->mutex);
-    while (!state_->outcome) {
-      if (!co_await state_->waits.async_wait(lock, deadline)) break;
-    }
-    detail::throw_if_cancelled(cancellation);
-    if (!state_->outcome) co_return std::nullopt;
-    co_return take();
+  Wait<std::optional<TaskOutcome<T>>> wait_for(std::chrono::nanoseconds timeout) {
+    return Wait<std::optional<TaskOutcome<T>>>(wait_for_outcome_until(std::chrono::steady_clock::now() + timeout));
   }
 
   // For plain threads.
@@ -145,6 +133,33 @@ class TaskHandle {
   }
 
  private:
+  boost::asio::awaitable<TaskOutcome<T>> wait_for_outcome() {
+    auto cancellation = co_await boost::asio::this_coro::cancellation_state;
+    std::unique_lock lock(state_->mutex);
+    while (!state_->outcome) {
+      if (wait_is_cancelled(cancellation)) co_return lost();
+      co_await state_->waits.async_wait(lock);
+    }
+    if (wait_is_cancelled(cancellation)) co_return lost();
+    co_return take();
+  }
+
+  boost::asio::awaitable<std::optional<TaskOutcome<T>>> wait_for_outcome_until(
+      std::chrono::steady_clock::time_point deadline) {
+    auto cancellation = co_await boost::asio::this_coro::cancellation_state;
+    std::unique_lock lock(state_->mutex);
+    while (!state_->outcome) {
+      if (wait_is_cancelled(cancellation)) co_return std::nullopt;
+      const bool woken = co_await state_->waits.async_wait(lock, deadline);
+      if (!woken) break;
+    }
+    if (wait_is_cancelled(cancellation)) co_return std::nullopt;
+    if (!state_->outcome) co_return std::nullopt;
+    co_return take();
+  }
+
+  static TaskOutcome<T> lost() { return {TaskOutcome<T>::Status::Aborted, std::nullopt, {}}; }
+
   // The value moves to the first waiter; later waiters see the status only.
   TaskOutcome<T> take() {
     TaskOutcome<T>& outcome = *state_->outcome;

@@ -87,16 +87,24 @@ class WatchReceiver {
   }
 
   // Waits until a value this receiver has not seen arrives (true, and marks it
-  // seen) or the sender is gone (false). A cancelled wait marks nothing and
-  // ends with operation_aborted.
-  boost::asio::awaitable<bool> changed() {
-    auto cancellation = co_await boost::asio::this_coro::cancellation_state;
-    std::unique_lock lock(state_->mutex);
-    while (state_->version == seen_ && !state_->sender_gone) {
-      co_await state_->waits.async_wait(lock);
-    }
-    detail::throw_if_cancelled(cancellation);
-    co_return mark_if_changed();
+  // seen) or the sender is gone (false). A cancelled wait marks nothing: as a
+  // select's loser it ends with false, an aborted caller with
+  // operation_aborted.
+  Wait<bool> changed() { return Wait<bool>(wait_for_change()); }
+
+  // For a coroutine that waits on several sources at once, parked on its
+  // own `wake` timer: true when changed() would not wait now; otherwise the
+  // next change cancels `wake` on its executor, unless forget_wake() came
+  // first.
+  bool changed_or_wake(const std::shared_ptr<boost::asio::steady_timer>& wake) {
+    std::lock_guard lock(state_->mutex);
+    if (state_->version != seen_ || state_->sender_gone) return true;
+    state_->waits.add(wake);
+    return false;
+  }
+  void forget_wake(const std::shared_ptr<boost::asio::steady_timer>& wake) {
+    std::lock_guard lock(state_->mutex);
+    state_->waits.remove(wake);
   }
 
   // The same for plain threads, with a time limit: false also on timeout.
@@ -110,6 +118,17 @@ class WatchReceiver {
   }
 
  private:
+  boost::asio::awaitable<bool> wait_for_change() {
+    auto cancellation = co_await boost::asio::this_coro::cancellation_state;
+    std::unique_lock lock(state_->mutex);
+    while (state_->version == seen_ && !state_->sender_gone) {
+      if (wait_is_cancelled(cancellation)) co_return false;
+      co_await state_->waits.async_wait(lock);
+    }
+    if (wait_is_cancelled(cancellation)) co_return false;
+    co_return mark_if_changed();
+  }
+
   bool mark_if_changed() {
     if (state_->version == seen_) return false;
     seen_ = state_->version;

@@ -1,9 +1,12 @@
 #include "engine/drive_loop.h"
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 #include <utility>
 #include <variant>
 
+#include <boost/asio/as_tuple.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -20,19 +23,6 @@ using providers::ProviderEvent;
 using SteadyTime = std::chrono::steady_clock::time_point;
 
 constexpr std::string_view connection_lost_text = "翻译服务连接已中断";
-
-awaitable<void> wait_forever() {
-  boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, SteadyTime::max());
-  co_await timer.async_wait(boost::asio::use_awaitable);
-}
-
-// A closed and empty capture channel never completes this branch, so the
-// others are still awaited and the ticks keep the provider fed.
-awaitable<CapturedAudio> next_capture(Receiver<CapturedAudio>& capture) {
-  auto block = co_await capture.receive();
-  while (!block) co_await wait_forever();
-  co_return std::move(*block);
-}
 
 enum class Connected { Yes, Stopped, Failed };
 
@@ -73,6 +63,7 @@ class DriveRun {
 
     period_ = providers::audio_tick(in_.state.provider);
     next_tick_ = context_.clock.steady_now() + period_;
+    wake_ = std::make_shared<boost::asio::steady_timer>(co_await boost::asio::this_coro::executor);
     Step step = Step::Next;
     while (step == Step::Next) step = co_await turn();
     if (step == Step::Fail) co_return fail_end();
@@ -88,6 +79,9 @@ class DriveRun {
   // Next: go on. Stop: the stop signal ends the run. Finish: the provider
   // ended it. Fail: `error_` ends it.
   enum class Step { Next, Stop, Finish, Fail };
+  // What a turn waits for.
+  enum class Source : std::size_t { Stop, Capture, Events, Tick };
+  static constexpr std::size_t source_count = 4;
 
   awaitable<Step> connect_phase() {
     const bool stop_now = in_.stop.borrow_and_mark();
@@ -116,20 +110,58 @@ class DriveRun {
   awaitable<Step> turn() {
     if (in_.stop.current()) co_return Step::Stop;
     reconnect_requested_ = false;
-    auto woke = co_await select(in_.stop.changed(), next_capture(in_.capture), in_.events.receive(),
-                                context_.clock.wait_until(next_tick_));
+    const Source source = co_await next_ready_source();
     Step step = Step::Next;
-    if (woke.index() == 0) {
+    if (source == Source::Stop) {
       step = Step::Stop;
-    } else if (woke.index() == 1) {
-      step = on_capture(std::move(std::get<1>(woke)));
-    } else if (woke.index() == 2) {
-      step = co_await on_event(std::move(std::get<2>(woke)));
+    } else if (source == Source::Capture) {
+      ReceiveResult<CapturedAudio> block = in_.capture.try_receive();
+      if (block.status == ReceiveStatus::Received) {
+        step = on_capture(std::move(*block.value));
+      } else if (block.status == ReceiveStatus::Disconnected) {
+        // Closed and empty: left out from now on; the ticks keep the
+        // provider fed.
+        capture_done_ = true;
+      }
+    } else if (source == Source::Events) {
+      step = co_await on_event(in_.events.try_receive().value);
     } else {
       step = on_tick();
     }
     if (step == Step::Next && reconnect_requested_ && in_.provider) step = co_await reconnect();
     co_return step;
+  }
+
+  // The first of the turn's four sources to be ready, looked at from a
+  // random one so that none is favoured for good. Every turn parks on the
+  // same timer: each source cancels it when it may have become ready, and the
+  // clock ends its wait at the next tick. A wake-up may be spurious; the
+  // sources are looked at again.
+  awaitable<Source> next_ready_source() {
+    for (;;) {
+      wake_->expires_at(SteadyTime::max());
+      std::array<bool, source_count> ready{};
+      ready[static_cast<std::size_t>(Source::Stop)] = in_.stop.changed_or_wake(wake_);
+      ready[static_cast<std::size_t>(Source::Capture)] = !capture_done_ && in_.capture.ready_or_wake(wake_);
+      ready[static_cast<std::size_t>(Source::Events)] = in_.events.ready_or_wake(wake_);
+      ready[static_cast<std::size_t>(Source::Tick)] = context_.clock.due_or_wake(next_tick_, wake_);
+      const bool any_ready = std::find(ready.begin(), ready.end(), true) != ready.end();
+      if (!any_ready) {
+        // Ends early when cancelled; an aborted task then throws at its next
+        // wait, here or elsewhere.
+        (void)co_await wake_->async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));
+      }
+      in_.stop.forget_wake(wake_);
+      in_.capture.forget_wake(wake_);
+      in_.events.forget_wake(wake_);
+      context_.clock.forget_wake(wake_);
+      if (!any_ready) continue;
+      const std::size_t first = detail::random_below(source_count);
+      for (std::size_t step = 0; step < source_count; ++step) {
+        const std::size_t index = (first + step) % source_count;
+        if (ready[index]) co_return static_cast<Source>(index);
+      }
+    }
   }
 
   Step on_capture(CapturedAudio block) {
@@ -206,7 +238,8 @@ class DriveRun {
   awaitable<Step> reconnect() {
     close_provider();
     if (in_.stop.current()) co_return Step::Stop;
-    co_return co_await connect_session();
+    const Step step = co_await connect_session();
+    co_return step;
   }
 
   awaitable<void> wait_for_final_usage() {
@@ -235,6 +268,7 @@ class DriveRun {
   }
 
   void release() {
+    wake_.reset();
     in_.captions.reset();
     in_.playback.reset();
     close_provider();
@@ -255,6 +289,9 @@ class DriveRun {
   bool reconnect_requested_ = false;
   std::chrono::steady_clock::duration period_{};
   SteadyTime next_tick_{};
+  bool capture_done_ = false;
+  // The one timer every turn of the run parks on (see next_ready_source).
+  std::shared_ptr<boost::asio::steady_timer> wake_;
 };
 
 }  // namespace
@@ -266,7 +303,8 @@ SteadyTime next_tick_after(SteadyTime previous, std::chrono::steady_clock::durat
 
 awaitable<DriveResult> run_drive_loop(DriveInputs inputs, UsageTracker* usage, DriveContext context) {
   DriveRun run(std::move(inputs), usage, context);
-  co_return co_await run.run();
+  DriveResult result = co_await run.run();
+  co_return std::move(result);
 }
 
 awaitable<DriveResult> drive_meeting_direction(DriveInputs inputs, UsageInit usage_init, DriveContext context) {
@@ -276,11 +314,12 @@ awaitable<DriveResult> drive_meeting_direction(DriveInputs inputs, UsageInit usa
   DriveResult result = co_await run_drive_loop(std::move(inputs), &tracker, context);
   if (!result.ok()) tracker.set_error(provider_error_text(result.error()));
   tracker.finish();
-  co_return result;
+  co_return std::move(result);
 }
 
 awaitable<DriveResult> drive_venue_output(DriveInputs inputs, DriveContext context) {
-  co_return co_await run_drive_loop(std::move(inputs), nullptr, context);
+  DriveResult result = co_await run_drive_loop(std::move(inputs), nullptr, context);
+  co_return std::move(result);
 }
 
 awaitable<Result<ForwardSend, ProviderError>> send_translated_audio(WatchReceiver<bool>& stop,

@@ -1,21 +1,25 @@
 #include "engine/wait_clock.h"
 
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/this_coro.hpp>
-#include <boost/asio/use_awaitable.hpp>
+#include "base/timer.h"
 
 namespace kelvra::engine {
 namespace {
 
+using SteadyTime = std::chrono::steady_clock::time_point;
+
 class SystemWaitClock final : public WaitClock {
  public:
-  std::chrono::steady_clock::time_point steady_now() const override { return std::chrono::steady_clock::now(); }
+  SteadyTime steady_now() const override { return std::chrono::steady_clock::now(); }
   std::chrono::system_clock::time_point system_now() const override { return std::chrono::system_clock::now(); }
 
-  boost::asio::awaitable<void> wait_until(std::chrono::steady_clock::time_point deadline) override {
-    boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, deadline);
-    co_await timer.async_wait(boost::asio::use_awaitable);
+  Wait<void> wait_until(SteadyTime deadline) override { return sleep_until(deadline); }
+
+  bool due_or_wake(SteadyTime deadline, const std::shared_ptr<boost::asio::steady_timer>& wake) override {
+    if (steady_now() >= deadline) return true;
+    wake->expires_at(deadline);
+    return false;
   }
+  void forget_wake(const std::shared_ptr<boost::asio::steady_timer>&) override {}
 };
 
 }  // namespace

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include "base/clock.h"
+#include "base/wait_list.h"
 
 namespace kelvra::engine {
 
@@ -14,9 +17,17 @@ namespace kelvra::engine {
 class WaitClock : public Clock {
  public:
   // Completes once steady_now() has reached `deadline` (at once when it
-  // already has). Runs on the calling coroutine's executor; cancelling the
-  // coroutine ends the wait with Asio's operation_aborted.
-  virtual boost::asio::awaitable<void> wait_until(std::chrono::steady_clock::time_point deadline) = 0;
+  // already has). Runs on the calling coroutine's executor. A Wait: as a
+  // select's loser it ends at once.
+  virtual Wait<void> wait_until(std::chrono::steady_clock::time_point deadline) = 0;
+
+  // For a coroutine that waits on several sources at once, parked on its
+  // own `wake` timer (expiring never until this call): true when `deadline`
+  // has come; otherwise the wait on `wake` ends at `deadline`, unless
+  // forget_wake() came first. The system clock sets the timer's expiry.
+  virtual bool due_or_wake(std::chrono::steady_clock::time_point deadline,
+                           const std::shared_ptr<boost::asio::steady_timer>& wake) = 0;
+  virtual void forget_wake(const std::shared_ptr<boost::asio::steady_timer>& wake) = 0;
 
   // The system's clocks and the runtime's steady timer.
   static WaitClock& system();

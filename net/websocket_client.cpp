@@ -41,6 +41,7 @@ awaitable<ConnectResult> open(MaybeTlsStream transport, const WebSocketRequest& 
   timeouts.keep_alive_pings = true;
   stream.set_option(timeouts);
   stream.read_message_max(websocket_read_message_max);
+  stream.write_buffer_bytes(websocket_write_buffer_bytes);
   co_return WebSocketConnection{std::move(stream), std::move(response)};
 }
 

@@ -26,6 +26,11 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 // half the idle time and given up after all of it.
 constexpr std::chrono::seconds websocket_idle_timeout{30};
 constexpr std::size_t websocket_read_message_max = 16 * 1024 * 1024;
+// A client message is masked into this buffer and leaves in one write when
+// it fits. Nagle stays on, so a message split over several writes would wait
+// for the peer's delayed acknowledgement (about 40 ms on Linux) before its
+// second write; the largest audio message (200 ms at 24 kHz) is about 13 KB.
+constexpr std::size_t websocket_write_buffer_bytes = 64 * 1024;
 
 // The client's opening request, checked before any network activity.
 struct WebSocketRequest {

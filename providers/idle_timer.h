@@ -3,7 +3,7 @@
 #include <chrono>
 #include <memory>
 
-#include <boost/asio/awaitable.hpp>
+#include "base/wait_list.h"
 
 namespace kelvra::providers {
 
@@ -15,9 +15,8 @@ class IdleTimer {
   virtual ~IdleTimer() = default;
 
   // Completes once `period` has passed, on the calling coroutine's executor.
-  // A cancelled wait throws Asio's operation_aborted and leaves nothing
-  // behind.
-  virtual boost::asio::awaitable<void> wait(std::chrono::nanoseconds period) = 0;
+  // A Wait: as a select's loser it ends at once and leaves nothing behind.
+  virtual Wait<void> wait(std::chrono::nanoseconds period) = 0;
 };
 
 std::shared_ptr<IdleTimer> system_idle_timer();

@@ -27,13 +27,15 @@ bool is_end_of_stream(const boost::system::error_code& ec) {
 }
 
 
-// Sends every whole batch the frame completes; false when a send failed.
+// Sends every whole batch the frame completes, each built in `message`;
+// false when a send failed.
 awaitable<bool> send_batches(net::WebSocketStream& socket, PcmBatcher& batcher, const AudioFrame& frame,
-                             const JsonSessionHooks& hooks) {
+                             const JsonSessionHooks& hooks, std::string& message) {
   if (!frame.pcm) co_return true;
   for (const ByteBuffer& batch : batcher.append(*frame.pcm)) {
-    const std::string message = hooks.build_audio_message(batch);
-    if (co_await send_text_frame(socket, message)) co_return false;
+    hooks.build_audio_message(batch, message);
+    const std::optional<std::string> failed = co_await send_text_frame(socket, message);
+    if (failed) co_return false;
   }
   co_return true;
 }
@@ -45,12 +47,14 @@ awaitable<void> run_writer(SharedWebSocket socket, Receiver<AudioFrame> frames,
   PcmBatcher batcher(parameters.batch_bytes);
   bool audio_since_expiry = false;
   bool senders_gone = false;
+  std::string message;
   for (;;) {
     std::optional<AudioFrame> frame =
         co_await next_frame_or_idle(frames, *idle_timer, parameters.idle_period, senders_gone);
     if (frame) {
       audio_since_expiry = true;
-      if (!co_await send_batches(*socket, batcher, *frame, hooks)) co_return;
+      const bool sent = co_await send_batches(*socket, batcher, *frame, hooks, message);
+      if (!sent) co_return;
       continue;
     }
     if (closed->load()) {
@@ -58,7 +62,8 @@ awaitable<void> run_writer(SharedWebSocket socket, Receiver<AudioFrame> frames,
       // batch does not.
       for (auto queued = frames.try_receive(); queued.status == ReceiveStatus::Received;
            queued = frames.try_receive()) {
-        if (!co_await send_batches(*socket, batcher, *queued.value, hooks)) co_return;
+        const bool sent = co_await send_batches(*socket, batcher, *queued.value, hooks, message);
+        if (!sent) co_return;
       }
       if (hooks.closing_message.empty()) {
         // Either way the session is over; a failed close needs nothing more.
@@ -72,8 +77,8 @@ awaitable<void> run_writer(SharedWebSocket socket, Receiver<AudioFrame> frames,
       audio_since_expiry = false;
       continue;
     }
-    const std::string silence = hooks.build_audio_message(batcher.silence());
-    co_await send_text_frame(*socket, silence);
+    hooks.build_audio_message(batcher.silence(), message);
+    co_await send_text_frame(*socket, message);
   }
 }
 

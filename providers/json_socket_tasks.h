@@ -67,8 +67,9 @@ boost::asio::awaitable<Result<std::string, ProviderError>> read_handshake_text(n
 
 // What a JSON service plugs into its two socket tasks.
 struct JsonSessionHooks {
-  // One PCM batch as the text of one service message.
-  std::function<std::string(std::span<const std::uint8_t> pcm)> build_audio_message;
+  // Writes one PCM batch as the text of one service message into `message`,
+  // replacing what it held: the writer keeps one buffer for all of them.
+  std::function<void(std::span<const std::uint8_t> pcm, std::string& message)> build_audio_message;
   // Sent at the first idle expiry after close(). Empty: the service has no
   // such message, and the writer sends a WebSocket close frame instead.
   std::string closing_message;

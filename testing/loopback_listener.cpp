@@ -39,6 +39,10 @@ boost::asio::awaitable<void> LoopbackListener::listen() {
   for (;;) {
     auto [ec, socket] = co_await acceptor_->async_accept();
     if (ec) co_return;
+    // The peers answer at once, so what a test or benchmark measures is the
+    // client's own sending, not Nagle holding the peer's replies.
+    boost::system::error_code ignored;
+    socket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
     record([&] { ++connections_; });
     boost::asio::co_spawn(io_, serve_(std::move(socket)), report_exception);
   }

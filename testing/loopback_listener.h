@@ -18,7 +18,8 @@ namespace kelvra::testing {
 
 // What every test peer shares: a listening socket on 127.0.0.1 (port chosen
 // by the system), its own thread running the io_context, a count of accepted
-// connections, and one mutex with a condition for what the peer records.
+// connections (each with TCP_NODELAY set), and one mutex with a condition
+// for what the peer records.
 //
 // The owner declares it as its last member, so it is destroyed first: the
 // thread stops and every connection's coroutine is dropped before the

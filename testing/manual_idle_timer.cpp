@@ -6,13 +6,16 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <boost/system/system_error.hpp>
+
+#include "base/wait_list.h"
 
 namespace kelvra::testing {
 
 ManualIdleTimer::ManualIdleTimer(ManualClock& clock) : state_(std::make_shared<State>(clock)) {}
 
-boost::asio::awaitable<void> ManualIdleTimer::wait(std::chrono::nanoseconds period) {
+Wait<void> ManualIdleTimer::wait(std::chrono::nanoseconds period) { return Wait<void>(wait_until_due(period)); }
+
+boost::asio::awaitable<void> ManualIdleTimer::wait_until_due(std::chrono::nanoseconds period) {
   auto waiter = std::make_shared<Waiter>();
   waiter->timer = std::make_shared<boost::asio::steady_timer>(co_await boost::asio::this_coro::executor,
                                                                std::chrono::steady_clock::time_point::max());
@@ -34,12 +37,14 @@ boost::asio::awaitable<void> ManualIdleTimer::wait(std::chrono::nanoseconds peri
   } unregister{state_, waiter};
 
   // Ends by our cancel when the clock passed `due`, else by cancellation.
+  auto cancellation = co_await boost::asio::this_coro::cancellation_state;
+  if (wait_is_cancelled(cancellation)) co_return;
   co_await waiter->timer->async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));
   {
     std::lock_guard lock(state_->mutex);
     if (waiter->fired) co_return;
   }
-  throw boost::system::system_error(boost::asio::error::operation_aborted);
+  wait_is_cancelled(cancellation);
 }
 
 void ManualIdleTimer::advance(std::chrono::nanoseconds by) {

@@ -27,7 +27,7 @@ class ManualIdleTimer final : public providers::IdleTimer {
   // `clock` must outlive every wait.
   explicit ManualIdleTimer(ManualClock& clock);
 
-  boost::asio::awaitable<void> wait(std::chrono::nanoseconds period) override;
+  Wait<void> wait(std::chrono::nanoseconds period) override;
 
   // Moves the clock on and ends every wait whose period has now passed.
   void advance(std::chrono::nanoseconds by);
@@ -36,6 +36,8 @@ class ManualIdleTimer final : public providers::IdleTimer {
   bool wait_for_waiter(std::chrono::milliseconds deadline = 10s) const;
 
  private:
+  boost::asio::awaitable<void> wait_until_due(std::chrono::nanoseconds period);
+
   struct Waiter {
     std::chrono::steady_clock::time_point due;
     std::shared_ptr<boost::asio::steady_timer> timer;

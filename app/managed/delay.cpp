@@ -1,17 +1,9 @@
 #include "app/managed/delay.h"
 
-#include <boost/asio/as_tuple.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/this_coro.hpp>
-#include <boost/asio/use_awaitable.hpp>
-#include <boost/system/system_error.hpp>
+#include "base/timer.h"
 
 namespace kelvra::app::managed {
 
-boost::asio::awaitable<void> delay(std::chrono::milliseconds duration) {
-  boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, duration);
-  auto [ec] = co_await timer.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));
-  if (ec) throw boost::system::system_error(ec);
-}
+Wait<void> delay(std::chrono::milliseconds duration) { return sleep_for(duration); }
 
 }  // namespace kelvra::app::managed

@@ -2,12 +2,12 @@
 
 #include <chrono>
 
-#include <boost/asio/awaitable.hpp>
+#include "base/wait_list.h"
 
 namespace kelvra::app::managed {
 
-// Completes after `duration` on the caller's runtime; cancellation ends it
-// with operation_aborted, so it can be one branch of a select.
-boost::asio::awaitable<void> delay(std::chrono::milliseconds duration);
+// Completes after `duration` on the caller's runtime; it can be one branch
+// of a select (see base/timer.h).
+Wait<void> delay(std::chrono::milliseconds duration);
 
 }  // namespace kelvra::app::managed

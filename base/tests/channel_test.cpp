@@ -4,6 +4,9 @@
 
 #include <thread>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+
 #include "base/runtime.h"
 #include "base/tests/run_on.h"
 
@@ -115,6 +118,27 @@ TEST(Channel, AClosedChannelReportsDisconnectedOnceDrained) {
   }(receiver));
   EXPECT_EQ(received, std::nullopt);
   EXPECT_EQ(receiver.receive_blocking(), std::nullopt);
+}
+
+TEST(Channel, AWaitOnSeveralSourcesIsWokenOnlyWhileRegistered) {
+  boost::asio::io_context io;
+  auto [sender, receiver] = make_channel<int>(4);
+  auto wake = std::make_shared<boost::asio::steady_timer>(io, std::chrono::steady_clock::time_point::max());
+  bool woken = false;
+  wake->async_wait([&](boost::system::error_code) { woken = true; });
+
+  ASSERT_FALSE(receiver.ready_or_wake(wake));
+  receiver.forget_wake(wake);
+  sender.try_send(1);
+  io.poll();
+  EXPECT_FALSE(woken);
+
+  EXPECT_EQ(receiver.try_receive().value, 1);
+  ASSERT_FALSE(receiver.ready_or_wake(wake));
+  std::thread([&sender = sender] { sender.try_send(2); }).join();
+  io.run();  // the notify's cancel runs here, on the waiter's thread
+  EXPECT_TRUE(woken);
+  EXPECT_TRUE(receiver.ready_or_wake(wake));
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 
 #include <functional>
 
+#include "base/async_lock.h"
 #include "base/channel.h"
 #include "base/runtime.h"
 #include "base/tests/run_on.h"
+#include "base/timer.h"
 #include "base/watch.h"
 
 namespace kelvra {
@@ -33,8 +35,8 @@ awaitable<void> make_both_ready(Sender<int>& winner, std::function<void()>& make
 // receive ready and the contender right after it in one handler: the receive
 // wins, and the contender has finished its wait by the time it learns that it
 // lost. Returns the index select chose.
-template <class T>
-awaitable<std::size_t> lose_after_wait(awaitable<T>& contender, std::function<void()>& make_contender_ready) {
+template <class Branch>
+awaitable<std::size_t> lose_after_wait(Branch& contender, std::function<void()>& make_contender_ready) {
   auto winner = make_channel<int>(1);
   boost::asio::co_spawn(co_await boost::asio::this_coro::executor,
                         make_both_ready(winner.sender, make_contender_ready), boost::asio::detached);
@@ -153,6 +155,121 @@ TEST(Select, ALosingTaskWaitLeavesTheValueForTheNextWaiter) {
   }());
   EXPECT_EQ(values.first, 5);
   EXPECT_EQ(values.second, 6);
+}
+
+// How a losing wait ended, seen from inside its branch.
+enum class Ending { NotRun, Completed, Threw };
+
+template <class T>
+awaitable<void> observe_wait(Wait<T> wait, Ending& ending) {
+  try {
+    co_await std::move(wait);
+    ending = Ending::Completed;
+  } catch (...) {
+    ending = Ending::Threw;
+  }
+}
+
+// A Wait itself: it only records how the inner one ended.
+template <class T>
+Wait<void> observe(Wait<T> wait, Ending& ending) {
+  return Wait<void>(observe_wait(std::move(wait), ending));
+}
+
+// Loses `contender` to a receive once both wait; `make_ready` (when given)
+// readies the contender in the same handler, so that it learns it lost
+// after its own wait finished.
+template <class T>
+awaitable<Ending> lose(Wait<T> contender, std::function<void()> make_ready) {
+  Ending ending = Ending::NotRun;
+  auto observed = observe(std::move(contender), ending);
+  std::function<void()> ready = make_ready ? std::move(make_ready) : std::function<void()>([] {});
+  EXPECT_EQ(co_await lose_after_wait(observed, ready), 0u);
+  co_return ending;
+}
+
+struct LosingWait {
+  const char* name;
+  awaitable<Ending> (*run)(bool woken);
+  bool can_be_woken = true;
+};
+
+const LosingWait losing_waits[] = {
+    {"receive",
+     [](bool woken) -> awaitable<Ending> {
+       auto channel = make_channel<int>(1);
+       co_return co_await lose(channel.receiver.receive(),
+                               woken ? std::function<void()>([&] { channel.sender.try_send(1); }) : nullptr);
+     }},
+    {"send",
+     [](bool woken) -> awaitable<Ending> {
+       auto full = make_channel<int>(1);
+       full.sender.try_send(1);
+       co_return co_await lose(full.sender.send(2),
+                               woken ? std::function<void()>([&] { full.receiver.try_receive(); }) : nullptr);
+     }},
+    {"changed",
+     [](bool woken) -> awaitable<Ending> {
+       auto watch = make_watch<int>(0);
+       co_return co_await lose(watch.receiver.changed(),
+                               woken ? std::function<void()>([&] { watch.sender.send(1); }) : nullptr);
+     }},
+    {"task wait",
+     [](bool woken) -> awaitable<Ending> {
+       auto told = make_channel<int>(1);
+       auto task = spawn_task(co_await boost::asio::this_coro::executor, value_when_told(std::move(told.receiver)));
+       co_return co_await lose(task.wait(), woken ? std::function<void()>([&] { told.sender.try_send(1); }) : nullptr);
+     }},
+    {"task wait_for",
+     [](bool woken) -> awaitable<Ending> {
+       auto told = make_channel<int>(1);
+       auto task = spawn_task(co_await boost::asio::this_coro::executor, value_when_told(std::move(told.receiver)));
+       co_return co_await lose(task.wait_for(deadline),
+                               woken ? std::function<void()>([&] { told.sender.try_send(1); }) : nullptr);
+     }},
+    {"lock acquire",
+     [](bool woken) -> awaitable<Ending> {
+       AsyncLock lock;
+       auto held = lock.try_acquire();
+       co_return co_await lose(lock.acquire(), woken ? std::function<void()>([&] { held = AsyncLock::Permit(); })
+                                                     : nullptr);
+     }},
+    {"sleep_for", [](bool) { return lose(sleep_for(std::chrono::hours(1)), nullptr); }, false},
+    {"wait_forever", [](bool) { return lose(wait_forever(), nullptr); }, false},
+    {"timer",
+     [](bool) -> awaitable<Ending> {
+       Timer timer(co_await boost::asio::this_coro::executor);
+       co_return co_await lose(timer.wait_until(std::chrono::steady_clock::time_point::max()), nullptr);
+     },
+     false},
+};
+
+TEST(Select, EveryKindOfWaitLosesWithoutAnException) {
+  Runtime runtime("kelvra-test-select");
+  for (const LosingWait& wait : losing_waits) {
+    for (const bool woken : {false, true}) {
+      if (woken && !wait.can_be_woken) continue;
+      SCOPED_TRACE(std::string(wait.name) + (woken ? ", woken as it lost" : ", parked"));
+      EXPECT_EQ(run_on(runtime, wait.run(woken)), Ending::Completed);
+    }
+  }
+}
+
+TEST(Select, AReusedTimerWaitsAgainAfterLosing) {
+  Runtime runtime("kelvra-test-select");
+  EXPECT_EQ(run_on(runtime, []() -> awaitable<std::size_t> {
+              Timer timer(co_await boost::asio::this_coro::executor);
+              auto ready = make_channel<int>(1);
+              ready.sender.try_send(1);
+              auto first = co_await select(ready.receiver.receive(),
+                                           timer.wait_until(std::chrono::steady_clock::time_point::max()));
+              EXPECT_EQ(first.index(), 0u);
+              auto never = make_channel<int>(1);
+              auto second = co_await select(never.receiver.receive(),
+                                            timer.wait_until(std::chrono::steady_clock::now()));
+              co_return second.index();
+            }()),
+            1u);
 }
 
 TEST(Select, AnAbortedTaskStaysCancelledAfterSelect) {

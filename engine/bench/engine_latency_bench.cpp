@@ -18,6 +18,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -126,22 +127,53 @@ std::chrono::nanoseconds thread_cpu_time(Runtime& runtime) {
   return result.get();
 }
 
-struct Figures {
-  std::vector<double> values;
-  void add(double value) { values.push_back(value); }
-  double median() {
-    if (values.empty()) return NAN;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+// Nearest-rank percentiles of one figure's samples.
+class Figures {
+ public:
+  void add(double value) { values_.push_back(value); }
+  std::size_t count() const { return values_.size(); }
+  double percentile(double fraction) {
+    if (values_.empty()) return NAN;
+    std::sort(values_.begin(), values_.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values_.size())));
+    return values_[std::clamp<std::size_t>(rank, 1, values_.size()) - 1];
   }
-  double max() const { return values.empty() ? NAN : *std::max_element(values.begin(), values.end()); }
+  double median() { return percentile(0.5); }
+  double p90() { return percentile(0.9); }
+  double max() { return percentile(1.0); }
+
+ private:
+  std::vector<double> values_;
 };
+
+// Figures from an unoptimised or instrumented build say nothing about the
+// product, so the bench refuses to print them.
+const char* unfit_build() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return "this build has sanitizers compiled in";
+#else
+  if (std::string_view(KELVRA_BENCH_BUILD_TYPE) != "Release") return "this is not a Release build";
+  return nullptr;
+#endif
+}
+
+// (a): bursts this far apart. 7 ms more than a multiple of the 200 ms tick
+// moves every onset 7 ms further along the batch grid, so 30 bursts sweep
+// all of it instead of sampling one phase.
+constexpr auto burst_spacing = 707ms;
+constexpr int bursts = 31;            // the first is left out: capture may not be running yet
+constexpr int translated_messages = 10;
 
 boost::asio::awaitable<std::optional<DriveResult>> drive(DriveInputs inputs, UsageInit usage) {
   co_return co_await drive_meeting_direction(std::move(inputs), std::move(usage), DriveContext{});
 }
 
 int run() {
+  if (const char* reason = unfit_build()) {
+    std::fprintf(stderr, "engine_bench: %s; build it with -DCMAKE_BUILD_TYPE=Release and no sanitizers "
+                 "(see engine/bench/README.md)\n", reason);
+    return 2;
+  }
   if (std::getenv("PULSE_SERVER") == nullptr) {
     std::fprintf(stderr, "run it through engine/bench/run_engine_bench.sh (needs the private PulseAudio)\n");
     return 2;
@@ -212,19 +244,21 @@ int run() {
   }
   std::this_thread::sleep_for(500ms);  // let the streams settle
 
-  // (a) Ten tone bursts at the microphone.
+  // (a) Tone bursts at the microphone, on a fixed schedule that drifts
+  // across the tick grid.
   Figures capture_to_provider;
-  for (int burst = 0; burst < 10; ++burst) {
+  const SteadyTime first_burst = std::chrono::steady_clock::now();
+  for (int burst = 0; burst < bursts; ++burst) {
+    std::this_thread::sleep_until(first_burst + burst * burst_spacing);
     microphone_onset.arm();
     const std::size_t before = service.messages().size();
     (void)stimulus->push_playback(tone(48'000, 300ms));
     const auto arrived = first_sound_at_service(service, before);
     const auto onset = microphone_onset.wait();
-    if (onset && arrived) capture_to_provider.add(Duration(*arrived - *onset).count());
-    std::this_thread::sleep_for(700ms);
+    if (burst > 0 && onset && arrived) capture_to_provider.add(Duration(*arrived - *onset).count());
   }
 
-  // (b) Five translated messages, each long enough to prime the queue.
+  // (b) Translated messages, each long enough to prime the queue.
   Figures provider_to_speaker;
   const std::uint32_t output_rate = providers::output_sample_rate(kind);
   ByteBuffer speech;
@@ -234,7 +268,7 @@ int run() {
     speech.push_back(static_cast<std::uint8_t>(value >> 8));
   }
   const std::string message_text = testing::FakeOpenAiServer::audio_delta(speech);
-  for (int message = 0; message < 5; ++message) {
+  for (int message = 0; message < translated_messages; ++message) {
     readback_onset.arm();
     const SteadyTime sent_at = std::chrono::steady_clock::now();
     service.send(message_text);
@@ -261,11 +295,15 @@ int run() {
   const double period_ms = latency.ok() ? 1000.0 * latency.value() / output->rate() : NAN;
   std::printf("provider %s: tick %.0f ms; device period (output latency) %.1f ms; capture block 20 ms\n",
               std::string(providers::provider_kind_name(kind)).c_str(), tick_ms, period_ms);
-  std::printf("(a) microphone onset -> provider:      median %6.1f ms, max %6.1f ms  (aim <= tick + period = %.1f ms)\n",
-              capture_to_provider.median(), capture_to_provider.max(), tick_ms + period_ms);
-  std::printf("(b) provider audio -> output monitor:  median %6.1f ms, max %6.1f ms  (aim <= 50 ms once primed)\n",
-              provider_to_speaker.median(), provider_to_speaker.max());
-  std::printf("(c) session thread CPU per second of audio: %.2f %% of one core  (aim < 1 %%)\n", cpu_percent);
+  std::printf("(a) microphone onset -> provider (%zu bursts): median %6.1f ms, p90 %6.1f ms, max %6.1f ms"
+              "  (aim: max <= tick + period = %.1f ms)\n",
+              capture_to_provider.count(), capture_to_provider.median(), capture_to_provider.p90(),
+              capture_to_provider.max(), tick_ms + period_ms);
+  std::printf("(b) provider audio -> output monitor (%zu messages): median %6.1f ms, p90 %6.1f ms, max %6.1f ms"
+              "  (aim <= 50 ms once primed)\n",
+              provider_to_speaker.count(), provider_to_speaker.median(), provider_to_speaker.p90(),
+              provider_to_speaker.max());
+  std::printf("(c) session thread CPU per second of audio: %.2f %% of one core  (aim <= 0.3 %%)\n", cpu_percent);
   return 0;
 }
 

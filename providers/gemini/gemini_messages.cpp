@@ -79,9 +79,18 @@ json gemini_setup_message(std::string_view target_language) {
                 {"outputAudioTranscription", json::object()}}}};
 }
 
+void write_gemini_audio_message(std::span<const std::uint8_t> pcm, std::string& message) {
+  // What dump() makes of the document, without building one: Base64 needs
+  // no escaping.
+  message.assign(R"({"realtimeInput":{"audio":{"data":")");
+  base64_encode_append(pcm, message);
+  message.append(R"(","mimeType":"audio/pcm;rate=16000"}}})");
+}
+
 std::string gemini_audio_message(std::span<const std::uint8_t> pcm) {
-  return json{{"realtimeInput", {{"audio", {{"data", base64_encode(pcm)}, {"mimeType", "audio/pcm;rate=16000"}}}}}}
-      .dump();
+  std::string message;
+  write_gemini_audio_message(pcm, message);
+  return message;
 }
 
 GeminiSetupReply gemini_setup_reply(std::string_view text) {

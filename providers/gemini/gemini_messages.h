@@ -32,8 +32,9 @@ std::string gemini_endpoint_url(std::string_view host, std::string_view key);
 
 // Client messages; dump() gives them compact with keys in byte order.
 nlohmann::json gemini_setup_message(std::string_view target_language);
-// The writer's message for one PCM batch.
+// The writer's message for one PCM batch, also written into a kept buffer.
 std::string gemini_audio_message(std::span<const std::uint8_t> pcm);
+void write_gemini_audio_message(std::span<const std::uint8_t> pcm, std::string& message);
 
 // How a text received while waiting for the setup's answer reads.
 enum class GeminiSetupReply { Complete, Error, Other };

@@ -44,7 +44,7 @@ awaitable<Result<SessionReady, ProviderError>> GeminiProvider::connect(SessionPa
 
   // No closing message: on close the writer ends the session with a close
   // frame, since the service has no end-of-input message.
-  JsonSessionHooks hooks{gemini_audio_message, std::string(), gemini_provider_events, std::move(route->secret)};
+  JsonSessionHooks hooks{write_gemini_audio_message, std::string(), gemini_provider_events, std::move(route->secret)};
   co_return start_streaming(std::move(socket), std::move(events), std::move(hooks), ProviderKind::GeminiLiveTranslate);
 }
 

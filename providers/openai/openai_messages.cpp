@@ -39,8 +39,18 @@ json openai_update_message(std::string_view target_language) {
   return json{{"session", {{"audio", {{"output", {{"language", target_language}}}}}}}, {"type", "session.update"}};
 }
 
+void write_openai_append_message(std::span<const std::uint8_t> pcm, std::string& message) {
+  // What dump() makes of the document, without building one: Base64 needs
+  // no escaping.
+  message.assign(R"({"audio":")");
+  base64_encode_append(pcm, message);
+  message.append(R"(","type":"session.input_audio_buffer.append"})");
+}
+
 std::string openai_append_message(std::span<const std::uint8_t> pcm) {
-  return json{{"audio", base64_encode(pcm)}, {"type", "session.input_audio_buffer.append"}}.dump();
+  std::string message;
+  write_openai_append_message(pcm, message);
+  return message;
 }
 
 json openai_close_message() { return json{{"type", "session.close"}}; }

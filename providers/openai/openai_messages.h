@@ -30,8 +30,9 @@ bool names_other_openai_model(std::string_view url);
 
 // Client messages. Serialized with dump(): compact, keys in byte order.
 nlohmann::json openai_update_message(std::string_view target_language);
-// The writer's message for one PCM batch.
+// The writer's message for one PCM batch, also written into a kept buffer.
 std::string openai_append_message(std::span<const std::uint8_t> pcm);
+void write_openai_append_message(std::span<const std::uint8_t> pcm, std::string& message);
 nlohmann::json openai_close_message();
 
 // One server event as the streaming reader sees it.

@@ -38,7 +38,7 @@ awaitable<Result<SessionReady, ProviderError>> OpenAiProvider::connect(SessionPa
   auto updated = co_await run_session_update_handshake(socket, std::move(update), route->secret);
   if (!updated) co_return fail(updated.error());
 
-  JsonSessionHooks hooks{openai_append_message, openai_close_message().dump(), openai_provider_events,
+  JsonSessionHooks hooks{write_openai_append_message, openai_close_message().dump(), openai_provider_events,
                          std::move(route->secret)};
   co_return start_streaming(std::move(socket), std::move(events), std::move(hooks), ProviderKind::OpenAiTranslate);
 }

@@ -108,8 +108,18 @@ json qwen_audio_append(std::string_view base64_audio) {
   return json{{"audio", base64_audio}, {"type", "input_audio_buffer.append"}};
 }
 
+void write_qwen_audio_batch(std::span<const std::uint8_t> pcm, std::string& message) {
+  // What dump() makes of qwen_audio_append, without building the document:
+  // Base64 needs no escaping.
+  message.assign(R"({"audio":")");
+  base64_encode_append(pcm, message);
+  message.append(R"(","type":"input_audio_buffer.append"})");
+}
+
 std::string encode_qwen_audio_batch(std::span<const std::uint8_t> pcm) {
-  return qwen_audio_append(base64_encode(pcm)).dump();
+  std::string message;
+  write_qwen_audio_batch(pcm, message);
+  return message;
 }
 
 Result<void, ProviderError> check_qwen_voice_confirmation(std::string_view updated_text, std::string_view voice) {

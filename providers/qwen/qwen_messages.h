@@ -32,8 +32,9 @@ nlohmann::json qwen_realtime_clone_update(std::string_view target_language);
 nlohmann::json qwen_session_finish();
 nlohmann::json qwen_audio_append(std::string_view base64_audio);
 // The writer's message for one PCM batch: the bytes in padded standard
-// Base64 inside an append.
+// Base64 inside an append; also written into a kept buffer.
 std::string encode_qwen_audio_batch(std::span<const std::uint8_t> pcm);
+void write_qwen_audio_batch(std::span<const std::uint8_t> pcm, std::string& message);
 
 using QwenHandshakePhase = SessionUpdatePhase;
 inline std::optional<std::string> advance_qwen_handshake(QwenHandshakePhase& phase, std::string_view text) {

@@ -124,7 +124,7 @@ awaitable<Result<SessionReady, ProviderError>> QwenProvider::connect(SessionPara
     std::lock_guard lock(latency_lock_);
     latency_ = record;
   }
-  JsonSessionHooks hooks{encode_qwen_audio_batch, qwen_session_finish().dump(), reader_parser(std::move(record)),
+  JsonSessionHooks hooks{write_qwen_audio_batch, qwen_session_finish().dump(), reader_parser(std::move(record)),
                          std::move(route->secret)};
   co_return start_streaming(std::move(socket), std::move(events), std::move(hooks), ProviderKind::QwenLiveTranslate);
 }

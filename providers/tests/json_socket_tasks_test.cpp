@@ -51,7 +51,8 @@ class SocketTasks : public ::testing::Test {
     install_audio_writer(input_, std::move(**outcome->value));
   }
   static JsonSessionHooks hooks(std::string closing_message) {
-    return {describe_batch, std::move(closing_message),
+    return {[](std::span<const std::uint8_t> pcm, std::string& message) { message = describe_batch(pcm); },
+            std::move(closing_message),
             [](std::string_view text) {
               std::vector<ProviderEvent> events;
               if (text.starts_with("fail")) {

@@ -6,7 +6,8 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <boost/system/system_error.hpp>
+
+#include "base/wait_list.h"
 
 namespace kelvra::testing {
 namespace {
@@ -17,7 +18,11 @@ constexpr auto generous = std::chrono::seconds(30);
 
 ManualWaitClock::ManualWaitClock(std::chrono::system_clock::time_point start) : clock_(start) {}
 
-boost::asio::awaitable<void> ManualWaitClock::wait_until(std::chrono::steady_clock::time_point deadline) {
+Wait<void> ManualWaitClock::wait_until(std::chrono::steady_clock::time_point deadline) {
+  return Wait<void>(wait_until_reached(deadline));
+}
+
+boost::asio::awaitable<void> ManualWaitClock::wait_until_reached(std::chrono::steady_clock::time_point deadline) {
   auto executor = co_await boost::asio::this_coro::executor;
   auto timer = std::make_shared<boost::asio::steady_timer>(executor, std::chrono::steady_clock::time_point::max());
   {
@@ -36,15 +41,28 @@ boost::asio::awaitable<void> ManualWaitClock::wait_until(std::chrono::steady_clo
       clock.changed_.notify_all();
     }
   } unregister{*this, timer};
+  auto cancellation = co_await boost::asio::this_coro::cancellation_state;
   for (;;) {
+    if (wait_is_cancelled(cancellation)) co_return;
     co_await timer->async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));
     if (clock_.steady_now() >= deadline) co_return;
-    auto cancellation = co_await boost::asio::this_coro::cancellation_state;
-    if (cancellation.cancelled() != boost::asio::cancellation_type::none) {
-      throw boost::system::system_error(boost::asio::error::operation_aborted);
-    }
     timer->expires_at(std::chrono::steady_clock::time_point::max());
   }
+}
+
+bool ManualWaitClock::due_or_wake(std::chrono::steady_clock::time_point deadline,
+                                  const std::shared_ptr<boost::asio::steady_timer>& wake) {
+  std::lock_guard lock(mutex_);
+  if (clock_.steady_now() >= deadline) return true;
+  waiters_.push_back({deadline, wake});
+  changed_.notify_all();
+  return false;
+}
+
+void ManualWaitClock::forget_wake(const std::shared_ptr<boost::asio::steady_timer>& wake) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(waiters_, [&](const Waiter& waiter) { return waiter.timer == wake; });
+  changed_.notify_all();
 }
 
 void ManualWaitClock::advance(std::chrono::nanoseconds by) {

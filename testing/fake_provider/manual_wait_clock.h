@@ -24,7 +24,10 @@ class ManualWaitClock final : public engine::WaitClock {
 
   std::chrono::steady_clock::time_point steady_now() const override { return clock_.steady_now(); }
   std::chrono::system_clock::time_point system_now() const override { return clock_.system_now(); }
-  boost::asio::awaitable<void> wait_until(std::chrono::steady_clock::time_point deadline) override;
+  Wait<void> wait_until(std::chrono::steady_clock::time_point deadline) override;
+  bool due_or_wake(std::chrono::steady_clock::time_point deadline,
+                   const std::shared_ptr<boost::asio::steady_timer>& wake) override;
+  void forget_wake(const std::shared_ptr<boost::asio::steady_timer>& wake) override;
 
   // Moves the time on and wakes every wait whose instant has come.
   void advance(std::chrono::nanoseconds by);
@@ -39,6 +42,8 @@ class ManualWaitClock final : public engine::WaitClock {
   bool wait_for_waiter_at(std::chrono::steady_clock::time_point deadline) const;
 
  private:
+  boost::asio::awaitable<void> wait_until_reached(std::chrono::steady_clock::time_point deadline);
+
   struct Waiter {
     std::chrono::steady_clock::time_point deadline;
     std::shared_ptr<boost::asio::steady_timer> timer;
