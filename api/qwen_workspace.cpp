@@ -51,6 +51,10 @@ std::optional<Authority> parse_authority(std::string_view address) {
   return parsed;
 }
 
+constexpr std::array<std::string_view, 4> workspace_host_suffixes = {
+    qwen_beijing_workspace_host_suffix, qwen_intl_workspace_host_suffix, qwen_older_workspace_host_suffixes[0],
+    qwen_older_workspace_host_suffixes[1]};
+
 bool is_default_https_port(std::string_view port) {
   // An empty port after the colon counts as none; leading zeros name the same number.
   while (port.size() > 1 && port.front() == '0') port.remove_prefix(1);
@@ -80,8 +84,10 @@ std::optional<std::string> normalize_qwen_workspace_id(std::string_view text) {
   if (parsed->scheme != "https" && parsed->scheme != "wss") return std::nullopt;
   if (parsed->has_user_info || !is_default_https_port(parsed->port)) return std::nullopt;
   const std::string_view host = parsed->host;
-  if (!host.ends_with(qwen_beijing_workspace_host_suffix)) return std::nullopt;
-  const std::string_view id = host.substr(0, host.size() - qwen_beijing_workspace_host_suffix.size());
+  const auto suffix = std::find_if(workspace_host_suffixes.begin(), workspace_host_suffixes.end(),
+                                   [&](std::string_view candidate) { return host.ends_with(candidate); });
+  if (suffix == workspace_host_suffixes.end()) return std::nullopt;
+  const std::string_view id = host.substr(0, host.size() - suffix->size());
   if (!is_valid_qwen_workspace_id(id)) return std::nullopt;
   return std::string(id);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/earliest_match.h"
 #include "base/unicode.h"
 
 namespace kelvra {
@@ -37,26 +38,16 @@ std::size_t value_end(std::string_view text, std::size_t offset) {
 std::string redact_secrets(std::string_view text) {
   std::string output;
   output.reserve(text.size());
+  EarliestMatch matches(text, secret_prefixes);
   std::size_t position = 0;
-  while (position <= text.size()) {
-    std::size_t earliest = std::string_view::npos;
-    std::string_view prefix;
-    for (auto candidate : secret_prefixes) {
-      std::size_t found = text.find(candidate, position);
-      if (found < earliest) {  // strict: on equal positions the earlier prefix stays
-        earliest = found;
-        prefix = candidate;
-      }
-    }
-    if (earliest == std::string_view::npos) {
-      output.append(text.substr(position));
-      break;
-    }
-    output.append(text.substr(position, earliest - position));
+  while (auto match = matches.next(position)) {
+    const std::string_view prefix = secret_prefixes[match->needle];
+    output.append(text.substr(position, match->at - position));
     output.append(prefix);
     output.append(redacted);
-    position = value_end(text, earliest + prefix.size());
+    position = value_end(text, match->at + prefix.size());
   }
+  output.append(text.substr(position));
   return output;
 }
 

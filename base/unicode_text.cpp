@@ -70,4 +70,14 @@ std::string_view first_characters(std::string_view text, std::size_t count) {
   return text.substr(0, offset);
 }
 
+std::string_view first_bytes_whole(std::string_view text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return text;
+  const auto continues = [&](std::size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; };
+  // Back to the start of the sequence that crosses the cut; a sequence has at
+  // most three continuation bytes, so longer runs are invalid and cut anywhere.
+  std::size_t end = max_bytes;
+  for (int step = 0; step < 3 && end > 0 && continues(end); ++step) --end;
+  return text.substr(0, continues(end) ? max_bytes : end);
+}
+
 }  // namespace kelvra

@@ -7,11 +7,8 @@
 
 namespace kelvra::engine {
 
-// The meeting's language selection as a Start command carries it.
-//
-// TODO: the application controller's own selection record replaces this
-// alias when it exists; until then a language pair holds everything a
-// direction reads from it.
+// The meeting's language selection as a Start command carries it; a
+// language pair holds every form a direction reads from it.
 using MeetingLanguages = api::LanguagePair;
 
 // The session parameters of one meeting direction: Speak interprets from the

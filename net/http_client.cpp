@@ -16,6 +16,7 @@
 #include "net/header_fields.h"
 #include "net/host_text.h"
 #include "net/maybe_tls_stream.h"
+#include "net/name_lookup.h"
 #include "net/proxy_tunnel.h"
 #include "net/system_proxy.h"
 #include "net/tls.h"
@@ -94,9 +95,8 @@ awaitable<Result<TcpStream>> open_connection(const Destination& destination, con
       co_return co_await open_connect_tunnel(std::move(*proxy), std::move(target));
     }
   }
-  TcpResolver resolver(executor);
   auto [resolve_ec, endpoints] =
-      co_await resolver.async_resolve(std::string(strip_brackets(destination.host)), std::to_string(destination.port));
+      co_await resolve_host(std::string(strip_brackets(destination.host)), std::to_string(destination.port));
   if (resolve_ec) co_return network_failure("resolve", resolve_ec);
   TcpStream tcp(executor);
   auto [connect_ec, endpoint] = co_await tcp.async_connect(endpoints);

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "net/host_text.h"
+#include "net/name_lookup.h"
 
 namespace kelvra::net {
 
@@ -86,8 +87,7 @@ awaitable<Result<TcpStream>> open_connect_tunnel(ProxyUri proxy, ProxyTarget tar
   const std::uint16_t port = proxy.port.value_or(default_proxy_port);
 
   auto executor = co_await boost::asio::this_coro::executor;
-  TcpResolver resolver(executor);
-  auto [resolve_ec, endpoints] = co_await resolver.async_resolve(host, std::to_string(port));
+  auto [resolve_ec, endpoints] = co_await resolve_host(host, std::to_string(port));
   if (resolve_ec) co_return network_failure("HTTP proxy connection failed: " + resolve_ec.message());
   if (endpoints.empty()) co_return network_failure("HTTP proxy connection failed: could not resolve to any address");
   TcpStream stream(executor);

@@ -9,6 +9,7 @@
 #include "base/ascii.h"
 #include "net/header_fields.h"
 #include "net/host_text.h"
+#include "net/name_lookup.h"
 
 namespace kelvra::net {
 
@@ -94,8 +95,7 @@ awaitable<ConnectResult> connect_websocket_direct(WebSocketRequest request) {
     co_return fail(HandshakeError{"unsupported URL scheme \"" + request.scheme + "\"", std::nullopt, std::nullopt});
   }
   auto executor = co_await boost::asio::this_coro::executor;
-  TcpResolver resolver(executor);
-  auto [resolve_ec, endpoints] = co_await resolver.async_resolve(request.bare_host(), std::to_string(request.port));
+  auto [resolve_ec, endpoints] = co_await resolve_host(request.bare_host(), std::to_string(request.port));
   if (resolve_ec) co_return handshake_failure(resolve_ec);
   TcpStream tcp(executor);
   auto [connect_ec, endpoint] = co_await tcp.async_connect(endpoints);

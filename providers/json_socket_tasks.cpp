@@ -11,6 +11,7 @@
 #include "providers/frame_wait.h"
 #include "providers/provider_audio_input.h"
 #include "providers/service_error_text.h"
+#include "providers/service_json.h"
 
 namespace kelvra::providers {
 namespace {
@@ -129,10 +130,14 @@ awaitable<ServerFrameRead> read_server_frame(net::WebSocketStream& socket) {
 }
 
 awaitable<ServerRead> read_server_text(net::WebSocketStream& socket) {
+  // Beast fails a read past the limit without keeping the message; a text
+  // nested too deeply fails here, before a parser builds a tree of it.
+  socket.read_message_max(service_json_message_max);
   ServerFrameRead read = co_await read_server_frame(socket);
   if (auto* frame = std::get_if<ServerFrame>(&read)) {
-    if (frame->binary) co_return ServerText{utf8_lossy(frame->bytes)};
-    co_return ServerText{std::move(frame->bytes)};
+    std::string text = frame->binary ? utf8_lossy(frame->bytes) : std::move(frame->bytes);
+    if (!json_nesting_allowed(text)) co_return ReadFailure{"message nested too deeply", false};
+    co_return ServerText{std::move(text)};
   }
   if (auto* close = std::get_if<ServerClose>(&read)) co_return std::move(*close);
   if (auto* failure = std::get_if<ReadFailure>(&read)) co_return std::move(*failure);

@@ -51,7 +51,9 @@ struct ServerFrame {
 using ServerFrameRead = std::variant<ServerFrame, ServerClose, StreamEnd, ReadFailure>;
 boost::asio::awaitable<ServerFrameRead> read_server_frame(net::WebSocketStream& socket);
 
-// For the handshakes, which own the socket until the tasks start.
+// For the handshakes, which own the socket until the tasks start. A message
+// over service_json_message_max or nested deeper than
+// service_json_depth_max (providers/service_json.h) is a read failure.
 boost::asio::awaitable<ServerRead> read_server_text(net::WebSocketStream& socket);
 // Sends one text frame; the error's description when it fails.
 boost::asio::awaitable<std::optional<std::string>> send_text_frame(net::WebSocketStream& socket,

@@ -1,15 +1,22 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace kelvra::providers {
 
+// The most of a service's failure text that is kept; longer texts are cut on
+// a character boundary and end in "…".
+inline constexpr std::size_t service_failure_text_max = 4 * 1024;
+
 // A service's own error text made fit to show and store: every occurrence of
 // each of the session's secrets (the personal key, or the relay's access
-// token) becomes "<redacted>", then redact_secrets hides credential-shaped
-// values. Services echo request details, keys included, in their errors.
+// token), also as a JSON encoder may have escaped it, becomes "<redacted>",
+// then redact_secrets hides credential-shaped values, then the text is cut to
+// service_failure_text_max. Services echo request details, keys included, in
+// their errors. Linear in the text's length.
 std::string clean_service_error_text(std::string_view text, std::span<const std::string> secrets);
 std::string clean_service_error_text(std::string_view text, std::string_view secret);
 

@@ -1,6 +1,6 @@
 #include "providers/translation_provider.h"
 
-#include <nlohmann/json.hpp>
+#include "providers/service_json.h"
 
 namespace kelvra::providers {
 
@@ -9,7 +9,7 @@ SessionReady session_ready_for(ProviderKind kind) {
 }
 
 std::optional<std::string> json_event_type(std::string_view text) {
-  auto message = nlohmann::json::parse(text, nullptr, false);
+  auto message = parse_service_json(text);
   if (message.is_discarded() || !message.is_object()) return std::nullopt;
   auto type = message.find("type");
   if (type == message.end() || !type->is_string()) return std::nullopt;

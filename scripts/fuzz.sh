@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz and runs one of them.
 #   bash scripts/fuzz.sh                  lists the targets
-#   bash scripts/fuzz.sh NAME [SECONDS]   runs NAME_fuzz (default 180 s) on a
-#                                         corpus kept in build-fuzz/corpus/NAME
+#   bash scripts/fuzz.sh NAME [SECONDS] [OPTION...]
+#                                         runs NAME_fuzz (default 180 s) on a
+#                                         corpus kept in build-fuzz/corpus/NAME;
+#                                         options go to libFuzzer, for example
+#                                         -max_len=1048576
 # Not part of CI's run.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -26,4 +29,4 @@ seeds=()
 for seed_dir in "$root"/*/fuzz/corpus/"$name" "$root"/*/*/fuzz/corpus/"$name" "$root"/*/*/*/fuzz/corpus/"$name"; do
   [[ -d "$seed_dir" ]] && seeds+=("$seed_dir")
 done
-exec "$binary" -max_total_time="$seconds" -print_final_stats=1 "$corpus" "${seeds[@]}"
+exec "$binary" -max_total_time="$seconds" -print_final_stats=1 "${@:3}" "$corpus" "${seeds[@]}"

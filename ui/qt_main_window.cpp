@@ -140,18 +140,10 @@ void QtMainWindow::check_members() const {
   };
   static constexpr PropertyCheck properties[] = {
 #define KELVRA_QT_CHECK(name, type) {#name, #type, &has_member_type<type>},
-#define KELVRA_QT_CHECK_None(name, type)
-#define KELVRA_QT_CHECK_Set(name, type) KELVRA_QT_CHECK(name, type)
-#define KELVRA_QT_CHECK_Get(name, type) KELVRA_QT_CHECK(name, type)
-#define KELVRA_QT_CHECK_SetGet(name, type) KELVRA_QT_CHECK(name, type)
 #define KELVRA_WINDOW_PROPERTY(name, type, access, start, area, ...) KELVRA_QT_CHECK(name, type)
-#define KELVRA_WINDOW_PRIVATE(name, type, access, start, area, ...) KELVRA_QT_CHECK_##access(name, type)
+#define KELVRA_WINDOW_PRIVATE(name, type, access, start, area, ...) KELVRA_QT_CHECK(name, type)
 #include "api/window_members.def"
 #undef KELVRA_QT_CHECK
-#undef KELVRA_QT_CHECK_None
-#undef KELVRA_QT_CHECK_Set
-#undef KELVRA_QT_CHECK_Get
-#undef KELVRA_QT_CHECK_SetGet
   };
   for (const PropertyCheck& property : properties) {
     KELVRA_CHECK(property.has_type(*root_, property.name, property.type),

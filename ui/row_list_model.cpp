@@ -1,6 +1,7 @@
 #include "ui/row_list_model.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "base/check.h"
 
@@ -61,6 +62,11 @@ void RowListModel::replace_rows(QList<Row> rows) {
     endRemoveRows();
   }
   if (rows_.size() != old_count) emit count_changed();
+  if (first_changed >= 0 || rows_.size() != old_count) {
+    // Wraps after two billion replacements; watchers only compare.
+    revision_ = revision_ == std::numeric_limits<int>::max() ? 0 : revision_ + 1;
+    emit revision_changed();
+  }
 }
 
 QVariantMap RowListModel::get(int row) const {

@@ -16,6 +16,9 @@ class RowListModel : public QAbstractListModel {
   QML_ELEMENT
   Q_PROPERTY(QString row_type READ row_type WRITE set_row_type NOTIFY row_type_changed)
   Q_PROPERTY(int count READ count NOTIFY count_changed)
+  // Raised by every replacement that changed a row, so a binding that read
+  // rows through `get` follows changes in place.
+  Q_PROPERTY(int revision READ revision NOTIFY revision_changed)
 
  public:
   using Row = QVariantList;
@@ -26,6 +29,7 @@ class RowListModel : public QAbstractListModel {
   // Unknown types and a second, different type end the program.
   void set_row_type(const QString& type);
   int count() const { return static_cast<int>(rows_.size()); }
+  int revision() const { return revision_; }
   const QList<Row>& rows() const { return rows_; }
 
   // Replaces the rows with row signals a view can follow: changed rows of the
@@ -44,11 +48,13 @@ class RowListModel : public QAbstractListModel {
  signals:
   void row_type_changed();
   void count_changed();
+  void revision_changed();
 
  private:
   QString row_type_;
   QList<QByteArray> fields_;
   QList<Row> rows_;
+  int revision_ = 0;
 };
 
 // The field names of a register row list type, in field order; empty for a

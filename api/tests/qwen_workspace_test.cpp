@@ -16,7 +16,7 @@ namespace {
 
 const std::string beijing_host = "ws-abc" + std::string(qwen_beijing_workspace_host_suffix);
 
-TEST(QwenWorkspace, NormalizesIdsAndBeijingWorkspaceAddresses) {
+TEST(QwenWorkspace, NormalizesIdsAndWorkspaceAddresses) {
   struct Row {
     std::string text;
     std::optional<std::string> expected;
@@ -42,7 +42,13 @@ TEST(QwenWorkspace, NormalizesIdsAndBeijingWorkspaceAddresses) {
       {"https://user@" + beijing_host + "/", std::nullopt},
       {"https://user:secret@" + beijing_host + "/", std::nullopt},
       {"http://" + beijing_host + "/", std::nullopt},
-      {"https://ws-abc" + std::string(qwen_intl_workspace_host_suffix) + "/", std::nullopt},
+      // The addresses the service's console shows, and the older hosts.
+      {"wss://ws-abc.cn-beijing.maas.aliyuncs.com/api-ws/v1/realtime", "ws-abc"},
+      {"wss://ws-abc.ap-southeast-1.maas.aliyuncs.com/api-ws/v1/realtime", "ws-abc"},
+      {"https://ws-abc.dashscope.aliyuncs.com/", "ws-abc"},
+      {"https://ws-abc.dashscope-intl.aliyuncs.com/", "ws-abc"},
+      {"https://ws-abc.maas.aliyuncs.com/", std::nullopt},
+      {"https://ws-abc.us-east-1.maas.aliyuncs.com/", std::nullopt},
       {"https://" + std::string(qwen_beijing_workspace_host_suffix).substr(1), std::nullopt},
       {"https://-bad" + std::string(qwen_beijing_workspace_host_suffix), std::nullopt},
       {"https://a.b" + std::string(qwen_beijing_workspace_host_suffix), std::nullopt},

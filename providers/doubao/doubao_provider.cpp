@@ -17,7 +17,10 @@ namespace {
 constexpr std::uint8_t doubao_language_row = 0;
 
 // Waits for SessionStarted. Messages before it (usage, speech, subtitles)
-// are dropped; a text frame is scanned like a binary one.
+// are dropped. A text frame is scanned like a binary one, but none that
+// carries an event gets here: every event number is over 127, so its varint
+// is not UTF-8, and the WebSocket layer fails such a text frame as RFC 6455
+// requires, which ends the wait with that read failure.
 awaitable<Result<void, ProviderError>> await_session_started(net::WebSocketStream& socket, std::string_view secret) {
   for (;;) {
     ServerFrameRead read = co_await read_server_frame(socket);

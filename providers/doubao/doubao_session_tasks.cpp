@@ -130,6 +130,9 @@ awaitable<void> run_reader(SharedWebSocket socket, Sender<ProviderEvent> events,
       co_return;
     }
     const ServerFrame& frame = std::get<ServerFrame>(read);
+    // Only a text frame without an event arrives here, and is skipped: one
+    // with an event is not UTF-8 (event numbers are over 127), so its read
+    // failed above with "doubao read failed".
     if (!frame.binary) continue;
     Reaction reaction = react(state, frame.bytes);
     // A closed event channel drops the event; reading goes on.

@@ -2,12 +2,14 @@
 // notes, the handshake step and what is read from "session.updated".
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/clock.h"
 #include "base/log.h"
 #include "providers/qwen/qwen_diagnostics.h"
 #include "providers/qwen/qwen_messages.h"
+#include "providers/service_error_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kelvra::providers;
@@ -17,6 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto error = std::get_if<QwenServerEvent::Error>(&event.value);
   // An error is the text unchanged; a usage report always has its id.
   if (error && error->text != text) __builtin_trap();
+  if (error) {
+    // Cleaned as the reader does: no echo of the key survives, and the text
+    // is cut to its bound.
+    const std::string cleaned = clean_service_error_text(error->text, "sk-A/b+c");
+    if (cleaned.find("sk-A/b+c") != std::string::npos || cleaned.find("sk-A\\/b+c") != std::string::npos) {
+      __builtin_trap();
+    }
+    if (cleaned.size() > service_failure_text_max + 3) __builtin_trap();
+  }
   if (auto usage = std::get_if<QwenServerEvent::Usage>(&event.value); usage && usage->response_id.empty()) {
     __builtin_trap();
   }
@@ -24,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static kelvra::ManualClock clock;
   QwenLatencyRecord record(clock, 1);
   record.first_voice = 1;
-  note_qwen_latency(record, text, event);
+  note_qwen_latency(record, event);
   (void)qwen_provider_event(std::move(event));
 
   auto phase = QwenHandshakePhase::AwaitCreated;

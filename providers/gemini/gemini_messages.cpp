@@ -6,6 +6,7 @@
 #include <boost/url/rfc/unreserved_chars.hpp>
 
 #include "base/base64.h"
+#include "providers/service_json.h"
 
 namespace kelvra::providers {
 namespace {
@@ -30,7 +31,9 @@ void read_model_turn(const ordered& turn, std::vector<GeminiServerMessage>& resu
   if (!turn.is_object()) return;
   auto parts = turn.find("parts");
   if (parts == turn.end() || !parts->is_array()) return;
-  for (const ordered& part : *parts) {
+  const std::size_t taken = std::min(parts->size(), gemini_message_parts_max);
+  for (std::size_t index = 0; index < taken; ++index) {
+    const ordered& part = (*parts)[index];
     if (!part.is_object()) continue;
     auto inline_data = part.find("inlineData");
     if (inline_data == part.end() || !inline_data->is_object()) continue;
@@ -94,7 +97,7 @@ std::string gemini_audio_message(std::span<const std::uint8_t> pcm) {
 }
 
 GeminiSetupReply gemini_setup_reply(std::string_view text) {
-  const json reply = json::parse(text, nullptr, false);
+  const json reply = parse_service_json(text);
   if (reply.is_discarded() || !reply.is_object()) return GeminiSetupReply::Other;
   if (reply.contains("setupComplete")) return GeminiSetupReply::Complete;
   if (reply.contains("error")) return GeminiSetupReply::Error;
@@ -103,7 +106,7 @@ GeminiSetupReply gemini_setup_reply(std::string_view text) {
 
 std::vector<GeminiServerMessage> parse_gemini_message(std::string_view text) {
   std::vector<GeminiServerMessage> results;
-  const ordered message = ordered::parse(text, nullptr, false);
+  const ordered message = parse_service_json_ordered(text);
   if (message.is_discarded() || !message.is_object()) return results;
   for (auto member = message.begin(); member != message.end(); ++member) {
     if (member.key() == "goAway") {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -56,10 +57,16 @@ struct GeminiServerMessage {
   };
   std::variant<Audio, Transcript, Notice> value;
 };
+// The model-turn parts read from one message; genuine messages carry a few,
+// and the rest of a longer list is dropped.
+inline constexpr std::size_t gemini_message_parts_max = 64;
+
 // Everything one server message carries, in the order the message holds it:
 // a top-level `goAway` member; then, inside `serverContent`, the non-empty
-// source and translation transcripts and every model-turn part whose inline
-// data is valid padded Base64. Texts that are not JSON objects give nothing.
+// source and translation transcripts and each of the first
+// gemini_message_parts_max model-turn parts whose inline data is valid padded
+// Base64. Texts that are not JSON objects, or nest too deeply
+// (providers/service_json.h), give nothing.
 std::vector<GeminiServerMessage> parse_gemini_message(std::string_view text);
 // The same as the reader's events.
 std::vector<ProviderEvent> gemini_provider_events(std::string_view text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/base64.h"
+#include "providers/service_json.h"
 #include "providers/translation_provider.h"
 
 namespace kelvra::providers {
@@ -56,7 +57,7 @@ std::string openai_append_message(std::span<const std::uint8_t> pcm) {
 json openai_close_message() { return json{{"type", "session.close"}}; }
 
 OpenAiServerEvent parse_openai_event(std::string_view text) {
-  const json event = json::parse(text, nullptr, false);
+  const json event = parse_service_json(text);
   if (event.is_discarded() || !event.is_object()) return {OpenAiServerEvent::Ignored{}};
   auto type_member = event.find("type");
   if (type_member == event.end() || !type_member->is_string()) return {OpenAiServerEvent::Ignored{}};

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "base/log.h"
-#include "providers/translation_provider.h"
 
 namespace kelvra::providers {
 namespace {
@@ -37,18 +36,16 @@ void stamp_first_voice(QwenLatencyRecord& record, std::span<const std::uint8_t> 
   log::failure("KELVRA_QWEN_LATENCY session={} first_input_voice_ms={}", record.session_number, elapsed);
 }
 
-void note_qwen_latency(QwenLatencyRecord& record, std::string_view text, const QwenServerEvent& event) {
+void note_qwen_latency(QwenLatencyRecord& record, const QwenServerEvent& event) {
   const std::uint64_t first_voice = record.first_voice.load();
   if (first_voice == 0) return;
 
   if (std::holds_alternative<QwenServerEvent::Ignored>(event.value)) {
-    const auto type = json_event_type(text);
-    if (!type) return;
     std::atomic<bool>* seen = nullptr;
-    if (*type == "input_audio_buffer.speech_started") seen = &record.speech_started_seen;
-    if (*type == "input_audio_buffer.speech_stopped") seen = &record.speech_stopped_seen;
+    if (event.type == "input_audio_buffer.speech_started") seen = &record.speech_started_seen;
+    if (event.type == "input_audio_buffer.speech_stopped") seen = &record.speech_stopped_seen;
     if (seen && first_time(*seen)) {
-      log::failure("KELVRA_QWEN_LATENCY session={} event={} since_ready_ms={}", record.session_number, *type,
+      log::failure("KELVRA_QWEN_LATENCY session={} event={} since_ready_ms={}", record.session_number, event.type,
                    record.elapsed_ms());
     }
     return;

@@ -52,10 +52,10 @@ bool is_voiced_pcm(std::span<const std::uint8_t> pcm);
 // first_input_voice_ms=T". Does nothing once the stamp is set.
 void stamp_first_voice(QwenLatencyRecord& record, std::span<const std::uint8_t> pcm);
 
-// The reader's note on one server text and the event parsed from it. Silent
+// The reader's note on one parsed server text, read by its type. Silent
 // until the first voiced input; then the first "speech_started", the first
 // "speech_stopped" and the first non-empty audio delta each write one line.
-void note_qwen_latency(QwenLatencyRecord& record, std::string_view text, const QwenServerEvent& event);
+void note_qwen_latency(QwenLatencyRecord& record, const QwenServerEvent& event);
 
 // "KELVRA_QWEN_CONFIG session=N turn_detection=W silence_duration_ms=Some(M)|None builtin_voice=true|false"
 std::string qwen_config_line(std::uint64_t session_number, const QwenTurnDetection& turn_detection,

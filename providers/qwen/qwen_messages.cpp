@@ -5,6 +5,7 @@
 
 #include "api/qwen_voices.h"
 #include "base/base64.h"
+#include "providers/service_json.h"
 
 namespace kelvra::providers {
 namespace {
@@ -123,7 +124,7 @@ std::string encode_qwen_audio_batch(std::span<const std::uint8_t> pcm) {
 }
 
 Result<void, ProviderError> check_qwen_voice_confirmation(std::string_view updated_text, std::string_view voice) {
-  const json updated = json::parse(updated_text, nullptr, false);
+  const json updated = parse_service_json(updated_text);
   if (updated.is_discarded()) return fail(ProviderError::protocol("invalid qwen voice confirmation"));
   const json* confirmed = member_at(updated, {"session", "audio", "output", "voice"});
   if (!confirmed || !confirmed->is_string() || confirmed->get_ref<const std::string&>() != voice) {
@@ -134,7 +135,7 @@ Result<void, ProviderError> check_qwen_voice_confirmation(std::string_view updat
 
 QwenTurnDetection read_qwen_turn_detection(std::string_view updated_text) {
   QwenTurnDetection detection{"unspecified", std::nullopt};
-  const json updated = json::parse(updated_text, nullptr, false);
+  const json updated = parse_service_json(updated_text);
   if (updated.is_discarded()) return detection;
   const json* turn_detection = member_at(updated, {"session", "audio", "input", "turn_detection"});
   if (!turn_detection || !turn_detection->is_object()) return detection;
@@ -148,40 +149,47 @@ QwenTurnDetection read_qwen_turn_detection(std::string_view updated_text) {
   return detection;
 }
 
-QwenServerEvent parse_qwen_server_event(std::string_view text) {
-  const json event = json::parse(text, nullptr, false);
-  if (event.is_discarded() || !event.is_object()) return {QwenServerEvent::Ignored{}};
-  const std::string* type_member = text_member(event, "type");
-  if (!type_member) return {QwenServerEvent::Ignored{}};
-  const std::string_view type = *type_member;
+namespace {
 
-  if (type == "error") return {QwenServerEvent::Error{std::string(text)}};
+using QwenEventValue = decltype(QwenServerEvent::value);
+
+QwenEventValue event_of_type(const json& event, std::string_view type, std::string_view text) {
+  if (type == "error") return QwenServerEvent::Error{std::string(text)};
   if (type == "response.done") {
     auto usage = usage_of(event);
-    if (!usage) return {QwenServerEvent::Notice{}};
-    return {QwenServerEvent::Usage{std::move(usage->first), std::move(usage->second)}};
+    if (!usage) return QwenServerEvent::Notice{};
+    return QwenServerEvent::Usage{std::move(usage->first), std::move(usage->second)};
   }
-  if (type == "session.finished") return {QwenServerEvent::Finished{}};
+  if (type == "session.finished") return QwenServerEvent::Finished{};
   if (type == "response.audio.delta") {
     const std::string* delta = text_member(event, "delta");
     auto pcm = delta ? base64_decode(*delta) : std::nullopt;
-    return {QwenServerEvent::Audio{pcm.value_or(std::vector<std::uint8_t>{})}};
+    return QwenServerEvent::Audio{pcm.value_or(std::vector<std::uint8_t>{})};
   }
   const bool translated = !type.starts_with("conversation.");
   if (is_transcript_delta(type)) {
     const std::string* delta = text_member(event, "delta");
-    if (!delta || delta->empty()) return {QwenServerEvent::Ignored{}};
-    return {QwenServerEvent::Transcript{*delta, translated, TranscriptStage::Delta}};
+    if (!delta || delta->empty()) return QwenServerEvent::Ignored{};
+    return QwenServerEvent::Transcript{*delta, translated, TranscriptStage::Delta};
   }
   if (is_transcript_completion(type)) {
     const std::string* transcript = text_member(event, "transcript");
-    return {QwenServerEvent::Transcript{transcript ? *transcript : std::string(), translated, TranscriptStage::Final}};
+    return QwenServerEvent::Transcript{transcript ? *transcript : std::string(), translated, TranscriptStage::Final};
   }
-  return {QwenServerEvent::Ignored{}};
+  return QwenServerEvent::Ignored{};
+}
+
+}  // namespace
+
+QwenServerEvent parse_qwen_server_event(std::string_view text) {
+  const json event = parse_service_json(text);
+  const std::string* type = event.is_object() ? text_member(event, "type") : nullptr;
+  if (!type) return {QwenServerEvent::Ignored{}, {}};
+  return {event_of_type(event, *type, text), *type};
 }
 
 std::optional<std::pair<api::TokenUsage, std::string>> parse_qwen_usage(std::string_view text) {
-  const json message = json::parse(text, nullptr, false);
+  const json message = parse_service_json(text);
   if (message.is_discarded()) return std::nullopt;
   return usage_of(message);
 }

@@ -81,6 +81,9 @@ struct QwenServerEvent {
   struct Ignored {};
 
   std::variant<Usage, Notice, Audio, Transcript, Finished, Error, Ignored> value;
+  // The text's `type`; empty when it has none. The latency notes read it, so
+  // that a text is parsed once.
+  std::string type;
 };
 
 // Never fails: texts that are not JSON objects with a text `type` are

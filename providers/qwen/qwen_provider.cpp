@@ -36,7 +36,7 @@ std::optional<std::string> normalized_workspace(std::optional<std::string> works
 std::function<std::vector<ProviderEvent>(std::string_view)> reader_parser(std::shared_ptr<QwenLatencyRecord> record) {
   return [record = std::move(record)](std::string_view text) {
     QwenServerEvent event = parse_qwen_server_event(text);
-    note_qwen_latency(*record, text, event);
+    note_qwen_latency(*record, event);
     std::vector<ProviderEvent> events;
     if (auto converted = qwen_provider_event(std::move(event))) events.push_back(std::move(*converted));
     return events;

@@ -65,8 +65,7 @@ TEST_F(DoubaoSession, StreamsBatchesSilenceAndEventsThenFinishesOnClose) {
   server.send_binary(FakeDoubaoServer::speech("fghij"));
   server.send_binary(FakeDoubaoServer::speech("x"));
   server.send_binary(FakeDoubaoServer::speech("yzABC"));
-  // Text frames, 653 and unknown events are ignored. (A text frame cannot
-  // carry an event above 127: its varint is never valid UTF-8.)
+  // Text frames without an event, 653 and unknown events are ignored.
   server.send(R"({"event":153})");
   server.send_binary(FakeDoubaoServer::event(653));
   server.send_binary(FakeDoubaoServer::usage({{"input_tokens", 3.0f}}));
@@ -114,6 +113,18 @@ TEST_F(DoubaoSession, CloseBeforeAnyAudioFinishesAtTheFirstTick) {
   EXPECT_EQ(session.next_events(3), (std::vector<std::string>{"Usage ", "Ended", "(none)"}));
   EXPECT_EQ(server.messages().size(), 2u);
   EXPECT_EQ(server.messages().back(), "\x10\x66");
+}
+
+TEST_F(DoubaoSession, TextFrameCarryingAnEventFailsTheRead) {
+  // Every event number is over 127, so the frame is not UTF-8, which a text
+  // frame must be: the WebSocket layer refuses it and the session ends.
+  FakeDoubaoServer server;
+  DoubaoProvider provider(key, server.url(), time.settings());
+  SessionHarness session(provider);
+  ASSERT_TRUE(session.connect("en"));
+  server.send(FakeDoubaoServer::subtitle(651, "hello"));
+  EXPECT_EQ(session.next_event(), "Failed doubao read failed");
+  EXPECT_EQ(session.next_event(), "(none)");
 }
 
 TEST_F(DoubaoSession, ServerCloseFrames) {

@@ -2,6 +2,7 @@
 
 #include "providers/gemini/gemini_messages.h"
 #include "providers/gemini/gemini_provider.h"
+#include "providers/service_json.h"
 #include "providers/tests/session_harness.h"
 #include "testing/fake_gemini_server.h"
 #include "testing/test_certificates.h"
@@ -69,6 +70,23 @@ TEST(GeminiMessages, EveryPartOfAMessageBecomesAnEventInOrder) {
       {"not json", "goAway error", {}},
   };
   for (const Row& row : rows) EXPECT_EQ(events_of(row.text), row.events) << row.name;
+}
+
+TEST(GeminiMessages, OneMessageGivesAtMostItsFirstPartsAndNoDeepTree) {
+  std::string parts;
+  for (std::size_t index = 0; index < gemini_message_parts_max + 10; ++index) {
+    parts += index == 0 ? "" : ",";
+    parts += index < gemini_message_parts_max - 1 ? R"({"inlineData":{"data":"AQID"}})" : R"({"inlineData":{"data":"AA=="}})";
+  }
+  const auto events = events_of(R"({"serverContent":{"modelTurn":{"parts":[)" + parts + "]}}}");
+  ASSERT_EQ(events.size(), gemini_message_parts_max);
+  EXPECT_EQ(events.front(), "Audio 24000 Hz 3 bytes");
+  EXPECT_EQ(events.back(), "Audio 24000 Hz 1 bytes");
+
+  // Nesting past the bound gives nothing, even where a valid part comes first.
+  const std::string deep = std::string(service_json_depth_max, '[') + std::string(service_json_depth_max, ']');
+  EXPECT_TRUE(events_of(R"({"serverContent":{"modelTurn":{"parts":[{"inlineData":{"data":"AQID"}},)" + deep + "]}}}")
+                  .empty());
 }
 
 TEST(GeminiMessages, SetupRepliesAreReadFromTheParsedMessage) {

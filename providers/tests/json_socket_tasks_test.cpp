@@ -5,6 +5,7 @@
 
 #include "providers/json_socket_tasks.h"
 #include "providers/provider_audio_input.h"
+#include "providers/service_json.h"
 #include "providers/tests/session_harness.h"
 #include "providers/websocket_connect.h"
 #include "testing/scripted_json_server.h"
@@ -123,6 +124,30 @@ TEST_F(SocketTasks, ReaderParsesTextsAndCleansFailures) {
   EXPECT_EQ(next_event(), "Source delta café \xEF\xBF\xBD!");
   EXPECT_EQ(next_event(), "Failed fail: key <redacted>, Authorization: Bearer <redacted>");
   EXPECT_EQ(next_event(), "(none)");
+}
+
+TEST_F(SocketTasks, ReaderRefusesMessagesTooLargeOrTooDeep) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::string expected;
+  };
+  const std::string deepest = std::string(service_json_depth_max, '[') + std::string(service_json_depth_max, ']');
+  const Row rows[] = {
+      {"deepest allowed", deepest, "Source delta " + deepest},
+      {"brackets in strings", R"(["[[[["[[[["])", R"(Source delta ["[[[["[[[["])"},
+      {"one level deeper", "[" + deepest + "]", "Failed socket read failed"},
+      {"unterminated", std::string(100'000, '['), "Failed socket read failed"},
+      {"over the size limit", std::string(service_json_message_max + 1, ' '), "Failed socket read failed"},
+  };
+  for (const Row& row : rows) {
+    start(hooks("bye"));
+    server_.send(row.text);
+    EXPECT_EQ(next_event(), row.expected) << row.name;
+    if (row.expected.starts_with("Failed")) {
+      EXPECT_EQ(next_event(), "(none)") << row.name;
+    }
+  }
 }
 
 TEST(WriterParameters, LongBatchesOnlyForTheSessionCloseMessage) {

@@ -59,5 +59,46 @@ TEST(ServiceErrorText, HidesTheSessionSecretAndCredentialShapes) {
   for (const Row& row : rows) EXPECT_EQ(clean_service_error_text(row.text, row.secret), row.expected) << row.text;
 }
 
+TEST(ServiceErrorText, HidesTheSecretAsJsonEncodersEscapeIt) {
+  struct Row {
+    std::string secret;
+    std::string echoed;  // as the service's encoder wrote it
+  };
+  const Row rows[] = {
+      {"sk/ab+cd", R"(sk\/ab+cd)"},
+      {"sk+a/b", R"(sk\u002Ba\/b)"},
+      {"a<b>&c'", R"(a\u003cb\u003e\u0026c\u0027)"},
+      {"a<b>&c'", R"(a\u003Cb\u003E\u0026c\u0027)"},
+      {"密钥/1", R"(\u5bc6\u94a5/1)"},
+      {"密钥/1", R"(\u5BC6\u94A5\/1)"},
+      {"k\xF0\x9F\x94\x91y", R"(k\ud83d\udd11y)"},
+      {"say \"hi\"\\", R"(say \"hi\"\\)"},
+  };
+  for (const Row& row : rows) {
+    const std::string text = R"({"error":{"message":"bad key )" + row.echoed + R"(."}})";
+    EXPECT_EQ(clean_service_error_text(text, row.secret), R"({"error":{"message":"bad key <redacted>."}})")
+        << row.echoed;
+  }
+}
+
+TEST(ServiceErrorText, KeepsTheFirstFourKibibytesOfWholeCharacters) {
+  // The 4,096th byte is the first half of an "é": the cut comes before it.
+  const std::string long_text = "a" + [] {
+    std::string accents;
+    for (int index = 0; index < 3'000; ++index) accents += "é";
+    return accents;
+  }();
+  const std::string cut = clean_service_error_text(long_text, "");
+  EXPECT_EQ(cut, long_text.substr(0, 4'095) + "…");
+
+  // A secret across the cut is hidden before the text is cut.
+  const std::string secret = "sk-0123456789abcdef";
+  const std::string across = std::string(4'090, 'x') + secret + " tail";
+  const std::string cleaned = clean_service_error_text(across, secret);
+  EXPECT_EQ(cleaned, std::string(4'090, 'x') + "<redac" + "…");
+
+  EXPECT_EQ(clean_service_error_text(std::string(4'096, 'x'), ""), std::string(4'096, 'x'));
+}
+
 }  // namespace
 }  // namespace kelvra::providers

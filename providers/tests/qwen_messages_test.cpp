@@ -53,9 +53,9 @@ TEST(QwenMessages, EndpointByRegionWorkspaceAndOverride) {
       {"beijing", std::nullopt, std::nullopt, QwenRegion::Beijing, "wss://dashscope.aliyuncs.com" + model_path},
       {"intl", std::nullopt, std::nullopt, QwenRegion::Intl, "wss://dashscope-intl.aliyuncs.com" + model_path},
       {"beijing workspace", std::nullopt, "ws-abc", QwenRegion::Beijing,
-       "wss://ws-abc.dashscope.aliyuncs.com" + model_path},
+       "wss://ws-abc.cn-beijing.maas.aliyuncs.com" + model_path},
       {"intl workspace", std::nullopt, "ws-abc", QwenRegion::Intl,
-       "wss://ws-abc.dashscope-intl.aliyuncs.com" + model_path},
+       "wss://ws-abc.ap-southeast-1.maas.aliyuncs.com" + model_path},
       {"empty workspace counts as none", std::nullopt, "", QwenRegion::Intl,
        "wss://dashscope-intl.aliyuncs.com" + model_path},
       {"invalid workspace before region", std::nullopt, "WS-ABC", std::nullopt, "invalid qwen workspace id"},
@@ -262,7 +262,7 @@ TEST(QwenDiagnostics, LatencyLinesAreWrittenOnceAndOnlyAfterTheFirstVoice) {
   const std::string stopped = R"({"type":"input_audio_buffer.speech_stopped"})";
   const std::string started = R"({"type":"input_audio_buffer.speech_started"})";
   const std::string audio = R"({"type":"response.audio.delta","delta":"AAA="})";
-  const auto note = [&](const std::string& text) { note_qwen_latency(record, text, parse_qwen_server_event(text)); };
+  const auto note = [&](const std::string& text) { note_qwen_latency(record, parse_qwen_server_event(text)); };
 
   note(stopped);
   note(audio);

@@ -9,6 +9,7 @@
 
 #include "testing/connect_proxy.h"
 #include "testing/run_coroutine.h"
+#include "testing/silent_name_server.h"
 #include "testing/test_certificates.h"
 #include "testing/websocket_test_server.h"
 
@@ -227,6 +228,16 @@ TEST_F(WebSocketConnect, ProxyFailuresNeverShowTheCredentials) {
   EXPECT_TRUE(outcome.summary.starts_with("Network: HTTP proxy connection failed: ")) << outcome.summary;
   EXPECT_EQ(outcome.summary.find("s3cret"), std::string::npos);
   EXPECT_EQ(outcome.summary.find("YWxA"), std::string::npos);
+}
+
+TEST(WebSocketConnectStop, DuringTheNameLookupEndsTheConnectAtOnce) {
+  testing::SilentNameServer dns;
+  const FakeEnvironment no_proxy;
+  const std::string url = std::string("wss://") + testing::unanswered_host + "/v1/realtime";
+  EXPECT_TRUE(testing::ends_when_cancelled_during_lookup(dns, [&]() -> awaitable<void> {
+    const HeaderList headers;
+    co_await connect_websocket(url, headers, no_proxy);
+  }));
 }
 
 }  // namespace

@@ -1,17 +1,13 @@
 import QtQuick
 
-// The window's root: the members the program reaches (MainRootMembers,
-// generated from the member register), the default bindings of the bound
+// The window's root: the register's members (MainRootMembers, generated),
+// their derived values (RootBindings), the default bindings of the public
 // ones, and the window's own functions. Screens and dialogs take it as
 // `required property MainRoot win`, so a misspelt member is an error; they
 // are placed in MainWindow.qml, since a page inside this file would make
 // the two types depend on each other.
-MainRootMembers {
+RootBindings {
     id: win
-
-    // Shown in place of everything else once start-up is over and nobody
-    // is signed in.
-    readonly property bool sign_in_required: startup_complete && !signed_in
 
     // Default bindings; the program's first write replaces each for good.
     status_text: Tr.t("准备就绪", "Ready")

@@ -4,6 +4,7 @@ import QtQuick
 // Run-time translation of texts the program builds. Identity until the
 // program enables it; then every text goes through its translator, and
 // bindings that showed one follow `english`, `enabled` and a new translator.
+// Either way a text worded for Windows comes out in its wording here.
 QtObject {
     property bool english: false
     property bool enabled: false
@@ -14,10 +15,10 @@ QtObject {
 
     function localize_text(text) {
         if (!enabled)
-            return text
+            return LinuxWording.text(text)
         // Read here so that a binding showing the text follows them.
         const translator_revision = revision
         const to_english = english
-        return backend ? backend.translate(text, to_english) : ""
+        return LinuxWording.text(backend ? backend.translate(text, to_english) : "", to_english)
     }
 }

@@ -1,5 +1,5 @@
-// The real window against the member register: every member the interface
-// reaches exists with its type and start value, and every callback function
+// The real window against the member register: every member, private ones
+// included, exists with its type and start value, and every callback function
 // of the root reaches its slot with its arguments.
 #include <gtest/gtest.h>
 
@@ -30,18 +30,10 @@ TEST_F(WindowTest, EveryMemberStartsWithItsRegisterValue) {
   using namespace kelvra::api;  // the register's type names
   const MemberStart members[] = {
 #define KELVRA_UI_START(name, type) {#name, value_text(window->read_member<type>(#name)), value_text(start.name)},
-#define KELVRA_UI_START_None(name, type)
-#define KELVRA_UI_START_Set(name, type) KELVRA_UI_START(name, type)
-#define KELVRA_UI_START_Get(name, type) KELVRA_UI_START(name, type)
-#define KELVRA_UI_START_SetGet(name, type) KELVRA_UI_START(name, type)
 #define KELVRA_WINDOW_PROPERTY(name, type, access, start, area, ...) KELVRA_UI_START(name, type)
-#define KELVRA_WINDOW_PRIVATE(name, type, access, start, area, ...) KELVRA_UI_START_##access(name, type)
+#define KELVRA_WINDOW_PRIVATE(name, type, access, start, area, ...) KELVRA_UI_START(name, type)
 #include "api/window_members.def"
 #undef KELVRA_UI_START
-#undef KELVRA_UI_START_None
-#undef KELVRA_UI_START_Set
-#undef KELVRA_UI_START_Get
-#undef KELVRA_UI_START_SetGet
   };
   for (const MemberStart& member : members) EXPECT_EQ(member.value, member.start) << member.name;
 }

@@ -1,8 +1,9 @@
 // Writes MainRootMembers.qml: the QML base of the window's root with one
-// property per member the MainWindow interface reaches and one function per
-// callback, from the member register, so the real window and the fake cannot
-// drift. Bound properties get their register start value here; MainRoot.qml
-// gives them their bindings.
+// property per register member (public or private, reached by the MainWindow
+// interface or not) and one function per callback, from the member register,
+// so the real window and the fake cannot drift. Bound properties get their
+// register start value here; RootBindings.qml and MainRoot.qml give them
+// their bindings.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,7 +13,6 @@
 
 namespace {
 
-using kelvra::api::MemberAccess;
 using kelvra::api::WindowPropertyInfo;
 
 bool is_row_list(std::string_view type) {
@@ -74,7 +74,6 @@ int main(int argc, char** argv) {
   std::puts("    // The C++ side of the window; null in tests of the markup alone.");
   std::puts("    property QtObject bridge: null\n");
   for (const WindowPropertyInfo& property : kelvra::api::window_properties()) {
-    if (!property.is_public && property.access == MemberAccess::None) continue;
     std::printf("    property %s %.*s: %s\n", qml_type(property.type).c_str(), static_cast<int>(property.name.size()),
                 property.name.data(), qml_start_value(property).c_str());
   }

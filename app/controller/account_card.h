@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "api/main_window.h"
+#include "app/account/account_records.h"
+#include "app/managed/account_window_tasks.h"
+#include "app/store/credentials.h"
+#include "providers/provider_kind.h"
+
+namespace kelvra::app {
+
+// The account card, the price lines and the start button's label, written
+// from an account snapshot (none: signed out). UI thread only.
+
+// What the account card reads besides the snapshot: the access mode
+// (personal keys or the managed service), the meeting service and the
+// stored personal keys.
+struct AccountViewInputs {
+  bool personal = false;
+  providers::ProviderKind service = providers::ProviderKind::DoubaoAst;
+  Credentials keys;
+};
+
+void apply_account_to_window(api::MainWindow& window, const std::optional<account::Profile>& snapshot,
+                             const AccountViewInputs& inputs);
+
+// The price lines, both remaining-time estimates and `balance_insufficient`;
+// the venue page prices the venue service, every other page the meeting
+// service.
+void apply_pricing_to_window(api::MainWindow& window, const std::optional<account::Profile>& snapshot);
+
+// The seam through which the account tasks show an account, reading the
+// inputs at each call.
+managed::AccountViewSeam account_view_seam(std::function<AccountViewInputs()> read_inputs);
+
+// The service a window index names; an index outside the four services
+// names the first.
+providers::ProviderKind service_kind_from_index(int index);
+
+// Doubao, Gemini, OpenAI and Qwen: whether a key is stored.
+api::BoolList configured_key_flags(const Credentials& keys);
+
+// How long the spendable funds last at `micro_per_minute`: "<0.1" for 1 to
+// 5 seconds, else minutes with one decimal ("12.5"); empty for a price of
+// zero or below.
+std::string remaining_time_text(std::int64_t spendable_micro, std::int64_t micro_per_minute);
+
+// A per-minute price: USD as "$" and whole thousandths, cut rather than
+// rounded; any other currency as format_money writes it.
+std::string price_amount_text(std::int64_t micro_per_minute, const std::string& currency);
+
+}  // namespace kelvra::app

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "api/main_window.h"
+#include "app/managed/account_window_tasks.h"
+
+namespace kelvra::app {
+
+// The first step of a start click: writes the click's timing line, then,
+// unless the venue runs or the audio setup is busy, takes the account's
+// start admission for the session commands and prefetches the account on a
+// worker thread. Signed out, without an account service, or when the
+// account changed meanwhile, the admission slot is emptied instead. UI
+// thread only.
+void prepare_meeting_start(api::MainWindow& window, const managed::AccountWindow& account);
+
+}  // namespace kelvra::app

@@ -1,0 +1,102 @@
+#include "app/controller/meeting_start.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "app/managed/start_account_context.h"
+#include "app/managed/tests/account_window_fixture.h"
+
+namespace kelvra::app::managed {
+namespace {
+
+class MeetingStart : public AccountWindowTest {
+ protected:
+  std::shared_ptr<const StartAdmission> slot() const { return account->commands.start_admission->get(); }
+  std::shared_ptr<const StartAdmission> placeholder = std::make_shared<StartAdmission>();
+  log::Capture log;
+};
+
+TEST_F(MeetingStart, ClickLinesCountFromTheFirstClick) {
+  // Each test runs in a process of its own, so this is the run's first
+  // start-timing line.
+  window->state().venue_running = true;
+  const auto before = std::chrono::steady_clock::now();
+  prepare_meeting_start(*window, *account);
+  prepare_meeting_start(*window, *account);
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+  const auto lines = log.matching(log::Stream::Err, "KELVRA_START phase=click mark_ms=");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "KELVRA_START phase=click mark_ms=0");
+  const auto second = std::stoll(lines[1].substr(lines[1].find('=', 20) + 1));
+  EXPECT_LE(second, waited.count());
+  EXPECT_GE(second, 0);
+}
+
+TEST_F(MeetingStart, BusyWindowWritesTheLineOnly) {
+  set_start_admission(account->commands, placeholder);
+  for (int busy = 0; busy < 3; ++busy) {
+    window->state().venue_running = busy == 0;
+    window->state().audio_preparing = busy == 1;
+    window->state().audio_setup_open = busy == 2;
+    prepare_meeting_start(*window, *account);
+    EXPECT_EQ(slot(), placeholder);
+  }
+  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_START phase=click").size(), 3u);
+  EXPECT_EQ(profile_requests(), 0u);
+}
+
+TEST_F(MeetingStart, SignedOutOrSwitchedAccountEmptiesTheSlot) {
+  set_start_admission(account->commands, placeholder);
+  window->state().signed_in = false;
+  prepare_meeting_start(*window, *account);
+  EXPECT_EQ(slot(), nullptr);
+
+  // The window still thinks someone is signed in; the account says otherwise.
+  window->state().signed_in = true;
+  set_start_admission(account->commands, placeholder);
+  sign_out(*service);
+  prepare_meeting_start(*window, *account);
+  EXPECT_EQ(slot(), nullptr);
+
+  // No account service at all.
+  set_start_admission(account->commands, placeholder);
+  account->service.reset();
+  prepare_meeting_start(*window, *account);
+  EXPECT_EQ(slot(), nullptr);
+  EXPECT_EQ(dispatcher->pending(), 0u);
+  EXPECT_EQ(profile_requests(), 0u);
+}
+
+TEST_F(MeetingStart, StoresTheAdmissionAndPrefetchesOnce) {
+  server.reply("GET", "/v1/service-nodes", {200, both_nodes()});
+  serve_probes();
+  window->state().service_index = 4;  // out of range: Doubao
+  window->state().managed_access = true;
+  window->state().node_preference = 0;
+  prepare_meeting_start(*window, *account);
+  auto admission = std::dynamic_pointer_cast<const StartAccountContext>(slot());
+  ASSERT_NE(admission, nullptr);
+  EXPECT_EQ(admission->identity.user_id, "u1");
+  ASSERT_TRUE(run_posts(1));  // the prefetch's end
+  EXPECT_EQ(profile_requests(), 1u);
+  ASSERT_TRUE(admission->filled().has_value());
+  const auto lists = server.requests_for("/v1/service-nodes");
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_NE(lists[0].target.find("provider=doubao"), std::string::npos) << lists[0].target;
+  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_START phase=prefetch elapsed_ms=").size(), 1u);
+}
+
+TEST_F(MeetingStart, ChosenNodeSkipsDiscovery) {
+  window->state().service_index = 3;
+  window->state().managed_access = true;
+  window->state().node_preference = 1;
+  prepare_meeting_start(*window, *account);
+  ASSERT_TRUE(run_posts(1));
+  EXPECT_EQ(profile_requests(), 1u);
+  EXPECT_EQ(node_list_requests(), 0u);
+}
+
+}  // namespace
+}  // namespace kelvra::app::managed

@@ -1,0 +1,72 @@
+#include "app/controller/window_session_reports.h"
+
+#include "app/controller/records_page.h"
+
+namespace kelvra::app {
+namespace {
+
+void rebuild_lists_from(api::MainWindow& window, const std::shared_ptr<SharedSessionHistory>& history) {
+  if (!history) return;
+  auto archive = history->lock_session_history();
+  refresh_records_lists(window, *archive);
+}
+
+}  // namespace
+
+void WindowSessionReports::post(api::UiUpdate update) { api::post_update(*dispatcher_, window_, std::move(update)); }
+
+void WindowSessionReports::show_session_started(GenerationStamp stamp) {
+  post([stamp = std::move(stamp)](api::MainWindow& window) {
+    if (!stamp.is_current() || !window.get_translation_running()) return;
+    window.set_session_clock_running(true);
+    window.set_status_text("会话已开始");
+  });
+}
+
+void WindowSessionReports::show_microphone_status(GenerationStamp stamp, std::string text, float level) {
+  post([stamp = std::move(stamp), text = std::move(text), level](api::MainWindow& window) {
+    // A report that arrives after the stop keeps the stopped values.
+    if (!stamp.is_current() || !window.get_translation_running()) return;
+    window.set_mic_status_text(text);
+    window.set_mic_level(level);
+  });
+}
+
+void WindowSessionReports::stop_on_access_failure(GenerationStamp stamp, std::string text) {
+  post([stamp = std::move(stamp), text = std::move(text)](api::MainWindow& window) {
+    if (!stamp.is_current()) return;
+    window.invoke_stop_translation();
+    window.set_translation_running(false);
+    window.set_status_text("访问校验失败");
+    window.set_notice_text(text);
+  });
+}
+
+void WindowSessionReports::show_connection_failure(GenerationStamp speak, GenerationStamp listen, std::string text,
+                                                   std::shared_ptr<SharedSessionHistory> history) {
+  post([speak = std::move(speak), listen = std::move(listen), text = std::move(text),
+        history = std::move(history)](api::MainWindow& window) {
+    if (!speak.is_current() || !listen.is_current()) return;
+    window.set_translation_running(false);
+    window.set_status_text("连接失败");
+    window.set_notice_text(text);
+    rebuild_lists_from(window, history);
+  });
+}
+
+void WindowSessionReports::show_caption_rows(GenerationStamp stamp, api::CaptionRows rows, api::TextList rows_b,
+                                             std::string update_text) {
+  post([stamp = std::move(stamp), rows = std::move(rows), rows_b = std::move(rows_b),
+        update_text = std::move(update_text)](api::MainWindow& window) {
+    if (!stamp.is_current()) return;
+    window.set_caption_rows(rows);
+    window.set_caption_rows_b(rows_b);
+    window.set_caption_update_text(update_text);
+  });
+}
+
+void WindowSessionReports::refresh_record_lists(std::shared_ptr<SharedSessionHistory> history) {
+  post([history = std::move(history)](api::MainWindow& window) { rebuild_lists_from(window, history); });
+}
+
+}  // namespace kelvra::app

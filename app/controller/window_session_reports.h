@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "api/main_window_weak.h"
+#include "api/ui_dispatcher.h"
+#include "app/session/session_reports.h"
+
+namespace kelvra::app {
+
+// The session's reports as window updates. Each report is posted to the UI
+// thread; there its stamps are compared before the window is touched, so a
+// report of a direction that was stopped or restarted since changes
+// nothing.
+class WindowSessionReports final : public SessionReports {
+ public:
+  WindowSessionReports(std::shared_ptr<api::UiDispatcher> dispatcher, api::MainWindowWeak window)
+      : dispatcher_(std::move(dispatcher)), window_(std::move(window)) {}
+
+  void show_session_started(GenerationStamp stamp) override;
+  void show_microphone_status(GenerationStamp stamp, std::string text, float level) override;
+  void stop_on_access_failure(GenerationStamp stamp, std::string text) override;
+  void show_connection_failure(GenerationStamp speak, GenerationStamp listen, std::string text,
+                               std::shared_ptr<SharedSessionHistory> history) override;
+  void show_caption_rows(GenerationStamp stamp, api::CaptionRows rows, api::TextList rows_b,
+                         std::string update_text) override;
+  void refresh_record_lists(std::shared_ptr<SharedSessionHistory> history) override;
+
+ private:
+  void post(api::UiUpdate update);
+
+  std::shared_ptr<api::UiDispatcher> dispatcher_;
+  api::MainWindowWeak window_;
+};
+
+}  // namespace kelvra::app

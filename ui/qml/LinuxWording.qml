@@ -1,0 +1,163 @@
+pragma Singleton
+import QtQuick
+
+// Texts that the detection, the driver setup and the controller word for a
+// Windows machine (protected key storage, administrator prompts, Device
+// Manager, restarting Windows), with the wording that is true here: the
+// virtual devices are modules of the sound server. The window shows every
+// listed text, in either language, in its form here.
+QtObject {
+    id: wording
+
+    // `from`: the texts as written elsewhere, Chinese and English (null
+    // where one form does not exist); `to`: Chinese and English here.
+    // `within`: the text also appears inside longer texts (a reason after
+    // a label) and is replaced there.
+    readonly property var rows: [
+        {
+            from: ["在此保存的密钥由 Windows DPAPI 加密，不会写入 settings.toml。",
+                   "Keys saved here are encrypted with Windows DPAPI, never written to settings.toml."],
+            to: ["在此保存的密钥写入本机私有文件（权限 0600），不会写入 settings.toml。",
+                 "Keys saved here go to a private local file (mode 0600), never settings.toml."]
+        },
+        {
+            from: ["在此保存的密钥由 Windows DPAPI 加密并绑定当前用户",
+                   "Keys saved here are encrypted with Windows DPAPI and bound to this user"],
+            to: ["在此保存的密钥仅写入本机私有文件（权限 0600）",
+                 "Keys saved here go only to a private local file (mode 0600)"]
+        },
+        {
+            from: ["安装（需要管理员授权）", "Install (requires admin)"],
+            to: ["安装虚拟声卡", "Install virtual devices"]
+        },
+        {
+            from: ["Windows 将请求管理员授权，安装随 Kelvra 提供的 VB-CABLE。系统可能要求重启；不会自动重启电脑。",
+                   "Windows will ask for administrator authorization to install the included VB-CABLE. A restart may be required; Kelvra will not restart your PC automatically."],
+            to: ["Kelvra 将在声音服务器上创建随附的虚拟麦克风，无需管理员授权，也无需重启。",
+                 "Kelvra creates the included virtual microphone on the sound server; no administrator rights or restart needed."]
+        },
+        {
+            from: ["请在 Windows 管理员授权窗口中确认。安装完成后将自动连接音频设备。",
+                   "Confirm the Windows administrator prompt. Audio devices will connect automatically after installation."],
+            to: ["正在声音服务器上创建虚拟声卡，完成后将自动连接音频设备。",
+                 "Creating the virtual devices on the sound server; audio devices then connect automatically."]
+        },
+        {
+            from: ["驱动已安装；请保存工作并重启 Windows 后打开 Kelvra",
+                   "The driver is installed. Save your work and restart Windows before opening Kelvra."],
+            to: ["虚拟声卡已创建；请重新检测音频设备", "The virtual devices were created. Detect the audio devices again."]
+        },
+        {
+            from: ["驱动已安装，但端点尚未就绪；请重启 Windows 后打开 Kelvra",
+                   "The driver is installed but its audio endpoints are not ready. Restart Windows before opening Kelvra."],
+            to: ["虚拟声卡已创建，但设备尚未出现；请重新检测或重启 Kelvra",
+                 "The virtual devices were created but have not appeared yet. Detect again or restart Kelvra."]
+        },
+        {
+            from: ["VB-CABLE 已注册但端点尚未就绪，请重新检测或重启 Windows；不会重复安装", null],
+            to: ["虚拟声卡已创建，但设备尚未出现；请重新检测或重启 Kelvra",
+                 "The virtual devices were created but have not appeared yet. Detect again or restart Kelvra."]
+        },
+        {
+            from: ["驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。",
+                   "Registered, endpoints not ready. Detect again or restart Windows; system capture remains available."],
+            to: ["虚拟声卡已加载，设备尚未就绪。请重新检测或重启 Kelvra；仍可使用系统采集。",
+                 "Loaded, devices not ready. Detect again or restart Kelvra; system capture remains available."]
+        },
+        {
+            from: [null, "Duplicate driver devices; check Device Manager"],
+            to: ["虚拟声卡模块异常；请重新检测或重启声音服务器", "Cable module problem; detect again or restart the sound server"],
+            within: true
+        },
+        {
+            from: [null, "Driver is not started; check Device Manager and restart Windows"],
+            to: ["虚拟声卡模块异常；请重新检测或重启声音服务器", "Cable module problem; detect again or restart the sound server"],
+            within: true
+        },
+        {
+            from: [null, "Ambiguous cable endpoints; check Device Manager"],
+            to: ["虚拟声卡模块异常；请重新检测或重启声音服务器", "Cable module problem; detect again or restart the sound server"],
+            within: true
+        },
+        {
+            from: [null, "Existing VB-CABLE device is not healthy; check Device Manager or restart Windows. No driver was replaced."],
+            to: ["虚拟声卡模块异常；请重新检测或重启声音服务器", "Cable module problem; detect again or restart the sound server"],
+            within: true
+        },
+        {
+            from: ["请在 Windows 隐私设置中允许桌面应用访问麦克风，以翻译你说的话。",
+                   "Allow desktop apps to access the microphone in Windows privacy settings to translate your speech."],
+            to: ["请在声音设置中确认 Kelvra 正在使用你的麦克风，以翻译你说的话。",
+                 "Check in the sound settings that Kelvra uses your microphone, to translate your speech."]
+        },
+        {
+            from: ["请在 Windows 设置中允许桌面应用访问麦克风",
+                   "Allow desktop apps to access the microphone in Windows Settings"],
+            to: ["无法打开声音设置（pavucontrol）", "Cannot open the sound settings (pavucontrol)"]
+        },
+        {
+            from: ["检查 Windows 声音设置", "Check Windows audio settings"],
+            to: ["检查声音设置", "Check sound settings"]
+        },
+        {
+            from: ["打开 Windows 声音设置", "Windows Sound settings"],
+            to: ["打开声音设置", "Sound settings"]
+        },
+        {
+            from: ["音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。",
+                   "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check Windows Sound settings, then retry."],
+            to: ["音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查声音设置后重试。",
+                 "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check the sound settings, then retry."]
+        }
+    ]
+
+    // Listed text -> { row, english }: the row and the language it is in.
+    readonly property var by_text: {
+        const table = new Map()
+        for (const row of rows) {
+            for (let language = 0; language < 2; ++language) {
+                if (row.from[language] !== null)
+                    table.set(row.from[language], { row: row, english: language === 1 })
+            }
+        }
+        return table
+    }
+
+    // `text` in its wording here, in English when `english` is true, in
+    // Chinese when false, and in the language it is written in when
+    // `english` is left out. Unlisted texts come back unchanged.
+    function text(source, english) {
+        if (typeof source !== "string" || source === "")
+            return source
+        const hit = by_text.get(source)
+        if (hit !== undefined)
+            return hit.row.to[wanted(english, hit.english) ? 1 : 0]
+        let result = source
+        for (const row of rows) {
+            if (!row.within)
+                continue
+            for (let language = 0; language < 2; ++language) {
+                const from = row.from[language]
+                if (from !== null && result.includes(from))
+                    result = result.split(from).join(row.to[wanted(english, language === 1) ? 1 : 0])
+            }
+        }
+        return result
+    }
+
+    // A fixed text of a screen, picked by the translation language (Tr.t),
+    // in its wording here.
+    function t(zh, en) {
+        return text(Tr.t(zh, en))
+    }
+
+    // A fixed text of a screen, picked by the interface language flag, in
+    // its wording here.
+    function pick(zh, en, english) {
+        return text(english ? en : zh, english)
+    }
+
+    function wanted(english, written_in_english) {
+        return english === undefined ? written_in_english : english
+    }
+}

@@ -1,0 +1,151 @@
+import QtQuick
+import QtTest
+import Kelvra.Ui
+
+// Texts worded for Windows reach the screen in their wording here, through
+// the run-time translation and from the singleton.
+TestCase {
+    name: "LinuxWording"
+
+    // Gives each text back as written, in whichever language was asked.
+    QtObject {
+        id: identity_translator
+        function translate(text, english) {
+            return text
+        }
+    }
+
+    function cleanup() {
+        Lang.select_language("")
+        RuntimeText.enabled = false
+        RuntimeText.english = false
+        RuntimeText.backend = null
+    }
+
+    // [Windows zh, Windows en, here zh, here en]; null where a form does
+    // not exist.
+    readonly property var cases: [
+        ["在此保存的密钥由 Windows DPAPI 加密，不会写入 settings.toml。",
+         "Keys saved here are encrypted with Windows DPAPI, never written to settings.toml.",
+         "在此保存的密钥写入本机私有文件（权限 0600），不会写入 settings.toml。",
+         "Keys saved here go to a private local file (mode 0600), never settings.toml."],
+        ["在此保存的密钥由 Windows DPAPI 加密并绑定当前用户",
+         "Keys saved here are encrypted with Windows DPAPI and bound to this user",
+         "在此保存的密钥仅写入本机私有文件（权限 0600）",
+         "Keys saved here go only to a private local file (mode 0600)"],
+        ["安装（需要管理员授权）", "Install (requires admin)", "安装虚拟声卡", "Install virtual devices"],
+        ["Windows 将请求管理员授权，安装随 Kelvra 提供的 VB-CABLE。系统可能要求重启；不会自动重启电脑。",
+         "Windows will ask for administrator authorization to install the included VB-CABLE. A restart may be required; Kelvra will not restart your PC automatically.",
+         "Kelvra 将在声音服务器上创建随附的虚拟麦克风，无需管理员授权，也无需重启。",
+         "Kelvra creates the included virtual microphone on the sound server; no administrator rights or restart needed."],
+        ["请在 Windows 管理员授权窗口中确认。安装完成后将自动连接音频设备。",
+         "Confirm the Windows administrator prompt. Audio devices will connect automatically after installation.",
+         "正在声音服务器上创建虚拟声卡，完成后将自动连接音频设备。",
+         "Creating the virtual devices on the sound server; audio devices then connect automatically."],
+        ["驱动已安装；请保存工作并重启 Windows 后打开 Kelvra",
+         "The driver is installed. Save your work and restart Windows before opening Kelvra.",
+         "虚拟声卡已创建；请重新检测音频设备", "The virtual devices were created. Detect the audio devices again."],
+        ["驱动已安装，但端点尚未就绪；请重启 Windows 后打开 Kelvra",
+         "The driver is installed but its audio endpoints are not ready. Restart Windows before opening Kelvra.",
+         "虚拟声卡已创建，但设备尚未出现；请重新检测或重启 Kelvra",
+         "The virtual devices were created but have not appeared yet. Detect again or restart Kelvra."],
+        ["VB-CABLE 已注册但端点尚未就绪，请重新检测或重启 Windows；不会重复安装", null,
+         "虚拟声卡已创建，但设备尚未出现；请重新检测或重启 Kelvra",
+         "The virtual devices were created but have not appeared yet. Detect again or restart Kelvra."],
+        ["驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。",
+         "Registered, endpoints not ready. Detect again or restart Windows; system capture remains available.",
+         "虚拟声卡已加载，设备尚未就绪。请重新检测或重启 Kelvra；仍可使用系统采集。",
+         "Loaded, devices not ready. Detect again or restart Kelvra; system capture remains available."],
+        [null, "Duplicate driver devices; check Device Manager",
+         "虚拟声卡模块异常；请重新检测或重启声音服务器", "Cable module problem; detect again or restart the sound server"],
+        [null, "Driver is not started; check Device Manager and restart Windows",
+         "虚拟声卡模块异常；请重新检测或重启声音服务器", "Cable module problem; detect again or restart the sound server"],
+        [null, "Ambiguous cable endpoints; check Device Manager",
+         "虚拟声卡模块异常；请重新检测或重启声音服务器", "Cable module problem; detect again or restart the sound server"],
+        [null, "Existing VB-CABLE device is not healthy; check Device Manager or restart Windows. No driver was replaced.",
+         "虚拟声卡模块异常；请重新检测或重启声音服务器", "Cable module problem; detect again or restart the sound server"],
+        ["请在 Windows 隐私设置中允许桌面应用访问麦克风，以翻译你说的话。",
+         "Allow desktop apps to access the microphone in Windows privacy settings to translate your speech.",
+         "请在声音设置中确认 Kelvra 正在使用你的麦克风，以翻译你说的话。",
+         "Check in the sound settings that Kelvra uses your microphone, to translate your speech."],
+        ["请在 Windows 设置中允许桌面应用访问麦克风", "Allow desktop apps to access the microphone in Windows Settings",
+         "无法打开声音设置（pavucontrol）", "Cannot open the sound settings (pavucontrol)"],
+        ["检查 Windows 声音设置", "Check Windows audio settings", "检查声音设置", "Check sound settings"],
+        ["打开 Windows 声音设置", "Windows Sound settings", "打开声音设置", "Sound settings"],
+        ["音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。",
+         "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check Windows Sound settings, then retry.",
+         "音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查声音设置后重试。",
+         "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check the sound settings, then retry."],
+    ]
+
+    function test_every_row_from_the_singleton() {
+        compare(LinuxWording.rows.length, cases.length)
+        for (const row of cases) {
+            for (let language = 0; language < 2; ++language) {
+                const source = row[language]
+                if (source === null)
+                    continue
+                compare(LinuxWording.text(source, false), row[2], source)
+                compare(LinuxWording.text(source, true), row[3], source)
+                // Left to itself, a text keeps its own language.
+                compare(LinuxWording.text(source), row[2 + language], source)
+            }
+        }
+    }
+
+    function test_every_row_through_localize_text() {
+        // Translation off: the text comes back in its own language.
+        for (const row of cases) {
+            for (let language = 0; language < 2; ++language) {
+                if (row[language] !== null)
+                    compare(RuntimeText.localize_text(row[language]), row[2 + language], row[language])
+            }
+        }
+        // Translation on: in the language asked for, whatever the
+        // translator left.
+        RuntimeText.backend = identity_translator
+        RuntimeText.enabled = true
+        for (const english of [false, true]) {
+            RuntimeText.english = english
+            for (const row of cases) {
+                for (let language = 0; language < 2; ++language) {
+                    if (row[language] !== null)
+                        compare(RuntimeText.localize_text(row[language]), row[english ? 3 : 2], row[language])
+                }
+            }
+        }
+    }
+
+    function test_screens_take_static_texts_from_the_singleton() {
+        compare(LinuxWording.t("检查 Windows 声音设置", "Check Windows audio settings"), "检查声音设置")
+        compare(LinuxWording.pick("打开 Windows 声音设置", "Windows Sound settings", true), "Sound settings")
+        Lang.select_language("en")
+        compare(LinuxWording.t("安装（需要管理员授权）", "Install (requires admin)"), "Install virtual devices")
+        compare(LinuxWording.t("取消", "Cancel"), "Cancel")
+    }
+
+    function test_unlisted_texts_stay() {
+        for (const text of ["Windows 音频路由已就绪", "", "检查 Windows 声音设置 ", "Check windows audio settings"])
+            compare(LinuxWording.text(text, true), text)
+        compare(RuntimeText.localize_text("Windows 音频路由已就绪"), "Windows 音频路由已就绪")
+    }
+
+    function test_reasons_inside_longer_texts() {
+        compare(RuntimeText.localize_text("需要检查: Duplicate driver devices; check Device Manager"),
+                "需要检查: Cable module problem; detect again or restart the sound server")
+        compare(LinuxWording.text("VB-CABLE 异常：Ambiguous cable endpoints; check Device Manager；请在设备管理器检查，不会覆盖现有驱动", false),
+                "VB-CABLE 异常：虚拟声卡模块异常；请重新检测或重启声音服务器；请在设备管理器检查，不会覆盖现有驱动")
+    }
+
+    function test_no_text_here_names_windows_only_things() {
+        for (const row of LinuxWording.rows) {
+            for (const text of row.to) {
+                verify(!text.includes("DPAPI"), text)
+                verify(!/restart Windows|重启 Windows/i.test(text), text)
+                // Only to say that no administrator is needed.
+                verify(!text.replace("无需管理员授权", "").includes("管理员"), text)
+                verify(!text.replace("no administrator rights", "").includes("administrator"), text)
+            }
+        }
+    }
+}
