@@ -16,6 +16,19 @@ function(kelvra_add_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# Test files that give a helper in their unnamed namespace the name of one in
+# another file of their executable: a unity batch would see both, so each of
+# these is compiled on its own.
+set(kelvra_tests_compiled_alone
+    app/account/signin/tests/login_callback_test.cpp
+    audio/tests/speak_monitor_test.cpp
+    base/tests/select_test.cpp
+    platform/tests/device/endpoint_format_control_contract_test.cpp
+    providers/tests/doubao_session_test.cpp
+    providers/tests/json_socket_tasks_test.cpp
+    providers/tests/openai_session_test.cpp
+    providers/tests/qwen_session_test.cpp)
+
 # kelvra_add_tests(<name> [DIR <dir>] [DEPS <targets...>] [LABELS <labels...>]
 #                  [FIXTURES <fixtures...>])
 # Builds every *_test.cpp of DIR (default tests/) into one GoogleTest
@@ -34,6 +47,16 @@ function(kelvra_add_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  kelvra_test_code(${name})
+  # A few test files per translation unit: each file alone compiled the same
+  # GoogleTest, Asio and coroutine code again.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  foreach(source ${sources})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    if(relative IN_LIST kelvra_tests_compiled_alone)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   set(properties TIMEOUT 300)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
@@ -78,4 +101,18 @@ function(kelvra_quiet_coroutine_warnings)
                                                $<$<CXX_COMPILER_ID:GNU>:-Wno-mismatched-new-delete>)
     endif()
   endforeach()
+endfunction()
+
+# kelvra_test_code(<targets...>)
+# Code that only tests build (the tests, their peers and fakes) is compiled
+# without optimisation in the sanitizer build: AddressSanitizer and the
+# undefined-behaviour checks stay on, every memory access is checked, and
+# such a file compiles in about half of the time. The code under test keeps
+# the build's level.
+function(kelvra_test_code)
+  if(KELVRA_SANITIZE)
+    foreach(target ${ARGN})
+      target_compile_options(${target} PRIVATE -O0)
+    endforeach()
+  endif()
 endfunction()

@@ -15,6 +15,7 @@
 
 #include "base/result.h"
 #include "net/maybe_tls_stream.h"
+#include "net/stream_operations.h"
 
 namespace kelvra::net {
 

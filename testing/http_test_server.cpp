@@ -11,6 +11,7 @@
 
 #include "net/header_fields.h"
 #include "net/maybe_tls_stream.h"
+#include "net/stream_operations.h"
 #include "testing/test_certificates.h"
 
 namespace kelvra::testing {

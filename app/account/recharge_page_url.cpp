@@ -20,6 +20,20 @@ Failure<Error> address_invalid() { return fail(ErrorKind::InvalidInput, texts::r
 
 bool loopback_host(std::string_view host) { return host == "127.0.0.1" || host == "[::1]"; }
 
+// "scheme://host[:port]" of the account service, or nothing when pages on
+// it must not be opened.
+std::optional<std::string> page_origin(boost::urls::url_view base_url) {
+  boost::urls::url url(base_url);
+  url.normalize_scheme();
+  url.normalize_authority();
+  const bool https = url.scheme() == "https";
+  if (!https && !(url.scheme() == "http" && loopback_host(url.encoded_host()))) return std::nullopt;
+  if (url.has_userinfo() || url.encoded_host().empty()) return std::nullopt;
+  return origin_serialization(url_origin(url));
+}
+
+Failure<Error> page_address_invalid() { return fail(ErrorKind::InvalidInput, "服务网页地址无效"); }
+
 }  // namespace
 
 bool valid_recharge_intent(std::string_view intent) {
@@ -66,6 +80,21 @@ Result<std::string> recharge_page_url(std::string_view link, boost::urls::url_vi
   written += recharge_path;
   if (url.has_query()) written += "?" + std::string(url.encoded_query());
   return written;
+}
+
+Result<std::string> api_keys_guide_url(boost::urls::url_view base_url, bool english,
+                                       std::optional<std::string_view> section) {
+  const std::optional<std::string> origin = page_origin(base_url);
+  if (!origin) return page_address_invalid();
+  std::string written = *origin + "/guides/api-keys?lang=" + (english ? "en" : "zh");
+  if (section) written += "#" + std::string(*section);
+  return written;
+}
+
+Result<std::string> account_usage_url(boost::urls::url_view base_url) {
+  const std::optional<std::string> origin = page_origin(base_url);
+  if (!origin) return page_address_invalid();
+  return *origin + "/account/usage";
 }
 
 }  // namespace kelvra::app::account

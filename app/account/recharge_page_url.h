@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,16 @@ bool valid_recharge_intent(std::string_view intent);
 // else is "充值网页地址无效". Returns the address in normalised form
 // (scheme and host in lower case, no default port).
 Result<std::string> recharge_page_url(std::string_view link, boost::urls::url_view base_url, bool intent_required);
+
+// The API-key guide on the account service's own origin (https, or http on
+// 127.0.0.1 or [::1], no user name or password): "/guides/api-keys" with
+// `lang` "en" or "zh" and the service's section as fragment. Anything else
+// is "服务网页地址无效".
+Result<std::string> api_keys_guide_url(boost::urls::url_view base_url, bool english,
+                                       std::optional<std::string_view> section);
+
+// The usage page "/account/usage" on the account service's own origin,
+// checked as for the guide.
+Result<std::string> account_usage_url(boost::urls::url_view base_url);
 
 }  // namespace kelvra::app::account

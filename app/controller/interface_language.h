@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "api/main_window.h"
+#include "app/history/session_archive.h"
+#include "app/window_start_values.h"
+#include "app/workers/shared_settings.h"
+
+namespace kelvra::app {
+
+// What switching the interface language reaches besides the window.
+struct InterfaceLanguageInputs {
+  std::shared_ptr<SharedSettings> settings;
+  SelectTranslationLanguage select_translation_language;
+  // Rewrites the device pickers and the meeting device labels in the
+  // given language.
+  std::function<void(api::MainWindow&, bool english)> rebuild_device_texts;
+  std::shared_ptr<SharedSessionHistory> history;  // none: no records to rebuild
+};
+
+// Switches the toolkit's catalogue, saves the choice (a failure is logged,
+// the choice stays for this run) and writes again the texts the program
+// put into the window: pickers, meeting labels, the running meeting's
+// captions and the selected record. `ui_english` is the window's own.
+// UI thread. Lock order: settings, then the device texts, then history.
+void change_interface_language(api::MainWindow& window, const InterfaceLanguageInputs& inputs, bool english);
+
+// The captions of the active meeting record, as the caption list shows
+// them.
+void show_active_meeting_captions(api::MainWindow& window, const SessionArchive& archive);
+
+}  // namespace kelvra::app

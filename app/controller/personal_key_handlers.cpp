@@ -1,0 +1,69 @@
+#include "app/controller/personal_key_handlers.h"
+
+#include <optional>
+
+#include "app/controller/account_card.h"
+#include "base/log.h"
+#include "base/unicode.h"
+
+namespace kelvra::app {
+
+namespace {
+
+template <class Keys>
+std::optional<std::string>& key_field(Keys& keys, int service) {
+  switch (service) {
+    case 0: return keys.doubao;
+    case 1: return keys.gemini;
+    case 2: return keys.openai;
+    default: return keys.qwen;
+  }
+}
+
+}  // namespace
+
+void save_personal_key(api::MainWindow& window, const ServiceChoiceState& state, int service,
+                       const std::string& key) {
+  if (service < 0 || service > 3) {
+    window.set_key_save_state(0);
+    return;
+  }
+  StoredCredentials& stored = *state.stored_credentials;
+  if (!stored.readable) {
+    window.set_key_save_state(3);
+    window.set_notice_text("凭据文件读取失败，未写入新密钥");
+    return;
+  }
+
+  const std::string_view trimmed = trim_unicode_white_space(key);
+  const std::optional<std::string> new_key =
+      trimmed.empty() ? std::nullopt : std::optional<std::string>(std::string(trimmed));
+
+  bool saved_ok = false;
+  {
+    std::lock_guard lock(stored.mutex);
+    key_field(stored.credentials, service) = new_key;
+    // The error text of the store never holds a key.
+    if (Status saved = stored.save(stored.credentials); saved)
+      saved_ok = true;
+    else
+      log::failure("KELVRA_CREDENTIALS save failed: {}", saved.error().user_text);
+  }
+  const providers::EnvProviderKeys keys = state.active_keys->with([&](providers::EnvProviderKeys& active) {
+    key_field(active, service) = new_key;
+    return active;
+  });
+  window.set_api_key_rows(configured_key_flags(Credentials{keys.doubao, keys.gemini, keys.openai, keys.qwen}));
+  window.set_key_save_state(saved_ok ? 1 : 2);
+
+  if (service == window.get_service_index()) {
+    window.set_personal_key_configured(new_key.has_value());
+    window.set_personal_key_status(!new_key  ? "未配置密钥"
+                                   : saved_ok ? "已保存到本机文件"
+                                              : "仅本次运行可用 · 保存失败");
+  }
+  // The card shows the service in use, whichever key was saved.
+  refresh_account_view(window, state, state.selected_service->get());
+}
+
+}  // namespace kelvra::app

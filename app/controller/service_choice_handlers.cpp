@@ -1,0 +1,157 @@
+#include "app/controller/service_choice_handlers.h"
+
+#include <array>
+
+#include "api/qwen_workspace.h"
+#include "app/controller/account_card.h"
+#include "base/log.h"
+#include "base/unicode.h"
+
+namespace kelvra::app {
+
+namespace {
+
+constexpr std::array<const char*, 4> service_names = {"doubao", "gemini", "openai", "qwen"};
+constexpr const char* stop_first_notice = "先停止翻译，再切换服务方式";
+constexpr const char* settings_save_failed = "KELVRA_SETTINGS save failed: ";
+
+bool session_running(const api::MainWindow& window) {
+  return window.get_translation_running() || window.get_venue_running();
+}
+
+bool holds_key(const providers::EnvProviderKeys& keys, int service) {
+  switch (service) {
+    case 0: return keys.doubao.has_value();
+    case 1: return keys.gemini.has_value();
+    case 2: return keys.openai.has_value();
+    case 3: return keys.qwen.has_value();
+    default: return false;
+  }
+}
+
+Credentials keys_as_credentials(const providers::EnvProviderKeys& keys) {
+  return Credentials{keys.doubao, keys.gemini, keys.openai, keys.qwen};
+}
+
+std::optional<account::Profile> snapshot(const ServiceChoiceState& state) {
+  return state.account_snapshot ? state.account_snapshot() : std::nullopt;
+}
+
+void stop_both(const SessionCommands& commands) {
+  dispatch_with_new_generation(commands, SessionCommand::stop(api::MeetingDirection::Speak));
+  dispatch_with_new_generation(commands, SessionCommand::stop(api::MeetingDirection::Listen));
+}
+
+}  // namespace
+
+std::string service_setting_name(int service) {
+  return service >= 0 && service < 4 ? service_names[static_cast<std::size_t>(service)] : service_names[0];
+}
+
+void refresh_account_view(api::MainWindow& window, const ServiceChoiceState& state, int service) {
+  AccountViewInputs inputs;
+  inputs.personal = state.personal_key_mode->get();
+  inputs.service = service_kind_from_index(service);
+  inputs.keys = keys_as_credentials(state.active_keys->get());
+  apply_account_to_window(window, snapshot(state), inputs);
+}
+
+void change_service(api::MainWindow& window, const ServiceChoiceState& state, int service) {
+  const int current = state.selected_service->get();
+  const char* refusal = nullptr;
+  if (service != 0 && service != 3)
+    refusal = "服务暂未开放";
+  else if (!snapshot(state))
+    refusal = "需要登录";
+  else if (session_running(window))
+    refusal = stop_first_notice;
+  if (refusal) {
+    window.set_service_index(current);
+    window.set_notice_text(refusal);
+    return;
+  }
+
+  state.pending_starts->fill(PendingStart{});
+  state.selected_service->set(service);
+  {
+    std::lock_guard lock(state.settings->mutex);
+    state.settings->settings.provider = service_setting_name(service);
+    // The new service stays in use for this run even when it cannot be saved.
+    if (Status saved = state.settings->save(state.settings->settings); !saved)
+      log::failure("{}{}", settings_save_failed, saved.error().user_text);
+  }
+  stop_both(state.session_commands);
+  window.set_translation_running(false);
+  window.set_notice_text("");
+  window.set_personal_key_status(holds_key(state.active_keys->get(), service) ? "已配置密钥" : "未配置密钥");
+  refresh_account_view(window, state, service);
+  window.set_status_text("配置已更改");
+}
+
+void change_billing_mode(api::MainWindow& window, const ServiceChoiceState& state, bool managed) {
+  if (session_running(window)) {
+    window.set_notice_text(stop_first_notice);
+    return;
+  }
+  {
+    std::lock_guard lock(state.settings->mutex);
+    Settings copy = state.settings->settings;
+    copy.access_mode = managed ? "managed" : "personal_key";
+    copy.access_mode_user_selected = true;
+    if (Status saved = state.settings->save(copy); !saved) {
+      window.set_notice_text("保存设置失败：" + saved.error().user_text);
+      return;
+    }
+    state.settings->settings = std::move(copy);
+  }
+  state.personal_key_mode->set(!managed);
+  stop_both(state.session_commands);
+  window.set_translation_running(false);
+  refresh_account_view(window, state, state.selected_service->get());
+}
+
+void change_node_preference(api::MainWindow& window, const ServiceChoiceState& state, int preference) {
+  if (session_running(window) || preference < 0 || preference > 2) return;
+  std::lock_guard lock(state.settings->mutex);
+  const NodePreference old = state.settings->settings.translation_node;
+  state.settings->settings.translation_node = static_cast<NodePreference>(preference);
+  if (Status saved = state.settings->save(state.settings->settings); !saved) {
+    state.settings->settings.translation_node = old;
+    window.set_node_preference(static_cast<int>(old));
+    window.set_notice_text("节点设置保存失败：" + saved.error().user_text);
+  }
+}
+
+void save_workspace_id(api::MainWindow& window, const ServiceChoiceState& state, const std::string& text) {
+  std::string id;
+  if (!trim_unicode_white_space(text).empty()) {
+    std::optional<std::string> normalized = api::normalize_qwen_workspace_id(text);
+    if (!normalized) {
+      window.set_workspace_id_status(1);
+      return;
+    }
+    id = std::move(*normalized);
+  }
+  {
+    std::lock_guard lock(state.settings->mutex);
+    Settings copy = state.settings->settings;
+    copy.qwen_workspace_id = id;
+    if (Status saved = state.settings->save(copy); !saved) {
+      log::failure("{}{}", settings_save_failed, saved.error().user_text);
+      window.set_workspace_id_status(2);
+      return;
+    }
+    state.settings->settings = std::move(copy);
+  }
+  state.active_keys->with([&](providers::EnvProviderKeys& keys) {
+    keys.qwen_workspace_id = id.empty() ? std::nullopt : std::optional<std::string>(id);
+  });
+  window.set_workspace_id_status(0);
+  window.set_qwen_workspace_id_text(id);
+}
+
+std::string normalize_workspace_id(const std::string& text) {
+  return api::normalize_qwen_workspace_id(text).value_or(std::string());
+}
+
+}  // namespace kelvra::app

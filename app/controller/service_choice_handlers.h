@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "api/main_window.h"
+#include "app/account/account_records.h"
+#include "app/session/guarded.h"
+#include "app/session/session_commands.h"
+#include "app/store/credentials.h"
+#include "app/workers/shared_settings.h"
+#include "base/result.h"
+#include "providers/provider_factory.h"
+
+namespace kelvra::app {
+
+// The signed-in account, or none; an empty function stands for no account
+// service configured.
+using AccountSnapshot = std::function<std::optional<account::Profile>()>;
+
+// The personal keys as written to the credential store, behind their own
+// lock. `readable` is false when the store could not be read at start; then
+// nothing is ever written over it.
+struct StoredCredentials {
+  std::mutex mutex;
+  Credentials credentials;
+  std::function<Status(const Credentials&)> save;
+  bool readable = true;
+};
+
+// What the service, billing and key handlers share with the session loop
+// and the rest of the window. UI thread only; each record is changed under
+// its own lock because the session loop and workers read them.
+struct ServiceChoiceState {
+  std::shared_ptr<SharedSettings> settings;
+  std::shared_ptr<Guarded<int>> selected_service;  // index of the service new sessions use
+  std::shared_ptr<Guarded<bool>> personal_key_mode;
+  std::shared_ptr<Guarded<providers::EnvProviderKeys>> active_keys;  // a key whose save failed stays here
+  std::shared_ptr<StoredCredentials> stored_credentials;
+  std::shared_ptr<PendingStarts> pending_starts;
+  SessionCommands session_commands;
+  AccountSnapshot account_snapshot;
+};
+
+// The meeting service: only Doubao and Qwen, only for a signed-in account,
+// never while a session runs. Accepting it stops both directions.
+void change_service(api::MainWindow& window, const ServiceChoiceState& state, int service);
+
+// Managed service (true) or personal keys; the settings change only when
+// saved.
+void change_billing_mode(api::MainWindow& window, const ServiceChoiceState& state, bool managed);
+
+// Auto, Shanghai or Singapore; a failed save puts the old node back.
+void change_node_preference(api::MainWindow& window, const ServiceChoiceState& state, int preference);
+
+// Stores the Qwen workspace ID; empty text clears it.
+void save_workspace_id(api::MainWindow& window, const ServiceChoiceState& state, const std::string& text);
+
+// The normalised workspace ID, or "" when the text is none.
+std::string normalize_workspace_id(const std::string& text);
+
+// Shows the account card for the current access mode and `service`.
+void refresh_account_view(api::MainWindow& window, const ServiceChoiceState& state, int service);
+
+// The settings value `provider` of a service index.
+std::string service_setting_name(int service);
+
+}  // namespace kelvra::app

@@ -1,0 +1,94 @@
+#include "app/controller/interface_language.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/store/settings_store.h"
+#include "base/environment.h"
+#include "base/log.h"
+#include "testing/temporary_folder.h"
+#include "testing/window/fake_main_window.h"
+
+namespace kelvra::app {
+namespace {
+
+// Settings in a fresh data folder, a closed record and a running meeting
+// record in the history, and every catalogue and device rebuild recorded.
+class InterfaceLanguageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    environment.set("APPDATA", folder.path().string());
+    settings->save = [this](const Settings& record) { return store.save_settings(record); };
+    inputs.settings = settings;
+    inputs.select_translation_language = [this](std::string_view name) -> Status {
+      catalogues.emplace_back(name);
+      if (catalogue_fails) return fail(ErrorKind::Io, "no catalogue");
+      return {};
+    };
+    inputs.rebuild_device_texts = [this](api::MainWindow&, bool english) { device_rebuilds.push_back(english); };
+
+    auto archive = SessionArchive::load(folder.path() / "history").value();
+    ASSERT_TRUE(archive.begin_history_record("p", "zh-en", "zh", "en").ok());
+    ASSERT_TRUE(archive.record_caption(std::vector<CaptionRow>{{"旧的", "old", true}}).ok());
+    ASSERT_TRUE(archive.close_active_session().ok());
+    closed_id = archive.sessions().front().id;
+    ASSERT_TRUE(archive.begin_history_record("p", "zh-en", "zh", "en").ok());
+    ASSERT_TRUE(archive.record_caption(captions).ok());
+    inputs.history = std::make_shared<SharedSessionHistory>(std::move(archive));
+  }
+
+  kelvra::testing::TemporaryFolder folder;
+  FakeEnvironment environment;
+  SettingsStore store{environment};
+  std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
+  InterfaceLanguageInputs inputs;
+  std::vector<std::string> catalogues;
+  std::vector<bool> device_rebuilds;
+  bool catalogue_fails = false;
+  std::string closed_id;
+  const std::vector<CaptionRow> captions = {{"你好。", "Hello.", true}, {"Fine.", "很好。", false}};
+  std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
+  log::Capture log;
+};
+
+TEST_F(InterfaceLanguageTest, SwitchesTheCatalogueSavesAndRebuildsTheTexts) {
+  settings->settings.ui_language = "zh";
+  window->state().ui_english = true;
+  window->state().selected_record_id = closed_id;
+  change_interface_language(*window, inputs, true);
+  EXPECT_EQ(catalogues, std::vector<std::string>{"en"});
+  EXPECT_EQ(store.load_settings().ui_language, "en");
+  EXPECT_EQ(device_rebuilds, std::vector<bool>{true});
+  EXPECT_EQ(window->state().caption_rows, captions);
+  EXPECT_EQ(window->state().caption_rows_b.size(), captions.size());
+  EXPECT_EQ(window->state().record_transcript.size(), 1u);
+  EXPECT_FALSE(window->state().record_title.empty());
+
+  window->state().ui_english = false;
+  window->state().selected_record_id = "";
+  window->clear_record();
+  change_interface_language(*window, inputs, false);
+  EXPECT_EQ(catalogues, (std::vector<std::string>{"en", ""}));
+  EXPECT_EQ(store.load_settings().ui_language, "zh");
+  EXPECT_EQ(device_rebuilds, (std::vector<bool>{true, false}));
+  for (const std::string& entry : window->record()) EXPECT_FALSE(entry.starts_with("record_title=")) << entry;
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(InterfaceLanguageTest, FailuresAreLoggedAndTheChoiceKept) {
+  catalogue_fails = true;
+  std::filesystem::create_directories(folder.path() / "Kelvra" / "settings.toml" / "blocked");
+  change_interface_language(*window, inputs, false);
+  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_UI translation switch failed: no catalogue").size(), 1u);
+  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_SETTINGS language save failed: ").size(), 1u);
+  EXPECT_EQ(settings->settings.ui_language, "zh");
+  EXPECT_EQ(device_rebuilds, std::vector<bool>{false});
+  EXPECT_EQ(window->state().caption_rows, captions);
+}
+
+}  // namespace
+}  // namespace kelvra::app

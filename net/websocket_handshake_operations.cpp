@@ -1,0 +1,3 @@
+#include "net/stream_operations.h"
+
+KELVRA_WEBSOCKET_HANDSHAKE_OPERATIONS()
