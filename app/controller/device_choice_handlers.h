@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+
+#include "api/main_window.h"
+#include "api/main_window_weak.h"
+#include "app/controller/audio_route_state.h"
+#include "app/session/session_commands.h"
+#include "app/store/settings_store.h"
+#include "app/workers/audio_catalog.h"
+#include "app/workers/shared_settings.h"
+#include "app/workers/source_control.h"
+#include "audio-routing/audio_controller_registry.h"
+#include "audio-routing/microphone_follower.h"
+#include "audio-routing/output_follower.h"
+
+namespace kelvra::app {
+
+// What the meeting device pickers' handlers reach. The long-lived audio
+// threads are absent (null) when they could not be started; the handlers
+// then show that instead. Everything referenced outlives the handlers.
+struct DeviceChoiceContext {
+  api::MainWindowWeak window;
+  std::shared_ptr<AudioRouteState> state;
+  SharedSettings& settings;
+  SettingsStore& store;
+  audio_routing::AudioControllerRegistry& controllers;  // for the meeting device labels
+  SessionCommands commands;                             // queue B and the Stop of Listen
+  PendingStarts& pending;
+  audio_routing::MicrophoneFollower* microphone = nullptr;
+  audio_routing::OutputFollower* output = nullptr;
+  SourceControlHandle* source_control = nullptr;
+  AudioCatalogWorker* catalog = nullptr;
+};
+
+inline constexpr std::string_view microphone_worker_missing_text = "麦克风工作线程不可用";
+inline constexpr std::string_view output_worker_missing_text = "译声输出工作线程不可用";
+inline constexpr std::string_view source_worker_missing_text = "对方来源工作线程不可用";
+inline constexpr std::string_view catalog_worker_missing_text = "音频列表工作线程不可用";
+
+// The handlers of the meeting device pickers. Each acts on the UI thread
+// while the window lives, except where noted. A choice reaches its audio
+// thread at once, is stored in the settings (a failed save is logged and
+// never undoes the choice) and then shown. Choosing the row already in use,
+// or a row that does not exist, changes nothing.
+
+// Clamps to 0..100 and applies it to the translated audio at once; the
+// volume is saved whether or not the window still exists.
+void change_speaker_volume(const DeviceChoiceContext& context, int percent);
+// Moves the translated audio to another output; it counts as not playing
+// until the output follower plays there.
+void change_playback_device(const DeviceChoiceContext& context, int row);
+// Switches the followed microphone: while a meeting runs the follower
+// captures the new device, else nothing (the choice is only stored).
+void change_microphone(const DeviceChoiceContext& context, int row);
+// Stops Listen and hands the new source to the source control; while a
+// meeting runs, Listen starts again once its inputs are ready.
+void connect_listen_source(const DeviceChoiceContext& context, int row);
+// Switches the other side from the meeting bus to the whole system while
+// nothing runs or prepares.
+void select_listen_source(const DeviceChoiceContext& context);
+// Asks the catalog worker for new device lists (asked even when the window
+// is gone); the rows follow when the answer is drained.
+void refresh_audio_devices(const DeviceChoiceContext& context);
+
+// Installs the six handlers on the window. `context` lives as long as they.
+void install_device_choice_handlers(api::MainWindow& window, const DeviceChoiceContext& context);
+
+}  // namespace kelvra::app
