@@ -22,6 +22,10 @@ endfunction()
 set(kelvra_tests_compiled_alone
     app/account/signin/tests/login_callback_test.cpp
     audio/tests/speak_monitor_test.cpp
+    # Coroutine frames of a header template holding these files' local types
+    # (-Wsubobject-linkage once the file is included into a batch).
+    audio/tests/playback_forwarder_test.cpp
+    audio/tests/playback_worker_test.cpp
     base/tests/select_test.cpp
     platform/tests/device/endpoint_format_control_contract_test.cpp
     providers/tests/doubao_session_test.cpp

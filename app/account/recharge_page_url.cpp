@@ -92,8 +92,14 @@ Result<std::string> api_keys_guide_url(boost::urls::url_view base_url, bool engl
                                        std::optional<std::string_view> section) {
   const std::optional<std::string> origin = page_origin(base_url);
   if (!origin) return page_address_invalid();
-  std::string written = *origin + "/guides/api-keys?lang=" + (english ? "en" : "zh");
-  if (section) written += "#" + std::string(*section);
+  // Appends: GCC 12 misreads the chained concatenation as an overlapping copy.
+  std::string written = *origin;
+  written += "/guides/api-keys?lang=";
+  written += english ? "en" : "zh";
+  if (section) {
+    written += '#';
+    written += *section;
+  }
   return written;
 }
 

@@ -85,6 +85,12 @@ TEST_F(AccountCard, SignedInCardAndWalletTexts) {
   EXPECT_EQ(state().price_detail_text, "cny-v3");
 }
 
+// GCC 12 at -O2 takes the optional keys of the case table for uninitialized
+// when the table is destroyed (-Wmaybe-uninitialized); every case is fully built.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 TEST_F(AccountCard, StartLabelFollowsServiceKeysAndFunds) {
   struct Case {
     const char* name;
@@ -126,6 +132,9 @@ TEST_F(AccountCard, StartLabelFollowsServiceKeysAndFunds) {
     EXPECT_EQ(state().balance_insufficient, c.insufficient) << c.name;
   }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST_F(AccountCard, AnotherUserClearsTheRechargeLink) {
   show(doubao_profile(550'000));
