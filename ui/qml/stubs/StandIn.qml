@@ -1,17 +1,22 @@
 import QtQuick
 
-// What a layer shows until its screen is built: a scrim over the layers
-// below and a card with the screen's name, so a shot shows which layers
-// are up and in which order.
+// What a layer shows until its screen is built: a light veil over the
+// layers below and a card with the screen's name. The cards cascade by
+// layer, so a shot of several layers shows each and their order.
 Rectangle {
     id: stand_in
 
     property string label
+    // The layer's place among the window's layers.
+    readonly property int layer_index: parent && parent.parent
+        ? Array.prototype.indexOf.call(parent.parent.children, parent) : 0
 
-    color: Theme.scrim
+    color: Theme.tint_light
 
     Rectangle {
-        anchors.centerIn: parent
+        objectName: "card"
+        x: 48 + stand_in.layer_index * 40
+        y: 96 + stand_in.layer_index * 28
         width: name_text.implicitWidth + 48
         height: name_text.implicitHeight + 32
         radius: Theme.radius_medium
