@@ -161,6 +161,7 @@ RootBindings {
         id: content_key_scope
         objectName: "content_key_scope"
         anchors.fill: parent
+        activeFocusOnTab: true
 
         Shortcut {
             id: escape_shortcut

@@ -8,10 +8,17 @@ Rectangle {
 
     property string label
     // The layer's place among the window's layers.
-    readonly property int layer_index: parent && parent.parent
-        ? Array.prototype.indexOf.call(parent.parent.children, parent) : 0
+    readonly property int layer_index: parent && parent.parent ? index_of(parent.parent.children, parent) : 0
 
     color: Theme.tint_light
+
+    function index_of(items, item) {
+        for (let i = 0; i < items.length; ++i) {
+            if (items[i] === item)
+                return i
+        }
+        return 0
+    }
 
     Rectangle {
         objectName: "card"
