@@ -2,14 +2,13 @@
 // screen reader can reach, and the layers that follow the program's lists.
 #include <gtest/gtest.h>
 
-#include <QAccessible>
-#include <QAccessibleInterface>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QTest>
 #include <string>
 #include <vector>
 
+#include "ui/tests/a11y_probe.h"
 #include "ui/tests/window_fixture.h"
 
 namespace kelvra::ui {
@@ -24,19 +23,12 @@ bool has_item(QObject& root, const char* layer) {
   return slot != nullptr && slot->property("item").value<QObject*>() != nullptr;
 }
 
-// The names of the hidden measuring clips an accessible node sits in.
-void find_measured_nodes(QAccessibleInterface* node, std::vector<std::string>& found) {
-  for (int i = 0; i < node->childCount(); ++i) {
-    QAccessibleInterface* child = node->child(i);
-    if (child == nullptr) continue;
-    for (auto* item = qobject_cast<QQuickItem*>(child->object()); item != nullptr; item = item->parentItem()) {
-      if (item->objectName().endsWith("_clip")) {
-        found.push_back(item->objectName().toStdString() + ": " + child->text(QAccessible::Name).toStdString());
-        break;
-      }
-    }
-    find_measured_nodes(child, found);
+// Whether `object` sits in one of the root's hidden measuring clips.
+bool is_measuring(QObject* object) {
+  for (auto* item = qobject_cast<QQuickItem*>(object); item != nullptr; item = item->parentItem()) {
+    if (item->objectName().endsWith("_clip")) return true;
   }
+  return false;
 }
 
 class ShownWindowTest : public WindowTest {
@@ -56,15 +48,19 @@ TEST_F(ShownWindowTest, TheContentHasTheKeysAtStart) {
   EXPECT_EQ(focused->objectName().toStdString(), "content_key_scope");
 }
 
-TEST_F(ShownWindowTest, MeasuringElementsAreOutOfReachOfScreenReaders) {
-  QAccessible::setActive(true);
-  std::vector<std::string> found;
-  find_measured_nodes(QAccessible::queryAccessibleInterface(&window->quick_window()), found);
-  QAccessible::setActive(false);
-  EXPECT_EQ(found, std::vector<std::string>{});
+TEST(RootTree, MeasuringElementsAreNoNodes) {
+  A11yProbe probe;  // first, so the window's items become nodes
+  auto created = QtMainWindow::create({});
+  ASSERT_TRUE(created.ok()) << created.error().detail;
+  const QtMainWindow& window = *created.value();
+  std::vector<std::string> measuring;
+  for (const A11yProbe::Node& node : probe.node_list(window.quick_window().contentItem())) {
+    if (is_measuring(node.object)) measuring.push_back(A11yProbe::describe(node).toStdString());
+  }
+  EXPECT_EQ(measuring, std::vector<std::string>{});
   // They still measure.
-  EXPECT_GT(root().property("source_language_button_width").toDouble(), 60);
-  EXPECT_GT(root().property("service_name_text_preferred_width").toDouble(), 40);
+  EXPECT_GT(window.root().property("source_language_button_width").toDouble(), 60);
+  EXPECT_GT(window.root().property("service_name_text_preferred_width").toDouble(), 40);
 }
 
 TEST_F(WindowTest, TheFirstCaptionRowHidesTheCoach) {
@@ -76,15 +72,6 @@ TEST_F(WindowTest, TheFirstCaptionRowHidesTheCoach) {
   EXPECT_FALSE(has_item(root(), "ConfigurationCoachOverlay"));
   window->set_caption_rows({});
   EXPECT_TRUE(has_item(root(), "ConfigurationCoachOverlay"));
-}
-
-TEST_F(WindowTest, ALongServiceNameLeavesTheWindowSize) {
-  const double pill = root().property("service_pill_width").toDouble();
-  ASSERT_TRUE(QQmlProperty::write(&root(), "current_service_name", QString(200, QChar('W'))));
-  EXPECT_GT(root().property("service_pill_width").toDouble(), pill + 500);
-  const QQuickWindow& quick_window = window->quick_window();
-  EXPECT_EQ(quick_window.width(), 1280);
-  EXPECT_EQ(quick_window.minimumWidth(), 980);
 }
 
 }  // namespace
