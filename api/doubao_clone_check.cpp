@@ -92,4 +92,11 @@ Result<void> doubao_clone_ready(const DoubaoClonedVoice& voice) {
   return {};
 }
 
+Result<DoubaoClonedVoice> validate_doubao_clone(const DoubaoVoiceStatus& status) {
+  if (!status.model_type) return invalid("doubao voice model is unavailable");
+  DoubaoClonedVoice voice{status.slot, status.speaker_id, status.state, *status.model_type, status.create_time};
+  if (auto ready = doubao_clone_ready(voice); !ready) return fail(std::move(ready.error()));
+  return voice;
+}
+
 }  // namespace kelvra::api

@@ -20,4 +20,9 @@ Result<void> validate_doubao_slot(const DoubaoVoiceSlot& slot);
 // speaker does not match its slot".
 Result<void> doubao_clone_ready(const DoubaoClonedVoice& voice);
 
+// The clone a reported status describes, when it may be saved: "doubao voice
+// model is unavailable" without a model of type 5, else the voice built from
+// the status (create_time as created_at_ms) if doubao_clone_ready passes it.
+Result<DoubaoClonedVoice> validate_doubao_clone(const DoubaoVoiceStatus& status);
+
 }  // namespace kelvra::api
