@@ -20,15 +20,6 @@ bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_lower_letter(char c) { return c >= 'a' && c <= 'z'; }
 
-// 1 to 256 bytes of letters, digits, '-', '.' and '_'.
-bool is_speaker_id_shaped(std::string_view id) {
-  if (id.empty() || id.size() > 256) return false;
-  for (char c : id) {
-    if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '-' && c != '.' && c != '_') return false;
-  }
-  return true;
-}
-
 bool is_reserved(std::string_view id) {
   for (std::string_view reserved : reserved_ids) {
     if (id == reserved) return true;
@@ -64,6 +55,14 @@ bool is_valid_postpaid_name(std::string_view name) {
 Failure<Error> invalid(std::string_view text) { return fail(ErrorKind::InvalidInput, std::string(text)); }
 
 }  // namespace
+
+bool is_speaker_id_shaped(std::string_view id) {
+  if (id.empty() || id.size() > 256) return false;
+  for (char c : id) {
+    if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '-' && c != '.' && c != '_') return false;
+  }
+  return true;
+}
 
 Result<void> validate_doubao_slot(const DoubaoVoiceSlot& slot) {
   const bool valid = std::visit(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "api/doubao_voice_records.h"
 #include "base/result.h"
 
@@ -8,6 +10,9 @@ namespace kelvra::api {
 // The checks that keep a user-typed Doubao id from passing for one of the
 // service's own voices. Pure; any thread. Errors are InvalidInput whose
 // user_text is the fixed text shown for them.
+
+// 1 to 256 bytes of A-Z a-z 0-9 - . _: the shape of every speaker id.
+bool is_speaker_id_shaped(std::string_view id);
 
 // "invalid doubao clone slot id" unless the slot id meets its kind's rules.
 Result<void> validate_doubao_slot(const DoubaoVoiceSlot& slot);

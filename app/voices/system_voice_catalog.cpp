@@ -26,7 +26,8 @@ constexpr std::int32_t qwen_realtime_row = 6;
 constexpr std::array<CatalogRow, 3> doubao_rows = {{
     {"", "实时克隆输入声音", "Clone input voice in real time"},
     {"zh_female_vv_uranus_bigtts", "系统音色 · VV · 女声", "System · VV · Female"},
-    {"zh_male_jingqiangkanye_emo_mars_bigtts", "系统音色 · 京腔侃爷 · 男声", "System · Jingqiangkanye · Male"},
+    {"zh_male_jingqiangkanye_emo_mars_bigtts", "系统音色 · 京腔侃爷 · 男声",
+     "System · Jingqiangkanye · Male"},
 }};
 
 std::string label_of(const CatalogRow& row, bool english) { return std::string(english ? row.english : row.chinese); }

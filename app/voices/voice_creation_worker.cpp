@@ -32,7 +32,9 @@ void run_voice_creation_worker(VoiceCreationJob job, Sender<EnrollmentResult> re
     // The runtime could not be made or run: reported below as a service failure.
   }
   job = {};  // the clip is let go of before the result is handed over
-  if (!result) result = EnrollmentResult{CreationFailure{"", static_cast<std::uint32_t>(CreationErrorCode::ServiceFailed)}};
+  if (!result) {
+    result = EnrollmentResult{CreationFailure{"", static_cast<std::uint32_t>(CreationErrorCode::ServiceFailed)}};
+  }
   (void)results.try_send(std::move(*result));
 }
 

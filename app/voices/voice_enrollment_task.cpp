@@ -50,7 +50,9 @@ awaitable<EnrollmentResult> create_doubao_voice(const VoiceCreationJob& job, con
   if (!status) co_return failed(status.error());
   // A voice in training is reported as it is: nothing to upload, nothing to check.
   if (status->state == DoubaoVoiceState::Training) co_return EnrollmentResult{std::move(status).value()};
-  if (auto refusal = slot_refusal(*status, job.allow_retrain)) co_return EnrollmentResult{slot_decision_failure(*refusal)};
+  if (auto refusal = slot_refusal(*status, job.allow_retrain)) {
+    co_return EnrollmentResult{slot_decision_failure(*refusal)};
+  }
   auto uploaded =
       co_await client->voice_clone(target.slot, clip_bytes(job), language_of(job), job.demo_text, job.reference_text);
   if (!uploaded) co_return failed(uploaded.error());

@@ -183,8 +183,8 @@ TEST(HttpClient, ConnectLimitAndRequestLimitEachBoundTheirPhase) {
     return kelvra::testing::run_coroutine([&]() -> boost::asio::awaitable<std::string> {
       auto reply = co_await client.send_checked(std::move(request));
       if (reply) co_return "reply " + std::to_string(reply->status);
-      co_return std::string(reply.error().timed_out ? "timed out" : "failed") +
-          (reply.error().connected ? " connected" : " unconnected");
+      const std::string how = reply.error().timed_out ? "timed out" : "failed";
+      co_return how + (reply.error().connected ? " connected" : " unconnected");
     }());
   };
   HttpTestServer server({.tls = true});

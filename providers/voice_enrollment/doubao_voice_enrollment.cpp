@@ -28,8 +28,8 @@ boost::asio::awaitable<Result<nlohmann::json, Error>> DoubaoVoiceEnrollment::sen
 
 boost::asio::awaitable<Result<api::DoubaoVoiceStatus, Error>> DoubaoVoiceEnrollment::get_voice(
     api::DoubaoVoiceSlot slot, nlohmann::json selector) const {
-  auto answer = co_await send_doubao_request("get_voice", selector.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                                           /*mutating=*/false);
+  std::string body = selector.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  auto answer = co_await send_doubao_request("get_voice", std::move(body), /*mutating=*/false);
   if (!answer) co_return fail(std::move(answer.error()));
   co_return parse_doubao_voice_status(answer.value(), slot, /*result_unknown=*/false);
 }

@@ -17,11 +17,6 @@ constexpr std::string_view postpaid_marker = "custom_speaker_id";
 
 Failure<Error> invalid(std::string_view text) { return fail(Error{Error::Invalid{std::string(text)}}); }
 
-bool is_speaker_id_byte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-         c == '.';
-}
-
 const std::string& slot_id(const DoubaoVoiceSlot& slot) {
   if (auto* prepaid = std::get_if<DoubaoVoiceSlot::Prepaid>(&slot.value)) return prepaid->speaker_id;
   return std::get<DoubaoVoiceSlot::Postpaid>(slot.value).custom_speaker_id;
@@ -98,10 +93,7 @@ Result<api::DoubaoVoiceStatus, Error> parse_doubao_voice_status(const nlohmann::
   } else {
     return unusable;
   }
-  if (parsed.speaker_id.size() > 256 ||
-      !std::all_of(parsed.speaker_id.begin(), parsed.speaker_id.end(), is_speaker_id_byte)) {
-    return unusable;
-  }
+  if (!api::is_speaker_id_shaped(parsed.speaker_id)) return unusable;
   if (auto* prepaid = std::get_if<DoubaoVoiceSlot::Prepaid>(&slot.value)) {
     if (parsed.speaker_id != prepaid->speaker_id) return unusable;
   } else if (const nlohmann::json* custom = member(answer, "custom_speaker_id"); custom && custom->is_string()) {
@@ -121,7 +113,8 @@ Result<api::DoubaoVoiceStatus, Error> parse_doubao_voice_status(const nlohmann::
     }
   }
   if (const nlohmann::json* times = member(answer, "available_training_times")) {
-    if (auto count = integer_below(*times, std::uint64_t(1) << 32)) parsed.available_training_times = std::uint32_t(*count);
+    auto count = integer_below(*times, std::uint64_t(1) << 32);
+    if (count) parsed.available_training_times = static_cast<std::uint32_t>(*count);
   }
   if (const nlohmann::json* created = member(answer, "create_time")) {
     parsed.create_time = non_negative_integer(*created);

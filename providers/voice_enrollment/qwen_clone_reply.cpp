@@ -35,7 +35,8 @@ Result<std::string, Error> qwen_customization_endpoint(const api::QwenVoiceScope
   } else if (scope.workspace_id.empty()) {
     host = beijing ? qwen_beijing_endpoint_host : qwen_intl_endpoint_host;
   } else {
-    host = scope.workspace_id + (beijing ? ".cn-beijing" : ".ap-southeast-1") + std::string(qwen_workspace_domain_suffix);
+    const std::string_view label = beijing ? ".cn-beijing" : ".ap-southeast-1";
+    host = scope.workspace_id + std::string(label) + std::string(qwen_workspace_domain_suffix);
   }
   return "https://" + host + std::string(qwen_customization_path);
 }

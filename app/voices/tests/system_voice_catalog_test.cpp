@@ -45,8 +45,9 @@ TEST(SystemVoiceCatalog, Selections) {
     s.qwen_clones = {saved("first", "v-1"), saved("second", "v-2"), saved("third", "v-3")};
   };
   const Row rows[] = {
-      {"Raymond", [](Settings& s) { s.qwen_realtime_clone = false; s.qwen_voice = "Raymond"; }, 4, false, 0, true},
-      {"unknown voice", [](Settings& s) { s.qwen_realtime_clone = false; s.qwen_voice = "Nobody"; }, 0, false, 0, true},
+      {"Raymond", [](Settings& s) { s.qwen_realtime_clone = false, s.qwen_voice = "Raymond"; }, 4, false, 0, true},
+      {"unknown voice", [](Settings& s) { s.qwen_realtime_clone = false, s.qwen_voice = "Nobody"; }, 0, false, 0,
+       true},
       {"second of three saved", [&](Settings& s) { with_clones(s); s.selected_qwen_clone = "v-2"; }, 8, false, 0, true},
       {"newest saved", [&](Settings& s) { with_clones(s); s.selected_qwen_clone = "v-3"; }, 7, false, 0, true},
       {"saved voice gone", [&](Settings& s) { with_clones(s); s.selected_qwen_clone = "v-9"; }, -1, false, 0, true},

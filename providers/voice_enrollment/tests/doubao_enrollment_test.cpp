@@ -120,7 +120,8 @@ TEST(DoubaoVoiceStatusParsing, Cases) {
                              .value();
   EXPECT_EQ(only_four.model_type, std::nullopt);
   EXPECT_EQ(only_four.available_training_times, std::nullopt);
-  const std::string long_demo = R"({"status":2,"speaker_id":"S_abc123","speaker_status":[{"model_type":5,"demo_audio":")" +
+  const std::string long_demo =
+      R"({"status":2,"speaker_id":"S_abc123","speaker_status":[{"model_type":5,"demo_audio":")" +
                                 std::string(8193, 'a') + R"("}]})";
   const auto dropped_demo = parse(long_demo.c_str(), prepaid).value();
   EXPECT_EQ(dropped_demo.model_type, 5u);
@@ -168,7 +169,8 @@ TEST_F(DoubaoEnrollmentService, HeadersAndFreshRequestIds) {
   EXPECT_EQ(services_.status_requests().at(0).body, R"({"speaker_id":"S_abc123"})");
   EXPECT_EQ(services_.status_requests().at(1).body,
             R"({"custom_speaker_id":"MyVoice01","speaker_id":"custom_speaker_id"})");
-  EXPECT_EQ(services_.upload_requests().at(0).body, doubao_upload_body(prepaid, wav_of_size(48, 1), "zh", "", "").value());
+  EXPECT_EQ(services_.upload_requests().at(0).body,
+            doubao_upload_body(prepaid, wav_of_size(48, 1), "zh", "", "").value());
 }
 
 TEST_F(DoubaoEnrollmentService, FailuresOfTheQueryAreNeverUnknown) {
