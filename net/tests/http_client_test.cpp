@@ -188,7 +188,9 @@ TEST(HttpClient, ConnectLimitAndRequestLimitEachBoundTheirPhase) {
     }());
   };
   HttpTestServer server({.tls = true});
-  server.route("POST", "/stall", {.stall = true});
+  kelvra::testing::HttpRoute stalled_route;
+  stalled_route.stall = true;
+  server.route("POST", "/stall", stalled_route);
   ConnectProxy silent({.silent = true});
   FakeEnvironment environment{{"HTTPS_PROXY", silent.url()}};
   const HttpClient client(environment, 1h);

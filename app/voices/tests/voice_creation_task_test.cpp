@@ -30,13 +30,21 @@ std::shared_ptr<const audio::ReferenceClip> clip_of(bool wav) {
 }
 
 VoiceCreationJob qwen_job(std::string preferred_name = "my_voice") {
-  return {"sk-qwen", {CreationTarget::Qwen{{api::QwenRegion::Intl, ""}, std::move(preferred_name)}}, false, "",
-          clip_of(true)};
+  VoiceCreationJob job;
+  job.api_key = "sk-qwen";
+  job.target = {CreationTarget::Qwen{{api::QwenRegion::Intl, ""}, std::move(preferred_name)}};
+  job.clip = clip_of(true);
+  return job;
 }
 
 VoiceCreationJob doubao_job(bool allow_retrain = false) {
-  return {"dk-doubao", {CreationTarget::Doubao{{DoubaoVoiceSlot::Prepaid{"S_slot1"}}}}, true, "", clip_of(true),
-          allow_retrain};
+  VoiceCreationJob job;
+  job.api_key = "dk-doubao";
+  job.target = {CreationTarget::Doubao{{DoubaoVoiceSlot::Prepaid{"S_slot1"}}}};
+  job.reference_english = true;
+  job.clip = clip_of(true);
+  job.allow_retrain = allow_retrain;
+  return job;
 }
 
 // The result in one line: "Doubao <state>", "Qwen <id>" or "Failed <code>/<outcome> <detail>".
@@ -51,7 +59,11 @@ std::string describe(const EnrollmentResult& result) {
 }
 
 HttpTestReply slot_reply(int state, std::optional<std::int64_t> attempts = 10) {
-  FakeDoubaoStatus status{"S_slot1", state, state >= 2, "", attempts};
+  FakeDoubaoStatus status;
+  status.speaker_id = "S_slot1";
+  status.status = state;
+  status.trained_model = state >= 2;
+  status.available_training_times = attempts;
   return {200, FakeVoiceServices::doubao_status_body(status)};
 }
 
@@ -83,7 +95,7 @@ TEST_F(VoiceCreationTask, OutcomesAndRequestsSent) {
        "Failed 10/0 qwen voice name must be 1..16 ASCII letters, digits or underscores", 0, 0, 0},
       {"qwen no output", qwen_job(), [](FakeVoiceServices& s) { s.qwen(respond({200, R"({"request_id":"r"})"})); },
        "Failed 9/1 invalid voice enrollment response (result_unknown=true)", 1, 0, 0},
-      {"qwen missing key", {"  ", qwen_job().target, false, "", clip_of(true)}, nullptr,
+      {"qwen missing key", [] { auto job = qwen_job(); job.api_key = "  "; return job; }(), nullptr,
        "Failed 10/0 voice enrollment api key is missing", 0, 0, 0},
       {"doubao fresh slot", doubao_job(), nullptr, "Doubao 1", 0, 1, 1},
       {"training, not even a WAV file", not_wav, status_reply(slot_reply(1)), "Doubao 1", 0, 1, 0},

@@ -57,7 +57,9 @@ TEST_P(EnrollmentTransport, LostAnswersAfterTheRequestAreUnknownWhenCreating) {
   EXPECT_EQ(outcome(send_once(client_, server.url("localhost", "/create"), mutating())), failed(false, mutating()));
   EXPECT_EQ(server.requests().size(), 1u);
 
-  server.route("POST", "/stall", {.stall = true});
+  kelvra::testing::HttpRoute stalled_route;
+  stalled_route.stall = true;
+  server.route("POST", "/stall", stalled_route);
   const net::HttpClient quick(environment_, 300ms);
   EXPECT_EQ(outcome(send_once(quick, server.url("localhost", "/stall"), mutating())), failed(true, mutating()));
   EXPECT_EQ(server.requests_for("/stall").size(), 1u);
