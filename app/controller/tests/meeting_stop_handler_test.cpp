@@ -71,13 +71,28 @@ TEST_F(MeetingStopHandler, CloseFailuresGoToTheRecordsMessageOrTheLog) {
   EXPECT_EQ(window_->state().status_text, "已停止");
 }
 
-TEST_F(MeetingStopHandler, CaptureStopLogsAClosedSourceControl) {
+// A microphone follower whose thread has ended: nobody reads its control.
+std::shared_ptr<audio_routing::MicrophoneFollower> ended_microphone_follower() {
+  using audio_routing::MicrophoneStatus;
+  auto control = make_unbounded_channel<audio_routing::MicrophoneControl>();
+  auto shared = std::make_shared<audio_routing::FollowerShared<MicrophoneStatus>>(
+      MicrophoneStatus{.selected = "uid:kelvra_test_mic", .selection = 1, .ready = true});
+  return std::make_shared<audio_routing::MicrophoneFollower>(
+      std::move(shared), std::make_shared<std::atomic<std::uint64_t>>(1), std::move(control.sender), std::thread());
+}
+
+TEST_F(MeetingStopHandler, CaptureStopLogsClosedWorkersAndStillClearsTheMeter) {
   source_requests_.reset();
+  context_.microphone = ended_microphone_follower();
   *context_.pending = {PendingStart{true, 3}, PendingStart{}};
+  window_->state().mic_level = 0.7f;
   log::Capture capture;
   stop_capture_sources(weak_, context_);
   EXPECT_EQ(*context_.pending, PendingStarts{});
+  EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_MIC stop failed: microphone monitor closed").size(), 1u);
   EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_TAP stop failed: source control worker closed").size(), 1u);
+  EXPECT_EQ(audio_routing::microphone_follow_status(*context_.microphone).selected, std::nullopt);
+  EXPECT_EQ(window_->state().mic_level, 0.f);
   EXPECT_EQ(window_->state().mic_status_text, "等待麦克风输入");
 }
 
