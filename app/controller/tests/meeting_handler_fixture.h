@@ -92,7 +92,7 @@ struct MeetingStartObjects : MeetingHandlerObjects {
     start_.languages->settings = context_.settings;
     start_.languages->meeting_pair = context_.meeting_pair;
     start_.languages->pair_changed = [] {};
-    start_.service = std::make_shared<Guarded<providers::ProviderKind>>(providers::ProviderKind::DoubaoAst);
+    start_.service = std::make_shared<Guarded<int>>(0);
     start_.personal_keys = std::make_shared<Guarded<PersonalKeys>>();
     start_.personal_key_mode = std::make_shared<Guarded<bool>>(false);
   }

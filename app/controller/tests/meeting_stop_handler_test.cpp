@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/controller/tests/meeting_handler_fixture.h"
+#include "app/controller/tests/threadless_followers.h"
 #include "base/log.h"
 
 namespace kelvra::app {
@@ -71,19 +72,11 @@ TEST_F(MeetingStopHandler, CloseFailuresGoToTheRecordsMessageOrTheLog) {
   EXPECT_EQ(window_->state().status_text, "已停止");
 }
 
-// A microphone follower whose thread has ended: nobody reads its control.
-std::shared_ptr<audio_routing::MicrophoneFollower> ended_microphone_follower() {
-  using audio_routing::MicrophoneStatus;
-  auto control = make_unbounded_channel<audio_routing::MicrophoneControl>();
-  auto shared = std::make_shared<audio_routing::FollowerShared<MicrophoneStatus>>(
-      MicrophoneStatus{.selected = "uid:kelvra_test_mic", .selection = 1, .ready = true});
-  return std::make_shared<audio_routing::MicrophoneFollower>(
-      std::move(shared), std::make_shared<std::atomic<std::uint64_t>>(1), std::move(control.sender), std::thread());
-}
-
 TEST_F(MeetingStopHandler, CaptureStopLogsClosedWorkersAndStillClearsTheMeter) {
   source_requests_.reset();
-  context_.microphone = ended_microphone_follower();
+  ThreadlessMicrophone microphone({.selected = "uid:kelvra_test_mic", .selection = 1, .ready = true});
+  microphone.end();
+  context_.microphone = microphone.follower;
   *context_.pending = {PendingStart{true, 3}, PendingStart{}};
   window_->state().mic_level = 0.7f;
   log::Capture capture;
