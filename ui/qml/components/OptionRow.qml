@@ -23,7 +23,7 @@ Rectangle {
     readonly property real icon_y: has_subtitle ? 18.5 : 11
     readonly property real title_x: show_key_icon ? 38 : 10
     readonly property real title_natural_width: title_text.implicitWidth
-    readonly property real subtitle_natural_width: subtitle_loader.item ? subtitle_loader.item.implicitWidth : 0
+    readonly property real subtitle_natural_width: has_subtitle ? subtitle_text.implicitWidth : 0
     // The narrowest the row lays out without cutting its texts; 38 on the
     // right stay free for the check mark.
     readonly property real minimum_width: fill_width ? 0
@@ -97,23 +97,22 @@ Rectangle {
         Accessible.ignored: true
     }
 
-    Loader {
-        id: subtitle_loader
+    Text {
+        id: subtitle_text
         objectName: "subtitle"
-        active: row.has_subtitle
-        x: 10
+        visible: row.has_subtitle
+        // Under the title, so a key icon never overlaps it.
+        x: row.title_x
         y: 29
-        width: row.fill_width ? Math.max(0, row.width - 48) : (item ? item.implicitWidth : 0)
+        width: row.fill_width ? Math.max(0, row.width - row.title_x - 38) : implicitWidth
         height: 18
-        sourceComponent: Text {
-            text: row.subtitle
-            textFormat: Text.PlainText
-            font.pixelSize: 12
-            color: Theme.text_muted
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
-            Accessible.ignored: true
-        }
+        text: row.subtitle
+        textFormat: Text.PlainText
+        font.pixelSize: 12
+        color: Theme.text_muted
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        Accessible.ignored: true
     }
 
     Loader {

@@ -19,6 +19,8 @@ Item {
     readonly property real content_height: view.contentHeight
     readonly property real scroll_maximum: Math.max(0, content_height - visible_height)
     readonly property bool overflows: content_height > visible_height + 0.000001
+    // Rows leave the scroll bar its strip, so the check mark stays clear.
+    readonly property real content_width: Math.max(0, width - (overflows ? 15 : 0))
     readonly property alias view: view
 
     // Index tests compare as numbers, with room for rounding.
@@ -40,7 +42,7 @@ Item {
             required property var modelData
 
             objectName: "SharedRow"
-            width: Math.max(ListView.view.width, minimum_width)
+            width: Math.max(list.content_width, minimum_width)
             title: String(modelData)
             selected: list.same_index(index, list.selected_index)
             highlighted: list.same_index(index, list.current_index)

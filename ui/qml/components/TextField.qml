@@ -18,29 +18,38 @@ Item {
     property bool multiline: false
     property string error_text
     property bool handle_tab: false
-    readonly property bool has_focus: input_slot.item !== null && input_slot.item.activeFocus
+    readonly property bool has_focus: input !== null && input.activeFocus
     readonly property bool has_error: error_text.length > 0
     readonly property real box_height: height - (has_error ? 20 : 0)
     readonly property real text_left: search_icon ? 34 : 12
     readonly property real text_right_margin: clearable ? 40 : 12
     // The text input (a TextInput, or a TextEdit while `multiline`).
-    readonly property Item input: input_slot.item
+    readonly property Item input: input_slot.item as Item
     signal edited(string text)
     signal accepted(string text)
     signal tab_pressed(bool shift)
 
     // Gives keyboard focus to the input.
     function focus_input() {
-        if (input_slot.item)
-            input_slot.item.forceActiveFocus()
+        if (input)
+            input.forceActiveFocus()
+    }
+
+    function write_input_text(value) {
+        const single_line = input_slot.item as TextInput
+        if (single_line) {
+            if (single_line.text !== value)
+                single_line.text = value
+            return
+        }
+        const multi_line = input_slot.item as TextEdit
+        if (multi_line && multi_line.text !== value)
+            multi_line.text = value
     }
 
     implicitHeight: (multiline ? 96 : 38) + (has_error ? 20 : 0)
 
-    onTextChanged: {
-        if (input_slot.item && input_slot.item.text !== text)
-            input_slot.item.text = text
-    }
+    onTextChanged: write_input_text(text)
 
     // The one way in for a text the input changed by itself: typing,
     // pasting, deleting, or a screen reader's set-value request. A read-only
@@ -50,7 +59,7 @@ Item {
         if (input_text === text)
             return
         if (read_only) {
-            input_slot.item.text = text
+            write_input_text(text)
             return
         }
         text = input_text
@@ -114,7 +123,7 @@ Item {
             // A password stays masked even in a multi-line field.
             sourceComponent: field.password ? password_input : field.multiline ? multi_line_input : single_line_input
             // A new input starts from the field's text.
-            onLoaded: item.text = field.text
+            onLoaded: field.write_input_text(field.text)
         }
 
         Loader {
@@ -150,7 +159,7 @@ Item {
         active: field.has_error
         x: (field.width - width) / 2
         y: field.box_height + 5
-        width: item ? item.width : 0
+        width: item ? (item as Text).width : 0
         height: 15
         sourceComponent: Text {
             // Measured as one line, never wrapped or cut, even when wider
