@@ -8,6 +8,7 @@
 #include "app/controller/voice_query_result.h"
 #include "app/controller/voice_settings_handlers.h"
 #include "app/controller/voice_settings_view.h"
+#include "app/controller/window_guarded.h"
 
 namespace kelvra::app {
 
@@ -38,15 +39,6 @@ void apply_status_reply(api::MainWindow& window, VoiceManagerContext& context, c
   window.set_voice_query_confirm(applied->confirm);
   window.set_voice_query_status(static_cast<int>(applied->status));
   refresh_saved_voice_rows(window, shared.settings, context.personal_keys->get(), context.seams);
-}
-
-// A callback that runs `handler` with the window, or does nothing off the
-// UI thread or once the window is gone.
-template <class Handler>
-auto guarded(const std::shared_ptr<api::MainWindow>& window, Handler handler) {
-  return [weak = api::MainWindowWeak(window), handler = std::move(handler)](auto... args) {
-    if (auto strong = weak.upgrade()) handler(*strong, args...);
-  };
 }
 
 }  // namespace
@@ -121,10 +113,9 @@ void voice_query_tick(api::MainWindow& window, VoiceManagerContext& context) {
   if (received.status == ReceiveStatus::Empty || received.status == ReceiveStatus::Timeout) return;
   // A worker that ended without a reply answers the query it was started
   // for, so it counts as current.
-  VoiceQueryReply reply = received.status == ReceiveStatus::Received
-                              ? std::move(*received.value)
-                              : VoiceQueryReply{state.generation,
-                                                VoiceManagerNotice{VoiceManagerNotice::WorkerFailure{worker_stopped_text}}};
+  const VoiceManagerNotice worker_gone{VoiceManagerNotice::WorkerFailure{worker_stopped_text}};
+  VoiceQueryReply reply = received.status == ReceiveStatus::Received ? std::move(*received.value)
+                                                                     : VoiceQueryReply{state.generation, worker_gone};
   state.query.reset();
   window.set_voice_query_busy(false);
   if (reply.generation != state.generation || !window.get_voice_manager_open()) return;
@@ -153,13 +144,14 @@ VoiceManagerHandlers install_voice_manager_handlers(const std::shared_ptr<api::M
   // The window's callbacks hold the context; the context holds the window
   // only weakly.
   window->on_open_voice_manager(
-      guarded(window, [context](api::MainWindow& w, bool close) { open_voice_manager(w, *context, close); }));
-  window->on_voice_manager_closed(guarded(window, [context](api::MainWindow&) { voice_manager_closed(*context); }));
-  window->on_query_voices(guarded(window, [context](api::MainWindow& w) { query_voices(w, *context); }));
+      window_guarded(window, [context](api::MainWindow& w, bool close) { open_voice_manager(w, *context, close); }));
+  window->on_voice_manager_closed(
+      window_guarded(window, [context](api::MainWindow&) { voice_manager_closed(*context); }));
+  window->on_query_voices(window_guarded(window, [context](api::MainWindow& w) { query_voices(w, *context); }));
   // Nothing in the program queries a provider's voices; the action only
   // needs the window to be there.
-  window->on_voice_manager_action(guarded(window, [](api::MainWindow&) {}));
-  window->on_use_saved_voice(guarded(
+  window->on_voice_manager_action(window_guarded(window, [](api::MainWindow&) {}));
+  window->on_use_saved_voice(window_guarded(
       window, [context](api::MainWindow& w, const std::string& id) { use_saved_voice(w, *context, id); }));
 
   auto timer = timers.start_repeating(std::chrono::milliseconds(100), [context, weak = api::MainWindowWeak(window)] {

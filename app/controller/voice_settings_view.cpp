@@ -20,7 +20,8 @@ bool key_present(const std::optional<std::string>& key) {
 template <class Entries, class IdOf>
 std::string selected_name(const Entries& entries, const std::string& selected, IdOf id_of, bool english) {
   if (selected.empty()) return {};
-  auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return id_of(entry) == selected; });
+  auto found =
+      std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return id_of(entry) == selected; });
   if (found != entries.end()) return found->name;
   return english ? unavailable_english : std::string(saved_voice_unavailable_text);
 }

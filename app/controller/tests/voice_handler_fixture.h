@@ -5,10 +5,12 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "api/qwen_voices.h"
+#include "app/controller/tests/received_commands.h"
 #include "app/controller/voice_handler_seams.h"
 #include "app/controller/voice_settings_handlers.h"
 #include "app/session/guarded.h"
@@ -35,13 +37,7 @@ struct VoiceFixture : ::testing::Test {
   // A non-empty folder where settings.toml goes: every save fails, even as root.
   void block_saves() const { std::filesystem::create_directories(settings_file() / "blocked"); }
 
-  std::vector<SessionCommand> received() {
-    std::vector<SessionCommand> commands;
-    for (auto next = session.receiver.try_receive(); next.status == ReceiveStatus::Received;
-         next = session.receiver.try_receive())
-      commands.push_back(next.value->command);
-    return commands;
-  }
+  std::vector<SessionCommand> received() { return received_commands(session.receiver); }
 
   // The pickers show the Doubao row of the stored voice; each push is noted
   // with what it was given.
@@ -97,6 +93,41 @@ struct VoiceFixture : ::testing::Test {
   }
 
   VoiceSettingsContext context() { return {settings, keys, session.commands, pending, seams()}; }
+
+  void set_keys(std::optional<std::string> doubao, std::optional<std::string> qwen,
+                std::optional<std::string> workspace = std::nullopt) {
+    providers::EnvProviderKeys set;
+    set.doubao = std::move(doubao);
+    set.qwen = std::move(qwen);
+    set.qwen_workspace_id = std::move(workspace);
+    keys->set(std::move(set));
+  }
+
+  static api::DoubaoVoiceStatus doubao_report(const api::DoubaoVoiceSlot& slot, std::string speaker,
+                                              api::DoubaoVoiceState state, std::optional<std::uint32_t> model = 5) {
+    api::DoubaoVoiceStatus status;
+    status.slot = slot;
+    status.speaker_id = std::move(speaker);
+    status.state = state;
+    status.model_type = model;
+    return status;
+  }
+
+  // A trained clone, ready for translation.
+  static SavedDoubaoVoice saved_clone(std::string name, const api::DoubaoVoiceSlot& slot, std::string speaker,
+                                      bool approved) {
+    return {std::move(name), {slot, std::move(speaker), api::DoubaoVoiceState::Ready, 5, std::nullopt}, approved};
+  }
+
+  // An attempt for `slot` still under way, whose key had changed.
+  static CreationReceipt pending_receipt(const api::DoubaoVoiceSlot& slot) {
+    CreationReceipt receipt;
+    receipt.attempt_id = "a1";
+    receipt.target = {CreationTarget::Doubao{slot}};
+    receipt.outcome = {CreationOutcome::Pending{}};
+    receipt.account_changed = true;
+    return receipt;
+  }
 
   static QwenClonedVoice qwen_voice(std::string id, api::QwenRegion region, std::string workspace,
                                     std::string model = std::string(api::qwen_live_translate_model)) {

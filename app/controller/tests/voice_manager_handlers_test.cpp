@@ -18,7 +18,7 @@ struct VoiceManager : VoiceFixture {
   VoiceManager() {
     settings->settings.qwen_clones = {{"Mine", qwen_voice("mine", api::QwenRegion::Beijing, "")},
                                       {"Elsewhere", qwen_voice("far", api::QwenRegion::Intl, "")}};
-    keys->set({.qwen = "  "});
+    set_keys(std::nullopt, "  ");
   }
 
   void install() { handlers = install_voice_manager_handlers(window, settings, keys, seams(), timers); }
@@ -35,10 +35,7 @@ struct VoiceManager : VoiceFixture {
   }
 
   static api::DoubaoVoiceStatus ready_voice() {
-    return {.slot = {api::DoubaoVoiceSlot::Postpaid{"MyVoiceA1"}},
-            .speaker_id = "spk-1001",
-            .state = api::DoubaoVoiceState::Ready,
-            .model_type = 5};
+    return doubao_report({api::DoubaoVoiceSlot::Postpaid{"MyVoiceA1"}}, "spk-1001", api::DoubaoVoiceState::Ready);
   }
 
   kelvra::testing::ManualTimers timers;
@@ -206,7 +203,7 @@ TEST_F(VoiceManager, TickAppliesReplies) {
   EXPECT_FALSE(window->state().voice_query_busy);
 
   window->state().voice_provider_doubao = true;
-  keys->set({.doubao = "key"});
+  set_keys("key", std::nullopt);
   sender = start_query();
   window->state().voice_query_confirm = true;
   ASSERT_TRUE(sender.try_send(VoiceQueryReply{state().generation, ready_voice()}).status == SendStatus::Sent);
@@ -220,8 +217,7 @@ TEST_F(VoiceManager, TickAppliesReplies) {
   EXPECT_EQ(saved().doubao_clones.size(), 1u);
 
   // A receipt that refuses the report: its text becomes the notice.
-  settings->settings.voice_creations = {
-      {.attempt_id = "a", .target = {CreationTarget::Doubao{ready_voice().slot}}, .outcome = {CreationOutcome::Pending{}}}};
+  settings->settings.voice_creations = {pending_receipt(ready_voice().slot)};
   receipt_failure = "receipt voice slot mismatch";
   sender = start_query();
   ASSERT_TRUE(sender.try_send(VoiceQueryReply{state().generation, ready_voice()}).status == SendStatus::Sent);

@@ -12,20 +12,6 @@ using Slot = api::DoubaoVoiceSlot;
 const Slot slot_a{Slot::Postpaid{"MyVoiceA1"}};
 const Slot slot_b{Slot::Postpaid{"MyVoiceB2"}};
 
-api::DoubaoVoiceStatus report(const Slot& slot, const char* speaker, api::DoubaoVoiceState state,
-                              std::optional<std::uint32_t> model = 5) {
-  return {.slot = slot, .speaker_id = speaker, .state = state, .model_type = model};
-}
-
-SavedDoubaoVoice saved_clone(const char* name, const Slot& slot, const char* speaker, bool approved) {
-  return {name, {slot, speaker, api::DoubaoVoiceState::Ready, 5, {}}, approved};
-}
-
-CreationReceipt receipt_for(const Slot& slot) {
-  return {.attempt_id = "a1", .target = {CreationTarget::Doubao{slot}}, .outcome = {CreationOutcome::Pending{}},
-          .account_changed = true};
-}
-
 struct VoiceQueryResult : VoiceFixture {
   Result<VoiceQueryApplied, std::string> apply(const api::DoubaoVoiceStatus& reply) {
     return apply_voice_query_result(settings->settings, reply, settings->save, seams());
@@ -33,32 +19,32 @@ struct VoiceQueryResult : VoiceFixture {
 };
 
 TEST_F(VoiceQueryResult, NotFoundLeavesReceiptsAlone) {
-  settings->settings.voice_creations = {receipt_for(slot_a)};
-  auto applied = apply(report(slot_a, "spk-1001", api::DoubaoVoiceState::NotFound, std::nullopt));
+  settings->settings.voice_creations = {pending_receipt(slot_a)};
+  auto applied = apply(doubao_report(slot_a, "spk-1001", api::DoubaoVoiceState::NotFound, std::nullopt));
   ASSERT_TRUE(applied.ok());
   EXPECT_EQ(*applied, (VoiceQueryApplied{2, false}));
   EXPECT_EQ(receipt_checks, 0);
-  EXPECT_EQ(settings->settings.voice_creations, std::vector<CreationReceipt>{receipt_for(slot_a)});
+  EXPECT_EQ(settings->settings.voice_creations, std::vector<CreationReceipt>{pending_receipt(slot_a)});
 }
 
 TEST_F(VoiceQueryResult, ReceiptOfTheSlotTakesTheReport) {
-  settings->settings.voice_creations = {receipt_for(slot_a), receipt_for(slot_b)};
-  auto applied = apply(report(slot_a, "spk-1001", api::DoubaoVoiceState::Training, std::nullopt));
+  settings->settings.voice_creations = {pending_receipt(slot_a), pending_receipt(slot_b)};
+  auto applied = apply(doubao_report(slot_a, "spk-1001", api::DoubaoVoiceState::Training, std::nullopt));
   ASSERT_TRUE(applied.ok());
   EXPECT_EQ(applied->status, 3u);
   EXPECT_EQ(receipt_checks, 1);
   const std::vector<CreationReceipt>& receipts = settings->settings.voice_creations;
   EXPECT_FALSE(receipts[0].account_changed);
   EXPECT_TRUE(std::holds_alternative<CreationOutcome::Doubao>(receipts[0].outcome.value));
-  EXPECT_EQ(receipts[1], receipt_for(slot_b));
+  EXPECT_EQ(receipts[1], pending_receipt(slot_b));
   EXPECT_EQ(saved().voice_creations[0], receipts[0]);
 }
 
 TEST_F(VoiceQueryResult, ReceiptMismatchSavesNothing) {
-  settings->settings.voice_creations = {receipt_for(slot_a)};
+  settings->settings.voice_creations = {pending_receipt(slot_a)};
   receipt_failure = "receipt voice slot mismatch";
   const Settings before = settings->settings;
-  auto applied = apply(report(slot_a, "spk-1001", api::DoubaoVoiceState::Ready));
+  auto applied = apply(doubao_report(slot_a, "spk-1001", api::DoubaoVoiceState::Ready));
   ASSERT_FALSE(applied.ok());
   EXPECT_EQ(applied.error(), "receipt voice slot mismatch");
   EXPECT_EQ(settings->settings, before);
@@ -68,7 +54,7 @@ TEST_F(VoiceQueryResult, ReceiptMismatchSavesNothing) {
 TEST_F(VoiceQueryResult, UsableVoiceReplacesTheSlotsOtherSpeakers) {
   settings->settings.doubao_clones = {saved_clone("Old", slot_a, "spk-old", true),
                                       saved_clone("Other slot", slot_b, "spk-2002", true)};
-  auto applied = apply(report(slot_a, "spk-new", api::DoubaoVoiceState::Active));
+  auto applied = apply(doubao_report(slot_a, "spk-new", api::DoubaoVoiceState::Active));
   ASSERT_TRUE(applied.ok());
   EXPECT_EQ(applied->status, 1u);
   const Settings stored = saved();
@@ -82,7 +68,7 @@ TEST_F(VoiceQueryResult, UsableVoiceReplacesTheSlotsOtherSpeakers) {
 
 TEST_F(VoiceQueryResult, SameSpeakerInAnotherSlotLosesItsApproval) {
   settings->settings.doubao_clones = {saved_clone("My voice", slot_b, "spk-1001", true)};
-  auto applied = apply(report(slot_a, "spk-1001", api::DoubaoVoiceState::Ready));
+  auto applied = apply(doubao_report(slot_a, "spk-1001", api::DoubaoVoiceState::Ready));
   ASSERT_TRUE(applied.ok());
   const Settings stored = saved();
   ASSERT_EQ(stored.doubao_clones.size(), 1u);
@@ -92,13 +78,13 @@ TEST_F(VoiceQueryResult, SameSpeakerInAnotherSlotLosesItsApproval) {
 
   // The same slot again keeps the approval.
   settings->settings.doubao_clones[0].usage_approved = true;
-  ASSERT_TRUE(apply(report(slot_a, "spk-1001", api::DoubaoVoiceState::Active)).ok());
+  ASSERT_TRUE(apply(doubao_report(slot_a, "spk-1001", api::DoubaoVoiceState::Active)).ok());
   EXPECT_TRUE(saved().doubao_clones[0].usage_approved);
 }
 
 TEST_F(VoiceQueryResult, UnusableVoiceRemovesTheSlotAndSavesOnlyAChange) {
   // Ready without a model of type 5 is not usable.
-  const auto unusable = report(slot_a, "spk-1001", api::DoubaoVoiceState::Ready, std::nullopt);
+  const auto unusable = doubao_report(slot_a, "spk-1001", api::DoubaoVoiceState::Ready, std::nullopt);
   auto applied = apply(unusable);
   ASSERT_TRUE(applied.ok());
   EXPECT_EQ(applied->status, 5u);
@@ -106,7 +92,7 @@ TEST_F(VoiceQueryResult, UnusableVoiceRemovesTheSlotAndSavesOnlyAChange) {
 
   settings->settings.doubao_clones = {saved_clone("Gone", slot_a, "spk-1001", true),
                                       saved_clone("Kept", slot_b, "spk-2002", true)};
-  applied = apply(report(slot_a, "spk-1001", api::DoubaoVoiceState::Failed, std::nullopt));
+  applied = apply(doubao_report(slot_a, "spk-1001", api::DoubaoVoiceState::Failed, std::nullopt));
   ASSERT_TRUE(applied.ok());
   EXPECT_EQ(applied->status, 4u);
   ASSERT_EQ(saved().doubao_clones.size(), 1u);
@@ -116,7 +102,7 @@ TEST_F(VoiceQueryResult, UnusableVoiceRemovesTheSlotAndSavesOnlyAChange) {
 TEST_F(VoiceQueryResult, SaveFailureKeepsTheSettings) {
   block_saves();
   const Settings before = settings->settings;
-  auto applied = apply(report(slot_a, "spk-1001", api::DoubaoVoiceState::Ready));
+  auto applied = apply(doubao_report(slot_a, "spk-1001", api::DoubaoVoiceState::Ready));
   ASSERT_FALSE(applied.ok());
   EXPECT_EQ(applied.error(), "音色设置保存失败，请重试");
   EXPECT_EQ(settings->settings, before);

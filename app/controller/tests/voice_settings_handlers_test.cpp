@@ -73,7 +73,7 @@ TEST_F(VoiceSettings, DoubaoRowsOutsideThePickerAreIgnored) {
 
 TEST_F(VoiceSettings, SavedCloneThatDoesNotFitIsRefused) {
   settings->settings.qwen_region = "beijing";
-  keys->set({.qwen = "k", .qwen_workspace_id = "ws-a"});
+  set_keys(std::nullopt, "k", "ws-a");
   settings->settings.qwen_clones = {
       {"Fits", qwen_voice("fits", api::QwenRegion::Beijing, "ws-a")},
       {"Other model", qwen_voice("model", api::QwenRegion::Beijing, "ws-a", "qwen-tts-old")},
@@ -114,7 +114,7 @@ TEST_F(VoiceSettings, SavedCloneThatDoesNotFitIsRefused) {
 TEST_F(VoiceSettings, SavedCloneIsChosen) {
   settings->settings.qwen_region = "intl";
   settings->settings.qwen_realtime_clone = true;
-  keys->set({.qwen = "k", .qwen_workspace_id = "ws-a"});
+  set_keys(std::nullopt, "k", "ws-a");
   settings->settings.qwen_clones = {{"Mine", qwen_voice("mine", api::QwenRegion::Intl, "ws-a")}};
   window->state().voice_settings_message = "earlier";
 
@@ -149,7 +149,7 @@ TEST_F(VoiceSettings, SavedCloneFailuresKeepTheSettings) {
 
 TEST_F(VoiceSettings, SelectedCloneThatIsGoneShowsTheFallbackName) {
   settings->settings.selected_qwen_clone = "gone";
-  settings->settings.doubao_clones = {{"Desk", {{api::DoubaoVoiceSlot::Postpaid{"MyVoiceA1"}}, "spk-1001"}, false}};
+  settings->settings.doubao_clones = {saved_clone("Desk", {api::DoubaoVoiceSlot::Postpaid{"MyVoiceA1"}}, "spk-1001", false)};
   settings->settings.selected_doubao_clone = "spk-1001";
   for (bool english : {false, true}) {
     window->state().ui_english = english;
