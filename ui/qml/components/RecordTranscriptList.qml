@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import Kelvra.Ui
+
+// The transcript of the opened history record, one RecordTranscriptListRow
+// per caption. While its content overflows on Windows it shows the window's
+// own scroll bar at its right edge and lays the rows out 15 px narrower;
+// elsewhere the toolkit's thin bar shows as needed.
+ListView {
+    id: transcript_list
+
+    required property MainRoot win
+    property var rows: win.record_transcript
+
+    readonly property bool source_english: win.record_source_english
+    readonly property bool is_windows: win.is_windows
+    readonly property bool overflow: contentHeight > height
+    readonly property bool classic_scroll_bar: is_windows && overflow
+    readonly property real row_width: width - (classic_scroll_bar ? 15 : 0)
+    // 0 at the top, negative once scrolled down.
+    readonly property real scroll_position: originY - contentY
+
+    function scroll_to(position) {
+        contentY = originY - Math.min(0, Math.max(position, -Math.max(0, contentHeight - height)))
+    }
+
+    clip: true
+    model: rows
+    flickableDirection: Flickable.VerticalFlick
+    boundsBehavior: Flickable.StopAtBounds
+    Accessible.role: Accessible.List
+
+    delegate: RecordTranscriptListRow {
+        list: transcript_list
+    }
+
+    Controls.ScrollBar.vertical: Controls.ScrollBar {
+        policy: transcript_list.is_windows ? Controls.ScrollBar.AlwaysOff : Controls.ScrollBar.AsNeeded
+    }
+
+    Loader {
+        objectName: "classic_scroll_bar"
+        parent: transcript_list
+        active: transcript_list.classic_scroll_bar
+        x: transcript_list.width - 15
+        y: 0
+        width: 15
+        height: transcript_list.height
+        sourceComponent: ScrollBar {
+            height: transcript_list.height
+            maximum: Math.max(0, transcript_list.contentHeight - transcript_list.height)
+            visible_size: transcript_list.height
+            value: transcript_list.scroll_position
+            onScrolled: transcript_list.scroll_to(value)
+        }
+    }
+}
