@@ -37,6 +37,7 @@ Item {
         return { "x": corner.x, "y": corner.y, "width": chip.width }
     }
     property var reported_anchor: null
+    property bool completed: false
 
     implicitWidth: content_width
     implicitHeight: 40
@@ -53,6 +54,8 @@ Item {
     }
 
     function report_anchor() {
+        if (!completed)
+            return
         if (reported_anchor && reported_anchor.x === anchor.x && reported_anchor.y === anchor.y
                 && reported_anchor.width === anchor.width)
             return
@@ -62,7 +65,10 @@ Item {
     }
 
     onAnchorChanged: report_anchor()
-    Component.onCompleted: report_anchor()
+    Component.onCompleted: {
+        completed = true
+        report_anchor()
+    }
     onFocus_requestChanged: {
         if (focus_request && enabled)
             forceActiveFocus()
