@@ -43,15 +43,22 @@ Item {
         active: row.first
         x: row.content_x
         width: row.content_width
-        sourceComponent: Column {
-            topPadding: 20
+        // Cells stacked by hand, so the height is known without a layout pass.
+        sourceComponent: Item {
+            readonly property bool failed: row.list.session_failed
+            readonly property bool dated: row.list.latest_caption !== ""
+            readonly property real notice_bottom: 20 + (failed ? notice_slot.height + 20 : 0)
+
             width: row.content_width
+            height: notice_bottom + (dated ? 4 + date_slot.height + 20 : 0)
 
             Loader {
+                id: notice_slot
                 objectName: "failure_notice"
-                active: row.list.session_failed
-                visible: active
+                active: parent.failed
+                y: 20
                 width: parent.width
+                height: item ? item.implicitHeight : 0
                 sourceComponent: RetryNotice {
                     width: row.content_width
                     name: row.list.provider_name
@@ -60,21 +67,13 @@ Item {
                     onCheck_service: row.list.open_service_settings()
                 }
             }
-            Item {
-                visible: row.list.session_failed
-                width: 1
-                height: 20
-            }
-            Item {
-                visible: row.list.latest_caption !== ""
-                width: 1
-                height: 4
-            }
             Loader {
+                id: date_slot
                 objectName: "date_line"
-                active: row.list.latest_caption !== ""
-                visible: active
+                active: parent.dated
+                y: parent.notice_bottom + 4
                 width: parent.width
+                height: item ? item.implicitHeight : 0
                 sourceComponent: BodyText {
                     width: row.content_width
                     text: Tr.t("今天", "Today") + " " + row.list.latest_caption
@@ -84,11 +83,6 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     color: Theme.text_muted
                 }
-            }
-            Item {
-                visible: row.list.latest_caption !== ""
-                width: 1
-                height: 20
             }
         }
     }

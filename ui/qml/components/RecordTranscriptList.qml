@@ -10,10 +10,11 @@ ListView {
     id: transcript_list
 
     required property MainRoot win
-    property var rows: win.record_transcript
+    property var rows: win ? win.record_transcript : null
 
-    readonly property bool source_english: win.record_source_english
-    readonly property bool is_windows: win.is_windows
+    // The window may go first when both are torn down.
+    readonly property bool source_english: win ? win.record_source_english : false
+    readonly property bool is_windows: win ? win.is_windows : false
     readonly property bool overflow: contentHeight > height
     readonly property bool classic_scroll_bar: is_windows && overflow
     readonly property real row_width: width - (classic_scroll_bar ? 15 : 0)

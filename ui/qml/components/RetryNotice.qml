@@ -22,7 +22,7 @@ Rectangle {
     // 15 px above and below the content column, which sits 47 px from the
     // left edge (the icon's column) and 17 from the right.
     implicitWidth: 420
-    implicitHeight: content.height + 30
+    implicitHeight: title.height + 2 + message_label.height + 10 + 30 + 30
     radius: 12
     color: Theme.danger_soft
     border.width: 1

@@ -15,18 +15,19 @@ ListView {
     property var rows: null
     property bool failed: false
     // The page's source language code; the venue run's original text tag.
-    property string source_code: win.venue_run_text_b
+    property string source_code: win ? win.venue_run_text_b : ""
     // The window's own scroll bar in place of the toolkit's thin one; the
     // rows then leave it 15 px.
     property bool classic_scroll_bar: false
     signal toggle_session()
 
-    readonly property bool venue_page: Math.abs(win.active_page - 2) < 0.000001
-    readonly property int direction_index: win.direction_index
-    readonly property string notice: win.current_notice_text
+    // The window may go first when both are torn down.
+    readonly property bool venue_page: win ? Math.abs(win.active_page - 2) < 0.000001 : false
+    readonly property int direction_index: win ? win.direction_index : 0
+    readonly property string notice: win ? win.current_notice_text : ""
     readonly property bool session_failed: failed
     readonly property string provider_name: {
-        switch (win.current_service_index) {
+        switch (win ? win.current_service_index : -1) {
         case 0:
             return Tr.t("豆包同声传译", "Doubao Interpreter")
         case 1:
@@ -42,9 +43,9 @@ ListView {
     readonly property string run_text_b: venue_page ? source_code : ""
     readonly property string run_text_c: venue_page ? win.venue_run_text_c : ""
     readonly property string source_label: venue_page ? Tr.t("会场", "Venue") : ""
-    readonly property string latest_caption: win.current_caption_text
-    readonly property var secondary_rows: win.current_caption_lines
-    readonly property bool is_windows: win.is_windows
+    readonly property string latest_caption: win ? win.current_caption_text : ""
+    readonly property var secondary_rows: win ? win.current_caption_lines : []
+    readonly property bool is_windows: win ? win.is_windows : false
     readonly property real row_width: width - (classic_scroll_bar ? 15 : 0)
 
     // 0 at the top, negative once scrolled down.
