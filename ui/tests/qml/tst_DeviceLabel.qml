@@ -236,5 +236,48 @@ Item {
             compare(background.color, data.hover)
             mouseMove(scene, 590, 290)
         }
+
+        Component {
+            id: pair_component
+            Rectangle {
+                width: 460
+                height: 60
+                color: Theme.background
+                Row {
+                    x: 12
+                    y: 10
+                    spacing: 12
+                    DeviceLabel {
+                        icon: "mic"
+                        label: Tr.t("麦克风", "Microphone")
+                        value: "USB Audio Device"
+                        meter_active: true
+                        meter_level: 0.6
+                    }
+                    DeviceLabel {
+                        icon: "speaker"
+                        label: Tr.t("扬声器", "Speaker")
+                        value: Tr.t("系统默认", "System Default")
+                    }
+                }
+            }
+        }
+
+        function test_grab_both_device_labels() {
+            for (const scheme of ["light", "dark"]) {
+                for (const language of ["zh", "en"]) {
+                    Theme.dark = scheme === "dark"
+                    Lang.select_language(language === "en" ? "en" : "")
+                    const pair = createTemporaryObject(pair_component, scene, { z: 1 })
+                    waitForRendering(pair)
+                    // Let the meter's bars finish rising.
+                    const meter = findChild(pair, "meter_slot").item
+                    tryCompare(findChild(meter, "bars").itemAt(1), "height", 10)
+                    waitForRendering(pair)
+                    grabImage(pair).save("captions-device-" + scheme + "-" + language + ".png")
+                    pair.destroy()
+                }
+            }
+        }
     }
 }
