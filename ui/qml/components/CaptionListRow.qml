@@ -20,7 +20,7 @@ Item {
     readonly property bool last: index === list.count - 1
     readonly property real content_width: Math.min(width, 760) - 64
     readonly property real content_x: (width - content_width) / 2
-    readonly property real header_height: header.item ? header.item.height : 0
+    readonly property real header_height: header.item ? (header.item as Item).height : 0
     // Direction 0 is a Chinese speaker with an English listener.
     readonly property bool chinese_speaker: Math.abs(list.direction_index) < 0.000001
     readonly property string original_tag: list.run_text_b !== "" ? list.run_text_b
@@ -58,7 +58,7 @@ Item {
                 active: parent.failed
                 y: 20
                 width: parent.width
-                height: item ? item.implicitHeight : 0
+                height: item ? (item as RetryNotice).implicitHeight : 0
                 sourceComponent: RetryNotice {
                     width: row.content_width
                     name: row.list.provider_name
@@ -73,7 +73,7 @@ Item {
                 active: parent.dated
                 y: parent.notice_bottom + 4
                 width: parent.width
-                height: item ? item.implicitHeight : 0
+                height: item ? (item as BodyText).implicitHeight : 0
                 sourceComponent: BodyText {
                     width: row.content_width
                     text: Tr.t("今天", "Today") + " " + row.list.latest_caption

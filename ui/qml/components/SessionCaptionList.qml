@@ -52,7 +52,7 @@ ListView {
     readonly property real scroll_position: originY - contentY
     readonly property real content_height: contentHeight
     readonly property real visible_height: height
-    readonly property bool held: dragging || thin_bar.pressed || (classic_bar.item ? classic_bar.item.dragging : false)
+    readonly property bool held: dragging || thin_bar.pressed || (classic_bar.item ? (classic_bar.item as ScrollBar).dragging : false)
 
     function scroll_to(position) {
         contentY = originY - position
