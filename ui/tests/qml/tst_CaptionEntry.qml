@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Kelvra.Ui
+import Kelvra.Test
 
 Item {
     id: scene
@@ -176,6 +177,21 @@ Item {
                 compare(text.Accessible.name, text.text)
             }
             compare(p.second.text, "<b>x</b>")
+        }
+
+        // A screen reader reads the shown texts in order, nothing else.
+        function test_nodes_are_the_shown_texts_data() {
+            return [
+                { tag: "theirs", mine: false, names: ["对方", "14:03:21", "正在翻译", "EN", "你好"] },
+                { tag: "mine", mine: true, names: ["14:03:21", "我", "你好", "ZH", "正在翻译"] },
+            ]
+        }
+        function test_nodes_are_the_shown_texts(data) {
+            const entry = createTemporaryObject(entry_component, scene, { mine: data.mine })
+            const nodes = A11yProbe.nodes(entry)
+            compare(nodes.map(node => node.role_name), data.names.map(() => "StaticText"))
+            compare(nodes.map(node => node.name), data.names)
+            compare(A11yProbe.role(entry), 0)
         }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Kelvra.Ui
+import Kelvra.Test
 
 Item {
     id: scene
@@ -278,6 +279,25 @@ Item {
                     pair.destroy()
                 }
             }
+        }
+
+        function test_screen_reader_sees_one_button() {
+            const parts = make({ icon: "mic", label: "Microphone", value: "USB" })
+            compare(A11yProbe.role(parts.chip), Accessible.Button)
+            compare(A11yProbe.name(parts.chip), "Microphone: USB")
+            compare(A11yProbe.actions(parts.chip).filter(action => action === "Press").length, 1)
+            verify(A11yProbe.press(parts.chip))
+            compare(parts.clicks.count, 1)
+            // The two lines are texts of their own; the meter is no node.
+            const names = A11yProbe.nodes(parts.chip).map(node => node.role_name + " " + node.name)
+            compare(names, ["Button Microphone: USB", "StaticText Microphone", "StaticText USB"])
+            parts.chip.label = ""
+            parts.chip.value = ""
+            compare(A11yProbe.name(parts.chip), ": ")
+            compare(A11yProbe.nodes(parts.chip).length, 1)
+            parts.chip.enabled = false
+            A11yProbe.press(parts.chip)
+            compare(parts.clicks.count, 1)
         }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Kelvra.Ui
+import Kelvra.Test
 
 Item {
     id: scene
@@ -100,6 +101,11 @@ Item {
             verify(Qt.colorEqual(image.pixel(1, 2), "#ffffff"))
             verify(Qt.colorEqual(image.pixel(1, 8), "#17a34a"))
             compare(meter.Accessible.ignored, true)
+        }
+
+        function test_meter_is_no_node() {
+            const meter = createTemporaryObject(meter_component, scene, { active: true, level: 1 })
+            compare(A11yProbe.nodes(meter), [])
         }
     }
 }

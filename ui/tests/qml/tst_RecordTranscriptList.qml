@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Kelvra.Ui
+import Kelvra.Test
 
 // The opened record's transcript on a real root without the C++ bridge.
 Item {
@@ -202,6 +203,16 @@ Item {
                     backdrop.destroy()
                 }
             }
+        }
+
+        function test_screen_reader_nodes() {
+            transcript.append(caption({ venue: true }))
+            const made = make()
+            compare(A11yProbe.role(made.list), Accessible.List)
+            made.list.forceLayout()
+            const row = made.list.itemAtIndex(0)
+            compare(A11yProbe.role(row), 0)
+            compare(A11yProbe.nodes(row).map(node => node.name), ["会场", "14:03:21", "Hello", "EN", "你好"])
         }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Kelvra.Ui
+import Kelvra.Test
 
 // The live caption list and its rows on a real root without the C++ bridge.
 Item {
@@ -371,6 +372,25 @@ Item {
             id: backdrop_component
             Rectangle {
                 color: Theme.background
+            }
+        }
+
+        function test_screen_reader_nodes() {
+            const made = make()
+            made.win.status_text = "连接失败"
+            made.win.caption_update_text = "14:03:21"
+            compare(A11yProbe.role(made.list), Accessible.List)
+            const first = row(made.list, 0)
+            compare(A11yProbe.role(first), 0)
+            const nodes = A11yProbe.nodes(first)
+            const names = nodes.map(node => node.role_name + " " + node.name)
+            verify(names.indexOf("Button 重试") >= 0, names)
+            verify(names.indexOf("Button 检查服务与密钥") >= 0, names)
+            verify(names.indexOf("StaticText 今天 14:03:21") >= 0, names)
+            verify(names.indexOf("StaticText Hello") >= 0, names)
+            for (const node of nodes) {
+                verify(node.name !== "Mg" && node.name !== "", node.role_name)
+                verify(node.role_name === "Button" || node.role_name === "StaticText", node.role_name)
             }
         }
     }
