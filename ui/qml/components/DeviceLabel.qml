@@ -133,7 +133,6 @@ Item {
             font.pixelSize: 11
             color: Theme.text_muted
             elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: text
             Accessible.ignored: text === ""
@@ -147,7 +146,6 @@ Item {
             font.pixelSize: 13
             color: chip.muted ? Theme.text_muted : Theme.text
             elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: text
             Accessible.ignored: text === ""

@@ -3,7 +3,7 @@ import QtQuick
 // The five-bar input level meter, 23 x 14. Bars stand on the bottom edge,
 // rest at 4 px in a faint grey while inactive, and grow with the level
 // (clamped to 0..1) in green while active; height and colour ease over
-// 90 ms from wherever they are.
+// 90 ms from wherever they are, and a new meter rises from rest.
 Item {
     id: meter
 
@@ -12,6 +12,8 @@ Item {
     readonly property var weights: [6, 10, 8, 10, 6]
     // NaN counts as silence.
     readonly property real clamped_level: level > 0 ? Math.min(level, 1) : 0
+    property bool started: false
+    readonly property bool live: started && active
 
     width: 23
     height: 14
@@ -20,8 +22,8 @@ Item {
     component LevelMeterBar: Rectangle {
         required property int index
         required property real modelData
-        readonly property real target_height: meter.active ? 4 + modelData * meter.clamped_level : 4
-        readonly property color target_color: meter.active ? Theme.success : Theme.tint_medium
+        readonly property real target_height: meter.live ? 4 + modelData * meter.clamped_level : 4
+        readonly property color target_color: meter.live ? Theme.success : Theme.tint_medium
 
         x: index * 5
         y: 14 - height
@@ -37,6 +39,8 @@ Item {
             ColorAnimation { duration: 90 }
         }
     }
+
+    Component.onCompleted: started = true
 
     Repeater {
         objectName: "bars"

@@ -270,12 +270,13 @@ Item {
                     Theme.dark = scheme === "dark"
                     Lang.select_language(language === "en" ? "en" : "")
                     const pair = createTemporaryObject(pair_component, scene, { z: 1 })
-                    waitForRendering(pair)
                     // Let the meter's bars finish rising.
                     const meter = findChild(pair, "meter_slot").item
                     tryCompare(findChild(meter, "bars").itemAt(1), "height", 10)
-                    waitForRendering(pair)
-                    grabImage(pair).save("captions-device-" + scheme + "-" + language + ".png")
+                    let saved = false
+                    pair.grabToImage(result => saved = result.saveToFile(
+                        "captions-device-" + scheme + "-" + language + ".png"))
+                    tryVerify(() => saved)
                     pair.destroy()
                 }
             }

@@ -80,6 +80,13 @@ Item {
             settle_on(meter, [4, 4, 4, 4, 4], "#38111111")
         }
 
+        function test_new_meter_rises_from_rest() {
+            const meter = createTemporaryObject(meter_component, scene, { active: true, level: 1 })
+            const tallest = bars(meter)[1]
+            verify(tallest.height < 14)
+            settle_on(meter, [10, 14, 12, 14, 10], "#17a34a")
+        }
+
         function test_theme_switch_recolours() {
             const meter = createTemporaryObject(meter_component, scene, { active: true, level: 0.5 })
             settle_on(meter, [7, 9, 8, 9, 7], "#17a34a")
