@@ -18,12 +18,6 @@ ListView {
     readonly property bool overflow: contentHeight > height
     readonly property bool classic_scroll_bar: is_windows && overflow
     readonly property real row_width: width - (classic_scroll_bar ? 15 : 0)
-    // 0 at the top, negative once scrolled down.
-    readonly property real scroll_position: originY - contentY
-
-    function scroll_to(position) {
-        contentY = originY - Math.min(0, Math.max(position, -Math.max(0, contentHeight - height)))
-    }
 
     clip: true
     model: rows
@@ -41,18 +35,9 @@ ListView {
 
     Loader {
         objectName: "classic_scroll_bar"
-        parent: transcript_list
         active: transcript_list.classic_scroll_bar
-        x: transcript_list.width - 15
-        y: 0
-        width: 15
-        height: transcript_list.height
-        sourceComponent: ScrollBar {
-            height: transcript_list.height
-            maximum: Math.max(0, transcript_list.contentHeight - transcript_list.height)
-            visible_size: transcript_list.height
-            value: transcript_list.scroll_position
-            onScrolled: transcript_list.scroll_to(value)
+        sourceComponent: ListScrollBar {
+            list: transcript_list
         }
     }
 }

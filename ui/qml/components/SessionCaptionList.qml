@@ -87,17 +87,8 @@ ListView {
         id: classic_bar
         objectName: "classic_scroll_bar"
         active: caption_list.classic_scroll_bar
-        x: caption_list.width - 15
-        width: 15
-        height: caption_list.height
-        // Outside the moving content: it stays put while the rows scroll.
-        parent: caption_list
-        sourceComponent: ScrollBar {
-            height: caption_list.height
-            maximum: Math.max(0, caption_list.contentHeight - caption_list.height)
-            visible_size: caption_list.height
-            value: caption_list.scroll_position
-            onScrolled: caption_list.scroll_to(value)
+        sourceComponent: ListScrollBar {
+            list: caption_list
         }
     }
 }

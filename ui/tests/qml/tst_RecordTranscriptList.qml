@@ -138,15 +138,15 @@ Item {
             list.forceLayout()
             compare(list.overflow, true)
             verify(bar.item !== null)
-            compare(bar.x, 985)
-            compare(bar.height, 300)
+            compare(bar.item.x, 985)
+            compare(bar.item.height, 300)
             compare(bar.item.maximum, list.contentHeight - 300)
             const entry = entry_at(list, 0)
             compare(entry.parent.width, 985)
             compare(entry.x, 144.5)
             // Its arrows move the list.
             mouseClick(findChild(bar.item, "down_arrow"))
-            compare(list.scroll_position, -40)
+            compare(list.contentY - list.originY, 40)
             // Not on Windows: full width and the toolkit's own bar.
             made.win.is_windows = false
             compare(bar.active, false)

@@ -320,8 +320,8 @@ Item {
             compare(row(list, 0).width, 700)
             list.classic_scroll_bar = true
             verify(overlay.item !== null)
-            compare(overlay.x, 685)
-            compare(overlay.height, 300)
+            compare(overlay.item.x, 685)
+            compare(overlay.item.height, 300)
             compare(row(list, 0).width, 685)
             compare(findChild(row(list, 0), "entry").width, 685 - 64)
             // The bar moves the same view.
