@@ -133,9 +133,8 @@ Item {
             font.pixelSize: 11
             color: Theme.text_muted
             elide: Text.ElideRight
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-            Accessible.ignored: text === ""
+            // The chip carries it in its name.
+            Accessible.ignored: true
         }
         Text {
             objectName: "value_line"
@@ -146,9 +145,8 @@ Item {
             font.pixelSize: 13
             color: chip.muted ? Theme.text_muted : Theme.text
             elide: Text.ElideRight
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-            Accessible.ignored: text === ""
+            // The chip carries it in its name.
+            Accessible.ignored: true
         }
     }
     Loader {

@@ -216,7 +216,6 @@ Item {
             parts.chip.label = ""
             parts.chip.value = ""
             compare(parts.chip.Accessible.name, ": ")
-            compare(findChild(parts.chip, "label_line").Accessible.ignored, true)
         }
 
         function test_colours_follow_the_scheme_data() {
@@ -289,13 +288,12 @@ Item {
             compare(A11yProbe.actions(parts.chip).filter(action => action === "Press").length, 1)
             verify(A11yProbe.press(parts.chip))
             compare(parts.clicks.count, 1)
-            // The two lines are texts of their own; the meter is no node.
-            const names = A11yProbe.nodes(parts.chip).map(node => node.role_name + " " + node.name)
-            compare(names, ["Button Microphone: USB", "StaticText Microphone", "StaticText USB"])
+            // Its lines are read once, in its name; the meter is no node.
+            compare(A11yProbe.nodes(parts.chip).map(node => node.role_name + " " + node.name),
+                    ["Button Microphone: USB"])
             parts.chip.label = ""
             parts.chip.value = ""
             compare(A11yProbe.name(parts.chip), ": ")
-            compare(A11yProbe.nodes(parts.chip).length, 1)
             parts.chip.enabled = false
             A11yProbe.press(parts.chip)
             compare(parts.clicks.count, 1)
