@@ -19,6 +19,8 @@ ListView {
     // The window's own scroll bar in place of the toolkit's thin one; the
     // rows then leave it 15 px.
     property bool classic_scroll_bar: false
+    // "Retry" on the failure notice: the host starts or stops the page's
+    // session.
     signal toggle_session()
 
     // The window may go first when both are torn down.
