@@ -92,11 +92,6 @@ api::LanguagePair valid_meeting_pair(std::uint8_t service, bool fixed_voice, con
   fail_invariant(__FILE__, __LINE__, "model has a valid speech pair");
 }
 
-bool venue_target_allowed(const VenueSettings& venue, std::string_view code) {
-  if (venue.provider == "qwen" || venue.provider == "gemini" || venue.provider == "openai") return true;
-  return api::pair_supported(0, fixed_doubao_voice(venue.doubao_voice), venue.source_language, code);
-}
-
 bool sync_meeting_languages(MeetingLanguageContext& context, bool force) {
   const std::shared_ptr<api::MainWindow> window = usable_window(context);
   if (!window) return false;
