@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "api/doubao_voices.h"
 #include "api/language_table.h"
 #include "api/qwen_voices.h"
 #include "app/store/record_mapping.h"
@@ -60,7 +61,7 @@ Result<void, std::string> invalid_choice() { return fail(std::string("invalid ve
 Result<void, std::string> select_voice(VenueSettings& venue, const std::string& value, bool managed) {
   const ProviderKind kind = venue_output_provider_kind(venue);
   if (kind == ProviderKind::DoubaoAst) {
-    if (!value.empty() && !is_builtin_doubao_voice(value)) return fail(std::string("saved Doubao voice is hidden"));
+    if (!value.empty() && !api::is_builtin_doubao_voice(value)) return fail(std::string("saved Doubao voice is hidden"));
     venue.doubao_voice = value;
     venue.selected_doubao_clone.clear();
     return {};
@@ -82,8 +83,6 @@ Result<void, std::string> select_voice(VenueSettings& venue, const std::string& 
 }
 
 }  // namespace
-
-bool is_builtin_doubao_voice(std::string_view voice) { return voice == doubao_vv_voice || voice == doubao_kanye_voice; }
 
 VenueSettings venue_settings_from_settings(const Settings& settings) { return settings.venue; }
 
@@ -112,7 +111,7 @@ std::vector<std::string> venue_target_language_codes(const VenueSettings& venue)
   const ProviderKind kind = venue_output_provider_kind(venue);
   // A cloned Doubao voice (neither empty nor a fixed speaker) relaxes the
   // Doubao pair rule.
-  const bool custom_voice = !venue.doubao_voice.empty() && !is_builtin_doubao_voice(venue.doubao_voice);
+  const bool custom_voice = !venue.doubao_voice.empty() && !api::is_builtin_doubao_voice(venue.doubao_voice);
   std::vector<std::string> codes;
   for (std::string_view code : target_table(kind)) {
     if (kind != ProviderKind::DoubaoAst ||

@@ -17,11 +17,6 @@ namespace kelvra::app {
 // The kind of one venue choice, as the venue page's callbacks number it.
 enum class VenueField : int { Input = 0, Output = 1, Provider = 2, SourceLanguage = 3, TargetLanguage = 4, Voice = 5 };
 
-// The two fixed Doubao speakers; any other Doubao voice text is a clone.
-inline constexpr std::string_view doubao_vv_voice = "zh_female_vv_uranus_bigtts";
-inline constexpr std::string_view doubao_kanye_voice = "zh_male_jingqiangkanye_emo_mars_bigtts";
-bool is_builtin_doubao_voice(std::string_view voice);
-
 // A copy of the stored venue table.
 VenueSettings venue_settings_from_settings(const Settings& settings);
 

@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "api/doubao_voices.h"
 #include "api/main_window.h"
 #include "api/meeting_language_models.h"
 #include "base/check.h"
@@ -56,7 +57,7 @@ std::uint8_t meeting_language_service(const Settings& settings) {
 }
 
 bool fixed_doubao_voice(const std::string& doubao_voice) {
-  return doubao_voice == "zh_male_jingqiangkanye_emo_mars_bigtts" || doubao_voice == "zh_female_vv_uranus_bigtts";
+  return api::is_builtin_doubao_voice(doubao_voice);
 }
 
 QwenMeetingLanguages normalized_qwen_meeting_languages(const Settings& settings) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "api/doubao_voices.h"
 #include "app/venue/venue_labels.h"
 #include "app/venue/venue_settings_checks.h"
 
@@ -237,8 +238,8 @@ TEST(VenueSettingsChoices, SelectVenueVoice) {
   auto hidden = select_venue_voice(doubao, VenueField::Voice, "S_mine", false);
   ASSERT_FALSE(hidden);
   EXPECT_EQ(hidden.error(), "saved Doubao voice is hidden");
-  ASSERT_TRUE(select_venue_voice(doubao, VenueField::Voice, std::string(doubao_vv_voice), false));
-  EXPECT_EQ(doubao.venue.doubao_voice, doubao_vv_voice);
+  ASSERT_TRUE(select_venue_voice(doubao, VenueField::Voice, std::string(api::doubao_vv_voice), false));
+  EXPECT_EQ(doubao.venue.doubao_voice, api::doubao_vv_voice);
   EXPECT_EQ(doubao.venue.selected_doubao_clone, "");
 
   // A source choice repairs the target; the service change to Qwen keeps
