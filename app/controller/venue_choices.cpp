@@ -63,7 +63,8 @@ void append_venue_output(VenueSettings& venue, const VenueDeviceCatalog& catalog
       break;
     }
   }
-  const std::vector<std::string> targets = venue_target_language_codes(venue);
+  // The languages of the service in use: a stored "gemini" is Doubao here.
+  const std::vector<std::string> targets = venue_target_language_codes(effective_venue_settings(venue));
   auto unused = std::find_if(targets.begin(), targets.end(), [&](const std::string& code) {
     return std::none_of(existing.begin(), existing.end(),
                         [&](const VenueOutputSettings& output) { return output.target_language == code; });

@@ -16,7 +16,8 @@ namespace kelvra::app {
 
 // Appends an output with the first speaker no output uses ("uid:<id>",
 // empty when none is free) and the first target language no output uses
-// (the first one when all are used, "en" without any).
+// of the service in use (the first one when all are used, "en" without
+// any).
 void append_venue_output(VenueSettings& venue, const VenueDeviceCatalog& catalog);
 
 // A choice from one of the six lists: field 0 input, 1 output, 2 service,

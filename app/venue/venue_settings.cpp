@@ -47,9 +47,7 @@ bool contains(const std::vector<std::string>& codes, std::string_view code) {
 // The saved languages of a choice: the repaired copy's targets, and its
 // source when the service is Doubao. The stored service text stays.
 void repair_languages(VenueSettings& venue) {
-  Settings view;
-  view.venue = venue;
-  VenueSettings repaired = effective_venue_settings(view);
+  VenueSettings repaired = effective_venue_settings(venue);
   normalize_venue_languages(repaired);
   venue.target_language = repaired.target_language;
   venue.additional_outputs = repaired.additional_outputs;
@@ -87,7 +85,11 @@ Result<void, std::string> select_voice(VenueSettings& venue, const std::string& 
 VenueSettings venue_settings_from_settings(const Settings& settings) { return settings.venue; }
 
 VenueSettings effective_venue_settings(const Settings& settings) {
-  VenueSettings venue = venue_settings_from_settings(settings);
+  return effective_venue_settings(venue_settings_from_settings(settings));
+}
+
+VenueSettings effective_venue_settings(const VenueSettings& stored) {
+  VenueSettings venue = stored;
   if (venue.provider == "gemini" || venue.provider == "openai") {
     venue.provider = "doubao";
     normalize_venue_languages(venue);

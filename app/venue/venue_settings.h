@@ -24,6 +24,7 @@ VenueSettings venue_settings_from_settings(const Settings& settings);
 // files, hand edits) become "doubao" with the languages repaired; any other
 // text is kept, and then fails validate_venue_language_voice.
 VenueSettings effective_venue_settings(const Settings& settings);
+VenueSettings effective_venue_settings(const VenueSettings& venue);
 
 // "qwen" Qwen, "gemini" Gemini, "openai" OpenAI, anything else Doubao.
 providers::ProviderKind venue_output_provider_kind(const VenueSettings& venue);

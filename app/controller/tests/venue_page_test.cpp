@@ -233,6 +233,15 @@ TEST_F(VenuePage, MultiOutputTakesAFreeSpeakerAndAnUnusedTarget) {
   EXPECT_TRUE(saved().venue.additional_outputs.empty());
 }
 
+TEST_F(VenuePage, AnOutputAddedToAStoredGeminiSetupTakesADoubaoLanguage) {
+  settings->settings.venue.provider = "gemini";
+  build();
+  edit({Edit::Kind::Add});
+  ASSERT_EQ(saved().venue.additional_outputs.size(), 1u);
+  EXPECT_EQ(saved().venue.additional_outputs[0].target_language, "en");  // not Gemini's "zh-Hans"
+  EXPECT_EQ(window->state().venue_additional_outputs[0].language_index, 0);
+}
+
 TEST_F(VenuePage, ThirtyTwoOutputsAtMost) {
   build();
   for (int i = 0; i < 31; ++i) edit({Edit::Kind::Add});
