@@ -33,6 +33,9 @@ Item {
         font.pixelSize: 12
         color: Theme.text_muted
         verticalAlignment: Text.AlignVCenter
+        // A wording wider than the row ends in an ellipsis rather than under
+        // the page area; the node keeps the whole text.
+        elide: Text.ElideRight
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
