@@ -6,6 +6,7 @@
 
 #include "api/language_table.h"
 #include "app/venue/venue_settings.h"
+#include "base/unicode.h"
 
 namespace kelvra::app {
 namespace {
@@ -22,9 +23,7 @@ bool contains(const std::vector<std::string>& codes, std::string_view code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
-bool blank(const std::optional<std::string>& key) {
-  return !key || std::all_of(key->begin(), key->end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
+bool blank(const std::optional<std::string>& key) { return !key || trim_unicode_white_space(*key).empty(); }
 
 std::string output_text(bool english, std::string_view chinese, std::string_view english_text, std::size_t number) {
   return fmt::format(fmt::runtime(english ? english_text : chinese), number);
