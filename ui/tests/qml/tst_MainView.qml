@@ -19,7 +19,7 @@ Item {
             id: root_component
             MainRoot {
                 anchors.fill: parent
-                bridge: RecordingBridge {}
+                bridge: PageRecordingBridge {}
             }
         }
 
