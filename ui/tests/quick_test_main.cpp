@@ -3,13 +3,21 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuickTest>
 
+#include "ui/tests/quick_test_rows.h"
+
 Q_IMPORT_QML_PLUGIN(Kelvra_UiPlugin)
 
 class QuickTestSetup : public QObject {
   Q_OBJECT
 
  public slots:
-  void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    qmlRegisterSingletonInstance("Kelvra.Tests", 1, 0, "TestRows", &rows_);
+  }
+
+ private:
+  kelvra::ui::QuickTestRows rows_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(kelvra_ui, QuickTestSetup)
