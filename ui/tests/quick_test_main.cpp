@@ -3,6 +3,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuickTest>
 
+#include "ui/tests/a11y_probe.h"
 #include "ui/tests/quick_test_rows.h"
 
 Q_IMPORT_QML_PLUGIN(Kelvra_UiPlugin)
@@ -13,7 +14,9 @@ class QuickTestSetup : public QObject {
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    qmlRegisterSingletonInstance("Kelvra.Tests", 1, 0, "TestRows", &rows_);
+    // Before the test file loads, so its items become nodes.
+    kelvra::ui::register_a11y_probe();
+    qmlRegisterSingletonInstance("Kelvra.Test", 1, 0, "TestRows", &rows_);
   }
 
  private:

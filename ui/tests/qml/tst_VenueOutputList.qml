@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
 import Kelvra.Ui
-import Kelvra.Tests
+import Kelvra.Test
 
 Item {
     id: scene
