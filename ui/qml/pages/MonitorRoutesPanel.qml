@@ -120,7 +120,7 @@ Item {
                     }
                     MonitorSwitch {
                         id: monitor_switch
-                        objectName: "switch"
+                        objectName: "monitor_switch"
                         x: parent.width - 36
                         width: 36
                         height: 22

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Kelvra.Ui
+import Kelvra.Test
 
 Item {
     id: scene
@@ -147,6 +148,23 @@ Item {
             keyClick(Qt.Key_M)
             compare(made.host.keys_seen, 1)
             verify(!made.win.monitor_panel_open)
+        }
+
+        function test_screen_reader_node() {
+            const made = make()
+            made.win.speak_monitor_switch = true
+            made.win.speak_monitor_volume_percent = 37
+            const control = made.control
+            compare(A11yProbe.role(control), Accessible.Button)
+            compare(A11yProbe.name(control), "耳返已开启，混入音量 37%")
+            compare(A11yProbe.actions(control).filter(action => action === "Press").length, 1)
+            compare(A11yProbe.name(findChild(control, "label")), "耳返")
+            verify(A11yProbe.press(control))
+            verify(made.win.monitor_panel_open)
+            Lang.select_language("en")
+            made.win.speak_monitor_switch = false
+            compare(A11yProbe.name(control), "Translated monitoring is off")
+            compare(A11yProbe.name(findChild(control, "label")), "Monitor")
         }
 
         function test_venue_page_changes_nothing() {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Kelvra.Ui
+import Kelvra.Test
 
 Item {
     id: scene
@@ -48,7 +49,7 @@ Item {
                 win[name] = settings[name]
             const panel = createTemporaryObject(panel_component, win, { win: win })
             return { win: win, bridge: bridge, panel: panel, card: findChild(panel, "card"),
-                     slider: findChild(panel, "slider"), toggle: findChild(panel, "switch") }
+                     slider: findChild(panel, "slider"), toggle: findChild(panel, "monitor_switch") }
         }
 
         // The pixel of the slider's track at `value`.
@@ -273,6 +274,49 @@ Item {
             Theme.dark = true
             compare(notice.text, "Speakers are unavailable. Monitoring resumes when they reconnect.")
             verify(Qt.colorEqual(notice.color, "#f06363"))
+        }
+
+        function test_screen_reader_nodes() {
+            const made = make({ speak_monitor_switch: false })
+            const toggle = made.toggle
+            compare(A11yProbe.role(toggle), Accessible.Button)
+            compare(A11yProbe.name(toggle), "译声耳返")
+            verify(A11yProbe.states(toggle).checkable)
+            verify(!A11yProbe.states(toggle).checked)
+            verify(A11yProbe.press(toggle))
+            compare(made.bridge.arguments_of("change_speak_monitor"), [true])
+            verify(A11yProbe.states(toggle).checked)
+            compare(A11yProbe.role(made.slider), Accessible.Slider)
+            compare(A11yProbe.name(made.slider), "耳返混入音量")
+            compare(A11yProbe.value(made.slider), "15")
+            for (const name of ["title", "description", "volume_label", "volume_value", "mix_note", "headphones_advice"])
+                compare(A11yProbe.role(findChild(made.panel, name)), Accessible.StaticText)
+            Lang.select_language("en")
+            compare(A11yProbe.name(made.slider), "Monitor mix volume")
+        }
+
+        function test_set_value_counts_as_a_move_and_a_release_data() {
+            return [{ tag: "a fraction", texts: ["37.6"], sent: [38], value: 38 },
+                    { tag: "twice", texts: ["37.6", "73"], sent: [38, 73], value: 73 },
+                    { tag: "not a number", texts: ["abc"], sent: [], value: 15 }]
+        }
+        function test_set_value_counts_as_a_move_and_a_release(data) {
+            const made = make()
+            for (const text of data.texts)
+                verify(A11yProbe.set_value(made.slider, text))
+            const order = made.bridge.calls.map(call => call.name + " " + call.args[0])
+            const expected = []
+            for (const sent of data.sent)
+                expected.push("preview_speak_monitor_volume " + sent, "save_speak_monitor_volume " + sent)
+            compare(order, expected)
+            compare(made.slider.value, data.value)
+        }
+
+        function test_set_value_does_nothing_while_the_monitor_is_off() {
+            const made = make({ speak_monitor_switch: false })
+            A11yProbe.set_value(made.slider, "60")
+            compare(made.bridge.calls, [])
+            compare(made.slider.value, 15)
         }
 
         function test_texts_follow_the_language() {
