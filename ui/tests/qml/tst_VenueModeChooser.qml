@@ -148,8 +148,8 @@ Item {
             compare(made.host.keys.keys_seen, 1)
             mouseClick(one)
             mouseClick(many)
-            one.accessiblePressAction()
-            many.accessiblePressAction()
+            A11yProbe.press(one)
+            A11yProbe.press(many)
             compare(made.recorder.calls, [])
             verify(!findChild(made.chooser, "language_select").enabled)
 
@@ -169,10 +169,12 @@ Item {
         function test_texts_follow_the_language(data) {
             Lang.select_language(data.language)
             const made = make(1, { multiple_outputs: true })
-            compare(findChild(made.chooser, "one_output").Accessible.name, data.one)
-            compare(findChild(made.chooser, "multiple_outputs").Accessible.name, data.many)
+            compare(A11yProbe.name(findChild(made.chooser, "one_output")), data.one)
+            compare(A11yProbe.name(findChild(made.chooser, "multiple_outputs")), data.many)
             const note = findChild(made.chooser, "note").item
             compare(note.text, data.note)
+            compare(A11yProbe.role(note), Accessible.StaticText)
+            compare(A11yProbe.name(note), data.note)
             compare(note.width, 696)
             verify(Qt.colorEqual(note.color, "#6b6b6b"))
         }

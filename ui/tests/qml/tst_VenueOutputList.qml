@@ -172,25 +172,33 @@ Item {
             verify(!findChild(row, "speaker_select").enabled)
             mouseClick(remove)
             mouseClick(add)
-            remove.accessiblePressAction()
-            add.accessiblePressAction()
+            A11yProbe.press(remove)
+            A11yProbe.press(add)
             compare(made.recorder.calls, [])
             made.list.locked = false
-            remove.accessiblePressAction()
+            verify(A11yProbe.press(remove))
             compare(made.recorder.calls, [["remove_output", 0]])
         }
 
-        function test_select_names_follow_the_language() {
+        function test_screen_reader_names_follow_the_language() {
             const made = make(outputs(2))
             const row = row_at(made.list, 1)
-            compare(findChild(row, "language_select").Accessible.name, "输出 3 · 目标语言")
-            compare(findChild(row, "speaker_select").Accessible.name, "输出 3 · 播报扬声器")
-            compare(findChild(row, "remove").Accessible.name, "移除")
+            const language_select = findChild(row, "language_select")
+            const speaker_select = findChild(row, "speaker_select")
+            const remove = findChild(row, "remove")
+            compare(A11yProbe.role(language_select), Accessible.ComboBox)
+            compare(A11yProbe.name(language_select), "输出 3 · 目标语言")
+            compare(A11yProbe.name(speaker_select), "输出 3 · 播报扬声器")
+            compare(A11yProbe.role(remove), Accessible.Button)
+            compare(A11yProbe.name(remove), "移除")
+            compare(A11yProbe.name(findChild(row, "title")), "输出 3")
+            compare(A11yProbe.name(findChild(made.list, "add")), "添加语言与扬声器")
             Lang.select_language("en")
-            compare(findChild(row, "language_select").Accessible.name, "Output 3 · Target language")
-            compare(findChild(row, "speaker_select").Accessible.name, "Output 3 · Playback speaker")
-            compare(findChild(row, "remove").Accessible.name, "Remove")
-            compare(findChild(row, "remove").width, 76)
+            compare(A11yProbe.name(language_select), "Output 3 · Target language")
+            compare(A11yProbe.name(speaker_select), "Output 3 · Playback speaker")
+            compare(A11yProbe.name(remove), "Remove")
+            compare(A11yProbe.name(findChild(row, "speaker_label")), "Playback speaker")
+            compare(remove.width, 76)
         }
 
         function test_speaker_and_language_names_are_plain_text() {
