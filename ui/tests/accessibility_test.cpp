@@ -8,10 +8,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -142,6 +145,25 @@ TEST_F(Accessibility, PressingADisabledNodeChangesNothing) {
     }
     EXPECT_GT(pressed, 0) << "the sweep should meet a disabled control";
   });
+}
+
+// The program's own window keeps a key out of the node of a password field.
+TEST_F(Accessibility, PasswordFieldInTheWindowHandsOutNoText) {
+  auto created = QtMainWindow::create({});
+  ASSERT_TRUE(created.ok()) << created.error().detail;
+  QtMainWindow& window = *created.value();
+  QQmlComponent component(&window.engine());
+  component.setData("import Kelvra.Ui\nTextField { password: true; accessible_label: \"API key\"; text: \"sk-secret\" }",
+                    QUrl());
+  std::unique_ptr<QObject> field(component.create());
+  ASSERT_NE(field, nullptr) << component.errorString().toStdString();
+  qobject_cast<QQuickItem*>(field.get())->setParentItem(window.quick_window().contentItem());
+  auto* input = field->property("input").value<QObject*>();
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(probe.role(input), QAccessible::EditableText);
+  EXPECT_EQ(probe.name(input), QStringLiteral("API key"));
+  EXPECT_EQ(probe.value(input), QString());
+  EXPECT_TRUE(probe.text_content(input).isEmpty());
 }
 
 }  // namespace
