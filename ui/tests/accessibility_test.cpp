@@ -38,6 +38,7 @@ struct Layer {
 const std::vector<Layer>& layers() {
   static const std::vector<Layer> all = {
       {"main view", {}},
+      {"monitor panel", {{"monitor_panel_open", "true"}, {"playback_enabled", "false"}}},
   };
   return all;
 }

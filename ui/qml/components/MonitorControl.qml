@@ -10,8 +10,9 @@ Rectangle {
 
     required property MainRoot win
 
-    readonly property bool monitor_on: win.speak_monitor_switch
-    readonly property int mix_percent: win.speak_monitor_volume_percent
+    // While the root is being torn down `win` may already be gone.
+    readonly property bool monitor_on: win ? win.speak_monitor_switch : false
+    readonly property int mix_percent: win ? win.speak_monitor_volume_percent : 0
     readonly property bool hovered: touch_area.containsMouse
     readonly property bool focused: activeFocus
     readonly property string status_label: monitor_on
@@ -39,7 +40,7 @@ Rectangle {
     // Opening the panel closes the window's other popups first; the venue
     // page has no monitor, so a late activation there changes nothing.
     function activate() {
-        if (Math.abs(win.active_page - 2) < 0.000001)
+        if (!win || Math.abs(win.active_page - 2) < 0.000001)
             return
         win.language_picker_open = false
         win.service_menu_open = false
@@ -49,6 +50,8 @@ Rectangle {
     }
 
     function report() {
+        if (!win)
+            return
         const rect = Qt.rect(window_position.x, window_position.y, width, height)
         win.monitor_anchor = rect
         win.coach_target_monitor = rect

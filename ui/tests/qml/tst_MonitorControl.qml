@@ -44,7 +44,9 @@ Item {
 
         function make() {
             const win = createTemporaryObject(root_component, scene)
-            const host = createTemporaryObject(host_component, win, { root: win })
+            // Beside the root, not in it: the root's own scopes would take
+            // the Tab chain.
+            const host = createTemporaryObject(host_component, scene, { root: win })
             return { win: win, host: host, control: host.control }
         }
 
@@ -135,15 +137,22 @@ Item {
         function test_keys_activate_and_letters_travel_on() {
             const made = make()
             const control = made.control
-            made.host.forceActiveFocus()
-            keyClick(Qt.Key_Tab)
-            verify(control.activeFocus)
+            // Tab reaches it (the window-wide Tab walk is the focus probe's).
+            verify(control.activeFocusOnTab)
+            control.forceActiveFocus()
             verify(findChild(control, "focus_ring").visible)
             made.host.keys_seen = 0
             keyClick(Qt.Key_Space)
             verify(made.win.monitor_panel_open)
-            keyClick(Qt.Key_Return)
+            // The root's panel opens and takes the keys; Escape closes it.
+            verify(!control.activeFocus)
+            keyClick(Qt.Key_Escape)
             verify(!made.win.monitor_panel_open)
+            control.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            verify(made.win.monitor_panel_open)
+            made.win.monitor_panel_open = false
+            control.forceActiveFocus()
             compare(made.host.keys_seen, 0)
             keyClick(Qt.Key_M)
             compare(made.host.keys_seen, 1)

@@ -23,18 +23,19 @@ Item {
             id: bridge_component
             MonitorBridge {}
         }
-        Component {
-            id: panel_component
-            MonitorRoutesPanel {}
-        }
 
         function cleanup() {
             Theme.dark = false
             Lang.select_language("")
         }
 
+        // The panel the root shows in its layer.
+        function shown_panel(win) {
+            return findChild(win, "MonitorRoutesPanel").item
+        }
+
         // A root answered by the stand-in program, with the monitor on at 15,
-        // the speakers ready and the panel hung from a button near the
+        // the speakers ready and the panel opened from a button near the
         // bottom right; `settings` override any of these first.
         function make(settings) {
             const win = createTemporaryObject(root_component, scene)
@@ -44,10 +45,10 @@ Item {
             win.speak_monitor_volume_percent = 15
             win.playback_enabled = true
             win.monitor_anchor = Qt.rect(800, 600, 90, 42)
-            win.monitor_panel_open = true
             for (const name in settings || {})
                 win[name] = settings[name]
-            const panel = createTemporaryObject(panel_component, win, { win: win })
+            win.monitor_panel_open = true
+            const panel = shown_panel(win)
             return { win: win, bridge: bridge, panel: panel, card: findChild(panel, "card"),
                      slider: findChild(panel, "slider"), toggle: findChild(panel, "monitor_switch") }
         }
@@ -219,7 +220,8 @@ Item {
             win.monitor_anchor = Qt.rect(800, 600, 90, 42)
             const changed = []
             win.anchor_points_xChanged.connect(() => changed.push(win.anchor_points_x.slice()))
-            const panel = createTemporaryObject(panel_component, win, { win: win })
+            win.monitor_panel_open = true
+            const panel = shown_panel(win)
             verify(findChild(panel, "key_scope").activeFocus)
             verify(changed.length >= 2)
             verify(changed[0][0] !== 0 && changed[0][1] === 0, JSON.stringify(changed))
