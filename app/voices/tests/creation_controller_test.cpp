@@ -3,18 +3,20 @@
 #include <fstream>
 #include <sstream>
 
+#include "api/qwen_voices.h"
 #include "app/voices/tests/voice_page_fixture.h"
+#include "base/uuid.h"
 
 namespace kelvra::app {
 namespace {
 
 using kelvra::testing::FakeVoiceServices;
 
-CreationTarget qwen_target(std::string prefix) {
+CreationTarget prefix_target(std::string prefix) {
   return {CreationTarget::Qwen{{api::QwenRegion::Beijing, ""}, std::move(prefix)}};
 }
 
-CreationReceipt receipt_for(CreationTarget target, CreationOutcome outcome, std::string name = "Old") {
+CreationReceipt stored_receipt(CreationTarget target, CreationOutcome outcome, std::string name = "Old") {
   return {new_uuid_v4().to_string(), 0, std::move(name), std::move(target), std::move(outcome), false};
 }
 
@@ -38,7 +40,7 @@ TEST_F(CreationPage, SubmissionChecksInOrderAndSendNothingWhenRefused) {
       {"open receipt for the target",
        [](CreationPage& t) {
          Settings s;
-         s.voice_creations = {receipt_for(qwen_target("mine"), {CreationOutcome::Unknown{}})};
+         s.voice_creations = {stored_receipt(prefix_target("mine"), {CreationOutcome::Unknown{}})};
          ASSERT_TRUE(t.store.save_settings(s));
          t.settings->settings = s;
        },
@@ -55,7 +57,7 @@ TEST_F(CreationPage, SubmissionChecksInOrderAndSendNothingWhenRefused) {
       {"256 receipts",
        [](CreationPage& t) {
          for (int i = 0; i < 256; ++i)
-           t.settings->settings.voice_creations.push_back(receipt_for(qwen_target("other"), {CreationOutcome::Rejected{}}));
+           t.settings->settings.voice_creations.push_back(stored_receipt(prefix_target("other"), {CreationOutcome::Rejected{}}));
        },
        2},
       {"receipt save fails", [](CreationPage& t) { t.block_saves(); }, 11},
@@ -86,12 +88,12 @@ TEST_F(CreationPage, SubmissionChecksInOrderAndSendNothingWhenRefused) {
 }
 
 TEST_F(CreationPage, ReceiptIsOnDiskBeforeTheRequestAndTheVoiceIsSavedAfter) {
-  std::string file_when_asked;
+  Guarded<std::string> file_when_asked;  // written on the server thread
   services.qwen({[this, &file_when_asked](const kelvra::testing::RecordedHttpRequest&) {
     std::ifstream in(settings_file());
     std::stringstream text;
     text << in.rdbuf();
-    file_when_asked = text.str();
+    file_when_asked.set(text.str());
     return kelvra::testing::HttpTestReply(200, FakeVoiceServices::qwen_created("mine-voice-1"));
   }});
   ready_clip();
@@ -103,8 +105,8 @@ TEST_F(CreationPage, ReceiptIsOnDiskBeforeTheRequestAndTheVoiceIsSavedAfter) {
   const std::string attempt = creation.context->state.active->attempt_id;
   finish_creation();
 
-  EXPECT_NE(file_when_asked.find(attempt), std::string::npos);
-  EXPECT_NE(file_when_asked.find("Pending"), std::string::npos);
+  EXPECT_NE(file_when_asked.get().find(attempt), std::string::npos);
+  EXPECT_NE(file_when_asked.get().find("Pending"), std::string::npos);
   EXPECT_EQ(services.qwen_requests().size(), 1u);
   EXPECT_FALSE(shown().creation_busy);
   EXPECT_EQ(shown().creation_state, 2);
@@ -148,7 +150,7 @@ TEST_F(CreationPage, SecondSubmissionWhileInFlightAndSubmissionsWhileRunningOrDo
 TEST_F(CreationPage, WorkerGoneWithoutAWordLeavesTheReceiptUnknown) {
   ready_clip();
   fill_form();
-  auto receipt = receipt_for(qwen_target("mine"), {CreationOutcome::Pending{}});
+  auto receipt = stored_receipt(prefix_target("mine"), {CreationOutcome::Pending{}});
   settings->settings.voice_creations = {receipt};
   ASSERT_TRUE(store.save_settings(settings->settings));
   auto channel = make_unbounded_channel<EnrollmentResult>();
@@ -233,7 +235,7 @@ TEST_F(CreationPage, OpeningTheFormFillsItFromTheReferenceAndTheLastReceipt) {
   shown().voice_provider_doubao = false;
   shown().creation_page_open = true;
 
-  settings->settings.voice_creations = {receipt_for(qwen_target("earlier"), {CreationOutcome::Pending{}}, "Earlier")};
+  settings->settings.voice_creations = {stored_receipt(prefix_target("earlier"), {CreationOutcome::Pending{}}, "Earlier")};
   shown().ui_english = true;
   ready_clip();
   callbacks().creation_page_opened.invoke();

@@ -70,7 +70,9 @@ TEST(CreationReceipts, NewReceiptIsPendingWithAFreshAttemptAndCheckedName) {
   for (const auto& row : rows) {
     auto made = new_creation_receipt(qwen_target("a"), row.name);
     EXPECT_EQ(made.ok(), row.accepted) << row.name;
-    if (!made) EXPECT_EQ(made.error().user_text, "invalid voice display name");
+    if (!made) {
+      EXPECT_EQ(made.error().user_text, "invalid voice display name");
+    }
   }
   // The target is checked before the name.
   EXPECT_EQ(new_creation_receipt(qwen_target(""), "").error().user_text, "invalid qwen preferred name");
@@ -88,8 +90,8 @@ TEST(CreationReceipts, NewReceiptIsPendingWithAFreshAttemptAndCheckedName) {
 
 TEST(CreationReceipts, OpenReceiptsOfTheSameTargetBlock) {
   const auto target = qwen_target("a");
-  const auto training = CreationOutcome{CreationOutcome::Doubao{{"S_1", DoubaoVoiceState::Training}}};
-  const auto ready = CreationOutcome{CreationOutcome::Doubao{{"S_1", DoubaoVoiceState::Ready}}};
+  const auto training = CreationOutcome{CreationOutcome::Doubao{{"S_1", DoubaoVoiceState::Training, 5, {}, {}}}};
+  const auto ready = CreationOutcome{CreationOutcome::Doubao{{"S_1", DoubaoVoiceState::Ready, 5, {}, {}}}};
   EXPECT_TRUE(receipt_blocks_target(receipt_for(target, {CreationOutcome::Pending{}}), target));
   EXPECT_TRUE(receipt_blocks_target(receipt_for(target, {CreationOutcome::Unknown{}}), target));
   EXPECT_FALSE(receipt_blocks_target(receipt_for(qwen_target("a", "", QwenRegion::Intl), {CreationOutcome::Pending{}}),
@@ -104,7 +106,7 @@ TEST(CreationReceipts, OpenReceiptsOfTheSameTargetBlock) {
 
 TEST(CreationReceipts, StatusShownForEachOutcome) {
   auto doubao = [](DoubaoVoiceState state, std::optional<std::uint32_t> model) {
-    return CreationOutcome{CreationOutcome::Doubao{{"S_1", state, model}}};
+    return CreationOutcome{CreationOutcome::Doubao{{"S_1", state, model, {}, {}}}};
   };
   const struct {
     CreationOutcome outcome;

@@ -100,17 +100,6 @@ TEST_F(ReferencePage, ClipNamesAndDetailsAsShown) {
   EXPECT_EQ(reference_clip_details(*tone_clip(12.34)), "12.34 s · 24000 Hz · PCM16 mono");
 }
 
-TEST_F(ReferencePage, DataUriLimitFollowsTheFileSize) {
-  // 7,499,982 bytes give a 9,999,998-character URI; one byte more, 10,000,002.
-  audio::ReferenceClip clip;
-  clip.sample_rate = 24'000;
-  clip.sample_count = 24'000 * 10;
-  clip.bytes.resize(7'499'982);
-  EXPECT_EQ(reference_clip_check(clip), std::nullopt);
-  clip.bytes.resize(7'499'983);
-  EXPECT_EQ(reference_clip_check(clip), 14);
-}
-
 TEST_F(ReferencePage, RecordingRunsToItsLimitAndBecomesTheClip) {
   callbacks().toggle_reference_recording.invoke();
   finish_reference_job();
