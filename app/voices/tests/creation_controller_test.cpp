@@ -99,6 +99,9 @@ TEST_F(CreationPage, ReceiptIsOnDiskBeforeTheRequestAndTheVoiceIsSavedAfter) {
   ready_clip();
   fill_form();
   shown().creation_preview_text = "abc";  // short previews are a Doubao rule only
+  std::string longest_text;
+  for (int i = 0; i < 2000; ++i) longest_text += "字";
+  shown().creation_reference_text = longest_text;
   callbacks().create_voice.invoke();
   ASSERT_TRUE(creation.context->state.active);
   EXPECT_TRUE(shown().creation_busy);

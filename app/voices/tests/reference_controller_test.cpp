@@ -192,6 +192,28 @@ TEST_F(ReferencePage, JobEndingWithoutAResultShows13) {
   EXPECT_FALSE(shown().reference_busy);
 }
 
+TEST_F(ReferencePage, NothingStartsWhileTranslationRunsOrWhilePlaying) {
+  import(write_wav(folder.path() / "good.wav", 4, 24'000));
+  shown().translation_running = true;
+  chooser->answer = folder.path() / "good.wav";
+  callbacks().import_reference_audio.invoke();
+  callbacks().toggle_reference_recording.invoke();
+  callbacks().toggle_reference_playback.invoke();
+  EXPECT_FALSE(state().job);
+  shown().translation_running = false;
+
+  callbacks().toggle_reference_playback.invoke();
+  finish_reference_job();
+  ASSERT_TRUE(shown().reference_playing);
+  callbacks().toggle_reference_recording.invoke();
+  callbacks().import_reference_audio.invoke();
+  EXPECT_FALSE(state().job);
+  EXPECT_TRUE(audio->preferences.empty());
+  callbacks().toggle_reference_playback.invoke();  // stops it
+  EXPECT_FALSE(shown().reference_playing);
+  EXPECT_FALSE(state().preview);
+}
+
 TEST_F(ReferencePage, PreviewPlaysOnTheListenOutputAndReportsAnInterruption) {
   settings->settings.listen_output = "uid:speaker";
   import(write_wav(folder.path() / "good.wav", 4, 24'000));
