@@ -179,7 +179,7 @@ TEST_F(CreationPage, UnsavedResultIsKeptAndSavedOnceByTheNextSubmission) {
                                                      {api::QwenRegion::Beijing, ""}, {}}})
                 .status,
             SendStatus::Sent);
-  creation.context->state.active->results = std::move(channel.receiver);
+  left_running.push_back(std::exchange(creation.context->state.active->results, std::move(channel.receiver)));
   finish_creation();
   EXPECT_EQ(shown().creation_error, 4);
   EXPECT_TRUE(creation.context->state.pending);
@@ -273,6 +273,7 @@ TEST_F(CreationPage, RestartShowsTheInterruptedAttemptAndRefusesItsTarget) {
   ASSERT_TRUE(kelvra::testing::wait_until([&] { return services.qwen_requests().size() == 1; }));
 
   // A new program over the same folder: nothing carried over but the file.
+  left_running.push_back(std::move(creation.context->state.active->results));
   settings->settings = store.load_settings();
   window = std::make_shared<kelvra::testing::FakeMainWindow>();
   shown().creation_page_open = true;

@@ -98,6 +98,20 @@ struct VoicePageFixture : ::testing::Test {
     install();
   }
 
+  // A creation worker still waiting on the services when the test ends is
+  // let go (its connection closes with the services) and waited for, so
+  // nothing of it outlives the test.
+  ~VoicePageFixture() override {
+    if (creation.context && creation.context->state.active) {
+      left_running.push_back(std::move(creation.context->state.active->results));
+    }
+    voice_services.reset();
+    for (auto& results : left_running) {
+      EXPECT_TRUE(kelvra::testing::wait_until(
+          [&] { return results.try_receive().status == ReceiveStatus::Disconnected; }));
+    }
+  }
+
   // A fresh pair of controllers over the same folder (a restart).
   void install() {
     reference = install_voice_reference_handlers(window, settings, audio, chooser, [this] { return microphone; },
@@ -160,7 +174,11 @@ struct VoicePageFixture : ::testing::Test {
   std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
   std::shared_ptr<Guarded<providers::EnvProviderKeys>> keys =
       std::make_shared<Guarded<providers::EnvProviderKeys>>();
-  kelvra::testing::FakeVoiceServices services;
+  std::unique_ptr<kelvra::testing::FakeVoiceServices> voice_services =
+      std::make_unique<kelvra::testing::FakeVoiceServices>();
+  kelvra::testing::FakeVoiceServices& services = *voice_services;
+  // Result channels of creation workers the test took over from the controller.
+  std::vector<Receiver<EnrollmentResult>> left_running;
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   kelvra::testing::ManualTimers timers;
   std::shared_ptr<ScriptedReferenceAudio> audio = std::make_shared<ScriptedReferenceAudio>();
