@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -209,6 +210,54 @@ TEST(SourceControlSpawn, RequestAfterTheControlEndedFails) {
   ASSERT_FALSE(requested.ok());
   EXPECT_EQ(requested.error().user_text, "source control worker closed");
   EXPECT_EQ(source_state_snapshot(*handle.state).selection, 1u) << "the request still shows as not ready";
+}
+
+// A first switch that hangs until the test lets it go.
+struct HeldSwitch {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool released = false;
+  bool destroyed = false;
+};
+
+class HangingCapture final : public ListenCapture {
+ public:
+  explicit HangingCapture(std::shared_ptr<HeldSwitch> held) : held_(std::move(held)) {}
+  ~HangingCapture() override {
+    std::lock_guard lock(held_->mutex);
+    held_->destroyed = true;
+  }
+  Result<bool> switch_to(std::uint64_t, const ListenSource&) override {
+    std::unique_lock lock(held_->mutex);
+    held_->changed.wait(lock, [&] { return held_->released; });
+    return true;
+  }
+  std::optional<CaptureStatus> status() override { return std::nullopt; }
+  bool capture_lost() override { return false; }
+
+ private:
+  std::shared_ptr<HeldSwitch> held_;
+};
+
+// The wait for the first pass is bounded; the stuck thread is told to stop
+// and ends by itself once its switch returns.
+TEST(SourceControlSpawn, AFirstPassThatHangsIsGivenUpAndEndsOnItsOwn) {
+  auto held = std::make_shared<HeldSwitch>();
+  Timings timings;
+  timings.source_control_ready = 20ms;
+  auto spawned = spawn_source_control(ListenSystem{}, std::make_unique<HangingCapture>(held),
+                                      std::make_shared<std::atomic<std::uint64_t>>(0), timings);
+  ASSERT_FALSE(spawned.ok());
+  EXPECT_EQ(spawned.error().user_text, "source control did not become ready");
+  {
+    std::lock_guard lock(held->mutex);
+    held->released = true;
+  }
+  held->changed.notify_all();
+  EXPECT_TRUE(wait_until([&] {
+    std::lock_guard lock(held->mutex);
+    return held->destroyed;
+  }));
 }
 
 }  // namespace
