@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controller/main_program.h"
 #include "app/controller/startup_parts.h"
 
 namespace kelvra::app {
@@ -19,5 +20,13 @@ namespace kelvra::app {
 // process without returning from main (no static destructors run under
 // them). Main thread, which becomes the UI thread.
 int run_kelvra(std::vector<std::string> arguments, StartupParts& parts);
+
+// The start-up of run_kelvra up to the event loop: every object built, the
+// window in its start state, the session thread running.
+std::unique_ptr<MainProgram> start_main_program(std::vector<std::string> arguments, StartupParts& parts);
+
+// The shut-down of run_kelvra after the event loop, up to the release of
+// the objects (which is the caller's).
+void shut_down_main_program(MainProgram& program);
 
 }  // namespace kelvra::app

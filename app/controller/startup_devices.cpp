@@ -76,7 +76,7 @@ void start_source_control(MainProgram& program) {
       .window = program.weak_window,
       .generation = selection,
   });
-  auto started = spawn_source_control(ListenOff{}, listen_source_capture(std::move(capture)), selection, *parts.timings);
+  auto started = spawn_source_control(ListenOff{}, parts.listen_capture(std::move(capture)), selection, *parts.timings);
   if (!started) {
     log::failure("KELVRA_TAP {}", started.error().kind == ErrorKind::Io
                                       ? "source control worker: " + started.error().user_text
