@@ -53,11 +53,11 @@ struct AudioObjects {
   std::shared_ptr<audio::PlaybackQueue> queue_a;  // translated speech for the virtual microphone
   std::shared_ptr<audio::PlaybackQueue> queue_b;  // translated speech for the headphones
   NewSessionCommands session;                     // its receiver goes to the session thread
-  std::shared_ptr<audio::SpeakMonitor> speak_monitor;
-  std::shared_ptr<audio_routing::VirtualMicFollower> virtual_mic;  // none when it did not start
+  std::shared_ptr<audio::SpeakMonitor> speak_monitor{};
+  std::shared_ptr<audio_routing::VirtualMicFollower> virtual_mic{};  // none when it did not start
   bool virtual_mic_ready = false;
-  std::shared_ptr<audio_routing::OutputFollower> output;  // none when it did not start
-  audio_routing::OutputFollowStatus output_status;       // "未找到" without a follower
+  std::shared_ptr<audio_routing::OutputFollower> output{};  // none when it did not start
+  audio_routing::OutputFollowStatus output_status{};       // "未找到" without a follower
   bool playback_ready = false;
 };
 

@@ -16,8 +16,9 @@
 namespace kelvra::app {
 
 void fatal(std::string_view message) {
-  log::failure("KELVRA_FATAL {}", message);
+  // Straight to the process's handles: nothing else runs any more.
   std::fflush(stdout);
+  std::fprintf(stderr, "KELVRA_FATAL %.*s\n", static_cast<int>(message.size()), message.data());
   std::fflush(stderr);
   _exit(1);
 }

@@ -77,7 +77,7 @@ struct MeetingSessionInputs {
 // tasks) are listed in `live`; whoever runs the io_context ends them before
 // it goes (session_thread_main does).
 boost::asio::awaitable<void> run_meeting_session(MeetingSessionInputs inputs,
-                                                 std::shared_ptr<detail::LiveTasks> live);
+                                                 std::shared_ptr<kelvra::detail::LiveTasks> live);
 
 // The session thread's body: one io_context on the calling thread, the loop
 // run to its end, every task it left ended, one message on `confirmation`
