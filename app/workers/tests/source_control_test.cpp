@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <mutex>
 #include <vector>
 
+#include "app/workers/tests/held_capture.h"
 #include "testing/wait_until.h"
 #include "base/log.h"
 
@@ -212,33 +212,6 @@ TEST(SourceControlSpawn, RequestAfterTheControlEndedFails) {
   EXPECT_EQ(source_state_snapshot(*handle.state).selection, 1u) << "the request still shows as not ready";
 }
 
-// A first switch that hangs until the test lets it go.
-struct HeldSwitch {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool released = false;
-  bool destroyed = false;
-};
-
-class HangingCapture final : public ListenCapture {
- public:
-  explicit HangingCapture(std::shared_ptr<HeldSwitch> held) : held_(std::move(held)) {}
-  ~HangingCapture() override {
-    std::lock_guard lock(held_->mutex);
-    held_->destroyed = true;
-  }
-  Result<bool> switch_to(std::uint64_t, const ListenSource&) override {
-    std::unique_lock lock(held_->mutex);
-    held_->changed.wait(lock, [&] { return held_->released; });
-    return true;
-  }
-  std::optional<CaptureStatus> status() override { return std::nullopt; }
-  bool capture_lost() override { return false; }
-
- private:
-  std::shared_ptr<HeldSwitch> held_;
-};
-
 // The wait for the first pass is bounded; the stuck thread is told to stop
 // and ends by itself once its switch returns.
 TEST(SourceControlSpawn, AFirstPassThatHangsIsGivenUpAndEndsOnItsOwn) {
@@ -249,15 +222,8 @@ TEST(SourceControlSpawn, AFirstPassThatHangsIsGivenUpAndEndsOnItsOwn) {
                                       std::make_shared<std::atomic<std::uint64_t>>(0), timings);
   ASSERT_FALSE(spawned.ok());
   EXPECT_EQ(spawned.error().user_text, "source control did not become ready");
-  {
-    std::lock_guard lock(held->mutex);
-    held->released = true;
-  }
-  held->changed.notify_all();
-  EXPECT_TRUE(wait_until([&] {
-    std::lock_guard lock(held->mutex);
-    return held->destroyed;
-  }));
+  held->release();
+  EXPECT_TRUE(wait_until([&] { return held->capture_destroyed(); }));
 }
 
 }  // namespace

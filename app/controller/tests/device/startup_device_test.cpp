@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <fstream>
-#include <mutex>
 
 #include "api/service_origins.h"
 #include "app/account/token_store.h"
 #include "app/controller/initial_window_state.h"
 #include "app/controller/tests/device/startup_harness.h"
 #include "app/store/credentials_store.h"
+#include "app/workers/tests/held_capture.h"
 #include "testing/http_test_server.h"
 #include "testing/pulse/private_pulse.h"
 #include "testing/pulse/private_pulse_daemon.h"
@@ -180,45 +179,10 @@ TEST(Startup, EnvironmentKeysWinAndTheWorkspaceIsShownFromSettingsOrVariable) {
   }
 }
 
-// A first switch of the listen source that hangs.
-struct HeldCapture {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool released = false;
-  bool destroyed = false;
-
-  void release() {
-    {
-      std::lock_guard lock(mutex);
-      released = true;
-    }
-    changed.notify_all();
-  }
-};
-
-class HangingCapture final : public ListenCapture {
- public:
-  explicit HangingCapture(std::shared_ptr<HeldCapture> held) : held_(std::move(held)) {}
-  ~HangingCapture() override {
-    std::lock_guard lock(held_->mutex);
-    held_->destroyed = true;
-  }
-  Result<bool> switch_to(std::uint64_t, const ListenSource&) override {
-    std::unique_lock lock(held_->mutex);
-    held_->changed.wait(lock, [&] { return held_->released; });
-    return false;
-  }
-  std::optional<CaptureStatus> status() override { return std::nullopt; }
-  bool capture_lost() override { return false; }
-
- private:
-  std::shared_ptr<HeldCapture> held_;
-};
-
 TEST(Startup, ASourceControlNotReadyInTimeLeavesListenDisabled) {
   NoSoundServer none;
   StartupHarness harness(none.server);
-  auto held = std::make_shared<HeldCapture>();
+  auto held = std::make_shared<HeldSwitch>();
   harness.listen_capture = [held](std::unique_ptr<ListenSourceState>) {
     return std::unique_ptr<ListenCapture>(std::make_unique<HangingCapture>(held));
   };
@@ -233,10 +197,7 @@ TEST(Startup, ASourceControlNotReadyInTimeLeavesListenDisabled) {
   shut_down_main_program(*program);
   program.reset();
   held->release();
-  EXPECT_TRUE(kelvra::testing::wait_until([&] {
-    std::lock_guard lock(held->mutex);
-    return held->destroyed;
-  }));
+  EXPECT_TRUE(kelvra::testing::wait_until([&] { return held->capture_destroyed(); }));
 }
 
 TEST(Startup, ARefusedAccountAddressLeavesNoServiceAndNoPendingCheck) {
