@@ -5,7 +5,6 @@ namespace kelvra::app {
 MainProgram::MainProgram(StartupParts& parts, ProcessStart process, AudioObjects audio)
     : parts(parts),
       process(std::move(process)),
-      store(parts.environment, parts.clock),
       shared_settings(std::make_shared<SharedSettings>()),
       audio(std::move(audio)) {}
 

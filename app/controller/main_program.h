@@ -40,6 +40,8 @@ namespace kelvra::app {
 // What start-up reads before it builds anything.
 struct ProcessStart {
   std::vector<std::string> arguments;
+  // The one store of settings.toml, which remembers how the file read.
+  std::shared_ptr<SettingsStore> store;
   Settings settings;                          // as loaded
   std::optional<std::string> cable_failure;   // detection or route failure, shown as a notice
   Credentials stored_keys;                    // none when unreadable
@@ -74,7 +76,6 @@ struct MainProgram {
 
   StartupParts& parts;
   ProcessStart process;
-  SettingsStore store;
   std::shared_ptr<SharedSettings> shared_settings;
 
   // The window (owned by its host, which goes last of what it serves).

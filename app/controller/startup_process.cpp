@@ -30,9 +30,9 @@ ProcessStart read_process_start(std::vector<std::string> arguments, const Startu
   ProcessStart start;
   start.arguments = std::move(arguments);
   const api::MainWindowTexts texts;
-  SettingsStore store(parts.environment, parts.clock);
-  start.settings = store.load_settings();
-  start.cable_failure = apply_detected_routes(start.settings, store, parts.routing);
+  start.store = std::make_shared<SettingsStore>(parts.environment, parts.clock);
+  start.settings = start.store->load_settings();
+  start.cable_failure = apply_detected_routes(start.settings, *start.store, parts.routing);
 
   if (auto loaded = load_credentials(parts.environment, parts.secrets)) {
     start.stored_keys = std::move(*loaded);

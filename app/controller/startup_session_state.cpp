@@ -30,8 +30,8 @@ void create_session_cells(MainProgram& program) {
   program.selected_service = std::make_shared<Guarded<int>>(saved_service_index(settings));
   program.meeting_language_pair->pair = api::parse_language_pair(settings.direction).value_or(api::LanguagePair::zh_en());
   program.shared_settings->settings = settings;
-  program.shared_settings->save = [&store = program.store](const Settings& changed) {
-    return store.save_settings(changed);
+  program.shared_settings->save = [store = program.process.store](const Settings& changed) {
+    return store->save_settings(changed);
   };
   auto stop = std::make_shared<MeetingStopContext>(program.audio.session.commands);
   stop->pending = program.pending_starts;
