@@ -51,8 +51,7 @@ void write_window_group_three(api::MainWindow& window, const AudioRouteState& ro
                               const std::optional<std::string>& cable_failure) {
   const InputChoice& input = routes.microphone_rows.at(routes.selected_microphone);
   window.set_input_summary("输入 " + input_choice_label(input));
-  const bool ready =
-      (routes.virtual_mic_ready && routes.microphone_ready) || (routes.source_ready && routes.playback_ready);
+  const bool ready = routes.any_route_ready();
   window.set_audio_routes_ready(ready);
   if (!ready) window.set_notice_text(std::string(routes_unready_notice));
   if (cable_failure) window.set_notice_text(std::string(cable_notice_prefix) + *cable_failure);
