@@ -27,14 +27,16 @@ using kelvra::testing::ScratchSink;
 
 constexpr std::string_view timeout_line = "KELVRA_ARCHIVE shutdown usage confirmation timed out";
 
-// The positions of the lines starting with each prefix; -1 when missing.
-std::vector<long> positions(const std::vector<std::string>& lines, const std::vector<std::string>& prefixes) {
-  std::vector<long> found;
+// Whether lines starting with the prefixes come in this order (others,
+// such as the session loop's own, may stand between them).
+bool come_in_order(const std::vector<std::string>& lines, const std::vector<std::string>& prefixes) {
+  auto from = lines.begin();
   for (const std::string& prefix : prefixes) {
-    auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(prefix); });
-    found.push_back(at == lines.end() ? -1 : static_cast<long>(at - lines.begin()));
+    from = std::find_if(from, lines.end(), [&](const std::string& line) { return line.starts_with(prefix); });
+    if (from == lines.end()) return false;
+    ++from;
   }
-  return found;
+  return true;
 }
 
 bool history_closed_on_disk(const std::filesystem::path& data) {
@@ -60,12 +62,12 @@ TEST(Startup, OnTheCableDaemonTheWindowOpensReadyAndTheLinesComeInOrder) {
   auto program = harness.start({"kelvra", "--hifi-setup"});
 
   const auto out = harness.lines(log::Stream::Out);
-  const auto at = positions(out, {"KELVRA_UI speak=我说 listen=我听 providers=豆包同声传译 2.0,", "KELVRA_DEVICES speak_inputs=",
-                                  "KELVRA_HELPER " + harness.capture.path().string(),
+  EXPECT_TRUE(come_in_order(out, {"KELVRA_UI speak=我说 listen=我听 providers=豆包同声传译 2.0,",
+                                  "KELVRA_DEVICES speak_inputs=", "KELVRA_HELPER " + harness.capture.path().string(),
                                   "KELVRA_OUTPUT opened=KelvraVirtualMic rate=48000",
                                   "KELVRA_CREDENTIALS doubao=false qwen=false qwen_workspace=false gemini=false",
-                                  "KELVRA_WINDOW title=Kelvra", "KELVRA_ENGINE loop=running"});
-  EXPECT_TRUE(std::is_sorted(at.begin(), at.end()) && at.front() >= 0) << ::testing::PrintToString(at);
+                                  "KELVRA_WINDOW title=Kelvra", "KELVRA_ENGINE loop=running"}))
+      << ::testing::PrintToString(out);
   EXPECT_TRUE(harness.lines(log::Stream::Err, "KELVRA_CREDENTIALS").empty());
 
   const auto& shown = harness.shown();
