@@ -43,7 +43,8 @@ class ProgramChild {
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string_view text = *entry;
       if (text.starts_with("DISPLAY=") || text.starts_with("WAYLAND_DISPLAY=") || text.starts_with("APPDATA=") ||
-          text.starts_with("QT_QPA_PLATFORM=") || text.starts_with("KELVRA_AUDIO_HOST=")) {
+          text.starts_with("QT_QPA_PLATFORM=") || text.starts_with("KELVRA_AUDIO_HOST=") ||
+          text.starts_with("TSAN_OPTIONS=")) {
         continue;
       }
       variables.emplace_back(text);
@@ -51,6 +52,9 @@ class ProgramChild {
     variables.push_back("QT_QPA_PLATFORM=offscreen");
     variables.push_back("APPDATA=" + folder_.path().string());
     variables.push_back("KELVRA_AUDIO_HOST=" + capture_.path().string());
+#ifdef KELVRA_PROGRAM_TSAN_OPTIONS
+    variables.push_back(std::string("TSAN_OPTIONS=") + KELVRA_PROGRAM_TSAN_OPTIONS);
+#endif
     std::vector<char*> environment;
     for (std::string& variable : variables) environment.push_back(variable.data());
     environment.push_back(nullptr);
