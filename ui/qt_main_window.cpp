@@ -10,6 +10,7 @@
 #include <QMetaMethod>
 #include <QQmlComponent>
 #include <QQmlProperty>
+#include <QQuickItem>
 #include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 #include <string>
@@ -131,6 +132,10 @@ Status QtMainWindow::build(const QStringList& preferred_locales) {
   Lang::instance().select_from_locales(preferred_locales);
   window_->setIcon(QIcon(QStringLiteral(":/kelvra/icons/window_icon.svg")));
   check_members();
+  // Keys go to the content until a popup takes them.
+  auto* content = root_->findChild<QQuickItem*>(QStringLiteral("content_key_scope"));
+  KELVRA_CHECK(content != nullptr, "MainRoot.qml has no content_key_scope");
+  content->forceActiveFocus(Qt::OtherFocusReason);
   return {};
 }
 
