@@ -48,6 +48,17 @@ const std::vector<Layer>& layers() {
         {"active_page", "1"},
         {"selected_record_id", R"("b")"}},
        9},
+      {"history page, a record open",
+       {{"records_list",
+         R"([{"day_label":"Today","record_id":"a","title":"Weekly sync","summary":"09:00","first_of_day":true},)"
+         R"({"day_label":"Today","record_id":"b","title":"","summary":""}])"},
+        {"active_page", "1"},
+        {"records_search_text", R"("sync")"},
+        {"selected_record_id", R"("a")"},
+        {"record_title", R"("Weekly sync")"},
+        {"record_transcript", R"([{"original":"Hello","translation":"你好","time":"09:00:01"}])"}},
+       12},
+      {"history page, no match", {{"active_page", "1"}, {"records_search_text", R"("周会")"}}, 9},
       {"main view, venue page", {{"active_page", "2"}}, 6},
       {"main view, meeting running", {{"translation_running", "true"}}, 6},
   };
