@@ -60,6 +60,15 @@ const std::vector<Layer>& layers() {
        12},
       {"history page, no match", {{"active_page", "1"}, {"records_search_text", R"("周会")"}}, 9},
       {"main view, venue page", {{"active_page", "2"}}, 6},
+      {"install prompt", {{"driver_setup_open", "true"}}, 8},
+      {"installing notice", {{"driver_installing", "true"}}, 6},
+      {"delete confirmation, a record open",
+       {{"records_list", R"([{"day_label":"Today","record_id":"a","title":"Weekly sync","first_of_day":true}])"},
+        {"active_page", "1"},
+        {"selected_record_id", R"("a")"},
+        {"record_title", R"("Weekly sync")"},
+        {"confirm_dialog_open", "true"}},
+       12},
       {"main view, meeting running", {{"translation_running", "true"}}, 6},
   };
   return all;
