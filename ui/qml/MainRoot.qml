@@ -1,4 +1,8 @@
 import QtQuick
+import "start_control.js" as StartControl
+import "language_picker.js" as LanguagePicker
+import "menu_choices.js" as MenuChoices
+import "popup_handlers.js" as PopupHandlers
 
 // The window's root: the register's members (MainRootMembers, generated),
 // their derived values (RootBindings), the default bindings of the public
@@ -182,6 +186,7 @@ RootBindings {
             objectName: "NodeMenu"
             host: win
             active: win.node_menu_open
+            onLoaded: PopupHandlers.install_node_menu(win, item, content_key_scope)
         }
         LayerSlot {
             id: coach_layer
@@ -314,13 +319,26 @@ RootBindings {
             objectName: "DriverSetupPage"
             host: win
             active: win.is_windows && win.audio_setup_open
+            onLoaded: PopupHandlers.install_driver_setup_page(win, item, content_key_scope)
         }
     }
 
-    // Mirrors of the window's flags in the globals, until the change
-    // reactions take them over.
-    onUi_englishChanged: RuntimeText.english = ui_english
-    onIs_windowsChanged: Platform.is_windows = is_windows
+    // The window's reactions to its own changes, loaded by file name as the
+    // layers are, since they name this type.
+    Loader {
+        objectName: "reactions"
+        Component.onCompleted: setSource(Qt.resolvedUrl("RootReactions.qml"), {
+            win: win,
+            content_scope: content_key_scope,
+            service_menu_scope: service_menu_key_scope,
+            language_picker_scope: language_picker_key_scope,
+            device_picker_scope: device_picker_key_scope,
+            voice_picker_scope: voice_picker_key_scope
+        })
+    }
+
+    // The flags' globals start as the window does; the reactions follow
+    // their changes.
     Component.onCompleted: {
         Platform.is_windows = is_windows
         RuntimeText.english = ui_english
@@ -350,5 +368,29 @@ RootBindings {
     }
 
     function start_configuration_coach() {
+        StartControl.start_configuration_coach(win)
     }
+
+    // What the screens call: the start control and its remedies, the
+    // language list, and the choices of the menus and the voice picker.
+    function toggle_translation() { StartControl.toggle_translation(win) }
+    function resolve_start_blocker() { StartControl.resolve_start_blocker(win) }
+    function choose_own_api() { StartControl.choose_own_api(win) }
+    function open_account_or_sign_in() { StartControl.open_account_or_sign_in(win) }
+
+    function toggle_language_picker(side) { LanguagePicker.toggle(win, side) }
+    // Opens the language list for a language chip (slot 0..3).
+    function open_service_menu(slot) { LanguagePicker.open_slot(win, slot) }
+    function prepare_language_picker() { LanguagePicker.prepare(win, language_picker_key_scope) }
+    function select_language_option(row) { LanguagePicker.select_option(win, row) }
+    function move_language_picker_highlight(step) { LanguagePicker.move_highlight(win, step) }
+    function scroll_to_language_picker_highlight() { LanguagePicker.scroll_to_highlight(win) }
+    function scroll_to_language_pair_highlight() { LanguagePicker.scroll_to_pair_highlight(win) }
+
+    function select_service(service) { MenuChoices.select_service(win, service) }
+    function move_service_menu_highlight(down) { MenuChoices.move_service_highlight(win, down) }
+    function select_billing_mode(managed) { MenuChoices.select_billing_mode(win, managed) }
+    function select_node_preference(node) { MenuChoices.select_node_preference(win, node) }
+    function select_voice_row(row) { MenuChoices.select_voice_row(win, row) }
+    function scroll_to_voice_picker_highlight() { MenuChoices.scroll_to_voice_highlight(win) }
 }

@@ -70,6 +70,7 @@ const std::vector<Layer>& layers() {
         {"confirm_dialog_open", "true"}},
        12},
       {"main view, meeting running", {{"translation_running", "true"}}, 6},
+      {"monitor panel over the main view", {{"monitor_panel_open", "true"}, {"playback_enabled", "false"}}, 8},
   };
   return all;
 }

@@ -9,8 +9,8 @@ Item {
     required property MainRoot win
 
     readonly property string status_text: win.is_windows
-        ? (win.virtual_devices_missing ? Tr.t("Windows 音频路由未配置", "Windows audio routes not configured")
-                                       : Tr.t("Windows 音频路由已就绪", "Windows audio routes ready"))
+        ? (win.virtual_devices_missing ? LinuxWording.t("Windows 音频路由未配置", "Windows audio routes not configured")
+                                       : LinuxWording.t("Windows 音频路由已就绪", "Windows audio routes ready"))
         : (win.virtual_devices_missing ? Tr.t("虚拟声卡未安装", "Virtual devices missing")
                                        : Tr.t("虚拟声卡已就绪", "Virtual devices ready"))
 

@@ -7,8 +7,8 @@ StandIn {
     id: menu
 
     required property MainRoot win
-    // Takes a key event's text and answers whether it handled the key; an
-    // unhandled key travels on to the parent.
+    // Takes a key event and answers whether it handled the key; an unhandled
+    // key travels on to the parent.
     property var key_handler: null
     readonly property alias key_scope: key_scope
 
@@ -27,7 +27,7 @@ StandIn {
         id: key_scope
         objectName: "key_scope"
         Keys.onPressed: (event) => {
-            event.accepted = menu.key_handler !== null && menu.key_handler(event.text) === true
+            event.accepted = menu.key_handler !== null && menu.key_handler(event) === true
         }
     }
 }

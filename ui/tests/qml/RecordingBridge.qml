@@ -1,21 +1,20 @@
 import QtQuick
 
-// Stands in for the program behind the window: records every callback with
-// its arguments and the page the window showed when it came.
+// Stands in for the window's C++ side: notes every callback the root
+// invokes, as "name(arguments)", in order, and runs the action given for a
+// name, as a handler that changes the window would.
 QtObject {
-    property var win: null
     property var calls: []
-    // Optional: what the program does on a call, as function(name, args).
-    property var on_invoke: null
+    // Callback name to a function taking the callback's arguments.
+    property var actions: ({})
 
     function invoke(name, args) {
-        calls.push({ "name": name, "args": args, "page": win ? win.active_page : -1 })
-        if (on_invoke)
-            on_invoke(name, args)
-        return undefined
+        calls.push(name + "(" + args.map(value => JSON.stringify(value)).join(", ") + ")")
+        const action = actions[name]
+        return action ? action.apply(null, args) : undefined
     }
 
-    function calls_of(name) {
-        return calls.filter(call => call.name === name)
+    function clear() {
+        calls = []
     }
 }

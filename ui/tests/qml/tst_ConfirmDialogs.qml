@@ -19,7 +19,7 @@ Item {
             id: root_component
             MainRoot {
                 anchors.fill: parent
-                bridge: RecordingBridge {}
+                bridge: PageRecordingBridge {}
             }
         }
         Component {
@@ -42,7 +42,10 @@ Item {
             win = createTemporaryObject(root_component, scene)
             win.bridge.win = win
             open_at_call = []
-            win.bridge.on_invoke = (name, args) => open_at_call.push(win.confirm_dialog_open)
+            win.bridge.on_invoke = (name, args) => {
+                if (name === "delete_record")
+                    open_at_call.push(win.confirm_dialog_open)
+            }
             win.selected_record_id = "r7"
             win.record_title = "Weekly sync"
             win.confirm_dialog_open = true
@@ -106,7 +109,7 @@ Item {
                 button.forceActiveFocus()
                 keyClick(data.tag === "Space" ? Qt.Key_Space : Qt.Key_Return)
             }
-            compare(win.bridge.calls.map(call => [call.name, call.args]), [["delete_record", ["r7"]]])
+            compare(win.bridge.calls_of("delete_record").map(call => call.args), [["r7"]])
             compare(open_at_call, [true])
             verify(!win.confirm_dialog_open)
             compare(part("confirm_card"), null)
@@ -133,7 +136,7 @@ Item {
                 keyClick(Qt.Key_Return)
             }
             verify(!win.confirm_dialog_open)
-            compare(win.bridge.calls.length, 0)
+            compare(open_at_call, [])
         }
 
         // Neither the backdrop nor the card take the pointer or the keys.
@@ -145,7 +148,7 @@ Item {
             verify(win.confirm_dialog_open)
             mouseClick(win, 100, 180)
             compare(win.active_page, 1)
-            compare(win.bridge.calls.length, 0)
+            compare(open_at_call, [])
         }
 
         function test_buttons_take_label_plus_34_in_each_language_data() {

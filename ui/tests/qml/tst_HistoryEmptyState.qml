@@ -19,7 +19,7 @@ Item {
             MainRoot {
                 anchors.fill: parent
                 active_page: 1
-                bridge: RecordingBridge {}
+                bridge: PageRecordingBridge {}
             }
         }
         Component {
@@ -132,7 +132,10 @@ Item {
             }
             compare(win.active_page, 0)
             compare(state(), null)
-            compare(win.bridge.calls.length, 0)
+            // The page change is the controller's only news, once the root reacts to it.
+            tryVerify(() => win.bridge.calls_of("main_page_changed").length === 1)
+            compare(win.bridge.calls_of("main_page_changed")[0].args[0], 0)
+            compare(win.bridge.calls.length, 1)
         }
 
         function test_colours_follow_the_scheme_data() {

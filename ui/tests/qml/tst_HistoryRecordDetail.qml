@@ -20,7 +20,7 @@ Item {
             MainRoot {
                 anchors.fill: parent
                 active_page: 1
-                bridge: RecordingBridge {}
+                bridge: PageRecordingBridge {}
             }
         }
         Component {

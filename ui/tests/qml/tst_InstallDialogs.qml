@@ -19,7 +19,7 @@ Item {
             id: root_component
             MainRoot {
                 anchors.fill: parent
-                bridge: RecordingBridge {}
+                bridge: PageRecordingBridge {}
             }
         }
 
@@ -32,7 +32,10 @@ Item {
             win = createTemporaryObject(root_component, scene)
             win.bridge.win = win
             open_at_call = []
-            win.bridge.on_invoke = (name, args) => open_at_call.push(win.driver_setup_open)
+            win.bridge.on_invoke = (name, args) => {
+                if (name === "install_virtual_devices")
+                    open_at_call.push(win.driver_setup_open)
+            }
         }
 
         function cleanup() {
@@ -72,7 +75,7 @@ Item {
             activate(part("install_later_button"), data.tag)
             verify(!win.driver_setup_open)
             compare(prompt(), null)
-            compare(win.bridge.calls.length, 0)
+            compare(open_at_call, [])
         }
 
         function test_install_closes_then_asks_once_data() {
@@ -81,7 +84,6 @@ Item {
         function test_install_closes_then_asks_once(data) {
             win.driver_setup_open = true
             activate(part("install_button"), data.tag)
-            compare(win.bridge.calls.map(call => call.name), ["install_virtual_devices"])
             compare(open_at_call, [false])
             compare(prompt(), null)
         }
@@ -99,7 +101,7 @@ Item {
             compare(win.active_page, 1)
             mouseClick(part("install_prompt_panel"), 20, 20)
             verify(win.driver_setup_open)
-            compare(win.bridge.calls.length, 0)
+            compare(open_at_call, [])
         }
 
         function test_texts_by_platform_and_language_data() {

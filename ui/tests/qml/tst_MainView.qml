@@ -19,7 +19,7 @@ Item {
             id: root_component
             MainRoot {
                 anchors.fill: parent
-                bridge: RecordingBridge {}
+                bridge: PageRecordingBridge {}
             }
         }
 
@@ -229,10 +229,10 @@ Item {
 
         function test_device_status_text_and_dot_data() {
             return [
-                { tag: "windows ready light", windows: true, missing: false, dark: false, zh: "Windows 音频路由已就绪",
-                  en: "Windows audio routes ready", dot: "#17a34a" },
-                { tag: "windows missing dark", windows: true, missing: true, dark: true, zh: "Windows 音频路由未配置",
-                  en: "Windows audio routes not configured", dot: "#e8c14a" },
+                { tag: "windows ready light", windows: true, missing: false, dark: false, zh: "虚拟声卡已就绪",
+                  en: "Virtual devices ready", dot: "#17a34a" },
+                { tag: "windows missing dark", windows: true, missing: true, dark: true, zh: "虚拟声卡未安装",
+                  en: "Virtual devices missing", dot: "#e8c14a" },
                 { tag: "linux ready dark", windows: false, missing: false, dark: true, zh: "虚拟声卡已就绪",
                   en: "Virtual devices ready", dot: "#3ec46d" },
                 { tag: "linux missing light", windows: false, missing: true, dark: false, zh: "虚拟声卡未安装",

@@ -18,7 +18,7 @@ Item {
             id: root_component
             MainRoot {
                 anchors.fill: parent
-                bridge: RecordingBridge {}
+                bridge: PageRecordingBridge {}
             }
         }
 

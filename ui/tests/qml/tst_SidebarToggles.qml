@@ -19,7 +19,7 @@ Item {
             id: root_component
             MainRoot {
                 anchors.fill: parent
-                bridge: RecordingBridge {}
+                bridge: PageRecordingBridge {}
             }
         }
 
@@ -36,7 +36,10 @@ Item {
             win = createTemporaryObject(root_component, scene)
             win.bridge.win = win
             seen = []
-            win.bridge.on_invoke = (name, args) => seen.push([name, args[0], win.ui_english, Theme.dark])
+            win.bridge.on_invoke = (name, args) => {
+                if (name === "change_interface_language" || name === "save_dark_mode")
+                    seen.push([name, args[0], win.ui_english, Theme.dark])
+            }
         }
 
         function cleanup() {
