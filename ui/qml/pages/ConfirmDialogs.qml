@@ -25,23 +25,11 @@ Item {
         font.weight: Font.Medium
     }
 
-    Rectangle {
-        objectName: "confirm_backdrop"
-        anchors.fill: parent
-        color: Theme.scrim
-    }
-
-    Rectangle {
+    ModalCard {
         id: card
-        objectName: "confirm_card"
-        x: (dialogs.width - width) / 2
-        y: (dialogs.height - height) / 2
-        width: 440
-        height: dialogs.message_height + 147
-        radius: 16
-        color: Theme.surface
-        border.width: 1
-        border.color: Theme.border
+        card_width: 440
+        card_height: dialogs.message_height + 147
+        bordered: true
 
         BodyText {
             objectName: "confirm_title"

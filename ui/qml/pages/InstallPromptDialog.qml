@@ -16,21 +16,10 @@ Item {
 
     objectName: "InstallPromptDialog"
 
-    Rectangle {
-        objectName: "install_prompt_scrim"
-        anchors.fill: parent
-        color: Theme.scrim
-    }
-
-    Rectangle {
+    ModalCard {
         id: panel
-        objectName: "install_prompt_panel"
-        x: (prompt.width - width) / 2
-        y: (prompt.height - height) / 2
-        width: 470
-        height: Math.max(240, prompt.content_height + 48)
-        radius: 16
-        color: Theme.surface
+        card_width: 470
+        card_height: Math.max(240, prompt.content_height + 48)
 
         Column {
             x: 24
@@ -77,7 +66,7 @@ Item {
         Row {
             objectName: "install_prompt_buttons"
             x: 24 + 422 - width
-            y: panel.height - 24 - 36
+            y: panel.card_height - 24 - 36
             spacing: 10
 
             AppButton {

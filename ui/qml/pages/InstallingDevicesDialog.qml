@@ -10,20 +10,9 @@ Item {
 
     objectName: "InstallingDevicesDialog"
 
-    Rectangle {
-        objectName: "installing_scrim"
-        anchors.fill: parent
-        color: Theme.scrim
-    }
-
-    Rectangle {
-        objectName: "installing_card"
-        x: (notice.width - width) / 2
-        y: (notice.height - height) / 2
-        width: 450
-        height: Math.max(155, title.implicitHeight + 14 + description.implicitHeight + 48)
-        radius: 16
-        color: Theme.surface
+    ModalCard {
+        card_width: 450
+        card_height: Math.max(155, title.implicitHeight + 14 + description.implicitHeight + 48)
 
         DialogText {
             id: title

@@ -83,7 +83,7 @@ Item {
 
         // A long title wraps the message and grows the card, centred.
         function test_long_title_grows_the_card() {
-            const card = part("confirm_card")
+            const card = part("card")
             const message = part("confirm_message")
             compare(card.height, message.height + 147)
             const short_height = card.height
@@ -112,7 +112,7 @@ Item {
             compare(win.bridge.calls_of("delete_record").map(call => call.args), [["r7"]])
             compare(open_at_call, [true])
             verify(!win.confirm_dialog_open)
-            compare(part("confirm_card"), null)
+            compare(part("card"), null)
         }
 
         // The id of the moment of the click, an empty one too.
@@ -144,7 +144,7 @@ Item {
             keyClick(Qt.Key_Return)
             keyClick(Qt.Key_Space)
             verify(win.confirm_dialog_open)
-            mouseClick(part("confirm_card"), 10, 10)
+            mouseClick(part("card"), 10, 10)
             verify(win.confirm_dialog_open)
             mouseClick(win, 100, 180)
             compare(win.active_page, 1)
@@ -162,7 +162,7 @@ Item {
             compare([cancel.text, remove.text], [data.cancel, data.remove])
             compare([cancel.width, cancel.height], [label_width(data.cancel) + 34, 39])
             compare([remove.width, remove.height], [label_width(data.remove) + 34, 39])
-            const card = part("confirm_card")
+            const card = part("card")
             compare(remove.mapToItem(card, 0, 0).x + remove.width, 440 - 25)
             compare(cancel.mapToItem(card, 0, 0).x + cancel.width + 8, remove.mapToItem(card, 0, 0).x)
             compare([cancel.variant, remove.variant], ["secondary", "danger"])
@@ -185,9 +185,9 @@ Item {
         }
         function test_scheme_colours(data) {
             Theme.dark = data.dark
-            verify(Qt.colorEqual(part("confirm_backdrop").color, data.scrim))
-            verify(Qt.colorEqual(part("confirm_card").color, data.card))
-            verify(Qt.colorEqual(part("confirm_card").border.color, data.line))
+            verify(Qt.colorEqual(part("scrim").color, data.scrim))
+            verify(Qt.colorEqual(part("card").color, data.card))
+            verify(Qt.colorEqual(part("card").border.color, data.line))
             verify(Qt.colorEqual(part("confirm_title").color, data.title))
         }
     }

@@ -99,7 +99,7 @@ Item {
             // A click on the scrim reaches the sidebar's History entry.
             mouseClick(win, 100, 180)
             compare(win.active_page, 1)
-            mouseClick(part("install_prompt_panel"), 20, 20)
+            mouseClick(part("card"), 20, 20)
             verify(win.driver_setup_open)
             compare(open_at_call, [])
         }
@@ -159,7 +159,7 @@ Item {
             win.is_windows = data.windows
             Lang.select_language("en")
             win.driver_setup_open = true
-            const panel = part("install_prompt_panel")
+            const panel = part("card")
             verify(panel.height >= 240)
             compare(panel.width, 470)
             compare(panel.x, (1280 - 470) / 2)
@@ -177,7 +177,7 @@ Item {
         function test_panel_grows_with_its_texts() {
             win.is_windows = false
             win.driver_setup_open = true
-            const panel = part("install_prompt_panel")
+            const panel = part("card")
             compare(panel.height, 240)
             part("install_prompt_detail").text = "word ".repeat(200)
             verify(panel.height > 240)
@@ -192,16 +192,16 @@ Item {
             Theme.dark = data.dark
             win.driver_setup_open = true
             win.driver_installing = true
-            verify(Qt.colorEqual(part("install_prompt_scrim").color, data.scrim))
-            verify(Qt.colorEqual(part("install_prompt_panel").color, data.panel))
-            verify(Qt.colorEqual(notice_part("installing_scrim").color, data.scrim))
-            verify(Qt.colorEqual(notice_part("installing_card").color, data.panel))
+            verify(Qt.colorEqual(part("scrim").color, data.scrim))
+            verify(Qt.colorEqual(part("card").color, data.panel))
+            verify(Qt.colorEqual(notice_part("scrim").color, data.scrim))
+            verify(Qt.colorEqual(notice_part("card").color, data.panel))
         }
 
         function test_installing_notice_exists_exactly_while_installing() {
-            compare(notice_part("installing_card"), null)
+            compare(notice_part("card"), null)
             win.driver_installing = true
-            const card = notice_part("installing_card")
+            const card = notice_part("card")
             compare([card.width, card.height, card.radius], [450, 155, 16])
             compare([card.x, card.y], [(1280 - 450) / 2, (880 - 155) / 2])
             const title = notice_part("installing_title")
@@ -212,7 +212,7 @@ Item {
             mouseClick(win, 100, 180)
             compare(win.active_page, 1)
             win.driver_installing = false
-            compare(notice_part("installing_card"), null)
+            compare(notice_part("card"), null)
         }
 
         function test_installing_description_by_platform_data() {
