@@ -22,6 +22,7 @@
 #include "app/store/settings.h"
 #include "app/store/settings_store.h"
 #include "app/workers/audio_catalog.h"
+#include "app/workers/meeting_languages.h"
 #include "app/workers/shared_settings.h"
 #include "app/workers/source_control.h"
 #include "audio-routing/microphone_follower.h"
@@ -30,6 +31,8 @@
 #include "audio/capture_chunk.h"
 #include "audio/playback_queue.h"
 #include "audio/speak_monitor.h"
+#include "platform/linux/pulse_client.h"
+#include "platform/linux/pulse_endpoint_format_control.h"
 #include "base/channel.h"
 #include "base/watch.h"
 #include "engine/capture_sender.h"
@@ -106,6 +109,11 @@ struct MainProgram {
   std::shared_ptr<Guarded<providers::EnvProviderKeys>> provider_keys =
       std::make_shared<Guarded<providers::EnvProviderKeys>>();
   std::shared_ptr<managed::AccountWindow> account;  // its service is none when none could be built
+  std::shared_ptr<MeetingLanguageContext> meeting_languages;  // the language handlers' record
+
+  // The sound server the cable setup and the start's preflight work on.
+  platform::PulseClient sound_server;
+  platform::PulseEndpointFormatControl endpoint_formats{sound_server};
 
   // Closes the venue's history record at exit; empty without a venue.
   std::function<Status()> finish_venue_history;

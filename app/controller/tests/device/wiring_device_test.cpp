@@ -1,0 +1,73 @@
+// The window's callbacks and the main routine's timers after a real
+// start-up on the cable daemon.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "app/controller/tests/device/startup_harness.h"
+
+namespace kelvra::app {
+namespace {
+
+using namespace std::chrono_literals;
+using ms = std::chrono::milliseconds;
+
+TEST(Wiring, TheTimersStartInTheirOrderWithTheirPeriods) {
+  StartupHarness harness;
+  auto program = harness.start();
+
+  // Session clock, device health, queue level, (meeting languages),
+  // account refresh, account card, catalog request and drain, SMS
+  // countdown, start button.
+  EXPECT_EQ(harness.timers.repeating_started(),
+            (std::vector<ms>{250ms, 250ms, 100ms, 100ms, 5000ms, 1000ms, 2000ms, 50ms, 1000ms, 250ms}));
+  shut_down_main_program(*program);
+}
+
+TEST(Wiring, TicksAndHandlersOffTheUiThreadDoNothing) {
+  StartupHarness harness;
+  auto program = harness.start();
+  auto& shown = harness.shown();
+  shown.translation_running = true;
+  shown.session_elapsed_text = "";
+  shown.notice_text = "kept";
+
+  std::thread elsewhere([&] {
+    harness.timers.advance(1000ms);
+    harness.window->invoke_start_translation();
+    harness.window->invoke_stop_translation();
+  });
+  elsewhere.join();
+  EXPECT_EQ(shown.session_elapsed_text, "");
+  EXPECT_EQ(shown.notice_text, "kept");
+  EXPECT_TRUE(shown.translation_running);
+
+  // On the UI thread the clock timer shows the running meeting.
+  harness.timers.advance(250ms);
+  EXPECT_EQ(shown.session_elapsed_text, "00:00");
+  shut_down_main_program(*program);
+}
+
+TEST(Wiring, TheStartButtonReachesTheMeetingStartAndStopEndsIt) {
+  StartupHarness harness;
+  auto program = harness.start();
+  auto& shown = harness.shown();
+  int sign_in_prompts = 0;
+  harness.window->on_prepare_sign_in([&] { ++sign_in_prompts; });
+
+  // Signed out with the managed service: the start asks for a sign-in.
+  shown.translation_running = true;
+  harness.window->invoke_start_translation();
+  EXPECT_FALSE(shown.translation_running);
+  EXPECT_EQ(shown.notice_text, "需要登录");
+  EXPECT_TRUE(shown.sign_in_dialog_open);
+  EXPECT_EQ(sign_in_prompts, 1);
+
+  harness.window->invoke_stop_translation();
+  EXPECT_EQ(shown.status_text, "已停止");
+  shut_down_main_program(*program);
+}
+
+}  // namespace
+}  // namespace kelvra::app
