@@ -110,6 +110,8 @@ struct MainProgram {
       std::make_shared<Guarded<providers::EnvProviderKeys>>();
   std::shared_ptr<managed::AccountWindow> account;  // its service is none when none could be built
   std::shared_ptr<MeetingLanguageContext> meeting_languages;  // the language handlers' record
+  // Other handler sets' records, kept for the life of the window.
+  std::vector<std::shared_ptr<const void>> handler_records;
 
   // The sound server the cable setup and the start's preflight work on.
   platform::PulseClient sound_server;

@@ -4,9 +4,17 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <variant>
 
 #include "app/account/account_queries.h"
+#include "app/controller/account_page_handlers.h"
+#include "app/controller/audio_setup_handlers.h"
 #include "app/controller/catalog_drain.h"
+#include "app/controller/device_catalog.h"
+#include "app/controller/device_choice_handlers.h"
+#include "app/controller/device_labels.h"
+#include "app/controller/record_handlers.h"
+#include "app/controller/service_settings_callbacks.h"
 #include "app/controller/device_health.h"
 #include "app/controller/main_program.h"
 #include "app/controller/meeting_start_handler.h"
@@ -14,6 +22,16 @@
 #include "app/controller/window_text_ticks.h"
 #include "app/managed/account_window_tasks.h"
 #include "app/managed/recharge_actions.h"
+#include "app/managed/sign_in_actions.h"
+#include "app/workers/speak_monitor_settings.h"
+#include "app/controller/voice_choice.h"
+#include "app/controller/voice_manager_handlers.h"
+#include "app/controller/voice_settings_handlers.h"
+#include "app/voices/creation_controller.h"
+#include "app/voices/creation_receipts.h"
+#include "app/voices/reference_audio.h"
+#include "app/voices/reference_controller.h"
+#include "app/workers/configuration_coach.h"
 #include "app/workers/meeting_languages.h"
 
 namespace kelvra::app {
@@ -56,6 +74,34 @@ ServiceChoiceState service_choice_state(MainProgram& program) {
   return state;
 }
 
+// Without a file dialog nothing is ever chosen.
+class NoFileChooser final : public platform::FileChooser {
+ public:
+  std::optional<std::filesystem::path> choose_open_file(std::string_view, const std::vector<std::string>&) override {
+    return std::nullopt;
+  }
+};
+
+// The chosen microphone as "uid:" and its id; nothing unless a present
+// device is chosen.
+std::optional<std::string> selected_microphone_preference(const AudioRouteState& routes) {
+  if (routes.selected_microphone >= routes.microphone_rows.size()) return std::nullopt;
+  const auto* device = std::get_if<InputDevice>(&routes.microphone_rows[routes.selected_microphone]);
+  if (!device) return std::nullopt;
+  return "uid:" + device->id;
+}
+
+// The voice pickers' record; every copy works on the same shared state.
+std::shared_ptr<const VoiceSettingsContext> voice_settings(MainProgram& program) {
+  return std::make_shared<const VoiceSettingsContext>(VoiceSettingsContext{
+      .settings = program.shared_settings,
+      .personal_keys = program.provider_keys,
+      .commands = program.audio.session.commands,
+      .pending_starts = program.pending_starts,
+      .seams = voice_handler_seams(apply_doubao_status_to_receipt),
+  });
+}
+
 }  // namespace
 
 void wire_clock_timer(MainProgram& program) {
@@ -65,7 +111,20 @@ void wire_clock_timer(MainProgram& program) {
 }
 
 void wire_desktop_handlers(MainProgram&) {}
-void wire_record_handlers(MainProgram&) {}
+
+void wire_record_handlers(MainProgram& program) {
+  auto records = std::make_shared<RecordHandlerContext>(RecordHandlerContext{
+      .history = program.history,
+      .export_folder = program.downloads.value_or(std::filesystem::path()),
+      .message_timer = program.records_message_timer,
+  });
+  const api::MainWindowWeak& weak = program.weak_window;
+  api::MainWindow& window = *program.window;
+  window.on_search_records([weak, records](const std::string& text) { search_records(weak, *records, text); });
+  window.on_open_record([weak, records](const std::string& id) { open_record(weak, *records, id); });
+  window.on_delete_record([weak, records](const std::string& id) { delete_record(weak, *records, id); });
+  window.on_export_record([weak, records](const std::string& id) { export_record(weak, *records, id); });
+}
 
 void wire_stop_audio_capture_handler(MainProgram& program) {
   program.window->on_session_stopped([weak = program.weak_window, stop = program.stop_context] {
@@ -92,7 +151,9 @@ void wire_device_timers(MainProgram& program) {
              });
 }
 
-void wire_speaker_and_node_handlers(MainProgram&) {}
+void wire_speaker_and_node_handlers(MainProgram& program) {
+  install_speak_monitor_handlers(program.window, program.shared_settings, program.audio.speak_monitor);
+}
 
 void wire_meeting_language_handlers(MainProgram& program) {
   MeetingLanguageHandlers handlers = install_meeting_language_handlers(
@@ -119,7 +180,22 @@ void wire_start_handlers(MainProgram& program) {
   };
   const api::MainWindowWeak& weak = program.weak_window;
   api::MainWindow& window = *program.window;
-  window.on_start_translation([weak, start] { on_start_pressed(weak, *start); });
+  auto setup = std::make_shared<AudioSetupContext>(AudioSetupContext{
+      .window = weak,
+      .dispatcher = program.dispatcher,
+      .routing = program.parts.routing,
+      .settings = *program.shared_settings,
+      .store = *program.process.store,
+      .formats = program.endpoint_formats,
+      .server = program.sound_server,
+      .state = program.device_selection,
+      .timings = *program.parts.timings,
+  });
+  install_audio_setup_handlers(window, *setup, [weak, start] { on_start_pressed(weak, *start); });
+  window.on_install_virtual_devices(with_window(weak, [setup](api::MainWindow& shown) {
+    install_virtual_devices(shown, *setup);
+  }));
+  window.on_use_hifi_cable_route(with_window(weak, [setup](api::MainWindow& shown) { use_hifi_cable(shown, *setup); }));
   window.on_start_meeting_session([weak, start] { begin_meeting_session(weak, *start); });
   window.on_stop_translation([weak, stop = program.stop_context] { on_stop_pressed(weak, *stop); });
   window.on_change_direction([weak, stop = program.stop_context](int value) { on_direction_changed(weak, *stop, value); });
@@ -138,10 +214,74 @@ void wire_account_timers(MainProgram& program) {
              }));
 }
 
-void wire_service_handlers(MainProgram&) {}
-void wire_voice_handlers(MainProgram&) {}
-void wire_key_handlers(MainProgram&) {}
-void wire_device_handlers(MainProgram&) {}
+void wire_service_handlers(MainProgram& program) {
+  InterfaceLanguageInputs language{
+      .settings = program.shared_settings,
+      .select_translation_language = program.parts.toolkit.select_translation_language,
+      .rebuild_device_texts =
+          [routes = program.device_selection, &routing = program.parts.routing](api::MainWindow& window, bool english) {
+            apply_device_catalog(window, *routes);
+            if (auto current = routing.routes.current()) {
+              apply_meeting_device_labels(window, routing.controllers, *current, english);
+            }
+          },
+      .history = program.history,
+  };
+  install_service_settings_callbacks(program.window, service_choice_state(program), program.account,
+                                     std::move(language));
+  program.window->on_change_doubao_voice([weak = program.weak_window, voices = voice_settings(program)](int row) {
+    if (auto window = weak.upgrade()) change_doubao_voice(*window, *voices, row);
+  });
+}
+void wire_voice_handlers(MainProgram& program) {
+  api::UiTimers& timers = program.window_host->timers();
+  const auto seams = voice_handler_seams(apply_doubao_status_to_receipt);
+  VoiceManagerHandlers manager =
+      install_voice_manager_handlers(program.window, program.shared_settings, program.provider_keys, seams, timers);
+  program.handler_records.push_back(std::move(manager.context));
+  program.timers.push_back(std::move(manager.timer));
+
+  install_venue_settings_handler(program.window, voice_settings(program));
+
+  std::shared_ptr<platform::FileChooser> chooser = program.parts.toolkit.file_chooser;
+  if (!chooser) chooser = std::make_shared<NoFileChooser>();
+  ReferenceHandlers reference = install_voice_reference_handlers(
+      program.window, program.shared_settings, routing_reference_audio(program.parts.routing), std::move(chooser),
+      [routes = program.device_selection] { return selected_microphone_preference(*routes); }, timers);
+  program.timers.push_back(std::move(reference.timer));
+
+  CreationHandlers creation = install_voice_creation_handlers(program.window, program.shared_settings,
+                                                              program.provider_keys, reference.context, seams, timers);
+  program.handler_records.push_back(std::move(reference.context));
+  program.handler_records.push_back(std::move(creation.context));
+  program.timers.push_back(std::move(creation.timer));
+}
+
+void wire_key_handlers(MainProgram& program) {
+  // The keys, workspace and node handlers come with the service handlers.
+  program.window->on_change_qwen_voice([weak = program.weak_window, voices = voice_settings(program)](int row) {
+    if (auto window = weak.upgrade()) change_qwen_voice(*window, *voices, row);
+  });
+}
+void wire_device_handlers(MainProgram& program) {
+  // The handlers reach the workers through plain pointers; the program
+  // keeps them until after the window goes.
+  install_device_choice_handlers(*program.window, DeviceChoiceContext{
+                                                      .window = program.weak_window,
+                                                      .state = program.device_selection,
+                                                      .settings = *program.shared_settings,
+                                                      .store = *program.process.store,
+                                                      .controllers = program.parts.routing.controllers,
+                                                      .commands = program.audio.session.commands,
+                                                      .pending = *program.pending_starts,
+                                                      .microphone = program.microphone.get(),
+                                                      .output = program.audio.output.get(),
+                                                      .source_control = program.source_control
+                                                                            ? &program.source_control->handle()
+                                                                            : nullptr,
+                                                      .catalog = program.audio_catalog.get(),
+                                                  });
+}
 
 void wire_catalog_timers(MainProgram& program) {
   auto catalog = std::make_shared<CatalogDrainContext>(CatalogDrainContext{
@@ -161,10 +301,41 @@ void wire_catalog_timers(MainProgram& program) {
 }
 
 void wire_session_and_account_handlers(MainProgram& program) {
+  using Action = void (*)(const std::shared_ptr<managed::AccountWindow>&, api::MainWindow&);
+  const auto account_action = [&program](Action action) {
+    return with_window(program.weak_window,
+                       [account = program.account, action](api::MainWindow& window) { action(account, window); });
+  };
+  api::MainWindow& window = *program.window;
+  window.on_prepare_sign_in(account_action(managed::prepare_sign_in));
+  window.on_send_sign_in_code(account_action(managed::send_sign_in_code));
+  window.on_verify_sign_in_code(account_action(managed::verify_sign_in_code));
+  window.on_sign_in_with_browser(account_action(managed::sign_in_with_browser));
+  window.on_cancel_sign_in(account_action(managed::cancel_sign_in));
+  window.on_open_phone_link(account_action(managed::open_phone_link));
+  window.on_send_link_code(account_action(managed::send_link_code));
+  window.on_confirm_phone_link(account_action(managed::confirm_phone_link));
+  window.on_link_google_account(account_action(managed::link_google_account));
+  window.on_cancel_account_link(account_action(managed::cancel_account_link));
+  window.on_sync_account(account_action(managed::sync_account));
+  window.on_poll_account(account_action(managed::poll_account));
+  window.on_request_sign_out(account_action(managed::request_sign_out));
+  window.on_open_recharge(account_action(managed::open_recharge));
+  // Nothing to confirm for a postpaid plan here; the control only needs an answer.
+  window.on_postpaid_confirm_action([] {});
   keep_timer(program, 1s, [weak = program.weak_window] { sms_countdown_tick(weak); });
 }
 
-void wire_route_and_coach_timers(MainProgram&) {}
+void wire_route_and_coach_timers(MainProgram& program) {
+  program.timers.push_back(
+      install_configuration_coach_handlers(program.window, program.shared_settings, program.window_host->timers()));
+  // Node checks need the account service.
+  if (program.account->service) {
+    keep_timer(program, 250ms, with_window(program.weak_window, [account = program.account](api::MainWindow& window) {
+                 managed::node_check_tick(account, window);
+               }));
+  }
+}
 
 void wire_state_timer(MainProgram& program) {
   keep_timer(program, 250ms, [weak = program.weak_window, state = service_choice_state(program)] {

@@ -18,10 +18,12 @@ TEST(Wiring, TheTimersStartInTheirOrderWithTheirPeriods) {
   auto program = harness.start();
 
   // Session clock, device health, queue level, (meeting languages),
-  // account refresh, account card, catalog request and drain, SMS
-  // countdown, start button.
+  // account refresh, account card, (voice query, reference audio, voice
+  // creation), catalog request and drain, SMS countdown, (configuration
+  // coach, node check), start button.
   EXPECT_EQ(harness.timers.repeating_started(),
-            (std::vector<ms>{250ms, 250ms, 100ms, 100ms, 5000ms, 1000ms, 2000ms, 50ms, 1000ms, 250ms}));
+            (std::vector<ms>{250ms, 250ms, 100ms, 100ms, 5000ms, 1000ms, 100ms, 100ms, 100ms, 2000ms, 50ms, 1000ms,
+                             500ms, 250ms, 250ms}));
   shut_down_main_program(*program);
 }
 
@@ -35,7 +37,7 @@ TEST(Wiring, TicksAndHandlersOffTheUiThreadDoNothing) {
 
   std::thread elsewhere([&] {
     harness.timers.advance(1000ms);
-    harness.window->invoke_start_translation();
+    harness.window->callbacks().start_translation.invoke();
     harness.window->invoke_stop_translation();
   });
   elsewhere.join();
@@ -58,7 +60,7 @@ TEST(Wiring, TheStartButtonReachesTheMeetingStartAndStopEndsIt) {
 
   // Signed out with the managed service: the start asks for a sign-in.
   shown.translation_running = true;
-  harness.window->invoke_start_translation();
+  harness.window->callbacks().start_translation.invoke();
   EXPECT_FALSE(shown.translation_running);
   EXPECT_EQ(shown.notice_text, "需要登录");
   EXPECT_TRUE(shown.sign_in_dialog_open);
