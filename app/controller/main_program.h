@@ -11,6 +11,7 @@
 #include "api/main_window.h"
 #include "api/main_window_weak.h"
 #include "app/controller/audio_route_state.h"
+#include "app/controller/desktop_actions.h"
 #include "app/controller/meeting_stop_handler.h"
 #include "app/controller/records_page.h"
 #include "app/controller/service_choice_handlers.h"
@@ -110,6 +111,7 @@ struct MainProgram {
       std::make_shared<Guarded<providers::EnvProviderKeys>>();
   std::shared_ptr<managed::AccountWindow> account;  // its service is none when none could be built
   std::shared_ptr<MeetingLanguageContext> meeting_languages;  // the language handlers' record
+  std::shared_ptr<ClipboardCopier> clipboard_copier;  // none without a clipboard
   // Other handler sets' records, kept for the life of the window.
   std::vector<std::shared_ptr<const void>> handler_records;
 

@@ -8,6 +8,7 @@
 #include "api/ui_timers.h"
 #include "app/window_start_values.h"
 #include "base/result.h"
+#include "platform/clipboard.h"
 #include "platform/file_chooser.h"
 
 namespace kelvra::app {
@@ -32,6 +33,8 @@ struct WindowToolkit {
   SelectTranslationLanguage select_translation_language;
   // The open-file dialog of the voice page; none: nothing is ever chosen.
   std::shared_ptr<platform::FileChooser> file_chooser;
+  // The desktop's clipboard; none: copies fail with a message.
+  std::shared_ptr<platform::Clipboard> clipboard;
 };
 
 }  // namespace kelvra::app

@@ -11,10 +11,12 @@
 #include "app/controller/audio_setup_handlers.h"
 #include "app/controller/catalog_drain.h"
 #include "app/controller/device_catalog.h"
+#include "app/controller/desktop_actions.h"
 #include "app/controller/device_choice_handlers.h"
 #include "app/controller/device_labels.h"
 #include "app/controller/record_handlers.h"
 #include "app/controller/service_settings_callbacks.h"
+#include "app/controller/startup_flags.h"
 #include "app/controller/device_health.h"
 #include "app/controller/main_program.h"
 #include "app/controller/meeting_start_handler.h"
@@ -110,7 +112,24 @@ void wire_clock_timer(MainProgram& program) {
   });
 }
 
-void wire_desktop_handlers(MainProgram&) {}
+void wire_desktop_handlers(MainProgram& program) {
+  const api::MainWindowWeak& weak = program.weak_window;
+  api::MainWindow& window = *program.window;
+  window.on_open_microphone_privacy_settings(with_window(weak, open_microphone_privacy_settings));
+  if (program.parts.toolkit.clipboard) {
+    program.clipboard_copier =
+        std::make_shared<ClipboardCopier>(*program.parts.toolkit.clipboard, program.window_host->timers(), weak);
+  }
+  window.on_copy_to_clipboard([weak, copier = program.clipboard_copier](const std::string& text) {
+    auto shown = weak.upgrade();
+    if (!shown) return;
+    if (copier) {
+      copier->copy(text);
+    } else {
+      shown->set_toast_text(shown->get_ui_english() ? "Copy failed" : "复制失败");
+    }
+  });
+}
 
 void wire_record_handlers(MainProgram& program) {
   auto records = std::make_shared<RecordHandlerContext>(RecordHandlerContext{
@@ -201,7 +220,16 @@ void wire_start_handlers(MainProgram& program) {
   window.on_change_direction([weak, stop = program.stop_context](int value) { on_direction_changed(weak, *stop, value); });
 }
 
-void wire_preference_handlers(MainProgram&) {}
+void wire_preference_handlers(MainProgram& program) {
+  api::MainWindow& window = *program.window;
+  window.on_save_dark_mode([weak = program.weak_window, settings = program.shared_settings](bool dark) {
+    if (weak.upgrade()) save_dark_mode(*settings, dark);
+  });
+  window.on_finish_onboarding(with_window(program.weak_window, [settings = program.shared_settings](api::MainWindow&) {
+    complete_onboarding(*settings);
+  }));
+  // The interface language comes with the service handlers.
+}
 
 void wire_account_timers(MainProgram& program) {
   const api::MainWindowWeak& weak = program.weak_window;
@@ -321,6 +349,14 @@ void wire_session_and_account_handlers(MainProgram& program) {
   window.on_poll_account(account_action(managed::poll_account));
   window.on_request_sign_out(account_action(managed::request_sign_out));
   window.on_open_recharge(account_action(managed::open_recharge));
+  window.on_recharge_or_sign_in(with_window(program.weak_window, [](api::MainWindow& shown) {
+    if (shown.get_signed_in()) {
+      shown.invoke_open_recharge();
+    } else {
+      shown.set_sign_in_dialog_open(true);
+      shown.invoke_prepare_sign_in();
+    }
+  }));
   // Nothing to confirm for a postpaid plan here; the control only needs an answer.
   window.on_postpaid_confirm_action([] {});
   keep_timer(program, 1s, [weak = program.weak_window] { sms_countdown_tick(weak); });

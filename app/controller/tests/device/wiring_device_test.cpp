@@ -27,6 +27,28 @@ TEST(Wiring, TheTimersStartInTheirOrderWithTheirPeriods) {
   shut_down_main_program(*program);
 }
 
+// The register's callbacks without a handler.
+std::vector<std::string> callbacks_without_handler(api::WindowCallbacks& callbacks) {
+  std::vector<std::string> missing;
+#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments, invoker) \
+  if (!callbacks.name.installed()) missing.push_back(#name);
+#include "api/window_members.def"
+  return missing;
+}
+
+TEST(Wiring, EveryCallbackHasItsHandlerButTheVenues) {
+  StartupHarness harness;
+  auto program = harness.start();
+  // The venue's handlers come with its controller.
+  EXPECT_EQ(callbacks_without_handler(harness.window->callbacks()),
+            (std::vector<std::string>{"main_page_changed", "add_venue_output", "change_venue_setting",
+                                      "export_venue_record", "open_venue_record", "set_venue_multi_output",
+                                      "check_venue_running", "change_venue_output", "refresh_venue_devices",
+                                      "remove_venue_output", "save_venue_key", "start_venue", "stop_venue",
+                                      "swap_venue_languages", "normalize_venue_settings"}));
+  shut_down_main_program(*program);
+}
+
 TEST(Wiring, TicksAndHandlersOffTheUiThreadDoNothing) {
   StartupHarness harness;
   auto program = harness.start();
