@@ -49,6 +49,22 @@ TEST(Wiring, EveryCallbackHasItsHandlerButTheVenues) {
   shut_down_main_program(*program);
 }
 
+TEST(Wiring, WithoutAnAccountServiceTheHandlersStayAndOnlyTheNodeCheckIsLeftOut) {
+  StartupHarness harness;
+  harness.environment.set("KELVRA_SERVER_URL", "https://elsewhere.test");
+  auto program = harness.start();
+  ASSERT_FALSE(program->account->service.has_value());
+  EXPECT_EQ(callbacks_without_handler(harness.window->callbacks()).size(), 15u);
+  EXPECT_TRUE(harness.window->callbacks().send_sign_in_code.installed());
+  EXPECT_EQ(harness.timers.repeating_started(),
+            (std::vector<ms>{250ms, 250ms, 100ms, 100ms, 5000ms, 1000ms, 100ms, 100ms, 100ms, 2000ms, 50ms, 1000ms,
+                             500ms, 250ms}));
+  // The account timers tick without a service.
+  harness.timers.advance(5000ms);
+  EXPECT_TRUE(harness.shown().startup_complete);
+  shut_down_main_program(*program);
+}
+
 TEST(Wiring, TicksAndHandlersOffTheUiThreadDoNothing) {
   StartupHarness harness;
   auto program = harness.start();
