@@ -96,7 +96,7 @@ Rectangle {
     // A section of the column: built while `shown`, and then `cell_height`
     // high; absent, it takes no room and no spacing.
     component Section: Loader {
-        property real cell_height: item ? item.implicitHeight : 0
+        property real cell_height: item ? (item as Item).implicitHeight : 0
         Layout.fillWidth: true
         Layout.preferredHeight: cell_height
         Layout.minimumHeight: cell_height

@@ -29,18 +29,18 @@ Rectangle {
         activeFocusOnTab: false
         Keys.onTabPressed: event => {
             event.accepted = true
-            start_sentinel.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+            start_sentinel.nextItemInFocusChain(true).forceActiveFocus()
         }
         Keys.onBacktabPressed: event => {
             event.accepted = true
-            end_sentinel.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+            end_sentinel.nextItemInFocusChain(false).forceActiveFocus()
         }
     }
 
     Sentinel {
         id: start_sentinel
         objectName: "start_sentinel"
-        onActiveFocusChanged: if (activeFocus) end_anchor.forceActiveFocus(Qt.TabFocusReason)
+        onActiveFocusChanged: if (activeFocus) end_anchor.forceActiveFocus()
     }
     Anchor {
         id: start_anchor
@@ -49,7 +49,10 @@ Rectangle {
     MouseArea {
         objectName: "pointer_shield"
         anchors.fill: parent
-        acceptedButtons: Qt.AllButtons
+        // Qt 6.4's qmllint knows no type for the button mask.
+        // qmllint disable type
+        acceptedButtons: Qt.LeftButton | Qt.RightButton | Qt.MiddleButton
+        // qmllint enable type
         hoverEnabled: true
         onWheel: wheel => wheel.accepted = true
     }
@@ -78,11 +81,11 @@ Rectangle {
     Sentinel {
         id: end_sentinel
         objectName: "end_sentinel"
-        onActiveFocusChanged: if (activeFocus) start_anchor.forceActiveFocus(Qt.TabFocusReason)
+        onActiveFocusChanged: if (activeFocus) start_anchor.forceActiveFocus()
     }
 
     function take_focus() {
-        start_anchor.forceActiveFocus(Qt.OtherFocusReason)
+        start_anchor.forceActiveFocus()
     }
 
     // Once per opening: the setup guide above keeps the focus it has. The
