@@ -38,6 +38,9 @@ struct Layer {
 const std::vector<Layer>& layers() {
   static const std::vector<Layer> all = {
       {"main view", {}},
+      {"cable guide",
+       {{"is_windows", "true"}, {"audio_setup_open", "true"}, {"audio_setup_phase", "1"},
+        {"audio_setup_message", "\"x\""}}},
   };
   return all;
 }

@@ -15,6 +15,9 @@ Item {
     property bool disabled: false
     property real label_font_size: 13
     property real icon_label_padding: 12
+    // A dialog that handles some keys before its buttons do (Escape, Tab)
+    // gives its key handler here.
+    property Item key_capture: null
     readonly property bool focused: activeFocus
     signal clicked()
 
@@ -49,7 +52,7 @@ Item {
     implicitHeight: 36
     // The pointer does not focus the button; Tab does.
     activeFocusOnTab: true
-    Keys.forwardTo: [activation_keys]
+    Keys.forwardTo: key_capture ? [key_capture, activation_keys] : [activation_keys]
 
     Accessible.role: Accessible.Button
     Accessible.name: accessible_label !== "" ? accessible_label : text
