@@ -50,8 +50,7 @@ Item {
     readonly property bool content_scrollable: body.viewport.contentHeight > content_visible_height
     readonly property bool content_overflows: content_scrollable
 
-    // The phase's action button and the sound-settings button, from the
-    // step content; null while it has none.
+    // The phase's action button and the sound-settings button.
     readonly property Item action_button: body.action_button
     readonly property Item sound_settings_button: body.sound_settings_button
 
@@ -74,7 +73,7 @@ Item {
     }
 
     function target_of(stop) {
-        const usable = item => item !== null && item.enabled
+        const usable = item => item !== null && item.visible && item.enabled
         switch (stop) {
         case 0:
             return busy ? footer.skip_button : footer.primary_button
@@ -220,6 +219,13 @@ Item {
                 height: Math.max(50, footer.y - 12 - y)
                 phase: page.phase
                 english: page.english
+                busy: page.busy
+                refreshing: page.refreshing
+                message: page.message
+                key_capture: card_keys
+                onCreate_pressed: page.win.open_cable_download_page()
+                onDetect_pressed: page.win.redetect_audio_devices()
+                onSound_settings_pressed: page.win.open_sound_settings()
             }
 
             GuideFooter {

@@ -37,7 +37,7 @@ Item {
         width: footer.skip_width
         height: 36
         variant: "ghost"
-        label_font_size: 14
+        large: true
         text: footer.english ? "Skip for now" : "暂时跳过"
         key_capture: footer.key_capture
         onClicked: footer.skip_pressed()
@@ -51,7 +51,7 @@ Item {
         height: 36
         visible: footer.phase > 0
         variant: "secondary"
-        label_font_size: 14
+        large: true
         text: footer.english ? "Back" : "上一步"
         key_capture: footer.key_capture
         onClicked: footer.back_pressed()
@@ -64,7 +64,7 @@ Item {
         width: 100
         height: 36
         variant: "primary"
-        label_font_size: 14
+        large: true
         disabled: footer.busy
         text: GuideFocus.is_phase(footer.phase, 0) ? (footer.english ? "Next" : "下一步")
             : (footer.english ? "Done" : "完成")

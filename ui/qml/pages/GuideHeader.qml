@@ -37,7 +37,7 @@ Item {
         variant: "ghost"
         icon: "close"
         icon_label_padding: 0
-        label_font_size: 14
+        large: true
         accessible_label: header.english ? "Close Hi-Fi Cable guide" : "关闭 Hi-Fi Cable 引导"
         onClicked: header.close_pressed()
     }

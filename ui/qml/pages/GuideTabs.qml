@@ -29,7 +29,6 @@ Item {
             width: tabs.tab_width
             height: 30
             text: modelData
-            label_font_size: 13
             variant: GuideFocus.is_phase(tabs.phase, index) ? "primary" : "ghost"
             key_capture: tabs.key_capture
             onClicked: tabs.picked(index)

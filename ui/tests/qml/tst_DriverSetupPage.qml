@@ -201,14 +201,18 @@ TestCase {
     function test_focus_stops_data() {
         return [
             { tag: "first phase", state: {},
-              stops: ["primary_button", "skip_button", "guide_close_button", "guide_close_button"] },
+              stops: ["primary_button", "skip_button", "action_button", "guide_close_button"] },
             { tag: "install phase", state: { audio_setup_phase: 1 },
-              stops: ["primary_button", "skip_button", "guide_close_button", "back_button", "guide_close_button"] },
+              stops: ["primary_button", "skip_button", "action_button", "back_button", "guide_close_button"] },
             { tag: "install phase with a message", state: { audio_setup_phase: 1, audio_setup_message: "failed" },
-              stops: ["primary_button", "skip_button", "guide_close_button", "back_button", "guide_close_button",
+              stops: ["primary_button", "skip_button", "action_button", "back_button", "sound_settings_button",
                       "guide_close_button"] },
             { tag: "busy", state: { translation_running: true },
-              stops: ["skip_button", "skip_button", "guide_close_button", "guide_close_button"] }
+              stops: ["skip_button", "skip_button", "action_button", "guide_close_button"] },
+            { tag: "busy in the install phase", state: { translation_running: true, audio_setup_phase: 1,
+                                                         audio_setup_message: "m" },
+              stops: ["skip_button", "skip_button", "guide_close_button", "back_button", "guide_close_button",
+                      "guide_close_button"] }
         ]
     }
 
@@ -429,7 +433,8 @@ TestCase {
         const page = page_of(win)
         const buttons = A11yProbe.nodes(page).filter(node => node.role === Accessible.Button)
         compare(buttons.map(node => node.name),
-                ["Close Hi-Fi Cable guide", "1 · Download", "2 · Install and restart", "Skip for now", "Back", "Done"])
+                ["Close Hi-Fi Cable guide", "1 · Create", "2 · Detect", "Detect installed devices", "Sound settings",
+                 "Skip for now", "Back", "Done"])
         for (const node of buttons)
             compare(node.actions.filter(action => action === "Press").length, 1, node.name)
         const texts = A11yProbe.nodes(page).filter(node => node.role === Accessible.StaticText).map(node => node.name)
