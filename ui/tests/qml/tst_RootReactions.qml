@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Kelvra.Ui
+import "root_items.js" as RootItems
 
 // The root's follow-ups to its own changes, on the real root with a bridge
 // that records the callbacks. A reaction runs once the loop turns, so each
@@ -40,25 +41,8 @@ TestCase {
             wait(0)
     }
 
-    function child_named(item, name) {
-        for (let i = 0; i < item.children.length; ++i) {
-            const child = item.children[i]
-            if (child.objectName === name)
-                return child
-            const found = child_named(child, name)
-            if (found)
-                return found
-        }
-        return null
-    }
-
     function has_keys(win, scope_name) {
-        return child_named(win, scope_name).activeFocus
-    }
-
-    function assign(win, values) {
-        for (const name in values)
-            win[name] = values[name]
+        return RootItems.child_named(win, scope_name).activeFocus
     }
 
     function cleanup() {
@@ -93,7 +77,7 @@ TestCase {
 
     function test_sign_out_drops_a_start_waiting_for_the_preflight() {
         const win = make_root({ signed_in: true })
-        assign(win, { start_after_preflight: true, audio_preparing: true, preflight_generation: 3,
+        RootItems.assign(win, { start_after_preflight: true, audio_preparing: true, preflight_generation: 3,
                       node_menu_open: true })
         win.signed_in = false
         settle()
@@ -115,7 +99,7 @@ TestCase {
 
     function test_page_changes(data) {
         const win = make_root({ signed_in: data.signed_in, active_page: data.from })
-        assign(win, { service_menu_open: true, language_picker_open: true, voice_picker_open: true,
+        RootItems.assign(win, { service_menu_open: true, language_picker_open: true, voice_picker_open: true,
                       key_dialog_for_venue: true })
         settle()
         bridge.clear()
@@ -140,7 +124,7 @@ TestCase {
 
     function test_voice_picker_highlights_its_selection_within_the_rows(data) {
         const win = make_root()
-        assign(win, { voice_picker_target: 4, venue_voices: data.rows, venue_voice_index: data.selected,
+        RootItems.assign(win, { voice_picker_target: 4, venue_voices: data.rows, venue_voice_index: data.selected,
                       voice_picker_scroll: -80 })
         win.voice_picker_open = true
         settle()
@@ -175,8 +159,9 @@ TestCase {
 
     function test_opening_the_settings_keeps_the_key_dialogs_service_while_it_is_open(data) {
         const win = make_root()
-        assign(win, { personal_key_editor_open: data.editor, key_dialog_for_venue: true, monitor_panel_open: true,
-                      device_picker_for_venue: true, service_menu_on_venue: true, language_picker_open: true })
+        RootItems.assign(win, { personal_key_editor_open: data.editor, key_dialog_for_venue: true,
+                                monitor_panel_open: true, device_picker_for_venue: true,
+                                service_menu_on_venue: true, language_picker_open: true })
         settle()
         win.settings_open = true
         settle()
@@ -231,8 +216,8 @@ TestCase {
         const popups = { settings_open: true, sign_in_dialog_open: true, service_menu_open: true,
                          language_picker_open: true, device_picker_open: true, voice_picker_open: true,
                          personal_key_editor_open: true, meeting_app_example_open: true }
-        assign(win, popups)
-        assign(win, { sign_in_dialog_mode: 2, key_input_text: "sk-typed", audio_setup_open: true })
+        RootItems.assign(win, popups)
+        RootItems.assign(win, { sign_in_dialog_mode: 2, key_input_text: "sk-typed", audio_setup_open: true })
         settle()
         bridge.clear()
         win.startup_complete = true
@@ -282,12 +267,14 @@ TestCase {
             { tag: "device picker opens", start: { device_picker_scroll: -40, microphone_index: 3 },
               change: { device_picker_open: true },
               expect: { device_picker_highlight: 3, device_picker_scroll: 0 }, keys: "device_picker_key_scope" },
-            { tag: "four chips change", start: { language_picker_slot_mode: true, language_picker_open: true,
-                                                  dropdown_open_flags: [true, false, false, false, false, false, false, true] },
+            { tag: "four chips change",
+              start: { language_picker_slot_mode: true, language_picker_open: true,
+                       dropdown_open_flags: [true, false, false, false, false, false, false, true] },
               change: { four_chip_layout: true },
               expect: { language_picker_open: false,
                         dropdown_open_flags: [false, false, false, false, false, false, false, false] } },
-            { tag: "key editor opens", start: { key_dialog_error: "bad", key_input_text: "sk", qwen_workspace_id_text: "ws-1" },
+            { tag: "key editor opens",
+              start: { key_dialog_error: "bad", key_input_text: "sk", qwen_workspace_id_text: "ws-1" },
               change: { personal_key_editor_open: true },
               expect: { key_dialog_error: "", key_input_text: "", workspace_id_draft: "ws-1" } },
             { tag: "service changes", start: { voice_picker_open: true, voice_settings_message: "saved",
@@ -327,10 +314,10 @@ TestCase {
 
     function test_each_reaction(data) {
         const win = make_root()
-        assign(win, data.start)
+        RootItems.assign(win, data.start)
         settle()
         bridge.clear()
-        assign(win, data.change)
+        RootItems.assign(win, data.change)
         settle()
         for (const name in data.expect)
             compare(win[name], data.expect[name], name)
@@ -351,7 +338,7 @@ TestCase {
 
     function test_voice_picker_opening_in_the_settings(data) {
         const win = make_root()
-        assign(win, { settings_open: true, settings_page: data.page, service_index: data.service })
+        RootItems.assign(win, { settings_open: true, settings_page: data.page, service_index: data.service })
         settle()
         win.voice_picker_open = true
         settle()

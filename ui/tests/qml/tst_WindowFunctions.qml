@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Kelvra.Ui
+import "root_items.js" as RootItems
 
 // The functions the screens call on the root, and the handlers the root
 // installs on the node menu and the audio cable guide, on the real root
@@ -33,26 +34,9 @@ TestCase {
         return createTemporaryObject(root_component, this, start)
     }
 
-    function assign(win, values) {
-        for (const name in values)
-            win[name] = values[name]
-    }
-
     function expect(win, values) {
         for (const name in values)
             compare(win[name], values[name], name)
-    }
-
-    function child_named(item, name) {
-        for (let i = 0; i < item.children.length; ++i) {
-            const child = item.children[i]
-            if (child.objectName === name)
-                return child
-            const found = child_named(child, name)
-            if (found)
-                return found
-        }
-        return null
     }
 
     function cleanup() {
@@ -495,11 +479,11 @@ TestCase {
     // The node menu's and the guide's handlers.
 
     function layer_item(win, label) {
-        return child_named(child_named(win, "content_key_scope"), label).item
+        return RootItems.child_named(RootItems.child_named(win, "content_key_scope"), label).item
     }
 
     function content_has_keys(win) {
-        return child_named(win, "content_key_scope").activeFocus
+        return RootItems.child_named(win, "content_key_scope").activeFocus
     }
 
     function open_node_menu(win, highlight) {
