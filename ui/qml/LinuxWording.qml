@@ -167,6 +167,14 @@ QtObject {
                    "When you use the Hi-Fi route, Kelvra checks and prepares its audio format before translation starts. No separate Auto configure step is needed. Your selected devices and Windows defaults are preserved."],
             to: ["使用 Hi-Fi 线路时，Kelvra 会在每次开始翻译前检查并准备音频格式，无需单独点击“自动配置”。你的设备选择和系统默认设备会保持不变。",
                  "When you use the Hi-Fi route, Kelvra checks and prepares its audio format before translation starts. No separate Auto configure step is needed. Your selected devices and the system defaults are preserved."]
+        },
+        {
+            from: ["Windows 音频路由未配置", "Windows audio routes not configured"],
+            to: ["虚拟声卡未安装", "Virtual devices missing"]
+        },
+        {
+            from: ["Windows 音频路由已就绪", "Windows audio routes ready"],
+            to: ["虚拟声卡已就绪", "Virtual devices ready"]
         }
     ]
 

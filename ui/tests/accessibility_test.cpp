@@ -29,18 +29,32 @@ namespace kelvra::ui {
 namespace {
 
 // A layer of the window and the member writes (name, JSON) that show it.
-// A screen that adds a layer adds its row here.
+// A screen that adds a layer adds its row here. `block_sheet` lays the sheet
+// of every building block over the window, so the blocks' states (disabled
+// ones included) meet the sweep in a real window too.
 struct Layer {
   std::string name;
   std::vector<std::pair<QString, QByteArray>> members;
+  int controls = 1;  // the fewest named controls the sweep must meet
+  bool block_sheet = false;
 };
 
 const std::vector<Layer>& layers() {
   static const std::vector<Layer> all = {
-      {"main view", {}},
+      {"building blocks", {}, 10, true},
+      {"main view", {}, 6},
+      {"main view with recent sessions, history open",
+       {{"recent_records", R"([{"record_id":"a","title":"Weekly sync"},{"record_id":"b","title":"Untitled session"}])"},
+        {"active_page", "1"},
+        {"selected_record_id", R"("b")"}},
+       9},
+      {"main view, venue page", {{"active_page", "2"}}, 6},
+      {"main view, meeting running", {{"translation_running", "true"}}, 6},
+      {"monitor panel over the main view", {{"monitor_panel_open", "true"}, {"playback_enabled", "false"}}, 8},
       {"cable guide",
        {{"is_windows", "true"}, {"audio_setup_open", "true"}, {"audio_setup_phase", "1"},
-        {"audio_setup_message", "\"x\""}}},
+        {"audio_setup_message", "\"x\""}},
+       10},
   };
   return all;
 }
@@ -80,7 +94,7 @@ class Accessibility : public ::testing::Test {
   void TearDown() override { ASSERT_TRUE(Lang::instance().select("").ok()); }
 
   // Runs `check` on a fresh shown window per layer and language.
-  void for_each_layer(const std::function<void(QtMainWindow&)>& check) {
+  void for_each_layer(const std::function<void(QtMainWindow&, const Layer&)>& check) {
     for (const QString& language : {QString(), QStringLiteral("en")}) {
       for (const Layer& layer : layers()) {
         SCOPED_TRACE(layer.name + (language.isEmpty() ? " (zh)" : " (en)"));
@@ -92,9 +106,18 @@ class Accessibility : public ::testing::Test {
           auto written = window.write_member_json(member, json);
           ASSERT_TRUE(written.ok()) << member.toStdString() << ": " << written.error().detail;
         }
+        std::unique_ptr<QObject> sheet;
+        if (layer.block_sheet) {
+          QQmlComponent component(&window.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Kelvra/Ui/BlockSheet.qml")));
+          sheet.reset(component.createWithInitialProperties({{"win", QVariant::fromValue(&window.root())}}));
+          ASSERT_NE(sheet, nullptr) << component.errorString().toStdString();
+          auto* item = qobject_cast<QQuickItem*>(sheet.get());
+          item->setParentItem(window.quick_window().contentItem());
+          item->setSize(window.quick_window().contentItem()->size());
+        }
         window.quick_window().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.quick_window()));
-        check(window);
+        check(window, layer);
       }
     }
   }
@@ -103,7 +126,7 @@ class Accessibility : public ::testing::Test {
 };
 
 TEST_F(Accessibility, EveryAnnouncedControlHasAName) {
-  for_each_layer([&](QtMainWindow& window) {
+  for_each_layer([&](QtMainWindow& window, const Layer& layer) {
     int controls = 0;
     for (const A11yProbe::Node& node : probe.node_list(&window.quick_window())) {
       if (!is_named_control(node.role) || node.state.invisible) continue;
@@ -111,12 +134,12 @@ TEST_F(Accessibility, EveryAnnouncedControlHasAName) {
       if (node.object != nullptr && unnamed_by_design.count(node.object->objectName()) > 0) continue;
       EXPECT_FALSE(node.name.trimmed().isEmpty()) << A11yProbe::describe(node).toStdString();
     }
-    EXPECT_GE(controls, 10) << "the sweep should meet the layer's controls";
+    EXPECT_GE(controls, layer.controls) << "the sweep should meet the layer's controls";
   });
 }
 
 TEST_F(Accessibility, NoFontMetricsTextIsANode) {
-  for_each_layer([&](QtMainWindow& window) {
+  for_each_layer([&](QtMainWindow& window, const Layer&) {
     int texts = 0;
     for (const A11yProbe::Node& node : probe.node_list(&window.quick_window())) {
       if (node.role == QAccessible::StaticText) ++texts;
@@ -127,8 +150,8 @@ TEST_F(Accessibility, NoFontMetricsTextIsANode) {
 }
 
 TEST_F(Accessibility, PressingADisabledNodeChangesNothing) {
-  for_each_layer([&](QtMainWindow& window) {
-    int pressed = 0;
+  int pressed = 0;
+  for_each_layer([&](QtMainWindow& window, const Layer&) {
     for (const A11yProbe::Node& node : probe.node_list(&window.quick_window())) {
       // Qt 6.4 reports no disabled state for QML items: the item's own
       // flag tells.
@@ -146,8 +169,8 @@ TEST_F(Accessibility, PressingADisabledNodeChangesNothing) {
       }
       EXPECT_EQ(member_snapshot(window.root()), before);
     }
-    EXPECT_GT(pressed, 0) << "the sweep should meet a disabled control";
   });
+  EXPECT_GT(pressed, 0) << "the sweep should meet a disabled control";
 }
 
 // The program's own window keeps a key out of the node of a password field.

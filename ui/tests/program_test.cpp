@@ -82,7 +82,8 @@ TEST(Program, ScreenshotWritesTheFirstFrame) {
   ASSERT_EQ(screenshot.exitCode(), 0) << screenshot.readAllStandardError().toStdString();
   const QImage frame(path);
   ASSERT_EQ(frame.size(), QSize(1280, 880));
-  EXPECT_EQ(frame.pixelColor(10, 10).name().toStdString(), "#1f1f1f");
+  // The dark sidebar pane.
+  EXPECT_EQ(frame.pixelColor(10, 10).name().toStdString(), "#101010");
 }
 
 // Runs kelvra-screenshot with `arguments` and the output path last.

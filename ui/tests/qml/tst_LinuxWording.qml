@@ -105,6 +105,8 @@ TestCase {
          "When you use the Hi-Fi route, Kelvra checks and prepares its audio format before translation starts. No separate Auto configure step is needed. Your selected devices and Windows defaults are preserved.",
          "使用 Hi-Fi 线路时，Kelvra 会在每次开始翻译前检查并准备音频格式，无需单独点击“自动配置”。你的设备选择和系统默认设备会保持不变。",
          "When you use the Hi-Fi route, Kelvra checks and prepares its audio format before translation starts. No separate Auto configure step is needed. Your selected devices and the system defaults are preserved."],
+        ["Windows 音频路由未配置", "Windows audio routes not configured", "虚拟声卡未安装", "Virtual devices missing"],
+        ["Windows 音频路由已就绪", "Windows audio routes ready", "虚拟声卡已就绪", "Virtual devices ready"],
     ]
 
     function test_every_row_from_the_singleton() {
@@ -154,9 +156,9 @@ TestCase {
     }
 
     function test_unlisted_texts_stay() {
-        for (const text of ["Windows 音频路由已就绪", "", "检查 Windows 声音设置 ", "Check windows audio settings"])
+        for (const text of ["需配置两条独立的 Windows 虚拟线缆", "", "检查 Windows 声音设置 ", "Check windows audio settings"])
             compare(LinuxWording.text(text, true), text)
-        compare(RuntimeText.localize_text("Windows 音频路由已就绪"), "Windows 音频路由已就绪")
+        compare(RuntimeText.localize_text("需配置两条独立的 Windows 虚拟线缆"), "需配置两条独立的 Windows 虚拟线缆")
     }
 
     function test_reasons_inside_longer_texts() {

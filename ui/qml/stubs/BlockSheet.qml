@@ -1,8 +1,8 @@
 import QtQuick
 
-// Stand-in for the main view until the real screens arrive: every building
-// block in the states that tell them apart, in the current scheme and
-// language.
+// Every building block of the window on one sheet, in the states that tell
+// them apart, in the current scheme and language; its test draws it in
+// every scheme and language.
 Rectangle {
     id: sheet
 
