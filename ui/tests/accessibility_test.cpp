@@ -87,6 +87,10 @@ const std::vector<Layer>& layers() {
         {"sign_in_dialog_open", "true"}},
        2},
       {"toast over the main view", {{"toast_text", R"("已复制")"}}, 6},
+      {"cable guide",
+       {{"is_windows", "true"}, {"audio_setup_open", "true"}, {"audio_setup_phase", "1"},
+        {"audio_setup_message", "\"x\""}},
+       10},
   };
   return all;
 }

@@ -4,7 +4,9 @@ import QtQuick
 // other name, "ghost" included, gets the transparent default. A disabled
 // button is dimmed and takes no pointer, key, focus or accessibility
 // activation; Qt also moves keyboard focus off it when it is disabled.
-// With an `icon` the label is an IconLabel filling the button.
+// With an `icon` the label is an IconLabel filling the button. Two size
+// forms: compact (30 high, at least 64 wide, label 13) and `large` (36, 80,
+// label 14); hosts size the button, the label never widens it.
 Item {
     id: button
 
@@ -13,8 +15,15 @@ Item {
     property string icon
     property string accessible_label
     property bool disabled: false
-    property real label_font_size: 13
+    property bool large: false
+    // The label starts 10 from the left edge, left-aligned.
+    property bool align_start: false
+    property bool show_chevron: false
+    property real label_font_size: large ? 14 : 13
     property real icon_label_padding: 12
+    // A dialog that handles some keys before its buttons do (Escape, Tab)
+    // gives its key handler here.
+    property Item key_capture: null
     readonly property bool focused: activeFocus
     signal clicked()
 
@@ -45,11 +54,11 @@ Item {
 
     enabled: !disabled
     opacity: enabled ? 1 : 0.45
-    implicitWidth: icon !== "" && slot.item ? (slot.item as IconLabel).implicitWidth : label.implicitWidth + 32
-    implicitHeight: 36
+    implicitWidth: icon !== "" && slot.item ? (slot.item as IconLabel).implicitWidth : large ? 80 : 64
+    implicitHeight: large ? 36 : 30
     // The pointer does not focus the button; Tab does.
     activeFocusOnTab: true
-    Keys.forwardTo: [activation_keys]
+    Keys.forwardTo: key_capture ? [key_capture, activation_keys] : [activation_keys]
 
     Accessible.role: Accessible.Button
     Accessible.name: accessible_label !== "" ? accessible_label : text
@@ -94,15 +103,16 @@ Item {
         id: label
         objectName: "label"
         visible: button.icon === ""
+        x: button.align_start ? 10 : 0
         y: (button.height - height) / 2
-        width: button.width
+        width: button.width - x
         height: implicitHeight
         text: button.text
         textFormat: Text.PlainText
         font.pixelSize: button.label_font_size
         font.weight: Font.Medium
         color: button.label_color
-        horizontalAlignment: Text.AlignHCenter
+        horizontalAlignment: button.align_start ? Text.AlignLeft : Text.AlignHCenter
         elide: Text.ElideRight
         // The button carries the name.
         Accessible.ignored: true
@@ -121,6 +131,15 @@ Item {
             text_height: button.height
             text_accessible: false
         }
+    }
+    Loader {
+        objectName: "chevron_slot"
+        active: button.show_chevron
+        x: button.width - 23
+        y: (button.height - 6) / 2
+        width: 10
+        height: 6
+        sourceComponent: ChevronDown {}
     }
     MouseArea {
         id: touch_area
