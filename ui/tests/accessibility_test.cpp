@@ -42,14 +42,18 @@ struct Layer {
 const std::vector<Layer>& layers() {
   static const std::vector<Layer> all = {
       {"building blocks", {}, 10, true},
-      {"main view", {}, 6},
+      {"main view", {}, 10},
       {"main view with recent sessions, history open",
        {{"recent_records", R"([{"record_id":"a","title":"Weekly sync"},{"record_id":"b","title":"Untitled session"}])"},
         {"active_page", "1"},
         {"selected_record_id", R"("b")"}},
        9},
-      {"main view, venue page", {{"active_page", "2"}}, 6},
-      {"main view, meeting running", {{"translation_running", "true"}}, 6},
+      {"main view, venue page", {{"active_page", "2"}}, 9},
+      {"main view, meeting running", {{"translation_running", "true"}}, 10},
+      {"session page with captions",
+       {{"translation_running", "true"},
+        {"caption_rows", R"([{"original":"你好","translation":"Hello","mine":true},{"original":"Hi","translation":"嗨","mine":false}])"}},
+       10},
       {"monitor panel over the main view", {{"monitor_panel_open", "true"}, {"playback_enabled", "false"}}, 8},
   };
   return all;

@@ -4,7 +4,9 @@ import QtQuick
 // other name, "ghost" included, gets the transparent default. A disabled
 // button is dimmed and takes no pointer, key, focus or accessibility
 // activation; Qt also moves keyboard focus off it when it is disabled.
-// With an `icon` the label is an IconLabel filling the button.
+// With an `icon` the label is an IconLabel filling the button. A
+// `soft_disabled` button, when disabled, stays opaque with a faint fill and
+// a muted label instead of being dimmed.
 Item {
     id: button
 
@@ -13,6 +15,9 @@ Item {
     property string icon
     property string accessible_label
     property bool disabled: false
+    property bool soft_disabled: false
+    property real radius: 8
+    property int label_font_weight: Font.Medium
     property real label_font_size: 13
     property real icon_label_padding: 12
     readonly property bool focused: activeFocus
@@ -20,12 +25,16 @@ Item {
 
     readonly property bool hovered: touch_area.containsMouse
     readonly property bool pressed: touch_area.pressed
-    readonly property color label_color: variant === "primary" ? Theme.on_accent
+    readonly property bool soft_look: soft_disabled && !enabled
+    readonly property color label_color: soft_look ? Theme.text_muted
+        : variant === "primary" ? Theme.on_accent
         : variant === "danger" || variant === "dark" ? Theme.background
         : variant === "danger-ghost" ? Theme.danger
         : variant === "link" ? Theme.accent
         : Theme.text
     readonly property color fill_color: {
+        if (soft_look)
+            return Theme.tint_faint
         const idle = !enabled || !(hovered || pressed)
         switch (variant) {
         case "primary":
@@ -44,7 +53,7 @@ Item {
     }
 
     enabled: !disabled
-    opacity: enabled ? 1 : 0.45
+    opacity: enabled || soft_disabled ? 1 : 0.45
     implicitWidth: icon !== "" && slot.item ? (slot.item as IconLabel).implicitWidth : label.implicitWidth + 32
     implicitHeight: 36
     // The pointer does not focus the button; Tab does.
@@ -67,13 +76,13 @@ Item {
         y: 2
         width: button.width
         height: button.height
-        radius: 8
-        color: button.variant === "primary" ? Theme.shadow : "transparent"
+        radius: button.radius
+        color: button.variant === "primary" && !button.soft_look ? Theme.shadow : "transparent"
     }
     Rectangle {
         objectName: "body"
         anchors.fill: parent
-        radius: 8
+        radius: button.radius
         color: button.fill_color
         border.width: button.variant === "secondary" ? 1 : 0
         border.color: Theme.border
@@ -100,7 +109,7 @@ Item {
         text: button.text
         textFormat: Text.PlainText
         font.pixelSize: button.label_font_size
-        font.weight: Font.Medium
+        font.weight: button.label_font_weight
         color: button.label_color
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
@@ -117,6 +126,7 @@ Item {
             text: button.text
             color: button.label_color
             font_size: button.label_font_size
+            font_weight: button.label_font_weight
             padding: button.icon_label_padding
             text_height: button.height
             text_accessible: false
