@@ -37,6 +37,16 @@ QtObject {
                  "Kelvra creates the included virtual microphone on the sound server; no administrator rights or restart needed."]
         },
         {
+            from: ["安装 Windows 音频组件", "Install Windows audio component"],
+            to: ["安装 Kelvra 虚拟声卡", "Install Kelvra virtual devices"]
+        },
+        {
+            from: ["VB-CABLE 由 VB-Audio 提供，采用 donationware 许可。详情与捐赠：https://vb-audio.com/Cable。",
+                   "VB-CABLE is donationware by VB-Audio. Information and donations: https://vb-audio.com/Cable."],
+            to: ["只在声音服务器上加载 Kelvra 的虚拟声卡模块，不改动网络或其他音频设备。",
+                 "Only Kelvra's virtual device modules are loaded on the sound server; network and other audio devices are untouched."]
+        },
+        {
             from: ["请在 Windows 管理员授权窗口中确认。安装完成后将自动连接音频设备。",
                    "Confirm the Windows administrator prompt. Audio devices will connect automatically after installation."],
             to: ["正在声音服务器上创建虚拟声卡，完成后将自动连接音频设备。",

@@ -1,7 +1,7 @@
 // The window tests need one application object for the whole process, made
 // before any test runs; offscreen unless the caller chose a platform, so
-// listing the tests needs no display. A QApplication, as the program makes:
-// Qt's test keys take the application object for one once widgets are linked.
+// listing the tests needs no display. A widgets application, as the program's
+// (the file chooser is a widget), so Qt's test input takes the same path.
 #include <gtest/gtest.h>
 
 #include <QApplication>
