@@ -6,7 +6,9 @@ import QtQuick
 // activation; Qt also moves keyboard focus off it when it is disabled.
 // With an `icon` the label is an IconLabel filling the button. Two size
 // forms: compact (30 high, at least 64 wide, label 13) and `large` (36, 80,
-// label 14); hosts size the button, the label never widens it.
+// label 14); hosts size the button, the label never widens it. A
+// `soft_disabled` button, when disabled, stays opaque with a faint fill and
+// a muted label instead of being dimmed.
 Item {
     id: button
 
@@ -20,6 +22,9 @@ Item {
     property bool align_start: false
     property bool show_chevron: false
     property real label_font_size: large ? 14 : 13
+    property bool soft_disabled: false
+    property real radius: 8
+    property int label_font_weight: Font.Medium
     property real icon_label_padding: 12
     // A dialog that handles some keys before its buttons do (Escape, Tab)
     // gives its key handler here.
@@ -29,12 +34,16 @@ Item {
 
     readonly property bool hovered: touch_area.containsMouse
     readonly property bool pressed: touch_area.pressed
-    readonly property color label_color: variant === "primary" ? Theme.on_accent
+    readonly property bool soft_look: soft_disabled && !enabled
+    readonly property color label_color: soft_look ? Theme.text_muted
+        : variant === "primary" ? Theme.on_accent
         : variant === "danger" || variant === "dark" ? Theme.background
         : variant === "danger-ghost" ? Theme.danger
         : variant === "link" ? Theme.accent
         : Theme.text
     readonly property color fill_color: {
+        if (soft_look)
+            return Theme.tint_faint
         const idle = !enabled || !(hovered || pressed)
         switch (variant) {
         case "primary":
@@ -53,7 +62,7 @@ Item {
     }
 
     enabled: !disabled
-    opacity: enabled ? 1 : 0.45
+    opacity: enabled || soft_disabled ? 1 : 0.45
     implicitWidth: icon !== "" && slot.item ? (slot.item as IconLabel).implicitWidth : large ? 80 : 64
     implicitHeight: large ? 36 : 30
     // The pointer does not focus the button; Tab does.
@@ -76,13 +85,13 @@ Item {
         y: 2
         width: button.width
         height: button.height
-        radius: 8
-        color: button.variant === "primary" ? Theme.shadow : "transparent"
+        radius: button.radius
+        color: button.variant === "primary" && !button.soft_look ? Theme.shadow : "transparent"
     }
     Rectangle {
         objectName: "body"
         anchors.fill: parent
-        radius: 8
+        radius: button.radius
         color: button.fill_color
         border.width: button.variant === "secondary" ? 1 : 0
         border.color: Theme.border
@@ -110,7 +119,7 @@ Item {
         text: button.text
         textFormat: Text.PlainText
         font.pixelSize: button.label_font_size
-        font.weight: Font.Medium
+        font.weight: button.label_font_weight
         color: button.label_color
         horizontalAlignment: button.align_start ? Text.AlignLeft : Text.AlignHCenter
         elide: Text.ElideRight
@@ -127,6 +136,7 @@ Item {
             text: button.text
             color: button.label_color
             font_size: button.label_font_size
+            font_weight: button.label_font_weight
             padding: button.icon_label_padding
             text_height: button.height
             text_accessible: false
