@@ -36,13 +36,13 @@ class RoutedDevices final : public VenueDeviceLayer {
   Result<VenueStreamPtr> open_input(std::string_view choice, Sender<audio::CaptureChunk> sink) override {
     auto opened = audio_routing::open_input_on_device(routing_, choice, std::move(sink));
     if (!opened.ok()) return fail(std::move(opened).error());
-    return VenueStreamPtr(std::make_unique<RoutedStream>(std::move(opened).value()));
+    return VenueStreamPtr(std::make_shared<RoutedStream>(std::move(opened).value()));
   }
   Result<VenueStreamPtr> open_output(const std::string& device_id,
                                      std::shared_ptr<audio::PlaybackQueue> queue) override {
     auto opened = audio_routing::open_output_on_device(routing_, device_id, std::move(queue));
     if (!opened.ok()) return fail(std::move(opened).error());
-    return VenueStreamPtr(std::make_unique<RoutedStream>(std::move(opened).value()));
+    return VenueStreamPtr(std::make_shared<RoutedStream>(std::move(opened).value()));
   }
 
  private:

@@ -32,7 +32,8 @@ class VenueStream {
   // Output streams: frames between the queue and the speaker. Blocks.
   virtual Result<std::uint32_t> output_latency() const = 0;
 };
-using VenueStreamPtr = std::unique_ptr<VenueStream>;
+// Shared only so that a blocking query can outlive a run that was abandoned.
+using VenueStreamPtr = std::shared_ptr<VenueStream>;
 
 // The audio devices as a venue run reaches them. Every call blocks until
 // the audio control thread answers.

@@ -126,7 +126,7 @@ std::optional<std::size_t> stopped_output(const OpenedVenueDevices& devices) {
 awaitable<Clock::duration> longest_output_latency(BlockingPool* pool, const OpenedVenueDevices& devices) {
   std::chrono::duration<double> longest{0};
   for (const auto& output : devices.outputs) {
-    VenueStream* stream = output.get();
+    const VenueStreamPtr stream = output;
     auto latency = co_await run_blocking(*pool, [stream] { return stream->output_latency(); });
     const double frames = latency.value && latency.value->ok() ? latency.value->value() : 0.0;
     const double rate = stream->rate() == 0 ? 1.0 : stream->rate();

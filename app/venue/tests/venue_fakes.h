@@ -62,7 +62,7 @@ class FakeVenueDevices final : public VenueDeviceLayer {
     input_state = std::make_shared<FakeStreamState>();
     input_state->label = std::string(choice);
     changed.notify_all();
-    return VenueStreamPtr(std::make_unique<FakeVenueStream>(input_state));
+    return VenueStreamPtr(std::make_shared<FakeVenueStream>(input_state));
   }
   Result<VenueStreamPtr> open_output(const std::string& id, std::shared_ptr<audio::PlaybackQueue> queue) override {
     if (before_output) before_output(id);
@@ -74,7 +74,7 @@ class FakeVenueDevices final : public VenueDeviceLayer {
     output_states.push_back(state);
     queues.push_back(std::move(queue));
     changed.notify_all();
-    return VenueStreamPtr(std::make_unique<FakeVenueStream>(state));
+    return VenueStreamPtr(std::make_shared<FakeVenueStream>(state));
   }
 
   std::size_t opened_count() {

@@ -13,6 +13,7 @@
 #include "audio-routing/audio_controller_registry.h"
 #include "audio/audio_controller.h"
 #include "audio/tests/sine_fit.h"
+#include "audio/tests/tone_monitor.h"
 #include "base/environment.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "providers/qwen/qwen_provider.h"
@@ -32,61 +33,24 @@ constexpr auto deadline = 30s;
 constexpr double tones[] = {440.0, 660.0, 880.0};
 const char* const targets[] = {"en", "ja", "fr"};
 
-// What a monitor stream captures, searched for a tone.
-class MonitorLog {
- public:
-  audio::CaptureSink sink() {
-    return [this](audio::CaptureChunk chunk) {
-      std::lock_guard lock(mutex_);
-      for (std::size_t i = 0; i < chunk.samples.size(); i += chunk.channels) left_.push_back(chunk.samples[i]);
-      rate_ = chunk.sample_rate;
-      arrived_.notify_all();
-    };
+// The monitor carries `frequency_hz`, and none of the other outputs' tones
+// where it does.
+bool carries_only(audio::testing::ToneMonitor& monitor, double frequency_hz, std::string& seen) {
+  const auto stretch = monitor.wait_for_tone(frequency_hz);
+  if (!stretch) {
+    seen = "no tone";
+    return false;
   }
-  // Waits for 100 ms that are a clean sine of `frequency_hz`; then no other
-  // of the test's tones may be in that stretch.
-  bool wait_for_only(double frequency_hz, std::string& seen) {
-    std::unique_lock lock(mutex_);
-    std::size_t found = 0;
-    const bool heard = arrived_.wait_for(lock, deadline, [&] {
-      const std::size_t window = rate_ / 10;
-      for (; rate_ != 0 && checked_ + window <= left_.size(); checked_ += window / 2) {
-        const auto fit = audio::testing::fit_sine(std::span(left_).subspan(checked_, window), frequency_hz, rate_);
-        if (fit.amplitude > 0.1 && fit.snr_db > 20.0) {
-          found = checked_;
-          return true;
-        }
-      }
+  for (double other : tones) {
+    if (other == frequency_hz) continue;
+    const auto fit = audio::testing::fit_sine(*stretch, other, monitor.rate());
+    if (fit.amplitude > 0.02) {
+      seen = "also " + std::to_string(other) + " Hz at amplitude " + std::to_string(fit.amplitude);
       return false;
-    });
-    if (!heard) return false;
-    const auto stretch = std::span(left_).subspan(found, rate_ / 10);
-    for (double other : tones) {
-      if (other == frequency_hz) continue;
-      const auto fit = audio::testing::fit_sine(stretch, other, rate_);
-      if (fit.amplitude > 0.02) {
-        seen = "also " + std::to_string(other) + " Hz at amplitude " + std::to_string(fit.amplitude);
-        return false;
-      }
     }
-    return true;
   }
-  // How many samples arrived since the last call.
-  std::size_t take_count() {
-    std::lock_guard lock(mutex_);
-    const std::size_t count = left_.size() - counted_;
-    counted_ = left_.size();
-    return count;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::vector<float> left_;
-  std::uint32_t rate_ = 0;
-  std::size_t checked_ = 0;
-  std::size_t counted_ = 0;
-};
+  return true;
+}
 
 // 16-bit little-endian PCM of a tone at 24 kHz.
 ByteBuffer tone_pcm(double frequency_hz, std::size_t samples) {
@@ -171,7 +135,7 @@ struct VenueOnPulse : ::testing::Test {
                                            std::make_unique<ScratchSink>("Venue Speaker 2", 48'000, 2),
                                            std::make_unique<ScratchSink>("Venue Speaker 3", 48'000, 2)};
   FakeQwenServer servers[3];
-  MonitorLog monitors[3];
+  audio::testing::ToneMonitor monitors[3];
   std::shared_ptr<audio::AudioController> monitor_controller;
   std::vector<audio::StreamHandle> readback;
   std::unique_ptr<VenueSessionHandle> handle;
@@ -186,7 +150,7 @@ TEST_F(VenueOnPulse, EachSpeakerPlaysItsOwnLanguage) {
   }
   for (std::size_t index = 0; index < 3; ++index) {
     std::string seen;
-    EXPECT_TRUE(monitors[index].wait_for_only(tones[index], seen)) << "speaker " << index + 1 << ": " << seen;
+    EXPECT_TRUE(carries_only(monitors[index], tones[index], seen)) << "speaker " << index + 1 << ": " << seen;
   }
   ASSERT_TRUE(wait_until([&] {
     const auto rows = state().all_labelled_rows;
@@ -218,7 +182,7 @@ TEST_F(VenueOnPulse, SpeechQueuedWhenTheServicesEndIsPlayedOut) {
   EXPECT_TRUE(state().failure_text.empty());
   for (std::size_t index = 0; index < 3; ++index) {
     std::string seen;
-    EXPECT_TRUE(monitors[index].wait_for_only(tones[index], seen)) << "speaker " << index + 1 << ": " << seen;
+    EXPECT_TRUE(carries_only(monitors[index], tones[index], seen)) << "speaker " << index + 1 << ": " << seen;
   }
   EXPECT_TRUE(handle->shares().primary_queue->playback_is_drained());
 }
