@@ -30,7 +30,10 @@ class WakeTimer {
   template <class Enlist, class Release>
   boost::asio::awaitable<void> park(Enlist enlist, Release release, TimePoint deadline = TimePoint::max()) {
     timer_->expires_at(deadline);
-    if (!enlist(timer_)) (void)co_await timer_->async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));
+    if (!enlist(timer_)) {
+      auto [woken] = co_await timer_->async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));
+      (void)woken;
+    }
     release(timer_);
     // A source's wake and an abort both end the wait alike; only the abort
     // leaves the task cancelled.

@@ -88,7 +88,10 @@ class VenueEngine {
     outputs.clear();
 
     std::optional<VenueEngineOutcome> outcome;
-    while (!outcome) outcome = co_await next_turn();
+    while (!outcome) {
+      auto turn = co_await next_turn();
+      outcome = std::move(turn);
+    }
     co_await finish();
     co_return std::move(*outcome);
   }
@@ -104,7 +107,10 @@ class VenueEngine {
     }
     if (any_slot()) {
       auto chunk = chunks_.try_receive();
-      if (chunk.status == ReceiveStatus::Received) co_return co_await distribute(std::move(*chunk.value));
+      if (chunk.status == ReceiveStatus::Received) {
+        auto distributed = co_await distribute(std::move(*chunk.value));
+        co_return distributed;
+      }
       if (chunk.status == ReceiveStatus::Disconnected) {
         // Every pipeline then sees its input end.
         for (auto& slot : slots_) slot.reset();

@@ -96,9 +96,11 @@ awaitable<BlockingOutcome<Result<OpenedVenueDevices, std::string>>> open_on_pool
     BlockingPool* pool, std::shared_ptr<VenueDeviceLayer> devices, std::string input,
     std::vector<VenueOutputDevice> outputs, Sender<audio::CaptureChunk> sink, VenueShares shares,
     std::uint64_t generation, WatchReceiver<bool> stop) {
-  auto opened = co_await run_blocking(*pool, [=]() mutable {
+  // Named: a temporary argument inside co_await may be destroyed twice (GCC 12).
+  auto open = [=]() mutable {
     return open_venue_devices(*devices, input, outputs, std::move(sink), shares, generation, stop);
-  });
+  };
+  auto opened = co_await run_blocking(*pool, std::move(open));
   co_return opened;
 }
 
@@ -126,8 +128,9 @@ std::optional<std::size_t> stopped_output(const OpenedVenueDevices& devices) {
 awaitable<Clock::duration> longest_output_latency(BlockingPool* pool, const OpenedVenueDevices& devices) {
   std::chrono::duration<double> longest{0};
   for (const auto& output : devices.outputs) {
-    const VenueStreamPtr stream = output;
-    auto latency = co_await run_blocking(*pool, [stream] { return stream->output_latency(); });
+    auto ask = [stream = output] { return stream->output_latency(); };
+    auto latency = co_await run_blocking(*pool, std::move(ask));
+    const VenueStreamPtr& stream = output;
     const double frames = latency.value && latency.value->ok() ? latency.value->value() : 0.0;
     const double rate = stream->rate() == 0 ? 1.0 : stream->rate();
     longest = std::max(longest, std::chrono::duration<double>(frames / rate));
@@ -169,10 +172,10 @@ class VenueSession {
       pairs_.emplace_back(outputs[index].speaker, queues_[index]);
     }
 
-    auto checked = co_await run_blocking(*context_.pool, [devices = context_.devices, input = request_.input,
-                                                         pairs = pairs_] {
+    auto check = [devices = context_.devices, input = request_.input, pairs = pairs_] {
       return check_venue_devices(*devices, input, pairs);
-    });
+    };
+    auto checked = co_await run_blocking(*context_.pool, std::move(check));
     if (!checked.value) co_return redact_run_text(request_.keys, checked.failure);
     if (*checked.value) co_return redact_run_text(request_.keys, **checked.value);
     if (!is_current() || stop_.current()) co_return std::nullopt;
@@ -325,11 +328,15 @@ class VenueSession {
       (void)co_await engine_task_->wait();
     }
     session_stop_.sender.send(true);
-    if (preparation_task_ && !preparation_done_) (void)co_await preparation_task_->wait();
+    if (preparation_task_ && !preparation_done_) {
+      auto prepared = co_await preparation_task_->wait();
+      (void)prepared;
+    }
     if (capture_task_) capture_task_->abort();
     if (!devices_) co_return;
     if (!failure_ && !stopped_ && is_current()) {
-      if (!co_await drain()) co_return;
+      const bool drained = co_await drain();
+      if (!drained) co_return;
     } else {
       flush_venue_playback(shares_);
     }

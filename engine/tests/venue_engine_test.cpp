@@ -155,6 +155,11 @@ TEST(VenueEngine, AnOutputThatStaysBackedUpFailsTheRunAndTheOthersAreAwaited) {
   EXPECT_EQ(fixture.fakes[1].dropped_connects(), 1u);
 }
 
+}  // namespace
+
+// Named, not anonymous: the task frames that carry these have external linkage.
+namespace preparation {
+
 // Devices whose closing is counted.
 struct CountedDevices {
   explicit CountedDevices(std::shared_ptr<std::atomic<int>> closed) : closed(std::move(closed)) {}
@@ -218,6 +223,12 @@ struct PreparationFixture {
   BlockingPool pool{1};
   Runtime runtime{"kelvra-venue-test"};
 };
+
+}  // namespace preparation
+
+namespace {
+
+using preparation::PreparationFixture;
 
 TEST(VenuePreparation, AStopWhileWaitingForTheOutputsOpensNothing) {
   PreparationFixture fixture;

@@ -83,6 +83,12 @@ class RecordedReports final : public VenueConnectReports {
   std::vector<std::string> log_;
 };
 
+boost::asio::awaitable<bool> connect_on(GatedVenueProvider& provider, Sender<providers::ProviderEvent> events) {
+  const providers::SessionParams params{"en", std::nullopt, false, {}};
+  auto connected = co_await provider.connect(params, std::move(events));
+  co_return connected.ok();
+}
+
 struct GatedFixture {
   explicit GatedFixture(std::size_t outputs) : links{std::make_shared<VenueInputGate>(outputs),
                                                      std::make_shared<WatchSender<bool>>(std::move(ready.sender)),
@@ -96,10 +102,7 @@ struct GatedFixture {
   // Connects on the runtime and waits for the result.
   bool connect(GatedVenueProvider& provider) {
     auto events = make_channel<providers::ProviderEvent>(8);
-    auto task = runtime.spawn([](GatedVenueProvider& p, Sender<providers::ProviderEvent> sender) -> boost::asio::awaitable<bool> {
-      auto connected = co_await p.connect(providers::SessionParams{"en", std::nullopt, false, {}}, std::move(sender));
-      co_return connected.ok();
-    }(provider, std::move(events.sender)));
+    auto task = runtime.spawn(connect_on(provider, std::move(events.sender)));
     auto outcome = task.join_for(30s);
     return outcome && outcome->value && *outcome->value;
   }
