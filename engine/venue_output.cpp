@@ -119,8 +119,13 @@ awaitable<VenueOutputResult> run_venue_output(VenueOutputInputs inputs, DriveCon
       outcome = co_await wait_for_transcripts(stop, transcript_task);
     }
   }
+  // Awaited, so that nothing of the output is left unwinding once it returned.
   transcript_task.abort();
   input_task.abort();
+  auto transcripts_ended = co_await transcript_task.wait();
+  auto input_ended = co_await input_task.wait();
+  (void)transcripts_ended;
+  (void)input_ended;
   co_return VenueOutputResult{index, std::move(outcome)};
 }
 

@@ -64,6 +64,14 @@ class OutputTasks {
     for (auto& handle : handles_) handle.abort();
   }
   bool empty() const { return finished_ == handles_.size(); }
+  // Aborts the tasks still running and waits for all of them.
+  awaitable<void> end_all() {
+    for (auto& handle : handles_) handle.abort();
+    for (auto& handle : handles_) {
+      auto ended = co_await handle.wait();
+      (void)ended;
+    }
+  }
   // Why a task that has ended did so abnormally; nothing when none has.
   std::optional<std::string> take_ended() {
     auto ended = ended_.receiver.try_receive();
@@ -236,8 +244,8 @@ class VenueSession {
                                                          shares_.generation_counter, generation_),
                            preparation_.sender)));
     engine_task_.emplace(spawn_task(
-        executor_, deliver(engine::start_venue_engine(std::move(specs), std::move(engine_chunks.receiver), stop_,
-                                                      context_.drive),
+        executor_, deliver(engine::start_venue_engine(std::move(specs), std::move(engine_chunks.receiver),
+                                                      engine_stop_.receiver, context_.drive),
                            engine_end_.sender)));
   }
 
@@ -247,6 +255,9 @@ class VenueSession {
     auto next_tick = Clock::now();
     WakeTimer wake(executor_);
     for (;;) {
+      // The run's stop reaches the engine, which then ends as stopped.
+      (void)stop_.borrow_and_mark();
+      if ((stop_.current() || stop_.sender_gone()) && !engine_stop_.sender.current()) engine_stop_.sender.send(true);
       auto ended = engine_end_.receiver.try_receive();
       if (ended.status == ReceiveStatus::Received) {
         if (ended.value->ok()) {
@@ -282,11 +293,14 @@ class VenueSession {
           [&](const auto& timer) {
             bool ready = engine_end_.receiver.ready_or_wake(timer);
             if (!preparation_done_) ready = preparation_.receiver.ready_or_wake(timer) || ready;
+            // Once passed on, the stop (or its gone sender) is no longer news.
+            if (!engine_stop_.sender.current()) ready = stop_.changed_or_wake(timer) || ready;
             return ready;
           },
           [&](const auto& timer) {
             engine_end_.receiver.forget_wake(timer);
             preparation_.receiver.forget_wake(timer);
+            stop_.forget_wake(timer);
           },
           next_tick);
     }
@@ -295,6 +309,10 @@ class VenueSession {
   // False when the run ends here.
   bool on_prepared(engine::VenuePreparation<OpenedVenueDevices> prepared) {
     if (prepared.superseded()) {
+      // Without a stop or a newer run, the preparation gave up because the
+      // outputs' ready signal went with the engine: the engine's outcome,
+      // which follows, says why.
+      if (is_current() && !stop_.current() && !stop_.sender_gone()) return true;
       stopped_ = true;
       return false;
     }
@@ -323,17 +341,28 @@ class VenueSession {
   }
 
   awaitable<void> end_run() {
+    // Ended, not aborted: the engine waits for its pipelines, so nothing of
+    // the run is left unwinding on the runtime.
     if (engine_task_) {
-      engine_task_->abort();
-      (void)co_await engine_task_->wait();
+      engine_stop_.sender.send(true);
+      auto engine_ended = co_await engine_task_->wait();
+      (void)engine_ended;
     }
     session_stop_.sender.send(true);
     if (preparation_task_ && !preparation_done_) {
       auto prepared = co_await preparation_task_->wait();
       (void)prepared;
     }
-    if (capture_task_) capture_task_->abort();
-    if (!devices_) co_return;
+    if (capture_task_) {
+      capture_task_->abort();
+      auto capture_ended = co_await capture_task_->wait();
+      (void)capture_ended;
+    }
+    if (devices_) co_await release_devices();
+    co_await output_tasks_.end_all();
+  }
+
+  awaitable<void> release_devices() {
     if (!failure_ && !stopped_ && is_current()) {
       const bool drained = co_await drain();
       if (!drained) co_return;
@@ -404,6 +433,7 @@ class VenueSession {
   std::shared_ptr<engine::CaptureStartMark> capture_started_at_ = std::make_shared<engine::CaptureStartMark>();
   std::shared_ptr<engine::VenueInputGate> gate_;
   Watch<bool> session_stop_ = make_watch(false);
+  Watch<bool> engine_stop_ = make_watch(false);
   Channel<engine::VenuePreparation<OpenedVenueDevices>> preparation_ =
       make_channel<engine::VenuePreparation<OpenedVenueDevices>>(1);
   Channel<engine::VenueEngineOutcome> engine_end_ = make_channel<engine::VenueEngineOutcome>(1);

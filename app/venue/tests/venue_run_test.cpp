@@ -136,7 +136,13 @@ TEST(VenueRun, OneOutputRunsOnceReadyAndStopsOnRequest) {
   EXPECT_EQ(venue.state().run_phase, VenuePhase::Stopped);
   ASSERT_TRUE(venue.fakes[0].wait_for_closes(1));
   ASSERT_TRUE(wait_until([&] { return venue.devices->input_state->closed.load(); }));
-  EXPECT_EQ(venue.state().run_phase, VenuePhase::Stopped);
+  const VenueState stopped = venue.state();
+  EXPECT_EQ(stopped.run_phase, VenuePhase::Stopped);
+  EXPECT_FALSE(stopped.started_at.has_value());
+  EXPECT_GT(stopped.frozen_elapsed.count(), 0);
+  // The next start shows a run time of zero again.
+  venue.start(venue.request(1));
+  EXPECT_EQ(venue.state().frozen_elapsed.count(), 0);
 }
 
 TEST(VenueRun, ThreeOutputsHearTheRoomAndLabelTheirCaptions) {
@@ -304,6 +310,40 @@ TEST(VenueWorker, ReleasingItStopsARunningVenue) {
   EXPECT_EQ(venue.state().run_phase, VenuePhase::Stopped);
   EXPECT_TRUE(venue.devices->input_state->closed);
   EXPECT_EQ(venue.fakes[0].closes(), 1u);
+}
+
+TEST(VenueWorker, ReleasingItDuringADrainFlushesTheSpeech) {
+  DrainingVenue venue;
+  venue.start_and_end_with_speech();
+  release_venue_session(*venue.handle);
+  EXPECT_EQ(venue.state().run_phase, VenuePhase::Stopped);
+  EXPECT_TRUE(venue.state().failure_text.empty());
+  EXPECT_TRUE(venue.handle->shares().primary_queue->playback_is_drained());
+  EXPECT_TRUE(venue.devices->output_states[0]->closed);
+}
+
+// Without a Shutdown, the end of the request channel ends the loop at once,
+// without waiting for the run it leaves.
+TEST(VenueWorker, TheEndOfTheRequestsLeavesTheRunToTheRuntime) {
+  VenueHarness venue;  // for its fakes, devices and timings
+  venue.fakes[0].script_connect(FakeConnect{std::nullopt, true, {}, {}});
+  VenueShares shares;
+  BlockingPool pool(1);
+  auto requests = make_unbounded_channel<VenueRequest>();
+  {
+    Runtime runtime("kelvra-venue-test");
+    auto worker = runtime.spawn(run_venue_worker(
+        std::move(requests.receiver), VenueRunContext{shares, venue.devices, &pool,
+                                                      engine::DriveContext{venue.clock, venue.timings}}));
+    const auto generation = begin_venue_run(shares, VenuePhase::Connecting);
+    ASSERT_TRUE(requests.sender.send_blocking(VenueStartRun{venue.request(1), generation}));
+    ASSERT_TRUE(venue.fakes[0].wait_for_connects(1));
+    { auto gone = std::move(requests.sender); }
+    ASSERT_TRUE(worker.join_for(30s).has_value());
+    // Its stop's sender went with the loop, which the run takes as a stop.
+    ASSERT_TRUE(wait_until([&] { return venue_state_snapshot(shares).run_phase == VenuePhase::Stopped; }));
+  }
+  EXPECT_EQ(venue.fakes[0].dropped_connects(), 1u);
 }
 
 }  // namespace
