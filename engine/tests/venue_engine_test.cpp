@@ -133,6 +133,9 @@ TEST(VenueEngine, AFailingOutputEndsTheRunWithItsNumber) {
 
 TEST(VenueEngine, AnOutputThatStaysBackedUpFailsTheRunAndTheOthersAreAwaited) {
   VenueEngineFixture fixture;
+  // Long enough that the outputs that do take audio never reach it, even
+  // on a slow sanitizer build.
+  fixture.timings.venue_output_backlog = 2s;
   // The second output never connects, so it never takes room audio.
   fixture.fakes[1].script_connect(held_connect());
   auto task = fixture.start(fixture.outputs(3));

@@ -27,6 +27,12 @@ struct FakeStreamState {
   std::uint32_t rate = 48'000;
 };
 
+// The extra queues a run has installed, read under their lock.
+inline std::size_t extra_queue_count(const VenueShares& shares) {
+  std::lock_guard lock(shares.extra_queues->mutex);
+  return shares.extra_queues->queues.size();
+}
+
 class FakeVenueStream final : public VenueStream {
  public:
   explicit FakeVenueStream(std::shared_ptr<FakeStreamState> state) : state_(std::move(state)) {}

@@ -149,7 +149,7 @@ TEST(VenueRun, ThreeOutputsHearTheRoomAndLabelTheirCaptions) {
   VenueHarness venue;
   venue.start(venue.request(3));
   ASSERT_TRUE(venue.wait_for_phase(VenuePhase::Running));
-  EXPECT_EQ(venue.handle->shares().extra_queues->queues.size(), 2u);
+  EXPECT_EQ(testing::extra_queue_count(venue.handle->shares()), 2u);
   EXPECT_EQ(venue.state().outputs_label, "label of spk-1 · label of spk-2 · label of spk-3");
   ASSERT_TRUE(venue.speak());
   for (int index = 0; index < 3; ++index) ASSERT_TRUE(venue.fakes[index].wait_for_sent(1));
@@ -164,7 +164,7 @@ TEST(VenueRun, ThreeOutputsHearTheRoomAndLabelTheirCaptions) {
   EXPECT_EQ(venue.state().translation_text, "konnichiwa");
 
   request_venue_stop(*venue.handle);
-  ASSERT_TRUE(wait_until([&] { return venue.handle->shares().extra_queues->queues.empty(); }));
+  ASSERT_TRUE(wait_until([&] { return testing::extra_queue_count(venue.handle->shares()) == 0; }));
 }
 
 TEST(VenueRun, AStopDuringTheDeviceCheckCreatesNothing) {
@@ -192,7 +192,7 @@ TEST(VenueRun, AKeyEchoedByAFailingOutputIsRedactedAndNoDeviceOpens) {
   ASSERT_TRUE(venue.wait_for_phase(VenuePhase::Failed));
   EXPECT_EQ(venue.state().failure_text, "venue output 2: key <redacted> refused, key=<redacted>");
   EXPECT_EQ(venue.devices->opened_count(), 0u);
-  EXPECT_TRUE(venue.handle->shares().extra_queues->queues.empty());
+  EXPECT_EQ(testing::extra_queue_count(venue.handle->shares()), 0u);
 }
 
 TEST(VenueRun, RedactionReplacesEveryOccurrenceOfEveryKey) {

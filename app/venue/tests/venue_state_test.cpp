@@ -44,7 +44,7 @@ TEST(VenueState, CaptionsOfEveryOutputAreJoinedInOutputOrder) {
   const auto run = begin_venue_run(shares, VenuePhase::Connecting);
   auto extra = audio::new_playback_queue(16);
   install_venue_outputs(shares, run, {shares.primary_queue, extra});
-  EXPECT_EQ(shares.extra_queues->queues.size(), 1u);
+  EXPECT_EQ(testing::extra_queue_count(shares), 1u);
   record_output_captions(shares, run, 1, one_row("two", "zwei"));
   record_output_captions(shares, run, 0, one_row("one", "eins"));
   const VenueState state = venue_state_snapshot(shares);

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "app/venue/tests/venue_fakes.h"
 #include "app/venue/venue_worker.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "audio/audio_controller.h"
@@ -196,7 +197,7 @@ TEST_F(VenueOnPulse, AStopDuringTheDrainFlushesAndSucceeds) {
   ASSERT_TRUE(wait_for_phase(VenuePhase::Draining));
   request_venue_stop(*handle);
   EXPECT_TRUE(handle->shares().primary_queue->playback_is_drained());
-  ASSERT_TRUE(wait_until([&] { return handle->shares().extra_queues->queues.empty(); }));
+  ASSERT_TRUE(wait_until([&] { return testing::extra_queue_count(handle->shares()) == 0; }));
   EXPECT_EQ(state().run_phase, VenuePhase::Stopped);
   EXPECT_TRUE(state().failure_text.empty());
 }
