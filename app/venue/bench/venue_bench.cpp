@@ -75,6 +75,13 @@ double thread_cpu_ms(const std::string& id) {
   return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+std::string thread_name(const std::string& id) {
+  std::ifstream comm("/proc/self/task/" + id + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
 double peak_rss_mb() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -95,6 +102,9 @@ ByteBuffer speech_piece(double frequency_hz) {
   }
   return pcm;
 }
+
+// Speech targets the service offers; outputs may share one.
+const char* const targets[] = {"en", "ja", "fr", "de", "es", "ko", "ru", "it"};
 
 int run(const Options& options) {
   const auto before_fakes = thread_ids();
@@ -119,7 +129,7 @@ int run(const Options& options) {
   auto output = [&](std::size_t index) {
     return VenueOutputRequest{
         "kelvra_bench_sink_" + std::to_string(index),
-        providers::SessionParams{"lang" + std::to_string(index), std::nullopt, false,
+        providers::SessionParams{targets[index % std::size(targets)], std::nullopt, false,
                                  providers::ProviderKind::QwenLiveTranslate},
         providers::new_qwen_provider("sk-bench", std::nullopt, api::QwenRegion::Intl, std::nullopt,
                                      servers[index]->url("/api-ws/v1/realtime"),
@@ -180,13 +190,17 @@ int run(const Options& options) {
     }
   }
   double cpu_ms = 0.0;
+  std::map<std::string, double> by_name;  // for the breakdown on standard error
   {
     std::lock_guard lock(feeder_mutex);
     for (const auto& id : thread_ids()) {
       if (excluded.contains(id)) continue;
-      cpu_ms += thread_cpu_ms(id) - (cpu_at_start.contains(id) ? cpu_at_start[id] : 0.0);
+      const double used = thread_cpu_ms(id) - (cpu_at_start.contains(id) ? cpu_at_start[id] : 0.0);
+      cpu_ms += used;
+      by_name[thread_name(id)] += used;
     }
   }
+  for (const auto& [name, used] : by_name) std::fprintf(stderr, "cpu %s %.0f ms\n", name.c_str(), used);
   speaking = false;
   feeder.join();
   const VenueState state = venue_state_snapshot(*handle);
