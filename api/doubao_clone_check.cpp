@@ -20,15 +20,6 @@ bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_lower_letter(char c) { return c >= 'a' && c <= 'z'; }
 
-// 1 to 256 bytes of letters, digits, '-', '.' and '_'.
-bool is_speaker_id_shaped(std::string_view id) {
-  if (id.empty() || id.size() > 256) return false;
-  for (char c : id) {
-    if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '-' && c != '.' && c != '_') return false;
-  }
-  return true;
-}
-
 bool is_reserved(std::string_view id) {
   for (std::string_view reserved : reserved_ids) {
     if (id == reserved) return true;
@@ -65,6 +56,14 @@ Failure<Error> invalid(std::string_view text) { return fail(ErrorKind::InvalidIn
 
 }  // namespace
 
+bool is_speaker_id_shaped(std::string_view id) {
+  if (id.empty() || id.size() > 256) return false;
+  for (char c : id) {
+    if (!is_ascii_letter(c) && !is_ascii_digit(c) && c != '-' && c != '.' && c != '_') return false;
+  }
+  return true;
+}
+
 Result<void> validate_doubao_slot(const DoubaoVoiceSlot& slot) {
   const bool valid = std::visit(
       [](const auto& value) {
@@ -90,6 +89,13 @@ Result<void> doubao_clone_ready(const DoubaoClonedVoice& voice) {
     if (prepaid->speaker_id != voice.speaker_id) return invalid("doubao cloned speaker does not match its slot");
   }
   return {};
+}
+
+Result<DoubaoClonedVoice> validate_doubao_clone(const DoubaoVoiceStatus& status) {
+  if (!status.model_type) return invalid("doubao voice model is unavailable");
+  DoubaoClonedVoice voice{status.slot, status.speaker_id, status.state, *status.model_type, status.create_time};
+  if (auto ready = doubao_clone_ready(voice); !ready) return fail(std::move(ready.error()));
+  return voice;
 }
 
 }  // namespace kelvra::api

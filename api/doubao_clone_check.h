@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "api/doubao_voice_records.h"
 #include "base/result.h"
 
@@ -8,6 +10,9 @@ namespace kelvra::api {
 // The checks that keep a user-typed Doubao id from passing for one of the
 // service's own voices. Pure; any thread. Errors are InvalidInput whose
 // user_text is the fixed text shown for them.
+
+// 1 to 256 bytes of A-Z a-z 0-9 - . _: the shape of every speaker id.
+bool is_speaker_id_shaped(std::string_view id);
 
 // "invalid doubao clone slot id" unless the slot id meets its kind's rules.
 Result<void> validate_doubao_slot(const DoubaoVoiceSlot& slot);
@@ -19,5 +24,10 @@ Result<void> validate_doubao_slot(const DoubaoVoiceSlot& slot);
 // for translation", "invalid doubao cloned speaker id" or "doubao cloned
 // speaker does not match its slot".
 Result<void> doubao_clone_ready(const DoubaoClonedVoice& voice);
+
+// The clone a reported status describes, when it may be saved: "doubao voice
+// model is unavailable" without a model of type 5, else the voice built from
+// the status (create_time as created_at_ms) if doubao_clone_ready passes it.
+Result<DoubaoClonedVoice> validate_doubao_clone(const DoubaoVoiceStatus& status);
 
 }  // namespace kelvra::api

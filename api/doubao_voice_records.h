@@ -42,4 +42,20 @@ struct DoubaoClonedVoice {
   bool operator==(const DoubaoClonedVoice&) const = default;
 };
 
+// The state of one slot as the service last reported it (the answer to a
+// status query or an upload).
+struct DoubaoVoiceStatus {
+  DoubaoVoiceSlot slot;     // the slot that was asked about
+  std::string speaker_id;   // 1 to 256 bytes of A-Z a-z 0-9 _ - .
+  DoubaoVoiceState state = DoubaoVoiceState::NotFound;
+  // 5 when the service lists a trained model of type 5.
+  std::optional<std::uint32_t> model_type;
+  // That model's preview, at most 8192 bytes, unchanged.
+  std::optional<std::string> demo_audio;
+  std::optional<std::uint32_t> available_training_times;
+  std::optional<std::uint64_t> create_time;
+
+  bool operator==(const DoubaoVoiceStatus&) const = default;
+};
+
 }  // namespace kelvra::api

@@ -94,6 +94,15 @@ struct Progress {
   // that keeps receiving does not end it (each read completes at once), so
   // the timer closes the connection when it wins.
   TcpStream* connection = nullptr;
+  // The connection is open (after the TLS handshake): from here on the
+  // server may see the request.
+  bool connected = false;
+  // When the timer ends the exchange. With a connect limit it moves to
+  // `request_limit` after the first write, earlier or later, and the
+  // timer's wait is cut short so that it starts again from there.
+  std::chrono::steady_clock::time_point deadline;
+  std::optional<std::chrono::milliseconds> request_limit;
+  SteadyTimer* timer = nullptr;
 };
 
 // Clears Progress::connection when the exchange lets go of its stream.
@@ -149,6 +158,12 @@ awaitable<Result<HttpReply>> exchange(const HttpRequest& request, const Destinat
     in_progress.emplace(progress, stream->tcp());
   }
 
+  progress.connected = true;
+  if (progress.request_limit) {
+    progress.deadline = std::chrono::steady_clock::now() + *progress.request_limit;
+    progress.timer->cancel();
+  }
+
   http::request<http::string_body> message(request.method, destination.target, 11);
   message.set(http::field::host, destination.host_header);
   for (const auto& [name, value] : request.headers) message.insert(name, value);
@@ -189,21 +204,44 @@ awaitable<Result<HttpReply>> exchange(const HttpRequest& request, const Destinat
 std::optional<std::string> HttpReply::header(std::string_view name) const { return find_field(headers, name); }
 
 awaitable<Result<HttpReply>> HttpClient::send(HttpRequest request) const {
-  auto destination = destination_of(request);
-  if (!destination) co_return fail(std::move(destination.error()));
-  if (auto status = check_headers(request.headers); !status) co_return fail(std::move(status.error()));
+  auto reply = co_await send_checked(std::move(request));
+  if (!reply) co_return fail(std::move(reply.error().error));
+  co_return std::move(reply).value();
+}
 
-  auto executor = co_await boost::asio::this_coro::executor;
-  SteadyTimer limit(executor, request.time_limit.value_or(time_limit_));
+awaitable<Result<HttpReply, HttpSendFailure>> HttpClient::send_checked(HttpRequest request) const {
+  auto destination = destination_of(request);
+  if (!destination) co_return fail(HttpSendFailure{std::move(destination.error())});
+  if (auto status = check_headers(request.headers); !status) co_return fail(HttpSendFailure{std::move(status.error())});
+
+  const auto time_limit = request.time_limit.value_or(time_limit_);
   Progress progress;
-  auto expire = [](SteadyTimer& limit, Progress& progress) -> awaitable<void> {
-    auto [ec] = co_await limit.async_wait();
-    if (ec || !progress.connection) co_return;
-    progress.connection->close();
+  progress.deadline = std::chrono::steady_clock::now() + request.connect_limit.value_or(time_limit);
+  if (request.connect_limit) progress.request_limit = time_limit;
+  SteadyTimer timer(co_await boost::asio::this_coro::executor);
+  progress.timer = &timer;
+  auto expire = [](SteadyTimer& timer, Progress& progress) -> awaitable<void> {
+    for (;;) {
+      timer.expires_at(progress.deadline);
+      auto [ec] = co_await timer.async_wait();
+      auto cancelled = (co_await boost::asio::this_coro::cancellation_state).cancelled();
+      if (cancelled != boost::asio::cancellation_type::none) co_return;  // the exchange finished first
+      // Cut short (ec) or outrun by the first write: wait for the new deadline.
+      if (ec || std::chrono::steady_clock::now() < progress.deadline) continue;
+      if (progress.connection) progress.connection->close();
+      co_return;
+    }
   };
-  auto outcome = co_await (exchange(request, *destination, environment_, progress) || expire(limit, progress));
-  if (outcome.index() == 0) co_return std::move(std::get<0>(outcome));
-  if (!progress.head) co_return fail(ErrorKind::Timeout, "no reply within the time limit");
+  auto outcome = co_await (exchange(request, *destination, environment_, progress) || expire(timer, progress));
+  if (outcome.index() == 0) {
+    auto& result = std::get<0>(outcome);
+    if (!result) co_return fail(HttpSendFailure{std::move(result.error()), false, progress.connected});
+    co_return std::move(result).value();
+  }
+  if (!progress.head) {
+    co_return fail(HttpSendFailure{make_error(ErrorKind::Timeout, "no reply within the time limit"), true,
+                                   progress.connected});
+  }
   HttpReply reply = std::move(*progress.head);
   reply.body.reset();
   reply.body_failure = "time limit reached while reading the reply body";

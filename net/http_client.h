@@ -28,6 +28,10 @@ struct HttpRequest {
   std::optional<std::string> body;
   // Replaces the client's limit for this request.
   std::optional<std::chrono::milliseconds> time_limit;
+  // When set, bounds the way to an open connection alone (name lookup, TCP,
+  // the proxy's tunnel and the TLS handshake), and the time limit starts
+  // with the first byte written instead of with connecting.
+  std::optional<std::chrono::milliseconds> connect_limit;
   // Replaces http_body_limit for this request; a head announcing more ends
   // the exchange without the body being read.
   std::optional<std::size_t> body_limit;
@@ -45,14 +49,28 @@ struct HttpReply {
   std::optional<std::string> header(std::string_view name) const;
 };
 
+// Why no reply came, for callers that must know whether the request may have
+// reached the server.
+struct HttpSendFailure {
+  Error error;  // as send() reports it
+  // A time limit passed (the connect limit or the time limit).
+  bool timed_out = false;
+  // The connection was open (TLS included) when it failed, so the request
+  // may have been read in part or whole. False when nothing could have
+  // reached the server: a bad request, a failed lookup, connect, tunnel or
+  // TLS handshake.
+  bool connected = false;
+};
+
 // An HTTP/1.1 client: one connection per request, closed after the reply.
 // HTTPS verifies the server against the system's trust store (net/tls.h).
 // Redirects are never followed: a 3xx is a reply like any other. Hosts that
 // are not loopback go through the proxy that the environment names
 // (net/system_proxy.h), by an HTTP CONNECT tunnel.
 //
-// The time limit counts from the start of connecting until the whole body
-// has been read; when it passes, the connection is closed, however busy.
+// The time limit counts from the start of connecting (or, with a connect
+// limit, from the first byte written) until the whole body has been read;
+// when it passes, the connection is closed, however busy.
 // Nothing that comes in is buffered beyond the body limit and a small
 // margin, whatever the reply's framing. Copies share nothing; any thread may send, each request on
 // the calling coroutine's executor.
@@ -67,6 +85,9 @@ class HttpClient {
   // Timeout when the limit passed before the reply head, Network for every
   // other failure before it.
   boost::asio::awaitable<Result<HttpReply>> send(HttpRequest request) const;
+  // The same exchange, telling a failure before the connection was open
+  // from one after it.
+  boost::asio::awaitable<Result<HttpReply, HttpSendFailure>> send_checked(HttpRequest request) const;
 
  private:
   const Environment& environment_;

@@ -49,7 +49,7 @@ std::string RecordedHttpRequest::path() const { return target.substr(0, target.f
 
 HttpTestServer::HttpTestServer(Options options)
     : options_(options),
-      tls_context_(options.tls ? server_tls_context(test_certificates().server) : nullptr),
+      tls_context_(options.tls ? server_tls_context(options.certificate) : nullptr),
       listener_([this](net::TcpSocket socket) { return serve(std::move(socket)); }) {}
 
 void HttpTestServer::route(std::string method, std::string path, HttpRoute route) {

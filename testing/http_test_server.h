@@ -16,6 +16,7 @@
 
 #include "net/asio_types.h"
 #include "testing/loopback_listener.h"
+#include "testing/test_certificates.h"
 
 namespace kelvra::testing {
 
@@ -78,6 +79,8 @@ class HttpTestServer {
   struct Options {
     bool tls = false;
     Upgrade upgrade = Upgrade::Refuse;
+    // What a TLS server presents (test_certificates.h).
+    TestCertificate certificate = TestCertificate::Server;
   };
 
   explicit HttpTestServer(Options options);

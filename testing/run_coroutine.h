@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 #include <boost/asio/awaitable.hpp>
@@ -16,9 +18,19 @@ namespace kelvra::testing {
 template <class T>
 T run_coroutine(boost::asio::awaitable<T> task) {
   boost::asio::io_context io;
-  auto future = boost::asio::co_spawn(io, std::move(task), boost::asio::use_future);
-  io.run();
-  return future.get();
+  if constexpr (std::is_void_v<T> || std::is_default_constructible_v<T>) {
+    auto future = boost::asio::co_spawn(io, std::move(task), boost::asio::use_future);
+    io.run();
+    return future.get();
+  } else {
+    // A future needs a value to start from; Result and the like have none.
+    auto held = [](boost::asio::awaitable<T> inner) -> boost::asio::awaitable<std::optional<T>> {
+      co_return co_await std::move(inner);
+    };
+    auto future = boost::asio::co_spawn(io, held(std::move(task)), boost::asio::use_future);
+    io.run();
+    return *future.get();
+  }
 }
 
 }  // namespace kelvra::testing

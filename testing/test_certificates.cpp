@@ -136,4 +136,17 @@ std::shared_ptr<boost::asio::ssl::context> server_tls_context(const CertificateA
   return context;
 }
 
+std::shared_ptr<boost::asio::ssl::context> server_tls_context(TestCertificate which) {
+  const TestCertificates& all = test_certificates();
+  switch (which) {
+    case TestCertificate::Server:
+      return server_tls_context(all.server);
+    case TestCertificate::OtherHost:
+      return server_tls_context(all.other_host);
+    case TestCertificate::UnknownCa:
+      break;
+  }
+  return server_tls_context(all.unknown_ca);
+}
+
 }  // namespace kelvra::testing

@@ -28,6 +28,11 @@ const TestCertificates& test_certificates();
 // A TLS server context that presents `certificate`.
 std::shared_ptr<boost::asio::ssl::context> server_tls_context(const CertificateAndKey& certificate);
 
+// Which of the certificates above a TLS test server presents: `server`
+// (trusted), `other_host` (trusted, wrong name) or `unknown_ca`.
+enum class TestCertificate { Server, OtherHost, UnknownCa };
+std::shared_ptr<boost::asio::ssl::context> server_tls_context(TestCertificate which);
+
 // Writes the test CA to a file and points SSL_CERT_FILE at it, so every TLS
 // client context made afterwards in this process trusts it (OpenSSL reads the
 // variable whenever a context loads its default verify paths). Idempotent.

@@ -21,14 +21,6 @@ namespace websocket = boost::beast::websocket;
 namespace ssl = boost::asio::ssl;
 using boost::asio::awaitable;
 
-std::shared_ptr<ssl::context> server_context(WebSocketTestServer::Certificate which) {
-  const TestCertificates& all = test_certificates();
-  const CertificateAndKey& chosen = which == WebSocketTestServer::Certificate::Server      ? all.server
-                                    : which == WebSocketTestServer::Certificate::OtherHost ? all.other_host
-                                                                                           : all.unknown_ca;
-  return server_tls_context(chosen);
-}
-
 }  // namespace
 
 std::optional<std::string> UpgradeRequest::header(std::string_view name) const {
@@ -98,7 +90,7 @@ awaitable<void> TestPeer::stall() {
 WebSocketTestServer::WebSocketTestServer(Script script, Options options)
     : script_(std::move(script)),
       options_(options),
-      tls_context_(options.tls ? server_context(options.certificate) : nullptr),
+      tls_context_(options.tls ? server_tls_context(options.certificate) : nullptr),
       listener_([this](net::TcpSocket socket) { return serve(std::move(socket)); }) {}
 
 awaitable<void> WebSocketTestServer::accept_and_echo(TestPeer& peer) {

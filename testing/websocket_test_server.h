@@ -14,6 +14,7 @@
 
 #include "net/websocket_client.h"
 #include "testing/loopback_listener.h"
+#include "testing/test_certificates.h"
 
 namespace kelvra::testing {
 
@@ -90,7 +91,7 @@ class WebSocketTestServer {
   using Script = std::function<boost::asio::awaitable<void>(TestPeer&)>;
 
   // Which certificate a TLS server presents (see test_certificates.h).
-  enum class Certificate { Server, OtherHost, UnknownCa };
+  using Certificate = TestCertificate;
   struct Options {
     bool tls = false;
     Certificate certificate = Certificate::Server;

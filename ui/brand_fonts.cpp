@@ -27,6 +27,9 @@ void register_brand_fonts() {
     const QString regular = register_face(":/kelvra/fonts/Lato-Regular.ttf");
     register_face(":/kelvra/fonts/Lato-Medium.ttf");
     QFont::insertSubstitution(QString::fromLatin1(brand_font_family), regular);
+    // Code-like texts ask for "Consolas"; here they get the face fontconfig
+    // picks for "monospace".
+    QFont::insertSubstitution(QStringLiteral("Consolas"), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     return true;
   }();
   (void)registered;

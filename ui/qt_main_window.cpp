@@ -10,6 +10,7 @@
 #include <QMetaMethod>
 #include <QQmlComponent>
 #include <QQmlProperty>
+#include <QQuickItem>
 #include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 #include <string>
@@ -17,6 +18,7 @@
 #include "base/check.h"
 #include "ui/brand_fonts.h"
 #include "ui/lang.h"
+#include "ui/secret_input_accessibility.h"
 
 // The module is a static plugin; this pulls its types and files into every
 // program that builds a window.
@@ -110,6 +112,7 @@ QtMainWindow::~QtMainWindow() {
 
 Status QtMainWindow::build(const QStringList& preferred_locales) {
   engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  install_secret_input_accessibility();
   QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/qt/qml/Kelvra/Ui/MainWindow.qml")));
   if (component.isError()) return fail(ErrorKind::Internal, "window", component.errorString().toStdString());
   QObject* created = component.createWithInitialProperties({{"bridge", QVariant::fromValue<QObject*>(&bridge_)}});
@@ -129,6 +132,10 @@ Status QtMainWindow::build(const QStringList& preferred_locales) {
   Lang::instance().select_from_locales(preferred_locales);
   window_->setIcon(QIcon(QStringLiteral(":/kelvra/icons/window_icon.svg")));
   check_members();
+  // Keys go to the content until a popup takes them.
+  auto* content = root_->findChild<QQuickItem*>(QStringLiteral("content_key_scope"));
+  KELVRA_CHECK(content != nullptr, "MainRoot.qml has no content_key_scope");
+  content->forceActiveFocus(Qt::OtherFocusReason);
   return {};
 }
 

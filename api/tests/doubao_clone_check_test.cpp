@@ -71,5 +71,18 @@ TEST(DoubaoCloneReady, RulesInOrder) {
   }
 }
 
+TEST(ValidateDoubaoClone, ReportedStatusToSavedVoice) {
+  const DoubaoVoiceSlot slot{DoubaoVoiceSlot::Prepaid{"S_1"}};
+  DoubaoVoiceStatus status{slot, "S_1", DoubaoVoiceState::Ready, 5u, "demo", 3u, 1700000000000u};
+  EXPECT_EQ(validate_doubao_clone(status).value(),
+            (DoubaoClonedVoice{slot, "S_1", DoubaoVoiceState::Ready, 5, 1700000000000u}));
+  status.state = DoubaoVoiceState::Training;
+  EXPECT_EQ(validate_doubao_clone(status).error().user_text, "doubao clone is not ready for translation");
+  status.model_type.reset();
+  EXPECT_EQ(validate_doubao_clone(status).error().user_text, "doubao voice model is unavailable");
+  status.state = DoubaoVoiceState::Ready;
+  EXPECT_EQ(validate_doubao_clone(status).error().user_text, "doubao voice model is unavailable");
+}
+
 }  // namespace
 }  // namespace kelvra::api

@@ -25,6 +25,10 @@ struct AudioRouteState {
   bool source_ready = false;         // the other side's source can feed Listen
   bool virtual_mic_ready = false;    // the Speak cable's render end is open
   bool playback_ready = false;       // the output follower plays on the chosen output
+
+  bool speak_route_ready() const { return virtual_mic_ready && microphone_ready; }
+  bool listen_route_ready() const { return playback_ready && source_ready; }
+  bool any_route_ready() const { return speak_route_ready() || listen_route_ready(); }
 };
 
 }  // namespace kelvra::app

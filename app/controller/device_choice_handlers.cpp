@@ -19,10 +19,6 @@ using api::MeetingDirection;
 constexpr std::size_t listen_index = static_cast<std::size_t>(MeetingDirection::Listen);
 
 // At least one direction can run.
-bool audio_routes_ready(const AudioRouteState& state) {
-  return (state.virtual_mic_ready && state.microphone_ready) || (state.playback_ready && state.source_ready);
-}
-
 // Changes the settings and saves them under the lock; a failed save is
 // logged and the change stays in memory.
 template <class Change>
@@ -86,7 +82,7 @@ void change_playback_device(const DeviceChoiceContext& context, int row) {
   save_choice(context, [&](Settings& settings) { settings.listen_output = value; });
 
   window->set_playback_enabled(state.playback_ready);
-  window->set_audio_routes_ready(audio_routes_ready(state));
+  window->set_audio_routes_ready(state.any_route_ready());
   if (result) {
     window->set_status_text("正在切换译声播放设备");
   } else {
@@ -127,7 +123,7 @@ void change_microphone(const DeviceChoiceContext& context, int row) {
                             localize_device_label(input_choice_label(choice), english));
   window->set_speak_enabled(state.microphone_ready);
   window->set_listen_enabled(state.source_ready);
-  window->set_audio_routes_ready(audio_routes_ready(state));
+  window->set_audio_routes_ready(state.any_route_ready());
 }
 
 void connect_listen_source(const DeviceChoiceContext& context, int row) {
@@ -175,9 +171,9 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
   apply_meeting_device_labels(*window, context.controllers, routes, window->get_ui_english());
 
   window->set_listen_enabled(state.source_ready);
-  window->set_audio_routes_ready(audio_routes_ready(state));
+  window->set_audio_routes_ready(state.any_route_ready());
   const bool any_pending = context.pending[0].pending || context.pending[1].pending;
-  if (!audio_routes_ready(state) && !any_pending) window->set_translation_running(false);
+  if (!state.any_route_ready() && !any_pending) window->set_translation_running(false);
   if (!result) {
     window->set_notice_text(result.error().user_text);
   } else if (wanted) {

@@ -4,13 +4,12 @@
 #include "app/managed/start_account_context.h"
 #include "app/managed/start_prefetch_worker.h"
 #include "app/session/session_commands.h"
-#include "app/session/start_mark.h"
 #include "base/log.h"
 
 namespace kelvra::app {
 
-void prepare_meeting_start(api::MainWindow& window, const managed::AccountWindow& account) {
-  log::failure("KELVRA_START phase=click mark_ms={}", start_mark_ms());
+void prepare_meeting_start(api::MainWindow& window, const managed::AccountWindow& account, StartMark& mark) {
+  log::failure("KELVRA_START phase=click mark_ms={}", mark.elapsed_ms());
   if (window.get_venue_running() || window.get_audio_preparing() || window.get_audio_setup_open()) return;
   if (!account.service || !window.get_signed_in()) {
     set_start_admission(account.commands, nullptr);

@@ -2,6 +2,7 @@
 
 #include "api/main_window.h"
 #include "app/managed/account_window_tasks.h"
+#include "app/session/start_mark.h"
 
 namespace kelvra::app {
 
@@ -9,8 +10,10 @@ namespace kelvra::app {
 // unless the venue runs or the audio setup is busy, takes the account's
 // start admission for the session commands and prefetches the account on a
 // worker thread. Signed out, without an account service, or when the
-// account changed meanwhile, the admission slot is emptied instead. UI
-// thread only.
-void prepare_meeting_start(api::MainWindow& window, const managed::AccountWindow& account);
+// account changed meanwhile, the admission slot is emptied instead. The
+// timing line counts from `mark`, the process's unless a test brings its
+// own. UI thread only.
+void prepare_meeting_start(api::MainWindow& window, const managed::AccountWindow& account,
+                           StartMark& mark = process_start_mark());
 
 }  // namespace kelvra::app

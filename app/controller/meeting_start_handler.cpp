@@ -5,6 +5,7 @@
 #include "api/language_table.h"
 #include "app/account/account_queries.h"
 #include "app/cable/audio_preflight.h"
+#include "app/controller/account_card.h"
 #include "app/controller/meeting_start.h"
 #include "app/controller/route_redetection.h"
 #include "app/managed/managed_money.h"
@@ -195,8 +196,8 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
   window->set_session_elapsed_text("00:00");
 
   AudioRouteState& routes = *context.routes;
-  const bool speak = routes.virtual_mic_ready && routes.microphone_ready;
-  const bool listen = routes.playback_ready && routes.source_ready;
+  const bool speak = routes.speak_route_ready();
+  const bool listen = routes.listen_route_ready();
   if (!speak && !listen) return;
   const InputChoice microphone =
       routes.selected_microphone < routes.microphone_rows.size() ? routes.microphone_rows[routes.selected_microphone]
@@ -240,7 +241,7 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
     window->set_translation_running(false);
     return;
   }
-  const ProviderKind service = context.service->get();
+  const ProviderKind service = service_kind_from_index(context.service->get());
   const bool key_present = context.personal_keys->with(
       [service](const PersonalKeys& keys) { return keys[static_cast<std::size_t>(service)].has_value(); });
   std::optional<account::Profile> snapshot;

@@ -40,7 +40,7 @@ struct MeetingStartContext {
   MeetingStopContext session;
   std::shared_ptr<AudioRouteState> routes;
   std::shared_ptr<MeetingLanguageContext> languages;
-  std::shared_ptr<Guarded<providers::ProviderKind>> service;
+  std::shared_ptr<Guarded<int>> service;  // the selected service's index, shared with the service handlers
   std::shared_ptr<Guarded<PersonalKeys>> personal_keys;
   // The last access decision, used while no account profile is known.
   std::shared_ptr<Guarded<bool>> personal_key_mode;

@@ -2,10 +2,15 @@
 
 namespace kelvra::app {
 
-std::uint64_t start_mark_ms() {
-  static const auto mark = std::chrono::steady_clock::now();
-  const auto elapsed = std::chrono::steady_clock::now() - mark;
-  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+std::uint64_t StartMark::elapsed_ms() {
+  const auto now = std::chrono::steady_clock::now();
+  std::call_once(fixed_, [&] { mark_ = now; });
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now - mark_).count());
+}
+
+StartMark& process_start_mark() {
+  static StartMark mark;
+  return mark;
 }
 
 }  // namespace kelvra::app

@@ -13,7 +13,7 @@ namespace kelvra::app {
 // How far the other party's audio source got, for one selection.
 struct SourceState {
   ListenSource source = ListenOff{};
-  std::optional<std::string> error;  // why the source is not working
+  std::optional<std::string> error{};  // why the source is not working
   std::uint64_t selection = 0;       // the selection this state belongs to
   std::uint64_t failures = 0;        // capture failures reported for the selection
   std::uint64_t revision = 0;        // kept by the publisher; grows by one per change

@@ -175,6 +175,45 @@ TEST(HttpClient, TimeLimitEndsAReadThatKeepsReceiving) {
   }
 }
 
+// With a connect limit, each limit bounds its own phase: were either ignored,
+// the other (an hour) would hold the test until CTest's time-out.
+TEST(HttpClient, ConnectLimitAndRequestLimitEachBoundTheirPhase) {
+  kelvra::testing::trust_test_ca();
+  const auto send = [](const HttpClient& client, HttpRequest request) {
+    return kelvra::testing::run_coroutine([&]() -> boost::asio::awaitable<std::string> {
+      auto reply = co_await client.send_checked(std::move(request));
+      if (reply) co_return "reply " + std::to_string(reply->status);
+      const std::string how = reply.error().timed_out ? "timed out" : "failed";
+      co_return how + (reply.error().connected ? " connected" : " unconnected");
+    }());
+  };
+  HttpTestServer server({.tls = true});
+  kelvra::testing::HttpRoute stalled_route;
+  stalled_route.stall = true;
+  server.route("POST", "/stall", stalled_route);
+  ConnectProxy silent({.silent = true});
+  FakeEnvironment environment{{"HTTPS_PROXY", silent.url()}};
+  const HttpClient client(environment, 1h);
+
+  HttpRequest tunnel;
+  tunnel.url = "https://provider.test/stall";
+  tunnel.connect_limit = 200ms;
+  EXPECT_EQ(send(client, std::move(tunnel)), "timed out unconnected");
+
+  HttpRequest stalled;
+  stalled.method = boost::beast::http::verb::post;
+  stalled.url = server.url("localhost", "/stall");
+  stalled.connect_limit = 1h;
+  stalled.time_limit = 200ms;
+  EXPECT_EQ(send(client, std::move(stalled)), "timed out connected");
+  EXPECT_EQ(server.requests_for("/stall").size(), 1u);
+
+  HttpRequest refused;
+  refused.url = "https://localhost:1/";
+  refused.connect_limit = 1h;
+  EXPECT_EQ(send(client, std::move(refused)), "failed unconnected");
+}
+
 TEST(HttpStatus, PhrasesOfRfc9110) {
   EXPECT_EQ(http_status_line(502), "502 Bad Gateway");
   EXPECT_EQ(http_status_line(302), "302 Found");

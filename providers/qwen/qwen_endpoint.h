@@ -14,6 +14,9 @@ namespace kelvra::providers {
 // in front of its region's suffix (api/qwen_workspace.h).
 inline constexpr std::string_view qwen_intl_endpoint_host = "dashscope-intl.aliyuncs.com";
 inline constexpr std::string_view qwen_beijing_endpoint_host = "dashscope.aliyuncs.com";
+// A workspace's voice customization host is the workspace id, ".", its
+// region's label ("cn-beijing", "ap-southeast-1") and this suffix.
+inline constexpr std::string_view qwen_workspace_domain_suffix = ".maas.aliyuncs.com";
 
 // The WebSocket address of a personal-key session: the override when there
 // is one, unchanged and unchecked; else "wss://" + host +

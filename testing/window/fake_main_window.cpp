@@ -32,7 +32,29 @@ void FakeMainWindow::invoke_cancel_pending_start() {
   if (!state_.hifi_configuring) state_.audio_preparing = false;
 }
 
-void FakeMainWindow::invoke_start_configuration_coach() { note("start_configuration_coach()"); }
+namespace {
+
+// The window's bindings the coach's test reads.
+bool session_active(const WindowState& state) {
+  if (state.active_page == 2) return state.venue_running;
+  return state.translation_running || state.start_after_preflight;
+}
+
+bool captions_shown(const WindowState& state) {
+  if (state.active_page == 2) return state.venue_running && state.venue_starting && !state.venue_caption_rows.empty();
+  const bool failed = state.status_text == "连接失败" || state.status_text == "配置错误";
+  return (state.translation_running || failed) && !state.caption_rows.empty();
+}
+
+}  // namespace
+
+void FakeMainWindow::invoke_start_configuration_coach() {
+  note("start_configuration_coach()");
+  if (!state_.signed_in || session_active(state_) || state_.venue_running || state_.onboarding_open ||
+      captions_shown(state_))
+    return;
+  state_.coach_visible = true;
+}
 
 void FakeMainWindow::FakeTheme::set_dark(bool dark) {
   window_.note("Theme.dark=" + value_text(dark));

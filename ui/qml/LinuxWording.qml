@@ -108,6 +108,14 @@ QtObject {
                    "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check Windows Sound settings, then retry."],
             to: ["音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查声音设置后重试。",
                  "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check the sound settings, then retry."]
+        },
+        {
+            from: ["Windows 音频路由未配置", "Windows audio routes not configured"],
+            to: ["虚拟声卡未安装", "Virtual devices missing"]
+        },
+        {
+            from: ["Windows 音频路由已就绪", "Windows audio routes ready"],
+            to: ["虚拟声卡已就绪", "Virtual devices ready"]
         }
     ]
 

@@ -1,11 +1,17 @@
 import QtQuick
+import "start_control.js" as StartControl
+import "language_picker.js" as LanguagePicker
+import "menu_choices.js" as MenuChoices
+import "popup_handlers.js" as PopupHandlers
 
 // The window's root: the register's members (MainRootMembers, generated),
 // their derived values (RootBindings), the default bindings of the public
-// ones, and the window's own functions. Screens and dialogs take it as
-// `required property MainRoot win`, so a misspelt member is an error; they
-// are placed in MainWindow.qml, since a page inside this file would make
-// the two types depend on each other.
+// ones, the window's own functions, and what the window shows: hidden
+// elements that measure texts for the placement bindings, the popups' key
+// scopes, and the layers, each a screen that exists while its condition
+// holds. Screens take the root as `required property MainRoot win`, so a
+// misspelt member is an error; the layers load them by file name, since
+// naming their types here would make the two types depend on each other.
 RootBindings {
     id: win
 
@@ -49,10 +55,290 @@ RootBindings {
     language_chip_codes: ["ZH", "EN", "EN", "ZH"]
     language_chip_rows: [0, 1, 1, 0]
 
-    // Mirrors of the window's flags in the globals, until the change
-    // reactions take them over.
-    onUi_englishChanged: RuntimeText.english = ui_english
-    onIs_windowsChanged: Platform.is_windows = is_windows
+    // Measured, never shown: the service name as the header's service pill
+    // sets it, and the two language buttons of the header. Each sits in a
+    // hidden zero-size clip, out of painting, input, Tab and screen readers.
+    service_name_text_min_width: service_name_text.implicitWidth
+    service_name_text_preferred_width: service_name_text.implicitWidth
+    service_name_text_min_height: service_name_text.implicitHeight
+    service_name_text_preferred_height: service_name_text.implicitHeight
+    service_name_text_y: (current_window_height - service_name_text.height) * 0.5
+    source_language_button_width: source_language_select.preferred_width
+    target_language_button_width: target_language_select.preferred_width
+
+    Item {
+        objectName: "service_name_clip"
+        width: 0
+        height: 0
+        clip: true
+        visible: false
+
+        Text {
+            id: service_name_text
+            objectName: "service_name_text"
+            x: win.service_name_text_x
+            y: win.service_name_text_y
+            width: win.larger(win.service_name_text_preferred_width, win.service_name_text_min_width)
+            height: win.larger(win.service_name_text_preferred_height, win.service_name_text_min_height)
+            text: win.current_service_name
+            textFormat: Text.PlainText
+            font.pixelSize: 16
+            font.weight: 600
+            color: Theme.text
+        }
+    }
+    Item {
+        objectName: "source_language_clip"
+        width: 0
+        height: 0
+        clip: true
+        visible: false
+
+        LanguageSelect {
+            id: source_language_select
+            objectName: "source_language_select"
+            y: (win.current_window_height - 36) * 0.5
+            width: win.current_window_width
+            expandable: !win.session_active
+            label: win.input_role_label
+            value: win.source_language_label
+            activeFocusOnTab: false
+            Accessible.ignored: true
+        }
+    }
+    Item {
+        objectName: "target_language_clip"
+        width: 0
+        height: 0
+        clip: true
+        visible: false
+
+        LanguageSelect {
+            id: target_language_select
+            objectName: "target_language_select"
+            y: (win.current_window_height - 36) * 0.5
+            width: win.current_window_width
+            expandable: !win.session_active
+            label: win.output_role_label
+            value: win.target_language_label
+            activeFocusOnTab: false
+            Accessible.ignored: true
+        }
+    }
+
+    // The popups' key scopes sit beside the popups, not in them: opening a
+    // popup enables its scope and focus moves there, and back to
+    // `content_key_scope` when it closes.
+    FocusScope {
+        id: service_menu_key_scope
+        objectName: "service_menu_key_scope"
+        height: parent.height
+        enabled: win.service_menu_open
+        activeFocusOnTab: true
+    }
+    FocusScope {
+        id: language_picker_key_scope
+        objectName: "language_picker_key_scope"
+        height: parent.height
+        enabled: win.language_picker_open
+        activeFocusOnTab: true
+    }
+    FocusScope {
+        id: device_picker_key_scope
+        objectName: "device_picker_key_scope"
+        height: parent.height
+        enabled: win.device_picker_open
+        activeFocusOnTab: true
+    }
+    FocusScope {
+        id: voice_picker_key_scope
+        objectName: "voice_picker_key_scope"
+        height: parent.height
+        enabled: win.voice_picker_open
+        activeFocusOnTab: true
+    }
+
+    // Everything the window shows, and the keyboard focus when no popup has
+    // it. The layers stack bottom to top in this order; each exists while
+    // its condition holds, whose operands are read left to right.
+    FocusScope {
+        id: content_key_scope
+        objectName: "content_key_scope"
+        anchors.fill: parent
+        activeFocusOnTab: true
+
+        Shortcut {
+            id: escape_shortcut
+            objectName: "escape_shortcut"
+            sequence: "Escape"
+            // Off until the window's Escape rules take it over.
+            enabled: false
+        }
+
+        LayerSlot {
+            id: main_view_layer
+            objectName: "MainView"
+            host: win
+            active: !win.onboarding_open && !win.sign_in_required
+        }
+        LayerSlot {
+            id: node_menu_layer
+            objectName: "NodeMenu"
+            host: win
+            active: win.node_menu_open
+            onLoaded: PopupHandlers.install_node_menu(win, item, content_key_scope)
+        }
+        LayerSlot {
+            id: coach_layer
+            objectName: "ConfigurationCoachOverlay"
+            host: win
+            // The row count is read through the list, so the first caption
+            // row hides the coach.
+            active: win.coach_visible && win.signed_in && win.active_page === 0 && !win.session_active
+                && win.visible_caption_rows.count === 0 && !win.onboarding_open
+                && !(win.settings_open || win.audio_setup_open || win.driver_setup_open || win.device_picker_open
+                     || win.voice_picker_open || win.node_menu_open || win.monitor_panel_open)
+        }
+        LayerSlot {
+            id: service_menu_layer
+            objectName: "ServiceMenu"
+            host: win
+            active: win.service_menu_open
+        }
+        LayerSlot {
+            id: language_list_layer
+            objectName: "LanguageListPopup"
+            host: win
+            active: win.language_picker_open
+        }
+        LayerSlot {
+            id: monitor_routes_layer
+            objectName: "MonitorRoutesPanel"
+            host: win
+            active: win.monitor_panel_open && win.active_page !== 2
+        }
+        LayerSlot {
+            id: settings_layer
+            objectName: "SettingsWindow"
+            host: win
+            active: win.settings_open
+        }
+        LayerSlot {
+            id: onboarding_layer
+            objectName: "OnboardingWizard"
+            host: win
+            active: win.onboarding_open && !win.sign_in_required
+        }
+        LayerSlot {
+            id: device_selection_layer
+            objectName: "DeviceSelectionDialog"
+            host: win
+            active: win.device_picker_open && win.device_selection_dialog
+        }
+        LayerSlot {
+            id: device_picker_layer
+            objectName: "DevicePickerDialog"
+            host: win
+            active: win.device_picker_open && !win.device_selection_dialog
+        }
+        LayerSlot {
+            id: voice_picker_layer
+            objectName: "SelectOverlay"
+            host: win
+            active: win.voice_picker_open
+        }
+        LayerSlot {
+            id: postpaid_confirm_layer
+            objectName: "PostpaidVoiceConfirmDialog"
+            host: win
+            active: win.postpaid_confirm_open && win.doubao_voice_pages_allowed
+        }
+        LayerSlot {
+            id: voice_manager_layer
+            objectName: "VoiceManagerPage"
+            host: win
+            active: win.voice_manager_open && (!win.voice_provider_doubao || win.doubao_voice_pages_allowed)
+        }
+        LayerSlot {
+            id: reference_audio_layer
+            objectName: "ReferenceAudioPage"
+            host: win
+            active: win.reference_page_open && (!win.voice_provider_doubao || win.doubao_voice_pages_allowed)
+        }
+        LayerSlot {
+            id: voice_creation_layer
+            objectName: "VoiceCreationPage"
+            host: win
+            active: win.creation_page_open && (!win.voice_provider_doubao || win.doubao_voice_pages_allowed)
+        }
+        LayerSlot {
+            id: api_key_layer
+            objectName: "ApiKeyDialog"
+            host: win
+            active: win.personal_key_editor_open && win.signed_in
+        }
+        LayerSlot {
+            id: meeting_app_example_layer
+            objectName: "MeetingAppExample"
+            host: win
+            active: win.meeting_app_example_allowed && win.meeting_app_example_open
+        }
+        LayerSlot {
+            id: install_prompt_layer
+            objectName: "InstallPromptDialog"
+            host: win
+            active: win.driver_setup_open
+        }
+        LayerSlot {
+            id: installing_devices_layer
+            objectName: "InstallingDevicesDialog"
+            host: win
+            active: win.driver_installing
+        }
+        LayerSlot {
+            id: confirm_dialogs_layer
+            objectName: "ConfirmDialogs"
+            host: win
+            active: win.confirm_dialog_open
+        }
+        LayerSlot {
+            id: toast_layer
+            objectName: "ToastOverlay"
+            host: win
+            // Any text shows, a lone space too.
+            active: win.toast_message.length !== 0
+        }
+        LayerSlot {
+            id: sign_in_layer
+            objectName: "SignInDialog"
+            host: win
+            active: win.sign_in_required || win.sign_in_dialog_open
+        }
+        LayerSlot {
+            id: driver_setup_layer
+            objectName: "DriverSetupPage"
+            host: win
+            active: win.is_windows && win.audio_setup_open
+            onLoaded: PopupHandlers.install_driver_setup_page(win, item, content_key_scope)
+        }
+    }
+
+    // The window's reactions to its own changes, loaded by file name as the
+    // layers are, since they name this type.
+    Loader {
+        objectName: "reactions"
+        Component.onCompleted: setSource(Qt.resolvedUrl("RootReactions.qml"), {
+            win: win,
+            content_scope: content_key_scope,
+            service_menu_scope: service_menu_key_scope,
+            language_picker_scope: language_picker_key_scope,
+            device_picker_scope: device_picker_key_scope,
+            voice_picker_scope: voice_picker_key_scope
+        })
+    }
+
+    // The flags' globals start as the window does; the reactions follow
+    // their changes.
     Component.onCompleted: {
         Platform.is_windows = is_windows
         RuntimeText.english = ui_english
@@ -82,5 +368,29 @@ RootBindings {
     }
 
     function start_configuration_coach() {
+        StartControl.start_configuration_coach(win)
     }
+
+    // What the screens call: the start control and its remedies, the
+    // language list, and the choices of the menus and the voice picker.
+    function toggle_translation() { StartControl.toggle_translation(win) }
+    function resolve_start_blocker() { StartControl.resolve_start_blocker(win) }
+    function choose_own_api() { StartControl.choose_own_api(win) }
+    function open_account_or_sign_in() { StartControl.open_account_or_sign_in(win) }
+
+    function toggle_language_picker(side) { LanguagePicker.toggle(win, side) }
+    // Opens the language list for a language chip (slot 0..3).
+    function open_service_menu(slot) { LanguagePicker.open_slot(win, slot) }
+    function prepare_language_picker() { LanguagePicker.prepare(win, language_picker_key_scope) }
+    function select_language_option(row) { LanguagePicker.select_option(win, row) }
+    function move_language_picker_highlight(step) { LanguagePicker.move_highlight(win, step) }
+    function scroll_to_language_picker_highlight() { LanguagePicker.scroll_to_highlight(win) }
+    function scroll_to_language_pair_highlight() { LanguagePicker.scroll_to_pair_highlight(win) }
+
+    function select_service(service) { MenuChoices.select_service(win, service) }
+    function move_service_menu_highlight(down) { MenuChoices.move_service_highlight(win, down) }
+    function select_billing_mode(managed) { MenuChoices.select_billing_mode(win, managed) }
+    function select_node_preference(node) { MenuChoices.select_node_preference(win, node) }
+    function select_voice_row(row) { MenuChoices.select_voice_row(win, row) }
+    function scroll_to_voice_picker_highlight() { MenuChoices.scroll_to_voice_highlight(win) }
 }

@@ -12,10 +12,12 @@ ApplicationWindow {
     readonly property QtObject theme_global: Theme
     readonly property QtObject runtime_text_global: RuntimeText
 
-    width: 1280
-    height: 880
-    minimumWidth: 980
-    minimumHeight: 760
+    // The preferred size, and never smaller than 980 x 760 whatever the
+    // root measures.
+    width: root.window_preferred_width
+    height: root.window_preferred_height
+    minimumWidth: Math.min(root.window_preferred_width, 980)
+    minimumHeight: Math.min(root.window_preferred_height, 760)
     color: Theme.background
     font.family: root.ui_font
     title: root.sign_in_required ? Tr.t("Kelvra · 登录", "Kelvra · Sign in")
@@ -26,11 +28,5 @@ ApplicationWindow {
         id: root
         anchors.fill: parent
         bridge: window.bridge
-
-        // The building-block sheet stands where the main view will be.
-        MainView {
-            anchors.fill: parent
-            win: root
-        }
     }
 }

@@ -52,6 +52,7 @@ MainRootMembers {
     hifi_route_incomplete: is_windows && active_page !== 2 && (!hifi_cable_ready || !listen_via_meeting_bus)
 
     sign_in_required: startup_complete && !signed_in
+    meeting_app_example_allowed: (startup_flag_a || is_windows) && active_page !== 2
     meeting_or_venue_page: active_page === 0 || active_page === 2
 
     // Texts shared by several screens.
@@ -195,6 +196,45 @@ MainRootMembers {
         : node_preference === 1 ? (ui_english ? "Shanghai" : "上海")
         : (ui_english ? "Singapore" : "新加坡")
 
+    // Where the root places its popups, in window coordinates, from the
+    // measured header (the root's hidden elements) and the reported anchors.
+    // The offsets mirror the header: 264 + 29 left of the service pill, 40
+    // between the two language buttons.
+    service_name_text_x: (current_window_width - larger(service_name_text_preferred_width,
+                                                        service_name_text_min_width)) * 0.5
+    service_pill_width: service_name_text_preferred_width + (session_active ? 20 : 42)
+    target_language_button_x: source_language_button_width + (service_pill_width + 264 + 29) + 40
+    language_picker_x: language_picker_side === 0 ? service_pill_width + 264 + 29 : target_language_button_x
+    // The Escape shortcut has no content, so no size, and stays at the centre.
+    shortcut_min_width: 0
+    shortcut_preferred_width: 0
+    shortcut_min_height: 0
+    shortcut_preferred_height: 0
+    shortcut_width: larger(shortcut_preferred_width, shortcut_min_width)
+    shortcut_height: larger(shortcut_preferred_height, shortcut_min_height)
+    shortcut_x: (current_window_width - shortcut_width) * 0.5
+    shortcut_y: (current_window_height - shortcut_height) * 0.5
+    // qmllint disable type
+    device_picker_x: {
+        const anchor = device_picker_anchor_of(device_picker_role)
+        return anchor ? anchor.x : 520
+    }
+    device_picker_y: {
+        const anchor = device_picker_anchor_of(device_picker_role)
+        if (!anchor)
+            return device_picker_default_y
+        // Roles 1 and 2 open below their anchor, 3 and 4 over its foot,
+        // 5 and 6 above it.
+        if (device_picker_role <= 2)
+            return anchor.y + anchor.height + 6
+        if (device_picker_role <= 4)
+            return anchor.y + anchor.height - 50
+        return anchor.y - 6
+    }
+    popup_anchor_center_x: popup_anchor_rect.x + popup_anchor_rect.width * 0.5
+    popup_anchor_center_y: popup_anchor_rect.y + popup_anchor_rect.height * 0.5
+    // qmllint enable type
+
     // The voice picker: target 0 is the meeting voice of the current
     // service, 1 to 3 the voice settings rows and the creation page, 4 the
     // venue voice.
@@ -223,6 +263,32 @@ MainRootMembers {
     // qmllint enable type
     voice_picker_selected_row: voice_picker_target === 4 ? venue_voice_index
         : voice_picker_doubao ? doubao_voice_index : qwen_voice_index
+
+    // The larger of two measured lengths; a length that is not a number
+    // loses to the other.
+    function larger(preferred, minimum) {
+        if (isNaN(preferred))
+            return minimum
+        if (isNaN(minimum))
+            return preferred
+        return Math.max(preferred, minimum)
+    }
+
+    // The anchor the device picker opens at for `role`; null for a role
+    // without one.
+    // qmllint disable type
+    function device_picker_anchor_of(role) {
+        switch (role) {
+        case 1: return device_picker_anchor_1
+        case 2: return device_picker_anchor_2
+        case 3: return device_picker_anchor_3
+        case 4: return device_picker_anchor_4
+        case 5: return device_picker_anchor_5
+        case 6: return device_picker_anchor_6
+        }
+        return null
+    }
+    // qmllint enable type
 
     // The label field of a language pair row; "" without the row. The
     // revision makes the binding follow rows replaced in place.

@@ -97,7 +97,8 @@ TEST_F(FocusProbe, EveryTabStopIsANamedNodeWithOnePressAction) {
       EXPECT_EQ(clicks.count(), 1);
     }
   }
-  EXPECT_GE(stops.size(), 10u) << "Tab should reach the sheet's controls";
+  // The main view: three page entries, Settings and the two toggles.
+  EXPECT_GE(stops.size(), 6u) << "Tab should reach the main view's controls";
 }
 
 TEST_F(FocusProbe, NoTextNodeIsEmptyHiddenOrARepeatedName) {

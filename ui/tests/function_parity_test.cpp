@@ -114,6 +114,39 @@ const std::vector<FunctionCase>& function_cases() {
        [](api::MainWindow& window) { window.invoke_cancel_pending_start(); }},
       {"start_configuration_coach", "signed in", [](api::MainWindow& window) { window.set_signed_in(true); },
        [](api::MainWindow& window) { window.invoke_start_configuration_coach(); }},
+      {"start_configuration_coach", "signed out", [](api::MainWindow&) {},
+       [](api::MainWindow& window) { window.invoke_start_configuration_coach(); }},
+      {"start_configuration_coach", "a start waits for the preflight",
+       [](api::MainWindow& window) {
+         window.set_signed_in(true);
+         window.set_start_after_preflight(true);
+       },
+       [](api::MainWindow& window) { window.invoke_start_configuration_coach(); }},
+      {"start_configuration_coach", "captions of a failed session on screen",
+       [](api::MainWindow& window) {
+         window.set_signed_in(true);
+         window.set_status_text("连接失败");
+         window.set_caption_rows({{"你好", "Hello", true}});
+       },
+       [](api::MainWindow& window) { window.invoke_start_configuration_coach(); }},
+      {"start_configuration_coach", "caption rows kept while nothing runs",
+       [](api::MainWindow& window) {
+         window.set_signed_in(true);
+         window.set_caption_rows({{"你好", "Hello", true}});
+       },
+       [](api::MainWindow& window) { window.invoke_start_configuration_coach(); }},
+      {"start_configuration_coach", "venue running seen from the meeting page",
+       [](api::MainWindow& window) {
+         window.set_signed_in(true);
+         window.set_venue_running(true);
+       },
+       [](api::MainWindow& window) { window.invoke_start_configuration_coach(); }},
+      {"start_configuration_coach", "onboarding open",
+       [](api::MainWindow& window) {
+         window.set_signed_in(true);
+         window.set_onboarding_open(true);
+       },
+       [](api::MainWindow& window) { window.invoke_start_configuration_coach(); }},
   };
   return cases;
 }

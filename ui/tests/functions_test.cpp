@@ -61,9 +61,15 @@ TEST_F(WindowTest, CancelPendingStart) {
 TEST_F(WindowTest, FunctionsWaitingForTheirScreensChangeNothing) {
   window->set_signed_in(true);
   window->invoke_open_audio_setup(0);
-  window->invoke_start_configuration_coach();
   EXPECT_FALSE(window->get_audio_setup_open());
-  EXPECT_FALSE(window->get_coach_visible());
+}
+
+TEST_F(WindowTest, StartConfigurationCoachOpensTheCoachAtItsFirstStep) {
+  window->set_signed_in(true);
+  root().setProperty("coach_step", 2);
+  window->invoke_start_configuration_coach();
+  EXPECT_TRUE(window->get_coach_visible());
+  EXPECT_EQ(window->read_member<int>("coach_step"), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <memory>
@@ -121,7 +122,8 @@ TEST_F(WindowTest, LocalizeTextFollowsEnablingLanguageAndTranslator) {
 
   runtime_text.set_enabled(true);
   EXPECT_EQ(stopped.text(), "zh:已停止");
-  window->set_ui_english(true);  // mirrored into RuntimeText.english
+  window->set_ui_english(true);  // mirrored into RuntimeText.english once the loop turns
+  QCoreApplication::processEvents();
   EXPECT_TRUE(runtime_text.get_english());
   EXPECT_EQ(stopped.text(), "en:已停止");
 
@@ -140,6 +142,8 @@ TEST_F(WindowTest, PlatformFollowsIsWindows) {
   Binding windows(window->engine(), "bool", "Platform.is_windows");
   EXPECT_FALSE(windows.value().toBool());
   window->set_is_windows(true);
+  EXPECT_FALSE(windows.value().toBool()) << "a reaction follows once the loop turns";
+  QCoreApplication::processEvents();
   EXPECT_TRUE(windows.value().toBool());
 }
 

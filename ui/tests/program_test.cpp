@@ -82,7 +82,8 @@ TEST(Program, ScreenshotWritesTheFirstFrame) {
   ASSERT_EQ(screenshot.exitCode(), 0) << screenshot.readAllStandardError().toStdString();
   const QImage frame(path);
   ASSERT_EQ(frame.size(), QSize(1280, 880));
-  EXPECT_EQ(frame.pixelColor(10, 10).name().toStdString(), "#1f1f1f");
+  // The dark sidebar pane.
+  EXPECT_EQ(frame.pixelColor(10, 10).name().toStdString(), "#101010");
 }
 
 // Runs kelvra-screenshot with `arguments` and the output path last.
@@ -111,7 +112,6 @@ ScreenshotRun run_screenshot(const QStringList& arguments) {
 
 TEST(Program, ScreenshotSetWritesMembersAndPrintsThemBack) {
   const ScreenshotRun plain = run_screenshot({});
-  // No layer shows these members yet, so only the read-back is compared.
   const ScreenshotRun set = run_screenshot(
       {"--set", "audio_setup_open=true", "--set",
        R"(caption_rows=[{"original":"你好","mine":true},{"translation":"hello"}])"});
@@ -122,7 +122,9 @@ TEST(Program, ScreenshotSetWritesMembersAndPrintsThemBack) {
       R"(KELVRA_SCREENSHOT set caption_rows=[{"mine":true,"original":"你好","translation":""},)"
       R"({"mine":false,"original":"","translation":"hello"}])"))
       << set.output.toStdString();
-  EXPECT_EQ(set.frame.size(), plain.frame.size());
+  // The audio setup guide now covers the window.
+  ASSERT_EQ(set.frame.size(), plain.frame.size());
+  EXPECT_NE(set.frame, plain.frame);
 }
 
 TEST(Program, ScreenshotSetRefusesUnknownNamesAndBadValuesNamingThem) {

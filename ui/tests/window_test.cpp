@@ -65,5 +65,14 @@ TEST_F(WindowTest, BrandFamilyIsLato) {
   }
 }
 
+// Code-like texts name "Consolas" or "monospace"; both must land on a fixed
+// pitch face, not on the proportional default.
+TEST_F(WindowTest, MonospaceFamiliesAreFixedPitch) {
+  for (const char* family : {"Consolas", "monospace"}) {
+    const QFontInfo face{QFont(QString::fromLatin1(family))};
+    EXPECT_TRUE(face.fixedPitch()) << family << " gave " << face.family().toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace kelvra::ui

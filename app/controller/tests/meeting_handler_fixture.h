@@ -67,14 +67,14 @@ struct MeetingHandlerObjects {
   }
   std::optional<std::string> active_record() { return context_.history->lock_session_history()->active(); }
 
-  testing::TemporaryFolder folder_;
+  kelvra::testing::TemporaryFolder folder_;
   NewSessionCommands made_ =
       new_session_commands(4, audio::new_playback_queue(1024), audio::new_playback_queue(1024));
   std::optional<Receiver<SourceSelection>> source_requests_;
   MeetingStopContext context_{made_.commands};
   std::vector<std::string> saved_;
   bool fail_save_ = false;
-  std::shared_ptr<testing::FakeMainWindow> window_ = std::make_shared<testing::FakeMainWindow>();
+  std::shared_ptr<kelvra::testing::FakeMainWindow> window_ = std::make_shared<kelvra::testing::FakeMainWindow>();
   api::MainWindowWeak weak_{window_};
 };
 
@@ -92,7 +92,7 @@ struct MeetingStartObjects : MeetingHandlerObjects {
     start_.languages->settings = context_.settings;
     start_.languages->meeting_pair = context_.meeting_pair;
     start_.languages->pair_changed = [] {};
-    start_.service = std::make_shared<Guarded<providers::ProviderKind>>(providers::ProviderKind::DoubaoAst);
+    start_.service = std::make_shared<Guarded<int>>(0);
     start_.personal_keys = std::make_shared<Guarded<PersonalKeys>>();
     start_.personal_key_mode = std::make_shared<Guarded<bool>>(false);
   }

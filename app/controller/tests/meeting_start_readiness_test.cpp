@@ -46,7 +46,7 @@ TEST_F(MeetingStartReadiness, EachBlockShowsItsReasonAndOnlyAReadyAccountStarts)
        }) {
     SCOPED_TRACE(c.notice);
     sign_in_with_funds(c.funds);
-    start_.service->set(c.service);
+    start_.service->set(static_cast<int>(c.service));
     start_.personal_keys->set(PersonalKeys{});
     if (c.key) start_.personal_keys->with([&](PersonalKeys& keys) { keys[static_cast<std::size_t>(c.service)] = "k"; });
     context_.settings->settings.access_mode = c.personal ? "personal_key" : "managed";

@@ -19,12 +19,12 @@ class MeetingStart : public AccountWindowTest {
 };
 
 TEST_F(MeetingStart, ClickLinesCountFromTheFirstClick) {
-  // Each test runs in a process of its own, so this is the run's first
-  // start-timing line.
+  // A fresh mark stands for a run that has written no start-timing line yet.
+  StartMark mark;
   window->state().venue_running = true;
   const auto before = std::chrono::steady_clock::now();
-  prepare_meeting_start(*window, *account);
-  prepare_meeting_start(*window, *account);
+  prepare_meeting_start(*window, *account, mark);
+  prepare_meeting_start(*window, *account, mark);
   const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
   const auto lines = log.matching(log::Stream::Err, "KELVRA_START phase=click mark_ms=");
   ASSERT_EQ(lines.size(), 2u);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/controller/tests/meeting_handler_fixture.h"
+#include "app/controller/tests/threadless_followers.h"
 #include "base/log.h"
 
 namespace kelvra::app {
@@ -71,13 +72,20 @@ TEST_F(MeetingStopHandler, CloseFailuresGoToTheRecordsMessageOrTheLog) {
   EXPECT_EQ(window_->state().status_text, "已停止");
 }
 
-TEST_F(MeetingStopHandler, CaptureStopLogsAClosedSourceControl) {
+TEST_F(MeetingStopHandler, CaptureStopLogsClosedWorkersAndStillClearsTheMeter) {
   source_requests_.reset();
+  ThreadlessMicrophone microphone({.selected = "uid:kelvra_test_mic", .selection = 1, .ready = true});
+  microphone.end();
+  context_.microphone = microphone.follower;
   *context_.pending = {PendingStart{true, 3}, PendingStart{}};
+  window_->state().mic_level = 0.7f;
   log::Capture capture;
   stop_capture_sources(weak_, context_);
   EXPECT_EQ(*context_.pending, PendingStarts{});
+  EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_MIC stop failed: microphone monitor closed").size(), 1u);
   EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_TAP stop failed: source control worker closed").size(), 1u);
+  EXPECT_EQ(audio_routing::microphone_follow_status(*context_.microphone).selected, std::nullopt);
+  EXPECT_EQ(window_->state().mic_level, 0.f);
   EXPECT_EQ(window_->state().mic_status_text, "等待麦克风输入");
 }
 

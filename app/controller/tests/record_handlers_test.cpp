@@ -7,6 +7,8 @@
 #include <fstream>
 #include <memory>
 
+#include "app/store/data_folder.h"
+#include "base/environment.h"
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_timers.h"
@@ -26,7 +28,10 @@ class RecordHandlers : public ::testing::Test {
       ASSERT_TRUE(archive.close_active_session().ok());
     }
     context_.history = std::make_shared<SharedSessionHistory>(std::move(archive));
-    context_.export_folder = folder_.path() / "Downloads";
+    // The export folder as the installer finds it, in a home of the test's own.
+    FakeEnvironment environment;
+    environment.set("HOME", (folder_.path() / "home").string());
+    context_.export_folder = downloads_dir(environment).value();
     std::filesystem::create_directories(context_.export_folder);
     context_.message_timer = std::make_shared<RecordsMessageTimer>(timers_);
   }
@@ -95,7 +100,7 @@ TEST_F(RecordHandlers, RefusedDeletesShowTheStoreErrorAndKeepTheLists) {
 
 TEST_F(RecordHandlers, ExportWritesTheTranscriptIntoDownloads) {
   export_record(weak_, context_, id(0));
-  const auto file = context_.export_folder / ("Kelvra-" + id(0) + ".srt");
+  const auto file = folder_.path() / "home" / "Downloads" / ("Kelvra-" + id(0) + ".srt");
   EXPECT_TRUE(std::filesystem::exists(file));
   EXPECT_EQ(window_->state().records_message, "已导出到 " + file.string());
   timers_.advance(1800ms);

@@ -10,6 +10,7 @@
 
 #include "app/controller/personal_key_handlers.h"
 #include "app/controller/service_settings_callbacks.h"
+#include "app/controller/tests/received_commands.h"
 #include "app/store/credentials_store.h"
 #include "app/store/settings_store.h"
 #include "audio/playback_queue.h"
@@ -51,13 +52,7 @@ struct ServiceFixture : ::testing::Test {
     std::filesystem::create_directories(data_file(name) / "blocked");
   }
 
-  std::vector<SessionCommand> received() {
-    std::vector<SessionCommand> commands;
-    for (auto next = session.receiver.try_receive(); next.status == ReceiveStatus::Received;
-         next = session.receiver.try_receive())
-      commands.push_back(next.value->command);
-    return commands;
-  }
+  std::vector<SessionCommand> received() { return received_commands(session.receiver); }
 
   Settings saved_settings() { return settings_store.load_settings(); }
 

@@ -141,12 +141,17 @@ TEST_F(CoachFixture, OpensOnceWhenIdleOnTheMeetingPage) {
   window->state().active_page = 1;
   timers.advance(1000ms);
   EXPECT_EQ(starts(), 0);
+  // The window keeps the coach away while a failed start's captions show.
+  window->state().status_text = "连接失败";
+  window->state().caption_rows = {{"你好", "Hello", true}};
   window->state().active_page = 0;
   timers.advance(500ms);
   EXPECT_EQ(starts(), 1);
-  window->state().coach_visible = true;
+  EXPECT_FALSE(window->state().coach_visible);
+  window->state().caption_rows.clear();
   timers.advance(500ms);
   EXPECT_EQ(starts(), 2) << "tried again while the window did not show it";
+  EXPECT_TRUE(window->state().coach_visible);
   timers.advance(2000ms);
   EXPECT_EQ(starts(), 2) << "shown once in this run";
 }

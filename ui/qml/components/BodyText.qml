@@ -1,13 +1,14 @@
 import QtQuick
 
 // The text of nearly every line in the window: lines 1.5 times the font
-// size apart in any font, never shorter than one line, and an optional
-// blinking caret after the text while it is still arriving.
+// size apart in any font unless the host sets `line_height`, never shorter
+// than one line, and an optional blinking caret after the text while it is
+// still arriving.
 Text {
     id: body
 
     property bool show_caret: false
-    readonly property real line_height: font.pixelSize * 1.5
+    property real line_height: font.pixelSize * 1.5
 
     // Foreground of the toolkit's light style; hosts set their colour.
     color: "#e6000000"

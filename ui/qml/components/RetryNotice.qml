@@ -19,77 +19,108 @@ Rectangle {
     readonly property string retry_text: Tr.t("重试", "Retry")
     readonly property string check_text: Tr.t("检查服务与密钥", "Check service and key")
 
+    // 15 px above and below the content column, which sits 47 px from the
+    // left edge (the icon's column) and 17 from the right.
     implicitWidth: 420
-    implicitHeight: buttons.y + 30 + 16
+    implicitHeight: title.height + 2 + message_label.height + 10 + 30 + 30
     radius: 12
     color: Theme.danger_soft
     border.width: 1
     border.color: Theme.danger_border
 
     component NoticeButton: AppButton {
-        property string glyph
-        property string caption
         variant: "secondary"
         height: 30
-        implicitWidth: content.implicitWidth
-        accessible_label: caption
-        IconLabel {
-            id: content
-            anchors.fill: parent
-            icon: parent.glyph
-            text: parent.caption
-            text_accessible: false
+    }
+
+    // The button labels' widths, measured in the labels' font; the
+    // holders have no size, so the texts never show.
+    component LabelMetrics: Item {
+        property alias text: metrics.text
+        readonly property real text_width: metrics.implicitWidth
+        width: 0
+        height: 0
+        clip: true
+        Text {
+            id: metrics
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            Accessible.ignored: true
         }
+    }
+
+    LabelMetrics {
+        id: retry_metrics
+        text: notice.retry_text
+    }
+    LabelMetrics {
+        id: check_metrics
+        text: notice.check_text
     }
 
     InfoIcon {
         objectName: "alert_icon"
-        x: 16
+        x: 17
         y: 16
-        width: 20
-        height: 20
+        width: 18
+        height: 18
         name: "alert"
         color: Theme.danger
     }
-    BodyText {
-        id: title
-        objectName: "title"
-        x: 48
-        y: 14
+    Column {
+        id: content
+        objectName: "content"
+        x: 47
+        y: 15
         width: notice.width - 64
-        text: notice.title_text
-        font.pixelSize: 14
-        font.weight: Font.DemiBold
-        color: Theme.text
-        wrapMode: Text.WordWrap
-    }
-    BodyText {
-        id: message_label
-        objectName: "message"
-        x: 48
-        y: title.y + title.height + 2
-        width: notice.width - 64
-        text: notice.message_text
-        font.pixelSize: 12
-        color: Theme.text_muted
-        wrapMode: Text.WordWrap
-    }
-    Row {
-        id: buttons
-        x: 48
-        y: message_label.y + message_label.height + 12
-        spacing: 8
 
-        NoticeButton {
-            objectName: "retry_button"
-            glyph: "refresh"
-            caption: notice.retry_text
-            onClicked: notice.retry()
+        BodyText {
+            id: title
+            objectName: "title"
+            width: parent.width
+            text: notice.title_text
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            color: Theme.text
+            wrapMode: Text.WordWrap
         }
-        NoticeButton {
-            objectName: "check_button"
-            caption: notice.check_text
-            onClicked: notice.check_service()
+        Item {
+            width: 1
+            height: 2
+        }
+        BodyText {
+            id: message_label
+            objectName: "message"
+            width: parent.width
+            text: notice.message_text
+            font.pixelSize: 12
+            color: Theme.text_muted
+            wrapMode: Text.WordWrap
+        }
+        Item {
+            width: 1
+            height: 10
+        }
+        Row {
+            id: buttons
+            objectName: "buttons"
+            height: 30
+            spacing: 8
+
+            NoticeButton {
+                objectName: "retry_button"
+                width: retry_metrics.text_width + 50
+                icon: "refresh"
+                text: notice.retry_text
+                onClicked: notice.retry()
+            }
+            NoticeButton {
+                objectName: "check_button"
+                width: check_metrics.text_width + 26
+                text: notice.check_text
+                onClicked: notice.check_service()
+            }
         }
     }
 }

@@ -76,6 +76,8 @@ TestCase {
          "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check Windows Sound settings, then retry.",
          "音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查声音设置后重试。",
          "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check the sound settings, then retry."],
+        ["Windows 音频路由未配置", "Windows audio routes not configured", "虚拟声卡未安装", "Virtual devices missing"],
+        ["Windows 音频路由已就绪", "Windows audio routes ready", "虚拟声卡已就绪", "Virtual devices ready"],
     ]
 
     function test_every_row_from_the_singleton() {
@@ -125,9 +127,9 @@ TestCase {
     }
 
     function test_unlisted_texts_stay() {
-        for (const text of ["Windows 音频路由已就绪", "", "检查 Windows 声音设置 ", "Check windows audio settings"])
+        for (const text of ["需配置两条独立的 Windows 虚拟线缆", "", "检查 Windows 声音设置 ", "Check windows audio settings"])
             compare(LinuxWording.text(text, true), text)
-        compare(RuntimeText.localize_text("Windows 音频路由已就绪"), "Windows 音频路由已就绪")
+        compare(RuntimeText.localize_text("需配置两条独立的 Windows 虚拟线缆"), "需配置两条独立的 Windows 虚拟线缆")
     }
 
     function test_reasons_inside_longer_texts() {

@@ -24,14 +24,17 @@ TestCase {
         verify(!win.sign_in_required)
     }
 
+    // The copies follow once the loop turns.
     function test_mirrors_follow_the_window() {
         const win = createTemporaryObject(root_component, this)
         win.ui_english = true
-        verify(RuntimeText.english)
         win.is_windows = true
+        wait(0)
+        verify(RuntimeText.english)
         verify(Platform.is_windows)
         win.ui_english = false
         win.is_windows = false
+        wait(0)
         verify(!RuntimeText.english)
         verify(!Platform.is_windows)
     }

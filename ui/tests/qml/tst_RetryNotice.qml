@@ -97,5 +97,55 @@ Item {
             compare(findChild(notice, "title").color, "#ececec")
             compare(findChild(notice, "message").color, "#a1a1a1")
         }
+
+        TextMetrics {
+            id: label_metrics
+            font.pixelSize: 13
+            font.weight: Font.Medium
+        }
+
+        function label_width(text) {
+            label_metrics.text = text
+            return label_metrics.advanceWidth
+        }
+
+        // Icon and content column at fixed places, 15 px above and below
+        // the content, buttons as wide as their labels plus fixed room.
+        function test_rectangles_data() {
+            return [{ tag: "zh", language: "" }, { tag: "en", language: "en" }]
+        }
+        function test_rectangles(data) {
+            Lang.select_language(data.language)
+            const notice = createTemporaryObject(notice_component, scene, { width: 696 })
+            const icon = findChild(notice, "alert_icon")
+            compare([icon.x, icon.y, icon.width, icon.height], [17, 16, 18, 18])
+            const content = findChild(notice, "content")
+            const title = findChild(notice, "title")
+            const message = findChild(notice, "message")
+            const buttons = findChild(notice, "buttons")
+            compare([content.x, content.y, content.width], [47, 15, 632])
+            compare(title.width, 632)
+            waitForItemPolished(content)
+            compare(title.y, 0)
+            compare(message.y, title.height + 2)
+            compare(buttons.y, message.y + message.height + 10)
+            compare(buttons.height, 30)
+            compare(notice.implicitHeight, 15 + title.height + 2 + message.height + 10 + 30 + 15)
+            const retry = findChild(notice, "retry_button")
+            const check = findChild(notice, "check_button")
+            waitForItemPolished(buttons)
+            const retry_label = data.language === "en" ? "Retry" : "重试"
+            const check_label = data.language === "en" ? "Check service and key" : "检查服务与密钥"
+            verify(Math.abs(retry.width - (label_width(retry_label) + 50)) < 1)
+            verify(Math.abs(check.width - (label_width(check_label) + 26)) < 1)
+            compare(retry.x, 0)
+            compare(check.x, retry.width + 8)
+            compare(retry.height, 30)
+            // A long message wraps and grows the card; the icon stays.
+            const before = notice.implicitHeight
+            notice.message = "word ".repeat(200)
+            verify(notice.implicitHeight > before)
+            compare(icon.y, 16)
+        }
     }
 }

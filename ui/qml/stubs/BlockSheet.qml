@@ -1,8 +1,8 @@
 import QtQuick
 
-// Stand-in for the main view until the real screens arrive: every building
-// block in the states that tell them apart, in the current scheme and
-// language.
+// Every building block of the window on one sheet, in the states that tell
+// them apart, in the current scheme and language; its test draws it in
+// every scheme and language.
 Rectangle {
     id: sheet
 
@@ -170,6 +170,45 @@ Rectangle {
                     maximum: 400
                     visible_size: 160
                     value: -120
+                }
+            }
+        }
+
+        Heading { text: Tr.t("输入与选项行", "Fields and option rows") }
+        Row {
+            spacing: 16
+            Column {
+                spacing: 8
+                TextField {
+                    width: 260
+                    search_icon: true
+                    clearable: true
+                    accessible_label: Tr.t("搜索历史记录", "Search history")
+                    placeholder: Tr.t("搜索标题或字幕内容", "Search titles or captions")
+                    text: Tr.t("会议纪要", "Meeting notes")
+                }
+                TextField {
+                    width: 260
+                    accessible_label: Tr.t("空间 ID", "Workspace ID")
+                    placeholder: Tr.t("空间 ID 或 API URL", "Workspace ID or API URL")
+                    error_text: Tr.t("空间 ID 无效", "Invalid workspace ID")
+                }
+            }
+            Column {
+                OptionRow {
+                    width: 260
+                    title: "Gemini Live"
+                    subtitle: Tr.t("密钥已配置", "Key configured")
+                    selected: true
+                    show_key_icon: true
+                }
+                SelectableList {
+                    width: 260
+                    height: 120
+                    model: [Tr.t("关闭", "Close"), Tr.t("内置麦克风", "Built-in microphone"), Tr.t("USB 耳机", "USB headset")]
+                    first_entry_muted: true
+                    selected_index: 1
+                    current_index: 2
                 }
             }
         }

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "api/main_window_weak.h"
+#include "app/controller/audio_route_state.h"
+#include "app/controller/audio_setup_results.h"
+#include "app/workers/audio_catalog.h"
+#include "audio-routing/microphone_follower.h"
+#include "audio-routing/output_follower.h"
+
+namespace kelvra::app {
+
+// The three meeting pickers' rows and the row each selects.
+struct AudioRouteRows {
+  std::vector<InputChoice> microphone_rows;
+  std::size_t selected_microphone = 0;
+  std::vector<ListenSource> source_rows;
+  std::size_t selected_source = 0;
+  std::vector<DeviceRow> output_rows;
+  std::size_t selected_output = 0;
+};
+
+// The rows of a catalog with the saved choices selected. The meeting bus is
+// offered right after Off when the catalog's cable routes are usable, their
+// listen pair is the saved one and the catalog did not list it already. Pure.
+AudioRouteRows build_audio_route_rows(const AudioCatalog& catalog, const Settings& settings);
+
+// What the catalog timers reach; the workers may be absent, the rest
+// outlives the timers.
+struct CatalogDrainContext {
+  AudioCatalogWorker* catalog = nullptr;
+  AudioSetupRoutes setup;
+  std::shared_ptr<AudioRouteState> routes;
+  audio_routing::MicrophoneFollower* microphone = nullptr;
+  audio_routing::OutputFollower* output = nullptr;
+};
+
+// UI thread only.
+
+// Applies one answer of the catalog worker: a failure keeps the rows and
+// says so; a catalog brings the cable routes, the pickers and the followers
+// up to date, then finishes a start that waited for it.
+void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainContext& context, DeviceCatalog answer);
+
+// 50 ms: applies the newest waiting answer, if any.
+void catalog_drain_tick(const api::MainWindowWeak& weak, const CatalogDrainContext& context);
+
+// 2 s: asks for a new listing while the virtual devices are missing, no
+// driver install runs and the routes follow detection (or were never set).
+void catalog_request_tick(const api::MainWindowWeak& weak, const CatalogDrainContext& context);
+
+}  // namespace kelvra::app

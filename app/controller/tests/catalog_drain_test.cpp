@@ -1,0 +1,260 @@
+#include "app/controller/catalog_drain.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/controller/route_redetection.h"
+#include "app/controller/tests/threadless_followers.h"
+#include "app/store/settings_store.h"
+#include "base/environment.h"
+#include "base/log.h"
+#include "testing/temporary_folder.h"
+#include "testing/window/fake_main_window.h"
+
+namespace kelvra::app {
+namespace {
+
+using audio_routing::DeviceEntry;
+using audio_routing::WindowsAudioRoutes;
+
+const WindowsAudioRoutes hifi_routes{"", "", "hifi-render", "hifi-capture"};
+
+// An output follower without a thread: its preference is what it was told.
+std::shared_ptr<audio_routing::OutputFollower> threadless_output() {
+  auto preference = std::make_shared<audio_routing::OutputFollower::Preference>();
+  preference->text = "default";
+  return std::make_shared<audio_routing::OutputFollower>(
+      std::make_shared<audio_routing::FollowerShared<audio_routing::OutputFollowStatus>>(
+          audio_routing::OutputFollowStatus{}),
+      std::move(preference), std::thread());
+}
+
+// Answers applied to a window, with settings in a fresh data folder, the
+// process routes of the test's own and threadless followers.
+class CatalogDrain : public ::testing::Test {
+ protected:
+  CatalogDrain() {
+    environment.set("APPDATA", folder.path().string());
+    context.routes->microphone_rows = {InputOff{}};
+    context.routes->source_rows = {ListenOff{}, ListenSystem{}};
+    context.routes->selected_source = 1;
+    context.routes->output_rows = {{"default", "系统默认"}};
+  }
+
+  // Off and one microphone, system audio, one output.
+  static AudioCatalog catalog() {
+    AudioCatalog made;
+    made.inputs = {InputOff{}, InputDevice{"mic-1", "Desk Mic"}};
+    made.sources = {ListenOff{}, ListenSystem{}};
+    made.outputs = {DeviceEntry{"hp", "Headphones", "hp", 48000}};
+    made.default_output = std::string("hp");
+    return made;
+  }
+  void apply(Result<AudioCatalog> content, std::uint64_t request = 1) {
+    apply_device_catalog_answer(*window, context, DeviceCatalog{request, std::move(content)});
+  }
+  bool called(const std::string& line) const {
+    const auto& record = window->record();
+    return std::find(record.begin(), record.end(), line) != record.end();
+  }
+
+  kelvra::testing::TemporaryFolder folder;
+  FakeEnvironment environment;
+  SettingsStore store{environment};
+  SharedSettings settings;
+  audio_routing::WindowsRouteRegistry registry;
+  ThreadlessMicrophone microphone;
+  std::shared_ptr<audio_routing::OutputFollower> output = threadless_output();
+  CatalogDrainContext context{nullptr, AudioSetupRoutes{settings, store, registry}, std::make_shared<AudioRouteState>(),
+                              microphone.follower.get(), output.get()};
+  std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
+  log::Capture log;
+};
+
+TEST_F(CatalogDrain, AFailedListingKeepsTheRowsAndSaysWhy) {
+  auto& state = window->state();
+  state.devices_refreshing = true;
+  state.device_detection_pending = true;
+  const AudioRouteState before = *context.routes;
+
+  apply(fail(ErrorKind::Io, "listing failed"), 7);
+
+  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_CATALOG failed request=7 error=listing failed").size(), 1u);
+  EXPECT_EQ(state.audio_setup_message, "listing failed");
+  EXPECT_FALSE(state.devices_refreshing);
+  EXPECT_FALSE(state.device_detection_pending);
+  EXPECT_EQ(state.device_detection_result, "检测失败: listing failed");
+  EXPECT_EQ(state.notice_text, "刷新音频来源失败，保留原选择：listing failed");
+  EXPECT_TRUE(called("cancel_pending_start()"));
+  EXPECT_EQ(context.routes->source_rows, before.source_rows);
+  EXPECT_EQ(context.routes->microphone_rows, before.microphone_rows);
+}
+
+TEST_F(CatalogDrain, TheMeetingBusIsOfferedOnlyForTheSavedListenCable) {
+  struct Case {
+    WindowsAudioRoutes detected;
+    WindowsAudioRoutes saved;
+    bool offered;
+  };
+  const Case cases[] = {
+      {hifi_routes, hifi_routes, true},
+      {hifi_routes, {"", "", "hifi-render", "other-capture"}, false},
+      {hifi_routes, {}, false},
+      {{"", "", "hifi-render", ""}, {"", "", "hifi-render", ""}, false},  // no capture end
+  };
+  for (const Case& c : cases) {
+    AudioCatalog made = catalog();
+    made.cables.routes = c.detected;
+    Settings saved;
+    saved.windows_audio = c.saved;
+    saved.listen_source = "meeting-bus";
+    const AudioRouteRows rows = build_audio_route_rows(made, saved);
+    if (c.offered) {
+      EXPECT_EQ(rows.source_rows,
+                (std::vector<ListenSource>{ListenOff{}, ListenMeetingBus{}, ListenSystem{}}));
+      EXPECT_EQ(rows.selected_source, 1u);
+    } else {
+      // The saved choice stays visible as a row of its own at the end.
+      EXPECT_EQ(rows.source_rows.size(), 3u);
+      EXPECT_EQ(rows.selected_source, 2u);
+    }
+  }
+}
+
+TEST_F(CatalogDrain, ACatalogReplacesTheRowsAndTellsTheFollowers) {
+  struct Case {
+    bool running;
+    bool microphone_ready;
+    std::vector<std::optional<std::string>> told;
+    const char* status;
+  };
+  for (const Case& c : {Case{false, true, {}, "音频设备已刷新"},
+                        Case{true, false, {"uid:mic-1"}, "正在连接所选麦克风"}}) {
+    SCOPED_TRACE(c.running);
+    context.routes->microphone_rows = {InputOff{}};
+    context.routes->selected_microphone = 0;
+    context.routes->selected_output = 0;
+    context.routes->output_rows = {{"default", "系统默认"}};
+    context.routes->playback_ready = true;
+    settings.settings.mic_source = "uid:mic-1";
+    settings.settings.listen_output = "uid:hp";
+    window->state().translation_running = c.running;
+    window->state().status_text = "准备就绪";
+
+    apply(catalog(), 3);
+
+    EXPECT_EQ(context.routes->selected_microphone, 1u);
+    EXPECT_EQ(context.routes->microphone_ready, c.microphone_ready);
+    EXPECT_EQ(microphone.selections(), c.told);
+    EXPECT_EQ(output->preference(), "uid:hp");
+    EXPECT_FALSE(context.routes->playback_ready);
+    EXPECT_EQ(window->state().status_text, c.status);
+    EXPECT_EQ(window->state().input_summary, "输入 Desk Mic");
+    EXPECT_EQ(window->state().output_index, 1);
+    EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_CATALOG applied request=3").size(), c.running ? 2u : 1u);
+  }
+}
+
+TEST_F(CatalogDrain, TheSameChoicesLeaveTheFollowersAlone) {
+  settings.settings.mic_source = "off";
+  context.routes->playback_ready = true;
+  window->state().device_detection_pending = true;
+  apply(catalog());
+  EXPECT_TRUE(context.routes->playback_ready);
+  EXPECT_TRUE(microphone.selections().empty());
+  EXPECT_FALSE(window->state().device_detection_pending);
+  EXPECT_TRUE(window->state().device_detection_result.starts_with("检测完成 · ")) << window->state().device_detection_result;
+}
+
+TEST_F(CatalogDrain, ADeferredStartGoesOnOnlyForTheSameStartAndAudioChoices) {
+  struct Case {
+    const char* name;
+    int page;
+    int service;
+    bool managed;
+    bool choices_changed;
+    const char* status;
+    bool starts;
+  };
+  const Case cases[] = {
+      {"same", 0, 3, true, false, "正在连接", true},
+      {"audio changed", 0, 3, true, true, "声音设置已更改，请重新开始", false},
+      {"another page", 2, 3, true, false, "音频设备已刷新", false},
+      {"another service", 0, 0, true, false, "音频设备已刷新", false},
+      {"another access", 0, 3, false, false, "音频设备已刷新", false},
+  };
+  int starts = 0;
+  window->on_start_meeting_session([&] { ++starts; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.settings.mic_source = "off";
+    auto& state = window->state();
+    state = kelvra::testing::WindowState{};
+    state.signed_in = true;
+    state.start_after_preflight = state.start_after_device_refresh = state.audio_preparing = true;
+    state.pending_start_service_index = 3;
+    state.pending_start_managed_access = true;
+    state.pending_start_audio_key = audio_preferences_signature(settings.settings);
+    state.active_page = c.page;
+    state.service_index = c.service;
+    state.managed_access = c.managed;
+    if (c.choices_changed) settings.settings.listen_output = "uid:elsewhere";
+    const int before = starts;
+
+    apply(catalog());
+
+    EXPECT_FALSE(state.start_after_preflight);
+    EXPECT_FALSE(state.start_after_device_refresh);
+    EXPECT_FALSE(state.audio_preparing);
+    EXPECT_EQ(state.status_text, c.status);
+    EXPECT_EQ(state.translation_running, c.starts);
+    EXPECT_EQ(starts - before, c.starts ? 1 : 0);
+    settings.settings.listen_output = "default";
+  }
+}
+
+TEST_F(CatalogDrain, ListingsAreAskedForOnlyWhileTheVirtualDevicesAreMissing) {
+  auto worker = spawn_audio_catalog([] { return Result<AudioCatalog>(AudioCatalog()); });
+  ASSERT_TRUE(worker.ok());
+  context.catalog = worker->get();
+  const api::MainWindowWeak weak(window);
+  struct Case {
+    bool missing;
+    bool installing;
+    bool automatic;
+    WindowsAudioRoutes saved;
+    bool asks;
+  };
+  const Case cases[] = {
+      {true, false, false, {}, true},         {true, false, true, hifi_routes, true},
+      {true, false, false, hifi_routes, false}, {false, false, true, {}, false},
+      {true, true, true, {}, false},
+  };
+  std::uint64_t issued = 0;
+  for (const Case& c : cases) {
+    window->state().virtual_devices_missing = c.missing;
+    window->state().driver_installing = c.installing;
+    settings.settings.windows_audio_auto = c.automatic;
+    settings.settings.windows_audio = c.saved;
+    catalog_request_tick(weak, context);
+    if (c.asks) ++issued;
+    // Request ids count every request, so the next one tells whether the tick asked.
+    EXPECT_EQ(request_device_catalog(**worker).value(), ++issued) << c.missing << c.installing << c.automatic;
+  }
+}
+
+TEST_F(CatalogDrain, NoWaitingAnswerWritesNothing) {
+  auto worker = spawn_audio_catalog([] { return Result<AudioCatalog>(AudioCatalog()); });
+  ASSERT_TRUE(worker.ok());
+  context.catalog = worker->get();
+  catalog_drain_tick(api::MainWindowWeak(window), context);
+  EXPECT_TRUE(window->record().empty());
+}
+
+}  // namespace
+}  // namespace kelvra::app

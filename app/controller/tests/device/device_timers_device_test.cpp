@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "app/controller/catalog_drain.h"
+#include "app/controller/device_health.h"
+#include "app/controller/meeting_start_handler.h"
+#include "app/controller/tests/device/meeting_device_fixture.h"
+#include "audio-routing/virtual_mic_follower.h"
+#include "testing/pulse/private_pulse_daemon.h"
+#include "testing/pulse/test_cable.h"
+#include "base/environment.h"
+#include "app/store/settings_store.h"
+
+namespace kelvra::app {
+namespace {
+
+using api::MeetingDirection;
+using kelvra::testing::wait_until;
+
+// The device timer over every real worker on the fixture: both cables
+// installed, the virtual microphone and the output followers playing.
+class DeviceTimersOnTheFixture : public MeetingOnTheFixture {
+ protected:
+  void SetUp() override {
+    MeetingOnTheFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(route_registry
+                    .install({"kelvra_speak_cable", "kelvra_speak_cable_output", "kelvra_listen_cable",
+                              "kelvra_listen_cable_output"})
+                    .ok());
+    auto virtual_mic = audio_routing::spawn_virtual_mic_follow(routing, context_.commands.playback_queues[0]);
+    ASSERT_TRUE(virtual_mic.ok()) << virtual_mic.error().user_text;
+    auto output = audio_routing::spawn_output_follow(routing, context_.commands.playback_queues[1], "default", nullptr);
+    ASSERT_TRUE(output.ok()) << output.error().user_text;
+    health.virtual_mic = std::move(virtual_mic).value();
+    health.output = std::move(output).value();
+    health.pending = context_.pending;
+    health.routes = start_.routes;
+    health.source_control = source_control;
+    health.microphone = microphone;
+    health.service = start_.service;
+    health.meeting_pair = context_.meeting_pair;
+    start_.routes->output_rows = {{"default", "系统默认"}};
+    // The timer, not the test, decides the routes from here on.
+    *start_.routes = AudioRouteState{.microphone_rows = start_.routes->microphone_rows,
+                                     .selected_microphone = 1,
+                                     .source_rows = start_.routes->source_rows,
+                                     .selected_source = 1,
+                                     .output_rows = start_.routes->output_rows};
+  }
+  void TearDown() override {
+    health.virtual_mic.reset();
+    health.output.reset();
+    health.source_control.reset();
+    health.microphone.reset();
+    MeetingOnTheFixture::TearDown();
+  }
+
+  // Runs the timer on the test's thread, as the UI thread would, until
+  // `done` holds.
+  template <class Condition>
+  bool tick_until(Condition done) {
+    return wait_until([&] {
+      device_health_tick(weak_, health, seen);
+      return done();
+    });
+  }
+  std::vector<std::pair<SessionCommand, std::uint64_t>> queued() {
+    std::vector<std::pair<SessionCommand, std::uint64_t>> out;
+    while (auto got = made_.receiver.try_receive().value) out.emplace_back(got->command, got->generation);
+    return out;
+  }
+
+  DeviceHealthContext health{context_.commands};
+  DeviceHealthSeen seen;
+};
+
+TEST_F(DeviceTimersOnTheFixture, AStartSendsEachDirectionsStartOnceItsInputsAreReady) {
+  ASSERT_TRUE(tick_until([&] { return start_.routes->speak_route_ready() && start_.routes->listen_route_ready(); }));
+  EXPECT_TRUE(window_->state().audio_routes_ready);
+  EXPECT_FALSE(window_->state().virtual_devices_missing);
+
+  window_->state().translation_running = true;
+  begin_meeting_session(weak_, start_);
+  ASSERT_EQ(queued().size(), 2u);  // both Stops, at generation 1
+  ASSERT_EQ(*context_.pending, (PendingStarts{PendingStart{true, 1}, PendingStart{true, 1}}));
+
+  ASSERT_TRUE(tick_until([&] { return !(*context_.pending)[0].pending && !(*context_.pending)[1].pending; }));
+  EXPECT_TRUE(window_->state().translation_running);
+  EXPECT_EQ(window_->state().notice_text, "");
+  // Each direction's Start at the generation after its Stop, in the order
+  // the inputs became ready.
+  auto sent = queued();
+  std::sort(sent.begin(), sent.end(),
+            [](const auto& a, const auto& b) { return a.first.direction() < b.first.direction(); });
+  const auto pair = context_.meeting_pair->pair;
+  EXPECT_EQ(sent, (std::vector<std::pair<SessionCommand, std::uint64_t>>{
+                      {SessionCommand::start(pair, MeetingDirection::Speak, providers::ProviderKind::DoubaoAst), 2},
+                      {SessionCommand::start(pair, MeetingDirection::Listen, providers::ProviderKind::DoubaoAst), 2},
+                  }));
+  // Both went out only once their inputs reported themselves captured.
+  EXPECT_TRUE(microphone_status().ready);
+  EXPECT_TRUE(source_status().ready);
+}
+
+// A daemon of the test's own whose speak cable goes and comes back.
+TEST(DeviceTimersOnOwnDaemon, TheVirtualMicrophoneIsShownLostThenRecovered) {
+  kelvra::testing::PrivatePulseDaemon daemon({.cables = false});
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScratchSink anchor("Anchor", 48000, 2, daemon.server());
+  ASSERT_TRUE(daemon.pin_defaults(anchor));
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  const kelvra::testing::TestCableOptions speak{.sink_name = "speak", .hardware_id = "VBAudioVACWDM", .speaker = true};
+  auto cable = std::make_optional<kelvra::testing::TestCable>(daemon.server(), speak);
+  ASSERT_TRUE(cable->loaded()) << cable->log();
+
+  audio_routing::AudioControllerRegistry controllers([] { return audio::spawn_audio_controller(); });
+  audio_routing::WindowsRouteRegistry routes;
+  platform::PulseCableDriver cables(platform::PulseClient(daemon.server()));
+  const audio_routing::AudioRouting routing{controllers, routes, cables};
+  ASSERT_TRUE(routes.install({"speak", "speak_output", "", ""}).ok());
+  NewSessionCommands made = new_session_commands(4, audio::new_playback_queue(48000), audio::new_playback_queue(1));
+  auto follower = audio_routing::spawn_virtual_mic_follow(routing, made.commands.playback_queues[0]);
+  ASSERT_TRUE(follower.ok()) << follower.error().user_text;
+
+  auto window = std::make_shared<kelvra::testing::FakeMainWindow>();
+  const api::MainWindowWeak weak(window);
+  DeviceHealthContext health{made.commands};
+  health.pending = std::make_shared<PendingStarts>();
+  health.routes = std::make_shared<AudioRouteState>();
+  health.virtual_mic = std::move(follower).value();
+  DeviceHealthSeen seen;
+  auto tick_until = [&](auto done) {
+    return wait_until([&] {
+      device_health_tick(weak, health, seen);
+      return done();
+    });
+  };
+
+  ASSERT_TRUE(tick_until([&] { return health.routes->virtual_mic_ready; }));
+  EXPECT_FALSE(window->state().virtual_devices_missing);
+
+  cable.reset();
+  ASSERT_TRUE(tick_until([&] { return !health.routes->virtual_mic_ready; }));
+  // The loss, or the failed reopen that followed it.
+  EXPECT_TRUE(window->state().notice_text.starts_with("虚拟麦克风不可用：")) << window->state().notice_text;
+  EXPECT_TRUE(window->state().virtual_devices_missing);
+
+  cable.emplace(daemon.server(), speak);
+  ASSERT_TRUE(cable->loaded()) << cable->log();
+  ASSERT_TRUE(tick_until([&] { return health.routes->virtual_mic_ready; }));
+  EXPECT_EQ(window->state().status_text, "虚拟麦克风已恢复");
+  EXPECT_FALSE(window->state().virtual_devices_missing);
+  health.virtual_mic.reset();
+}
+
+// The catalog timer over the real catalog worker on a daemon of the test's
+// own, which is killed between two listings.
+TEST(CatalogTimerOnOwnDaemon, AListingThroughAGoneServerKeepsTheRows) {
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  kelvra::testing::FakeCaptureProgram capture(KELVRA_FAKE_CAPTURE);
+  capture.prints("[]");
+  audio_routing::AudioControllerRegistry controllers([] { return audio::spawn_audio_controller(); });
+  audio_routing::WindowsRouteRegistry registry;
+  platform::PulseCableDriver cables(platform::PulseClient(daemon.server()));
+  const audio_routing::AudioRouting routing{controllers, registry, cables};
+  auto worker = spawn_audio_catalog([&] { return gather_audio_catalog(routing, {capture.path(), 4242}); });
+  ASSERT_TRUE(worker.ok()) << worker.error().user_text;
+
+  kelvra::testing::TemporaryFolder folder;
+  FakeEnvironment environment;
+  environment.set("APPDATA", folder.path().string());
+  SettingsStore store{environment};
+  SharedSettings settings;
+  settings.settings.listen_source = "meeting-bus";
+  auto window = std::make_shared<kelvra::testing::FakeMainWindow>();
+  const api::MainWindowWeak weak(window);
+  CatalogDrainContext context{worker->get(), AudioSetupRoutes{settings, store, registry},
+                              std::make_shared<AudioRouteState>(), nullptr, nullptr};
+  log::Capture log;
+  auto drain_until = [&](auto done) {
+    return wait_until([&] {
+      catalog_drain_tick(weak, context);
+      return done();
+    });
+  };
+
+  ASSERT_EQ(request_device_catalog(**worker).value(), 1u);
+  ASSERT_TRUE(drain_until([&] { return !log.matching(log::Stream::Err, "KELVRA_CATALOG applied request=1").empty(); }));
+  // The fixture's cables: the routes follow them and the meeting bus is offered and chosen.
+  EXPECT_EQ(registry.current().value().listen_capture_id, "kelvra_listen_cable_output");
+  const std::vector<ListenSource> sources = context.routes->source_rows;
+  EXPECT_EQ(sources[context.routes->selected_source], ListenSource(ListenMeetingBus{}));
+  EXPECT_EQ(window->state().status_text, "音频设备已刷新");
+
+  ASSERT_TRUE(daemon.kill());
+  ASSERT_EQ(request_device_catalog(**worker).value(), 2u);
+  ASSERT_TRUE(drain_until([&] { return !log.matching(log::Stream::Err, "KELVRA_CATALOG failed request=2").empty(); }));
+  EXPECT_TRUE(window->state().notice_text.starts_with("刷新音频来源失败，保留原选择：")) << window->state().notice_text;
+  EXPECT_EQ(context.routes->source_rows, sources);
+}
+
+}  // namespace
+}  // namespace kelvra::app

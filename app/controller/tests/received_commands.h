@@ -1,0 +1,17 @@
+#pragma once
+
+#include <vector>
+
+#include "app/session/session_commands.h"
+
+namespace kelvra::app {
+
+// Everything queued for the session loop so far, oldest first.
+inline std::vector<SessionCommand> received_commands(Receiver<QueuedSessionCommand>& receiver) {
+  std::vector<SessionCommand> commands;
+  for (auto next = receiver.try_receive(); next.status == ReceiveStatus::Received; next = receiver.try_receive())
+    commands.push_back(next.value->command);
+  return commands;
+}
+
+}  // namespace kelvra::app

@@ -1,0 +1,63 @@
+#include "app/controller/window_text_ticks.h"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+#include "app/controller/account_card.h"
+#include "app/controller/coach_queue_text.h"
+
+namespace kelvra::app {
+
+void queue_status_tick(const api::MainWindowWeak& weak, const AudioRouteState& routes,
+                       const SessionCommands& commands) {
+  const std::optional<std::uint64_t> queued = commands.playback_queues[0]->playback_queue_status();
+  auto window = weak.upgrade();
+  if (!window) return;
+  window->set_playback_queue_text(
+      coach_queue_text(routes.virtual_mic_ready, queued.has_value(), queued.value_or(0), window->get_ui_english()));
+}
+
+void sms_countdown_tick(const api::MainWindowWeak& weak) {
+  auto window = weak.upgrade();
+  if (!window) return;
+  if (const int seconds = window->get_sms_resend_seconds(); seconds > 0) window->set_sms_resend_seconds(seconds - 1);
+}
+
+std::string elapsed_text(std::chrono::steady_clock::duration elapsed) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
+  return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60);
+}
+
+void session_clock_tick(const api::MainWindowWeak& weak, SessionClock& clock, const Clock& time) {
+  auto window = weak.upgrade();
+  if (!window) return;
+  std::string text = "00:00";
+  if (window->get_translation_running() && window->get_session_clock_running()) {
+    const auto now = time.steady_now();
+    if (!clock) clock = now;
+    text = elapsed_text(now - *clock);
+  } else {
+    clock.reset();
+  }
+  if (window->get_session_elapsed_text() != text) window->set_session_elapsed_text(text);
+}
+
+void start_button_tick(const api::MainWindowWeak& weak, const ServiceChoiceState& state) {
+  auto window = weak.upgrade();
+  if (!window) return;
+  const std::optional<account::Profile> snapshot =
+      state.account_snapshot ? state.account_snapshot() : std::nullopt;
+  if (snapshot && !window->get_translation_running() && !window->get_venue_running()) {
+    bool personal = false;
+    {
+      std::lock_guard lock(state.settings->mutex);
+      personal = uses_personal_key_mode(state.settings->settings);
+    }
+    const bool previous = state.personal_key_mode->with([personal](bool& flag) { return std::exchange(flag, personal); });
+    if (previous != personal) refresh_account_view(*window, state, state.selected_service->get());
+  }
+  apply_pricing_to_window(*window, snapshot);
+}
+
+}  // namespace kelvra::app

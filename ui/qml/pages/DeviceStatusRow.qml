@@ -1,0 +1,50 @@
+import QtQuick
+
+// Whether the virtual audio devices are in place: a dot and a line of text;
+// a click opens the audio devices page of the settings. Pointer only: it
+// takes no focus and shows no hover.
+Item {
+    id: row
+
+    required property MainRoot win
+
+    readonly property string status_text: win.is_windows
+        ? (win.virtual_devices_missing ? LinuxWording.t("Windows 音频路由未配置", "Windows audio routes not configured")
+                                       : LinuxWording.t("Windows 音频路由已就绪", "Windows audio routes ready"))
+        : (win.virtual_devices_missing ? Tr.t("虚拟声卡未安装", "Virtual devices missing")
+                                       : Tr.t("虚拟声卡已就绪", "Virtual devices ready"))
+
+    Rectangle {
+        objectName: "status_dot"
+        x: 10
+        y: 14.5
+        width: 7
+        height: 7
+        radius: 4
+        color: row.win.virtual_devices_missing ? Theme.warning : Theme.success
+    }
+    Text {
+        objectName: "status_text"
+        x: 25
+        width: row.width - 25
+        height: row.height
+        text: row.status_text
+        textFormat: Text.PlainText
+        font.pixelSize: 12
+        color: Theme.text_muted
+        verticalAlignment: Text.AlignVCenter
+        // A wording wider than the row ends in an ellipsis rather than under
+        // the page area; the node keeps the whole text.
+        elide: Text.ElideRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    MouseArea {
+        objectName: "status_touch_area"
+        anchors.fill: parent
+        onClicked: {
+            row.win.settings_page = 1
+            row.win.settings_open = true
+        }
+    }
+}

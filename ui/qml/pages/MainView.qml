@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The window's main view: the 252 px sidebar (brand, page entries, recent
+// sessions, device status, Settings and the two toggles) and the page area,
+// which shows the page `active_page` selects. Pieces that come and go are
+// Loaders or Repeaters inside the layouts; an absent one takes no cell and
+// no spacing.
+Item {
+    id: view
+
+    required property MainRoot win
+
+    readonly property real view_height: height
+    readonly property real page_width: page_area.width
+
+    RowLayout {
+        objectName: "main_view_row"
+        anchors.fill: parent
+        spacing: 0
+
+        Sidebar {
+            objectName: "sidebar"
+            win: view.win
+            Layout.preferredWidth: 252
+            Layout.minimumWidth: 252
+            Layout.maximumWidth: 252
+            Layout.fillHeight: true
+        }
+
+        Rectangle {
+            id: page_area
+            objectName: "page_area"
+            color: Theme.background
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            // Never narrower than the widest minimum of the present pieces.
+            Layout.minimumWidth: {
+                const session_page = session_pages.count > 0 ? session_pages.itemAt(0) as MeetingTranslationPage : null
+                const header = history_header.item as HistoryHeader
+                const list = history_page.item as HistoryPage
+                return Math.max(session_page ? session_page.minimum_width : 0, header ? header.minimum_width : 0,
+                                list ? list.minimum_width : 0)
+            }
+
+            ColumnLayout {
+                id: page_column
+                objectName: "page_column"
+                anchors.fill: parent
+                spacing: 0
+
+                // Rebuilt with a fresh one-element list on every change of
+                // the page, so each switch between meeting and venue
+                // builds a new session page.
+                Repeater {
+                    id: session_pages
+                    model: view.win.active_page === 0 || view.win.active_page === 2 ? [view.win.active_page] : []
+
+                    MeetingTranslationPage {
+                        required property int modelData
+
+                        objectName: "MeetingTranslationPage"
+                        win: view.win
+                        page: modelData
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.minimumHeight: fixed_height
+                        Layout.preferredHeight: fixed_height
+                    }
+                }
+                Loader {
+                    id: history_header
+                    objectName: "history_header_slot"
+                    active: view.win.active_page === 1
+                    visible: active
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 52
+                    sourceComponent: HistoryHeader {}
+                }
+                Loader {
+                    objectName: "history_divider_slot"
+                    active: view.win.active_page === 1
+                    visible: active
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 1
+                    sourceComponent: Rectangle {
+                        objectName: "MainViewPart"
+                        color: Theme.border
+                    }
+                }
+                Loader {
+                    objectName: "history_empty_slot"
+                    active: view.win.active_page === 1 && view.win.records_list.count === 0
+                            && view.win.records_search_text === ""
+                    visible: active
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    sourceComponent: HistoryEmptyState {
+                        win: view.win
+                    }
+                }
+                Loader {
+                    id: history_page
+                    objectName: "history_page_slot"
+                    active: view.win.active_page === 1 && (view.win.records_list.count > 0
+                            || view.win.records_search_text !== "")
+                    visible: active
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    sourceComponent: HistoryPage {
+                        win: view.win
+                    }
+                }
+            }
+        }
+    }
+}

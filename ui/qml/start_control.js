@@ -1,0 +1,97 @@
+.pragma library
+
+// The start/stop control and the remedies for what blocks a start. Every
+// member is read at the step that needs it: a callback's handler runs at
+// once and may change the window.
+
+function close_popups(win) {
+    win.service_menu_open = false
+    win.node_menu_open = false
+    win.language_picker_open = false
+    win.device_picker_open = false
+    win.voice_picker_open = false
+}
+
+function toggle_translation(win) {
+    if (win.start_after_preflight) {
+        // A press during the preflight wait drops the waiting start.
+        win.cancel_pending_start()
+        win.stop_translation()
+        return
+    }
+    if (win.audio_preparing || win.audio_setup_open)
+        return
+    close_popups(win)
+    if (win.active_page === 2) {
+        if (win.venue_running)
+            win.stop_venue()
+        else if (!win.signed_in)
+            return
+        else if (win.start_allowed)
+            win.start_venue()
+        else
+            win.resolve_start_blocker()
+        return
+    }
+    if (win.translation_running) {
+        win.translation_running = false
+        win.notice_text = ""
+        win.stop_translation()
+        return
+    }
+    if (!win.start_allowed) {
+        win.resolve_start_blocker()
+        return
+    }
+    // Running at once, before any connection; the program takes it back
+    // when the start fails. The status is the program's own Chinese phrase
+    // in either language, as the bindings compare it.
+    win.translation_running = true
+    win.status_text = "正在连接"
+    win.notice_text = ""
+    win.start_translation()
+}
+
+// Opens the sign-in dialog, or the personal key dialog for a signed-in
+// account.
+function resolve_start_blocker(win) {
+    if (!win.signed_in) {
+        open_sign_in(win)
+        return
+    }
+    win.key_dialog_for_venue = win.active_page === 2
+    win.workspace_id_draft = win.qwen_workspace_id_text
+    win.personal_key_editor_open = true
+}
+
+function open_sign_in(win) {
+    win.sign_in_dialog_mode = 0
+    win.sign_in_dialog_open = true
+    win.prepare_sign_in()
+}
+
+function start_configuration_coach(win) {
+    if (!win.signed_in || win.session_active || win.venue_running || win.onboarding_open)
+        return
+    const captions = win.visible_caption_rows
+    if (captions && captions.count > 0)
+        return
+    win.coach_step = 0
+    win.coach_visible = true
+}
+
+function choose_own_api(win) {
+    if (!win.own_api_option_available || win.browser_sign_in_pending || win.translation_running
+            || win.venue_running)
+        return
+    win.settings_page = 0
+    win.resolve_start_blocker()
+    win.settings_open = true
+}
+
+function open_account_or_sign_in(win) {
+    if (win.signed_in)
+        win.open_account_settings()
+    else
+        open_sign_in(win)
+}

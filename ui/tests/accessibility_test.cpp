@@ -1,0 +1,191 @@
+// What assistive software meets on the window, layer by layer and in both
+// languages: every control a screen reader announces has a name, no font
+// metrics text is a node, and pressing a disabled node changes nothing.
+#include <gtest/gtest.h>
+
+#include <QAccessibleActionInterface>
+#include <QJSValue>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/lang.h"
+#include "ui/qt_main_window.h"
+#include "ui/tests/a11y_probe.h"
+
+namespace kelvra::ui {
+namespace {
+
+// A layer of the window and the member writes (name, JSON) that show it.
+// A screen that adds a layer adds its row here. `block_sheet` lays the sheet
+// of every building block over the window, so the blocks' states (disabled
+// ones included) meet the sweep in a real window too.
+struct Layer {
+  std::string name;
+  std::vector<std::pair<QString, QByteArray>> members;
+  int controls = 1;  // the fewest named controls the sweep must meet
+  bool block_sheet = false;
+};
+
+const std::vector<Layer>& layers() {
+  static const std::vector<Layer> all = {
+      {"building blocks", {}, 10, true},
+      {"main view", {}, 6},
+      {"main view with recent sessions, history open",
+       {{"recent_records", R"([{"record_id":"a","title":"Weekly sync"},{"record_id":"b","title":"Untitled session"}])"},
+        {"active_page", "1"},
+        {"selected_record_id", R"("b")"}},
+       9},
+      {"main view, venue page", {{"active_page", "2"}}, 6},
+      {"main view, meeting running", {{"translation_running", "true"}}, 6},
+  };
+  return all;
+}
+
+// Controls that carry no name by design, by objectName: the monitor's on/off
+// switch, the speaker volume slider and the two key and link inputs (whose
+// site gives the empty label).
+const std::set<QString> unnamed_by_design = {"monitor_switch", "speaker_volume_slider", "api_key_input",
+                                             "account_link_input"};
+
+bool is_named_control(QAccessible::Role role) {
+  return role == QAccessible::Button || role == QAccessible::ComboBox || role == QAccessible::RadioButton ||
+         role == QAccessible::EditableText || role == QAccessible::Slider;
+}
+
+// The root's members as text, to tell whether anything changed.
+std::map<QByteArray, QByteArray> member_snapshot(const QObject& root) {
+  std::map<QByteArray, QByteArray> values;
+  const QMetaObject* type = root.metaObject();
+  for (int i = QObject::staticMetaObject.propertyCount(); i < type->propertyCount(); ++i) {
+    const QMetaProperty property = type->property(i);
+    QVariant value = property.read(&root);
+    if (value.canConvert<QJSValue>()) value = value.value<QJSValue>().toVariant();
+    QByteArray text;
+    if (auto* object = value.value<QObject*>()) {
+      text = QByteArray::number(quintptr(object), 16);
+    } else {
+      text = QJsonDocument(QJsonArray{QJsonValue::fromVariant(value)}).toJson(QJsonDocument::Compact);
+    }
+    values[property.name()] = text;
+  }
+  return values;
+}
+
+class Accessibility : public ::testing::Test {
+ protected:
+  void TearDown() override { ASSERT_TRUE(Lang::instance().select("").ok()); }
+
+  // Runs `check` on a fresh shown window per layer and language.
+  void for_each_layer(const std::function<void(QtMainWindow&, const Layer&)>& check) {
+    for (const QString& language : {QString(), QStringLiteral("en")}) {
+      for (const Layer& layer : layers()) {
+        SCOPED_TRACE(layer.name + (language.isEmpty() ? " (zh)" : " (en)"));
+        ASSERT_TRUE(Lang::instance().select(language).ok());
+        auto created = QtMainWindow::create(language.isEmpty() ? QStringList() : QStringList{language});
+        ASSERT_TRUE(created.ok()) << created.error().detail;
+        QtMainWindow& window = *created.value();
+        for (const auto& [member, json] : layer.members) {
+          auto written = window.write_member_json(member, json);
+          ASSERT_TRUE(written.ok()) << member.toStdString() << ": " << written.error().detail;
+        }
+        std::unique_ptr<QObject> sheet;
+        if (layer.block_sheet) {
+          QQmlComponent component(&window.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Kelvra/Ui/BlockSheet.qml")));
+          sheet.reset(component.createWithInitialProperties({{"win", QVariant::fromValue(&window.root())}}));
+          ASSERT_NE(sheet, nullptr) << component.errorString().toStdString();
+          auto* item = qobject_cast<QQuickItem*>(sheet.get());
+          item->setParentItem(window.quick_window().contentItem());
+          item->setSize(window.quick_window().contentItem()->size());
+        }
+        window.quick_window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.quick_window()));
+        check(window, layer);
+      }
+    }
+  }
+
+  A11yProbe probe;
+};
+
+TEST_F(Accessibility, EveryAnnouncedControlHasAName) {
+  for_each_layer([&](QtMainWindow& window, const Layer& layer) {
+    int controls = 0;
+    for (const A11yProbe::Node& node : probe.node_list(&window.quick_window())) {
+      if (!is_named_control(node.role) || node.state.invisible) continue;
+      ++controls;
+      if (node.object != nullptr && unnamed_by_design.count(node.object->objectName()) > 0) continue;
+      EXPECT_FALSE(node.name.trimmed().isEmpty()) << A11yProbe::describe(node).toStdString();
+    }
+    EXPECT_GE(controls, layer.controls) << "the sweep should meet the layer's controls";
+  });
+}
+
+TEST_F(Accessibility, NoFontMetricsTextIsANode) {
+  for_each_layer([&](QtMainWindow& window, const Layer&) {
+    int texts = 0;
+    for (const A11yProbe::Node& node : probe.node_list(&window.quick_window())) {
+      if (node.role == QAccessible::StaticText) ++texts;
+      EXPECT_FALSE(node.name == QStringLiteral("Mg")) << A11yProbe::describe(node).toStdString();
+    }
+    EXPECT_GT(texts, 0);
+  });
+}
+
+TEST_F(Accessibility, PressingADisabledNodeChangesNothing) {
+  int pressed = 0;
+  for_each_layer([&](QtMainWindow& window, const Layer&) {
+    for (const A11yProbe::Node& node : probe.node_list(&window.quick_window())) {
+      // Qt 6.4 reports no disabled state for QML items: the item's own
+      // flag tells.
+      const bool disabled = node.object != nullptr && !node.object->property("enabled").toBool();
+      if (!disabled || !node.actions.contains(QAccessibleActionInterface::pressAction())) continue;
+      SCOPED_TRACE(A11yProbe::describe(node).toStdString());
+      const bool has_clicked = node.object->metaObject()->indexOfSignal("clicked()") >= 0;
+      std::optional<QSignalSpy> clicks;
+      if (has_clicked) clicks.emplace(node.object, SIGNAL(clicked()));
+      const auto before = member_snapshot(window.root());
+      ASSERT_TRUE(probe.press(node.object));
+      ++pressed;
+      if (clicks) {
+        EXPECT_EQ(clicks->count(), 0);
+      }
+      EXPECT_EQ(member_snapshot(window.root()), before);
+    }
+  });
+  EXPECT_GT(pressed, 0) << "the sweep should meet a disabled control";
+}
+
+// The program's own window keeps a key out of the node of a password field.
+TEST_F(Accessibility, PasswordFieldInTheWindowHandsOutNoText) {
+  auto created = QtMainWindow::create({});
+  ASSERT_TRUE(created.ok()) << created.error().detail;
+  QtMainWindow& window = *created.value();
+  QQmlComponent component(&window.engine());
+  component.setData("import Kelvra.Ui\nTextField { password: true; accessible_label: \"API key\"; text: \"sk-secret\" }",
+                    QUrl());
+  std::unique_ptr<QObject> field(component.create());
+  ASSERT_NE(field, nullptr) << component.errorString().toStdString();
+  qobject_cast<QQuickItem*>(field.get())->setParentItem(window.quick_window().contentItem());
+  auto* input = field->property("input").value<QObject*>();
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(probe.role(input), QAccessible::EditableText);
+  EXPECT_EQ(probe.name(input), QStringLiteral("API key"));
+  EXPECT_EQ(probe.value(input), QString());
+  EXPECT_TRUE(probe.text_content(input).isEmpty());
+}
+
+}  // namespace
+}  // namespace kelvra::ui

@@ -1,0 +1,113 @@
+import QtQuick
+import QtTest
+import Kelvra.Ui
+import Kelvra.Test
+
+// The probe against the building blocks whose answers are known.
+Item {
+    id: scene
+    width: 400
+    height: 300
+
+    TestCase {
+        name: "A11yProbe"
+        when: windowShown
+
+        Component {
+            id: button_component
+            AppButton {
+                width: 120
+                text: "Start"
+            }
+        }
+        Component {
+            id: select_component
+            LanguageSelect {
+                label: "I speak"
+                value: "Chinese"
+                width: preferred_width
+            }
+        }
+        Component {
+            id: spy_component
+            SignalSpy {
+                signalName: "clicked"
+            }
+        }
+        Component {
+            id: group_component
+            Column {
+                property alias button: button
+                property alias body: body
+                AppButton {
+                    id: button
+                    width: 120
+                    text: "Save"
+                }
+                BodyText {
+                    id: body
+                    text: "Saved 3 files"
+                }
+                Item {
+                    // A plain holder is no node; its text is still found.
+                    width: 10
+                    height: 10
+                    Text {
+                        text: "inner"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    // Qt 6.4 makes no node of a Text without a role.
+                    Text { text: "plain" }
+                }
+            }
+        }
+
+        function test_button_answers_and_press() {
+            const button = createTemporaryObject(button_component, scene)
+            const spy = createTemporaryObject(spy_component, scene, { target: button })
+            compare(A11yProbe.role(button), Accessible.Button)
+            compare(A11yProbe.role_name(button), "Button")
+            compare(A11yProbe.name(button), "Start")
+            compare(A11yProbe.states(button).disabled, false)
+            compare(A11yProbe.actions(button).filter(name => name === "Press").length, 1)
+            verify(A11yProbe.press(button))
+            compare(spy.count, 1)
+        }
+
+        function test_disabled_button_offers_press_and_does_nothing() {
+            const button = createTemporaryObject(button_component, scene, { disabled: true })
+            const spy = createTemporaryObject(spy_component, scene, { target: button })
+            // Qt 6.4 has no disabled state for QML items; the press guard
+            // is what keeps it inert.
+            verify(!button.enabled)
+            verify(A11yProbe.press(button))
+            compare(spy.count, 0)
+        }
+
+        function test_language_select_name_keeps_its_space() {
+            const select = createTemporaryObject(select_component, scene)
+            compare(A11yProbe.role(select), Accessible.Button)
+            compare(A11yProbe.name(select), "I speak Chinese")
+            select.value = ""
+            compare(A11yProbe.name(select), "I speak ")
+        }
+
+        function test_text_items_and_nodes_under_an_item() {
+            const group = createTemporaryObject(group_component, scene)
+            compare(A11yProbe.role(group.body), Accessible.StaticText)
+            compare(A11yProbe.name(group.body), "Saved 3 files")
+            // The column is no node; the button's own label and the body's
+            // metrics text are left out.
+            compare(A11yProbe.role(group), 0)
+            compare(Object.keys(A11yProbe.states(group)).length, 0)
+            verify(!A11yProbe.press(group))
+            const found = A11yProbe.nodes(group).map(node => node.role_name + " " + node.name)
+            compare(found, ["Button Save", "StaticText Saved 3 files", "StaticText inner"])
+            compare(A11yProbe.nodes(group)[0].item, group.button)
+            group.body.text = ""
+            compare(A11yProbe.nodes(group).length, 2)
+            compare(A11yProbe.role(group.body), 0)
+        }
+    }
+}
