@@ -28,9 +28,9 @@ struct OutputEnd {
 
 bool stop_requested(const WatchReceiver<bool>& stop) { return stop.current() || stop.sender_gone(); }
 
-bool outputs_agree(const std::vector<VenueOutputSpec>& outputs) {
+bool outputs_agree(const std::vector<VenueOutputSetup>& outputs) {
   const providers::SessionParams& first = outputs.front().params;
-  for (const VenueOutputSpec& output : outputs) {
+  for (const VenueOutputSetup& output : outputs) {
     if (output.params.provider_kind != first.provider_kind) return false;
     if (output.params.source_language != first.source_language) return false;
     if (trim_unicode_white_space(output.params.target_language).empty()) return false;
@@ -70,7 +70,7 @@ class VenueEngine {
               boost::asio::any_io_executor executor)
       : chunks_(std::move(chunks)), stop_(std::move(stop)), context_(context), wake_(executor) {}
 
-  awaitable<VenueEngineOutcome> run(std::vector<VenueOutputSpec> outputs) {
+  awaitable<VenueEngineOutcome> run(std::vector<VenueOutputSetup> outputs) {
     auto executor = co_await boost::asio::this_coro::executor;
     for (std::size_t index = 0; index < outputs.size(); ++index) {
       auto channel = make_channel<VenueChunk>(venue_output_chunk_capacity);
@@ -211,7 +211,7 @@ class VenueEngine {
 
 }  // namespace
 
-awaitable<VenueEngineOutcome> start_venue_engine(std::vector<VenueOutputSpec> outputs, Receiver<VenueChunk> chunks,
+awaitable<VenueEngineOutcome> start_venue_engine(std::vector<VenueOutputSetup> outputs, Receiver<VenueChunk> chunks,
                                                  WatchReceiver<bool> stop, DriveContext context) {
   if (outputs.empty()) co_return fail(ProviderError::protocol("venue requires an output"));
   if (!outputs_agree(outputs)) {

@@ -29,7 +29,7 @@ struct VenueDelivery {
 };
 
 // One output of a venue run, handed to its pipeline.
-struct VenueOutputSpec {
+struct VenueOutputSetup {
   providers::SessionParams params;  // the target must not be blank
   std::unique_ptr<providers::TranslationProvider> provider;
   VenueDelivery delivery;
@@ -44,7 +44,7 @@ using VenueEngineOutcome = Result<bool, providers::ProviderError>;
 // every pipeline, a pipeline's failure or an output that stays backed up.
 // Waits for its pipelines before it returns; abandoned, it aborts them.
 // Runs on the calling coroutine's single-threaded runtime.
-boost::asio::awaitable<VenueEngineOutcome> start_venue_engine(std::vector<VenueOutputSpec> outputs,
+boost::asio::awaitable<VenueEngineOutcome> start_venue_engine(std::vector<VenueOutputSetup> outputs,
                                                               Receiver<VenueChunk> chunks, WatchReceiver<bool> stop,
                                                               DriveContext context = {});
 

@@ -213,7 +213,7 @@ class VenueSession {
     auto all_ready = make_watch(false);
     auto ready_sender = std::make_shared<WatchSender<bool>>(std::move(all_ready.sender));
     auto reports = std::make_shared<VenueStateReports>(shares_, generation_);
-    std::vector<engine::VenueOutputSpec> specs;
+    std::vector<engine::VenueOutputSetup> setups;
     for (std::size_t index = 0; index < count; ++index) {
       VenueOutputRequest& output = outputs[index];
       auto delivery = make_channel<audio::PlaybackWorkerMessage>(audio::playback_forwarder_capacity);
@@ -229,7 +229,7 @@ class VenueSession {
       auto gated = std::make_unique<engine::GatedVenueProvider>(
           std::move(output.provider), engine::VenueGateLinks{gate, ready_sender, capture_started_at_, reports},
           index);
-      specs.push_back(engine::VenueOutputSpec{output.session, std::move(gated),
+      setups.push_back(engine::VenueOutputSetup{output.session, std::move(gated),
                                               engine::VenueDelivery{std::move(speech), std::move(captions.sender)}});
     }
     ready_sender.reset();
@@ -244,7 +244,7 @@ class VenueSession {
                                                          shares_.generation_counter, generation_),
                            preparation_.sender)));
     engine_task_.emplace(spawn_task(
-        executor_, deliver(engine::start_venue_engine(std::move(specs), std::move(engine_chunks.receiver),
+        executor_, deliver(engine::start_venue_engine(std::move(setups), std::move(engine_chunks.receiver),
                                                       engine_stop_.receiver, context_.drive),
                            engine_end_.sender)));
   }

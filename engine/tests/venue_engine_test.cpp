@@ -19,19 +19,19 @@ using providers::ProviderError;
 struct VenueEngineFixture {
   VenueEngineFixture() { timings.venue_output_backlog = 20ms; }
 
-  std::vector<VenueOutputSpec> outputs(std::size_t count, std::vector<std::string> targets = {}) {
-    std::vector<VenueOutputSpec> specs;
+  std::vector<VenueOutputSetup> outputs(std::size_t count, std::vector<std::string> targets = {}) {
+    std::vector<VenueOutputSetup> setups;
     for (std::size_t index = 0; index < count; ++index) {
       const std::string target = index < targets.size() ? targets[index] : "en";
-      specs.push_back(VenueOutputSpec{providers::SessionParams{target, std::string("zh"), false, kind},
+      setups.push_back(VenueOutputSetup{providers::SessionParams{target, std::string("zh"), false, kind},
                                       fakes[index].provider(), VenueDelivery{}});
     }
-    return specs;
+    return setups;
   }
 
-  TaskHandle<std::optional<VenueEngineOutcome>> start(std::vector<VenueOutputSpec> specs) {
+  TaskHandle<std::optional<VenueEngineOutcome>> start(std::vector<VenueOutputSetup> setups) {
     return runtime.spawn(DriveFixture::optional_result(
-        start_venue_engine(std::move(specs), std::move(chunks.receiver), stop.receiver, DriveContext{clock, timings})));
+        start_venue_engine(std::move(setups), std::move(chunks.receiver), stop.receiver, DriveContext{clock, timings})));
   }
 
   VenueEngineOutcome result_of(TaskHandle<std::optional<VenueEngineOutcome>>& task) {
@@ -62,23 +62,23 @@ TEST(VenueEngine, RefusesOutputListsItCannotServe) {
   const std::string shared = "venue outputs must share one input language and model, with a target for each output";
   struct Case {
     const char* what;
-    std::function<void(std::vector<VenueOutputSpec>&)> change;
+    std::function<void(std::vector<VenueOutputSetup>&)> change;
     std::size_t outputs;
     std::string text;
   };
   const std::vector<Case> cases{
       {"no outputs", [](auto&) {}, 0, "venue requires an output"},
-      {"a blank target", [](auto& specs) { specs[0].params.target_language = " \t"; }, 1, shared},
-      {"one without a source", [](auto& specs) { specs[1].params.source_language.reset(); }, 2, shared},
-      {"another model", [](auto& specs) { specs[1].params.provider_kind = ProviderKind::QwenLiveTranslate; }, 2,
+      {"a blank target", [](auto& setups) { setups[0].params.target_language = " \t"; }, 1, shared},
+      {"one without a source", [](auto& setups) { setups[1].params.source_language.reset(); }, 2, shared},
+      {"another model", [](auto& setups) { setups[1].params.provider_kind = ProviderKind::QwenLiveTranslate; }, 2,
        shared},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     VenueEngineFixture fixture;
-    auto specs = fixture.outputs(test.outputs);
-    test.change(specs);
-    auto task = fixture.start(std::move(specs));
+    auto setups = fixture.outputs(test.outputs);
+    test.change(setups);
+    auto task = fixture.start(std::move(setups));
     auto outcome = fixture.result_of(task);
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error(), ProviderError::protocol(test.text));
