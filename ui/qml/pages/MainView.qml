@@ -52,20 +52,31 @@ Item {
                 // Rebuilt with a fresh one-element list on every change of
                 // the page, so each switch between meeting and venue
                 // builds a new session page.
-                Repeater {
-                    id: session_pages
-                    model: view.win.active_page === 0 || view.win.active_page === 2 ? [view.win.active_page] : []
+                // The layout keeps one cell for the session page; the
+                // pages come and go inside it, as Qt 6.4's layouts can read
+                // a destroyed delegate while they rearrange.
+                Item {
+                    objectName: "session_page_slot"
+                    readonly property real page_height: session_pages.count > 0
+                        ? (session_pages.itemAt(0) as MeetingTranslationPage).fixed_height : 0
+                    visible: session_pages.count > 0
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: page_height
+                    Layout.preferredHeight: page_height
 
-                    MeetingTranslationPage {
-                        required property int modelData
+                    Repeater {
+                        id: session_pages
+                        model: view.win.active_page === 0 || view.win.active_page === 2 ? [view.win.active_page] : []
 
-                        objectName: "MeetingTranslationPage"
-                        win: view.win
-                        page: modelData
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        Layout.minimumHeight: fixed_height
-                        Layout.preferredHeight: fixed_height
+                        MeetingTranslationPage {
+                            required property int modelData
+
+                            objectName: "MeetingTranslationPage"
+                            win: view.win
+                            page: modelData
+                            anchors.fill: parent
+                        }
                     }
                 }
                 Loader {

@@ -85,21 +85,31 @@ Rectangle {
             }
         }
 
-        Repeater {
-            model: sidebar.win.recent_records
+        // Rows that come and go sit in a column of their own: Qt 6.4's
+        // layouts can read a destroyed delegate while they rearrange.
+        Column {
+            objectName: "recent_rows"
+            visible: recent_rows.count > 0
+            spacing: 2
+            Layout.fillWidth: true
 
-            NavItem {
-                required property string record_id
-                required property string title
+            Repeater {
+                id: recent_rows
+                model: sidebar.win.recent_records
 
-                objectName: "MainViewRow"
-                text: title
-                selected: sidebar.win.active_page === 1 && sidebar.win.selected_record_id === record_id
-                Layout.fillWidth: true
-                Layout.preferredHeight: 34
-                onClicked: {
-                    sidebar.win.active_page = 1
-                    sidebar.win.open_record(record_id)
+                NavItem {
+                    required property string record_id
+                    required property string title
+
+                    objectName: "MainViewRow"
+                    text: title
+                    selected: sidebar.win.active_page === 1 && sidebar.win.selected_record_id === record_id
+                    width: parent ? parent.width : 0
+                    height: 34
+                    onClicked: {
+                        sidebar.win.active_page = 1
+                        sidebar.win.open_record(record_id)
+                    }
                 }
             }
         }

@@ -68,7 +68,7 @@ Item {
         // The recent rows, top to bottom.
         function recent_rows() {
             settle()
-            const column = item("sidebar_column")
+            const column = item("recent_rows")
             const rows = []
             for (let i = 0; i < column.children.length; ++i)
                 if (column.children[i].objectName === "MainViewRow")
