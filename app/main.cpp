@@ -1,46 +1,42 @@
-#include <chrono>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/controller/run_kelvra.h"
 #include "app/list_audio_devices.h"
-#include "app/store/settings_store.h"
 #include "app/window_startup.h"
-#include "app/workers/ui_worker.h"
+#include "audio-routing/audio_controller_registry.h"
+#include "audio-routing/route_registry.h"
 #include "base/environment.h"
-#include "base/log.h"
+#include "platform/linux/pulse_cable_driver.h"
+#include "platform/linux/user_key_secret_store.h"
+#include "platform/linux/xdg_url_opener.h"
 #include "ui/quit_signals.h"
-#include "ui/ui_application.h"
-
-namespace {
-
-constexpr std::chrono::seconds worker_exit_wait{5};
-
-}  // namespace
 
 int main(int argc, char** argv) {
-  kelvra::ui::install_quit_signal_handlers();
-  const std::vector<std::string> arguments(argv, argv + argc);
-  if (kelvra::app::has_list_audio_devices_flag(arguments)) return kelvra::app::run_list_audio_devices();
-
-  const kelvra::Environment& environment = kelvra::Environment::system();
-  auto application = kelvra::ui::UiApplication::start(argc, argv, environment);
-  if (!application) {
-    kelvra::log::failure("kelvra: {}", application.error().user_text);
-    return 1;
-  }
-  kelvra::app::SettingsStore settings_store(environment);
-  const kelvra::app::Settings settings = settings_store.load_settings();
-  auto window = kelvra::app::open_main_window(settings);
-  const kelvra::Status ran = window->run();
-  // Worker threads are detached and may still use what the program set up
-  // (the environment, the window's state); a worker stuck in a request is
-  // not waited for longer than this.
-  if (!kelvra::app::wait_for_worker_jobs(worker_exit_wait)) {
-    kelvra::log::failure("kelvra: a background task was still running at exit");
-  }
-  if (!ran) {
-    kelvra::log::failure("kelvra: window: {} {}", ran.error().user_text, ran.error().detail);
-    return 1;
-  }
-  return 0;
+  using namespace kelvra;
+  ui::install_quit_signal_handlers();
+  std::vector<std::string> arguments(argv, argv + argc);
+  const Environment& environment = Environment::system();
+  const platform::UserKeySecretStore secrets(environment);
+  platform::PulseCableDriver cables;
+  app::StartupParts parts{
+      .toolkit = app::ui_window_toolkit(argc, argv, environment),
+      .environment = environment,
+      .secrets = secrets,
+      .routing = {audio_routing::process_audio_controllers(), audio_routing::process_windows_routes(), cables},
+      .url_opener = std::make_shared<platform::XdgUrlOpener>(),
+      .own_pid = static_cast<std::int32_t>(getpid()),
+      .list_audio_devices = [] { return app::run_list_audio_devices(); },
+  };
+  const int exit_code = app::run_kelvra(std::move(arguments), parts);
+  // Detached threads (the session loop, a start-up account refresh) may
+  // still run and use what lives here and in static storage: the process
+  // ends without unwinding under them.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(exit_code);
 }

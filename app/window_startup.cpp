@@ -6,8 +6,43 @@
 #include "base/check.h"
 #include "base/log.h"
 #include "platform/system_ui_font.h"
+#include "ui/ui_application.h"
 
 namespace kelvra::app {
+namespace {
+
+// The real window with the application object it needs; the window goes
+// first.
+class ToolkitWindow final : public ProgramWindow {
+ public:
+  ToolkitWindow(std::unique_ptr<ui::UiApplication> application, std::unique_ptr<ui::UiWindow> window)
+      : application_(std::move(application)), window_(std::move(window)) {}
+
+  std::shared_ptr<api::MainWindow> window() const override { return window_->window(); }
+  std::shared_ptr<api::UiDispatcher> dispatcher() const override { return window_->dispatcher(); }
+  api::UiTimers& timers() override { return window_->timers(); }
+  Status run() override { return window_->run(); }
+
+ private:
+  std::unique_ptr<ui::UiApplication> application_;
+  std::unique_ptr<ui::UiWindow> window_;
+};
+
+}  // namespace
+
+WindowToolkit ui_window_toolkit(int& argc, char** argv, const Environment& environment) {
+  return WindowToolkit{
+      .create_window = [&argc, argv, &environment]() -> Result<std::unique_ptr<ProgramWindow>> {
+        auto application = ui::UiApplication::start(argc, argv, environment);
+        if (!application) return fail(std::move(application.error()));
+        auto window = ui::create_main_window();
+        if (!window) return fail(std::move(window.error()));
+        return std::unique_ptr<ProgramWindow>(
+            std::make_unique<ToolkitWindow>(std::move(application.value()), std::move(window.value())));
+      },
+      .select_translation_language = ui::select_translation_language,
+  };
+}
 
 std::unique_ptr<ui::UiWindow> open_main_window(const Settings& settings) {
   auto created = ui::create_main_window();

@@ -37,6 +37,7 @@ struct Timings {
 
   // Long-lived workers
   ms source_control_wait = ms(50);      // the listen-source control's wait for a selection
+  ms source_control_ready = ms(5'000);  // start-up's wait for the control's first pass
   ms venue_catalog_refresh = ms(2'000);  // the venue catalog is rebuilt at least this often
 
   // Capture program

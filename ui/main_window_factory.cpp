@@ -2,6 +2,7 @@
 
 #include "ui/lang.h"
 #include "ui/qt_main_window.h"
+#include "ui/qt_ui_timers.h"
 
 namespace kelvra::ui {
 namespace {
@@ -12,6 +13,7 @@ class QtUiWindow final : public UiWindow {
 
   std::shared_ptr<api::MainWindow> window() const override { return window_; }
   std::shared_ptr<api::UiDispatcher> dispatcher() const override { return window_->dispatcher(); }
+  api::UiTimers& timers() override { return timers_; }
   Status run() override { return window_->run(); }
   Result<std::string> set_member(const std::string& name, const std::string& json) override {
     auto written = window_->write_member_json(QString::fromStdString(name), QByteArray::fromStdString(json));
@@ -24,6 +26,7 @@ class QtUiWindow final : public UiWindow {
 
  private:
   std::shared_ptr<QtMainWindow> window_;
+  QtUiTimers timers_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "api/main_window.h"
 #include "api/ui_dispatcher.h"
+#include "api/ui_timers.h"
 #include "base/result.h"
 
 // The program's way to the real window without seeing the UI toolkit.
@@ -22,6 +23,8 @@ class UiWindow {
   // Posts to the window's UI thread; any thread may keep and use it, also
   // after the window is gone (closures are then dropped).
   virtual std::shared_ptr<api::UiDispatcher> dispatcher() const = 0;
+  // Timers on the window's UI thread; they tick while the event loop runs.
+  virtual api::UiTimers& timers() = 0;
   // Shows the window, runs the UI event loop until it quits (the window
   // closes or SIGINT or SIGTERM arrives), hides the window.
   virtual Status run() = 0;

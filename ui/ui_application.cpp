@@ -1,6 +1,6 @@
 #include "ui/ui_application.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -20,7 +20,8 @@ class QtUiApplication final : public UiApplication {
   }
 
  private:
-  QGuiApplication application_;
+  // A widget application: the file dialog is a widget.
+  QApplication application_;
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace kelvra::ui {
 
-// The UI toolkit's application object (Qt's QGuiApplication) for the
+// The UI toolkit's application object (Qt's QApplication) for the
 // program's UI thread, the thread that creates it. Windows are created and
 // run while it lives; it also turns SIGINT and SIGTERM into the end of the
 // event loop (install_quit_signal_handlers must have run).

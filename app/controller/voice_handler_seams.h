@@ -38,8 +38,8 @@ struct VoiceHandlerSeams {
 
   // Records a Doubao status report in a creation receipt whose target is
   // that slot (its outcome becomes the report); an error's user_text is the
-  // check's fixed text ("receipt provider mismatch", ...). Filled by the
-  // voice creation code.
+  // check's fixed text ("receipt provider mismatch", ...). The voice
+  // creation code's apply_doubao_status_to_receipt (app/voices/creation_receipts.h).
   std::function<Status(CreationReceipt& receipt, const api::DoubaoVoiceStatus& report)> validate_creation_receipt;
 };
 

@@ -348,8 +348,10 @@ void MeetingSession::on_caption(SessionCaption caption) {
   }
   const std::uint8_t side = direction == MeetingDirection::Speak ? 0 : 1;
   const auto event = caption_event(caption.message);
-  in_.meeting_languages->with(
-      [&](const engine::MeetingLanguages& languages) { meeting_chat_row(transcript_, side, languages, event); });
+  {
+    std::lock_guard lock(in_.meeting_languages->mutex);
+    meeting_chat_row(transcript_, side, in_.meeting_languages->pair, event);
+  }
 
   if (in_.history) {
     const auto rows = chat_rows_model(transcript_);
@@ -429,8 +431,10 @@ void MeetingSession::start_direction(QueuedSessionCommand command) {
 
   const bool personal = in_.personal_access->get();
   const providers::EnvProviderKeys keys = in_.personal_keys->get();
-  auto options = in_.settings->with(
-      [&](const Settings& settings) { return validate_voice_selection(kind, settings, keys); });
+  auto options = [&] {
+    std::lock_guard lock(in_.settings->mutex);
+    return validate_voice_selection(kind, in_.settings->settings, keys);
+  }();
   if (!options) return fail(redact_secrets(options.error().user_text));
   if (!personal) {
     const auto token = in_.access->cached_access_token();
@@ -446,7 +450,10 @@ void MeetingSession::start_direction(QueuedSessionCommand command) {
               providers::provider_kind_name(kind));
   auto provider = [&]() -> Result<std::unique_ptr<providers::TranslationProvider>> {
     if (personal) return in_.provider_factory(kind, keys, *options);
-    const NodePreference node = in_.settings->with([](const Settings& settings) { return settings.translation_node; });
+    const NodePreference node = [&] {
+      std::lock_guard lock(in_.settings->mutex);
+      return in_.settings->settings.translation_node;
+    }();
     return in_.access->managed_translation_config(kind, keys, *options, node);
   }();
   if (!provider) return fail(redact_secrets(provider.error().user_text));

@@ -17,6 +17,7 @@
 #include "app/session/session_reports.h"
 #include "app/history/session_archive.h"
 #include "app/store/settings.h"
+#include "app/workers/shared_settings.h"
 #include "audio/capture_chunk.h"
 #include "audio/playback_queue.h"
 #include "audio/speak_monitor.h"
@@ -54,10 +55,11 @@ struct MeetingSessionInputs {
   Receiver<QueuedSessionCommand> commands;
   std::shared_ptr<SessionReports> reports;
   std::shared_ptr<engine::CaptureSender> listen_capture;
-  std::shared_ptr<Guarded<engine::MeetingLanguages>> meeting_languages;
+  // The records the window's handlers change, shared with them.
+  std::shared_ptr<SharedMeetingPair> meeting_languages;
   std::shared_ptr<Guarded<bool>> personal_access;  // true: the user's own keys
   std::shared_ptr<Guarded<providers::EnvProviderKeys>> personal_keys;
-  std::shared_ptr<Guarded<Settings>> settings;
+  std::shared_ptr<SharedSettings> settings;
   std::shared_ptr<SharedSessionHistory> history;  // may be null
   ProviderFactory provider_factory = default_provider_factory();
   std::shared_ptr<const Timings> timings = std::make_shared<Timings>();
@@ -75,7 +77,7 @@ struct MeetingSessionInputs {
 // tasks) are listed in `live`; whoever runs the io_context ends them before
 // it goes (session_thread_main does).
 boost::asio::awaitable<void> run_meeting_session(MeetingSessionInputs inputs,
-                                                 std::shared_ptr<detail::LiveTasks> live);
+                                                 std::shared_ptr<kelvra::detail::LiveTasks> live);
 
 // The session thread's body: one io_context on the calling thread, the loop
 // run to its end, every task it left ended, one message on `confirmation`

@@ -1,19 +1,14 @@
 #include "app/session/voice_selection.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
+#include "api/doubao_voices.h"
 #include "api/qwen_cloned_voice.h"
 
 namespace kelvra::app {
 
 namespace {
-
-// The fixed voices the Doubao service offers; any other text means the
-// real-time clone of the speaker's own voice.
-constexpr std::array<std::string_view, 2> doubao_fixed_voices = {"zh_female_vv_uranus_bigtts",
-                                                                  "zh_male_jingqiangkanye_emo_mars_bigtts"};
 
 api::QwenRegion qwen_region_of(const Settings& settings) {
   return settings.qwen_region == "intl" ? api::QwenRegion::Intl : api::QwenRegion::Beijing;
@@ -47,9 +42,8 @@ Result<providers::ProviderOptions> validate_voice_selection(providers::ProviderK
   switch (kind) {
     case providers::ProviderKind::DoubaoAst: {
       providers::ProviderOptions options;
-      const bool fixed = std::find(doubao_fixed_voices.begin(), doubao_fixed_voices.end(), settings.doubao_voice) !=
-                         doubao_fixed_voices.end();
-      options.doubao_voice = fixed ? settings.doubao_voice : std::string();
+      // Any other text asks for the real-time clone of the speaker's voice.
+      options.doubao_voice = api::is_builtin_doubao_voice(settings.doubao_voice) ? settings.doubao_voice : std::string();
       return options;
     }
     case providers::ProviderKind::QwenLiveTranslate: return qwen_selection(settings, keys);

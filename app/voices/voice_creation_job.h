@@ -26,14 +26,27 @@ struct VoiceCreationJob {
   std::string demo_text;  // Doubao: the preview sentence; empty: none
 };
 
-// The values of the window's creation_error that a creation can end with
-// (the controller owns the others).
+// The values of the window's creation_error (0: none). A creation's task
+// ends with 5, 7, 8, 9 or 10; the creation form raises the others.
 enum class CreationErrorCode : std::uint32_t {
+  ApiKeyMissing = 1,
+  InvalidRequest = 2,
+  ReferenceNotReady = 3,
+  ResultNotSaved = 4,
   DoubaoVoiceActive = 5,
+  VoiceTraining = 6,
   NoTrainingAttemptsLeft = 7,
   RetrainNotConfirmed = 8,
   ResultUnknown = 9,
   ServiceFailed = 10,
+  ReceiptNotSaved = 11,
+  AccountChanged = 12,
+  InvalidDisplayName = 13,
+  InvalidQwenName = 14,
+  InvalidDoubaoSlot = 15,
+  ReferenceTextTooLong = 16,
+  InvalidPreviewText = 17,
+  InvalidWorkspace = 18,
 };
 
 // What becomes of the receipt after a failure.

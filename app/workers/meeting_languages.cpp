@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "api/doubao_voices.h"
 #include "api/main_window.h"
 #include "api/meeting_language_models.h"
 #include "base/check.h"
@@ -56,7 +57,7 @@ std::uint8_t meeting_language_service(const Settings& settings) {
 }
 
 bool fixed_doubao_voice(const std::string& doubao_voice) {
-  return doubao_voice == "zh_male_jingqiangkanye_emo_mars_bigtts" || doubao_voice == "zh_female_vv_uranus_bigtts";
+  return api::is_builtin_doubao_voice(doubao_voice);
 }
 
 QwenMeetingLanguages normalized_qwen_meeting_languages(const Settings& settings) {
@@ -90,11 +91,6 @@ api::LanguagePair valid_meeting_pair(std::uint8_t service, bool fixed_voice, con
     if (works(target)) return resolved(source, target);
   }
   fail_invariant(__FILE__, __LINE__, "model has a valid speech pair");
-}
-
-bool venue_target_allowed(const VenueSettings& venue, std::string_view code) {
-  if (venue.provider == "qwen" || venue.provider == "gemini" || venue.provider == "openai") return true;
-  return api::pair_supported(0, fixed_doubao_voice(venue.doubao_voice), venue.source_language, code);
 }
 
 bool sync_meeting_languages(MeetingLanguageContext& context, bool force) {

@@ -37,9 +37,6 @@ QwenMeetingLanguages normalized_qwen_meeting_languages(const Settings& settings)
 // service takes it both ways, else one that keeps what it can of it.
 api::LanguagePair valid_meeting_pair(std::uint8_t service, bool fixed_voice, const api::LanguagePair& pair);
 
-// Whether a venue output may offer `code` as its target language.
-bool venue_target_allowed(const VenueSettings& venue, std::string_view code);
-
 // Everything that describes what the window last received; equal keys would
 // show the same thing.
 struct MeetingLanguageRefreshKey {

@@ -118,10 +118,23 @@ Result<std::unique_ptr<SourceControl>> spawn_source_control(ListenSource initial
   } catch (const std::exception& failure) {
     return fail(ErrorKind::Io, failure.what());
   }
-  auto control = std::make_unique<SourceControl>(SourceControlHandle{std::move(commands.sender), latest, state},
-                                                 stop, std::move(thread));
-  if (!started.receiver.receive_blocking()) return fail(ErrorKind::Closed, "source control exited during initialization");
-  return control;
+  switch (started.receiver.receive_for(timings.source_control_ready).status) {
+    case ReceiveStatus::Received:
+      break;
+    case ReceiveStatus::Timeout:
+    case ReceiveStatus::Empty:
+      // A first pass stuck in the capture may never end: the thread is told
+      // to stop and left to finish on its own (its request channel closes
+      // with this function), so the start-up goes on.
+      stop->store(true);
+      thread.detach();
+      return fail(ErrorKind::Timeout, "source control did not become ready");
+    case ReceiveStatus::Disconnected:
+      thread.join();
+      return fail(ErrorKind::Closed, "source control exited during initialization");
+  }
+  return std::make_unique<SourceControl>(SourceControlHandle{std::move(commands.sender), latest, state}, stop,
+                                         std::move(thread));
 }
 
 }  // namespace kelvra::app

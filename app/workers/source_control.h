@@ -109,10 +109,12 @@ class SourceControl {
 };
 
 // Starts "kelvra-source-control" with `initial_source` and `capture`, and
-// waits for its first pass. `latest_selection` is the counter requests move
-// on (the one the capture compares with, too). Fails with "source control exited during
-// initialization" when the thread ends first, or with the system's text
-// when it cannot be started.
+// waits up to Timings::source_control_ready for its first pass.
+// `latest_selection` is the counter requests move on (the one the capture
+// compares with, too). Fails with "source control exited during
+// initialization" when the thread ends first, "source control did not
+// become ready" when the wait runs out (the thread is then told to stop and
+// detached), or with the system's text when it cannot be started.
 Result<std::unique_ptr<SourceControl>> spawn_source_control(ListenSource initial_source,
                                                             std::unique_ptr<ListenCapture> capture,
                                                             std::shared_ptr<std::atomic<std::uint64_t>> latest_selection,

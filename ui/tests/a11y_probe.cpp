@@ -3,6 +3,7 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleInterface>
 #include <QAccessibleTextInterface>
+#include <QAccessibleValueInterface>
 #include <QMetaEnum>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -74,7 +75,9 @@ QString A11yProbe::description(QObject* item) const {
 
 QString A11yProbe::value(QObject* item) const {
   QAccessibleInterface* found = node(item);
-  return found ? found->text(QAccessible::Value) : QString();
+  if (found == nullptr) return {};
+  if (QAccessibleValueInterface* value = found->valueInterface()) return value->currentValue().toString();
+  return found->text(QAccessible::Value);
 }
 
 QVariantMap A11yProbe::states(QObject* item) const {
@@ -99,6 +102,11 @@ bool A11yProbe::press(QObject* item) const {
 bool A11yProbe::set_value(QObject* item, const QString& text) const {
   QAccessibleInterface* found = node(item);
   if (found == nullptr) return false;
+  // A value node (a slider) takes the request through its value interface.
+  if (QAccessibleValueInterface* value = found->valueInterface()) {
+    value->setCurrentValue(text);
+    return true;
+  }
   found->setText(QAccessible::Value, text);
   return true;
 }

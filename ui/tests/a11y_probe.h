@@ -61,7 +61,8 @@ class A11yProbe : public QObject {
   // Performs the press action as a screen reader does; false when the node
   // offers none (nothing is done then).
   Q_INVOKABLE bool press(QObject* item) const;
-  // The set-value request of a text node; false when the item is no node.
+  // The set-value request of a text node, or of a value node (a slider)
+  // through its value interface; false when the item is no node.
   Q_INVOKABLE bool set_value(QObject* item, const QString& text) const;
   // The text and selection a text node hands out: {text, selections:
   // [[start, end], ...]}; empty for a node without a text interface.

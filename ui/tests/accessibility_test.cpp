@@ -50,6 +50,7 @@ const std::vector<Layer>& layers() {
        9},
       {"main view, venue page", {{"active_page", "2"}}, 6},
       {"main view, meeting running", {{"translation_running", "true"}}, 6},
+      {"monitor panel over the main view", {{"monitor_panel_open", "true"}, {"playback_enabled", "false"}}, 8},
   };
   return all;
 }

@@ -11,6 +11,7 @@
 
 #include "api/qwen_voices.h"
 #include "app/controller/tests/received_commands.h"
+#include "app/controller/voice_choice.h"
 #include "app/controller/voice_handler_seams.h"
 #include "app/controller/voice_settings_handlers.h"
 #include "app/session/guarded.h"
@@ -24,7 +25,8 @@
 namespace kelvra::app {
 
 // Settings in a fresh data folder, the shared personal keys, a real command
-// channel whose receiver the test reads, a window, and the seams faked.
+// channel whose receiver the test reads, a window, the real Qwen choice and
+// the other seams faked.
 struct VoiceFixture : ::testing::Test {
   VoiceFixture() {
     environment.set("APPDATA", folder.path().string());
@@ -51,37 +53,10 @@ struct VoiceFixture : ::testing::Test {
     picker_pushes.push_back(record.doubao_voice + "|" + record.selected_doubao_clone + "|" + record.qwen_voice);
   }
 
-  // The Qwen picker's choice as its owner makes it: refused while running,
-  // nothing for the saved choice, else saved.
-  bool choose_qwen_voice(api::MainWindow& w, SharedSettings& locked, int position) {
-    const std::array<std::string, 6> names = {"Tina", "Serena", "Cindy", "Ethan", "Raymond", "Harvey"};
-    if (w.get_translation_running()) {
-      push_pickers(w, locked.settings);
-      w.set_voice_settings_message(std::string(voice_change_while_running_text));
-      return false;
-    }
-    const bool realtime = position == 6;
-    const std::string name = realtime ? locked.settings.qwen_voice : names.at(static_cast<std::size_t>(position));
-    if (name == locked.settings.qwen_voice && realtime == locked.settings.qwen_realtime_clone &&
-        locked.settings.selected_qwen_clone.empty()) {
-      w.set_voice_settings_message("");
-      return false;
-    }
-    Settings changed = locked.settings;
-    changed.qwen_voice = name;
-    changed.qwen_realtime_clone = realtime;
-    changed.selected_qwen_clone.clear();
-    if (!locked.save(changed)) return false;
-    locked.settings = std::move(changed);
-    return true;
-  }
-
   VoiceHandlerSeams seams() {
     return {
         [this](api::MainWindow& w, const Settings& record) { push_pickers(w, record); },
-        [this](api::MainWindow& w, SharedSettings& locked, int position) {
-          return choose_qwen_voice(w, locked, position);
-        },
+        save_voice_choice,
         [this](CreationReceipt& receipt, const api::DoubaoVoiceStatus& report) -> Status {
           ++receipt_checks;
           if (!receipt_failure.empty()) return fail(ErrorKind::InvalidInput, receipt_failure);

@@ -62,10 +62,8 @@ TEST(MeetingSessionStart, FailuresAreRedactedExceptTheRelayAddress) {
   const Row rows[] = {
       {"voice",
        [](SessionHarness& session) {
-         session.settings->with([](Settings& settings) {
-           settings.qwen_realtime_clone = true;
-           settings.selected_qwen_clone = "voice-1";
-         });
+         session.settings->settings.qwen_realtime_clone = true;
+         session.settings->settings.selected_qwen_clone = "voice-1";
        },
        "qwen voice modes cannot be combined"},
       {"factory",

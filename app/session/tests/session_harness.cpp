@@ -69,7 +69,7 @@ bool SessionHarness::finish(std::chrono::seconds limit) {
 }
 
 std::uint64_t SessionHarness::start_direction(api::MeetingDirection direction, providers::ProviderKind kind) {
-  auto command = SessionCommand::start(languages->get(), direction, kind);
+  auto command = SessionCommand::start(languages->pair, direction, kind);
   const std::uint64_t generation = commands.current_generation(direction);
   return dispatch_if_generation(commands, std::move(command), generation).generation;
 }

@@ -64,12 +64,11 @@ struct SessionHarness {
   std::shared_ptr<FakeSessionReports> reports;
   std::shared_ptr<FakeSessionAccess> access = std::make_shared<FakeSessionAccess>();
   std::shared_ptr<engine::CaptureSender> listen_capture = std::make_shared<engine::CaptureSender>();
-  std::shared_ptr<Guarded<engine::MeetingLanguages>> languages =
-      std::make_shared<Guarded<engine::MeetingLanguages>>(engine::MeetingLanguages::zh_en());
+  std::shared_ptr<SharedMeetingPair> languages = std::make_shared<SharedMeetingPair>();
   std::shared_ptr<Guarded<bool>> personal = std::make_shared<Guarded<bool>>(true);
   std::shared_ptr<Guarded<providers::EnvProviderKeys>> keys =
       std::make_shared<Guarded<providers::EnvProviderKeys>>(providers::EnvProviderKeys{"doubao-key", {}, {}, {}, {}});
-  std::shared_ptr<Guarded<Settings>> settings = std::make_shared<Guarded<Settings>>();
+  std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
   std::shared_ptr<SharedSessionHistory> history;
   std::shared_ptr<Timings> timings = std::make_shared<Timings>();
   Channel<std::monostate> confirmation = make_unbounded_channel<std::monostate>();

@@ -207,22 +207,5 @@ TEST_F(MeetingLanguagesFixture, PairChangeClearsPendingStartsThenStopsSpeakThenL
   EXPECT_EQ(session.receiver.try_receive().status, ReceiveStatus::Empty);
 }
 
-TEST(VenueTargetAllowed, DoubaoNeedsAPairItServes) {
-  VenueSettings venue;
-  std::vector<std::string_view> allowed;
-  for (const api::LanguageInfo& language : api::language_table()) {
-    if (venue_target_allowed(venue, language.code)) allowed.push_back(language.code);
-  }
-  EXPECT_EQ(allowed, std::vector<std::string_view>{"en"});
-
-  venue.source_language = "ja";
-  EXPECT_FALSE(venue_target_allowed(venue, "en"));
-  EXPECT_FALSE(venue_target_allowed(venue, "zh"));
-
-  venue.provider = "gemini";
-  EXPECT_TRUE(venue_target_allowed(venue, "fr"));
-  EXPECT_TRUE(venue_target_allowed(venue, "anything"));
-}
-
 }  // namespace
 }  // namespace kelvra::app

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/workers/tests/held_capture.h"
 #include "testing/wait_until.h"
 #include "base/log.h"
 
@@ -209,6 +210,20 @@ TEST(SourceControlSpawn, RequestAfterTheControlEndedFails) {
   ASSERT_FALSE(requested.ok());
   EXPECT_EQ(requested.error().user_text, "source control worker closed");
   EXPECT_EQ(source_state_snapshot(*handle.state).selection, 1u) << "the request still shows as not ready";
+}
+
+// The wait for the first pass is bounded; the stuck thread is told to stop
+// and ends by itself once its switch returns.
+TEST(SourceControlSpawn, AFirstPassThatHangsIsGivenUpAndEndsOnItsOwn) {
+  auto held = std::make_shared<HeldSwitch>();
+  Timings timings;
+  timings.source_control_ready = 20ms;
+  auto spawned = spawn_source_control(ListenSystem{}, std::make_unique<HangingCapture>(held),
+                                      std::make_shared<std::atomic<std::uint64_t>>(0), timings);
+  ASSERT_FALSE(spawned.ok());
+  EXPECT_EQ(spawned.error().user_text, "source control did not become ready");
+  held->release();
+  EXPECT_TRUE(wait_until([&] { return held->capture_destroyed(); }));
 }
 
 }  // namespace

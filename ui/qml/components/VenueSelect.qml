@@ -32,6 +32,53 @@ Controls.ComboBox {
         stroke_color: select.palette.buttonText
     }
 
+    // Options are outside text (device and language names): shown as they
+    // are, never as markup.
+    delegate: Controls.ItemDelegate {
+        id: option
+
+        required property int index
+        required property var modelData
+
+        width: ListView.view ? ListView.view.width : 0
+        text: modelData
+        font.weight: select.currentIndex === index ? Font.DemiBold : Font.Normal
+        highlighted: select.highlightedIndex === index
+        hoverEnabled: select.hoverEnabled
+        contentItem: Text {
+            text: option.text
+            textFormat: Text.PlainText
+            font: option.font
+            color: option.highlighted ? option.palette.highlightedText : option.palette.text
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+
+    // The toolkit's own (light) scheme, and a dark one while the program is
+    // dark, so the box and its list read on the dark cards. The texts are
+    // set per group, so a disabled box stays greyed in both.
+    SystemPalette {
+        id: light_scheme
+    }
+    SystemPalette {
+        id: light_disabled
+        colorGroup: SystemPalette.Disabled
+    }
+    palette.button: Theme.dark ? Theme.field_fill : light_scheme.button
+    palette.mid: Theme.dark ? "#3d3d3d" : light_scheme.mid
+    palette.window: Theme.dark ? Theme.surface_raised : light_scheme.window
+    palette.highlight: Theme.dark ? Theme.accent : light_scheme.highlight
+    palette.light: Theme.dark ? "#454545" : light_scheme.light
+    palette.midlight: Theme.dark ? "#505050" : light_scheme.midlight
+    palette.active.buttonText: Theme.dark ? Theme.text : light_scheme.buttonText
+    palette.inactive.buttonText: Theme.dark ? Theme.text : light_scheme.buttonText
+    palette.disabled.buttonText: Theme.dark ? Theme.text_faint : light_disabled.buttonText
+    palette.active.text: Theme.dark ? Theme.text : light_scheme.text
+    palette.inactive.text: Theme.dark ? Theme.text : light_scheme.text
+    palette.disabled.text: Theme.dark ? Theme.text_faint : light_disabled.text
+    palette.highlightedText: Theme.dark ? Theme.text : light_scheme.highlightedText
+
     Accessible.role: Accessible.ComboBox
     Accessible.name: accessible_label
     Accessible.description: value_text

@@ -72,6 +72,30 @@ Item {
             compare(made.spy.count, 0)
         }
 
+        function test_options_are_plain_text_in_both_schemes() {
+            const made = make()
+            made.select.options = ["<b>Desk</b> speakers", "HDMI"]
+            made.select.popup.open()
+            tryCompare(made.select, "open", true)
+            const view = made.select.popup.contentItem
+            tryVerify(() => view.itemAtIndex(0) !== null)
+            const label = view.itemAtIndex(0).contentItem
+            compare(label.text, "<b>Desk</b> speakers")
+            compare(label.textFormat, Text.PlainText)
+            made.select.popup.close()
+            const light_button = made.select.palette.button
+            const light_disabled_text = made.select.palette.disabled.buttonText
+            verify(!Qt.colorEqual(light_button, "#313131"))
+            verify(!Qt.colorEqual(light_disabled_text, made.select.palette.buttonText))
+            Theme.dark = true
+            verify(Qt.colorEqual(made.select.palette.button, "#313131"))
+            verify(Qt.colorEqual(made.select.palette.buttonText, "#ececec"))
+            verify(Qt.colorEqual(made.select.palette.disabled.buttonText, "#9f9f9f"))
+            Theme.dark = false
+            verify(Qt.colorEqual(made.select.palette.button, light_button))
+            verify(Qt.colorEqual(made.select.palette.disabled.buttonText, light_disabled_text))
+        }
+
         function test_answers_as_a_combo_box_with_label_and_value() {
             const made = make()
             compare(made.select.Accessible.role, Accessible.ComboBox)

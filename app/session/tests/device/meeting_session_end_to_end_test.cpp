@@ -155,7 +155,7 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
   };
   auto shutdown = make_watch(false);
   auto confirmation = make_unbounded_channel<std::monostate>();
-  auto settings = std::make_shared<Guarded<Settings>>();
+  auto settings = std::make_shared<SharedSettings>();
   MeetingSessionInputs inputs{
       .access = access,
       .speak_monitor = monitor,
@@ -167,7 +167,7 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
       .commands = std::move(made.receiver),
       .reports = reports,
       .listen_capture = listen_capture,
-      .meeting_languages = std::make_shared<Guarded<engine::MeetingLanguages>>(engine::MeetingLanguages::zh_en()),
+      .meeting_languages = std::make_shared<SharedMeetingPair>(),
       .personal_access = std::make_shared<Guarded<bool>>(personal),
       .personal_keys = std::make_shared<Guarded<providers::EnvProviderKeys>>(
           providers::EnvProviderKeys{personal ? std::optional<std::string>("doubao-key") : std::nullopt, {}, {}, {}, {}}),

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "api/main_window.h"
+#include "api/main_window_weak.h"
+#include "app/controller/audio_route_state.h"
+#include "app/controller/meeting_stop_handler.h"
+#include "app/controller/records_page.h"
+#include "app/controller/service_choice_handlers.h"
+#include "app/controller/startup_parts.h"
+#include "app/history/session_archive.h"
+#include "app/managed/account_window_tasks.h"
+#include "app/session/guarded.h"
+#include "app/session/session_commands.h"
+#include "app/store/settings.h"
+#include "app/store/settings_store.h"
+#include "app/workers/audio_catalog.h"
+#include "app/workers/shared_settings.h"
+#include "app/workers/source_control.h"
+#include "audio-routing/microphone_follower.h"
+#include "audio-routing/output_follower.h"
+#include "audio-routing/virtual_mic_follower.h"
+#include "audio/capture_chunk.h"
+#include "audio/playback_queue.h"
+#include "audio/speak_monitor.h"
+#include "base/channel.h"
+#include "base/watch.h"
+#include "engine/capture_sender.h"
+#include "providers/provider_factory.h"
+
+namespace kelvra::app {
+
+// What start-up reads before it builds anything.
+struct ProcessStart {
+  std::vector<std::string> arguments;
+  // The one store of settings.toml, which remembers how the file read.
+  std::shared_ptr<SettingsStore> store;
+  Settings settings;                          // as loaded
+  std::optional<std::string> cable_failure;   // detection or route failure, shown as a notice
+  Credentials stored_keys;                    // none when unreadable
+  bool credentials_readable = true;
+  std::filesystem::path audio_host;           // the capture program
+};
+
+// The audio queues, the session's command channel and the two followers
+// that play the queues.
+struct AudioObjects {
+  std::shared_ptr<audio::PlaybackQueue> queue_a;  // translated speech for the virtual microphone
+  std::shared_ptr<audio::PlaybackQueue> queue_b;  // translated speech for the headphones
+  NewSessionCommands session;                     // its receiver goes to the session thread
+  std::shared_ptr<audio::SpeakMonitor> speak_monitor{};
+  std::shared_ptr<audio_routing::VirtualMicFollower> virtual_mic{};  // none when it did not start
+  bool virtual_mic_ready = false;
+  std::shared_ptr<audio_routing::OutputFollower> output{};  // none when it did not start
+  audio_routing::OutputFollowStatus output_status{};       // "未找到" without a follower
+  bool playback_ready = false;
+};
+
+// Every long-lived object of the program, built once by run_kelvra in
+// start-up order and released together after the shut-down. Handlers and
+// timers installed on the window hold copies of the shared members. UI
+// thread only; the members that threads share carry their own locks.
+//
+// Members are declared so that releasing them in reverse order stops the
+// threads (catalog, source control, followers) before the window and its
+// dispatcher go.
+struct MainProgram {
+  MainProgram(StartupParts& parts, ProcessStart process, AudioObjects audio);
+
+  StartupParts& parts;
+  ProcessStart process;
+  std::shared_ptr<SharedSettings> shared_settings;
+
+  // The window (owned by its host, which goes last of what it serves).
+  std::unique_ptr<ProgramWindow> window_host;
+  std::shared_ptr<api::MainWindow> window;
+  std::shared_ptr<api::UiDispatcher> dispatcher;
+  api::MainWindowWeak weak_window;
+
+  AudioObjects audio;
+
+  std::shared_ptr<SessionClock> session_clock = std::make_shared<SessionClock>();
+  std::shared_ptr<SharedSessionHistory> history;  // none when the folder was unreadable
+  std::optional<std::filesystem::path> downloads;
+  std::shared_ptr<RecordsMessageTimer> records_message_timer;
+
+  // The device selection.
+  std::optional<Receiver<audio::CaptureChunk>> microphone_capture;  // goes to the session thread
+  std::shared_ptr<engine::CaptureSender> listen_capture = std::make_shared<engine::CaptureSender>();
+  std::shared_ptr<AudioRouteState> device_selection = std::make_shared<AudioRouteState>();
+
+  // Session state.
+  std::shared_ptr<Guarded<int>> selected_service;
+  std::shared_ptr<SharedMeetingPair> meeting_language_pair = std::make_shared<SharedMeetingPair>();
+  std::shared_ptr<PendingStarts> pending_starts = std::make_shared<PendingStarts>();
+  std::shared_ptr<MeetingStopContext> stop_context;  // what stop_capture_sources works on
+  std::shared_ptr<Guarded<bool>> personal_mode;
+  std::shared_ptr<StoredCredentials> stored_credentials = std::make_shared<StoredCredentials>();
+  std::shared_ptr<Guarded<providers::EnvProviderKeys>> provider_keys =
+      std::make_shared<Guarded<providers::EnvProviderKeys>>();
+  std::shared_ptr<managed::AccountWindow> account;  // its service is none when none could be built
+
+  // Closes the venue's history record at exit; empty without a venue.
+  std::function<Status()> finish_venue_history;
+  // The installers' timers, kept until exit.
+  std::vector<std::unique_ptr<api::UiTimer>> timers;
+
+  // The session thread's ends.
+  std::optional<WatchSender<bool>> shutdown_watch;
+  std::optional<Receiver<std::monostate>> shutdown_confirmation;
+
+  // Threads the program joins when it releases them: declared last, so
+  // they stop first.
+  std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
+  std::shared_ptr<SourceControl> source_control;
+  std::shared_ptr<AudioCatalogWorker> audio_catalog;
+};
+
+}  // namespace kelvra::app

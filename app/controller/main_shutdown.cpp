@@ -1,0 +1,28 @@
+#include "app/controller/main_shutdown.h"
+
+#include "base/log.h"
+
+namespace kelvra::app {
+
+void shut_down_session(ShutdownObjects objects) {
+  if (objects.stop_context) stop_capture_sources(objects.window, *objects.stop_context);
+  if (objects.shutdown_watch) objects.shutdown_watch->send(true);
+
+  // A session thread that ended without confirming counts as late too.
+  const bool confirmed = objects.confirmation && objects.confirmation->receive_for(objects.confirm_wait).status ==
+                                                     ReceiveStatus::Received;
+  if (!confirmed) log::failure("KELVRA_ARCHIVE shutdown usage confirmation timed out");
+
+  if (objects.finish_venue_history) {
+    if (Status finished = objects.finish_venue_history(); !finished) {
+      log::failure("KELVRA_ARCHIVE venue finish on exit failed: {}", finished.error().user_text);
+    }
+  }
+  if (objects.history) {
+    if (Status closed = objects.history->lock_session_history()->close_active_session(); !closed) {
+      log::failure("KELVRA_ARCHIVE finish on exit failed: {}", closed.error().user_text);
+    }
+  }
+}
+
+}  // namespace kelvra::app

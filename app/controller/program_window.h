@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "api/main_window.h"
+#include "api/ui_dispatcher.h"
+#include "api/ui_timers.h"
+#include "app/window_start_values.h"
+#include "base/result.h"
+
+namespace kelvra::app {
+
+// The main window as the main routine drives it: the real one on the UI
+// toolkit, or a fake window with a loop the test ends.
+class ProgramWindow {
+ public:
+  virtual ~ProgramWindow() = default;
+
+  virtual std::shared_ptr<api::MainWindow> window() const = 0;
+  virtual std::shared_ptr<api::UiDispatcher> dispatcher() const = 0;
+  virtual api::UiTimers& timers() = 0;
+  // Shows the window and runs the UI event loop until it quits.
+  virtual Status run() = 0;
+};
+
+// What the UI toolkit does for the main routine. UI thread.
+struct WindowToolkit {
+  // Fails with the toolkit's error when no window can be made.
+  std::function<Result<std::unique_ptr<ProgramWindow>>()> create_window;
+  SelectTranslationLanguage select_translation_language;
+};
+
+}  // namespace kelvra::app

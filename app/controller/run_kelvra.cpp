@@ -1,0 +1,47 @@
+#include "app/controller/run_kelvra.h"
+
+#include <utility>
+
+#include "app/controller/main_shutdown.h"
+#include "app/controller/startup_steps.h"
+#include "app/list_audio_devices.h"
+#include "net/tls.h"
+
+namespace kelvra::app {
+
+std::unique_ptr<MainProgram> start_main_program(std::vector<std::string> arguments, StartupParts& parts) {
+  ProcessStart process = read_process_start(std::move(arguments), parts);
+  AudioObjects audio = start_audio_objects(process.settings, parts.routing);
+  auto program = std::make_unique<MainProgram>(parts, std::move(process), std::move(audio));
+  open_program_window(*program);
+  select_devices(*program);
+  build_session_state(*program);
+  start_session(*program);
+  return program;
+}
+
+void shut_down_main_program(MainProgram& program) {
+  shut_down_session({
+      .stop_context = program.stop_context,
+      .window = program.weak_window,
+      .shutdown_watch = std::move(program.shutdown_watch),
+      .confirmation = std::move(program.shutdown_confirmation),
+      .confirm_wait = program.parts.timings->shutdown_confirm_wait,
+      .finish_venue_history = program.finish_venue_history,
+      .history = program.history,
+  });
+}
+
+int run_kelvra(std::vector<std::string> arguments, StartupParts& parts) {
+  net::ensure_tls_crypto_provider();
+  if (has_list_audio_devices_flag(arguments)) return parts.list_audio_devices();
+  std::unique_ptr<MainProgram> program = start_main_program(std::move(arguments), parts);
+  if (Status ran = program->window_host->run(); !ran) {
+    fatal("window: " + ran.error().user_text + ": " + ran.error().detail);
+  }
+  shut_down_main_program(*program);
+  program.reset();
+  return 0;
+}
+
+}  // namespace kelvra::app

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "app/controller/program_window.h"
+#include "app/listen/listen_source_start.h"
+#include "app/session/meeting_session.h"
+#include "app/workers/source_control.h"
+#include "audio-routing/audio_routing.h"
+#include "base/clock.h"
+#include "base/environment.h"
+#include "base/timings.h"
+#include "platform/secret_store.h"
+#include "platform/url_opener.h"
+
+namespace kelvra::app {
+
+// Starts the session thread; throws std::system_error when no thread can
+// be made (as std::thread does).
+using SessionThreadStart = std::function<void(MeetingSessionInputs, Sender<std::monostate>)>;
+
+// What the listen-source control switches.
+using ListenCaptureFactory = std::function<std::unique_ptr<ListenCapture>(std::unique_ptr<ListenSourceState>)>;
+
+// What the main routine is built from: the program passes the real parts,
+// tests pass fakes and local peers. Every referenced object outlives the
+// routine and every thread it leaves running.
+struct StartupParts {
+  WindowToolkit toolkit;
+  const Environment& environment;
+  const platform::SecretStore& secrets;
+  const Clock& clock = Clock::system();
+  std::shared_ptr<const Timings> timings = std::make_shared<Timings>();
+  audio_routing::AudioRouting routing;
+  ProviderFactory provider_factory = default_provider_factory();
+  SessionThreadStart start_session_thread = app::start_session_thread;
+  ListenCaptureFactory listen_capture = listen_source_capture;
+  std::shared_ptr<platform::UrlOpener> url_opener;  // the user's browser
+  std::int32_t own_pid = 0;  // never offered as a listen source
+  // The listing mode of "--list-audio-devices"; its exit code.
+  std::function<int()> list_audio_devices;
+};
+
+}  // namespace kelvra::app

@@ -1,0 +1,65 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <system_error>
+#include <utility>
+
+#include "app/controller/startup_steps.h"
+#include "app/controller/window_session_reports.h"
+#include "app/managed/account_session_access.h"
+#include "base/log.h"
+
+namespace kelvra::app {
+
+void fatal(std::string_view message) {
+  // Straight to the process's handles: nothing else runs any more.
+  std::fflush(stdout);
+  std::fprintf(stderr, "KELVRA_FATAL %.*s\n", static_cast<int>(message.size()), message.data());
+  std::fflush(stderr);
+  _exit(1);
+}
+
+void start_session(MainProgram& program) {
+  const StartupParts& parts = program.parts;
+  auto watch = make_watch(false);
+  auto confirmation = make_channel<std::monostate>(1);
+  const SessionCommands& commands = program.audio.session.commands;
+  MeetingSessionInputs inputs{
+      .access = program.account->service
+                    ? std::make_shared<managed::AccountSessionAccess>(*program.account->service)
+                    : nullptr,
+      .speak_monitor = program.audio.speak_monitor,
+      .queues = commands.playback_queues,
+      .generations = commands.generations,
+      .shutdown = std::move(watch.receiver),
+      .command_signal = commands.command_signal->subscribe(),
+      .microphone = std::move(*program.microphone_capture),
+      .commands = std::move(program.audio.session.receiver),
+      .reports = std::make_shared<WindowSessionReports>(program.dispatcher, program.weak_window),
+      .listen_capture = program.listen_capture,
+      .meeting_languages = program.meeting_language_pair,
+      .personal_access = program.personal_mode,
+      .personal_keys = program.provider_keys,
+      .settings = program.shared_settings,
+      .history = program.history,
+      .provider_factory = parts.provider_factory,
+      .timings = parts.timings,
+  };
+  program.microphone_capture.reset();
+  program.shutdown_watch.emplace(std::move(watch.sender));
+  program.shutdown_confirmation.emplace(std::move(confirmation.receiver));
+  try {
+    parts.start_session_thread(std::move(inputs), std::move(confirmation.sender));
+  } catch (const std::system_error& failure) {
+    fatal(std::string("failed to spawn thread: ") + failure.what());
+  }
+
+  api::MainWindow& window = *program.window;
+  window.set_status_text("空闲");
+  log::status("KELVRA_WINDOW title=Kelvra");
+  log::status("KELVRA_ENGINE loop=running");
+  std::fflush(stdout);
+  if (window.get_startup_complete()) window.invoke_prepare_sign_in();
+}
+
+}  // namespace kelvra::app

@@ -1,0 +1,140 @@
+#include <utility>
+
+#include "api/language_table.h"
+#include "app/account/account_service.h"
+#include "app/controller/account_card.h"
+#include "app/controller/initial_window_state.h"
+#include "app/controller/startup_flags.h"
+#include "app/controller/startup_steps.h"
+#include "app/controller/startup_wiring.h"
+#include "app/store/credentials_store.h"
+#include "base/log.h"
+
+namespace kelvra::app {
+namespace {
+
+// Copies what the account card shows under both locks (personal mode
+// first), so the card is drawn with none held.
+AccountViewInputs account_view_inputs(const Guarded<bool>& personal_mode, const Guarded<int>& selected_service,
+                                      const Guarded<providers::EnvProviderKeys>& provider_keys) {
+  const int service = selected_service.get();
+  return personal_mode.with([&](bool personal) {
+    return provider_keys.with([&](const providers::EnvProviderKeys& keys) {
+      return AccountViewInputs{personal, service_kind_from_index(service), credentials_of(keys)};
+    });
+  });
+}
+
+void create_session_cells(MainProgram& program) {
+  const Settings& settings = program.process.settings;
+  program.selected_service = std::make_shared<Guarded<int>>(saved_service_index(settings));
+  program.meeting_language_pair->pair = api::parse_language_pair(settings.direction).value_or(api::LanguagePair::zh_en());
+  program.shared_settings->settings = settings;
+  program.shared_settings->save = [store = program.process.store](const Settings& changed) {
+    return store->save_settings(changed);
+  };
+  auto stop = std::make_shared<MeetingStopContext>(program.audio.session.commands);
+  stop->pending = program.pending_starts;
+  stop->session_clock = program.session_clock;
+  stop->history = program.history;
+  stop->microphone = program.microphone;
+  stop->source_control = program.source_control;
+  stop->settings = program.shared_settings;
+  stop->meeting_pair = program.meeting_language_pair;
+  program.stop_context = std::move(stop);
+}
+
+void create_account(MainProgram& program) {
+  const StartupParts& parts = program.parts;
+  auto account = std::make_shared<managed::AccountWindow>(program.audio.session.commands);
+  const account::AccountContext context{parts.environment, parts.secrets, parts.clock, *parts.timings};
+  if (auto service = account::create_account_service(context)) account->service = std::move(*service);
+  account->dispatcher = program.dispatcher;
+  account->window = program.weak_window;
+  account->clock = &parts.clock;
+  account->opener = parts.url_opener;
+  account->show_account = account_view_seam([personal = program.personal_mode, service = program.selected_service,
+                                             keys = program.provider_keys] {
+    return account_view_inputs(*personal, *service, *keys);
+  });
+  program.account = std::move(account);
+}
+
+void merge_personal_keys(MainProgram& program) {
+  const ProcessStart& process = program.process;
+  StoredCredentials& stored = *program.stored_credentials;
+  stored.credentials = process.stored_keys;
+  stored.readable = process.credentials_readable;
+  stored.save = [&parts = program.parts](const Credentials& credentials) {
+    return save_credentials(credentials, parts.environment, parts.secrets, parts.clock);
+  };
+  program.provider_keys->set(merge_provider_keys(
+      process.stored_keys, providers::load_env_provider_keys(program.parts.environment), process.settings));
+  const providers::EnvProviderKeys keys = program.provider_keys->get();
+  write_key_state(*program.window, keys, process.settings);
+  log::status(credentials_line(keys));
+}
+
+void show_account_at_start(MainProgram& program) {
+  api::MainWindow& window = *program.window;
+  window.set_startup_complete(true);
+  window.set_account_check_pending(program.account->service.has_value());
+  apply_account_to_window(window, std::nullopt,
+                          account_view_inputs(*program.personal_mode, *program.selected_service, *program.provider_keys));
+  if (has_hifi_setup_flag(program.process.arguments)) window.invoke_open_audio_setup(0);
+  if (program.account->service) {
+    managed::start_account_refresh_at_startup(program.account, window);
+  } else {
+    window.set_account_message(std::string(no_account_service_message));
+  }
+}
+
+void start_audio_catalog(MainProgram& program) {
+  const StartupParts& parts = program.parts;
+  const CapturableAppsQuery apps{program.process.audio_host, parts.own_pid};
+  auto started = spawn_audio_catalog([&routing = parts.routing, apps, timings = parts.timings] {
+    return gather_audio_catalog(routing, apps, *timings);
+  });
+  if (!started) {
+    log::failure("KELVRA_CATALOG {}", started.error().user_text);
+    return;
+  }
+  program.audio_catalog = std::move(started.value());
+}
+
+}  // namespace
+
+void build_session_state(MainProgram& program) {
+  const Settings& settings = program.process.settings;
+  api::MainWindow& window = *program.window;
+  create_session_cells(program);
+  wire_stop_audio_capture_handler(program);
+  wire_device_timers(program);
+  write_window_group_three(window, *program.device_selection, program.process.cable_failure);
+
+  write_speaker_and_node(window, settings);
+  wire_speaker_and_node_handlers(program);
+  program.personal_mode = std::make_shared<Guarded<bool>>(settings.access_mode == "personal_key");
+  wire_meeting_language_handlers(program);
+  create_account(program);
+  wire_start_handlers(program);
+  wire_preference_handlers(program);
+
+  merge_personal_keys(program);
+  show_account_at_start(program);
+  wire_account_timers(program);
+  if (!program.process.credentials_readable) window.set_notice_text(std::string(credentials_unreadable_notice));
+
+  wire_service_handlers(program);
+  wire_voice_handlers(program);
+  wire_key_handlers(program);
+  // No venue catalog is started yet, so no venue record is closed at exit.
+  wire_device_handlers(program);
+  start_audio_catalog(program);
+  wire_catalog_timers(program);
+  wire_session_and_account_handlers(program);
+  wire_route_and_coach_timers(program);
+  wire_state_timer(program);
+}
+
+}  // namespace kelvra::app

@@ -1,0 +1,70 @@
+#include <utility>
+
+#include "api/main_window_texts.h"
+#include "api/runtime_text.h"
+#include "app/controller/device_labels.h"
+#include "app/controller/initial_window_state.h"
+#include "app/controller/startup_steps.h"
+#include "app/controller/startup_wiring.h"
+#include "app/store/data_folder.h"
+#include "base/log.h"
+#include "base/unicode.h"
+#include "platform/system_ui_font.h"
+
+namespace kelvra::app {
+namespace {
+
+std::string settings_path_text(const Environment& environment) {
+  auto path = settings_file_path(environment);
+  return path ? utf8_lossy(path->string()) : std::string();
+}
+
+void load_history(MainProgram& program) {
+  const StartupParts& parts = program.parts;
+  auto folder = sessions_dir(parts.environment);
+  auto archive = folder ? SessionArchive::load(*folder, parts.clock) : Result<SessionArchive>(fail(folder.error()));
+  if (!archive) {
+    log::failure("KELVRA_ARCHIVE unavailable: {}", archive.error().user_text);
+    program.window->set_records_message(std::string(history_unavailable_prefix) + archive.error().user_text);
+  } else {
+    program.history = std::make_shared<SharedSessionHistory>(std::move(*archive));
+  }
+  if (auto downloads = downloads_dir(parts.environment)) program.downloads = std::move(*downloads);
+  program.records_message_timer = std::make_shared<RecordsMessageTimer>(program.window_host->timers());
+  if (program.history) refresh_records_lists(*program.window, *program.history->lock_session_history());
+  wire_record_handlers(program);
+}
+
+}  // namespace
+
+void open_program_window(MainProgram& program) {
+  const StartupParts& parts = program.parts;
+  auto created = parts.toolkit.create_window();
+  if (!created) fatal("window: " + created.error().user_text + ": " + created.error().detail);
+  program.window_host = std::move(created.value());
+  program.window = program.window_host->window();
+  program.dispatcher = program.window_host->dispatcher();
+  program.weak_window = api::MainWindowWeak(program.window);
+  api::enable_runtime_text(*program.window);
+
+  wire_clock_timer(program);
+  audio_routing::AudioControllerRegistry& controllers = parts.routing.controllers;
+  const WindowGroupOne group{
+      .ui_font = platform::system_ui_font_name(),
+      .settings_file_path = settings_path_text(parts.environment),
+      .virtual_mic_ready = program.audio.virtual_mic_ready,
+      .select_translation_language = parts.toolkit.select_translation_language,
+      .show_meeting_device_labels =
+          [&controllers](api::MainWindow& window, const WindowsAudioRoutes& routes, bool english) {
+            apply_meeting_device_labels(window, controllers, routes, english);
+          },
+  };
+  write_window_group_one(*program.window, program.process.settings, group);
+  wire_desktop_handlers(program);
+
+  load_history(program);
+  write_window_group_two(*program.window, program.process.settings, api::MainWindowTexts{},
+                         program.audio.output_status.device_label);
+}
+
+}  // namespace kelvra::app

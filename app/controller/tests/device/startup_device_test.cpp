@@ -1,0 +1,276 @@
+// The main routine's start-up and shut-down against real audio servers,
+// a local account service and a real history folder, with the fake window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "api/service_origins.h"
+#include "app/account/token_store.h"
+#include "app/controller/initial_window_state.h"
+#include "app/controller/tests/device/startup_harness.h"
+#include "app/store/credentials_store.h"
+#include "app/workers/tests/held_capture.h"
+#include "testing/http_test_server.h"
+#include "testing/pulse/private_pulse.h"
+#include "testing/pulse/private_pulse_daemon.h"
+#include "testing/test_certificates.h"
+#include "testing/wait_until.h"
+
+namespace kelvra::app {
+namespace {
+
+using namespace std::chrono_literals;
+using kelvra::testing::PrivatePulseDaemon;
+using kelvra::testing::ScopedPulseServer;
+using kelvra::testing::ScratchSink;
+
+constexpr std::string_view timeout_line = "KELVRA_ARCHIVE shutdown usage confirmation timed out";
+
+// Whether lines starting with the prefixes come in this order (others,
+// such as the session loop's own, may stand between them).
+bool come_in_order(const std::vector<std::string>& lines, const std::vector<std::string>& prefixes) {
+  auto from = lines.begin();
+  for (const std::string& prefix : prefixes) {
+    from = std::find_if(from, lines.end(), [&](const std::string& line) { return line.starts_with(prefix); });
+    if (from == lines.end()) return false;
+    ++from;
+  }
+  return true;
+}
+
+bool history_closed_on_disk(const std::filesystem::path& data) {
+  auto reloaded = SessionArchive::load(data / "Kelvra" / "sessions");
+  return reloaded && reloaded->sessions().size() == 1 && reloaded->sessions().front().ended_at.has_value();
+}
+
+// A PulseAudio address where no server listens.
+struct NoSoundServer {
+  kelvra::testing::TemporaryFolder nowhere;
+  std::string server = "unix:" + (nowhere.path() / "native").string();
+  ScopedPulseServer aim{server};
+};
+
+TEST(Startup, OnTheCableDaemonTheWindowOpensReadyAndTheLinesComeInOrder) {
+  StartupHarness harness;
+  int prepared = 0;
+  bool complete_when_prepared = false;
+  harness.window->on_prepare_sign_in([&] {
+    ++prepared;
+    complete_when_prepared = harness.shown().startup_complete;
+  });
+  auto program = harness.start({"kelvra", "--hifi-setup"});
+
+  const auto out = harness.lines(log::Stream::Out);
+  EXPECT_TRUE(come_in_order(out, {"KELVRA_UI speak=我说 listen=我听 providers=豆包同声传译 2.0,",
+                                  "KELVRA_DEVICES speak_inputs=", "KELVRA_HELPER " + harness.capture.path().string(),
+                                  "KELVRA_OUTPUT opened=KelvraVirtualMic rate=48000",
+                                  "KELVRA_CREDENTIALS doubao=false qwen=false qwen_workspace=false gemini=false",
+                                  "KELVRA_WINDOW title=Kelvra", "KELVRA_ENGINE loop=running"}))
+      << ::testing::PrintToString(out);
+  EXPECT_TRUE(harness.lines(log::Stream::Err, "KELVRA_CREDENTIALS").empty());
+
+  const auto& shown = harness.shown();
+  EXPECT_FALSE(shown.virtual_devices_missing);
+  EXPECT_TRUE(shown.audio_routes_ready);
+  EXPECT_NE(shown.notice_text, credentials_unreadable_notice);
+  EXPECT_EQ(shown.status_text, "空闲");
+  EXPECT_TRUE(shown.startup_complete);
+  EXPECT_EQ(prepared, 1);
+  EXPECT_TRUE(complete_when_prepared);
+  EXPECT_TRUE(harness.recorded("open_audio_setup(0)"));
+  EXPECT_TRUE(shown.account_check_pending) << "the built-in service is being asked";
+  // "default" follows the system's default input: the fixture's microphone.
+  const AudioRouteState& devices = *program->device_selection;
+  EXPECT_TRUE(std::holds_alternative<InputDevice>(devices.microphone_rows.at(devices.selected_microphone)));
+  EXPECT_TRUE(shown.speak_enabled);
+  EXPECT_EQ(devices.source_rows, (std::vector<ListenSource>{ListenOff{}, ListenMeetingBus{}, ListenSystem{}}));
+  // The routes in force may move the saved source to the meeting bus (the
+  // fixture's Hi-Fi Cable is ready); only the system or an application
+  // enables Listen at start.
+  const ListenSource& source = devices.source_rows.at(devices.selected_source);
+  EXPECT_EQ(shown.listen_via_meeting_bus, std::holds_alternative<ListenMeetingBus>(source));
+  EXPECT_EQ(shown.listen_enabled, std::holds_alternative<ListenSystem>(source));
+
+  // The session loop works on the records the handlers change.
+  EXPECT_EQ(harness.session_settings, program->shared_settings);
+  EXPECT_EQ(program->stop_context->settings, program->shared_settings);
+  EXPECT_EQ(harness.session_keys, program->provider_keys);
+  EXPECT_EQ(harness.session_history, program->history);
+
+  // An idle close: the real session loop confirms in time, and the open
+  // history session is closed.
+  ASSERT_TRUE(program->history->lock_session_history()->begin_history_record("doubao", "zh-en", "zh", "en").ok());
+  shut_down_main_program(*program);
+  program.reset();
+  EXPECT_TRUE(harness.lines(log::Stream::Err, timeout_line).empty());
+  EXPECT_TRUE(history_closed_on_disk(harness.data.path()));
+}
+
+TEST(Startup, WithoutCablesTheVirtualDevicesAreMissingAndTheLoopIsReached) {
+  PrivatePulseDaemon daemon{{.cables = false}};
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  ScratchSink anchor{"Anchor", 48000, 2, daemon.server()};
+  ASSERT_TRUE(daemon.pin_defaults(anchor));
+  ScopedPulseServer aim{daemon.server()};
+  StartupHarness harness(daemon.server());
+  // No capture program either: the application list fails.
+  harness.environment.set("KELVRA_AUDIO_HOST", (harness.data.path() / "missing").string());
+  auto program = harness.start();
+
+  EXPECT_FALSE(harness.lines(log::Stream::Err, "KELVRA_VIRTUAL_MIC ").empty() &&
+               harness.lines(log::Stream::Err, "KELVRA_OUTPUT ").empty());
+  EXPECT_TRUE(harness.shown().virtual_devices_missing);
+  EXPECT_EQ(harness.lines(log::Stream::Err, "KELVRA_SOURCES ").size(), 1u);
+  EXPECT_EQ(program->device_selection->source_rows, (std::vector<ListenSource>{ListenOff{}, ListenSystem{}}));
+  EXPECT_EQ(harness.lines(log::Stream::Out, "KELVRA_WINDOW title=Kelvra").size(), 1u);
+  shut_down_main_program(*program);
+}
+
+// Without a sound server the start-up still reaches the loop; an unreadable
+// credentials file is reported and its notice wins over the others.
+TEST(Startup, CredentialsMissingOrUnreadableWithoutASoundServer) {
+  for (const bool unreadable : {false, true}) {
+    SCOPED_TRACE(unreadable ? "unreadable" : "missing");
+    NoSoundServer none;
+    StartupHarness harness(none.server);
+    if (unreadable) {
+      std::filesystem::create_directories(harness.data.path() / "Kelvra");
+      std::ofstream(harness.data.path() / "Kelvra" / "credentials.dpapi") << "not a protected blob";
+    }
+    auto program = harness.start();
+    EXPECT_EQ(harness.lines(log::Stream::Out, "KELVRA_ENGINE loop=running").empty(), false);
+    EXPECT_FALSE(harness.shown().audio_routes_ready);
+    EXPECT_EQ(harness.lines(log::Stream::Err, "KELVRA_CREDENTIALS file unreadable: ").size(), unreadable ? 1u : 0u);
+    EXPECT_EQ(program->stored_credentials->readable, !unreadable);
+    if (unreadable) {
+      EXPECT_EQ(harness.shown().notice_text, credentials_unreadable_notice);
+    } else {
+      EXPECT_TRUE(harness.shown().notice_text.starts_with(cable_notice_prefix)) << harness.shown().notice_text;
+    }
+    shut_down_main_program(*program);
+  }
+}
+
+TEST(Startup, EnvironmentKeysWinAndTheWorkspaceIsShownFromSettingsOrVariable) {
+  struct Row {
+    std::string saved_workspace, variable_workspace, shown;
+  };
+  const Row rows[] = {{"ws-saved", "", "ws-saved"}, {"", "ws-variable", "ws-variable"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.shown);
+    NoSoundServer none;
+    StartupHarness harness(none.server);
+    ASSERT_TRUE(save_credentials(Credentials{"stored-doubao", std::nullopt, std::nullopt, "stored-qwen"},
+                                 harness.environment, harness.secrets));
+    harness.environment.set("KELVRA_DOUBAO_API_KEY", "env-doubao");
+    if (!row.variable_workspace.empty()) harness.environment.set("KELVRA_QWEN_WORKSPACE_ID", row.variable_workspace);
+    Settings settings;
+    settings.qwen_workspace_id = row.saved_workspace;
+    ASSERT_TRUE(SettingsStore(harness.environment).save_settings(settings));
+    auto program = harness.start();
+
+    const providers::EnvProviderKeys keys = harness.session_keys->get();
+    EXPECT_EQ(keys.doubao, "env-doubao");
+    EXPECT_EQ(keys.qwen, "stored-qwen");
+    EXPECT_EQ(harness.lines(log::Stream::Out, "KELVRA_CREDENTIALS "),
+              std::vector<std::string>{"KELVRA_CREDENTIALS doubao=true qwen=true qwen_workspace=true gemini=false"});
+    EXPECT_EQ(harness.shown().qwen_workspace_id_text, row.shown);
+    EXPECT_EQ(harness.shown().personal_key_status, "已配置密钥");
+    shut_down_main_program(*program);
+  }
+}
+
+TEST(Startup, ASourceControlNotReadyInTimeLeavesListenDisabled) {
+  NoSoundServer none;
+  StartupHarness harness(none.server);
+  auto held = std::make_shared<HeldSwitch>();
+  harness.listen_capture = [held](std::unique_ptr<ListenSourceState>) {
+    return std::unique_ptr<ListenCapture>(std::make_unique<HangingCapture>(held));
+  };
+  harness.timings->source_control_ready = 50ms;
+  auto program = harness.start();
+
+  EXPECT_EQ(harness.lines(log::Stream::Err, "KELVRA_TAP "),
+            std::vector<std::string>{"KELVRA_TAP source control did not become ready"});
+  EXPECT_EQ(program->source_control, nullptr);
+  EXPECT_FALSE(harness.shown().listen_enabled);
+  EXPECT_EQ(harness.lines(log::Stream::Out, "KELVRA_ENGINE loop=running").empty(), false);
+  shut_down_main_program(*program);
+  program.reset();
+  held->release();
+  EXPECT_TRUE(kelvra::testing::wait_until([&] { return held->capture_destroyed(); }));
+}
+
+TEST(Startup, ARefusedAccountAddressLeavesNoServiceAndNoPendingCheck) {
+  NoSoundServer none;
+  StartupHarness harness(none.server);
+  harness.environment.set("KELVRA_SERVER_URL", "https://elsewhere.test");
+  auto program = harness.start();
+  EXPECT_FALSE(program->account->service.has_value());
+  EXPECT_EQ(harness.shown().account_message, no_account_service_message);
+  EXPECT_FALSE(harness.shown().account_check_pending);
+  shut_down_main_program(*program);
+}
+
+TEST(Startup, TheStartupRefreshAsksTheServiceAndClearsThePendingCheck) {
+  kelvra::testing::trust_test_ca();
+  kelvra::testing::HttpTestServer server{{.tls = true}};
+  ASSERT_TRUE(api::replace_service_origins({server.url("localhost"), server.url("localhost"), "rci_"}));
+  server.reply("POST", "/v1/auth/refresh", {200, kelvra::testing::token_response_body("access-1", "refresh-2", 3600)});
+  server.reply("GET", "/v1/me", {200, kelvra::testing::profile_body("u1")});
+  {
+    NoSoundServer none;
+    StartupHarness harness(none.server);
+    auto service = account::create_account_service({harness.environment, harness.secrets, Clock::system(), Timings::defaults()});
+    ASSERT_TRUE(service.ok());
+    ASSERT_TRUE(account::store_token_file(harness.environment, harness.secrets, service->base_url(), "refresh-1"));
+    auto program = harness.start();
+    EXPECT_TRUE(harness.shown().account_check_pending);
+    EXPECT_TRUE(harness.drain_until([&] { return !harness.shown().account_check_pending; }));
+    EXPECT_EQ(server.requests_for("/v1/me").size(), 1u);
+    EXPECT_TRUE(harness.shown().signed_in);
+    shut_down_main_program(*program);
+  }
+  ASSERT_TRUE(api::replace_service_origins(api::built_in_service_origins()));
+}
+
+// The whole routine in this process: the loop is the test's, the session
+// thread never confirms.
+TEST(Startup, ASessionThreadThatNeverConfirmsCostsOneLineAndTheHistoryIsClosed) {
+  NoSoundServer none;
+  StartupHarness harness(none.server);
+  std::optional<Sender<std::monostate>> kept;
+  std::optional<MeetingSessionInputs> inputs;
+  harness.start_session_thread = [&](MeetingSessionInputs given, Sender<std::monostate> confirmation) {
+    inputs.emplace(std::move(given));
+    kept.emplace(std::move(confirmation));
+  };
+  harness.timings->shutdown_confirm_wait = 50ms;
+  harness.loop = [&] {
+    return harness.session_history->lock_session_history()->begin_history_record("doubao", "zh-en", "zh", "en");
+  };
+  StartupParts parts = harness.parts();
+  EXPECT_EQ(run_kelvra({"kelvra"}, parts), 0);
+  EXPECT_EQ(harness.lines(log::Stream::Err, "KELVRA_ARCHIVE "), std::vector<std::string>{std::string(timeout_line)});
+  EXPECT_TRUE(history_closed_on_disk(harness.data.path()));
+  EXPECT_TRUE(inputs->shutdown.current()) << "the loop was told to end";
+
+  // The listing mode builds nothing.
+  harness.window->clear_record();
+  EXPECT_EQ(run_kelvra({"kelvra", "--list-audio-devices"}, parts), 7);
+  EXPECT_TRUE(harness.window->record().empty());
+}
+
+TEST(StartupDeathTest, AWindowThatCannotBeMadeEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  NoSoundServer none;
+  StartupHarness harness(none.server);
+  harness.window_refusal = Error{ErrorKind::InvalidInput, "no display", "toolkit says no"};
+  StartupParts parts = harness.parts();
+  EXPECT_EXIT(run_kelvra({"kelvra"}, parts), ::testing::ExitedWithCode(1),
+              "KELVRA_FATAL window: no display: toolkit says no");
+}
+
+}  // namespace
+}  // namespace kelvra::app

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/workers/venue_catalog.h"
+
+namespace kelvra::app {
+
+// One entry of a venue list: what is stored, and what the window shows.
+struct VenueRow {
+  std::string value;
+  std::string label;
+
+  bool operator==(const VenueRow&) const = default;
+};
+using VenueRows = std::vector<VenueRow>;
+
+// The venue controller's state on the UI thread. Only UI-thread handlers
+// touch it, one at a time.
+struct VenueViewState {
+  // (run generation, caption revision) last pushed to the window.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> rendered_captions;
+  VenueDeviceCatalog catalog;
+  VenueRows input_rows;
+  VenueRows output_rows;
+  VenueRows service_rows;
+  VenueRows source_rows;
+  VenueRows target_rows;
+  VenueRows voice_rows;
+  std::vector<VenueRows> speaker_rows;  // per additional output
+  // The additional outputs as last pushed to the window.
+  std::string outputs_key;
+  std::string notice;
+  std::string catalog_error;
+  std::string fingerprint;
+  std::optional<std::string> record_id;
+  // (run generation, phase number) last written to the log.
+  std::optional<std::pair<std::uint64_t, int>> logged_run;
+  std::uint64_t recorded_revision = 0;
+  bool record_closed = false;
+};
+
+}  // namespace kelvra::app

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "app/store/settings_tables.h"
+
+// The small texts the venue page shows for its settings. Pure.
+namespace kelvra::app {
+
+// "auto" in the interface language, a known code by its own name in either
+// language ("日本語"), any other code as it is.
+std::string venue_language_label(const std::string& code, bool english);
+
+// The service's model, " · ", then how it is reached: the Kelvra service
+// (managed) or the user's own key.
+std::string venue_model_label(const VenueSettings& venue, bool managed);
+
+}  // namespace kelvra::app

@@ -1,0 +1,121 @@
+#include "app/venue/venue_settings_checks.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "api/language_table.h"
+#include "app/venue/venue_settings.h"
+#include "base/unicode.h"
+
+namespace kelvra::app {
+namespace {
+
+using providers::ProviderKind;
+
+constexpr std::size_t max_venue_outputs = 32;
+
+bool known_service(const std::string& provider) {
+  return provider == "qwen" || provider == "doubao" || provider == "gemini" || provider == "openai";
+}
+
+bool contains(const std::vector<std::string>& codes, std::string_view code) {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+bool blank(const std::optional<std::string>& key) { return !key || trim_unicode_white_space(*key).empty(); }
+
+std::string output_text(bool english, std::string_view chinese, std::string_view english_text, std::size_t number) {
+  return fmt::format(fmt::runtime(english ? english_text : chinese), number);
+}
+
+}  // namespace
+
+Result<providers::SessionParams, std::string> validate_venue_language_voice(const VenueSettings& venue) {
+  if (!known_service(venue.provider)) return fail(std::string("unknown venue translation service"));
+  const ProviderKind kind = venue_output_provider_kind(venue);
+  std::string code(api::provider_language_code(static_cast<std::uint8_t>(kind), venue.target_language));
+  if (!contains(venue_target_language_codes(venue), code)) {
+    return fail(std::string("the selected venue language/voice combination cannot produce speech"));
+  }
+  providers::SessionParams params;
+  params.target_language = std::move(code);
+  if (kind == ProviderKind::DoubaoAst) params.source_language = venue.source_language;
+  params.bilingual = false;
+  params.provider_kind = kind;
+  return params;
+}
+
+Result<providers::SessionParams, std::string> venue_target_supported(const VenueSettings& venue,
+                                                                     const std::string& target) {
+  VenueSettings copy = venue;
+  copy.target_language = target;
+  return validate_venue_language_voice(copy);
+}
+
+std::optional<std::string> find_device_for_choice(const std::vector<audio_routing::DeviceEntry>& devices,
+                                                  const std::optional<std::string>& default_id,
+                                                  const std::string& choice) {
+  if (devices.empty() || choice.size() < 4) return std::nullopt;
+  std::string wanted;
+  if (choice == "default") {
+    if (!default_id) return std::nullopt;
+    wanted = *default_id;
+  } else if (choice.starts_with("uid:")) {
+    wanted = choice.substr(4);
+  } else {
+    return std::nullopt;
+  }
+  for (const audio_routing::DeviceEntry& device : devices) {
+    if (device.id == wanted) return device.id;
+  }
+  return std::nullopt;
+}
+
+Result<std::vector<std::string>, std::string> validate_venue_outputs(const VenueSettings& venue,
+                                                                     const VenueDeviceCatalog& catalog, bool english) {
+  const std::vector<VenueOutputSettings> outputs = venue_output_row(venue);
+  if (outputs.size() > max_venue_outputs || (venue.multi_output && outputs.size() < 2)) {
+    return fail(std::string(english ? "Multi-output mode requires 2–32 outputs" : "多路输出模式需要 2–32 路输出"));
+  }
+  std::vector<std::string> speakers;
+  for (std::size_t index = 0; index < outputs.size(); ++index) {
+    const std::size_t number = index + 1;
+    if (!venue_target_supported(venue, outputs[index].target_language)) {
+      return fail(output_text(english, "输出 {}：请选择模型支持的目标语言", "Output {}: choose a supported target language",
+                              number));
+    }
+    std::optional<std::string> speaker =
+        find_device_for_choice(catalog.outputs, catalog.default_output, outputs[index].output);
+    if (!speaker) {
+      return fail(
+          output_text(english, "输出 {}：请选择可用的播报扬声器", "Output {}: select an available speaker", number));
+    }
+    if (contains(speakers, *speaker)) {
+      return fail(std::string(english ? "Each output needs a different speaker" : "每路输出请选择不同的播报扬声器"));
+    }
+    speakers.push_back(std::move(*speaker));
+  }
+  return speakers;
+}
+
+std::optional<std::pair<std::string, std::string>> normalized_venue_settings(const Settings& settings) {
+  const VenueSettings venue = effective_venue_settings(settings);
+  if (venue.multi_output || !contains(venue_source_language_codes(venue), venue.target_language)) return std::nullopt;
+  VenueSettings swapped = venue;
+  std::swap(swapped.source_language, swapped.target_language);
+  if (!validate_venue_language_voice(swapped)) return std::nullopt;
+  return std::pair{swapped.source_language, swapped.target_language};
+}
+
+bool has_personal_key(const providers::EnvProviderKeys& keys, ProviderKind kind) {
+  switch (kind) {
+    case ProviderKind::DoubaoAst: return !blank(keys.doubao);
+    case ProviderKind::GeminiLiveTranslate: return !blank(keys.gemini);
+    case ProviderKind::OpenAiTranslate: return !blank(keys.openai);
+    case ProviderKind::QwenLiveTranslate: return !blank(keys.qwen);
+  }
+  return false;
+}
+
+}  // namespace kelvra::app

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/store/settings.h"
+#include "app/workers/venue_catalog.h"
+#include "audio-routing/device_lists.h"
+#include "base/result.h"
+#include "providers/provider_factory.h"
+#include "providers/translation_provider.h"
+
+// Whether a venue setup can run. Pure functions over values; the English
+// error texts never reach the screen, the start blockers show their own.
+namespace kelvra::app {
+
+// The session parameters of one output: the service's target code, the
+// source language for Doubao only, and the service. Errors: "unknown venue
+// translation service", "the selected venue language/voice combination
+// cannot produce speech".
+Result<providers::SessionParams, std::string> validate_venue_language_voice(const VenueSettings& venue);
+
+// The same check with `target` as the target language.
+Result<providers::SessionParams, std::string> venue_target_supported(const VenueSettings& venue,
+                                                                     const std::string& target);
+
+// The id a device choice names among `devices`: "default" the default device
+// (when known), "uid:<id>" that id; only ids of listed devices.
+std::optional<std::string> find_device_for_choice(const std::vector<audio_routing::DeviceEntry>& devices,
+                                                  const std::optional<std::string>& default_id,
+                                                  const std::string& choice);
+
+// The speakers of the outputs in output order, or the first output's fault
+// in the interface language: too few or too many outputs, a target the
+// service cannot serve, no such speaker, a speaker used twice.
+Result<std::vector<std::string>, std::string> validate_venue_outputs(const VenueSettings& venue,
+                                                                     const VenueDeviceCatalog& catalog, bool english);
+
+// The swapped (source, target) the swap control offers: only for a single
+// output whose target could be a source and whose swapped pair is served.
+std::optional<std::pair<std::string, std::string>> normalized_venue_settings(const Settings& settings);
+
+// Whether the key set holds a key for `kind` that is not blank.
+bool has_personal_key(const providers::EnvProviderKeys& keys, providers::ProviderKind kind);
+
+}  // namespace kelvra::app
