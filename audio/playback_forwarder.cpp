@@ -11,11 +11,16 @@ namespace {
 boost::asio::awaitable<void> forward_playback(Receiver<TranslatedAudio> input, Sender<PlaybackWorkerMessage> upstream,
                                               std::shared_ptr<const GenerationCounter> source,
                                               std::uint64_t generation, std::optional<MonitorTap> tap) {
-  while (std::optional<TranslatedAudio> audio = co_await input.receive()) {
+  // The awaits are named statements: GCC 12 miscompiles a co_await in a
+  // condition on the path where the wait is aborted.
+  for (;;) {
+    std::optional<TranslatedAudio> audio = co_await input.receive();
+    if (!audio) break;
     if (source->load() != generation) continue;
     if (tap) tap_monitor_audio(*tap, generation, audio->sample_rate, audio->samples);
     PlaybackWorkerMessage message = PlaybackWorkerAudio{std::move(audio->samples), generation, audio->sample_rate};
-    if (!co_await upstream.send(std::move(message))) co_return;
+    const bool sent = co_await upstream.send(std::move(message));
+    if (!sent) co_return;
   }
   if (source->load() != generation) co_return;
   if (tap) tap_monitor_end(*tap, generation);

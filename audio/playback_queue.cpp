@@ -79,11 +79,13 @@ std::uint64_t PlaybackQueue::read_playback(std::span<float> out, std::size_t str
   }
 
   const std::size_t taken = std::min(available, needed);
-  const auto [first, second] = ring_->peek(taken);
   const float gain = static_cast<float>(volume_percent_.load(std::memory_order_relaxed)) / 100.0f;
   if (gain != 0.0f) {
-    expand_frames(first, gain, out, stride, 0);
-    expand_frames(second, gain, out, stride, first.size());
+    std::size_t offset = 0;
+    ring_->read(taken, [&](std::span<const float> piece) {
+      expand_frames(piece, gain, out, stride, offset);
+      offset += piece.size();
+    });
   }
   ring_->release(taken);
   consumed_.fetch_add(taken);

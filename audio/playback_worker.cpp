@@ -68,7 +68,11 @@ boost::asio::awaitable<void> run_playback_worker(Receiver<PlaybackWorkerMessage>
                                                  std::shared_ptr<PlaybackQueue> queue,
                                                  std::shared_ptr<const GenerationCounter> generation) {
   std::optional<WorkerResampler> state;
-  while (std::optional<PlaybackWorkerMessage> message = co_await messages.receive()) {
+  // The awaits are named statements: GCC 12 miscompiles a co_await in a
+  // loop condition on the path where the wait is aborted.
+  for (;;) {
+    std::optional<PlaybackWorkerMessage> message = co_await messages.receive();
+    if (!message) break;
     if (const auto* end = std::get_if<PlaybackWorkerEnd>(&*message)) {
       if (!state || state->generation != end->generation) continue;
       WorkerResampler ended = std::move(*state);

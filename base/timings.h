@@ -40,6 +40,12 @@ struct Timings {
   ms source_control_ready = ms(5'000);  // start-up's wait for the control's first pass
   ms venue_catalog_refresh = ms(2'000);  // the venue catalog is rebuilt at least this often
 
+  // Venue runs
+  ms venue_output_backlog = ms(250);   // an output's full audio channel fails the run after this long
+  ms venue_device_check = ms(100);     // the opened devices are looked at this often
+  ms venue_drain_poll = ms(20);        // a drain looks at the queues at least this often
+  ms venue_drain_limit = ms(125'000);  // a drain gives up this long after it began
+
   // Capture program
   ms audio_host_list_limit = ms(4'000);
   ms audio_host_list_poll = ms(10);

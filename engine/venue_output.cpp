@@ -8,6 +8,7 @@
 #include "base/select.h"
 #include "base/task.h"
 #include "base/unicode.h"
+#include "engine/gated_venue_provider.h"
 #include "engine/venue_output_provider.h"
 
 namespace kelvra::engine {
@@ -52,10 +53,10 @@ awaitable<void> wait_for_stop(WatchReceiver<bool> stop) {
   while (sender_alive && !stop.current()) sender_alive = co_await stop.changed();
 }
 
-awaitable<void> forward_venue_input(Receiver<VenueInputBlock> input, Sender<CapturedAudio> capture) {
+awaitable<void> forward_venue_input(Receiver<VenueChunk> input, Sender<CapturedAudio> capture) {
   bool sent = true;
   while (sent) {
-    std::optional<VenueInputBlock> block = co_await input.receive();
+    std::optional<VenueChunk> block = co_await input.receive();
     if (!block) break;
     CapturedAudio audio{std::move(block->samples), block->channels, CaptureSource::Microphone, block->sample_rate,
                         std::nullopt};
@@ -76,11 +77,11 @@ awaitable<void> forward_venue_transcripts(Receiver<CaptionMessage> captions,
 awaitable<VenueOutputResult> run_venue_output(VenueOutputInputs inputs, DriveContext context) {
   const std::uint64_t index = inputs.output_index;
   if (is_blank(inputs.params.target_language)) {
-    if (inputs.provider) inputs.provider->close();
+    close_provider_if_present(inputs.provider);
     co_return VenueOutputResult{index, fail(ProviderError::protocol("venue target language is missing"))};
   }
   if (inputs.stop.current()) {
-    if (inputs.provider) inputs.provider->close();
+    close_provider_if_present(inputs.provider);
     co_return VenueOutputResult{index, true};
   }
 
@@ -118,8 +119,13 @@ awaitable<VenueOutputResult> run_venue_output(VenueOutputInputs inputs, DriveCon
       outcome = co_await wait_for_transcripts(stop, transcript_task);
     }
   }
+  // Awaited, so that nothing of the output is left unwinding once it returned.
   transcript_task.abort();
   input_task.abort();
+  auto transcripts_ended = co_await transcript_task.wait();
+  auto input_ended = co_await input_task.wait();
+  (void)transcripts_ended;
+  (void)input_ended;
   co_return VenueOutputResult{index, std::move(outcome)};
 }
 

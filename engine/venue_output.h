@@ -10,7 +10,7 @@
 #include "base/result.h"
 #include "base/watch.h"
 #include "engine/drive_loop.h"
-#include "engine/venue_input_block.h"
+#include "engine/venue_chunk.h"
 
 namespace kelvra::engine {
 
@@ -21,7 +21,7 @@ inline constexpr std::size_t venue_channel_capacity = 128;
 struct VenueOutputInputs {
   providers::SessionParams params;
   std::unique_ptr<providers::TranslationProvider> provider;
-  Receiver<VenueInputBlock> input;  // ends when the venue runtime drops its sender
+  Receiver<VenueChunk> input;  // ends when the venue runtime drops its sender
   std::optional<Sender<audio::TranslatedAudio>> playback;
   std::optional<Sender<CaptionMessage>> captions;
   WatchReceiver<bool> stop;  // the venue's stop signal; true means stop
@@ -46,7 +46,7 @@ boost::asio::awaitable<void> wait_for_stop(WatchReceiver<bool> stop);
 
 // Room audio into the drive loop's capture channel as microphone blocks
 // without origin; ends with the input or the loop.
-boost::asio::awaitable<void> forward_venue_input(Receiver<VenueInputBlock> input, Sender<CapturedAudio> capture);
+boost::asio::awaitable<void> forward_venue_input(Receiver<VenueChunk> input, Sender<CapturedAudio> capture);
 
 // The loop's captions to the venue's display (dropped without one); ends
 // when the loop's side is gone and drained, or the display is gone.

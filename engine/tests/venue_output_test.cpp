@@ -23,7 +23,7 @@ struct VenueFixture : DriveFixture {
                              stop.receiver, 7};
   }
 
-  Channel<VenueInputBlock> input = make_channel<VenueInputBlock>(8);
+  Channel<VenueChunk> input = make_channel<VenueChunk>(8);
 };
 
 TEST(VenueOutput, ABlankTargetLanguageFailsAtOnceAndClosesTheProvider) {
@@ -53,7 +53,7 @@ TEST(VenueOutput, RoomAudioReachesTheServiceAndAStopEndsTheOutput) {
   fixture.wait_until_running();
   // 80 ms of 48 kHz stereo makes one Doubao batch (after the resampler's delay, two blocks).
   for (int block = 0; block < 8; ++block) {
-    ASSERT_TRUE(fixture.input.sender.send_blocking(VenueInputBlock{std::vector<float>(2 * 960, 0.3f), 48'000, 2}));
+    ASSERT_TRUE(fixture.input.sender.send_blocking(VenueChunk{std::vector<float>(2 * 960, 0.3f), 48'000, 2}));
   }
   ASSERT_TRUE(fixture.fake.wait_for_sent(1));
   EXPECT_NE(fixture.fake.sent()[0].pcm, ByteBuffer(2'560, 0));

@@ -42,24 +42,78 @@ struct Layer {
 const std::vector<Layer>& layers() {
   static const std::vector<Layer> all = {
       {"building blocks", {}, 10, true},
-      {"main view", {}, 6},
+      {"main view", {}, 10},
       {"main view with recent sessions, history open",
        {{"recent_records", R"([{"record_id":"a","title":"Weekly sync"},{"record_id":"b","title":"Untitled session"}])"},
         {"active_page", "1"},
         {"selected_record_id", R"("b")"}},
        9},
-      {"main view, venue page", {{"active_page", "2"}}, 6},
-      {"main view, meeting running", {{"translation_running", "true"}}, 6},
+      {"history page, a record open",
+       {{"records_list",
+         R"([{"day_label":"Today","record_id":"a","title":"Weekly sync","summary":"09:00","first_of_day":true},)"
+         R"({"day_label":"Today","record_id":"b","title":"","summary":""}])"},
+        {"active_page", "1"},
+        {"records_search_text", R"("sync")"},
+        {"selected_record_id", R"("a")"},
+        {"record_title", R"("Weekly sync")"},
+        {"record_transcript", R"([{"original":"Hello","translation":"你好","time":"09:00:01"}])"}},
+       12},
+      {"history page, no match", {{"active_page", "1"}, {"records_search_text", R"("周会")"}}, 9},
+      {"install prompt", {{"driver_setup_open", "true"}}, 8},
+      {"installing notice", {{"driver_installing", "true"}}, 6},
+      {"delete confirmation, a record open",
+       {{"records_list", R"([{"day_label":"Today","record_id":"a","title":"Weekly sync","first_of_day":true}])"},
+        {"active_page", "1"},
+        {"selected_record_id", R"("a")"},
+        {"record_title", R"("Weekly sync")"},
+        {"confirm_dialog_open", "true"}},
+       12},
+      {"main view, venue page", {{"active_page", "2"}}, 9},
+      {"main view, meeting running", {{"translation_running", "true"}}, 10},
+      {"session page with captions",
+       {{"translation_running", "true"},
+        {"caption_rows", R"([{"original":"你好","translation":"Hello","mine":true},{"original":"Hi","translation":"嗨","mine":false}])"}},
+       10},
       {"monitor panel over the main view", {{"monitor_panel_open", "true"}, {"playback_enabled", "false"}}, 8},
+      {"account card, phone link, request running",
+       {{"startup_complete", "true"},
+        {"signed_in", "true"},
+        {"sms_sign_in_available", "true"},
+        {"sms_pending", "true"},
+        {"sign_in_dialog_mode", "2"},
+        {"sign_in_dialog_open", "true"}},
+       5},
+      {"account card, Google link waiting",
+       {{"startup_complete", "true"},
+        {"signed_in", "true"},
+        {"google_link_pending", "true"},
+        {"sign_in_dialog_mode", "1"},
+        {"sign_in_dialog_open", "true"}},
+       2},
+      {"toast over the main view", {{"toast_text", R"("已复制")"}}, 6},
+      {"cable guide",
+       {{"is_windows", "true"}, {"audio_setup_open", "true"}, {"audio_setup_phase", "1"},
+        {"audio_setup_message", "\"x\""}},
+       10},
   };
   return all;
 }
 
-// Controls that carry no name by design, by objectName: the monitor's on/off
-// switch, the speaker volume slider and the two key and link inputs (whose
-// site gives the empty label).
-const std::set<QString> unnamed_by_design = {"monitor_switch", "speaker_volume_slider", "api_key_input",
-                                             "account_link_input"};
+// Controls that carry no name by design, by their own or their field's
+// objectName: the monitor's on/off switch, the speaker volume slider, the
+// key and link inputs and the account card's three fields (whose placeholder
+// says what goes in).
+const std::set<QString> unnamed_by_design = {"monitor_switch",     "speaker_volume_slider", "api_key_input",
+                                             "account_link_input", "country_code_field",    "phone_number_field",
+                                             "code_field"};
+
+bool unnamed_on_purpose(const QObject* object) {
+  // A field's input sits two items below the field.
+  for (int depth = 0; object != nullptr && depth < 4; ++depth, object = object->parent()) {
+    if (unnamed_by_design.count(object->objectName()) > 0) return true;
+  }
+  return false;
+}
 
 bool is_named_control(QAccessible::Role role) {
   return role == QAccessible::Button || role == QAccessible::ComboBox || role == QAccessible::RadioButton ||
@@ -127,7 +181,7 @@ TEST_F(Accessibility, EveryAnnouncedControlHasAName) {
     for (const A11yProbe::Node& node : probe.node_list(&window.quick_window())) {
       if (!is_named_control(node.role) || node.state.invisible) continue;
       ++controls;
-      if (node.object != nullptr && unnamed_by_design.count(node.object->objectName()) > 0) continue;
+      if (unnamed_on_purpose(node.object)) continue;
       EXPECT_FALSE(node.name.trimmed().isEmpty()) << A11yProbe::describe(node).toStdString();
     }
     EXPECT_GE(controls, layer.controls) << "the sweep should meet the layer's controls";

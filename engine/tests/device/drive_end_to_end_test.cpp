@@ -16,6 +16,7 @@
 #include "audio/playback_forwarder.h"
 #include "audio/playback_worker.h"
 #include "audio/tests/sine_fit.h"
+#include "audio/tests/tone_monitor.h"
 #include "base/runtime.h"
 #include "engine/capture_sender.h"
 #include "engine/drive_loop.h"
@@ -36,38 +37,6 @@ using providers::ProviderKind;
 
 constexpr auto deadline = 30s;
 constexpr double translated_tone_hz = 440.0;
-
-// Keeps what a monitor stream captures until the test finds the tone.
-class MonitorLog {
- public:
-  audio::CaptureSink sink() {
-    return [this](audio::CaptureChunk chunk) {
-      std::lock_guard lock(mutex_);
-      for (std::size_t i = 0; i < chunk.samples.size(); i += chunk.channels) left_.push_back(chunk.samples[i]);
-      rate_ = chunk.sample_rate;
-      arrived_.notify_all();
-    };
-  }
-  // Waits for 100 ms of the tone: a window whose best fit is a clean sine.
-  bool wait_for_tone(double frequency_hz) {
-    std::unique_lock lock(mutex_);
-    return arrived_.wait_for(lock, deadline, [&] {
-      const std::size_t window = rate_ / 10;
-      for (; rate_ != 0 && checked_ + window <= left_.size(); checked_ += window / 2) {
-        const auto fit = audio::testing::fit_sine(std::span(left_).subspan(checked_, window), frequency_hz, rate_);
-        if (fit.amplitude > 0.1 && fit.snr_db > 20.0) return true;
-      }
-      return false;
-    });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::vector<float> left_;
-  std::uint32_t rate_ = 0;
-  std::size_t checked_ = 0;
-};
 
 bool carries_the_square_wave(const ByteBuffer& pcm) {
   std::size_t loud = 0;
@@ -116,7 +85,7 @@ TEST(DriveEndToEnd, MicrophoneToProviderToSpeaker) {
       audio::spawn_playback_worker(runtime.executor(), std::move(worker.sender), generation, 2);
   auto output = audio::open_output_stream(*controller, audio::DeviceSelector::by_id(speaker.name()), queue);
   ASSERT_TRUE(output.ok()) << output.error().user_text;
-  MonitorLog monitor;
+  audio::testing::ToneMonitor monitor;
   auto readback = audio::open_input_stream(*controller, audio::DeviceSelector::by_id(speaker.monitor()), monitor.sink());
   ASSERT_TRUE(readback.ok()) << readback.error().user_text;
 
@@ -183,7 +152,7 @@ TEST(DriveEndToEnd, MicrophoneToProviderToSpeaker) {
     const std::size_t length = std::min<std::size_t>(9'600, tone.size() - offset);
     service.send(FakeOpenAiServer::audio_delta(std::span(tone).subspan(offset, length)));
   }
-  EXPECT_TRUE(monitor.wait_for_tone(translated_tone_hz)) << "the translated tone never reached " << speaker.monitor();
+  EXPECT_TRUE(monitor.wait_for_tone(translated_tone_hz).has_value()) << "the translated tone never reached " << speaker.monitor();
 
   auto first = captions.receiver.receive_for(deadline);
   auto second = captions.receiver.receive_for(deadline);

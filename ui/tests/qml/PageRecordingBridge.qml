@@ -5,9 +5,13 @@ import QtQuick
 QtObject {
     property var win: null
     property var calls: []
+    // Optional: what the program does on a call, as function(name, args).
+    property var on_invoke: null
 
     function invoke(name, args) {
         calls.push({ "name": name, "args": args, "page": win ? win.active_page : -1 })
+        if (on_invoke)
+            on_invoke(name, args)
         return undefined
     }
 

@@ -64,6 +64,8 @@ Item {
 
         function test_column_and_button_are_centred_data() {
             return [{ tag: "wide zh", page_width: 1028, language: "", column: 360 },
+                    { tag: "W 1000", page_width: 1000, language: "", column: 360 },
+                    { tag: "W 300", page_width: 300, language: "", column: 236 },
                     { tag: "W 380 en", page_width: 380, language: "en", column: 316 },
                     { tag: "W 380 zh", page_width: 380, language: "", column: 316 }]
         }

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include "base/channel.h"
+
+namespace kelvra {
+
+// A few threads for calls that block (the audio control thread's answers),
+// so that a single-threaded runtime never waits on them itself.
+class BlockingPool {
+ public:
+  explicit BlockingPool(std::size_t threads);
+  // Waits for the work that runs or is queued.
+  ~BlockingPool();
+  BlockingPool(const BlockingPool&) = delete;
+  BlockingPool& operator=(const BlockingPool&) = delete;
+
+  void post(std::function<void()> work);
+
+ private:
+  boost::asio::thread_pool pool_;
+};
+
+// A value, or why the work ended without one (an exception escaped it).
+template <class T>
+struct BlockingOutcome {
+  std::optional<T> value;
+  std::string failure;
+};
+
+// Runs `work` on the pool and waits for its value on the calling coroutine.
+// A caller that is cancelled meanwhile leaves the value to be dropped on the
+// pool's thread once the work is done; the work owns what it touches.
+template <class Work>
+boost::asio::awaitable<BlockingOutcome<std::invoke_result_t<Work&>>> run_blocking(BlockingPool& pool, Work work) {
+  using T = std::invoke_result_t<Work&>;
+  auto channel = make_channel<BlockingOutcome<T>>(1);
+  auto job = std::make_shared<std::pair<Work, Sender<BlockingOutcome<T>>>>(std::move(work), std::move(channel.sender));
+  pool.post([job] {
+    BlockingOutcome<T> outcome;
+    try {
+      outcome.value.emplace(job->first());
+    } catch (const std::exception& failure) {
+      outcome.failure = failure.what();
+    } catch (...) {
+      outcome.failure = "unknown exception";
+    }
+    (void)job->second.try_send(std::move(outcome));
+  });
+  std::optional<BlockingOutcome<T>> received = co_await channel.receiver.receive();
+  if (!received) {
+    BlockingOutcome<T> dropped;
+    dropped.failure = "blocking work was dropped";
+    co_return dropped;
+  }
+  co_return std::move(*received);
+}
+
+}  // namespace kelvra

@@ -1,0 +1,96 @@
+import QtQuick
+
+// Asks before a record is deleted, naming it by its title. Delete hands
+// the id selected at that moment to the program and closes, whatever the
+// outcome; Cancel only closes. Only the two buttons take the pointer.
+Item {
+    id: dialogs
+
+    required property MainRoot win
+
+    readonly property real message_height: message.height
+
+    objectName: "ConfirmDialogs"
+
+    TextMetrics {
+        id: cancel_label
+        text: cancel_button.text
+        font.pixelSize: 14
+        font.weight: Font.Medium
+    }
+    TextMetrics {
+        id: delete_label
+        text: delete_button.text
+        font.pixelSize: 14
+        font.weight: Font.Medium
+    }
+
+    ModalCard {
+        id: card
+        card_width: 440
+        card_height: dialogs.message_height + 147
+        bordered: true
+
+        BodyText {
+            objectName: "confirm_title"
+            x: 25
+            y: 25
+            width: 390
+            height: 24
+            text: Tr.t("删除这条记录？", "Delete this record?")
+            font.pixelSize: 20
+            font.weight: Font.Bold
+            line_height: 24
+            color: Theme.text
+        }
+        BodyText {
+            id: message
+            objectName: "confirm_message"
+            x: 25
+            y: 63
+            width: 390
+            height: implicitHeight
+            // The title goes in verbatim; its braces are not placeholders.
+            text: Tr.t("“{}”的全部字幕会从本机删除，无法恢复。",
+                       "All captions from “{}” will be removed from this device. This can't be undone.",
+                       [dialogs.win.record_title])
+            font.pixelSize: 14
+            color: Theme.text_muted
+            wrapMode: Text.Wrap
+        }
+
+        // Right-aligned in the 390 px row.
+        Row {
+            objectName: "confirm_buttons"
+            x: 25 + 390 - width
+            y: 83 + dialogs.message_height
+            spacing: 8
+
+            AppButton {
+                id: cancel_button
+                objectName: "confirm_cancel_button"
+                width: cancel_label.advanceWidth + 34
+                height: 39
+                variant: "secondary"
+                label_font_size: 14
+                text: Tr.t("取消", "Cancel")
+                onClicked: dialogs.win.confirm_dialog_open = false
+            }
+            AppButton {
+                id: delete_button
+                objectName: "confirm_delete_button"
+                width: delete_label.advanceWidth + 34
+                height: 39
+                variant: "danger"
+                label_font_size: 14
+                text: Tr.t("删除", "Delete")
+                onClicked: {
+                    // Closing removes this dialog; the window stays.
+                    const window = dialogs.win
+                    window.delete_record(window.selected_record_id)
+                    window.confirm_dialog_open = false
+                }
+            }
+        }
+    }
+}
