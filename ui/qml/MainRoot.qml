@@ -371,16 +371,6 @@ RootBindings {
 
     function open_audio_setup(step) { DevicePicker.open_audio_setup(win, step) }
 
-    // Detects the devices again, unless a refresh or the audio preparation
-    // is under way; the result shows once the refresh has ended.
-    function redetect_audio_devices() {
-        if (devices_refreshing || audio_preparing)
-            return
-        device_detection_pending = true
-        device_detection_result = ""
-        refresh_audio_devices()
-    }
-
     // Drops a start that waits for the audio preflight or the device
     // refresh; the new generation makes their late results stale.
     function cancel_pending_start() {
@@ -423,6 +413,8 @@ RootBindings {
 
     function open_device_picker(inputs, role) { DevicePicker.open(win, inputs, role, device_picker_key_scope) }
     function select_device_row(row) { DevicePicker.select_row(win, row) }
+    // Detects the devices again, unless a refresh or the audio preparation
+    // is under way; the result shows once the refresh has ended.
     function redetect_audio_devices() { DevicePicker.redetect(win) }
 
     function submit_api_key() { ApiKey.submit(win, text => TextSegments.grapheme_count(text), Tr) }
