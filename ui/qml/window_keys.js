@@ -11,7 +11,8 @@ function flag_layer(name) {
 }
 
 // Escape's layers, first open first closed. The two voice pages close only
-// over the voice manager: they do not enable Escape themselves.
+// over the voice manager: they do not enable Escape themselves. The install
+// prompt is not among them: it waits for its answer.
 const escape_layers = [
     flag_layer("postpaid_confirm_open"),
     Object.assign(flag_layer("creation_page_open"), { over_voice_manager: true }),
@@ -34,7 +35,6 @@ const escape_layers = [
             win.key_input_text = ""
         }
     },
-    flag_layer("driver_setup_open"),
     flag_layer("voice_picker_open"),
     flag_layer("device_picker_open"),
     flag_layer("language_picker_open"),

@@ -256,7 +256,6 @@ TestCase {
             { tag: "expanded settings row", state: { settings_expanded_row: 2 }, after: { settings_expanded_row: -1 } },
             { tag: "confirmation", state: { confirm_dialog_open: true } },
             { tag: "key dialog", state: { personal_key_editor_open: true } },
-            { tag: "install prompt", state: { driver_setup_open: true } },
             { tag: "voice picker", state: { voice_picker_open: true } },
             { tag: "device picker", state: { device_picker_open: true } },
             { tag: "language list", state: { language_picker_open: true } },
@@ -294,12 +293,18 @@ TestCase {
         verify(!escape_shortcut(win).enabled)
     }
 
-    // The voice pages alone do not take Escape: they close over the manager.
-    function test_voice_pages_alone_leave_escape() {
-        const win = make_root({ creation_page_open: true })
+    // The voice pages alone do not take Escape (they close over the
+    // manager), nor does the install prompt, which waits for its answer.
+    function test_layers_that_leave_escape_data() {
+        return [{ tag: "voice creation page", flag: "creation_page_open" },
+                { tag: "install prompt", flag: "driver_setup_open" }]
+    }
+
+    function test_layers_that_leave_escape(data) {
+        const win = make_root({ [data.flag]: true })
         verify(!escape_shortcut(win).enabled)
         keyClick(Qt.Key_Escape)
-        verify(win.creation_page_open)
+        verify(win[data.flag])
         compare(outside.keys_seen, 1)
     }
 
