@@ -105,7 +105,7 @@ TEST(WindowMembers, EveryAliasNamesAMember) {
     if (verdict == "extra") {
       EXPECT_EQ(alias, canonical) << line;
     } else {
-      EXPECT_TRUE(verdict == "same" || verdict == "differs") << line;
+      EXPECT_TRUE(verdict == "same" || verdict == "differs" || verdict == "decided") << line;
       EXPECT_FALSE(known.contains(alias)) << "an alias that is itself a member: " << line;
     }
   }

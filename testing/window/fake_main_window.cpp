@@ -21,6 +21,12 @@ void FakeMainWindow::invoke_open_account_settings() {
 
 void FakeMainWindow::invoke_open_audio_setup(int step) {
   note("open_audio_setup(" + value_text(step) + ")");
+  if (!state_.is_windows) return;
+  state_.audio_setup_step = step;
+  state_.audio_setup_cable_variant = state_.hifi_cable_missing ? 0 : 1;
+  state_.device_picker_open = false;
+  state_.voice_picker_open = false;
+  state_.audio_setup_open = true;
 }
 
 void FakeMainWindow::invoke_cancel_pending_start() {

@@ -1,8 +1,13 @@
 import QtQuick
+import Kelvra.Ui
 import "start_control.js" as StartControl
 import "language_picker.js" as LanguagePicker
 import "menu_choices.js" as MenuChoices
 import "popup_handlers.js" as PopupHandlers
+import "popup_keys.js" as PopupKeys
+import "window_keys.js" as WindowKeys
+import "device_picker.js" as DevicePicker
+import "api_key.js" as ApiKey
 
 // The window's root: the register's members (MainRootMembers, generated),
 // their derived values (RootBindings), the default bindings of the public
@@ -135,6 +140,7 @@ RootBindings {
         height: parent.height
         enabled: win.service_menu_open
         activeFocusOnTab: true
+        Keys.onPressed: event => { event.accepted = PopupKeys.service_menu_key(win, event) }
     }
     FocusScope {
         id: language_picker_key_scope
@@ -142,6 +148,7 @@ RootBindings {
         height: parent.height
         enabled: win.language_picker_open
         activeFocusOnTab: true
+        Keys.onPressed: event => { event.accepted = PopupKeys.language_picker_key(win, event) }
     }
     FocusScope {
         id: device_picker_key_scope
@@ -149,6 +156,7 @@ RootBindings {
         height: parent.height
         enabled: win.device_picker_open
         activeFocusOnTab: true
+        Keys.onPressed: event => { event.accepted = PopupKeys.device_picker_key(win, event) }
     }
     FocusScope {
         id: voice_picker_key_scope
@@ -156,6 +164,7 @@ RootBindings {
         height: parent.height
         enabled: win.voice_picker_open
         activeFocusOnTab: true
+        Keys.onPressed: event => { event.accepted = PopupKeys.voice_picker_key(win, event) }
     }
 
     // Everything the window shows, and the keyboard focus when no popup has
@@ -167,12 +176,14 @@ RootBindings {
         anchors.fill: parent
         activeFocusOnTab: true
 
+        // Closes one layer per press. While enabled it takes Escape before
+        // a popup's key scope; while off, Escape goes to the focused item.
         Shortcut {
             id: escape_shortcut
             objectName: "escape_shortcut"
             sequence: "Escape"
-            // Off until the window's Escape rules take it over.
-            enabled: false
+            enabled: WindowKeys.escape_enabled(win)
+            onActivated: WindowKeys.escape_pressed(win)
         }
 
         LayerSlot {
@@ -323,6 +334,13 @@ RootBindings {
         }
     }
 
+    // Control or Meta with Return reaches the root before the focused item.
+    StartKeyFilter {
+        objectName: "start_key_filter"
+        item: win
+        handler: () => win.start_key()
+    }
+
     // The window's reactions to its own changes, loaded by file name as the
     // layers are, since they name this type.
     Loader {
@@ -351,18 +369,7 @@ RootBindings {
             sync_account()
     }
 
-    function open_audio_setup(step) {
-    }
-
-    // Detects the devices again, unless a refresh or the audio preparation
-    // is under way; the result shows once the refresh has ended.
-    function redetect_audio_devices() {
-        if (devices_refreshing || audio_preparing)
-            return
-        device_detection_pending = true
-        device_detection_result = ""
-        refresh_audio_devices()
-    }
+    function open_audio_setup(step) { DevicePicker.open_audio_setup(win, step) }
 
     // Drops a start that waits for the audio preflight or the device
     // refresh; the new generation makes their late results stale.
@@ -403,4 +410,17 @@ RootBindings {
     function select_node_preference(node) { MenuChoices.select_node_preference(win, node) }
     function select_voice_row(row) { MenuChoices.select_voice_row(win, row) }
     function scroll_to_voice_picker_highlight() { MenuChoices.scroll_to_voice_highlight(win) }
+
+    function open_device_picker(inputs, role) { DevicePicker.open(win, inputs, role, device_picker_key_scope) }
+    function select_device_row(row) { DevicePicker.select_row(win, row) }
+    // Detects the devices again, unless a refresh or the audio preparation
+    // is under way; the result shows once the refresh has ended.
+    function redetect_audio_devices() { DevicePicker.redetect(win) }
+
+    function submit_api_key() { ApiKey.submit(win, text => TextSegments.grapheme_count(text), Tr) }
+
+    // Control or Meta with Return: true when the window took the key.
+    function start_key() {
+        return WindowKeys.start_key(win, content_key_scope, Tr.t("请检查音频设备", "Check audio devices"))
+    }
 }

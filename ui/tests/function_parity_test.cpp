@@ -87,6 +87,13 @@ void pending_start(api::MainWindow& window, bool after_preflight, bool after_dev
   window.set_preflight_generation(generation);
 }
 
+// The audio setup guide's system; the font its flag would pick is written
+// too, as the program does, since the fake evaluates no bindings.
+void guide_system(api::MainWindow& window) {
+  window.set_is_windows(true);
+  window.set_ui_font("PingFang SC");
+}
+
 const std::vector<FunctionCase>& function_cases() {
   static const std::vector<FunctionCase> cases{
       {"open_account_settings", "signed out", [](api::MainWindow&) {},
@@ -100,6 +107,15 @@ const std::vector<FunctionCase>& function_cases() {
        [](api::MainWindow& window) { window.invoke_open_account_settings(); }},
       {"open_audio_setup", "signed in", [](api::MainWindow& window) { window.set_signed_in(true); },
        [](api::MainWindow& window) { window.invoke_open_audio_setup(2); }},
+      {"open_audio_setup", "the guide's system, cable present",
+       [](api::MainWindow& window) { guide_system(window); },
+       [](api::MainWindow& window) { window.invoke_open_audio_setup(2); }},
+      {"open_audio_setup", "the guide's system, cable missing",
+       [](api::MainWindow& window) {
+         guide_system(window);
+         window.set_hifi_cable_missing(true);
+       },
+       [](api::MainWindow& window) { window.invoke_open_audio_setup(0); }},
       {"cancel_pending_start", "nothing pending",
        [](api::MainWindow& window) { pending_start(window, false, false, false, 4); },
        [](api::MainWindow& window) { window.invoke_cancel_pending_start(); }},

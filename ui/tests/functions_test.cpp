@@ -58,10 +58,28 @@ TEST_F(WindowTest, CancelPendingStart) {
   }
 }
 
-TEST_F(WindowTest, FunctionsWaitingForTheirScreensChangeNothing) {
+TEST_F(WindowTest, OpenAudioSetupOpensTheGuideOnlyWhereItExists) {
   window->set_signed_in(true);
-  window->invoke_open_audio_setup(0);
+  window->invoke_open_audio_setup(2);
   EXPECT_FALSE(window->get_audio_setup_open());
+  EXPECT_EQ(window->read_member<int>("audio_setup_step"), 0);
+
+  struct Case {
+    bool cable_missing;
+    int variant;
+  };
+  for (const Case& cable : {Case{false, 1}, Case{true, 0}}) {
+    window->set_is_windows(true);
+    window->set_hifi_cable_missing(cable.cable_missing);
+    root().setProperty("device_picker_open", true);
+    root().setProperty("voice_picker_open", true);
+    window->invoke_open_audio_setup(2);
+    EXPECT_TRUE(window->get_audio_setup_open());
+    EXPECT_EQ(window->read_member<int>("audio_setup_step"), 2);
+    EXPECT_EQ(window->read_member<int>("audio_setup_cable_variant"), cable.variant);
+    EXPECT_FALSE(window->read_member<bool>("device_picker_open"));
+    EXPECT_FALSE(window->read_member<bool>("voice_picker_open"));
+  }
 }
 
 TEST_F(WindowTest, StartConfigurationCoachOpensTheCoachAtItsFirstStep) {

@@ -48,6 +48,21 @@ TEST_F(ShownWindowTest, TheContentHasTheKeysAtStart) {
   EXPECT_EQ(focused->objectName().toStdString(), "content_key_scope");
 }
 
+// The window's own keys reach the root in the program's window too.
+TEST_F(ShownWindowTest, ControlReturnStartsAndEscapeClosesTheSettings) {
+  int starts = 0;
+  window->on_start_translation([&] { ++starts; });
+  window->set_audio_routes_ready(true);
+  QQuickWindow& quick = window->quick_window();
+  QTest::keyClick(&quick, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(starts, 1);
+  EXPECT_TRUE(window->get_translation_running());
+
+  window->set_settings_open(true);
+  QTest::keyClick(&quick, Qt::Key_Escape);
+  EXPECT_FALSE(window->get_settings_open());
+}
+
 TEST(RootTree, MeasuringElementsAreNoNodes) {
   A11yProbe probe;  // first, so the window's items become nodes
   auto created = QtMainWindow::create({});
