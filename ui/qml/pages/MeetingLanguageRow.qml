@@ -21,6 +21,7 @@ Column {
 
     objectName: "MeetingLanguageRow"
     width: Math.max(row_width, option.minimum_width)
+    height: option.height + (starts_group ? 36 : 0)
 
     Item {
         objectName: "LanguageGroupDivider"
