@@ -6,6 +6,8 @@
 #include "base/check.h"
 #include "base/log.h"
 #include "platform/system_ui_font.h"
+#include "ui/qt_clipboard.h"
+#include "ui/qt_file_chooser.h"
 #include "ui/ui_application.h"
 
 namespace kelvra::app {
@@ -41,6 +43,8 @@ WindowToolkit ui_window_toolkit(int& argc, char** argv, const Environment& envir
             std::make_unique<ToolkitWindow>(std::move(application.value()), std::move(window.value())));
       },
       .select_translation_language = ui::select_translation_language,
+      .file_chooser = std::make_shared<ui::QtFileChooser>(),
+      .clipboard = std::make_shared<ui::QtClipboard>(),
   };
 }
 

@@ -11,6 +11,7 @@
 #include "api/main_window.h"
 #include "api/main_window_weak.h"
 #include "app/controller/audio_route_state.h"
+#include "app/controller/desktop_actions.h"
 #include "app/controller/meeting_stop_handler.h"
 #include "app/controller/records_page.h"
 #include "app/controller/service_choice_handlers.h"
@@ -22,6 +23,7 @@
 #include "app/store/settings.h"
 #include "app/store/settings_store.h"
 #include "app/workers/audio_catalog.h"
+#include "app/workers/meeting_languages.h"
 #include "app/workers/shared_settings.h"
 #include "app/workers/source_control.h"
 #include "audio-routing/microphone_follower.h"
@@ -30,6 +32,8 @@
 #include "audio/capture_chunk.h"
 #include "audio/playback_queue.h"
 #include "audio/speak_monitor.h"
+#include "platform/linux/pulse_client.h"
+#include "platform/linux/pulse_endpoint_format_control.h"
 #include "base/channel.h"
 #include "base/watch.h"
 #include "engine/capture_sender.h"
@@ -106,6 +110,14 @@ struct MainProgram {
   std::shared_ptr<Guarded<providers::EnvProviderKeys>> provider_keys =
       std::make_shared<Guarded<providers::EnvProviderKeys>>();
   std::shared_ptr<managed::AccountWindow> account;  // its service is none when none could be built
+  std::shared_ptr<MeetingLanguageContext> meeting_languages;  // the language handlers' record
+  std::shared_ptr<ClipboardCopier> clipboard_copier;  // none without a clipboard
+  // Other handler sets' records, kept for the life of the window.
+  std::vector<std::shared_ptr<const void>> handler_records;
+
+  // The sound server the cable setup and the start's preflight work on.
+  platform::PulseClient sound_server;
+  platform::PulseEndpointFormatControl endpoint_formats{sound_server};
 
   // Closes the venue's history record at exit; empty without a venue.
   std::function<Status()> finish_venue_history;

@@ -9,6 +9,7 @@
 #include "app/controller/meeting_start.h"
 #include "app/controller/route_redetection.h"
 #include "app/managed/managed_money.h"
+#include "app/venue/venue_settings_checks.h"
 #include "base/log.h"
 
 namespace kelvra::app {
@@ -242,8 +243,7 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
     return;
   }
   const ProviderKind service = service_kind_from_index(context.service->get());
-  const bool key_present = context.personal_keys->with(
-      [service](const PersonalKeys& keys) { return keys[static_cast<std::size_t>(service)].has_value(); });
+  const bool key_present = has_personal_key(context.personal_keys->get(), service);
   std::optional<account::Profile> snapshot;
   if (context.account && context.account->service) snapshot = account::account_snapshot(*context.account->service);
   bool personal = false;

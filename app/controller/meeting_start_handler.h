@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,12 +15,10 @@
 #include "app/workers/ui_worker.h"
 #include "audio-routing/audio_routing.h"
 #include "platform/endpoint_format_control.h"
+#include "providers/provider_factory.h"
 #include "providers/provider_kind.h"
 
 namespace kelvra::app {
-
-// One optional personal key per service, in service order.
-using PersonalKeys = std::array<std::optional<std::string>, 4>;
 
 // What the audio preflight before a start from the meeting bus reaches; the
 // pointed-to objects outlive the window.
@@ -41,7 +38,7 @@ struct MeetingStartContext {
   std::shared_ptr<AudioRouteState> routes;
   std::shared_ptr<MeetingLanguageContext> languages;
   std::shared_ptr<Guarded<int>> service;  // the selected service's index, shared with the service handlers
-  std::shared_ptr<Guarded<PersonalKeys>> personal_keys;
+  std::shared_ptr<Guarded<providers::EnvProviderKeys>> personal_keys;  // shared with the key handlers and the session
   // The last access decision, used while no account profile is known.
   std::shared_ptr<Guarded<bool>> personal_key_mode;
   std::shared_ptr<managed::AccountWindow> account;  // its service is none without a service address

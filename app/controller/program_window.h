@@ -8,6 +8,8 @@
 #include "api/ui_timers.h"
 #include "app/window_start_values.h"
 #include "base/result.h"
+#include "platform/clipboard.h"
+#include "platform/file_chooser.h"
 
 namespace kelvra::app {
 
@@ -29,6 +31,10 @@ struct WindowToolkit {
   // Fails with the toolkit's error when no window can be made.
   std::function<Result<std::unique_ptr<ProgramWindow>>()> create_window;
   SelectTranslationLanguage select_translation_language;
+  // The open-file dialog of the voice page; none: nothing is ever chosen.
+  std::shared_ptr<platform::FileChooser> file_chooser;
+  // The desktop's clipboard; none: copies fail with a message.
+  std::shared_ptr<platform::Clipboard> clipboard;
 };
 
 }  // namespace kelvra::app

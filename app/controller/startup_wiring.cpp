@@ -1,26 +1,382 @@
 #include "app/controller/startup_wiring.h"
 
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <variant>
+
+#include "app/account/account_queries.h"
+#include "app/controller/account_page_handlers.h"
+#include "app/controller/audio_setup_handlers.h"
+#include "app/controller/catalog_drain.h"
+#include "app/controller/device_catalog.h"
+#include "app/controller/desktop_actions.h"
+#include "app/controller/device_choice_handlers.h"
+#include "app/controller/device_labels.h"
+#include "app/controller/record_handlers.h"
+#include "app/controller/service_settings_callbacks.h"
+#include "app/controller/startup_flags.h"
+#include "app/controller/device_health.h"
 #include "app/controller/main_program.h"
+#include "app/controller/meeting_start_handler.h"
+#include "app/controller/meeting_stop_handler.h"
+#include "app/controller/window_text_ticks.h"
+#include "app/managed/account_window_tasks.h"
+#include "app/managed/recharge_actions.h"
+#include "app/managed/sign_in_actions.h"
+#include "app/workers/speak_monitor_settings.h"
+#include "app/controller/voice_choice.h"
+#include "app/controller/voice_manager_handlers.h"
+#include "app/controller/voice_settings_handlers.h"
+#include "app/voices/creation_controller.h"
+#include "app/voices/creation_receipts.h"
+#include "app/voices/reference_audio.h"
+#include "app/voices/reference_controller.h"
+#include "app/workers/configuration_coach.h"
+#include "app/workers/meeting_languages.h"
 
 namespace kelvra::app {
+namespace {
 
-void wire_clock_timer(MainProgram&) {}
-void wire_desktop_handlers(MainProgram&) {}
-void wire_record_handlers(MainProgram&) {}
-void wire_stop_audio_capture_handler(MainProgram&) {}
-void wire_device_timers(MainProgram&) {}
-void wire_speaker_and_node_handlers(MainProgram&) {}
-void wire_meeting_language_handlers(MainProgram&) {}
-void wire_start_handlers(MainProgram&) {}
-void wire_preference_handlers(MainProgram&) {}
-void wire_account_timers(MainProgram&) {}
-void wire_service_handlers(MainProgram&) {}
-void wire_voice_handlers(MainProgram&) {}
-void wire_key_handlers(MainProgram&) {}
-void wire_device_handlers(MainProgram&) {}
-void wire_catalog_timers(MainProgram&) {}
-void wire_session_and_account_handlers(MainProgram&) {}
-void wire_route_and_coach_timers(MainProgram&) {}
-void wire_state_timer(MainProgram&) {}
+using namespace std::chrono_literals;
+
+// Starts one of the main routine's repeating timers; it runs until exit.
+void keep_timer(MainProgram& program, std::chrono::milliseconds interval, std::function<void()> tick) {
+  program.timers.push_back(program.window_host->timers().start_repeating(interval, std::move(tick)));
+}
+
+// A tick or handler body that needs the window: nothing once it is gone or
+// off the UI thread.
+template <class Body>
+std::function<void()> with_window(api::MainWindowWeak weak, Body body) {
+  return [weak = std::move(weak), body = std::move(body)] {
+    if (auto window = weak.upgrade()) body(*window);
+  };
+}
+
+AudioSetupRoutes setup_routes(MainProgram& program) {
+  return AudioSetupRoutes{*program.shared_settings, *program.process.store, program.parts.routing.routes};
+}
+
+ServiceChoiceState service_choice_state(MainProgram& program) {
+  ServiceChoiceState state{
+      .settings = program.shared_settings,
+      .selected_service = program.selected_service,
+      .personal_key_mode = program.personal_mode,
+      .active_keys = program.provider_keys,
+      .stored_credentials = program.stored_credentials,
+      .pending_starts = program.pending_starts,
+      .session_commands = program.audio.session.commands,
+      .account_snapshot = {},
+  };
+  if (program.account && program.account->service) {
+    state.account_snapshot = [account = program.account] { return account::account_snapshot(*account->service); };
+  }
+  return state;
+}
+
+// Without a file dialog nothing is ever chosen.
+class NoFileChooser final : public platform::FileChooser {
+ public:
+  std::optional<std::filesystem::path> choose_open_file(std::string_view, const std::vector<std::string>&) override {
+    return std::nullopt;
+  }
+};
+
+// The chosen microphone as "uid:" and its id; nothing unless a present
+// device is chosen.
+std::optional<std::string> selected_microphone_preference(const AudioRouteState& routes) {
+  if (routes.selected_microphone >= routes.microphone_rows.size()) return std::nullopt;
+  const auto* device = std::get_if<InputDevice>(&routes.microphone_rows[routes.selected_microphone]);
+  if (!device) return std::nullopt;
+  return "uid:" + device->id;
+}
+
+// The voice pickers' record; every copy works on the same shared state.
+std::shared_ptr<const VoiceSettingsContext> voice_settings(MainProgram& program) {
+  return std::make_shared<const VoiceSettingsContext>(VoiceSettingsContext{
+      .settings = program.shared_settings,
+      .personal_keys = program.provider_keys,
+      .commands = program.audio.session.commands,
+      .pending_starts = program.pending_starts,
+      .seams = voice_handler_seams(apply_doubao_status_to_receipt),
+  });
+}
+
+}  // namespace
+
+void wire_clock_timer(MainProgram& program) {
+  keep_timer(program, 250ms, [weak = program.weak_window, clock = program.session_clock, &time = program.parts.clock] {
+    session_clock_tick(weak, *clock, time);
+  });
+}
+
+void wire_desktop_handlers(MainProgram& program) {
+  const api::MainWindowWeak& weak = program.weak_window;
+  api::MainWindow& window = *program.window;
+  window.on_open_microphone_privacy_settings(with_window(weak, open_microphone_privacy_settings));
+  if (program.parts.toolkit.clipboard) {
+    program.clipboard_copier =
+        std::make_shared<ClipboardCopier>(*program.parts.toolkit.clipboard, program.window_host->timers(), weak);
+  }
+  window.on_copy_to_clipboard([weak, copier = program.clipboard_copier](const std::string& text) {
+    auto shown = weak.upgrade();
+    if (!shown) return;
+    if (copier) {
+      copier->copy(text);
+    } else {
+      shown->set_toast_text(shown->get_ui_english() ? "Copy failed" : "复制失败");
+    }
+  });
+}
+
+void wire_record_handlers(MainProgram& program) {
+  auto records = std::make_shared<RecordHandlerContext>(RecordHandlerContext{
+      .history = program.history,
+      .export_folder = program.downloads.value_or(std::filesystem::path()),
+      .message_timer = program.records_message_timer,
+  });
+  const api::MainWindowWeak& weak = program.weak_window;
+  api::MainWindow& window = *program.window;
+  window.on_search_records([weak, records](const std::string& text) { search_records(weak, *records, text); });
+  window.on_open_record([weak, records](const std::string& id) { open_record(weak, *records, id); });
+  window.on_delete_record([weak, records](const std::string& id) { delete_record(weak, *records, id); });
+  window.on_export_record([weak, records](const std::string& id) { export_record(weak, *records, id); });
+}
+
+void wire_stop_audio_capture_handler(MainProgram& program) {
+  program.window->on_session_stopped([weak = program.weak_window, stop = program.stop_context] {
+    on_translation_stopped(weak, *stop);
+  });
+}
+
+void wire_device_timers(MainProgram& program) {
+  auto health = std::make_shared<DeviceHealthContext>(program.audio.session.commands);
+  health->pending = program.pending_starts;
+  health->routes = program.device_selection;
+  health->output = program.audio.output;
+  health->virtual_mic = program.audio.virtual_mic;
+  health->source_control = program.source_control;
+  health->microphone = program.microphone;
+  health->service = program.selected_service;
+  health->meeting_pair = program.meeting_language_pair;
+  keep_timer(program, 250ms, [weak = program.weak_window, health, seen = DeviceHealthSeen{}]() mutable {
+    device_health_tick(weak, *health, seen);
+  });
+  keep_timer(program, 100ms,
+             [weak = program.weak_window, routes = program.device_selection, commands = program.audio.session.commands] {
+               queue_status_tick(weak, *routes, commands);
+             });
+}
+
+void wire_speaker_and_node_handlers(MainProgram& program) {
+  install_speak_monitor_handlers(program.window, program.shared_settings, program.audio.speak_monitor);
+}
+
+void wire_meeting_language_handlers(MainProgram& program) {
+  MeetingLanguageHandlers handlers = install_meeting_language_handlers(
+      program.window, program.shared_settings, program.meeting_language_pair,
+      stop_both_directions_action(program.audio.session.commands, program.pending_starts),
+      program.window_host->timers());
+  program.meeting_languages = std::move(handlers.context);
+  program.timers.push_back(std::move(handlers.timer));
+}
+
+void wire_start_handlers(MainProgram& program) {
+  auto start = std::make_shared<MeetingStartContext>(*program.stop_context);
+  start->routes = program.device_selection;
+  start->languages = program.meeting_languages;
+  start->service = program.selected_service;
+  start->personal_keys = program.provider_keys;
+  start->personal_key_mode = program.personal_mode;
+  start->account = program.account;
+  start->preflight = MeetingPreflight{
+      .dispatcher = program.dispatcher,
+      .routing = &program.parts.routing,
+      .formats = &program.endpoint_formats,
+      .setup = std::make_shared<AudioSetupRoutes>(setup_routes(program)),
+  };
+  const api::MainWindowWeak& weak = program.weak_window;
+  api::MainWindow& window = *program.window;
+  auto setup = std::make_shared<AudioSetupContext>(AudioSetupContext{
+      .window = weak,
+      .dispatcher = program.dispatcher,
+      .routing = program.parts.routing,
+      .settings = *program.shared_settings,
+      .store = *program.process.store,
+      .formats = program.endpoint_formats,
+      .server = program.sound_server,
+      .state = program.device_selection,
+      .timings = *program.parts.timings,
+  });
+  install_audio_setup_handlers(window, *setup, [weak, start] { on_start_pressed(weak, *start); });
+  window.on_install_virtual_devices(with_window(weak, [setup](api::MainWindow& shown) {
+    install_virtual_devices(shown, *setup);
+  }));
+  window.on_use_hifi_cable_route(with_window(weak, [setup](api::MainWindow& shown) { use_hifi_cable(shown, *setup); }));
+  window.on_start_meeting_session([weak, start] { begin_meeting_session(weak, *start); });
+  window.on_stop_translation([weak, stop = program.stop_context] { on_stop_pressed(weak, *stop); });
+  window.on_change_direction([weak, stop = program.stop_context](int value) { on_direction_changed(weak, *stop, value); });
+}
+
+void wire_preference_handlers(MainProgram& program) {
+  api::MainWindow& window = *program.window;
+  window.on_save_dark_mode([weak = program.weak_window, settings = program.shared_settings](bool dark) {
+    if (weak.upgrade()) save_dark_mode(*settings, dark);
+  });
+  window.on_finish_onboarding(with_window(program.weak_window, [settings = program.shared_settings](api::MainWindow&) {
+    complete_onboarding(*settings);
+  }));
+  // The interface language comes with the service handlers.
+}
+
+void wire_account_timers(MainProgram& program) {
+  const api::MainWindowWeak& weak = program.weak_window;
+  keep_timer(program, 5s, with_window(weak, [account = program.account](api::MainWindow& window) {
+               managed::account_refresh_tick(account, window);
+             }));
+  keep_timer(program, 1s, with_window(weak, [account = program.account](api::MainWindow& window) {
+               managed::recharge_url_tick(*account, window);
+               managed::account_poll_tick(account, window);
+             }));
+}
+
+void wire_service_handlers(MainProgram& program) {
+  InterfaceLanguageInputs language{
+      .settings = program.shared_settings,
+      .select_translation_language = program.parts.toolkit.select_translation_language,
+      .rebuild_device_texts =
+          [routes = program.device_selection, &routing = program.parts.routing](api::MainWindow& window, bool english) {
+            apply_device_catalog(window, *routes);
+            if (auto current = routing.routes.current()) {
+              apply_meeting_device_labels(window, routing.controllers, *current, english);
+            }
+          },
+      .history = program.history,
+  };
+  install_service_settings_callbacks(program.window, service_choice_state(program), program.account,
+                                     std::move(language));
+  program.window->on_change_doubao_voice([weak = program.weak_window, voices = voice_settings(program)](int row) {
+    if (auto window = weak.upgrade()) change_doubao_voice(*window, *voices, row);
+  });
+}
+void wire_voice_handlers(MainProgram& program) {
+  api::UiTimers& timers = program.window_host->timers();
+  const auto seams = voice_handler_seams(apply_doubao_status_to_receipt);
+  VoiceManagerHandlers manager =
+      install_voice_manager_handlers(program.window, program.shared_settings, program.provider_keys, seams, timers);
+  program.handler_records.push_back(std::move(manager.context));
+  program.timers.push_back(std::move(manager.timer));
+
+  install_venue_settings_handler(program.window, voice_settings(program));
+
+  std::shared_ptr<platform::FileChooser> chooser = program.parts.toolkit.file_chooser;
+  if (!chooser) chooser = std::make_shared<NoFileChooser>();
+  ReferenceHandlers reference = install_voice_reference_handlers(
+      program.window, program.shared_settings, routing_reference_audio(program.parts.routing), std::move(chooser),
+      [routes = program.device_selection] { return selected_microphone_preference(*routes); }, timers);
+  program.timers.push_back(std::move(reference.timer));
+
+  CreationHandlers creation = install_voice_creation_handlers(program.window, program.shared_settings,
+                                                              program.provider_keys, reference.context, seams, timers);
+  program.handler_records.push_back(std::move(reference.context));
+  program.handler_records.push_back(std::move(creation.context));
+  program.timers.push_back(std::move(creation.timer));
+}
+
+void wire_key_handlers(MainProgram& program) {
+  // The keys, workspace and node handlers come with the service handlers.
+  program.window->on_change_qwen_voice([weak = program.weak_window, voices = voice_settings(program)](int row) {
+    if (auto window = weak.upgrade()) change_qwen_voice(*window, *voices, row);
+  });
+}
+void wire_device_handlers(MainProgram& program) {
+  // The handlers reach the workers through plain pointers; the program
+  // keeps them until after the window goes.
+  install_device_choice_handlers(*program.window, DeviceChoiceContext{
+                                                      .window = program.weak_window,
+                                                      .state = program.device_selection,
+                                                      .settings = *program.shared_settings,
+                                                      .store = *program.process.store,
+                                                      .controllers = program.parts.routing.controllers,
+                                                      .commands = program.audio.session.commands,
+                                                      .pending = *program.pending_starts,
+                                                      .microphone = program.microphone.get(),
+                                                      .output = program.audio.output.get(),
+                                                      .source_control = program.source_control
+                                                                            ? &program.source_control->handle()
+                                                                            : nullptr,
+                                                      .catalog = program.audio_catalog.get(),
+                                                  });
+}
+
+void wire_catalog_timers(MainProgram& program) {
+  auto catalog = std::make_shared<CatalogDrainContext>(CatalogDrainContext{
+      .catalog = program.audio_catalog.get(),
+      .setup = setup_routes(program),
+      .routes = program.device_selection,
+      .microphone = program.microphone.get(),
+      .output = program.audio.output.get(),
+  });
+  // The raw workers in the record stay alive with the program's own handles.
+  auto keep = [catalog, worker = program.audio_catalog, microphone = program.microphone, output = program.audio.output] {
+    return catalog;
+  };
+  const api::MainWindowWeak& weak = program.weak_window;
+  keep_timer(program, 2s, [weak, keep] { catalog_request_tick(weak, *keep()); });
+  keep_timer(program, 50ms, [weak, keep] { catalog_drain_tick(weak, *keep()); });
+}
+
+void wire_session_and_account_handlers(MainProgram& program) {
+  using Action = void (*)(const std::shared_ptr<managed::AccountWindow>&, api::MainWindow&);
+  const auto account_action = [&program](Action action) {
+    return with_window(program.weak_window,
+                       [account = program.account, action](api::MainWindow& window) { action(account, window); });
+  };
+  api::MainWindow& window = *program.window;
+  window.on_prepare_sign_in(account_action(managed::prepare_sign_in));
+  window.on_send_sign_in_code(account_action(managed::send_sign_in_code));
+  window.on_verify_sign_in_code(account_action(managed::verify_sign_in_code));
+  window.on_sign_in_with_browser(account_action(managed::sign_in_with_browser));
+  window.on_cancel_sign_in(account_action(managed::cancel_sign_in));
+  window.on_open_phone_link(account_action(managed::open_phone_link));
+  window.on_send_link_code(account_action(managed::send_link_code));
+  window.on_confirm_phone_link(account_action(managed::confirm_phone_link));
+  window.on_link_google_account(account_action(managed::link_google_account));
+  window.on_cancel_account_link(account_action(managed::cancel_account_link));
+  window.on_sync_account(account_action(managed::sync_account));
+  window.on_poll_account(account_action(managed::poll_account));
+  window.on_request_sign_out(account_action(managed::request_sign_out));
+  window.on_open_recharge(account_action(managed::open_recharge));
+  window.on_recharge_or_sign_in(with_window(program.weak_window, [](api::MainWindow& shown) {
+    if (shown.get_signed_in()) {
+      shown.invoke_open_recharge();
+    } else {
+      shown.set_sign_in_dialog_open(true);
+      shown.invoke_prepare_sign_in();
+    }
+  }));
+  // Nothing to confirm for a postpaid plan here; the control only needs an answer.
+  window.on_postpaid_confirm_action([] {});
+  keep_timer(program, 1s, [weak = program.weak_window] { sms_countdown_tick(weak); });
+}
+
+void wire_route_and_coach_timers(MainProgram& program) {
+  program.timers.push_back(
+      install_configuration_coach_handlers(program.window, program.shared_settings, program.window_host->timers()));
+  // Node checks need the account service.
+  if (program.account->service) {
+    keep_timer(program, 250ms, with_window(program.weak_window, [account = program.account](api::MainWindow& window) {
+                 managed::node_check_tick(account, window);
+               }));
+  }
+}
+
+void wire_state_timer(MainProgram& program) {
+  keep_timer(program, 250ms, [weak = program.weak_window, state = service_choice_state(program)] {
+    start_button_tick(weak, state);
+  });
+}
 
 }  // namespace kelvra::app

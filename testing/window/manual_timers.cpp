@@ -45,6 +45,7 @@ ManualTimers::~ManualTimers() = default;
 std::unique_ptr<api::UiTimer> ManualTimers::start_repeating(std::chrono::milliseconds interval,
                                                             std::function<void()> tick) {
   KELVRA_CHECK(interval.count() > 0, "a repeating timer needs an interval above zero");
+  repeating_started_.push_back(interval);
   return start(interval, interval, std::move(tick));
 }
 

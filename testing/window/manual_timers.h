@@ -30,6 +30,8 @@ class ManualTimers final : public api::UiTimers {
   std::chrono::milliseconds now() const;
   // Timers started and not yet dropped or fired.
   std::size_t active() const;
+  // The interval of every repeating timer started so far, in start order.
+  const std::vector<std::chrono::milliseconds>& repeating_started() const { return repeating_started_; }
 
  private:
   struct Entry;
@@ -40,6 +42,7 @@ class ManualTimers final : public api::UiTimers {
                                       std::function<void()> callback);
 
   std::shared_ptr<Shared> shared_;
+  std::vector<std::chrono::milliseconds> repeating_started_;
 };
 
 }  // namespace kelvra::testing

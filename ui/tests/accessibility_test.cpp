@@ -82,15 +82,41 @@ const std::vector<Layer>& layers() {
          R"({"chinese_name":"日语","code":"ja","english_name":"Japanese","native_name":"日本語","speak_choice":-1,"other_choice":2}])"},
         {"language_picker_open", "true"}},
        9},
+      {"account card, phone link, request running",
+       {{"startup_complete", "true"},
+        {"signed_in", "true"},
+        {"sms_sign_in_available", "true"},
+        {"sms_pending", "true"},
+        {"sign_in_dialog_mode", "2"},
+        {"sign_in_dialog_open", "true"}},
+       5},
+      {"account card, Google link waiting",
+       {{"startup_complete", "true"},
+        {"signed_in", "true"},
+        {"google_link_pending", "true"},
+        {"sign_in_dialog_mode", "1"},
+        {"sign_in_dialog_open", "true"}},
+       2},
+      {"toast over the main view", {{"toast_text", R"("已复制")"}}, 6},
   };
   return all;
 }
 
-// Controls that carry no name by design, by objectName: the monitor's on/off
-// switch, the speaker volume slider and the two key and link inputs (whose
-// site gives the empty label).
-const std::set<QString> unnamed_by_design = {"monitor_switch", "speaker_volume_slider", "api_key_input",
-                                             "account_link_input"};
+// Controls that carry no name by design, by their own or their field's
+// objectName: the monitor's on/off switch, the speaker volume slider, the
+// key and link inputs and the account card's three fields (whose placeholder
+// says what goes in).
+const std::set<QString> unnamed_by_design = {"monitor_switch",     "speaker_volume_slider", "api_key_input",
+                                             "account_link_input", "country_code_field",    "phone_number_field",
+                                             "code_field"};
+
+bool unnamed_on_purpose(const QObject* object) {
+  // A field's input sits two items below the field.
+  for (int depth = 0; object != nullptr && depth < 4; ++depth, object = object->parent()) {
+    if (unnamed_by_design.count(object->objectName()) > 0) return true;
+  }
+  return false;
+}
 
 bool is_named_control(QAccessible::Role role) {
   return role == QAccessible::Button || role == QAccessible::ComboBox || role == QAccessible::RadioButton ||
@@ -158,7 +184,7 @@ TEST_F(Accessibility, EveryAnnouncedControlHasAName) {
     for (const A11yProbe::Node& node : probe.node_list(&window.quick_window())) {
       if (!is_named_control(node.role) || node.state.invisible) continue;
       ++controls;
-      if (node.object != nullptr && unnamed_by_design.count(node.object->objectName()) > 0) continue;
+      if (unnamed_on_purpose(node.object)) continue;
       EXPECT_FALSE(node.name.trimmed().isEmpty()) << A11yProbe::describe(node).toStdString();
     }
     EXPECT_GE(controls, layer.controls) << "the sweep should meet the layer's controls";

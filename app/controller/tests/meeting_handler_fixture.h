@@ -93,7 +93,7 @@ struct MeetingStartObjects : MeetingHandlerObjects {
     start_.languages->meeting_pair = context_.meeting_pair;
     start_.languages->pair_changed = [] {};
     start_.service = std::make_shared<Guarded<int>>(0);
-    start_.personal_keys = std::make_shared<Guarded<PersonalKeys>>();
+    start_.personal_keys = std::make_shared<Guarded<providers::EnvProviderKeys>>();
     start_.personal_key_mode = std::make_shared<Guarded<bool>>(false);
   }
   void listen_ready() { start_.routes->playback_ready = start_.routes->source_ready = true; }

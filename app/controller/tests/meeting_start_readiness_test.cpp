@@ -47,8 +47,9 @@ TEST_F(MeetingStartReadiness, EachBlockShowsItsReasonAndOnlyAReadyAccountStarts)
     SCOPED_TRACE(c.notice);
     sign_in_with_funds(c.funds);
     start_.service->set(static_cast<int>(c.service));
-    start_.personal_keys->set(PersonalKeys{});
-    if (c.key) start_.personal_keys->with([&](PersonalKeys& keys) { keys[static_cast<std::size_t>(c.service)] = "k"; });
+    providers::EnvProviderKeys keys;
+    if (c.key) keys.doubao = keys.gemini = keys.openai = keys.qwen = "k";
+    start_.personal_keys->set(keys);
     context_.settings->settings.access_mode = c.personal ? "personal_key" : "managed";
     context_.settings->settings.access_mode_user_selected = true;
     window_->state().translation_running = true;

@@ -53,9 +53,9 @@ Session meeting_session() {
   return session;
 }
 
-using Codes = std::pair<std::string, std::string>;
+using CodePair = std::pair<std::string, std::string>;
 
-Codes codes(const api::TranscriptRow& row) { return {row.source_code, row.target_code}; }
+CodePair codes(const api::TranscriptRow& row) { return {row.source_code, row.target_code}; }
 
 TEST_F(TranscriptRows, TranscriptLanguagesFollowTheSpeakerAndMode) {
   Session session = meeting_session();
@@ -68,13 +68,13 @@ TEST_F(TranscriptRows, TranscriptLanguagesFollowTheSpeakerAndMode) {
   session.listen_source_code.clear();
   session.listen_target_code.clear();
   rows = record_transcript_rows(session);
-  EXPECT_EQ(codes(rows[1]), (Codes{"en", "zh"}));
+  EXPECT_EQ(codes(rows[1]), (CodePair{"en", "zh"}));
 
   // Venue sessions use the session pair for everyone.
   session.mode = "venue";
   session.listen_source_code = "ja";
   rows = record_transcript_rows(session);
-  EXPECT_EQ(codes(rows[1]), (Codes{"zh", "en"}));
+  EXPECT_EQ(codes(rows[1]), (CodePair{"zh", "en"}));
   EXPECT_TRUE(rows[0].venue);
   EXPECT_TRUE(rows[1].venue);
 }

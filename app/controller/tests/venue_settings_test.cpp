@@ -13,7 +13,7 @@
 namespace kelvra::app {
 namespace {
 
-using Codes = std::vector<std::string>;
+using TargetCodes = std::vector<std::string>;
 
 audio_routing::DeviceEntry device(std::string id, std::string name) { return {id, std::move(name), id, 48000}; }
 
@@ -83,19 +83,19 @@ TEST(VenueSettingsRepair, GeminiChineseIsStoredAsSimplified) {
 
 TEST(VenueSettingsRepair, TargetTablesPerService) {
   VenueSettings venue;
-  EXPECT_EQ(venue_target_language_codes(venue), Codes{"en"});
-  EXPECT_EQ(venue_source_language_codes(venue), (Codes{"zh", "en"}));
+  EXPECT_EQ(venue_target_language_codes(venue), TargetCodes{"en"});
+  EXPECT_EQ(venue_source_language_codes(venue), (TargetCodes{"zh", "en"}));
   venue.source_language = "en";
-  EXPECT_EQ(venue_target_language_codes(venue), Codes{"zh"});
+  EXPECT_EQ(venue_target_language_codes(venue), TargetCodes{"zh"});
   venue.doubao_voice = "my-clone";  // a clone does not widen Doubao's two languages
-  EXPECT_EQ(venue_target_language_codes(venue), Codes{"zh"});
+  EXPECT_EQ(venue_target_language_codes(venue), TargetCodes{"zh"});
 
   const std::pair<const char*, std::size_t> sizes[] = {{"qwen", 29}, {"openai", 13}, {"gemini", 79}};
   for (auto [service, size] : sizes) {
     venue.provider = service;
-    const Codes codes = venue_target_language_codes(venue);
+    const TargetCodes codes = venue_target_language_codes(venue);
     EXPECT_EQ(codes.size(), size) << service;
-    EXPECT_EQ(venue_source_language_codes(venue), Codes{"auto"}) << service;
+    EXPECT_EQ(venue_source_language_codes(venue), TargetCodes{"auto"}) << service;
   }
   venue.provider = "qwen";
   EXPECT_EQ(venue_target_language_codes(venue).back(), "fa");

@@ -74,7 +74,8 @@ class StartupHarness {
                       return std::unique_ptr<ProgramWindow>(
                           std::make_unique<FakeProgramWindow>(window, dispatcher, timers, loop));
                     },
-                    .select_translation_language = [](std::string_view) { return Status(); }},
+                    .select_translation_language = [](std::string_view) { return Status(); },
+                    .file_chooser = nullptr},
         .environment = environment,
         .secrets = secrets,
         .timings = timings,

@@ -1,0 +1,97 @@
+import QtQuick
+
+// The account layer: the full sign-in page on an opaque page colour while a
+// sign-in is required, else the account-linking card over a scrim. It keeps
+// pointer input from the window beneath and Tab inside itself: the two
+// sentinels at the ends hand the focus round to the anchor at the other end.
+// It has no texts, actions or keys of its own.
+Rectangle {
+    id: frame
+
+    required property MainRoot win
+
+    readonly property bool page_shown: win.sign_in_required
+
+    width: win.width
+    height: win.height
+    color: page_shown ? (Theme.dark ? "#1f1f1f" : "#fafafa") : (Theme.dark ? "#99000000" : "#61111111")
+
+    component Sentinel: FocusScope {
+        width: 0
+        height: frame.height
+        activeFocusOnTab: true
+    }
+    // Qt starts a Tab from an item outside the Tab chain elsewhere in the
+    // window, so an anchor passes Tab on to the screen's ends itself.
+    component Anchor: FocusScope {
+        width: 0
+        height: frame.height
+        activeFocusOnTab: false
+        Keys.onTabPressed: event => {
+            event.accepted = true
+            start_sentinel.nextItemInFocusChain(true).forceActiveFocus()
+        }
+        Keys.onBacktabPressed: event => {
+            event.accepted = true
+            end_sentinel.nextItemInFocusChain(false).forceActiveFocus()
+        }
+    }
+
+    Sentinel {
+        id: start_sentinel
+        objectName: "start_sentinel"
+        onActiveFocusChanged: if (activeFocus) end_anchor.forceActiveFocus()
+    }
+    Anchor {
+        id: start_anchor
+        objectName: "start_anchor"
+    }
+    MouseArea {
+        objectName: "pointer_shield"
+        anchors.fill: parent
+        // Qt 6.4's qmllint knows no type for the button mask.
+        // qmllint disable type
+        acceptedButtons: Qt.LeftButton | Qt.RightButton | Qt.MiddleButton
+        // qmllint enable type
+        hoverEnabled: true
+        onWheel: wheel => wheel.accepted = true
+    }
+    Loader {
+        objectName: "sign_in_page_slot"
+        active: frame.page_shown
+        visible: active
+        anchors.fill: parent
+        sourceComponent: SignInPage {
+            win: frame.win
+        }
+    }
+    Loader {
+        objectName: "account_link_slot"
+        active: !frame.page_shown
+        visible: active
+        // The card places itself in the window.
+        sourceComponent: AccountLinkDialog {
+            win: frame.win
+        }
+    }
+    Anchor {
+        id: end_anchor
+        objectName: "end_anchor"
+    }
+    Sentinel {
+        id: end_sentinel
+        objectName: "end_sentinel"
+        onActiveFocusChanged: if (activeFocus) start_anchor.forceActiveFocus()
+    }
+
+    function take_focus() {
+        start_anchor.forceActiveFocus()
+    }
+
+    // Once per opening: the setup guide above keeps the focus it has. The
+    // layer shows the frame only once it is built, so the focus moves then.
+    Component.onCompleted: {
+        if (!win.audio_setup_open)
+            Qt.callLater(take_focus)
+    }
+}
