@@ -9,6 +9,11 @@ Item {
 
     readonly property bool anchored: win.active_page !== 2 && win.four_chip_layout
     readonly property real row_width: panel.width - 14
+    // Qt 6.4's qmllint has no type for `rect` members.
+    // qmllint disable type
+    readonly property real anchor_x: win.popup_anchor_rect.x
+    readonly property real anchor_bottom: win.popup_anchor_rect.y + win.popup_anchor_rect.height
+    // qmllint enable type
 
     objectName: "ServiceMenu"
 
@@ -33,10 +38,8 @@ Item {
     Rectangle {
         id: panel
         objectName: "panel"
-        readonly property rect anchor: menu.win.popup_anchor_rect
-
-        x: menu.anchored ? Math.max(260, Math.min(anchor.x, menu.width - width - 10)) : 264
-        y: menu.anchored ? anchor.y + anchor.height + 4 : 48
+        x: menu.anchored ? Math.max(260, Math.min(menu.anchor_x, menu.width - width - 10)) : 264
+        y: menu.anchored ? menu.anchor_bottom + 4 : 48
         width: Math.max(column.implicitWidth + 14, 300)
         height: column.implicitHeight + 14
         radius: 12

@@ -43,11 +43,11 @@ Rectangle {
     }
 
     function focus_settings_window_input() {
-        close_button.forceActiveFocus(Qt.OtherFocusReason)
+        close_button.forceActiveFocus()
     }
 
     function move_focus(from, forward) {
-        from.nextItemInFocusChain(forward).forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        from.nextItemInFocusChain(forward).forceActiveFocus()
     }
 
     onFocus_requestChanged: {
@@ -55,13 +55,13 @@ Rectangle {
             focus_settings_window_input()
     }
 
-    Component.onCompleted: main_scope.forceActiveFocus(Qt.OtherFocusReason)
+    Component.onCompleted: main_scope.forceActiveFocus()
 
     FocusScope {
         id: start_sentinel
         objectName: "start_sentinel"
         activeFocusOnTab: true
-        onActiveFocusChanged: if (activeFocus) end_anchor.forceActiveFocus(Qt.TabFocusReason)
+        onActiveFocusChanged: if (activeFocus) end_anchor.forceActiveFocus()
     }
     // Off the Tab chain, so Tab from here is moved on by hand: left alone it
     // would reach the root's scope and leave the panel.
@@ -274,7 +274,7 @@ Rectangle {
     FocusScope {
         objectName: "end_sentinel"
         activeFocusOnTab: true
-        onActiveFocusChanged: if (activeFocus) main_scope.forceActiveFocus(Qt.TabFocusReason)
+        onActiveFocusChanged: if (activeFocus) main_scope.forceActiveFocus()
     }
 
     component SettingsEntry: NavItem {
