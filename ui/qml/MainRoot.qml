@@ -354,6 +354,16 @@ RootBindings {
     function open_audio_setup(step) {
     }
 
+    // Detects the devices again, unless a refresh or the audio preparation
+    // is under way; the result shows once the refresh has ended.
+    function redetect_audio_devices() {
+        if (devices_refreshing || audio_preparing)
+            return
+        device_detection_pending = true
+        device_detection_result = ""
+        refresh_audio_devices()
+    }
+
     // Drops a start that waits for the audio preflight or the device
     // refresh; the new generation makes their late results stale.
     function cancel_pending_start() {

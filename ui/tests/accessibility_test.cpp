@@ -42,7 +42,7 @@ struct Layer {
 const std::vector<Layer>& layers() {
   static const std::vector<Layer> all = {
       {"building blocks", {}, 10, true},
-      {"main view", {}, 6},
+      {"main view", {}, 10},
       {"main view with recent sessions, history open",
        {{"recent_records", R"([{"record_id":"a","title":"Weekly sync"},{"record_id":"b","title":"Untitled session"}])"},
         {"active_page", "1"},
@@ -59,7 +59,6 @@ const std::vector<Layer>& layers() {
         {"record_transcript", R"([{"original":"Hello","translation":"你好","time":"09:00:01"}])"}},
        12},
       {"history page, no match", {{"active_page", "1"}, {"records_search_text", R"("周会")"}}, 9},
-      {"main view, venue page", {{"active_page", "2"}}, 6},
       {"install prompt", {{"driver_setup_open", "true"}}, 8},
       {"installing notice", {{"driver_installing", "true"}}, 6},
       {"delete confirmation, a record open",
@@ -69,7 +68,12 @@ const std::vector<Layer>& layers() {
         {"record_title", R"("Weekly sync")"},
         {"confirm_dialog_open", "true"}},
        12},
-      {"main view, meeting running", {{"translation_running", "true"}}, 6},
+      {"main view, venue page", {{"active_page", "2"}}, 9},
+      {"main view, meeting running", {{"translation_running", "true"}}, 10},
+      {"session page with captions",
+       {{"translation_running", "true"},
+        {"caption_rows", R"([{"original":"你好","translation":"Hello","mine":true},{"original":"Hi","translation":"嗨","mine":false}])"}},
+       10},
       {"monitor panel over the main view", {{"monitor_panel_open", "true"}, {"playback_enabled", "false"}}, 8},
       {"settings window, general page", {{"settings_open", "true"}, {"settings_page", "2"}}, 12},
       {"service menu, managed, Qwen chosen",
@@ -98,6 +102,10 @@ const std::vector<Layer>& layers() {
         {"sign_in_dialog_open", "true"}},
        2},
       {"toast over the main view", {{"toast_text", R"("已复制")"}}, 6},
+      {"cable guide",
+       {{"is_windows", "true"}, {"audio_setup_open", "true"}, {"audio_setup_phase", "1"},
+        {"audio_setup_message", "\"x\""}},
+       10},
   };
   return all;
 }

@@ -19,6 +19,9 @@ class QuickTestRows : public QObject {
   // field names, owned by `owner`. A missing or unknown field fails the call
   // (null), so a misspelt fixture cannot pass as an empty row.
   Q_INVOKABLE kelvra::ui::RowListModel* make(QObject* owner, const QString& row_type, const QVariantList& rows);
+  // Replaces the rows of `model` in place, as the program publishes a grown
+  // list; false (nothing changed) on a missing or unknown field.
+  Q_INVOKABLE bool replace(kelvra::ui::RowListModel* model, const QVariantList& rows);
 };
 
 }  // namespace kelvra::ui

@@ -37,6 +37,14 @@ bool measures_text(std::string_view name) {
   return std::find(std::begin(measured), std::end(measured), name) != std::end(measured);
 }
 
+// The anchors the session card's controls report as soon as the window
+// shows them; the layout and the fonts place them.
+bool reported_by_controls(std::string_view name) {
+  constexpr std::string_view reported[] = {"monitor_anchor",         "monitor_anchor_centre_x", "monitor_anchor_centre_y",
+                                           "coach_target_monitor",   "device_picker_anchor_3",  "device_picker_anchor_4"};
+  return std::find(std::begin(reported), std::end(reported), name) != std::end(reported);
+}
+
 TEST_F(WindowTest, EveryMemberStartsWithItsRegisterValue) {
   // The fake window holds the register's start values with their types.
   const kelvra::testing::WindowState start;
@@ -51,6 +59,8 @@ TEST_F(WindowTest, EveryMemberStartsWithItsRegisterValue) {
   for (const MemberStart& member : members) {
     if (measures_text(member.name)) {
       EXPECT_GT(std::stod(member.value), 0) << member.name;
+    } else if (reported_by_controls(member.name)) {
+      EXPECT_NE(member.value, member.start) << member.name;
     } else {
       EXPECT_EQ(member.value, member.start) << member.name;
     }

@@ -4,7 +4,11 @@ import QtQuick
 // other name, "ghost" included, gets the transparent default. A disabled
 // button is dimmed and takes no pointer, key, focus or accessibility
 // activation; Qt also moves keyboard focus off it when it is disabled.
-// With an `icon` the label is an IconLabel filling the button.
+// With an `icon` the label is an IconLabel filling the button. Two size
+// forms: compact (30 high, at least 64 wide, label 13) and `large` (36, 80,
+// label 14); hosts size the button, the label never widens it. A
+// `soft_disabled` button, when disabled, stays opaque with a faint fill and
+// a muted label instead of being dimmed.
 Item {
     id: button
 
@@ -13,19 +17,33 @@ Item {
     property string icon
     property string accessible_label
     property bool disabled: false
-    property real label_font_size: 13
+    property bool large: false
+    // The label starts 10 from the left edge, left-aligned.
+    property bool align_start: false
+    property bool show_chevron: false
+    property real label_font_size: large ? 14 : 13
+    property bool soft_disabled: false
+    property real radius: 8
+    property int label_font_weight: Font.Medium
     property real icon_label_padding: 12
+    // A dialog that handles some keys before its buttons do (Escape, Tab)
+    // gives its key handler here.
+    property Item key_capture: null
     readonly property bool focused: activeFocus
     signal clicked()
 
     readonly property bool hovered: touch_area.containsMouse
     readonly property bool pressed: touch_area.pressed
-    readonly property color label_color: variant === "primary" ? Theme.on_accent
+    readonly property bool soft_look: soft_disabled && !enabled
+    readonly property color label_color: soft_look ? Theme.text_muted
+        : variant === "primary" ? Theme.on_accent
         : variant === "danger" || variant === "dark" ? Theme.background
         : variant === "danger-ghost" ? Theme.danger
         : variant === "link" ? Theme.accent
         : Theme.text
     readonly property color fill_color: {
+        if (soft_look)
+            return Theme.tint_faint
         const idle = !enabled || !(hovered || pressed)
         switch (variant) {
         case "primary":
@@ -44,12 +62,12 @@ Item {
     }
 
     enabled: !disabled
-    opacity: enabled ? 1 : 0.45
-    implicitWidth: icon !== "" && slot.item ? (slot.item as IconLabel).implicitWidth : label.implicitWidth + 32
-    implicitHeight: 36
+    opacity: enabled || soft_disabled ? 1 : 0.45
+    implicitWidth: icon !== "" && slot.item ? (slot.item as IconLabel).implicitWidth : large ? 80 : 64
+    implicitHeight: large ? 36 : 30
     // The pointer does not focus the button; Tab does.
     activeFocusOnTab: true
-    Keys.forwardTo: [activation_keys]
+    Keys.forwardTo: key_capture ? [key_capture, activation_keys] : [activation_keys]
 
     Accessible.role: Accessible.Button
     Accessible.name: accessible_label !== "" ? accessible_label : text
@@ -67,13 +85,13 @@ Item {
         y: 2
         width: button.width
         height: button.height
-        radius: 8
-        color: button.variant === "primary" ? Theme.shadow : "transparent"
+        radius: button.radius
+        color: button.variant === "primary" && !button.soft_look ? Theme.shadow : "transparent"
     }
     Rectangle {
         objectName: "body"
         anchors.fill: parent
-        radius: 8
+        radius: button.radius
         color: button.fill_color
         border.width: button.variant === "secondary" ? 1 : 0
         border.color: Theme.border
@@ -94,15 +112,16 @@ Item {
         id: label
         objectName: "label"
         visible: button.icon === ""
+        x: button.align_start ? 10 : 0
         y: (button.height - height) / 2
-        width: button.width
+        width: button.width - x
         height: implicitHeight
         text: button.text
         textFormat: Text.PlainText
         font.pixelSize: button.label_font_size
-        font.weight: Font.Medium
+        font.weight: button.label_font_weight
         color: button.label_color
-        horizontalAlignment: Text.AlignHCenter
+        horizontalAlignment: button.align_start ? Text.AlignLeft : Text.AlignHCenter
         elide: Text.ElideRight
         // The button carries the name.
         Accessible.ignored: true
@@ -117,10 +136,20 @@ Item {
             text: button.text
             color: button.label_color
             font_size: button.label_font_size
+            font_weight: button.label_font_weight
             padding: button.icon_label_padding
             text_height: button.height
             text_accessible: false
         }
+    }
+    Loader {
+        objectName: "chevron_slot"
+        active: button.show_chevron
+        x: button.width - 23
+        y: (button.height - 6) / 2
+        width: 10
+        height: 6
+        sourceComponent: ChevronDown {}
     }
     MouseArea {
         id: touch_area

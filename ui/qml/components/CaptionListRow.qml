@@ -23,9 +23,13 @@ Item {
     readonly property real header_height: header.item ? (header.item as Item).height : 0
     // Direction 0 is a Chinese speaker with an English listener.
     readonly property bool chinese_speaker: Math.abs(list.direction_index) < 0.000001
+    readonly property string original_code: list.meeting_code(mine, true)
+    readonly property string translation_code: list.meeting_code(mine, false)
     readonly property string original_tag: list.run_text_b !== "" ? list.run_text_b
+        : original_code !== "" ? original_code
         : (chinese_speaker === mine ? "ZH" : "EN")
     readonly property string translation_tag: list.run_text_c !== "" ? list.run_text_c
+        : translation_code !== "" ? translation_code
         : (chinese_speaker === mine ? "EN" : "ZH")
     readonly property string time_text: {
         const times = list.secondary_rows

@@ -11,16 +11,21 @@ Rectangle {
     required property MainRoot win
 
     readonly property bool has_captions: win.visible_caption_rows.count > 0
+    // New only when the rows object or the failed flag changes: rows added
+    // to the same list update the shown list in place.
+    readonly property var caption_model: [{ "rows": win.visible_caption_rows, "failed": win.session_failed }]
 
     color: Theme.background
 
+    // The placeholder places its own column across the body's width.
     Loader {
         objectName: "waiting_placeholder_slot"
-        anchors.fill: parent
         active: !body.has_captions && body.win.session_active
         visible: active
         sourceComponent: WaitingPlaceholder {
             win: body.win
+            page_width: body.width
+            height: body.height
         }
     }
     Loader {
@@ -37,8 +42,7 @@ Rectangle {
         anchors.fill: parent
 
         Repeater {
-            model: body.has_captions ? [{ "rows": body.win.visible_caption_rows, "failed": body.win.session_failed }]
-                                     : []
+            model: body.has_captions ? body.caption_model : []
 
             VenueSessionCardHost {
                 required property var modelData

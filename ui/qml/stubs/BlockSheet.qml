@@ -56,16 +56,16 @@ Rectangle {
         Flow {
             width: parent.width
             spacing: 8
-            AppButton { text: Tr.t("开始翻译", "Start"); variant: "primary"; width: 96 }
-            AppButton { text: Tr.t("深色", "Dark"); variant: "dark"; width: 72 }
-            AppButton { text: Tr.t("删除", "Delete"); variant: "danger"; width: 72 }
-            AppButton { text: Tr.t("取消", "Cancel"); variant: "secondary"; width: 72 }
-            AppButton { text: Tr.t("链接", "Link"); variant: "link"; width: 72 }
-            AppButton { text: Tr.t("移除", "Remove"); variant: "danger-ghost"; width: 72 }
-            AppButton { text: Tr.t("普通", "Ghost"); variant: "ghost"; width: 72 }
-            AppButton { text: Tr.t("不可用", "Disabled"); variant: "primary"; disabled: true; width: 96 }
-            AppButton { text: Tr.t("导出", "Export"); variant: "secondary"; icon: "download"; width: implicitWidth }
-            AppButton { accessible_label: Tr.t("清除搜索", "Clear search"); icon: "close"; width: 36 }
+            AppButton { text: Tr.t("开始翻译", "Start"); variant: "primary"; width: 96; height: 36 }
+            AppButton { text: Tr.t("深色", "Dark"); variant: "dark"; width: 72; height: 36 }
+            AppButton { text: Tr.t("删除", "Delete"); variant: "danger"; width: 72; height: 36 }
+            AppButton { text: Tr.t("取消", "Cancel"); variant: "secondary"; width: 72; height: 36 }
+            AppButton { text: Tr.t("链接", "Link"); variant: "link"; width: 72; height: 36 }
+            AppButton { text: Tr.t("移除", "Remove"); variant: "danger-ghost"; width: 72; height: 36 }
+            AppButton { text: Tr.t("普通", "Ghost"); variant: "ghost"; width: 72; height: 36 }
+            AppButton { text: Tr.t("不可用", "Disabled"); variant: "primary"; disabled: true; width: 96; height: 36 }
+            AppButton { text: Tr.t("导出", "Export"); variant: "secondary"; icon: "download"; width: implicitWidth; height: 36 }
+            AppButton { accessible_label: Tr.t("清除搜索", "Clear search"); icon: "close"; width: 36; height: 36 }
         }
 
         Heading { text: Tr.t("导航与选择", "Navigation and selects") }

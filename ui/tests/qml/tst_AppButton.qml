@@ -179,5 +179,48 @@ Item {
             compare(slot.item, null)
             verify(findChild(button, "label").visible)
         }
-    }
+    
+        Component {
+            id: free_button_component
+            AppButton { text: "Start" }
+        }
+
+        // The size forms as implicit sizes; the label never widens the button.
+        function test_size_forms_data() {
+            return [
+                { tag: "compact", large: false, size: [64, 30], label: 13 },
+                { tag: "large", large: true, size: [80, 36], label: 14 },
+                { tag: "compact with a long label", large: false, text: "A very long label indeed", size: [64, 30],
+                  label: 13 }
+            ]
+        }
+
+        function test_size_forms(data) {
+            const button = createTemporaryObject(free_button_component, scene,
+                                                 { large: data.large, text: data.text || "Start" })
+            compare([button.width, button.height], data.size)
+            compare(findChild(button, "label").font.pixelSize, data.label)
+            const label = findChild(button, "label")
+            compare(label.y, (button.height - label.height) / 2)
+        }
+
+        function test_align_start_and_chevron_data() {
+            return [
+                { tag: "plain", align_start: false, chevron: false, label: [0, 120], alignment: Text.AlignHCenter },
+                { tag: "start and chevron", align_start: true, chevron: true, label: [10, 110],
+                  alignment: Text.AlignLeft }
+            ]
+        }
+
+        function test_align_start_and_chevron(data) {
+            const button = createTemporaryObject(button_component, scene,
+                                                 { align_start: data.align_start, show_chevron: data.chevron })
+            const label = findChild(button, "label")
+            compare([label.x, label.width], data.label)
+            compare(label.horizontalAlignment, data.alignment)
+            const chevron = findChild(button, "chevron_slot")
+            compare(chevron.item !== null, data.chevron)
+            compare([chevron.x, chevron.y, chevron.width, chevron.height], [97, 15, 10, 6])
+        }
+}
 }

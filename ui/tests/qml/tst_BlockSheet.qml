@@ -50,5 +50,31 @@ Item {
                 verify(!after.equals(before))
             verify(Qt.colorEqual(after.pixel(1270, 870), data.dark ? "#1f1f1f" : "#fafafa"))
         }
+
+        function find_button(item, text) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.variant !== undefined && child.text === text)
+                    return child
+                const found = find_button(child, text)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        // The button row was drawn at the old default height of 36.
+        function test_sheet_buttons_keep_their_size() {
+            const sheet = createTemporaryObject(sheet_component, scene)
+            const row = find_button(sheet, "开始翻译").parent
+            let buttons = 0
+            for (let i = 0; i < row.children.length; ++i) {
+                if (row.children[i].variant === undefined)
+                    continue
+                compare(row.children[i].height, 36)
+                ++buttons
+            }
+            compare(buttons, 10)
+        }
     }
 }

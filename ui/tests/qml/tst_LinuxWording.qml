@@ -81,6 +81,35 @@ TestCase {
          "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check Windows Sound settings, then retry.",
          "音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查声音设置后重试。",
          "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check the sound settings, then retry."],
+        ["1 · 官网下载", "1 · Download", "1 · 创建", "1 · Create"],
+        ["2 · 安装并重启", "2 · Install and restart", "2 · 检测", "2 · Detect"],
+        ["从 VB-Audio 官网下载", "Download from VB-Audio", "在本机创建 Hi-Fi Cable", "Create Hi-Fi Cable on this computer"],
+        ["从官网 Hi-Fi Cable & ASIO Bridge 区域下载 Windows ZIP 并解压。Kelvra 不会捆绑或自动安装这个可选驱动。",
+         "Download and extract the Windows ZIP from the Hi-Fi Cable & ASIO Bridge section. Kelvra does not bundle or install this optional driver.",
+         "Kelvra 会在声音服务器上添加两个虚拟设备：Hi-Fi Cable Input（输出）和 Hi-Fi Cable Output（输入）。无需管理员权限，也无需重启。",
+         "Kelvra adds two virtual devices to the sound server: Hi-Fi Cable Input (an output) and Hi-Fi Cable Output (an input). No administrator rights or restart are needed."],
+        ["打开官方下载页面", "Open official download page", "创建 Hi-Fi Cable", "Create Hi-Fi Cable"],
+        ["VB-Audio 官方下载页面", "VB-Audio official download page", "创建后声音设置中列出的两个设备",
+         "The two devices as the sound settings list them"],
+        ["安装完成后重启 Windows", "Install, then restart Windows", "检测设备，再设置会议软件",
+         "Detect the devices, then set up your meeting app"],
+        ["1. 打开解压后的文件夹。\n2. 以管理员身份运行 HiFiCableAsioBridgeSetup.exe。\n3. 首次安装选择 Install；如果显示 Remove，请关闭并复用已有驱动。\n4. 保存工作并重启 Windows，然后重新打开 Kelvra。",
+         "1. Open the extracted folder.\n2. Run HiFiCableAsioBridgeSetup.exe as administrator.\n3. Choose Install. If you see Remove, close it and reuse the installed driver.\n4. Save your work, restart Windows, then reopen Kelvra.",
+         "1. 点击“重新检测已安装设备”。\n2. 在会议软件中把扬声器设为 Hi-Fi Cable Input。\n3. 声音服务器重启后，回到第 1 步重新创建。",
+         "1. Click “Detect installed devices”.\n2. In your meeting app, set the speaker to Hi-Fi Cable Input.\n3. After the sound server restarts, return to step 1 and create it again."],
+        ["Remove 表示已经安装，请关闭安装程序，直接复用已有驱动。",
+         "Remove means the driver is already installed. Close the installer and reuse it.",
+         "检测通过后，状态显示为“已就绪”。", "After detection the status reads “Ready”."],
+        ["Hi-Fi Cable 为 VB-Audio Donationware；专业及企业使用请遵守官方许可要求。",
+         "Hi-Fi Cable is VB-Audio donationware. Follow the official licensing terms for professional and enterprise use.",
+         "此 Hi-Fi Cable 是 Kelvra 在声音服务器上创建的虚拟设备，不是 VB-Audio 的驱动。",
+         "This Hi-Fi Cable is a virtual device Kelvra creates on the sound server, not VB-Audio's driver."],
+        ["Hi-Fi Cable 官方安装示意图", "Official Hi-Fi Cable installation illustration", "Hi-Fi Cable 设备示意图",
+         "Hi-Fi Cable devices illustration"],
+        ["使用 Hi-Fi 线路时，Kelvra 会在每次开始翻译前检查并准备音频格式，无需单独点击“自动配置”。你的设备选择和 Windows 默认设备会保持不变。",
+         "When you use the Hi-Fi route, Kelvra checks and prepares its audio format before translation starts. No separate Auto configure step is needed. Your selected devices and Windows defaults are preserved.",
+         "使用 Hi-Fi 线路时，Kelvra 会在每次开始翻译前检查并准备音频格式，无需单独点击“自动配置”。你的设备选择和系统默认设备会保持不变。",
+         "When you use the Hi-Fi route, Kelvra checks and prepares its audio format before translation starts. No separate Auto configure step is needed. Your selected devices and the system defaults are preserved."],
         ["Windows 音频路由未配置", "Windows audio routes not configured", "虚拟声卡未安装", "Virtual devices missing"],
         ["Windows 音频路由已就绪", "Windows audio routes ready", "虚拟声卡已就绪", "Virtual devices ready"],
     ]
@@ -150,8 +179,8 @@ TestCase {
                 verify(!text.includes("DPAPI"), text)
                 verify(!/restart Windows|重启 Windows/i.test(text), text)
                 // Only to say that no administrator is needed.
-                verify(!text.replace("无需管理员授权", "").includes("管理员"), text)
-                verify(!text.replace("no administrator rights", "").includes("administrator"), text)
+                verify(!text.replace(/无需管理员(授权|权限)/, "").includes("管理员"), text)
+                verify(!text.replace(/no administrator rights/i, "").includes("administrator"), text)
             }
         }
     }

@@ -697,8 +697,10 @@ TestCase {
         const win = make_root()
         compare(win.voice_picker_anchor_width, 0)
         compare(win.voice_picker_anchor_height, 0)
-        compare(win.monitor_anchor_centre_x, 0)
-        compare(win.monitor_anchor_centre_y, 0)
+        // The session card's monitor button reports its place at once.
+        const shown = win.monitor_anchor
+        compare(win.monitor_anchor_centre_x, shown.x + shown.width / 2)
+        compare(win.monitor_anchor_centre_y, shown.y + shown.height / 2)
         win.monitor_anchor = Qt.rect(100, 50, 20, 10)
         compare(win.monitor_anchor_centre_x, 110)
         compare(win.monitor_anchor_centre_y, 55)

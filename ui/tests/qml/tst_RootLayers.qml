@@ -242,12 +242,12 @@ TestCase {
         win.is_windows = true
         win.audio_setup_open = true
         const first = layer_of(win, "DriverSetupPage").item
-        first.selected_install_tab = 1
+        first.focus_stop = 3
         win.audio_setup_open = false
         win.audio_setup_open = true
         const second = layer_of(win, "DriverSetupPage").item
         verify(second !== first)
-        compare(second.selected_install_tab, 0)
+        compare(second.focus_stop, 0)
     }
 
     function test_main_view_exists_before_the_window_shows() {

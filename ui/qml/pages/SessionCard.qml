@@ -1,0 +1,272 @@
+import QtQuick
+import QtQuick.Layouts
+import Kelvra.Ui
+import "root_lists.js" as RootLists
+
+// The card at the foot of the session page: the input and output device
+// chips, the monitor button (meeting page only) and the one start/stop
+// button, and under the card the status line with either the queue text of
+// a running session or the Ctrl+Enter hint. Everything comes from the
+// window; the button calls `toggle_translation`, the chips open the device
+// picker for their role.
+Item {
+    id: card
+
+    required property MainRoot win
+
+    readonly property bool venue_page: Math.abs(win.active_page - 2) < 0.000001
+    readonly property bool running: win.session_active && !win.session_connecting
+    readonly property real card_width: Math.max(0, Math.min(width - 64, 760))
+    readonly property real card_x: (width - card_width) / 2
+
+    // First row that holds: [label, icon, variant].
+    readonly property var button_look: {
+        if (win.session_active && win.session_connecting)
+            return [Tr.t("取消", "Cancel"), "close", "secondary"]
+        if (win.session_active)
+            return [Tr.t("停止", "Stop"), "stop", "dark"]
+        if (win.session_failed)
+            return [Tr.t("重新开始", "Start again"), "refresh", "primary"]
+        if (win.audio_ready && win.start_allowed)
+            return [venue_page ? Tr.t("开始口译", "Start interpretation") : Tr.t("开始翻译", "Start"), "play", "primary"]
+        if (win.audio_ready)
+            return [Tr.t("设置密钥以开始", "Set key to start"), "play", "primary"]
+        return [Tr.t("选择音频来源", "Choose audio"), "play", "primary"]
+    }
+    readonly property string action_label: button_look[0]
+    // A start the button allows may still be blocked (sign-in, key):
+    // `toggle_translation` resolves that itself.
+    readonly property bool button_enabled: {
+        if (win.session_active)
+            return true
+        if (!win.audio_ready)
+            return false
+        if (!venue_page)
+            return true
+        if (!win.signed_in)
+            return false
+        if (win.managed_access)
+            return true
+        if (!win.venue_key_ready)
+            return true
+        return win.venue_start_enabled
+    }
+    readonly property bool has_notice: venue_page ? win.venue_notice_text !== "" : win.notice_text !== ""
+    readonly property string status_text: {
+        if (venue_page)
+            return has_notice ? win.current_notice_text
+                              : Tr.t("现场发言翻译为目标语言，通过所选扬声器播报",
+                                     "Translate venue speech into the target language and play it through your speaker")
+        if (has_notice)
+            return win.current_notice_text
+        if (win.input_active && win.listen_enabled)
+            return Tr.t("一个服务，同时翻译我说与我听", "One service translating both directions")
+        if (win.input_active)
+            return Tr.t("仅翻译我的语音", "Translating my voice only")
+        if (win.listen_enabled)
+            return Tr.t("仅翻译对方音频", "Translating their audio only")
+        return Tr.t("请检查音频设备", "Check audio devices")
+    }
+    readonly property bool chips_enabled: !(venue_page && win.venue_running)
+
+    implicitHeight: running ? 100 : 100.5
+
+    function open_picker(inputs, role) {
+        // qmllint disable type
+        if (typeof win.open_device_picker === "function")
+            win.open_device_picker(inputs, role)
+        // qmllint enable type
+    }
+    // The chip that opened the picker takes the keys back once it closes,
+    // unless the settings window holds them.
+    function picker_returns_to(role) {
+        return !win.settings_open && !win.device_picker_open && win.device_selection_dialog
+            && win.device_picker_role === role
+    }
+
+    Rectangle {
+        objectName: "card_shadow"
+        x: card.card_x
+        y: 2
+        width: card.card_width
+        height: 60
+        radius: 22
+        color: Theme.shadow
+    }
+    Rectangle {
+        objectName: "card_body"
+        x: card.card_x
+        width: card.card_width
+        height: 60
+        radius: 22
+        color: Theme.surface
+        border.width: 1
+        border.color: Theme.border
+
+        RowLayout {
+            objectName: "card_row"
+            x: 9
+            y: 9
+            width: Math.max(0, parent.width - 18)
+            height: 42
+            spacing: 4
+
+            Item {
+                objectName: "input_chip_cell"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 110
+                Layout.preferredWidth: 210
+                Layout.maximumWidth: 210
+                Layout.preferredHeight: 42
+
+                DeviceLabel {
+                    objectName: "input_chip"
+                    y: 1
+                    width: parent.width
+                    icon: "mic"
+                    label: card.win.input_section_title
+                    value: RootLists.entry(card.win.current_input_rows, card.win.current_input_index, "")
+                    muted: card.win.microphone_off
+                    level_active: card.win.session_active
+                    level: card.win.current_input_level
+                    enabled: card.chips_enabled
+                    focus_request: card.picker_returns_to(3)
+                    onClicked: card.open_picker(true, 3)
+                    onAnchor_changed: (x, y, width, height) => card.win.device_picker_anchor_3 = Qt.rect(x, y, width, height)
+                }
+            }
+            Item {
+                objectName: "output_chip_cell"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 110
+                Layout.preferredWidth: 210
+                Layout.maximumWidth: 210
+                Layout.preferredHeight: 42
+
+                DeviceLabel {
+                    objectName: "output_chip"
+                    y: 1
+                    width: parent.width
+                    icon: "speaker"
+                    label: card.win.output_section_title
+                    value: RootLists.entry(card.win.current_output_rows, card.win.current_output_index, "")
+                        + (!card.venue_page && card.win.playback_volume === 0
+                           ? (card.win.ui_english ? " · Muted" : " · 静音") : "")
+                    enabled: card.chips_enabled
+                    focus_request: card.picker_returns_to(4)
+                    onClicked: card.open_picker(false, 4)
+                    onAnchor_changed: (x, y, width, height) => card.win.device_picker_anchor_4 = Qt.rect(x, y, width, height)
+                }
+            }
+            Loader {
+                objectName: "SessionCardPart"
+                active: !card.venue_page
+                visible: active
+                readonly property real control_width: item ? (item as Item).implicitWidth : 0
+                Layout.minimumWidth: control_width
+                Layout.preferredWidth: control_width
+                Layout.maximumWidth: control_width
+                Layout.preferredHeight: 42
+                sourceComponent: MonitorControl {
+                    win: card.win
+                }
+            }
+            Item {
+                objectName: "card_gap"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                Layout.preferredHeight: 42
+            }
+            // Space and Return stay here when the button turns disabled
+            // under the focus, so they never reach the window's keys.
+            FocusScope {
+                objectName: "button_cell"
+                Layout.minimumWidth: button.width
+                Layout.maximumWidth: button.width
+                Layout.preferredWidth: button.width
+                Layout.preferredHeight: 42
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                        event.accepted = true
+                }
+
+                Text {
+                    id: label_metrics
+                    visible: false
+                    text: card.action_label
+                    textFormat: Text.PlainText
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    Accessible.ignored: true
+                }
+                AppButton {
+                    id: button
+                    objectName: "session_button"
+                    width: label_metrics.implicitWidth + 68
+                    height: 42
+                    radius: 21
+                    text: card.action_label
+                    icon: card.button_look[1]
+                    variant: card.button_look[2]
+                    disabled: !card.button_enabled
+                    soft_disabled: card.venue_page && !card.win.session_active && !card.win.signed_in
+                    label_font_size: 14
+                    label_font_weight: Font.DemiBold
+                    icon_label_padding: 16
+                    focus: true
+                    onClicked: card.win.toggle_translation()
+                }
+            }
+        }
+    }
+    RowLayout {
+        objectName: "status_row"
+        x: card.card_x + 8
+        y: 68
+        width: Math.max(0, card.card_width - 16)
+        height: 18
+        spacing: 0
+
+        Text {
+            objectName: "status_line"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 18
+            text: card.status_text
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: card.has_notice ? Theme.danger : Theme.text_muted
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Loader {
+            id: queue_slot
+            objectName: "queue_slot"
+            active: card.running
+            visible: active
+            Layout.preferredHeight: 18
+            sourceComponent: Text {
+                objectName: "SessionCardConditionalText"
+                height: 18
+                text: card.venue_page ? Tr.t("直接播报译声", "Direct speech playback")
+                                      : RuntimeText.localize_text(card.win.playback_queue_text)
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: Theme.text_muted
+                verticalAlignment: Text.AlignVCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                Accessible.ignored: text === ""
+            }
+        }
+        Loader {
+            id: hint_slot
+            objectName: "hint_slot"
+            active: !card.running
+            visible: active
+            Layout.preferredHeight: 18.5
+            sourceComponent: StartShortcutHint {}
+        }
+    }
+}

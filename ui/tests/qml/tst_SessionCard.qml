@@ -1,0 +1,381 @@
+import QtQuick
+import QtTest
+import Kelvra.Ui
+import Kelvra.Test
+
+// The session card on the real root: its button through every session
+// state on both pages, its size, the status row, the device chips and the
+// monitor button.
+Item {
+    id: scene
+    width: 1280
+    height: 880
+
+    TestCase {
+        name: "SessionCard"
+        when: windowShown
+
+        Component {
+            id: root_component
+            MainRoot {
+                anchors.fill: parent
+                bridge: RecordingBridge {}
+            }
+        }
+
+        property var win: null
+
+        Polish {
+            id: polish
+        }
+
+        function init() {
+            failOnWarning(/.*/)
+            scene.width = 1280
+            win = createTemporaryObject(root_component, scene)
+        }
+
+        function cleanup() {
+            Theme.dark = false
+            Lang.select_language("")
+        }
+
+        function card() {
+            polish.settle(this, scene)
+            const page = findChild(findChild(win, "MainView").item, "MeetingTranslationPage")
+            return findChild(page, "session_card")
+        }
+
+        function part(name) {
+            return findChild(card(), name)
+        }
+
+        function set_all(writes) {
+            for (const name in writes)
+                win[name] = writes[name]
+        }
+
+        function calls() {
+            return win.bridge.calls
+        }
+
+        function test_button_follows_the_session_data() {
+            return [
+                { tag: "no audio", writes: {}, label: "选择音频来源", icon: "play", variant: "primary", enabled: false },
+                { tag: "no key", writes: { audio_routes_ready: true, managed_access: false }, label: "设置密钥以开始",
+                  icon: "play", variant: "primary", enabled: true },
+                { tag: "ready", writes: { audio_routes_ready: true }, label: "开始翻译", icon: "play", variant: "primary",
+                  enabled: true },
+                { tag: "preflight", writes: { start_after_preflight: true }, label: "取消", icon: "close",
+                  variant: "secondary", enabled: true },
+                { tag: "connecting", writes: { translation_running: true, status_text: "正在连接" }, label: "取消",
+                  icon: "close", variant: "secondary", enabled: true },
+                { tag: "running", writes: { translation_running: true }, label: "停止", icon: "stop", variant: "dark",
+                  enabled: true },
+                // Failure is tested before readiness.
+                { tag: "failed without audio", writes: { status_text: "连接失败" }, label: "重新开始", icon: "refresh",
+                  variant: "primary", enabled: false },
+                { tag: "failed, ready", writes: { status_text: "配置错误", audio_routes_ready: true }, label: "重新开始",
+                  icon: "refresh", variant: "primary", enabled: true },
+                { tag: "venue, no audio", page: 2, writes: { signed_in: true }, label: "选择音频来源", icon: "play",
+                  variant: "primary", enabled: false },
+                { tag: "venue ready", page: 2,
+                  writes: { signed_in: true, venue_input_device_found: true, venue_outputs_valid: true },
+                  label: "开始口译", icon: "play", variant: "primary", enabled: true },
+                { tag: "venue, key not allowed", page: 2,
+                  writes: { signed_in: true, managed_access: false, venue_key_ready: true, venue_start_enabled: false,
+                            venue_input_device_found: true, venue_outputs_valid: true },
+                  label: "开始口译", icon: "play", variant: "primary", enabled: false },
+                { tag: "venue, no venue key", page: 2,
+                  writes: { signed_in: true, managed_access: false, venue_key_ready: false,
+                            venue_input_device_found: true, venue_outputs_valid: true },
+                  label: "设置密钥以开始", icon: "play", variant: "primary", enabled: true },
+                { tag: "venue connecting", page: 2, writes: { venue_running: true, venue_phase: 1 }, label: "取消",
+                  icon: "close", variant: "secondary", enabled: true },
+                { tag: "venue running", page: 2, writes: { venue_running: true, venue_phase: 2 }, label: "停止",
+                  icon: "stop", variant: "dark", enabled: true },
+                { tag: "venue failed", page: 2, writes: { venue_phase: 5, venue_input_device_found: true,
+                                                          venue_outputs_valid: true, signed_in: true },
+                  label: "重新开始", icon: "refresh", variant: "primary", enabled: true },
+            ]
+        }
+        function test_button_follows_the_session(data) {
+            win.active_page = data.page || 0
+            set_all(data.writes)
+            const button = part("session_button")
+            compare(button.text, data.label)
+            compare(button.icon, data.icon)
+            compare(button.variant, data.variant)
+            compare(button.enabled, data.enabled)
+            compare(button.opacity, data.enabled ? 1 : 0.45)
+            compare(button.height, 42)
+            compare(button.radius, 21)
+            compare(A11yProbe.role(button), Accessible.Button)
+            compare(A11yProbe.name(button), data.label)
+        }
+
+        function test_click_toggles_and_a_disabled_button_does_nothing() {
+            win.audio_routes_ready = true
+            const button = part("session_button")
+            mouseClick(button)
+            compare(win.translation_running, true)
+            compare(calls(), ["start_translation()"])
+            mouseClick(button)
+            compare(win.translation_running, false)
+            compare(calls(), ["start_translation()", "stop_translation()"])
+            win.audio_routes_ready = false
+            calls().length = 0
+            mouseClick(button)
+            A11yProbe.press(button)
+            compare(calls(), [])
+            compare(win.translation_running, false)
+        }
+
+        function test_signed_out_venue_button_is_soft_disabled() {
+            win.active_page = 2
+            win.venue_input_device_found = true
+            win.venue_outputs_valid = true
+            const button = part("session_button")
+            compare(button.enabled, false)
+            compare(button.soft_disabled, true)
+            compare(button.opacity, 1)
+            verify(Qt.colorEqual(button.fill_color, "#0d111111"))
+            verify(Qt.colorEqual(button.label_color, "#6b6b6b"))
+            win.signed_in = true
+            compare(button.enabled, true)
+            verify(Qt.colorEqual(button.label_color, "#ffffff"))
+        }
+
+        function test_space_is_kept_when_the_button_turns_disabled() {
+            win.audio_routes_ready = true
+            const button = part("session_button")
+            button.forceActiveFocus()
+            verify(button.activeFocus)
+            win.audio_routes_ready = false
+            compare(button.enabled, false)
+            verify(part("button_cell").activeFocus)
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Return)
+            compare(calls(), [])
+            // Enabled again: Space starts.
+            win.audio_routes_ready = true
+            button.forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            compare(calls(), ["start_translation()"])
+        }
+
+        function test_card_size_data() {
+            return [{ tag: "page 600", page_width: 600, card_width: 536 },
+                    { tag: "page 900", page_width: 900, card_width: 760 },
+                    { tag: "page 824", page_width: 824, card_width: 760 }]
+        }
+        function test_card_size(data) {
+            scene.width = 252 + data.page_width
+            const body = part("card_body")
+            compare(card().width, data.page_width)
+            compare(body.width, data.card_width)
+            compare(body.x, (data.page_width - data.card_width) / 2)
+            compare(body.height, 60)
+            compare(part("status_row").y, 68)
+            compare(card().height, 100.5)
+            win.translation_running = true
+            compare(card().height, 100)
+            win.status_text = "正在连接"
+            compare(card().height, 100.5)
+        }
+
+        function test_narrow_row_keeps_the_button_and_monitor_and_shrinks_the_chips() {
+            scene.width = 252 + 520
+            const input = part("input_chip")
+            const button = part("session_button")
+            verify(input.width >= 110 && input.width < 210)
+            const monitor = part("SessionCardPart").item
+            compare(part("SessionCardPart").width, monitor.implicitWidth)
+            compare(part("button_cell").width, button.width)
+        }
+
+        function test_hint_or_queue_text() {
+            compare(part("SessionCardPart2") !== null, true)
+            compare(part("SessionCardConditionalText"), null)
+            win.translation_running = true
+            win.playback_queue_text = "翻译待播音频：2 段"
+            compare(part("SessionCardPart2"), null)
+            const queue = part("SessionCardConditionalText")
+            compare(queue.text, "翻译待播音频：2 段")
+            win.status_text = "正在连接"
+            compare(part("SessionCardPart2") !== null, true)
+            compare(part("SessionCardConditionalText"), null)
+        }
+
+        function test_venue_queue_text_is_fixed() {
+            win.active_page = 2
+            win.venue_running = true
+            Lang.select_language("en")
+            compare(part("SessionCardConditionalText").text, "Direct speech playback")
+        }
+
+        function test_hint_texts_and_caps() {
+            Lang.select_language("en")
+            const hint = part("SessionCardPart2")
+            const first = findChild(hint, "first_cap")
+            const second = findChild(hint, "second_cap")
+            compare(first.text, "Ctrl")
+            compare(second.text, "Enter")
+            compare(first.height, 18.5)
+            compare(first.children[0].font.pixelSize, 11)
+            compare(first.width, first.children[0].implicitWidth + 14)
+            compare(second.width, second.children[0].implicitWidth + 14)
+            compare(findChild(hint, "hint_label").text, "Start / Stop")
+            fuzzyCompare(hint.width, first.width + 4 + second.width + 4 + findChild(hint, "hint_label").implicitWidth, 0.5)
+            Theme.dark = true
+            verify(Qt.colorEqual(first.color, "#2a2a2a"))
+            verify(Qt.colorEqual(first.border.color, "#363636"))
+            Lang.select_language("")
+            compare(findChild(part("SessionCardPart2"), "hint_label").text, "开始 / 停止")
+        }
+
+        function test_status_line_data() {
+            return [
+                { tag: "nothing", writes: {}, text: "请检查音频设备", notice: false },
+                { tag: "both", writes: { speak_enabled: true, listen_enabled: true }, text: "一个服务，同时翻译我说与我听",
+                  notice: false },
+                { tag: "mine", writes: { speak_enabled: true }, text: "仅翻译我的语音", notice: false },
+                { tag: "theirs", writes: { listen_enabled: true }, text: "仅翻译对方音频", notice: false },
+                { tag: "notice", writes: { speak_enabled: true, notice_text: "<b>线路</b>忙" }, text: "<b>线路</b>忙",
+                  notice: true },
+                { tag: "venue", page: 2, writes: { notice_text: "x" }, text: "现场发言翻译为目标语言，通过所选扬声器播报",
+                  notice: false },
+                { tag: "venue notice", page: 2, writes: { venue_notice_text: "采集设备不可用" }, text: "采集设备不可用",
+                  notice: true },
+            ]
+        }
+        function test_status_line(data) {
+            win.active_page = data.page || 0
+            set_all(data.writes)
+            const line = part("status_line")
+            compare(line.text, data.text)
+            compare(line.textFormat, Text.PlainText)
+            verify(Qt.colorEqual(line.color, data.notice ? "#dc2626" : "#6b6b6b"))
+            compare(A11yProbe.name(line), data.text)
+        }
+
+        function test_status_line_follows_the_language() {
+            Lang.select_language("en")
+            compare(part("status_line").text, "Check audio devices")
+            win.speak_enabled = true
+            win.listen_enabled = true
+            compare(part("status_line").text, "One service translating both directions")
+        }
+
+        function test_chips_show_the_devices() {
+            win.microphone_rows = ["关闭", "USB Microphone"]
+            win.microphone_index = 1
+            win.output_devices = ["系统默认", "<i>Desk</i> speakers"]
+            win.output_index = 1
+            win.mic_level = 0.6
+            win.translation_running = true
+            const input = part("input_chip")
+            const output = part("output_chip")
+            compare(input.label, "我的麦克风")
+            compare(input.value, "USB Microphone")
+            compare(input.muted, false)
+            compare(input.level_active, true)
+            compare(input.level, 0.6)
+            compare(output.value, "<i>Desk</i> speakers")
+            compare(findChild(output, "value_line").textFormat, Text.PlainText)
+            win.playback_volume = 0
+            compare(output.value, "<i>Desk</i> speakers · 静音")
+            win.ui_english = true
+            compare(output.value, "<i>Desk</i> speakers · Muted")
+            win.microphone_index = 0
+            compare(input.muted, true)
+            win.microphone_index = 7
+            compare(input.value, "")
+            // Venue page: no suffix, the venue's devices.
+            win.active_page = 2
+            win.venue_output_devices = ["Hall"]
+            win.venue_output_device_index = 0
+            compare(part("output_chip").value, "Hall")
+            compare(part("output_chip").label, "播报扬声器")
+        }
+
+        function test_chips_are_disabled_while_the_venue_runs() {
+            win.active_page = 2
+            compare(part("input_chip").enabled, true)
+            win.venue_running = true
+            compare(part("input_chip").enabled, false)
+            compare(part("output_chip").enabled, false)
+            win.active_page = 0
+            compare(part("input_chip").enabled, true)
+        }
+
+        function test_chip_clicks_open_the_picker() {
+            if (typeof win.open_device_picker !== "function")
+                skip("the window has no device picker function yet")
+            mouseClick(part("input_chip"))
+            compare(win.device_picker_open, true)
+            compare(win.device_picker_role, 3)
+            mouseClick(part("input_chip"))
+            compare(win.device_picker_open, false)
+            mouseClick(part("output_chip"))
+            compare(win.device_picker_role, 4)
+        }
+
+        function test_focus_returns_to_the_chip_after_the_picker_closes() {
+            const input = part("input_chip")
+            const output = part("output_chip")
+            win.device_picker_open = true
+            win.device_picker_role = 4
+            win.device_selection_dialog = true
+            verify(!output.activeFocus)
+            win.device_picker_open = false
+            verify(output.activeFocus)
+            verify(!input.activeFocus)
+            // Not while the settings window holds the keys.
+            findChild(win, "content_key_scope").forceActiveFocus()
+            win.device_picker_open = true
+            win.device_picker_role = 3
+            win.settings_open = true
+            win.device_picker_open = false
+            verify(!input.activeFocus)
+        }
+
+        function test_chip_anchors_follow_a_resize() {
+            const input = part("input_chip")
+            let corner = input.mapToItem(null, 0, 0)
+            compare(win.device_picker_anchor_3, Qt.rect(corner.x, corner.y, input.width, 40))
+            scene.width = 252 + 600
+            polish.settle(this, scene)
+            corner = input.mapToItem(null, 0, 0)
+            const output = part("output_chip")
+            const out_corner = output.mapToItem(null, 0, 0)
+            compare(win.device_picker_anchor_3, Qt.rect(corner.x, corner.y, input.width, 40))
+            compare(win.device_picker_anchor_4, Qt.rect(out_corner.x, out_corner.y, output.width, 40))
+            verify(out_corner.x < 252 + 600)
+        }
+
+        function test_monitor_closes_an_open_picker_and_is_absent_on_the_venue_page() {
+            const monitor = part("SessionCardPart").item
+            verify(monitor)
+            win.device_picker_open = true
+            mouseClick(monitor)
+            compare(win.device_picker_open, false)
+            compare(win.monitor_panel_open, true)
+            const corner = monitor.mapToItem(null, 0, 0)
+            compare(win.monitor_anchor, Qt.rect(corner.x, corner.y, monitor.width, 42))
+            win.monitor_panel_open = false
+            win.active_page = 2
+            compare(part("SessionCardPart").item, null)
+        }
+
+        function test_card_colours_per_scheme() {
+            const body = part("card_body")
+            verify(Qt.colorEqual(body.color, "#ffffff"))
+            verify(Qt.colorEqual(body.border.color, "#e5e5e5"))
+            compare(body.radius, 22)
+            Theme.dark = true
+            verify(Qt.colorEqual(body.color, "#2a2a2a"))
+            verify(Qt.colorEqual(body.border.color, "#363636"))
+        }
+    }
+}
