@@ -75,6 +75,17 @@ const std::vector<Layer>& layers() {
         {"caption_rows", R"([{"original":"你好","translation":"Hello","mine":true},{"original":"Hi","translation":"嗨","mine":false}])"}},
        10},
       {"monitor panel over the main view", {{"monitor_panel_open", "true"}, {"playback_enabled", "false"}}, 8},
+      {"settings window, general page", {{"settings_open", "true"}, {"settings_page", "2"}}, 12},
+      {"service menu, managed, Qwen chosen",
+       {{"signed_in", "true"}, {"service_index", "3"}, {"service_menu_open", "true"}},
+       11},
+      {"language picker, first side",
+       {{"language_pair_options",
+         R"([{"chinese_name":"中文","code":"zh","english_name":"Chinese","native_name":"中文","speak_choice":0,"other_choice":1},)"
+         R"({"chinese_name":"英语","code":"en","english_name":"English","native_name":"English","speak_choice":1,"other_choice":0},)"
+         R"({"chinese_name":"日语","code":"ja","english_name":"Japanese","native_name":"日本語","speak_choice":-1,"other_choice":2}])"},
+        {"language_picker_open", "true"}},
+       9},
       {"account card, phone link, request running",
        {{"startup_complete", "true"},
         {"signed_in", "true"},

@@ -95,6 +95,10 @@ TEST_F(FocusProbe, EveryTabStopIsANamedNodeWithOnePressAction) {
       QSignalSpy clicks(focused_item, SIGNAL(clicked()));
       actions->doAction(QAccessibleActionInterface::pressAction());
       EXPECT_EQ(clicks.count(), 1);
+      // Settings opens its modal window, which keeps Tab inside; close it
+      // and go on from the entry through the main view.
+      ASSERT_TRUE(window->write_member_json(QStringLiteral("settings_open"), "false").ok());
+      focused_item->forceActiveFocus();
     }
   }
   // The main view: three page entries, Settings and the two toggles.

@@ -83,7 +83,7 @@ Rectangle {
         id: title_text
         objectName: "title"
         x: row.title_x
-        y: row.has_subtitle ? 8 : 9
+        y: row.has_subtitle ? 8 : 9.5
         width: row.fill_width ? Math.max(0, row.width - row.title_x - 38) : implicitWidth
         height: 21
         text: row.title

@@ -43,7 +43,7 @@ Item {
 
         function test_geometry_with_and_without_subtitle_data() {
             return [
-                { tag: "title only", subtitle: "", height: 40, title_y: 9, icon_y: 11 },
+                { tag: "title only", subtitle: "", height: 40, title_y: 9.5, icon_y: 11 },
                 { tag: "with subtitle", subtitle: "Key configured", height: 55, title_y: 8, icon_y: 18.5 },
             ]
         }

@@ -1,0 +1,143 @@
+import QtQuick
+
+// The card of languages for one side: a header naming the side, the
+// meeting or the venue languages, and a hint at the foot. The rows call
+// the window themselves; the card handles no clicks.
+Item {
+    id: popover
+
+    required property MainRoot win
+
+    readonly property bool venue: win.language_picker_venue
+    readonly property bool first_side: win.language_picker_side === 0
+    readonly property real inset: win.is_windows ? 6 : 0
+    readonly property bool doubao_page: (venue ? win.venue_provider_index : win.service_index) === 0
+    readonly property real card_height: Math.min(column.implicitHeight + 14, 580)
+
+    // Qt 6.4 has no blur without extra modules: the shadow is the offset
+    // shape alone.
+    Rectangle {
+        objectName: "shadow"
+        x: card.x
+        y: card.y + 2
+        width: card.width
+        height: card.height
+        radius: Theme.radius_medium
+        color: Theme.dark ? "#66000000" : "#14000000"
+    }
+
+    Rectangle {
+        id: card
+        objectName: "card"
+        x: popover.win.language_picker_x
+        y: 50
+        width: 260
+        height: popover.card_height
+        radius: 12
+        color: Theme.surface
+        border.width: 1
+        border.color: Theme.border
+
+        // Clicks between the rows stay in the card.
+        MouseArea {
+            anchors.fill: parent
+        }
+
+        Flickable {
+            id: viewport
+            objectName: "list_area"
+            x: popover.win.is_windows ? 1 : 7
+            y: x
+            width: card.width - 2 * x
+            height: card.height - 2 * y
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            contentWidth: width
+            contentHeight: column.implicitHeight
+            contentY: popover.win.language_picker_scroll
+            Accessible.role: Accessible.List
+
+            Column {
+                id: column
+                objectName: "list_column"
+                x: popover.inset
+                topPadding: popover.inset
+                bottomPadding: popover.inset
+                width: viewport.width - 2 * popover.inset
+
+                Item {
+                    objectName: "header_band"
+                    width: column.width
+                    height: 34
+
+                    BodyText {
+                        objectName: "header"
+                        x: 10
+                        y: 6
+                        height: 20
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        color: Theme.text
+                        text: popover.venue
+                              ? (popover.first_side ? Tr.t("现场发言的语言", "Venue speech language")
+                                                    : Tr.t("扬声器播报的语言", "Speaker playback language"))
+                              : (popover.first_side ? Tr.t("我说的语言", "Language I speak")
+                                                    : Tr.t("对方说的语言", "Language they speak"))
+                    }
+                }
+                Repeater {
+                    model: popover.venue ? [] : popover.win.language_pair_options
+                    delegate: MeetingLanguageRow {
+                        win: popover.win
+                        row_width: column.width
+                    }
+                }
+                Repeater {
+                    model: popover.venue ? popover.win.venue_picker_rows : []
+                    delegate: OptionRow {
+                        required property int index
+                        required property var modelData
+                        objectName: "VenueLanguageRow"
+                        width: Math.max(minimum_width, column.width)
+                        title: String(modelData)
+                        enabled: !popover.win.venue_running
+                        selected: index === popover.win.venue_picker_index
+                        highlighted: index === popover.win.language_picker_highlight
+                        onClicked: popover.win.select_language_option(index)
+                    }
+                }
+                Column {
+                    objectName: "foot"
+                    width: column.width
+                    topPadding: 6
+                    bottomPadding: 4
+                    spacing: 4
+
+                    BodyText {
+                        objectName: "hint"
+                        x: 10
+                        width: parent.width - 20
+                        font.pixelSize: 12
+                        wrapMode: Text.Wrap
+                        color: Theme.text_muted
+                        text: popover.venue
+                              ? Tr.t("实际可用的语言以所选口译服务与音色为准。",
+                                     "Available languages depend on the selected interpretation service and voice.")
+                              : Tr.t("选了对面正在用的语言时，两边会自动互换。实际可用的语言以所选翻译服务为准。",
+                                     "Picking the other side's language swaps the two. Available languages depend on the selected service.")
+                    }
+                    BodyText {
+                        objectName: "OtherModelNote"
+                        visible: popover.doubao_page
+                        x: 10
+                        width: parent.width - 20
+                        font.pixelSize: 12
+                        wrapMode: Text.Wrap
+                        color: Theme.text_muted
+                        text: Tr.t("需要其他语言请选择其他模型", "Choose another model if you need other languages.")
+                    }
+                }
+            }
+        }
+    }
+}

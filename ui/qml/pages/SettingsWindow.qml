@@ -1,0 +1,292 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The modal settings panel: navigation on the left (close button, five
+// entries), the current page's title and header button above its page on
+// the right. Tab stays inside the panel; a click outside it closes it.
+Rectangle {
+    id: shell
+
+    required property MainRoot win
+
+    // The entries by page number: icon and both labels.
+    readonly property var entries: [
+        { "icon": "globe", "zh": "翻译服务", "en": "Translation" },
+        { "icon": "headphones", "zh": "音频设备", "en": "Audio devices" },
+        { "icon": "monitor", "zh": "通用", "en": "General" },
+        { "icon": "user", "zh": "账号", "en": "Account" },
+        { "icon": "receipt", "zh": "API 用量", "en": "API usage" }
+    ]
+    readonly property int page: win.settings_page
+    readonly property real panel_width: Math.min(width - 80, 780)
+    readonly property real panel_height: Math.min(height - 70, 580)
+    readonly property real header_height: page === 1 ? 62 : 56
+    // A device or voice picker over the panel owns the keys.
+    readonly property bool picker_open: win.device_picker_open || win.voice_picker_open
+    readonly property int focus_request: win.settings_focus_request
+
+    objectName: "SettingsWindow"
+    color: Theme.scrim
+
+    function entry_label(index) {
+        const entry = entries[index]
+        return entry ? Tr.t(entry.zh, entry.en) : ""
+    }
+
+    function open_page(index) {
+        win.settings_page = index
+        if (index >= 3) {
+            win.settings_open = true
+            if (win.signed_in)
+                win.sync_account()
+        }
+    }
+
+    function focus_settings_window_input() {
+        close_button.forceActiveFocus()
+    }
+
+    function move_focus(from, forward) {
+        from.nextItemInFocusChain(forward).forceActiveFocus()
+    }
+
+    onFocus_requestChanged: {
+        if (focus_request > 0 && !win.settings_focus_blocked && !picker_open)
+            focus_settings_window_input()
+    }
+
+    Component.onCompleted: main_scope.forceActiveFocus()
+
+    FocusScope {
+        id: start_sentinel
+        objectName: "start_sentinel"
+        activeFocusOnTab: true
+        onActiveFocusChanged: if (activeFocus) end_anchor.forceActiveFocus()
+    }
+    // Off the Tab chain, so Tab from here is moved on by hand: left alone it
+    // would reach the root's scope and leave the panel.
+    Item {
+        id: main_scope
+        objectName: "main_scope"
+        Keys.onTabPressed: shell.move_focus(main_scope, true)
+        Keys.onBacktabPressed: shell.move_focus(main_scope, false)
+    }
+
+    MouseArea {
+        objectName: "backdrop_touch_area"
+        anchors.fill: parent
+        onClicked: win.settings_open = false
+    }
+
+    // Qt 6.4 has no blur without extra modules: the shadow is the offset
+    // shape alone.
+    Rectangle {
+        objectName: "panel_shadow"
+        x: panel.x
+        y: panel.y + 2
+        width: panel.width
+        height: panel.height
+        radius: Theme.radius_large
+        color: Theme.shadow
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "panel"
+        x: (shell.width - width) / 2
+        y: (shell.height - height) / 2
+        width: shell.panel_width
+        height: shell.panel_height
+        radius: 16
+        color: Theme.surface
+
+        Item {
+            objectName: "panel_clip"
+            anchors.fill: parent
+            clip: shell.win.is_windows
+
+            MouseArea {
+                objectName: "panel_touch_area"
+                anchors.fill: parent
+            }
+
+            RowLayout {
+                x: 1
+                y: 1
+                width: panel.width - 2
+                height: panel.height - 2
+                spacing: 0
+
+                Rectangle {
+                    id: navigation
+                    objectName: "navigation_column"
+                    Layout.minimumWidth: 200
+                    Layout.maximumWidth: 200
+                    Layout.fillHeight: true
+                    radius: 16
+                    color: Theme.surface_sunken
+
+                    ColumnLayout {
+                        anchors.fill: parent
+                        anchors.topMargin: 16
+                        anchors.bottomMargin: 16
+                        spacing: 2
+
+                        Item {
+                            Layout.preferredHeight: 48
+                            Layout.preferredWidth: 184
+                            Layout.leftMargin: 8
+
+                            AppButton {
+                                id: close_button
+                                objectName: "close_button"
+                                x: 4
+                                width: 36
+                                height: 36
+                                icon: "close"
+                                accessible_label: Tr.t("关闭设置", "Close settings")
+                                onClicked: shell.win.settings_open = false
+                            }
+                        }
+                        SettingsEntry { page_index: 0 }
+                        SettingsEntry { page_index: 1 }
+                        SettingsEntry { page_index: 2 }
+                        Item {
+                            objectName: "separator"
+                            Layout.preferredHeight: 12
+                        }
+                        SettingsEntry { page_index: 3 }
+                        SettingsEntry { page_index: 4 }
+                        Item {
+                            Layout.fillHeight: true
+                        }
+                    }
+                }
+
+                Rectangle {
+                    objectName: "content_column"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    radius: 16
+                    color: Theme.surface
+
+                    Item {
+                        objectName: "header_area"
+                        width: parent.width
+                        height: shell.header_height
+
+                        RowLayout {
+                            objectName: "header_row"
+                            x: 28
+                            y: 20
+                            width: parent.width - 56
+                            height: shell.page === 1 ? 30 : 24
+                            spacing: 12
+
+                            BodyText {
+                                objectName: "title"
+                                Layout.fillWidth: true
+                                Layout.fillHeight: true
+                                verticalAlignment: Text.AlignVCenter
+                                elide: Text.ElideRight
+                                font.pixelSize: 20
+                                font.weight: Font.DemiBold
+                                color: Theme.text
+                                text: shell.entry_label(shell.page)
+                            }
+                            // Header buttons: filled by their pages' owners.
+                            Loader {
+                                objectName: "settings_refresh_slot"
+                                active: shell.page > 2
+                                visible: active
+                            }
+                            Loader {
+                                objectName: "refresh_devices_slot"
+                                active: shell.page === 1
+                                visible: active
+                            }
+                        }
+                    }
+
+                    // Page slots, filled by the pages' owners; one at most.
+                    Item {
+                        objectName: "page_area"
+                        y: shell.header_height
+                        width: parent.width
+                        height: parent.height - y
+
+                        Loader {
+                            objectName: "service_page_slot"
+                            anchors.fill: parent
+                            active: shell.page === 0
+                        }
+                        Loader {
+                            objectName: "audio_devices_page_slot"
+                            anchors.fill: parent
+                            active: shell.page === 1
+                        }
+                        Loader {
+                            objectName: "account_page_slot"
+                            anchors.fill: parent
+                            active: shell.page === 3 || shell.page === 4
+                        }
+                        Loader {
+                            objectName: "general_page_slot"
+                            anchors.fill: parent
+                            active: shell.page === 2
+                        }
+                    }
+                }
+            }
+
+            // Square off the rounded corners where the two columns meet.
+            Rectangle {
+                x: 185
+                y: 1
+                width: 16
+                height: panel.height - 2
+                color: Theme.surface_sunken
+            }
+            Rectangle {
+                x: 201
+                y: 1
+                width: 16
+                height: panel.height - 2
+                color: Theme.surface
+            }
+            Rectangle {
+                objectName: "panel_outline"
+                anchors.fill: parent
+                radius: 16
+                color: "transparent"
+                border.width: 1
+                border.color: Theme.border
+            }
+        }
+    }
+
+    Item {
+        id: end_anchor
+        objectName: "end_anchor"
+        Keys.onTabPressed: shell.move_focus(end_anchor, true)
+        Keys.onBacktabPressed: shell.move_focus(end_anchor, false)
+    }
+    FocusScope {
+        objectName: "end_sentinel"
+        activeFocusOnTab: true
+        onActiveFocusChanged: if (activeFocus) main_scope.forceActiveFocus()
+    }
+
+    component SettingsEntry: NavItem {
+        required property int page_index
+
+        Layout.preferredHeight: 36
+        Layout.preferredWidth: 184
+        Layout.leftMargin: 8
+        objectName: "nav_entry_" + page_index
+        icon: shell.entries[page_index].icon
+        text: shell.entry_label(page_index)
+        selected: shell.page === page_index
+        onClicked: shell.open_page(page_index)
+    }
+}
