@@ -23,9 +23,7 @@ const escape_layers = [
         is_open: win => win.settings_expanded_row >= 0,
         close: win => { win.settings_expanded_row = -1 }
     },
-    // The history's delete confirmation; read by name, so the window
-    // without that dialog reads it as closed.
-    flag_layer("delete_confirm_open"),
+    // The history's delete confirmation.
     flag_layer("confirm_dialog_open"),
     {
         // The typed key goes with the dialog.
