@@ -12,5 +12,10 @@ ScrollBar {
     maximum: Math.max(0, list.contentHeight - list.height)
     visible_size: list.height
     value: list.originY - list.contentY
-    onScrolled: list.contentY = list.originY - value
+    // The bar writes its value when it moves the list; the binding comes
+    // back so the list's own scrolling moves the thumb again.
+    onScrolled: {
+        list.contentY = list.originY - value
+        value = Qt.binding(() => list.originY - list.contentY)
+    }
 }
