@@ -26,9 +26,7 @@ Item {
     readonly property real list_height: option_count === 0 ? 82 : Math.min(option_count * 40 + 8, 320)
     readonly property real hint_height: hint_text === "" ? 0 : hint_measure.implicitHeight + 17
     readonly property real panel_height: list_height + hint_height
-    // An empty description takes no line.
-    readonly property real description_height: description === "" ? 0 : description_text.implicitHeight
-    readonly property real text_block_height: Math.max(description_height + 23, 38)
+    readonly property real text_block_height: labels.text_block_height
     readonly property real box_y: (text_block_height + 24 - 38) / 2
     readonly property real row_height: open ? box_y + 38 + 6 + panel_height + 13 : text_block_height + 25
 
@@ -38,35 +36,12 @@ Item {
     Layout.minimumHeight: row_height
     Layout.maximumHeight: row_height
 
-    Rectangle {
-        objectName: "divider"
-        y: select.height - 1
+    SelectRowLabels {
+        id: labels
         width: select.width
-        height: 1
-        color: Theme.border
-    }
-
-    BodyText {
-        objectName: "title"
-        y: 12
-        width: Math.max(0, select.width - 276)
-        height: 21
-        text: select.title
-        font.pixelSize: 14
-        color: Theme.text
-        elide: Text.ElideRight
-    }
-
-    BodyText {
-        id: description_text
-        objectName: "description"
-        y: 35
-        width: Math.max(0, select.width - 276)
-        height: select.description_height
-        text: select.description
-        font.pixelSize: 12
-        color: Theme.text_muted
-        wrapMode: Text.WordWrap
+        row_height: select.row_height
+        title: select.title
+        description: select.description
     }
 
     // The hint's wrapped height, known before the panel exists.

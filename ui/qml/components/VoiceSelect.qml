@@ -28,9 +28,7 @@ FocusScope {
 
     readonly property bool has_focus: key_element.activeFocus
     readonly property bool highlighted: has_focus || open
-    // An empty description takes no line.
-    readonly property real description_height: description === "" ? 0 : description_text.implicitHeight
-    readonly property real text_block_height: Math.max(description_height + 23, 38)
+    readonly property real text_block_height: labels.text_block_height
     readonly property real box_y: (text_block_height + 24 - 38) / 2
     readonly property real row_height: text_block_height + 25
     readonly property var box_position: WindowPosition.of(box)
@@ -80,35 +78,12 @@ FocusScope {
         }
     }
 
-    Rectangle {
-        objectName: "divider"
-        y: voice_select.row_height - 1
+    SelectRowLabels {
+        id: labels
         width: voice_select.width
-        height: 1
-        color: Theme.border
-    }
-
-    BodyText {
-        objectName: "title"
-        y: 12
-        width: Math.max(0, voice_select.width - 276)
-        height: 21
-        text: voice_select.title
-        font.pixelSize: 14
-        color: Theme.text
-        elide: Text.ElideRight
-    }
-
-    BodyText {
-        id: description_text
-        objectName: "description"
-        y: 35
-        width: Math.max(0, voice_select.width - 276)
-        height: voice_select.description_height
-        text: voice_select.description
-        font.pixelSize: 12
-        color: Theme.text_muted
-        wrapMode: Text.WordWrap
+        row_height: voice_select.row_height
+        title: voice_select.title
+        description: voice_select.description
     }
 
     Rectangle {
