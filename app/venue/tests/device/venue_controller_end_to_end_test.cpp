@@ -45,6 +45,8 @@ class VenueControllerOnPulse : public testing::VenueControllerTest {
     venue.provider = "qwen";
     venue.source_language = "auto";
     venue.target_language = "en";
+    venue.qwen_voice = "Tina";  // the voice the fake service confirms
+    venue.qwen_realtime_clone = false;
     venue.input = "uid:kelvra_test_mic";
     venue.output = "uid:" + sink.name();
   }
