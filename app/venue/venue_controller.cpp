@@ -8,6 +8,7 @@
 #include "app/controller/venue_view.h"
 #include "app/venue/venue_refresh.h"
 #include "app/venue/venue_run_handlers.h"
+#include "app/venue/venue_start.h"
 
 namespace kelvra::app {
 namespace {

@@ -21,11 +21,6 @@ void update_history_after_stop(VenueContext& context, const char* failure_prefix
 
 }  // namespace
 
-Status resolve_access_mode(std::string_view access) {
-  if (access == "personal" || access == "managed") return {};
-  return fail(ErrorKind::InvalidInput, "翻译模式无效");
-}
-
 void stop_venue(api::MainWindow& window, VenueContext& context) {
   request_venue_stop(*context.session);
   update_history_after_stop(context, "会场记录保存失败：");

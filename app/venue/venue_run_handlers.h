@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "api/main_window.h"
 #include "base/result.h"
@@ -12,14 +11,6 @@
 namespace kelvra::app {
 
 struct VenueContext;
-
-// The access a venue run asks for: "personal" or "managed"; any other
-// text is refused with "翻译模式无效".
-Status resolve_access_mode(std::string_view access);
-
-// Checks access, readiness, voice and history, prepares one provider per
-// output, opens the run's history record and hands the run to the worker.
-void start_venue(api::MainWindow& window, VenueContext& context);
 
 // Stops the run (also before the worker has answered) and brings its
 // history record up to date.

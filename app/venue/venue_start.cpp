@@ -1,3 +1,5 @@
+#include "app/venue/venue_start.h"
+
 #include <cctype>
 #include <mutex>
 #include <vector>
@@ -6,7 +8,6 @@
 #include "app/venue/venue_controller.h"
 #include "app/venue/venue_labels.h"
 #include "app/venue/venue_refresh.h"
-#include "app/venue/venue_run_handlers.h"
 #include "app/venue/venue_session.h"
 #include "app/venue/venue_settings.h"
 #include "app/venue/venue_settings_checks.h"
@@ -79,6 +80,11 @@ ProviderResult prepare_provider(VenueContext& context, const ProviderRecipe& rec
 }
 
 }  // namespace
+
+Status resolve_access_mode(std::string_view access) {
+  if (access == "personal" || access == "managed") return {};
+  return fail(ErrorKind::InvalidInput, "翻译模式无效");
+}
 
 void start_venue(api::MainWindow& window, VenueContext& context) {
   VenueViewState& view = context.view;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/venue/tests/venue_controller_fixture.h"
-#include "app/venue/venue_run_handlers.h"
+#include "app/venue/venue_start.h"
 
 namespace kelvra::app {
 namespace {
@@ -28,6 +28,14 @@ class VenueStart : public VenueControllerTest {
   int syncs = 0;
   int meeting_stops = 0;
 };
+
+TEST(VenueAccessMode, OnlyTheTwoAccessesAreKnown) {
+  EXPECT_TRUE(resolve_access_mode("personal").ok());
+  EXPECT_TRUE(resolve_access_mode("managed").ok());
+  const Status other = resolve_access_mode("personal_key");
+  ASSERT_FALSE(other.ok());
+  EXPECT_EQ(other.error().user_text, "翻译模式无效");
+}
 
 TEST_F(VenueStart, NothingHappensWhileAudioIsBeingSetUpOrTheAccountIsMissing) {
   open_history();
