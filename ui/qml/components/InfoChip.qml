@@ -5,7 +5,8 @@ import "window_position.js" as WindowPosition
 // The owner sets `expanded` and places content by the rectangle the chip
 // reports, in window coordinates, on creation and on every move or resize.
 // While disabled it ignores clicks, keys, focus requests and the
-// accessibility press, and dims its main text.
+// accessibility press, and dims its main text. Each text is cut with "…"
+// at its own width.
 Rectangle {
     id: chip
 
@@ -78,7 +79,7 @@ Rectangle {
         font.pixelSize: 14
         color: chip.enabled ? Theme.text : Theme.text_muted
         verticalAlignment: Text.AlignVCenter
-        clip: true
+        elide: Text.ElideRight
         // The chip carries both texts in its name.
         Accessible.ignored: true
     }
@@ -93,7 +94,7 @@ Rectangle {
         font.pixelSize: 14
         color: Theme.text_muted
         verticalAlignment: Text.AlignVCenter
-        clip: true
+        elide: Text.ElideRight
         Accessible.ignored: true
     }
     IconPath {
