@@ -12,6 +12,9 @@ Rectangle {
 
     property string text
     property string detail
+    // The name while the chip shows no text (an index outside its list):
+    // the host's caption, so the chip is never a nameless control.
+    property string fallback_name
     property bool expanded: false
     property bool focus_request: false
     property bool focused: false
@@ -37,7 +40,8 @@ Rectangle {
     color: expanded || touch_area.containsMouse ? Theme.tint_faint : "transparent"
 
     Accessible.role: Accessible.Button
-    Accessible.name: detail === "" ? text : text + " · " + detail
+    Accessible.name: text === "" && detail === "" ? fallback_name
+        : detail === "" ? text : text + " · " + detail
     // The accessibility press (see AppButton).
     function accessiblePressAction() {
         if (chip.enabled)

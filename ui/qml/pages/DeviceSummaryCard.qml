@@ -67,6 +67,7 @@ Rectangle {
             ValueCellChip {
                 objectName: "input_value"
                 text: RootLists.entry(card.win.current_input_rows, card.win.current_input_index, "")
+                fallback_name: card.win.input_section_title
                 detail: card.win.microphone_off ? Tr.t("不翻译我说的话", "your speech won't be translated") : ""
                 expanded: card.picker_open_for(1)
                 focus_request: card.picker_returns_to(1)
@@ -92,6 +93,7 @@ Rectangle {
             ValueCellChip {
                 objectName: "output_value"
                 text: RootLists.entry(card.win.current_output_rows, card.win.current_output_index, "")
+                fallback_name: card.win.output_section_title
                 expanded: card.picker_open_for(2)
                 focus_request: card.picker_returns_to(2)
                 onClicked: card.win.open_device_picker(false, 2)

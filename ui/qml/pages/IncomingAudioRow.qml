@@ -28,6 +28,7 @@ PanelCardRow {
         Layout.maximumWidth: row.chip_area_width
         Layout.preferredWidth: row.chip_area_width
         text: RootLists.entry(row.win.source_options, row.win.source_index, "")
+        fallback_name: row.label
         chip_enabled: !row.win.translation_running && !row.win.venue_running && !row.win.audio_preparing
         expanded: row.win.device_picker_open && row.win.device_selection_dialog && row.win.device_picker_role === 5
         onClicked: row.win.open_device_picker(false, 5)

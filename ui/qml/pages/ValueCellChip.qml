@@ -12,6 +12,7 @@ Item {
     property alias expanded: chip.expanded
     property alias focus_request: chip.focus_request
     property alias chip_enabled: chip.enabled
+    property alias fallback_name: chip.fallback_name
     readonly property alias chip: chip
     signal clicked()
     signal rect_reported(real x, real y, real width, real height)

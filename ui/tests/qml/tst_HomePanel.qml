@@ -191,7 +191,8 @@ Item {
             win.microphone_index = -1
             compare(chip.text, "")
             compare(chip.width, 40)
-            compare(A11yProbe.name(chip), "")
+            // Named by its row's caption while it shows nothing.
+            compare(A11yProbe.name(chip), "我的麦克风")
         }
 
         function test_service_chips_are_equally_wide() {

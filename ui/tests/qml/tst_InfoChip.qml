@@ -103,6 +103,12 @@ Item {
             chip.detail = "USB"
             compare(chip.Accessible.name, "Microphone · USB")
             compare(findChild(chip, "detail_text").text, " · USB")
+            // Without any text the host's fallback names it.
+            chip.fallback_name = "Microphone row"
+            compare(chip.Accessible.name, "Microphone · USB")
+            chip.text = ""
+            chip.detail = ""
+            compare(chip.Accessible.name, "Microphone row")
         }
 
         function test_activation_by_click_keys_and_accessibility() {

@@ -162,6 +162,7 @@ Item {
             win.source_index = 5
             compare(chip.text, "")
             compare(chip.width, 40)
+            compare(A11yProbe.name(chip), "对方声音来源")
             mouseClick(chip)
             compare(win.device_picker_role, 5)
         }
