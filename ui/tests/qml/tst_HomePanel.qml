@@ -330,9 +330,13 @@ Item {
                 return
             compare(win.voice_picker_target, data.target || 3)
             compare(chip.expanded, true)
+            // The picker opens (its keys) before the user closes it.
+            wait(0)
             mouseClick(chip)
             compare(win.voice_picker_open, false)
             compare(chip.expanded, false)
+            // The closed picker hands the keys back to the chip.
+            tryCompare(chip, "activeFocus", true)
         }
 
         function test_incoming_row_splits_its_free_width() {
