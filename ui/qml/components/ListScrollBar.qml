@@ -12,8 +12,8 @@ ScrollBar {
     maximum: Math.max(0, list.contentHeight - list.height)
     visible_size: list.height
     value: list.originY - list.contentY
-    // The bar writes its value when it moves the list; the binding comes
-    // back so the list's own scrolling moves the thumb again.
+    // The bar's own moves assign its value; bind it to the list again so
+    // the thumb keeps following the list's scrolling.
     onScrolled: {
         list.contentY = list.originY - value
         value = Qt.binding(() => list.originY - list.contentY)
