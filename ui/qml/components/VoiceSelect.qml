@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import "window_position.js" as WindowPosition
 
 // A settings row with a voice drop-down box. The row draws no list: it
 // reports where its box is, asks its owner to open or close the owner's
@@ -31,7 +30,6 @@ FocusScope {
     readonly property real text_block_height: labels.text_block_height
     readonly property real box_y: (text_block_height + 24 - 38) / 2
     readonly property real row_height: text_block_height + 25
-    readonly property var box_position: WindowPosition.of(box)
 
     implicitHeight: row_height
     height: row_height
@@ -44,11 +42,12 @@ FocusScope {
             key_element.forceActiveFocus()
     }
 
-    function report_anchor() {
-        anchor_changed(Qt.rect(box_position.x, box_position.y, 260, 38))
+    ReportedRect {
+        target: box
+        report_width: 260
+        report_height: 38
+        onReported: (x, y, width, height) => voice_select.anchor_changed(Qt.rect(x, y, width, height))
     }
-    onBox_positionChanged: report_anchor()
-    Component.onCompleted: report_anchor()
     // Only a rise asks for the focus; a request already up asks nothing.
     onFocus_requestChanged: {
         if (focus_request)
