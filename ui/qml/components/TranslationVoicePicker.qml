@@ -27,6 +27,8 @@ VoiceSelect {
                          && !win.voice_picker_open : false
 
     onClicked: {
+        if (!win)
+            return
         win.voice_picker_target = 0
         win.voice_picker_open = !win.voice_picker_open
     }
