@@ -1,0 +1,55 @@
+import QtQuick
+import "window_position.js" as WindowPosition
+
+// The header's first control: the service in use, with a chevron while it
+// can be changed (signed in, no session running). It opens and closes the
+// service menu and tells the window where it stands, so the menu opens
+// under it. The cell keeps Space and Return when the button turns disabled
+// under the focus, so they never travel on to the window.
+FocusScope {
+    id: cell
+
+    required property MainRoot win
+
+    readonly property bool button_enabled: !win.translation_running && !win.venue_running && win.signed_in
+    readonly property rect anchor_rect: {
+        const corner = WindowPosition.of(button)
+        return Qt.rect(corner.x, corner.y, win.service_pill_width, 36)
+    }
+
+    implicitWidth: win.service_pill_width
+    implicitHeight: 36
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+            event.accepted = true
+    }
+
+    function toggle_menu() {
+        win.service_menu_on_venue = win.active_page === 2
+        win.service_menu_flag = false
+        win.service_menu_open = !win.service_menu_open
+    }
+
+    function publish_anchor() {
+        win.popup_anchor_rect = anchor_rect
+    }
+    Component.onCompleted: publish_anchor()
+    onAnchor_rectChanged: publish_anchor()
+
+    AppButton {
+        id: button
+        objectName: "service_button"
+        anchors.fill: parent
+        text: cell.win.current_service_name
+        disabled: !cell.button_enabled
+        // Inert, not dimmed: the name stays readable during a session.
+        opacity: 1
+        align_start: true
+        show_chevron: cell.button_enabled
+        label_end_inset: show_chevron ? 28 : 0
+        label_font_size: 16
+        label_font_weight: Font.DemiBold
+        focus: true
+        onClicked: cell.toggle_menu()
+    }
+}
