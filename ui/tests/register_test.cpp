@@ -41,7 +41,8 @@ bool measures_text(std::string_view name) {
 // shows them; the layout and the fonts place them.
 bool reported_by_controls(std::string_view name) {
   constexpr std::string_view reported[] = {"monitor_anchor",         "monitor_anchor_centre_x", "monitor_anchor_centre_y",
-                                           "coach_target_monitor",   "device_picker_anchor_3",  "device_picker_anchor_4"};
+                                           "coach_target_monitor",   "device_picker_anchor_3",  "device_picker_anchor_4",
+                                           "popup_anchor_rect",      "popup_anchor_center_x",   "popup_anchor_center_y"};
   return std::find(std::begin(reported), std::end(reported), name) != std::end(reported);
 }
 

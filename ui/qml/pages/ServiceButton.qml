@@ -12,10 +12,10 @@ FocusScope {
     required property MainRoot win
 
     readonly property bool button_enabled: !win.translation_running && !win.venue_running && win.signed_in
-    readonly property rect anchor_rect: {
-        const corner = WindowPosition.of(button)
-        return Qt.rect(corner.x, corner.y, win.service_pill_width, 36)
-    }
+    // The button's corner in the window; reading every ancestor's place,
+    // they change with any move above the button.
+    readonly property real window_x: WindowPosition.of(button).x
+    readonly property real window_y: WindowPosition.of(button).y
 
     implicitWidth: win.service_pill_width
     implicitHeight: 36
@@ -30,11 +30,17 @@ FocusScope {
         win.service_menu_open = !win.service_menu_open
     }
 
+    // Written from a handler: Qt 6.4's qmlcachegen crashes on a rectangle
+    // written to the root from a function.
+    signal anchor_moved(real x, real y, real width)
+    onAnchor_moved: (x, y, width) => cell.win.popup_anchor_rect = Qt.rect(x, y, width, 36)
     function publish_anchor() {
-        win.popup_anchor_rect = anchor_rect
+        anchor_moved(window_x, window_y, win.service_pill_width)
     }
     Component.onCompleted: publish_anchor()
-    onAnchor_rectChanged: publish_anchor()
+    onWindow_xChanged: publish_anchor()
+    onWindow_yChanged: publish_anchor()
+    onImplicitWidthChanged: publish_anchor()
 
     AppButton {
         id: button
