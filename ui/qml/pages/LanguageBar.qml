@@ -42,17 +42,11 @@ Item {
         value: bar.win.source_language_label
         onClicked: bar.win.toggle_language_picker(0)
     }
-    // Space and Return stay here when the button turns disabled under the
-    // focus.
-    FocusScope {
+    ButtonKeyCell {
         objectName: "swap_cell"
         x: source_select.width + 2
         width: 36
         height: 36
-        Keys.onPressed: event => {
-            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
-                event.accepted = true
-        }
 
         AppButton {
             id: swap_button

@@ -4,9 +4,8 @@ import "window_position.js" as WindowPosition
 // The header's first control: the service in use, with a chevron while it
 // can be changed (signed in, no session running). It opens and closes the
 // service menu and tells the window where it stands, so the menu opens
-// under it. The cell keeps Space and Return when the button turns disabled
-// under the focus, so they never travel on to the window.
-FocusScope {
+// under it.
+ButtonKeyCell {
     id: cell
 
     required property MainRoot win
@@ -19,10 +18,6 @@ FocusScope {
 
     implicitWidth: win.service_pill_width
     implicitHeight: 36
-    Keys.onPressed: event => {
-        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
-            event.accepted = true
-    }
 
     function toggle_menu() {
         win.service_menu_on_venue = win.active_page === 2
