@@ -80,11 +80,17 @@ void UiAppHarness::start() {
       .pulse_server = pulse_.server(),
       // The browser lives as long as the harness, after every worker.
       .browser = std::shared_ptr<platform::UrlOpener>(&browser.opener(), [](platform::UrlOpener*) {}),
+      // The window's posts run from its creation on: what the start-up's
+      // workers finish before the test's first wait is kept, not dropped
+      // (kelvra drops posts made before its event loop starts).
+      .window_made =
+          [](const std::shared_ptr<api::MainWindow>& made) {
+            if (auto window = std::dynamic_pointer_cast<ui::QtMainWindow>(made)) window->dispatcher()->set_running(true);
+          },
   });
   ASSERT_TRUE(program_->started());
   window_ = std::dynamic_pointer_cast<ui::QtMainWindow>(program_->window());
   ASSERT_TRUE(window_) << "the window is the UI toolkit's";
-  window_->dispatcher()->set_running(true);
   window_->quick_window().show();
   // Keys go to the active window only.
   window_->quick_window().requestActivate();
@@ -104,6 +110,7 @@ void UiAppHarness::start_signed_in() {
 
 void UiAppHarness::start_signed_out() {
   start();
+  ASSERT_TRUE(wait_member("account_check_pending", false));
   ASSERT_FALSE(member("signed_in").toBool());
 }
 

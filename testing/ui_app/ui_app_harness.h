@@ -60,7 +60,8 @@ class UiAppHarness {
   void start();
   // seed_token, start, and waits until the start-up refresh signed in.
   void start_signed_in();
-  // Starts signed out (no token) and waits until start-up is complete.
+  // Starts signed out (no token) and waits until start-up is complete and
+  // the account check is over.
   void start_signed_out();
 
   // The window's register members, by name; UI thread.

@@ -55,6 +55,7 @@ UiAppProgram::UiAppProgram(Peers peers) : state_(std::make_unique<State>(std::mo
                     auto made = ui::create_main_window();
                     if (!made) return fail(std::move(made.error()));
                     state.window = std::move(made.value());
+                    if (state.peers.window_made) state.peers.window_made(state.window->window());
                     return std::unique_ptr<app::ProgramWindow>(std::make_unique<HarnessWindow>(state.window));
                   },
                   .select_translation_language = ui::select_translation_language,

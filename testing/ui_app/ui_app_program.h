@@ -4,6 +4,7 @@
 // headers: the controller's code uses names that Qt's keywords ("signals",
 // "slots") would take.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,8 @@ class UiAppProgram {
     const platform::SecretStore& secrets;
     std::string pulse_server;
     std::shared_ptr<platform::UrlOpener> browser;
+    // Runs as soon as the window exists, inside the start-up.
+    std::function<void(const std::shared_ptr<api::MainWindow>&)> window_made;
   };
   explicit UiAppProgram(Peers peers);
   ~UiAppProgram();
