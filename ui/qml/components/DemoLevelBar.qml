@@ -30,6 +30,8 @@ Item {
     height: bar_height
     opacity: active ? 1.0 : 0.35
 
+    // Qt 6.4's qmllint does not resolve the easing group.
+    // qmllint disable
     Behavior on bar_height {
         NumberAnimation {
             duration: 280
@@ -44,6 +46,7 @@ Item {
             easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
         }
     }
+    // qmllint enable
 
     Rectangle {
         anchors.fill: parent

@@ -72,6 +72,8 @@ Rectangle {
             if (field.editable)
                 field.accepted()
         }
+        // Answered by the window's own node (selection_input_accessibility.h).
+        readonly property bool clamps_assistive_selection: true
         Accessible.role: Accessible.EditableText
         Accessible.name: field.label
         Accessible.readOnly: !field.editable

@@ -118,6 +118,8 @@ Item {
         return turn_pending(first) ? turn_status(first) : translation
     }
 
+    // Qt 6.4's qmllint finds no Timer type.
+    // qmllint disable
     Timer {
         id: demo_timer
         objectName: "demo_timer"
@@ -127,6 +129,7 @@ Item {
         running: page.demo_playing
         onTriggered: page.demo_step = (page.demo_step + 1) % 6
     }
+    // qmllint enable
 
     Rectangle {
         objectName: "page_background"

@@ -57,6 +57,22 @@ TestCase {
         compare(field.edits, ["1"])
     }
 
+    // Assistive software selects in character positions; offsets outside
+    // the text are clamped to it.
+    function test_selection_data() {
+        return [
+            { tag: "inside", start: 1, end: 3, selected: [1, 3] },
+            { tag: "below and beyond", start: -2, end: 99, selected: [0, 5] },
+            { tag: "backwards", start: 4, end: 2, selected: [2, 4] },
+        ]
+    }
+    function test_selection(data) {
+        const field = createTemporaryObject(field_component, test, { text: "中文abc" })
+        const input = field.input_item
+        verify(A11yProbe.select(input, data.start, data.end))
+        compare([input.selectionStart, input.selectionEnd], data.selected)
+    }
+
     function test_read_only() {
         const field = createTemporaryObject(field_component, test, { text: "12", editable: false })
         const input = field.input_item
