@@ -77,6 +77,27 @@ TestCase {
         compare(!!part(win, "demo_badge_slot").item, data.width >= 1024)
     }
 
+    // The demo card's header buttons and step strip by width and language.
+    function test_demo_header_data() {
+        return [
+            { tag: "narrow en", width: 1023, english: true, tab: 65, first: 8, inset: 8, strip: 13 },
+            { tag: "narrow zh", width: 1023, english: false, tab: 64, first: 8, inset: 8, strip: 13 },
+            { tag: "wide en", width: 1024, english: true, tab: 83, first: 16, inset: 16, strip: 25 },
+            { tag: "wide zh", width: 1024, english: false, tab: 80, first: 16, inset: 16, strip: 25 },
+        ]
+    }
+    function test_demo_header(data) {
+        const win = make({ ui_english: data.english }, data.width, 900)
+        const card = part(win, "demo_card")
+        const meeting = part(win, "meeting_tab"), venue = part(win, "venue_tab"), pause = part(win, "pause_button")
+        compare([meeting.x, meeting.y, meeting.width, meeting.height], [data.first, 6, data.tab, 44])
+        compare(venue.x, data.first + data.tab + 8)
+        compare([pause.x, pause.width], [card.width - 2 - 36 - data.inset, 36])
+        const strip = part(win, "step_strip")
+        compare([strip.x, strip.width], [data.strip, card.width - 2 * data.strip])
+        compare(part(win, "language_button").width, data.english ? 108 : 103)
+    }
+
     function test_frame_across_heights_data() {
         return [
             { tag: "899", height: 899, top: 76, body: 14, body_line: 23 },
@@ -205,8 +226,11 @@ TestCase {
         compare(win.bridge.calls, ["change_interface_language(false)"])
         compare(toggle.text, "English")
         compare(part(win, "form_title").text, "欢迎使用 Kelvra")
-        // A click focuses the button first.
+        // A click focuses the button first; its ring stands 7 outside.
         compare(win.Window.activeFocusItem, toggle)
+        const ring = findChild(toggle, "focus_ring")
+        verify(ring.visible)
+        compare([ring.x, ring.y, ring.width, ring.height], [-7, -7, toggle.width + 14, 58])
     }
 
     function test_cancel_row() {
