@@ -119,14 +119,14 @@ const std::vector<Layer>& layers() {
         {"device_picker_inputs", "true"},
         {"device_selection_dialog", "true"},
         {"device_picker_open", "true"}},
-       11},
+       18},
       {"device picker of the settings page",
        {{"output_devices", R"(["Speakers","Headphones"])"},
         {"device_picker_inputs", "false"},
         {"device_picker_outputs", "true"},
         {"device_picker_open", "true"}},
-       10},
-      {"node menu", {{"signed_in", "true"}, {"node_menu_open", "true"}}, 11},
+       18},
+      {"node menu", {{"signed_in", "true"}, {"node_menu_open", "true"}}, 17},
   };
   return all;
 }

@@ -17,6 +17,11 @@ Item {
         ? Tr.t("请选择用于播放对方译声的真实输出设备", "Choose a physical output device for the other side’s translated voice")
         : Tr.t("选择当前可用的音频设备", "Choose an available audio device")
 
+    // The list's own moves replace its binding to the window's offset;
+    // the window's later writes still reach it.
+    readonly property real kept_scroll: win.device_picker_scroll
+    onKept_scrollChanged: device_list.scroll_offset = kept_scroll
+
     objectName: "DevicePickerDialog"
 
     Rectangle {
@@ -101,12 +106,12 @@ Item {
             current_row: dialog.win.device_picker_highlight
             selected_row: dialog.win.device_picker_selected_row
             first_row_dimmed: !dialog.win.device_picker_outputs
+            // The offset is the window's, both ways.
+            scroll_offset: dialog.win.device_picker_scroll
             onScroll_offsetChanged: dialog.win.device_picker_scroll = scroll_offset
             onRow_activated: (row) => dialog.win.select_device_row(row)
-            Binding on scroll_offset {
-                value: dialog.win.device_picker_scroll
-            }
         }
+
 
         AppButton {
             id: done

@@ -53,6 +53,11 @@ Item {
                    "Their translated voice plays here. Kelvra virtual devices are hidden.")
     }
 
+    // The list's own moves replace its binding to the window's offset;
+    // the window's later writes still reach it.
+    readonly property real kept_scroll: win.device_picker_scroll
+    onKept_scrollChanged: device_list.scroll_offset = kept_scroll
+
     objectName: "DeviceSelectionDialog"
 
     // The window keeps the card's place, for what opens next to it.
@@ -73,15 +78,18 @@ Item {
     }
 
     // The chips under the card's backdrop, in the order they take clicks.
+    // Qt 6.4's qmllint has no type for `rect` members.
+    // qmllint disable type
     component ChipArea: MouseArea {
-        required property rect area
+        id: chip_area
+        required property var area
         required property bool inputs
         required property int opens_role
         x: area.x
         y: area.y
         width: area.width
         height: area.height
-        onClicked: dialog.win.open_device_picker(inputs, opens_role)
+        onClicked: dialog.win.open_device_picker(chip_area.inputs, chip_area.opens_role)
     }
     ChipArea {
         objectName: "microphone_chip_area"
@@ -125,6 +133,7 @@ Item {
         inputs: false
         opens_role: 4
     }
+    // qmllint enable type
 
     // Qt 6.4 has no blur without extra modules: the shadow is the offset
     // shape alone.
@@ -202,12 +211,12 @@ Item {
             current_row: dialog.win.device_picker_highlight
             selected_row: dialog.win.device_picker_selected_row
             first_row_dimmed: dialog.win.device_picker_inputs && !dialog.win.device_picker_for_venue
+            // The offset is the window's, both ways.
+            scroll_offset: dialog.win.device_picker_scroll
             onScroll_offsetChanged: dialog.win.device_picker_scroll = scroll_offset
             onRow_activated: (row) => dialog.win.select_device_row(row)
-            Binding on scroll_offset {
-                value: dialog.win.device_picker_scroll
-            }
         }
+
 
         Item {
             objectName: "explanation_box"

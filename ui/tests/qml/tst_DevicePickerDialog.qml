@@ -160,6 +160,9 @@ TestCase {
         compare(win.device_picker_scroll, 0)
         list.view.contentY = 80
         compare(win.device_picker_scroll, -80)
+        // The window's own writes still move the list after that.
+        win.device_picker_scroll = -40
+        compare(list.view.contentY, 40)
     }
 
     function test_screenshots_data() {
