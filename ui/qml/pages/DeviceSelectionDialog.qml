@@ -182,7 +182,16 @@ Item {
                 font.weight: Font.DemiBold
                 color: Theme.text
             }
+            // Where the label's font runs wider than the button was made
+            // for, the side padding gives way before the text is cut.
+            TextMetrics {
+                id: refresh_label
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                text: refresh.text
+            }
             AppButton {
+                id: refresh
                 objectName: "refresh_button"
                 x: parent.width - width - 10
                 y: 6
@@ -190,6 +199,7 @@ Item {
                 height: 30
                 variant: "ghost"
                 icon: "refresh"
+                icon_label_padding: Math.max(0, Math.min(12, (width - 18 - 8 - Math.ceil(refresh_label.advanceWidth)) / 2))
                 text: Tr.t("刷新", "Refresh")
                 onClicked: {
                     if (dialog.win.device_picker_for_venue)
