@@ -112,6 +112,14 @@ TestCase {
          "When you use the Hi-Fi route, Kelvra checks and prepares its audio format before translation starts. No separate Auto configure step is needed. Your selected devices and the system defaults are preserved."],
         ["Windows 音频路由未配置", "Windows audio routes not configured", "虚拟声卡未安装", "Virtual devices missing"],
         ["Windows 音频路由已就绪", "Windows audio routes ready", "虚拟声卡已就绪", "Virtual devices ready"],
+        ["Windows 会议软件音频菜单：麦克风已选 CABLE Output，扬声器已选 Hi-Fi Cable Input",
+         "Windows meeting audio menu: CABLE Output selected as microphone and Hi-Fi Cable Input as speaker",
+         "会议软件音频菜单示意图：麦克风已选 CABLE Output，扬声器已选 Hi-Fi Cable Input",
+         "Drawing of a meeting audio menu: CABLE Output selected as microphone and Hi-Fi Cable Input as speaker"],
+        ["图中为已安装 Hi-Fi Cable 的 Windows 示例。若使用系统或应用音频捕获，会议软件的扬声器应选择实际耳机。不同软件的菜单布局可能不同。",
+         "This Windows example uses Hi-Fi Cable. For system or app audio capture, select your headphones as the meeting speaker instead. Menu layouts may vary.",
+         "图中为已创建 Hi-Fi Cable 时的示例。若使用系统或应用音频捕获，会议软件的扬声器应选择实际耳机。不同软件的菜单布局可能不同。",
+         "This example uses Hi-Fi Cable. For system or app audio capture, select your headphones as the meeting speaker instead. Menu layouts may vary."],
     ]
 
     function test_every_row_from_the_singleton() {
