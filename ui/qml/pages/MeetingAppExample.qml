@@ -210,8 +210,6 @@ Item {
                             height: width * example.image_aspect
                             source: example.windows ? "qrc:/kelvra/images/meeting_app_example_windows.svg"
                                                     : "qrc:/kelvra/images/meeting_app_example_other.svg"
-                            sourceSize.width: Math.max(1, Math.ceil(width))
-                            sourceSize.height: Math.max(1, Math.ceil(height))
                             fillMode: Image.PreserveAspectFit
                             Accessible.role: Accessible.Graphic
                             Accessible.name: example.windows

@@ -271,7 +271,6 @@ Item {
             compare(A11yProbe.role(part("picture")), Accessible.Graphic)
             verify(String(part("picture").source).endsWith(data.source))
             compare(part("picture").status, Image.Ready)
-            compare(part("picture").sourceSize.width, Math.ceil(part("picture").width))
         }
 
         // Every text is a static text named as shown; the close button is
