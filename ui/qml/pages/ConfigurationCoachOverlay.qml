@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Kelvra.Ui
+import "coach_placement.js" as Placement
 
 // The configuration coach's card, floating beside the part of the window
 // its step explains, its pointer at that part's left. Only the card: no
@@ -20,14 +21,9 @@ Item {
     // Card height less the content and its top margin: the gap below the
     // content, handed to the root.
     readonly property real card_gap: card_height - 16 - content_height
-    readonly property rect target: step === 0 ? win.coach_target_devices
-        : step === 1 ? win.coach_target_meeting_app : win.coach_target_monitor
-    readonly property real anchor_y: step === 0 ? target.y + target.height + 12 : target.y - card_height - 12
-    readonly property real card_x: Math.max(24, isNaN(target.x) ? width - card_width - 24
-                                                                : Math.min(target.x, width - card_width - 24))
-    readonly property real card_y: Math.max(60, isNaN(anchor_y) ? height - card_height - 20
-                                                                : Math.min(anchor_y, height - card_height - 20))
-
+    readonly property var target: Placement.target(win, step)
+    readonly property real card_x: Placement.card_x(target, width, card_width)
+    readonly property real card_y: Placement.card_y(step, target, height, card_height)
 
     Component.onCompleted: win.coach_gap = card_gap
     onCard_gapChanged: win.coach_gap = card_gap

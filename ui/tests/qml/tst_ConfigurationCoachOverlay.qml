@@ -98,6 +98,10 @@ Item {
             // Right of the window less the card and a margin at most.
             win.coach_target_devices = Qt.rect(1100, 100, 100, 50)
             compare(c.x, 1252 - 420 - 24)
+            // No number: the window's far corner, less the margins.
+            win.coach_target_devices = Qt.rect(NaN, NaN, 0, 0)
+            compare(c.x, 1252 - 420 - 24)
+            compare(c.y, 880 - c.height - 20)
         }
 
         function test_narrow_window_card_fills_less_the_margins() {
