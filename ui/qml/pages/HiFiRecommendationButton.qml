@@ -16,13 +16,9 @@ AppButton {
                          : "为了更好的体验，建议安装 Hi-Fi Cable（可跳过）"
     onClicked: button.win.open_audio_setup(3)
 
-    ReportedRect {
+    SetupEntryRect {
         target: button
-        onReported: (x, y, width, height) => {
-            button.win.set_list_entry("five_values_a", 3, x)
-            button.win.set_list_entry("five_values_b", 3, y)
-            button.win.set_list_entry("five_values_c", 3, width)
-            button.win.set_list_entry("five_values_d", 3, height)
-        }
+        win: button.win
+        row: 3
     }
 }
