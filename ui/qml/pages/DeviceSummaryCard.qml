@@ -163,7 +163,7 @@ Rectangle {
             Loader {
                 objectName: "set_key_slot"
                 active: card.win.signed_in && !card.win.managed_access
-                    && (!(card.venue_page ? card.win.venue_key_ready : card.win.personal_key_configured)
+                    && (!card.win.start_allowed
                         || (card.venue_page && card.win.venue_provider_index === 3 && card.win.workspace_id_status !== 0))
                 visible: active
                 Layout.fillHeight: true
