@@ -118,6 +118,7 @@ Rectangle {
             NoticeButton {
                 objectName: "check_button"
                 width: check_metrics.text_width + 26
+                variant: "ghost"
                 text: notice.check_text
                 onClicked: notice.check_service()
             }

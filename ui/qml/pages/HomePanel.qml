@@ -64,7 +64,7 @@ Item {
                 objectName: "check_audio_slot"
                 active: panel.win.is_windows && panel.win.audio_setup_message !== ""
                 visible: active
-                width: parent.width
+                width: Math.max(parent.width, 80)
                 height: 36
                 sourceComponent: CheckWindowsAudioButton {
                     win: panel.win
@@ -103,7 +103,7 @@ Item {
                 objectName: "hifi_recommendation_slot"
                 active: panel.win.hifi_recommendation_visible
                 visible: active
-                width: parent.width
+                width: Math.max(parent.width, 80)
                 height: 36
                 sourceComponent: HiFiRecommendationButton {
                     win: panel.win

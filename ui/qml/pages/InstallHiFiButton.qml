@@ -16,14 +16,10 @@ AppButton {
     label_font_weight: Font.Medium
     onClicked: win.open_audio_setup(4)
 
-    ReportedRect {
+    SetupEntryRect {
         target: button
+        win: button.win
+        row: 4
         report_height: 51
-        onReported: (x, y, width, height) => {
-            button.win.set_list_entry("five_values_a", 4, x)
-            button.win.set_list_entry("five_values_b", 4, y)
-            button.win.set_list_entry("five_values_c", 4, width)
-            button.win.set_list_entry("five_values_d", 4, height)
-        }
     }
 }

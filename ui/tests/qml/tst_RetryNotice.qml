@@ -98,6 +98,20 @@ Item {
             compare(findChild(notice, "message").color, "#a1a1a1")
         }
 
+        // Retry is the white secondary button; the check is a bare ghost
+        // until hovered.
+        function test_button_bodies() {
+            const notice = createTemporaryObject(notice_component, scene)
+            const retry_body = findChild(findChild(notice, "retry_button"), "body")
+            const check_body = findChild(findChild(notice, "check_button"), "body")
+            compare(retry_body.color, "#ffffff")
+            compare(retry_body.border.width, 1)
+            compare(check_body.color, "#00000000")
+            compare(check_body.border.width, 0)
+            mouseMove(findChild(notice, "check_button"))
+            compare(check_body.color, "#0d111111")
+        }
+
         TextMetrics {
             id: label_metrics
             font.pixelSize: 13

@@ -1,0 +1,19 @@
+import QtQuick
+import Kelvra.Ui
+
+// The home panel's card while the last session failed: it names the
+// service and offers to start again or to check the service and its key.
+RetryNotice {
+    id: notice
+
+    required property MainRoot win
+
+    objectName: "ServiceFailureNotice"
+    name: win.current_service_name
+    message: win.current_notice_text
+    onRetry: notice.win.toggle_translation()
+    onCheck_service: {
+        notice.win.settings_page = 0
+        notice.win.settings_open = true
+    }
+}
