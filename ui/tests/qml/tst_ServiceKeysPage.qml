@@ -276,6 +276,28 @@ Item {
             verify(!win.tab_focus_backward)
         }
 
+        // The lower half of the page (key card, workspace, guide, voice,
+        // storage note), which a window screenshot does not reach.
+        function test_grab_scrolled_to_the_end() {
+            win.signed_in = true
+            win.api_key_rows = [true, false, false, false]
+            win.workspace_id_status = 1
+            const view = part("service_page_view")
+            for (const scheme of ["light", "dark"]) {
+                Theme.dark = scheme === "dark"
+                for (const language of ["zh", "en"]) {
+                    verify(Lang.select_language(language === "en" ? "en" : ""))
+                    waitForRendering(page())
+                    view.contentY = view.contentHeight - view.height
+                    waitForRendering(page())
+                    let saved = false
+                    scene.grabToImage(result => saved = result.saveToFile(
+                        "service-page-end-" + scheme + "-" + language + ".png"))
+                    tryVerify(() => saved)
+                }
+            }
+        }
+
         function test_own_scroll_bar_when_the_content_overflows() {
             win.signed_in = true
             Platform.is_windows = true
