@@ -207,7 +207,7 @@ Item {
             return
         if (backwards && signed_in) {
             if (service === 0)
-                key_card.button.forceActiveFocus(Qt.BacktabFocusReason)
+                key_card.button.forceActiveFocus()
             else if (service === 3 && workspace_slot.item)
                 (workspace_slot.item as WorkspaceIdField).focus_input()
         }
