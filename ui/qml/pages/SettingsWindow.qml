@@ -55,6 +55,14 @@ Rectangle {
             focus_settings_window_input()
     }
 
+    // A control that takes Tab itself (the voice row) counts the press in
+    // the window; forward presses go on to the start of the panel.
+    readonly property int tab_request: win.tab_focus_request
+    onTab_requestChanged: {
+        if (tab_request > 0 && !win.tab_focus_backward && !picker_open)
+            focus_settings_window_input()
+    }
+
     Component.onCompleted: main_scope.forceActiveFocus()
 
     FocusScope {
@@ -219,6 +227,9 @@ Rectangle {
                             objectName: "service_page_slot"
                             anchors.fill: parent
                             active: shell.page === 0
+                            sourceComponent: ServiceKeysPage {
+                                win: shell.win
+                            }
                         }
                         Loader {
                             objectName: "audio_devices_page_slot"

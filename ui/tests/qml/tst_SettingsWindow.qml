@@ -181,15 +181,43 @@ Item {
                 keyClick(Qt.Key_Tab)
                 verify(part("nav_entry_" + i).activeFocus, "entry " + i)
             }
-            // Past the last entry the trap hands focus back to the start.
-            keyClick(Qt.Key_Tab)
-            verify(part("main_scope").activeFocus, "trapped at the end")
-            keyClick(Qt.Key_Tab)
+            // Past the last entry Tab walks the page's controls and comes
+            // back to the start without leaving the panel.
+            let presses = 0
+            while (!part("close_button").activeFocus && presses < 60) {
+                keyClick(Qt.Key_Tab)
+                verify(inside_shell(scene.Window.activeFocusItem), "left the panel after " + presses)
+                ++presses
+            }
             verify(part("close_button").activeFocus, "wraps forward")
             keyClick(Qt.Key_Backtab)
             verify(part("end_anchor").activeFocus, "trapped at the start")
             keyClick(Qt.Key_Backtab)
-            verify(part("nav_entry_4").activeFocus, "wraps back")
+            verify(inside_shell(scene.Window.activeFocusItem), "wraps back")
+            verify(!part("end_anchor").activeFocus, "wraps back")
+        }
+
+        function test_tab_request_moves_forward_presses_to_the_start_data() {
+            return [
+                { tag: "forward", backward: false, picker: "", moves: true },
+                { tag: "backward", backward: true, picker: "", moves: false },
+                { tag: "picker open", backward: false, picker: "voice_picker_open", moves: false }
+            ]
+        }
+        function test_tab_request_moves_forward_presses_to_the_start(data) {
+            if (data.picker)
+                win[data.picker] = true
+            win.tab_focus_backward = data.backward
+            win.tab_focus_request = win.tab_focus_request + 1
+            compare(part("close_button").activeFocus, data.moves)
+        }
+
+        function inside_shell(item) {
+            for (let at = item; at; at = at.parent) {
+                if (at === shell())
+                    return true
+            }
+            return false
         }
     }
 }
