@@ -97,6 +97,8 @@ const std::vector<Layer>& layers() {
        10},
       {"monitor panel over the main view", {{"monitor_panel_open", "true"}, {"playback_enabled", "false"}}, 8},
       {"settings window, general page", {{"settings_open", "true"}, {"settings_page", "2"}}, 12},
+      {"settings window, audio devices page",
+       {{"settings_open", "true"}, {"settings_page", "1"}, {"is_windows", "false"}}, 14},
       {"service menu, managed, Qwen chosen",
        {{"signed_in", "true"}, {"service_index", "3"}, {"service_menu_open", "true"}},
        11},
