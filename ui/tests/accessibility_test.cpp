@@ -112,6 +112,8 @@ const std::vector<Layer>& layers() {
        {{"signed_in", "true"}, {"service_index", "3"}, {"settings_open", "true"}, {"settings_page", "0"},
         {"api_key_rows", "[true,false,false,false]"}},
        16},
+      {"settings window, audio devices page",
+       {{"settings_open", "true"}, {"settings_page", "1"}, {"is_windows", "false"}}, 14},
       {"service menu, managed, Qwen chosen",
        {{"signed_in", "true"}, {"service_index", "3"}, {"service_menu_open", "true"}},
        11},

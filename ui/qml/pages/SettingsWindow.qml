@@ -235,6 +235,10 @@ Rectangle {
                             objectName: "audio_devices_page_slot"
                             anchors.fill: parent
                             active: shell.page === 1
+                            sourceComponent: AudioDevicesPage {
+                                win: shell.win
+                                onFocus_back_requested: shell.focus_settings_window_input()
+                            }
                         }
                         Loader {
                             objectName: "account_page_slot"

@@ -1,0 +1,230 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import Kelvra.Ui
+import "root_lists.js" as RootLists
+import "root_numbers.js" as RootNumbers
+
+// The settings window's audio devices page: the microphone and speaker
+// rows, the other side's source, the meeting device names to copy and the
+// two voice rows, in one scrolling column. Empty slots are kept for the
+// speaker volume, the listen route, the virtual devices section, the
+// Doubao voice button and the voice notice, which other screens fill.
+Item {
+    id: page
+
+    required property MainRoot win
+    // Shift+Tab out of the first voice row: the settings window takes the
+    // focus back to its first control.
+    signal focus_back_requested()
+
+    readonly property real column_width: Math.max(0, width - 56)
+    readonly property real content_height: column.implicitHeight + 24
+    readonly property int voice_target: win.voice_picker_target
+    readonly property bool voice_row_target: voice_target === 1 || voice_target === 2
+
+    objectName: "AudioDevicesPage"
+
+    // The centred picker, never the anchored card a venue chip may have
+    // left set: a pick here must change only this page's device.
+    function open_device_picker(inputs, outputs) {
+        win.device_selection_dialog = false
+        win.device_picker_inputs = inputs
+        win.device_picker_outputs = outputs
+        win.device_picker_for_venue = false
+        win.device_picker_highlight = win.device_picker_selected_row
+        win.refresh_audio_devices()
+        win.device_picker_open = true
+    }
+
+    function toggle_voice_list(is_doubao) {
+        win.voice_picker_target = is_doubao ? 2 : 1
+        win.voice_picker_open = !win.voice_picker_open
+    }
+
+    function leave_voice_rows(backward) {
+        if (backward) {
+            focus_back_requested()
+            return
+        }
+        win.tab_focus_backward = false
+        win.tab_focus_request = RootNumbers.raised(win.tab_focus_request)
+        manage_button.forceActiveFocus()
+    }
+
+    function manage_qwen_voices() {
+        win.voice_provider_doubao = false
+        win.voice_manager_open = true
+        win.open_voice_manager(false)
+    }
+
+    Flickable {
+        id: viewport
+        objectName: "audio_devices_viewport"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, page.content_height)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Controls.ScrollBar.vertical: Controls.ScrollBar {}
+
+        Column {
+            id: column
+            objectName: "audio_devices_column"
+            x: 30
+            width: page.column_width
+
+            SectionLabel {
+                width: parent.width
+                first: true
+                text: Tr.t("我说", "What I say")
+            }
+            DeviceRow {
+                objectName: "microphone_row"
+                width: parent.width
+                label: Tr.t("我的麦克风", "My microphone")
+                description: Tr.t("用于翻译你自己讲话的输入设备", "Input device used to translate what you say")
+                value: RootLists.entry(page.win.microphone_rows, page.win.microphone_index, "")
+                show_level: true
+                level_active: page.win.translation_running && page.win.microphone_index > 0
+                level: page.win.mic_level
+                onClicked: page.open_device_picker(true, false)
+            }
+            SectionLabel {
+                width: parent.width
+                text: Tr.t("我听", "What I hear")
+            }
+            DeviceRow {
+                objectName: "speaker_row"
+                width: parent.width
+                label: Tr.t("我的扬声器", "My speakers")
+                description: Tr.t("对方的译声从这里播放给你", "Their translated voice plays here")
+                value: RootLists.entry(page.win.output_devices, page.win.output_index, "")
+                onClicked: page.open_device_picker(false, true)
+            }
+            PageSlot {
+                objectName: "speaker_volume_slot"
+            }
+            Loader {
+                objectName: "source_row_slot"
+                active: !page.win.startup_flag_b
+                visible: active
+                width: parent.width
+                sourceComponent: DeviceRow {
+                    objectName: "source_row"
+                    label: Tr.t("对方音频来源", "Other-side audio source")
+                    description: Tr.t("用于采集会议里对方讲话的设备", "Captures the other side's meeting audio")
+                    value: RootLists.entry(page.win.source_options, page.win.source_index, "")
+                    onClicked: page.open_device_picker(false, false)
+                }
+            }
+            PageSlot {
+                objectName: "listen_route_slot"
+            }
+            SectionLabel {
+                width: parent.width
+                text: Tr.t("虚拟声卡", "Virtual devices")
+            }
+            PageSlot {
+                objectName: "virtual_devices_slot"
+            }
+            SectionLabel {
+                width: parent.width
+                text: Tr.t("会议软件音频设置", "Meeting app audio settings")
+            }
+            CopyField {
+                objectName: "meeting_mic_copy"
+                width: parent.width
+                label: page.win.is_windows ? Tr.t("会议麦克风", "Meeting microphone") : Tr.t("麦克风", "Microphone")
+                value: page.win.meeting_mic_label
+                show_copy_button: !page.win.is_windows
+                divider: true
+                onCopy_requested: page.win.copy_to_clipboard(page.win.meeting_mic_label)
+            }
+            CopyField {
+                objectName: "meeting_speaker_copy"
+                width: parent.width
+                label: page.win.is_windows ? Tr.t("会议扬声器", "Meeting speaker") : Tr.t("扬声器", "Speaker")
+                value: page.win.meeting_speaker_label
+                show_copy_button: !page.win.is_windows
+                divider: false
+                onCopy_requested: page.win.copy_to_clipboard(page.win.meeting_speaker_label)
+            }
+            SectionLabel {
+                width: parent.width
+                text: Tr.t("翻译音色", "Voice")
+            }
+            BodyText {
+                objectName: "voice_note"
+                width: parent.width
+                text: Tr.t("千问与豆包分别保存音色，切换服务不会改变另一家的选择",
+                           "Qwen and Doubao save their voices separately; switching services keeps both choices")
+                font.pixelSize: 12
+                color: Theme.text_muted
+                wrapMode: Text.WordWrap
+            }
+            VoicePicker {
+                id: voice_picker
+                objectName: "voice_picker"
+                width: parent.width
+                qwen_clone: page.win.qwen_realtime_clone_selected
+                qwen_value: page.win.voice_row_label(page.win.qwen_voice_labels, page.win.qwen_voice_index)
+                doubao_clone: page.win.doubao_clone_voice
+                doubao_value: page.win.voice_row_label(page.win.doubao_voice_labels, page.win.doubao_voice_index)
+                list_open: page.win.voice_picker_open && page.voice_row_target
+                list_is_doubao: page.voice_target === 2
+                return_focus: page.win.settings_open && page.voice_row_target && page.win.voice_picker_in_settings
+                              && !page.win.voice_picker_open
+                pickers_enabled: !page.win.translation_running
+                onAnchor_reported: (anchor, is_doubao) => {
+                    if (is_doubao)
+                        page.win.voice_anchor_row_2 = anchor
+                    else
+                        page.win.voice_anchor_row_1 = anchor
+                }
+                onToggle_list: is_doubao => page.toggle_voice_list(is_doubao)
+                onLeave_focus: backward => page.leave_voice_rows(backward)
+            }
+            Item {
+                objectName: "voice_manager_buttons"
+                width: parent.width
+                height: 54
+
+                Row {
+                    y: 12
+                    spacing: 8
+
+                    AppButton {
+                        id: manage_button
+                        objectName: "manage_qwen_voices"
+                        variant: "secondary"
+                        width: manage_measure.implicitWidth + 28
+                        text: Tr.t("管理千问克隆音色", "Manage Qwen cloned voices")
+                        onClicked: page.manage_qwen_voices()
+
+                        Text {
+                            id: manage_measure
+                            visible: false
+                            text: manage_button.text
+                            font.pixelSize: 13
+                            font.weight: Font.Medium
+                            Accessible.ignored: true
+                        }
+                    }
+                    PageSlot {
+                        objectName: "doubao_voice_button_slot"
+                        width: 0
+                    }
+                }
+            }
+            PageSlot {
+                objectName: "voice_notice_slot"
+            }
+        }
+    }
+
+    // A place another screen fills; no room while empty.
+    component PageSlot: Loader {
+        width: parent ? parent.width : 0
+        visible: item !== null
+    }
+}
