@@ -34,14 +34,14 @@ set(kelvra_tests_compiled_alone
     providers/tests/qwen_session_test.cpp)
 
 # kelvra_add_tests(<name> [DIR <dir>] [DEPS <targets...>] [LABELS <labels...>]
-#                  [FIXTURES <fixtures...>])
+#                  [FIXTURES <fixtures...>] [ENVIRONMENT <NAME=value...>])
 # Builds every *_test.cpp of DIR (default tests/) into one GoogleTest
 # executable and registers its cases with CTest.
 function(kelvra_add_tests name)
   if(NOT KELVRA_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;LABELS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;LABELS;FIXTURES;ENVIRONMENT" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR tests)
   endif()
@@ -67,6 +67,9 @@ function(kelvra_add_tests name)
   endif()
   if(ARG_FIXTURES)
     list(APPEND properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
+  if(ARG_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ${properties})

@@ -77,6 +77,13 @@ struct AudioObjects {
 // dispatcher go.
 struct MainProgram {
   MainProgram(StartupParts& parts, ProcessStart process, AudioObjects audio);
+  // Drops the window's handlers and the timers first: they share the
+  // threads' handles, which then stop in member order while the window and
+  // its dispatcher still exist, and a callback invoked afterwards does
+  // nothing.
+  ~MainProgram();
+  MainProgram(const MainProgram&) = delete;
+  MainProgram& operator=(const MainProgram&) = delete;
 
   StartupParts& parts;
   ProcessStart process;

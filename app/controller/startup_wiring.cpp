@@ -210,6 +210,8 @@ void wire_start_handlers(MainProgram& program) {
       .state = program.device_selection,
       .timings = *program.parts.timings,
   });
+  // The installer's handlers reach the record by reference.
+  program.handler_records.push_back(setup);
   install_audio_setup_handlers(window, *setup, [weak, start] { on_start_pressed(weak, *start); });
   window.on_install_virtual_devices(with_window(weak, [setup](api::MainWindow& shown) {
     install_virtual_devices(shown, *setup);
@@ -292,23 +294,22 @@ void wire_key_handlers(MainProgram& program) {
   });
 }
 void wire_device_handlers(MainProgram& program) {
-  // The handlers reach the workers through plain pointers; the program
-  // keeps them until after the window goes.
-  install_device_choice_handlers(*program.window, DeviceChoiceContext{
-                                                      .window = program.weak_window,
-                                                      .state = program.device_selection,
-                                                      .settings = *program.shared_settings,
-                                                      .store = *program.process.store,
-                                                      .controllers = program.parts.routing.controllers,
-                                                      .commands = program.audio.session.commands,
-                                                      .pending = *program.pending_starts,
-                                                      .microphone = program.microphone.get(),
-                                                      .output = program.audio.output.get(),
-                                                      .source_control = program.source_control
-                                                                            ? &program.source_control->handle()
-                                                                            : nullptr,
-                                                      .catalog = program.audio_catalog.get(),
-                                                  });
+  // The workers are reached through plain pointers: the program drops the
+  // window's handlers before it stops them.
+  install_device_choice_handlers(
+      *program.window, std::make_shared<const DeviceChoiceContext>(DeviceChoiceContext{
+                           .window = program.weak_window,
+                           .state = program.device_selection,
+                           .settings = *program.shared_settings,
+                           .store = *program.process.store,
+                           .controllers = program.parts.routing.controllers,
+                           .commands = program.audio.session.commands,
+                           .pending = *program.pending_starts,
+                           .microphone = program.microphone.get(),
+                           .output = program.audio.output.get(),
+                           .source_control = program.source_control ? &program.source_control->handle() : nullptr,
+                           .catalog = program.audio_catalog.get(),
+                       }));
 }
 
 void wire_catalog_timers(MainProgram& program) {
@@ -363,14 +364,14 @@ void wire_session_and_account_handlers(MainProgram& program) {
 }
 
 void wire_route_and_coach_timers(MainProgram& program) {
-  program.timers.push_back(
-      install_configuration_coach_handlers(program.window, program.shared_settings, program.window_host->timers()));
   // Node checks need the account service.
   if (program.account->service) {
     keep_timer(program, 250ms, with_window(program.weak_window, [account = program.account](api::MainWindow& window) {
                  managed::node_check_tick(account, window);
                }));
   }
+  program.timers.push_back(
+      install_configuration_coach_handlers(program.window, program.shared_settings, program.window_host->timers()));
 }
 
 void wire_state_timer(MainProgram& program) {

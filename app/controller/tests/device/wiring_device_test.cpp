@@ -19,11 +19,11 @@ TEST(Wiring, TheTimersStartInTheirOrderWithTheirPeriods) {
 
   // Session clock, device health, queue level, (meeting languages),
   // account refresh, account card, (voice query, reference audio, voice
-  // creation), catalog request and drain, SMS countdown, (configuration
-  // coach, node check), start button.
+  // creation), catalog request and drain, SMS countdown, (node check,
+  // configuration coach), start button.
   EXPECT_EQ(harness.timers.repeating_started(),
             (std::vector<ms>{250ms, 250ms, 100ms, 100ms, 5000ms, 1000ms, 100ms, 100ms, 100ms, 2000ms, 50ms, 1000ms,
-                             500ms, 250ms, 250ms}));
+                             250ms, 500ms, 250ms}));
   shut_down_main_program(*program);
 }
 
@@ -87,6 +87,71 @@ TEST(Wiring, TicksAndHandlersOffTheUiThreadDoNothing) {
   harness.timers.advance(250ms);
   EXPECT_EQ(shown.session_elapsed_text, "00:00");
   shut_down_main_program(*program);
+}
+
+// With the catalog worker the refresh goes to it and the drain timer shows
+// its answer; without one the refresh says so and both catalog timers tick
+// harmlessly.
+TEST(Wiring, TheDeviceRefreshReachesTheCatalogOrFindsNone) {
+  for (const bool catalog : {true, false}) {
+    SCOPED_TRACE(catalog ? "catalog" : "no catalog");
+    StartupHarness harness;
+    if (!catalog) {
+      harness.spawn_audio_catalog = [](CatalogGathering) -> Result<std::unique_ptr<AudioCatalogWorker>> {
+        return fail(ErrorKind::Io, "audio catalog worker: no threads left");
+      };
+    }
+    auto program = harness.start();
+    auto& shown = harness.shown();
+    EXPECT_EQ(program->audio_catalog != nullptr, catalog);
+    EXPECT_EQ(harness.lines(log::Stream::Err, "KELVRA_CATALOG "),
+              catalog ? std::vector<std::string>{}
+                      : std::vector<std::string>{"KELVRA_CATALOG audio catalog worker: no threads left"});
+
+    shown.device_detection_pending = true;
+    harness.window->callbacks().refresh_audio_devices.invoke();
+    if (catalog) {
+      EXPECT_EQ(shown.status_text, "正在刷新音频设备");
+      EXPECT_TRUE(harness.drain_until([&] {
+        harness.timers.advance(50ms);
+        return !shown.devices_refreshing;
+      }));
+      EXPECT_TRUE(shown.device_detection_result.starts_with("Detection complete")) << shown.device_detection_result;
+    } else {
+      EXPECT_FALSE(shown.devices_refreshing);
+      EXPECT_EQ(shown.device_detection_result, "音频列表工作线程不可用");
+      harness.timers.advance(2000ms);
+      EXPECT_FALSE(shown.devices_refreshing);
+      EXPECT_EQ(shown.device_detection_result, "音频列表工作线程不可用");
+    }
+    shut_down_main_program(*program);
+  }
+}
+
+// The pickers' handlers keep what they reach for the life of the window.
+TEST(Wiring, TheDevicePickersWorkAfterStartUp) {
+  StartupHarness harness;
+  auto program = harness.start();
+  harness.window->callbacks().change_speaker_volume.invoke(40);
+  EXPECT_EQ(SettingsStore(harness.environment).load_settings().speaker_volume, 40u);
+  EXPECT_EQ(harness.window->callbacks().normalize_workspace_id.invoke("not a workspace"), "");
+  shut_down_main_program(*program);
+}
+
+// Released, the program leaves no handler behind on a window that someone
+// still holds: nothing it reached is used any more.
+TEST(Wiring, AfterTheReleaseNoCallbackHasAHandler) {
+  StartupHarness harness;
+  auto program = harness.start();
+  shut_down_main_program(*program);
+  program.reset();
+  std::size_t callbacks = 0;
+#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments, invoker) ++callbacks;
+#include "api/window_members.def"
+  EXPECT_EQ(callbacks_without_handler(harness.window->callbacks()).size(), callbacks);
+  harness.window->callbacks().change_speaker_volume.invoke(40);
+  harness.timers.advance(5000ms);
+  EXPECT_NE(SettingsStore(harness.environment).load_settings().speaker_volume, 40u);
 }
 
 TEST(Wiring, TheStartButtonReachesTheMeetingStartAndStopEndsIt) {
