@@ -136,16 +136,6 @@ class CableListener {
   std::optional<audio::StreamHandle> stream_;  // closed first
 };
 
-std::string pcm_of(const std::vector<float>& samples) {
-  std::string pcm;
-  for (float sample : samples) {
-    const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(sample * 32767.0F));
-    pcm.push_back(static_cast<char>(value & 0xff));
-    pcm.push_back(static_cast<char>(value >> 8));
-  }
-  return pcm;
-}
-
 bool shows_caption(ui::QtMainWindow& window, const api::CaptionRow& row) {
   const auto rows = window.read_member<api::CaptionRows>("caption_rows");
   return std::find(rows.begin(), rows.end(), row) != rows.end();
@@ -204,7 +194,8 @@ TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
 
     doubao.send_binary(FakeDoubaoServer::subtitle(652, caption.original));
     doubao.send_binary(FakeDoubaoServer::subtitle(655, caption.translation));
-    doubao.send_binary(FakeDoubaoServer::speech(pcm_of(audio::testing::sine(tone_hz, 16'000, 3 * 16'000, 0.5))));
+    const auto speech = audio::testing::sine(tone_hz, 16'000, 3 * 16'000, 0.5);
+    doubao.send_binary(FakeDoubaoServer::speech(audio::testing::pcm16_bytes(speech)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return shows_caption(window, caption); }, generous_ms));
     EXPECT_TRUE(QTest::qWaitFor([&] { return cable.hears_tone(); }, generous_ms));
 
@@ -237,7 +228,12 @@ TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
   EXPECT_EQ(session.captions[0].original, caption.original);
   EXPECT_EQ(session.captions[0].translation, caption.translation);
   ASSERT_EQ(session.bills.size(), 1u);
-  EXPECT_TRUE(session.bills[0].finalized);
+  const ArchivedBill& bill = session.bills[0];
+  EXPECT_TRUE(bill.finalized);
+  EXPECT_TRUE(bill.personal_api);
+  EXPECT_EQ(bill.direction, "speak");
+  ASSERT_TRUE(bill.tokens.has_value());
+  EXPECT_EQ(bill.tokens->total_tokens, 42.0);  // the service's usage report at the finish
   EXPECT_TRUE(api::replace_service_origins(api::built_in_service_origins()));
 }
 
