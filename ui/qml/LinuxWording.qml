@@ -185,6 +185,10 @@ QtObject {
         {
             from: ["Windows 音频路由已就绪", "Windows audio routes ready"],
             to: ["虚拟声卡已就绪", "Virtual devices ready"]
+        },
+        {
+            from: ["双向 Windows 音频路由已就绪", "Two-way Windows audio routes ready"],
+            to: ["双向虚拟声卡路由已就绪", "Two-way virtual device routes ready"]
         }
     ]
 

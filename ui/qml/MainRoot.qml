@@ -23,13 +23,13 @@ RootBindings {
     // Default bindings; the program's first write replaces each for good.
     status_text: Tr.t("准备就绪", "Ready")
     ui_font: is_windows ? "Segoe UI" : "PingFang SC"
-    microphone_rows: [Tr.t("关闭", "Close")]
+    microphone_rows: [Tr.t("关闭", "Off")]
     mic_status_text: Tr.t("等待麦克风输入", "Waiting for microphone input")
     input_summary: Tr.t("正在检测麦克风", "Detecting microphones")
     output_devices: [Tr.t("系统默认", "System Default")]
     output_summary: Tr.t("正在检测输出设备", "Detecting output devices")
     playback_queue_text: Tr.t("翻译待播音频：检测中", "Translation audio queued: checking")
-    source_options: [Tr.t("关闭", "Close"), Tr.t("系统声音（所有应用）", "System audio (all apps)")]
+    source_options: [Tr.t("关闭", "Off"), Tr.t("系统声音（所有应用）", "System audio (all apps)")]
     caption_rows_b: []
     personal_key_status: Tr.t("未配置密钥", "No key")
     api_key_rows: [false, false, false, false]

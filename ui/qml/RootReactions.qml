@@ -101,6 +101,10 @@ Item {
             win.meeting_app_example_length_2 = 0
             win.meeting_app_example_length_3 = 0
             win.meeting_app_example_length_4 = 0
+            win.setup_example_anchor_x = 0
+            win.setup_example_anchor_y = 0
+            win.setup_example_anchor_width = 0
+            win.setup_example_anchor_height = 0
         }
     }
     Reaction {

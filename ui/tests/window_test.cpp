@@ -41,7 +41,8 @@ TEST_F(WindowTest, BackgroundFollowsTheScheme) {
     ASSERT_TRUE(window->save_first_frame(path).ok());
     const QImage frame(path);
     ASSERT_FALSE(frame.isNull());
-    EXPECT_EQ(frame.pixelColor(frame.width() / 2, frame.height() / 2).name().toStdString(),
+    // A point of the page left of the home panel's centred column.
+    EXPECT_EQ(frame.pixelColor(frame.width() / 4, frame.height() / 2).name().toStdString(),
               dark ? "#1f1f1f" : "#fafafa");
   }
 }

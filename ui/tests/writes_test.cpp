@@ -17,7 +17,7 @@ TEST_F(WindowTest, AWriteReplacesTheDefaultBindingForGood) {
 
   // An unwritten bound property still follows the language.
   EXPECT_EQ(window->read_member<api::Text>("input_summary"), "Detecting microphones");
-  EXPECT_EQ(window->read_member<api::TextList>("microphone_rows"), api::TextList{"Close"});
+  EXPECT_EQ(window->read_member<api::TextList>("microphone_rows"), api::TextList{"Off"});
 }
 
 TEST_F(WindowTest, WritingTheSameValueNotifiesNothing) {

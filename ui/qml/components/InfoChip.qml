@@ -5,12 +5,16 @@ import "window_position.js" as WindowPosition
 // The owner sets `expanded` and places content by the rectangle the chip
 // reports, in window coordinates, on creation and on every move or resize.
 // While disabled it ignores clicks, keys, focus requests and the
-// accessibility press, and dims its main text.
+// accessibility press, and dims its main text. Each text is cut with "…"
+// at its own width.
 Rectangle {
     id: chip
 
     property string text
     property string detail
+    // The name while the chip shows no text (an index outside its list):
+    // the host's caption, so the chip is never a nameless control.
+    property string fallback_name
     property bool expanded: false
     property bool focus_request: false
     property bool focused: false
@@ -36,7 +40,8 @@ Rectangle {
     color: expanded || touch_area.containsMouse ? Theme.tint_faint : "transparent"
 
     Accessible.role: Accessible.Button
-    Accessible.name: detail === "" ? text : text + " · " + detail
+    Accessible.name: text === "" && detail === "" ? fallback_name
+        : detail === "" ? text : text + " · " + detail
     // The accessibility press (see AppButton).
     function accessiblePressAction() {
         if (chip.enabled)
@@ -78,7 +83,7 @@ Rectangle {
         font.pixelSize: 14
         color: chip.enabled ? Theme.text : Theme.text_muted
         verticalAlignment: Text.AlignVCenter
-        clip: true
+        elide: Text.ElideRight
         // The chip carries both texts in its name.
         Accessible.ignored: true
     }
@@ -93,7 +98,7 @@ Rectangle {
         font.pixelSize: 14
         color: Theme.text_muted
         verticalAlignment: Text.AlignVCenter
-        clip: true
+        elide: Text.ElideRight
         Accessible.ignored: true
     }
     IconPath {

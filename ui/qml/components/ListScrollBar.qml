@@ -12,5 +12,10 @@ ScrollBar {
     maximum: Math.max(0, list.contentHeight - list.height)
     visible_size: list.height
     value: list.originY - list.contentY
-    onScrolled: list.contentY = list.originY - value
+    // The bar's own moves assign its value; bind it to the list again so
+    // the thumb keeps following the list's scrolling.
+    onScrolled: {
+        list.contentY = list.originY - value
+        value = Qt.binding(() => list.originY - list.contentY)
+    }
 }

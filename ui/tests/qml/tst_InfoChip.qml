@@ -81,6 +81,20 @@ Item {
             compare(findChild(chip, "chevron").x, data.width - 26)
         }
 
+        function test_texts_wider_than_their_room_end_in_an_ellipsis() {
+            const chip = createTemporaryObject(chip_component, scene,
+                { width: 120, text: "A microphone with a long name", detail: "a long detail" })
+            const main = findChild(chip, "main_text")
+            const detail = findChild(chip, "detail_text")
+            compare(main.width, 80)
+            verify(main.truncated)
+            compare(detail.width, 0)
+            chip.detail = ""
+            verify(main.truncated)
+            chip.width = chip.preferred_width
+            verify(!main.truncated)
+        }
+
         function test_accessible_label_joins_text_and_detail() {
             const chip = createTemporaryObject(chip_component, scene)
             compare(chip.Accessible.role, Accessible.Button)
@@ -89,6 +103,12 @@ Item {
             chip.detail = "USB"
             compare(chip.Accessible.name, "Microphone · USB")
             compare(findChild(chip, "detail_text").text, " · USB")
+            // Without any text the host's fallback names it.
+            chip.fallback_name = "Microphone row"
+            compare(chip.Accessible.name, "Microphone · USB")
+            chip.text = ""
+            chip.detail = ""
+            compare(chip.Accessible.name, "Microphone row")
         }
 
         function test_activation_by_click_keys_and_accessibility() {

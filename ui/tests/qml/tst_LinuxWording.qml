@@ -112,6 +112,8 @@ TestCase {
          "When you use the Hi-Fi route, Kelvra checks and prepares its audio format before translation starts. No separate Auto configure step is needed. Your selected devices and the system defaults are preserved."],
         ["Windows 音频路由未配置", "Windows audio routes not configured", "虚拟声卡未安装", "Virtual devices missing"],
         ["Windows 音频路由已就绪", "Windows audio routes ready", "虚拟声卡已就绪", "Virtual devices ready"],
+        ["双向 Windows 音频路由已就绪", "Two-way Windows audio routes ready", "双向虚拟声卡路由已就绪",
+         "Two-way virtual device routes ready"],
     ]
 
     function test_every_row_from_the_singleton() {

@@ -46,7 +46,7 @@ TestCase {
         compare(win.ui_font, "Segoe UI")
         compare(win.source_options, ["关闭", "系统声音（所有应用）"])
         Lang.select_language("en")
-        compare(win.source_options, ["Close", "System audio (all apps)"])
+        compare(win.source_options, ["Off", "System audio (all apps)"])
         compare(win.qwen_voice_labels[6], "Clone input voice in real time")
         compare(win.personal_key_status, "No key")
     }

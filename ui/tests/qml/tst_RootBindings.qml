@@ -645,6 +645,7 @@ TestCase {
         compare(win.node_label, "新加坡")
         win.ui_english = true
         compare(win.node_label, "Singapore")
+        win.node_anchor = Qt.rect(0, 0, 0, 0)
         compare(win.node_anchor_centre_x, 0)
         win.node_anchor = Qt.rect(10, 20, 100, 40)
         compare(win.node_anchor_centre_x, 60)

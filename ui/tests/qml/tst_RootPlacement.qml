@@ -83,17 +83,17 @@ TestCase {
         compare(win.service_name_text_y, (win.current_window_height - win.service_name_text_preferred_height) * 0.5)
     }
 
-    // Roles 1 to 6 open at their anchor; any other role at the default.
-    // Anchors never reported are zero.
+    // Roles 1 to 6 open at their anchor, a zero one included; any other
+    // role at the default.
     function test_device_picker_placement_data() {
         const anchor = Qt.rect(10, 20, 30, 40)
         return [
             { tag: "no role", role: 0, x: 520, y: 250 },
             { tag: "unknown role", role: 7, x: 520, y: 250 },
-            { tag: "role 1, zero anchor", role: 1, x: 0, y: 6 },
-            { tag: "role 2, zero anchor", role: 2, x: 0, y: 6 },
-            { tag: "role 5, zero anchor", role: 5, x: 0, y: -6 },
-            { tag: "role 6, zero anchor", role: 6, x: 0, y: -6 },
+            { tag: "role 1, zero anchor", role: 1, anchor: Qt.rect(0, 0, 0, 0), x: 0, y: 6 },
+            { tag: "role 2, zero anchor", role: 2, anchor: Qt.rect(0, 0, 0, 0), x: 0, y: 6 },
+            { tag: "role 5, zero anchor", role: 5, anchor: Qt.rect(0, 0, 0, 0), x: 0, y: -6 },
+            { tag: "role 6, zero anchor", role: 6, anchor: Qt.rect(0, 0, 0, 0), x: 0, y: -6 },
             { tag: "role 1 below", role: 1, anchor: anchor, x: 10, y: 66 },
             { tag: "role 3 over the foot", role: 3, anchor: anchor, x: 10, y: 10 },
             { tag: "role 4 over the foot", role: 4, anchor: anchor, x: 10, y: 10 },

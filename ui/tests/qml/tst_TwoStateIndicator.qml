@@ -44,6 +44,15 @@ Item {
             compare(icon.height, 18)
         }
 
+        function test_alert_draws_its_dot() {
+            const indicator = createTemporaryObject(indicator_component, scene, { ok: false, height: 18 })
+            const image = grabImage(findChild(indicator, "alert").item)
+            // The dot at (12, 16.5) of the view box, (9, 12.4) here, below
+            // the bar's end at 9.75: a flat-capped dot leaves it empty.
+            const dot = image.pixel(9, 12)
+            verify(dot.r < 0.75 && dot.b < 0.5, dot)
+        }
+
         function test_check_recolours_with_the_scheme_without_a_new_icon() {
             const indicator = createTemporaryObject(indicator_component, scene, { ok: true, height: 18 })
             const check = findChild(indicator, "check").item
