@@ -28,6 +28,16 @@ ProviderKind provider_kind_from_service_name(std::string_view name) {
   return ProviderKind::DoubaoAst;
 }
 
+std::string_view provider_service_name(ProviderKind kind) {
+  switch (kind) {
+    case ProviderKind::DoubaoAst: return "doubao";
+    case ProviderKind::GeminiLiveTranslate: return "gemini";
+    case ProviderKind::OpenAiTranslate: return "openai";
+    case ProviderKind::QwenLiveTranslate: return "qwen";
+  }
+  return "doubao";
+}
+
 std::uint32_t input_sample_rate(ProviderKind kind) {
   return kind == ProviderKind::OpenAiTranslate ? 24'000 : 16'000;
 }

@@ -23,6 +23,10 @@ ProviderKind provider_kind_from_byte(std::uint8_t value);
 // "gemini", "openai" and "qwen" name their services; anything else is Doubao.
 ProviderKind provider_kind_from_service_name(std::string_view name);
 
+// The service's name as settings and relay addresses spell it: "doubao",
+// "gemini", "openai" or "qwen".
+std::string_view provider_service_name(ProviderKind kind);
+
 // The rate `send_audio` requires.
 std::uint32_t input_sample_rate(ProviderKind kind);
 // The rate of the translated audio a session produces.

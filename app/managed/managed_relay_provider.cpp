@@ -83,7 +83,7 @@ boost::asio::awaitable<ConnectResult> ManagedRelayProvider::connect_relay(provid
   if (auto same = account::ensure_same_account(service_, identity); !same) co_return refuse(same.error().user_text);
   auto origin = validate_node_url(*node);
   if (!origin) co_return refuse(origin.error().user_text);
-  auto address = relay_address(*origin, provider_service_name(run_->provider));
+  auto address = relay_address(*origin, providers::provider_service_name(run_->provider));
   if (!address) co_return refuse(address.error().user_text);
 
   providers::ProviderOptions options = options_;

@@ -4,16 +4,6 @@
 
 namespace kelvra::app::managed {
 
-std::string_view provider_service_name(providers::ProviderKind kind) {
-  switch (kind) {
-    case providers::ProviderKind::GeminiLiveTranslate: return "gemini";
-    case providers::ProviderKind::OpenAiTranslate: return "openai";
-    case providers::ProviderKind::QwenLiveTranslate: return "qwen";
-    case providers::ProviderKind::DoubaoAst: break;
-  }
-  return "doubao";
-}
-
 std::optional<std::string_view> preference_node_id(NodePreference preference) {
   switch (preference) {
     case NodePreference::Shanghai: return shanghai_node_id;

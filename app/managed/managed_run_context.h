@@ -45,9 +45,6 @@ struct ManagedRunContext {
 std::shared_ptr<ManagedRunContext> make_managed_run(const account::AccountIdentity& identity, std::string mode,
                                                     NodePreference preference, providers::ProviderKind provider);
 
-// The provider's name as the service and the relay path spell it.
-std::string_view provider_service_name(providers::ProviderKind kind);
-
 inline constexpr std::string_view shanghai_node_id = "cn-shanghai-1";
 inline constexpr std::string_view singapore_node_id = "sg-1";
 

@@ -133,7 +133,7 @@ boost::asio::awaitable<Result<ServiceNode>> discover_translation_node(const Acco
   auto discovery_permit = co_await discovery_lock.acquire();
   if (auto same = ensure_same_account(service, identity); !same) co_return fail(std::move(same.error()));
 
-  const std::string provider(provider_service_name(run.provider));
+  const std::string provider(providers::provider_service_name(run.provider));
 
   // Step 9: the account's node list, when it is this run's and fresh.
   auto cached = service.with_state([](AccountState& state) { return state.nodes.service_nodes; });

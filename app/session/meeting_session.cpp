@@ -55,16 +55,6 @@ struct PendingBill {
   bool personal = false;
 };
 
-std::string_view relay_name(providers::ProviderKind kind) {
-  switch (kind) {
-    case providers::ProviderKind::DoubaoAst: return "doubao";
-    case providers::ProviderKind::GeminiLiveTranslate: return "gemini";
-    case providers::ProviderKind::OpenAiTranslate: return "openai";
-    case providers::ProviderKind::QwenLiveTranslate: return "qwen";
-  }
-  return "doubao";
-}
-
 bool has_personal_key(const providers::EnvProviderKeys& keys, providers::ProviderKind kind) {
   switch (kind) {
     case providers::ProviderKind::DoubaoAst: return keys.doubao.has_value();
@@ -438,7 +428,7 @@ void MeetingSession::start_direction(QueuedSessionCommand command) {
   if (!options) return fail(redact_secrets(options.error().user_text));
   if (!personal) {
     const auto token = in_.access->cached_access_token();
-    auto relay_url = in_.access->managed_relay_url(relay_name(kind));
+    auto relay_url = in_.access->managed_relay_url(providers::provider_service_name(kind));
     // The address error is the service's own wording and holds no secret.
     if (!relay_url) return fail(relay_url.error().user_text);
     options->relay = providers::ManagedRelay{std::move(*relay_url), token.value_or(std::string()), std::nullopt,

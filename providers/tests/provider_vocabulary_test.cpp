@@ -22,6 +22,7 @@ TEST(ProviderKind, TableOfRatesAndTicks) {
   for (const auto& row : rows) {
     EXPECT_EQ(provider_kind_name(row.kind), row.name);
     EXPECT_EQ(session_ready_for(row.kind), row.ready) << row.name;
+    EXPECT_EQ(provider_kind_from_service_name(provider_service_name(row.kind)), row.kind) << row.name;
   }
   EXPECT_EQ(provider_kind_from_byte(7), ProviderKind::DoubaoAst);
   EXPECT_EQ(provider_kind_from_service_name("qwen"), ProviderKind::QwenLiveTranslate);

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/venue/tests/venue_controller_fixture.h"
+#include "app/venue/venue_start_blockers.h"
+
+namespace kelvra::app {
+namespace {
+
+using testing::catalog_device;
+
+// A Doubao zh → en setup that can start on personal keys; each case
+// breaks it in one or more places.
+struct BlockerSetup {
+  kelvra::testing::FakeMainWindow window;
+  VenueViewState view;
+  Settings settings;
+  providers::EnvProviderKeys keys;
+  bool managed = false;
+
+  BlockerSetup() {
+    view.catalog.inputs = {catalog_device("mic-1", "Room Microphone")};
+    view.catalog.outputs = {catalog_device("spk-1", "Speaker One")};
+    view.catalog.default_input = "mic-1";
+    view.catalog.default_output = "spk-1";
+    keys.doubao = "doubao-key";
+    keys.qwen = "qwen-key";
+  }
+  std::optional<std::string> blocker() { return venue_start_blockers(window, view, settings, keys, managed); }
+};
+
+TEST(VenueStartBlockers, TheFirstFaultInOrderIsReported) {
+  struct Case {
+    const char* name;
+    std::function<void(BlockerSetup&)> breaks;
+    std::optional<std::string> expected;
+  };
+  const auto no_input = [](BlockerSetup& setup) { setup.view.catalog.inputs.clear(); };
+  const auto bad_output = [](BlockerSetup& setup) { setup.settings.venue.output = "uid:gone"; };
+  const auto qwen = [](BlockerSetup& setup) {
+    setup.settings.venue.provider = "qwen";
+    setup.settings.venue.source_language = "auto";
+  };
+  const auto unknown_service = [](BlockerSetup& setup) { setup.settings.venue.provider = "whisper"; };
+  const auto combined_voice = [](BlockerSetup& setup) {
+    setup.settings.venue.qwen_realtime_clone = true;
+    setup.settings.venue.selected_qwen_clone = "clone-1";
+  };
+  const Case cases[] = {
+      {"ready", [](BlockerSetup&) {}, std::nullopt},
+      {"catalog error first",
+       [&](BlockerSetup& setup) {
+         setup.view.catalog_error = "listing failed";
+         no_input(setup);
+       },
+       "listing failed"},
+      {"capture device before outputs",
+       [&](BlockerSetup& setup) {
+         no_input(setup);
+         bad_output(setup);
+       },
+       "请选择可用的采集设备"},
+      {"capture device, English",
+       [&](BlockerSetup& setup) {
+         no_input(setup);
+         setup.window.state().ui_english = true;
+       },
+       "Select an available capture device"},
+      {"outputs before the key",
+       [&](BlockerSetup& setup) {
+         bad_output(setup);
+         setup.keys.doubao.reset();
+       },
+       "输出 1：请选择可用的播报扬声器"},
+      {"blank key before the workspace",
+       [&](BlockerSetup& setup) {
+         qwen(setup);
+         setup.keys.qwen = " \t";
+         setup.window.state().workspace_id_status = 1;
+       },
+       "请配置当前服务的 API Key"},
+      {"an unknown service fails at its outputs",
+       [&](BlockerSetup& setup) { unknown_service(setup); },
+       "输出 1：请选择模型支持的目标语言"},
+      {"Qwen workspace invalid",
+       [&](BlockerSetup& setup) {
+         qwen(setup);
+         setup.window.state().workspace_id_status = 1;
+       },
+       "请检查北京业务空间 ID 或 API URL"},
+      {"Qwen workspace not saved, English",
+       [&](BlockerSetup& setup) {
+         qwen(setup);
+         setup.window.state().workspace_id_status = 2;
+         setup.window.state().ui_english = true;
+       },
+       "Check the Beijing workspace ID or API URL"},
+      {"workspace only for Qwen",
+       [&](BlockerSetup& setup) { setup.window.state().workspace_id_status = 1; },
+       std::nullopt},
+      {"workspace before the voice",
+       [&](BlockerSetup& setup) {
+         qwen(setup);
+         setup.window.state().workspace_id_status = 1;
+         combined_voice(setup);
+       },
+       "请检查北京业务空间 ID 或 API URL"},
+      {"voice",
+       [&](BlockerSetup& setup) {
+         qwen(setup);
+         combined_voice(setup);
+       },
+       "qwen voice modes cannot be combined"},
+      {"managed: no key and any workspace are fine",
+       [&](BlockerSetup& setup) {
+         qwen(setup);
+         setup.keys = {};
+         setup.window.state().workspace_id_status = 2;
+         setup.managed = true;
+       },
+       std::nullopt},
+      {"managed: saved clone selections still count",
+       [&](BlockerSetup& setup) {
+         qwen(setup);
+         combined_voice(setup);
+         setup.managed = true;
+       },
+       "qwen voice modes cannot be combined"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BlockerSetup setup;
+    c.breaks(setup);
+    EXPECT_EQ(setup.blocker(), c.expected);
+  }
+}
+
+TEST(VenueStartBlockers, KeyReadinessFollowsTheStoredServiceAndTheAccess) {
+  Settings settings;
+  providers::EnvProviderKeys keys;
+  keys.qwen = "qwen-key";
+  keys.doubao = " \t";
+  EXPECT_FALSE(venue_key_ready(settings, keys, false));  // a blank Doubao key
+  EXPECT_TRUE(venue_key_ready(settings, keys, true));
+  settings.venue.provider = "qwen";
+  EXPECT_TRUE(venue_key_ready(settings, keys, false));
+  settings.venue.provider = "gemini";  // the stored name counts, not the repaired service
+  EXPECT_FALSE(venue_key_ready(settings, keys, false));
+}
+
+}  // namespace
+}  // namespace kelvra::app

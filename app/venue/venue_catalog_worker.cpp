@@ -1,0 +1,44 @@
+#include "app/venue/venue_catalog_worker.h"
+
+#include <system_error>
+#include <utility>
+
+#include "base/thread_name.h"
+
+namespace kelvra::app {
+
+VenueCatalogWorker::VenueCatalogWorker(Sender<VenueCatalogRequest> requests, std::shared_ptr<std::atomic<bool>> stop,
+                                       std::thread thread)
+    : requests_(std::move(requests)), stop_(std::move(stop)), thread_(std::move(thread)) {}
+
+VenueCatalogWorker::~VenueCatalogWorker() {
+  stop_->store(true);
+  // A full slot already wakes the worker.
+  (void)requests_.try_send(VenueCatalogRequest{});
+  if (thread_.joinable()) thread_.join();
+}
+
+void VenueCatalogWorker::request() { (void)requests_.try_send(VenueCatalogRequest{}); }
+
+Result<SpawnedVenueCatalog, std::string> spawn_venue_catalog_worker(VenueCatalogGathering gather,
+                                                                    std::chrono::milliseconds refresh) {
+  auto requests = make_channel<VenueCatalogRequest>(1);
+  auto results = make_unbounded_channel<VenueCatalogResult>();
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  VenueCatalogContext context{std::move(results.sender), std::move(requests.receiver), stop, std::move(gather),
+                              refresh};
+  std::thread thread;
+  try {
+    thread = std::thread([context = std::move(context)]() mutable {
+      set_current_thread_name("kelvra-venue-catalog");
+      run_venue_catalog(std::move(context));
+    });
+  } catch (const std::system_error& error) {
+    return fail(error.code().message());
+  }
+  return SpawnedVenueCatalog{
+      std::make_unique<VenueCatalogWorker>(std::move(requests.sender), std::move(stop), std::move(thread)),
+      std::move(results.receiver)};
+}
+
+}  // namespace kelvra::app

@@ -1,0 +1,121 @@
+#include "app/venue/venue_controller.h"
+
+#include <mutex>
+#include <utility>
+
+#include "app/controller/venue_choices.h"
+#include "app/controller/window_guarded.h"
+#include "app/controller/venue_view.h"
+#include "app/venue/venue_refresh.h"
+#include "app/venue/venue_run_handlers.h"
+#include "app/venue/venue_start.h"
+
+namespace kelvra::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto venue_refresh_interval = 150ms;
+
+// A window callback that runs `handler(window, context, arguments...)`
+// while the controller and the window live, on the UI thread only.
+template <class Handler>
+auto venue_handler(const std::shared_ptr<VenueContext>& context, Handler handler) {
+  return [weak = std::weak_ptr<VenueContext>(context), handler = std::move(handler)](auto... args) {
+    auto strong = weak.lock();
+    if (!strong) return;
+    if (auto window = strong->window.upgrade()) handler(*window, *strong, args...);
+  };
+}
+
+// The choices read the access flag before they lock the settings.
+bool managed_now(const VenueContext& context) { return !context.personal_mode->get(); }
+
+void edit_outputs(api::MainWindow& window, VenueContext& context, VenueOutputEdit edit) {
+  edit_venue_outputs(window, context.view, *context.settings, managed_now(context), edit);
+}
+
+void install_venue_handlers(api::MainWindow& window, const std::shared_ptr<VenueContext>& context) {
+  using Kind = VenueOutputEdit::Kind;
+  window.on_change_venue_setting(venue_handler(context, [](api::MainWindow& shown, VenueContext& venue, int field, int row) {
+    choose_venue_option(shown, venue.view, *venue.settings, managed_now(venue), field, row);
+  }));
+  window.on_add_venue_output(venue_handler(context, [](api::MainWindow& shown, VenueContext& venue) {
+    edit_outputs(shown, venue, {.kind = Kind::Add});
+  }));
+  window.on_set_venue_multi_output(venue_handler(context, [](api::MainWindow& shown, VenueContext& venue, bool multi) {
+    edit_outputs(shown, venue, {.kind = Kind::SetMultiOutput, .multi_output = multi});
+  }));
+  window.on_remove_venue_output(venue_handler(context, [](api::MainWindow& shown, VenueContext& venue, int output) {
+    edit_outputs(shown, venue, {.kind = Kind::Remove, .output = output});
+  }));
+  window.on_change_venue_output(
+      venue_handler(context, [](api::MainWindow& shown, VenueContext& venue, int output, int field, int row) {
+        edit_outputs(shown, venue, {.kind = Kind::Choose, .output = output, .field = field, .row = row});
+      }));
+  window.on_refresh_venue_devices(venue_handler(context, [](api::MainWindow&, VenueContext& venue) {
+    if (venue.catalog) venue.catalog->request();
+  }));
+  window.on_swap_venue_languages(venue_handler(context, [](api::MainWindow& shown, VenueContext& venue) {
+    swap_venue_languages(shown, venue.view, *venue.settings, managed_now(venue));
+  }));
+  window.on_start_venue(venue_handler(context, start_venue));
+  window.on_stop_venue(venue_handler(context, stop_venue));
+  window.on_main_page_changed(venue_handler(context, venue_page_changed));
+  window.on_check_venue_running(venue_handler(context, clear_venue_starting));
+  window.on_export_venue_record(venue_handler(context, export_venue_record));
+  window.on_open_venue_record(venue_handler(context, open_venue_record));
+  window.on_save_venue_key(venue_handler(context, [](api::MainWindow& shown, VenueContext&, int service,
+                                                     const std::string& key) {
+    save_venue_personal_key(shown, service, key);
+  }));
+}
+
+}  // namespace
+
+VenueController::VenueController(std::shared_ptr<VenueContext> context, std::unique_ptr<api::UiTimer> refresh)
+    : context_(std::move(context)), refresh_(std::move(refresh)) {}
+
+VenueController::~VenueController() {
+  refresh_.reset();
+  context_.reset();
+}
+
+Status VenueController::sync_venue_history() { return app::sync_venue_history(*context_); }
+
+Result<std::unique_ptr<VenueController>, std::string> spawn_venue_catalog(VenueControllerParts parts) {
+  api::MainWindow& window = *parts.window;
+  window.on_recharge_or_sign_in(window_guarded(parts.window, open_recharge_or_sign_in));
+
+  auto catalog = spawn_venue_catalog_worker(std::move(parts.gather_catalog), parts.catalog_refresh);
+  if (!catalog) return fail(std::move(catalog.error()));
+  // A failure here releases the catalog worker with `catalog`.
+  auto session = spawn_venue_session_worker(std::move(parts.worker));
+  if (!session) return fail(std::move(session.error()));
+
+  auto context = std::make_shared<VenueContext>();
+  context->window = api::MainWindowWeak(parts.window);
+  context->settings = std::move(parts.settings);
+  context->keys = std::move(parts.keys);
+  context->personal_mode = std::move(parts.personal_mode);
+  context->history = std::move(parts.history);
+  context->account_snapshot = std::move(parts.account_snapshot);
+  context->access = std::move(parts.access);
+  context->provider_factory = std::move(parts.provider_factory);
+  context->downloads = std::move(parts.downloads);
+  context->session = std::move(*session);
+  context->catalog_results.emplace(std::move(catalog->results));
+  context->catalog = std::move(catalog->worker);
+
+  const bool managed = managed_now(*context);
+  {
+    std::lock_guard lock(context->settings->mutex);
+    build_venue_view(window, context->view, context->settings->settings, managed);
+  }
+  install_venue_handlers(window, context);
+  std::unique_ptr<api::UiTimer> refresh =
+      parts.timers->start_repeating(venue_refresh_interval, venue_handler(context, venue_refresh_tick));
+  return std::make_unique<VenueController>(std::move(context), std::move(refresh));
+}
+
+}  // namespace kelvra::app

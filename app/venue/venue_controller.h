@@ -1,0 +1,95 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "api/main_window.h"
+#include "api/main_window_weak.h"
+#include "api/ui_timers.h"
+#include "app/controller/service_choice_handlers.h"
+#include "app/controller/venue_view_state.h"
+#include "app/history/session_archive.h"
+#include "app/session/guarded.h"
+#include "app/session/meeting_session.h"
+#include "app/session/session_access.h"
+#include "app/venue/venue_catalog_worker.h"
+#include "app/venue/venue_worker.h"
+#include "app/workers/shared_settings.h"
+#include "base/result.h"
+#include "base/timings.h"
+#include "providers/provider_factory.h"
+
+namespace kelvra::app {
+
+// What the venue controller is built from. The shared records are the
+// program's own, shared with the meeting handlers.
+struct VenueControllerParts {
+  std::shared_ptr<api::MainWindow> window;
+  api::UiTimers* timers = nullptr;  // the window's; outlives the controller
+  std::shared_ptr<SharedSettings> settings;
+  std::shared_ptr<Guarded<providers::EnvProviderKeys>> keys;
+  std::shared_ptr<Guarded<bool>> personal_mode;  // true: the user's own keys
+  std::shared_ptr<SharedSessionHistory> history;  // none: the history folder was unusable
+  AccountSnapshot account_snapshot;               // empty: no account service
+  std::shared_ptr<SessionAccess> access;          // none: no account service
+  ProviderFactory provider_factory = default_provider_factory();
+  // The folder exports go to (downloads_dir), asked at each export.
+  std::function<Result<std::filesystem::path>()> downloads;
+  // One device catalog; runs on "kelvra-venue-catalog" and may block there.
+  VenueCatalogGathering gather_catalog;
+  std::chrono::milliseconds catalog_refresh = Timings::defaults().venue_catalog_refresh;
+  VenueWorkerOptions worker;
+};
+
+// The state the venue handlers and the refresh share. The window, the view
+// state and the catalog receiver are for the UI thread only; the shared
+// records carry their own locks. Members are released in reverse order:
+// the catalog worker is joined before the venue worker.
+struct VenueContext {
+  api::MainWindowWeak window;
+  std::shared_ptr<SharedSettings> settings;
+  std::shared_ptr<Guarded<providers::EnvProviderKeys>> keys;
+  std::shared_ptr<Guarded<bool>> personal_mode;
+  std::shared_ptr<SharedSessionHistory> history;
+  AccountSnapshot account_snapshot;
+  std::shared_ptr<SessionAccess> access;
+  ProviderFactory provider_factory;
+  std::function<Result<std::filesystem::path>()> downloads;
+  VenueViewState view;
+  std::unique_ptr<VenueSessionHandle> session;
+  std::optional<Receiver<VenueCatalogResult>> catalog_results;
+  std::unique_ptr<VenueCatalogWorker> catalog;
+};
+
+// The venue page's controller, kept by the main routine until exit. The
+// window's venue handlers hold it only weakly: once it is dropped they do
+// nothing. Dropping it stops the refresh, joins the catalog worker, then
+// stops and joins the venue worker.
+class VenueController {
+ public:
+  VenueController(std::shared_ptr<VenueContext> context, std::unique_ptr<api::UiTimer> refresh);
+  ~VenueController();
+  VenueController(const VenueController&) = delete;
+  VenueController& operator=(const VenueController&) = delete;
+
+  // At exit, after the meeting session has ended: stops the run and brings
+  // its history record up to date (closed once the run has ended).
+  Status sync_venue_history();
+
+  VenueContext& context() { return *context_; }
+
+ private:
+  std::shared_ptr<VenueContext> context_;
+  std::unique_ptr<api::UiTimer> refresh_;
+};
+
+// Starts the catalog worker and the venue worker, shows the venue page once,
+// installs the venue callbacks' handlers and the 150 ms refresh. UI thread.
+// The system's text when a worker cannot be started (nothing is left
+// running then).
+Result<std::unique_ptr<VenueController>, std::string> spawn_venue_catalog(VenueControllerParts parts);
+
+}  // namespace kelvra::app

@@ -1,0 +1,101 @@
+#include "app/venue/venue_run_handlers.h"
+
+#include <mutex>
+
+#include "app/history/transcript_export.h"
+#include "app/venue/venue_controller.h"
+#include "app/venue/venue_refresh.h"
+
+namespace kelvra::app {
+namespace {
+
+// The history record after a stop; a failure goes to the notice.
+void update_history_after_stop(VenueContext& context, const char* failure_prefix) {
+  if (!context.history) return;
+  auto archive = context.history->lock_session_history();
+  if (Status updated = update_venue_history(context.view, venue_state_snapshot(*context.session), *archive);
+      !updated) {
+    context.view.notice = failure_prefix + updated.error().user_text;
+  }
+}
+
+}  // namespace
+
+void stop_venue(api::MainWindow& window, VenueContext& context) {
+  request_venue_stop(*context.session);
+  update_history_after_stop(context, "会场记录保存失败：");
+  show_venue_state(window, venue_state_snapshot(*context.session));
+}
+
+void venue_page_changed(api::MainWindow& window, VenueContext& context, int page) {
+  if (page == 0) {
+    stop_venue(window, context);
+  } else if (page == 2 && window.get_translation_running()) {
+    window.set_translation_running(false);
+    window.invoke_stop_translation();
+  }
+}
+
+void clear_venue_starting(api::MainWindow& window, VenueContext& context) {
+  if (!venue_run_active(venue_state_snapshot(*context.session).run_phase)) window.set_venue_starting(false);
+}
+
+void export_venue_record(api::MainWindow& window, VenueContext& context) {
+  if (!context.history) return;
+  auto archive = context.history->lock_session_history();
+  VenueViewState& view = context.view;
+  if (Status updated = update_venue_history(view, venue_state_snapshot(*context.session), *archive); !updated) {
+    view.notice = "保存会场记录失败：" + updated.error().user_text;
+    return;
+  }
+  if (!view.record_id) return;
+  auto written = [&]() -> Result<std::filesystem::path> {
+    auto folder = context.downloads();
+    if (!folder) return fail(std::move(folder.error()));
+    return export_session_transcript(*archive, *view.record_id, *folder);
+  }();
+  if (!written) {
+    view.notice = "导出失败：" + written.error().user_text;
+    return;
+  }
+  window.set_toast_text("已导出：" + written->string());
+}
+
+void open_venue_record(api::MainWindow& window, VenueContext& context) {
+  if (context.view.record_id) window.invoke_open_record(*context.view.record_id);
+  window.set_active_page(1);
+}
+
+void save_venue_personal_key(api::MainWindow& window, int service, const std::string& key) {
+  window.invoke_save_personal_key(service, key);
+  const bool english = window.get_ui_english();
+  switch (window.get_key_save_state()) {
+    case 1:
+      window.set_key_save_message(english ? "Key saved" : "密钥已保存");
+      break;
+    case 2:
+      window.set_key_save_message(english ? "Available for this run only; save failed" : "仅本次运行可用 · 保存失败");
+      break;
+    default:
+      window.set_key_save_message(english ? "Could not save the key; check configuration" : "密钥保存失败，请检查配置");
+      break;
+  }
+}
+
+void open_recharge_or_sign_in(api::MainWindow& window) {
+  if (window.get_signed_in()) {
+    window.invoke_open_recharge();
+  } else {
+    window.set_sign_in_dialog_open(true);
+    window.invoke_prepare_sign_in();
+  }
+}
+
+Status sync_venue_history(VenueContext& context) {
+  request_venue_stop(*context.session);
+  if (!context.history) return {};
+  auto archive = context.history->lock_session_history();
+  return update_venue_history(context.view, venue_state_snapshot(*context.session), *archive);
+}
+
+}  // namespace kelvra::app

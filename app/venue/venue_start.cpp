@@ -1,0 +1,228 @@
+#include "app/venue/venue_start.h"
+
+#include <cctype>
+#include <mutex>
+#include <vector>
+
+#include "app/managed/managed_money.h"
+#include "app/venue/venue_controller.h"
+#include "app/venue/venue_labels.h"
+#include "app/venue/venue_refresh.h"
+#include "app/venue/venue_session.h"
+#include "app/venue/venue_settings.h"
+#include "app/venue/venue_settings_checks.h"
+#include "app/venue/venue_start_blockers.h"
+#include "app/venue/venue_voice.h"
+
+namespace kelvra::app {
+namespace {
+
+using providers::ProviderKind;
+using ProviderResult = Result<std::unique_ptr<providers::TranslationProvider>>;
+
+constexpr std::uint8_t readiness_no_profile = 0;
+constexpr std::uint8_t readiness_no_price = 1;
+constexpr std::uint8_t readiness_low_balance = 2;
+constexpr std::uint8_t readiness_no_key = 4;
+
+// Shows why the account refuses the start; false when it is ready.
+bool refuse_by_readiness(api::MainWindow& window, VenueViewState& view, std::uint8_t readiness) {
+  switch (readiness) {
+    case readiness_no_profile:
+      view.notice = "需要登录";
+      window.set_sign_in_dialog_open(true);
+      return true;
+    case readiness_no_price:
+      view.notice = "所选模型价格暂不可用";
+      return true;
+    case readiness_low_balance:
+      view.notice = "余额不足";
+      window.invoke_open_account_settings();
+      window.set_account_message("余额不足，请前往网页充值");
+      window.invoke_sync_account();
+      return true;
+    case readiness_no_key:
+      view.notice = "请配置个人密钥";
+      window.set_workspace_id_draft(window.get_qwen_workspace_id_text());
+      window.set_personal_key_editor_open(true);
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string upper_ascii(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The personal keys a run keeps out of every text it shows or stores.
+std::vector<std::string> personal_key_values(const providers::EnvProviderKeys& keys) {
+  std::vector<std::string> values;
+  for (const auto* key : {&keys.doubao, &keys.gemini, &keys.openai, &keys.qwen}) {
+    if (*key) values.push_back(**key);
+  }
+  return values;
+}
+
+// What every output's provider is made from.
+struct ProviderRecipe {
+  bool personal = false;
+  ProviderKind kind = ProviderKind::DoubaoAst;
+  providers::EnvProviderKeys keys;
+  providers::ProviderOptions options;
+  NodePreference node = NodePreference::Auto;
+};
+
+ProviderResult prepare_provider(VenueContext& context, const ProviderRecipe& recipe) {
+  if (recipe.personal) return context.provider_factory(recipe.kind, recipe.keys, recipe.options);
+  return context.access->managed_translation_config(recipe.kind, recipe.keys, recipe.options, recipe.node);
+}
+
+}  // namespace
+
+Status resolve_access_mode(std::string_view access) {
+  if (access == "personal" || access == "managed") return {};
+  return fail(ErrorKind::InvalidInput, "翻译模式无效");
+}
+
+void start_venue(api::MainWindow& window, VenueContext& context) {
+  VenueViewState& view = context.view;
+  if (window.get_audio_preparing() || window.get_audio_setup_open()) return;
+  if (venue_run_active(venue_state_snapshot(*context.session).run_phase)) return;
+
+  const std::optional<account::Profile> profile =
+      context.account_snapshot ? context.account_snapshot() : std::nullopt;
+  if (!window.get_signed_in() || !context.account_snapshot || !context.access || !profile) {
+    window.invoke_poll_account();
+    return;
+  }
+  if (window.get_translation_running()) {
+    window.set_translation_running(false);
+    window.invoke_stop_translation();
+  }
+
+  const Settings settings = [&] {
+    std::lock_guard lock(context.settings->mutex);
+    return context.settings->settings;
+  }();
+  const providers::EnvProviderKeys keys = context.keys->get();
+  const bool personal = settings.access_mode_user_selected && settings.access_mode == "personal_key";
+  const bool managed = !personal;
+  context.personal_mode->set(personal);
+  window.set_managed_access(managed);
+
+  if (auto blocker = venue_start_blockers(window, view, settings, keys, managed)) {
+    view.notice = *blocker;
+    return;
+  }
+
+  const VenueSettings effective = effective_venue_settings(settings);
+  const ProviderKind kind = venue_output_provider_kind(effective);
+  if (refuse_by_readiness(window, view, managed::start_readiness(profile, personal, kind, has_personal_key(keys, kind)))) {
+    return;
+  }
+  auto first_session = validate_venue_language_voice(effective);
+  auto voice = check_venue_voice(managed, settings, keys);
+  if (!voice) {
+    view.notice = "会场音色配置不可用，请重新选择";
+    return;
+  }
+
+  if (Status access = resolve_access_mode(managed ? "managed" : "personal"); !access) {
+    view.notice = access.error().user_text;
+    return;
+  }
+  // The access token is as secret as a key: an error that echoes it must
+  // not reach the notice or the history file.
+  std::vector<std::string> secrets = personal_key_values(keys);
+  if (managed) {
+    std::optional<std::string> token = context.access->cached_access_token();
+    if (!token) {
+      view.notice = "正在同步账户，请稍后重试";
+      window.invoke_sync_account();
+      return;
+    }
+    auto relay = context.access->managed_relay_url(providers::provider_service_name(kind));
+    if (!relay) {
+      view.notice = relay.error().user_text;
+      return;
+    }
+    secrets.push_back(*token);
+    voice->relay = providers::ManagedRelay{std::move(*relay), std::move(*token), std::nullopt, "venue",
+                                           api::MeetingDirection::Speak};
+  }
+
+  const ProviderRecipe recipe{personal, kind, keys, *voice, settings.translation_node};
+  auto prepared = [&](ProviderResult provider) -> std::unique_ptr<providers::TranslationProvider> {
+    if (provider) return std::move(*provider);
+    view.notice = redact_run_text(secrets, provider.error().user_text);
+    return nullptr;
+  };
+  std::unique_ptr<providers::TranslationProvider> first_provider = prepared(prepare_provider(context, recipe));
+  if (!first_provider) return;
+
+  // The blockers have checked the devices, the outputs and the languages.
+  const bool english = window.get_ui_english();
+  const std::optional<std::string> input =
+      find_device_for_choice(view.catalog.inputs, view.catalog.default_input, effective.input);
+  auto speakers = validate_venue_outputs(effective, view.catalog, english);
+  const std::vector<VenueOutputSettings> outputs = venue_output_row(effective);
+  if (!input || !speakers || !first_session || speakers->size() != outputs.size()) {
+    view.notice = english ? "Select an available capture device" : "请选择可用的采集设备";
+    return;
+  }
+
+  std::vector<VenueOutputRequest> additional;
+  for (std::size_t index = 1; index < outputs.size(); ++index) {
+    std::unique_ptr<providers::TranslationProvider> provider = prepared(prepare_provider(context, recipe));
+    if (!provider) return;
+    auto session = venue_target_supported(effective, outputs[index].target_language);
+    if (!session) {
+      view.notice = english ? "Choose a target language supported by the selected service and voice"
+                            : "请选择当前模型与音色支持的目标语言";
+      return;
+    }
+    additional.push_back({(*speakers)[index], std::move(*session), std::move(provider)});
+  }
+  view.notice.clear();
+
+  if (!context.history) {
+    view.notice = "会场历史记录不可用，请先修复本机存储";
+    return;
+  }
+  const std::string source_tag = kind == ProviderKind::DoubaoAst ? upper_ascii(effective.source_language) : "AUTO";
+  std::string target_tag;
+  for (const VenueOutputSettings& output : outputs) {
+    if (!target_tag.empty()) target_tag += " / ";
+    target_tag += upper_ascii(output.target_language);
+  }
+  {
+    auto archive = context.history->lock_session_history();
+    Status begun = archive->begin_venue_history_record(venue_model_label(effective, managed), source_tag, target_tag);
+    if (!begun) {
+      view.notice = "会场记录创建失败：" + begun.error().user_text;
+      return;
+    }
+    view.record_id = archive->active();
+    view.recorded_revision = 0;
+    view.record_closed = false;
+  }
+
+  window.set_venue_run_text_a(view.record_id.value_or(std::string()));
+  window.set_venue_run_text_b(source_tag);
+  window.set_venue_run_text_c(target_tag);
+  window.set_venue_starting(true);
+  window.set_venue_caption_rows({});
+  window.set_venue_caption_lines({});
+
+  VenueStartRequest request{"uid:" + *input,
+                            VenueOutputRequest{(*speakers)[0], std::move(*first_session), std::move(first_provider)},
+                            std::move(secrets), std::move(additional)};
+  if (auto started = request_venue_start(*context.session, std::move(request)); !started) {
+    view.notice = started.error();
+  }
+  show_venue_state(window, venue_state_snapshot(*context.session));
+}
+
+}  // namespace kelvra::app
