@@ -140,6 +140,7 @@ struct MainProgram {
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
   std::shared_ptr<SourceControl> source_control;
   std::shared_ptr<AudioCatalogWorker> audio_catalog;
+  std::unique_ptr<VenueController> venue;  // none when it did not start
 };
 
 }  // namespace kelvra::app

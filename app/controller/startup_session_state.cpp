@@ -128,7 +128,7 @@ void build_session_state(MainProgram& program) {
   wire_service_handlers(program);
   wire_voice_handlers(program);
   wire_key_handlers(program);
-  // No venue catalog is started yet, so no venue record is closed at exit.
+  wire_venue(program);
   // The catalog starts before the device handlers, whose refresh asks it.
   start_audio_catalog(program);
   wire_device_handlers(program);

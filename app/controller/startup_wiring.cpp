@@ -17,6 +17,11 @@
 #include "app/controller/record_handlers.h"
 #include "app/controller/service_settings_callbacks.h"
 #include "app/controller/startup_flags.h"
+#include "app/controller/startup_steps.h"
+#include "app/store/data_folder.h"
+#include "app/venue/venue_controller.h"
+#include "app/venue/venue_devices.h"
+#include "app/workers/venue_catalog.h"
 #include "app/controller/device_health.h"
 #include "app/controller/main_program.h"
 #include "app/controller/meeting_start_handler.h"
@@ -293,6 +298,32 @@ void wire_key_handlers(MainProgram& program) {
     if (auto window = weak.upgrade()) change_qwen_voice(*window, *voices, row);
   });
 }
+void wire_venue(MainProgram& program) {
+  const StartupParts& parts = program.parts;
+  auto started = parts.spawn_venue_catalog(VenueControllerParts{
+      .window = program.window,
+      .timers = &program.window_host->timers(),
+      .settings = program.shared_settings,
+      .keys = program.provider_keys,
+      .personal_mode = program.personal_mode,
+      .history = program.history,
+      .account_snapshot = service_choice_state(program).account_snapshot,
+      .access = account_session_access(program),
+      .provider_factory = parts.provider_factory,
+      .downloads = [&environment = parts.environment] { return downloads_dir(environment); },
+      .gather_catalog = [&routing = parts.routing] { return gather_venue_catalog(routing); },
+      .catalog_refresh = parts.timings->venue_catalog_refresh,
+      .worker = {.devices = routed_venue_devices(parts.routing),
+                 .drive = engine::DriveContext{engine::WaitClock::system(), *parts.timings}},
+  });
+  if (!started) {
+    program.window->set_venue_notice_text(started.error());
+    return;
+  }
+  program.venue = std::move(started.value());
+  program.finish_venue_history = [venue = program.venue.get()] { return venue->sync_venue_history(); };
+}
+
 void wire_device_handlers(MainProgram& program) {
   // The workers are reached through plain pointers: the program drops the
   // window's handlers before it stops them.
@@ -350,14 +381,6 @@ void wire_session_and_account_handlers(MainProgram& program) {
   window.on_poll_account(account_action(managed::poll_account));
   window.on_request_sign_out(account_action(managed::request_sign_out));
   window.on_open_recharge(account_action(managed::open_recharge));
-  window.on_recharge_or_sign_in(with_window(program.weak_window, [](api::MainWindow& shown) {
-    if (shown.get_signed_in()) {
-      shown.invoke_open_recharge();
-    } else {
-      shown.set_sign_in_dialog_open(true);
-      shown.invoke_prepare_sign_in();
-    }
-  }));
   // Nothing to confirm for a postpaid plan here; the control only needs an answer.
   window.on_postpaid_confirm_action([] {});
   keep_timer(program, 1s, [weak = program.weak_window] { sms_countdown_tick(weak); });

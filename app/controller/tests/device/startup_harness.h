@@ -94,6 +94,7 @@ class StartupHarness {
     };
     if (listen_capture) made.listen_capture = listen_capture;
     if (spawn_audio_catalog) made.spawn_audio_catalog = spawn_audio_catalog;
+    if (spawn_venue_catalog) made.spawn_venue_catalog = spawn_venue_catalog;
     return made;
   }
 
@@ -139,6 +140,7 @@ class StartupHarness {
   SessionThreadStart start_session_thread = app::start_session_thread;  // empty: never started
   ListenCaptureFactory listen_capture;  // empty: the real one
   AudioCatalogStart spawn_audio_catalog;  // empty: the real one
+  VenueStart spawn_venue_catalog;         // empty: the real one
 
   // What the session thread was given.
   std::shared_ptr<SharedSettings> session_settings;
