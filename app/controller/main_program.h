@@ -41,6 +41,13 @@
 
 namespace kelvra::app {
 
+// The sound server's client and its endpoint formats, shared with the
+// workers of the cable setup and the start's preflight.
+struct SoundServerControl {
+  platform::PulseClient client;
+  platform::PulseEndpointFormatControl formats{client};
+};
+
 // What start-up reads before it builds anything.
 struct ProcessStart {
   std::vector<std::string> arguments;
@@ -123,8 +130,7 @@ struct MainProgram {
   std::vector<std::shared_ptr<const void>> handler_records;
 
   // The sound server the cable setup and the start's preflight work on.
-  platform::PulseClient sound_server;
-  platform::PulseEndpointFormatControl endpoint_formats{sound_server};
+  std::shared_ptr<SoundServerControl> sound_server = std::make_shared<SoundServerControl>();
 
   // Closes the venue's history record at exit; empty without a venue.
   std::function<Status()> finish_venue_history;

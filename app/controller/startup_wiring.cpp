@@ -188,7 +188,16 @@ void wire_meeting_language_handlers(MainProgram& program) {
   program.timers.push_back(std::move(handlers.timer));
 }
 
+// What the cable setup's and the preflight's workers reach by reference.
+struct AudioWorkerOwners {
+  std::shared_ptr<SharedSettings> settings;
+  std::shared_ptr<SettingsStore> store;
+  std::shared_ptr<SoundServerControl> sound_server;
+};
+
 void wire_start_handlers(MainProgram& program) {
+  auto owners = std::make_shared<const AudioWorkerOwners>(
+      AudioWorkerOwners{program.shared_settings, program.process.store, program.sound_server});
   auto start = std::make_shared<MeetingStartContext>(*program.stop_context);
   start->routes = program.device_selection;
   start->languages = program.meeting_languages;
@@ -199,8 +208,9 @@ void wire_start_handlers(MainProgram& program) {
   start->preflight = MeetingPreflight{
       .dispatcher = program.dispatcher,
       .routing = &program.parts.routing,
-      .formats = &program.endpoint_formats,
+      .formats = &program.sound_server->formats,
       .setup = std::make_shared<AudioSetupRoutes>(setup_routes(program)),
+      .owners = owners,
   };
   const api::MainWindowWeak& weak = program.weak_window;
   api::MainWindow& window = *program.window;
@@ -210,10 +220,11 @@ void wire_start_handlers(MainProgram& program) {
       .routing = program.parts.routing,
       .settings = *program.shared_settings,
       .store = *program.process.store,
-      .formats = program.endpoint_formats,
-      .server = program.sound_server,
+      .formats = program.sound_server->formats,
+      .server = program.sound_server->client,
       .state = program.device_selection,
       .timings = *program.parts.timings,
+      .owners = owners,
   });
   // The installer's handlers reach the record by reference.
   program.handler_records.push_back(setup);
