@@ -123,3 +123,13 @@ function(kelvra_test_code)
     endforeach()
   endif()
 endfunction()
+
+# The environment of tests that run Qt in their own process. Debian's Qt is
+# not built with the sanitizers: its own leaks and the hand-overs of its own
+# threads are left to it (ui/tests/*_suppressions.txt).
+if(KELVRA_TSAN)
+  set(kelvra_qt_test_environment
+      "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${PROJECT_SOURCE_DIR}/ui/tests/tsan_suppressions.txt")
+else()
+  set(kelvra_qt_test_environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/ui/tests/lsan_suppressions.txt")
+endif()
