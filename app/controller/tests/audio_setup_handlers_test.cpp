@@ -67,15 +67,18 @@ class AudioSetupHandlers : public ::testing::Test {
   RefusingThreads threads;
   std::shared_ptr<kelvra::testing::ManualDispatcher> dispatcher = std::make_shared<kelvra::testing::ManualDispatcher>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
-  AudioSetupContext context{api::MainWindowWeak(window),
-                            dispatcher,
-                            {controllers, routes, cables},
-                            settings,
-                            store,
-                            formats,
-                            server,
-                            std::make_shared<AudioRouteState>(),
-                            threads};
+  AudioSetupContext context_on(WorkerThreads& workers) {
+    return AudioSetupContext{api::MainWindowWeak(window),
+                             dispatcher,
+                             {controllers, routes, cables},
+                             settings,
+                             store,
+                             formats,
+                             server,
+                             std::make_shared<AudioRouteState>(),
+                             workers};
+  }
+  AudioSetupContext context = context_on(threads);
 };
 
 TEST_F(AudioSetupHandlers, DriverInstallShowsProgressAndARefusedWorkerClearsTheFlag) {
@@ -191,15 +194,7 @@ TEST_F(AudioSetupHandlers, HifiConfigurationSetsItsFlagsAndStartsOneWorker) {
 // it runs): it keeps what the record's references point into.
 TEST_F(AudioSetupHandlers, AWorkerKeepsTheRecordsOwnersUntilItEnds) {
   HeldThreads held;
-  AudioSetupContext holding{api::MainWindowWeak(window),
-                            dispatcher,
-                            {controllers, routes, cables},
-                            settings,
-                            store,
-                            formats,
-                            server,
-                            std::make_shared<AudioRouteState>(),
-                            held};
+  AudioSetupContext holding = context_on(held);
   auto owners = std::make_shared<int>(0);
   const std::weak_ptr<int> watched = owners;
   holding.owners = std::move(owners);
