@@ -138,6 +138,20 @@ const std::vector<Layer>& layers() {
        {{"is_windows", "true"}, {"audio_setup_open", "true"}, {"audio_setup_phase", "1"},
         {"audio_setup_message", "\"x\""}},
        10},
+      {"device card at the microphone chip",
+       {{"microphone_rows", R"(["系统默认","USB Microphone","Built-in Microphone"])"},
+        {"device_picker_role", "1"},
+        {"device_picker_inputs", "true"},
+        {"device_selection_dialog", "true"},
+        {"device_picker_open", "true"}},
+       18},
+      {"device picker of the settings page",
+       {{"output_devices", R"(["Speakers","Headphones"])"},
+        {"device_picker_inputs", "false"},
+        {"device_picker_outputs", "true"},
+        {"device_picker_open", "true"}},
+       18},
+      {"node menu", {{"signed_in", "true"}, {"node_menu_open", "true"}}, 17},
   };
   return all;
 }
