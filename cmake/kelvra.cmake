@@ -34,14 +34,14 @@ set(kelvra_tests_compiled_alone
     providers/tests/qwen_session_test.cpp)
 
 # kelvra_add_tests(<name> [DIR <dir>] [DEPS <targets...>] [LABELS <labels...>]
-#                  [FIXTURES <fixtures...>])
+#                  [FIXTURES <fixtures...>] [ENVIRONMENT <NAME=value...>])
 # Builds every *_test.cpp of DIR (default tests/) into one GoogleTest
 # executable and registers its cases with CTest.
 function(kelvra_add_tests name)
   if(NOT KELVRA_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;LABELS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;LABELS;FIXTURES;ENVIRONMENT" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR tests)
   endif()
@@ -67,6 +67,9 @@ function(kelvra_add_tests name)
   endif()
   if(ARG_FIXTURES)
     list(APPEND properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
+  if(ARG_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ${properties})
@@ -120,3 +123,13 @@ function(kelvra_test_code)
     endforeach()
   endif()
 endfunction()
+
+# The environment of tests that run Qt in their own process. Debian's Qt is
+# not built with the sanitizers: its own leaks and the hand-overs of its own
+# threads are left to it (ui/tests/*_suppressions.txt).
+if(KELVRA_TSAN)
+  set(kelvra_qt_test_environment
+      "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${PROJECT_SOURCE_DIR}/ui/tests/tsan_suppressions.txt")
+else()
+  set(kelvra_qt_test_environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/ui/tests/lsan_suppressions.txt")
+endif()

@@ -32,8 +32,9 @@ bool audio_idle(const api::MainWindow& window) {
 
 template <class Operation, class Continuation>
 void start_worker(const AudioSetupContext& context, Operation operation, Continuation continuation) {
+  auto kept = [owners = context.owners, operation = std::move(operation)]() mutable { return operation(); };
   start_worker_job(
-      make_blocking_ui_worker_job(context.dispatcher, context.window, std::move(operation), std::move(continuation)),
+      make_blocking_ui_worker_job(context.dispatcher, context.window, std::move(kept), std::move(continuation)),
       context.threads);
 }
 

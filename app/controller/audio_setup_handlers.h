@@ -35,6 +35,9 @@ struct AudioSetupContext {
   // The running program's file; the driver setup program stands beside it.
   std::function<std::optional<std::filesystem::path>()> program_path = platform::running_program_path;
   const Timings& timings = Timings::defaults();
+  // Owns what the references above point into; every worker keeps it until
+  // it ends, so a worker may outlive the window's handlers and the program.
+  std::shared_ptr<const void> owners;
 };
 
 inline constexpr std::string_view hifi_cable_not_ready_text =

@@ -44,9 +44,13 @@ bool source_ready_after(const ListenSource& source, bool running, bool worker, b
   return false;
 }
 
+// The window's handler: nothing off the UI thread or once the window is
+// gone; the closure keeps the context.
 template <class Handler>
-auto guarded(const DeviceChoiceContext& context, Handler handler) {
-  return [&context, handler](auto... arguments) { handler(context, arguments...); };
+auto guarded(const std::shared_ptr<const DeviceChoiceContext>& context, Handler handler) {
+  return [context, handler](auto... arguments) {
+    if (context->window.upgrade()) handler(*context, arguments...);
+  };
 }
 
 }  // namespace
@@ -220,7 +224,7 @@ void refresh_audio_devices(const DeviceChoiceContext& context) {
   window->set_notice_text(text);
 }
 
-void install_device_choice_handlers(api::MainWindow& window, const DeviceChoiceContext& context) {
+void install_device_choice_handlers(api::MainWindow& window, const std::shared_ptr<const DeviceChoiceContext>& context) {
   window.on_change_microphone(guarded(context, change_microphone));
   window.on_change_playback_device(guarded(context, change_playback_device));
   window.on_change_speaker_volume(guarded(context, change_speaker_volume));

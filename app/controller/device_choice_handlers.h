@@ -63,7 +63,8 @@ void select_listen_source(const DeviceChoiceContext& context);
 // is gone); the rows follow when the answer is drained.
 void refresh_audio_devices(const DeviceChoiceContext& context);
 
-// Installs the six handlers on the window. `context` lives as long as they.
-void install_device_choice_handlers(api::MainWindow& window, const DeviceChoiceContext& context);
+// Installs the six handlers on the window; they keep `context` and do
+// nothing off the UI thread or once the window is gone.
+void install_device_choice_handlers(api::MainWindow& window, const std::shared_ptr<const DeviceChoiceContext>& context);
 
 }  // namespace kelvra::app

@@ -8,4 +8,11 @@ MainProgram::MainProgram(StartupParts& parts, ProcessStart process, AudioObjects
       shared_settings(std::make_shared<SharedSettings>()),
       audio(std::move(audio)) {}
 
+MainProgram::~MainProgram() {
+  timers.clear();
+  if (!window) return;
+#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments, invoker) window->on_##name(nullptr);
+#include "api/window_members.def"
+}
+
 }  // namespace kelvra::app

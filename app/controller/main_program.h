@@ -41,6 +41,13 @@
 
 namespace kelvra::app {
 
+// The sound server's client and its endpoint formats, shared with the
+// workers of the cable setup and the start's preflight.
+struct SoundServerControl {
+  platform::PulseClient client;
+  platform::PulseEndpointFormatControl formats{client};
+};
+
 // What start-up reads before it builds anything.
 struct ProcessStart {
   std::vector<std::string> arguments;
@@ -77,6 +84,13 @@ struct AudioObjects {
 // dispatcher go.
 struct MainProgram {
   MainProgram(StartupParts& parts, ProcessStart process, AudioObjects audio);
+  // Drops the window's handlers and the timers first: they share the
+  // threads' handles, which then stop in member order while the window and
+  // its dispatcher still exist, and a callback invoked afterwards does
+  // nothing.
+  ~MainProgram();
+  MainProgram(const MainProgram&) = delete;
+  MainProgram& operator=(const MainProgram&) = delete;
 
   StartupParts& parts;
   ProcessStart process;
@@ -116,8 +130,7 @@ struct MainProgram {
   std::vector<std::shared_ptr<const void>> handler_records;
 
   // The sound server the cable setup and the start's preflight work on.
-  platform::PulseClient sound_server;
-  platform::PulseEndpointFormatControl endpoint_formats{sound_server};
+  std::shared_ptr<SoundServerControl> sound_server = std::make_shared<SoundServerControl>();
 
   // Closes the venue's history record at exit; empty without a venue.
   std::function<Status()> finish_venue_history;
@@ -133,6 +146,7 @@ struct MainProgram {
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
   std::shared_ptr<SourceControl> source_control;
   std::shared_ptr<AudioCatalogWorker> audio_catalog;
+  std::unique_ptr<VenueController> venue;  // none when it did not start
 };
 
 }  // namespace kelvra::app

@@ -28,6 +28,7 @@ struct MeetingPreflight {
   platform::EndpointFormatControl* formats = nullptr;
   std::shared_ptr<AudioSetupRoutes> setup;
   WorkerThreads* threads = &WorkerThreads::system();
+  std::shared_ptr<const void> owners;  // of `formats`; the worker keeps it until it ends
 };
 
 // What the meeting start handlers share on top of the stop handlers'.

@@ -7,6 +7,8 @@
 #include "app/controller/program_window.h"
 #include "app/listen/listen_source_start.h"
 #include "app/session/meeting_session.h"
+#include "app/venue/venue_controller.h"
+#include "app/workers/audio_catalog.h"
 #include "app/workers/source_control.h"
 #include "audio-routing/audio_routing.h"
 #include "base/clock.h"
@@ -24,6 +26,13 @@ using SessionThreadStart = std::function<void(MeetingSessionInputs, Sender<std::
 // What the listen-source control switches.
 using ListenCaptureFactory = std::function<std::unique_ptr<ListenCapture>(std::unique_ptr<ListenSourceState>)>;
 
+// Starts the audio catalog worker; fails when its thread cannot be made.
+using AudioCatalogStart = std::function<Result<std::unique_ptr<AudioCatalogWorker>>(CatalogGathering)>;
+
+// Starts the venue page's controller; the system's text when a worker
+// cannot be started.
+using VenueStart = std::function<Result<std::unique_ptr<VenueController>, std::string>(VenueControllerParts)>;
+
 // What the main routine is built from: the program passes the real parts,
 // tests pass fakes and local peers. Every referenced object outlives the
 // routine and every thread it leaves running.
@@ -37,6 +46,8 @@ struct StartupParts {
   ProviderFactory provider_factory = default_provider_factory();
   SessionThreadStart start_session_thread = app::start_session_thread;
   ListenCaptureFactory listen_capture = listen_source_capture;
+  AudioCatalogStart spawn_audio_catalog = app::spawn_audio_catalog;
+  VenueStart spawn_venue_catalog = app::spawn_venue_catalog;
   std::shared_ptr<platform::UrlOpener> url_opener;  // the user's browser
   std::int32_t own_pid = 0;  // never offered as a listen source
   // The listing mode of "--list-audio-devices"; its exit code.

@@ -19,15 +19,18 @@ void fatal(std::string_view message) {
   _exit(1);
 }
 
+std::shared_ptr<SessionAccess> account_session_access(const MainProgram& program) {
+  if (!program.account->service) return nullptr;
+  return std::make_shared<managed::AccountSessionAccess>(*program.account->service);
+}
+
 void start_session(MainProgram& program) {
   const StartupParts& parts = program.parts;
   auto watch = make_watch(false);
   auto confirmation = make_channel<std::monostate>(1);
   const SessionCommands& commands = program.audio.session.commands;
   MeetingSessionInputs inputs{
-      .access = program.account->service
-                    ? std::make_shared<managed::AccountSessionAccess>(*program.account->service)
-                    : nullptr,
+      .access = account_session_access(program),
       .speak_monitor = program.audio.speak_monitor,
       .queues = commands.playback_queues,
       .generations = commands.generations,

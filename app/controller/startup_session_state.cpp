@@ -92,7 +92,7 @@ void show_account_at_start(MainProgram& program) {
 void start_audio_catalog(MainProgram& program) {
   const StartupParts& parts = program.parts;
   const CapturableAppsQuery apps{program.process.audio_host, parts.own_pid};
-  auto started = spawn_audio_catalog([&routing = parts.routing, apps, timings = parts.timings] {
+  auto started = parts.spawn_audio_catalog([&routing = parts.routing, apps, timings = parts.timings] {
     return gather_audio_catalog(routing, apps, *timings);
   });
   if (!started) {
@@ -128,9 +128,10 @@ void build_session_state(MainProgram& program) {
   wire_service_handlers(program);
   wire_voice_handlers(program);
   wire_key_handlers(program);
-  // No venue catalog is started yet, so no venue record is closed at exit.
-  wire_device_handlers(program);
+  wire_venue(program);
+  // The catalog starts before the device handlers, whose refresh asks it.
   start_audio_catalog(program);
+  wire_device_handlers(program);
   wire_catalog_timers(program);
   wire_session_and_account_handlers(program);
   wire_route_and_coach_timers(program);

@@ -37,6 +37,10 @@ void build_session_state(MainProgram& program);
 // the sign-in.
 void start_session(MainProgram& program);
 
+// What a meeting or venue run is given for the managed service; none
+// without an account service.
+std::shared_ptr<SessionAccess> account_session_access(const MainProgram& program);
+
 // Ends the program at once with "KELVRA_FATAL " + `message` on standard
 // error and exit status 1.
 [[noreturn]] void fatal(std::string_view message);

@@ -17,6 +17,11 @@
 #include "app/controller/record_handlers.h"
 #include "app/controller/service_settings_callbacks.h"
 #include "app/controller/startup_flags.h"
+#include "app/controller/startup_steps.h"
+#include "app/store/data_folder.h"
+#include "app/venue/venue_controller.h"
+#include "app/venue/venue_devices.h"
+#include "app/workers/venue_catalog.h"
 #include "app/controller/device_health.h"
 #include "app/controller/main_program.h"
 #include "app/controller/meeting_start_handler.h"
@@ -183,7 +188,16 @@ void wire_meeting_language_handlers(MainProgram& program) {
   program.timers.push_back(std::move(handlers.timer));
 }
 
+// What the cable setup's and the preflight's workers reach by reference.
+struct AudioWorkerOwners {
+  std::shared_ptr<SharedSettings> settings;
+  std::shared_ptr<SettingsStore> store;
+  std::shared_ptr<SoundServerControl> sound_server;
+};
+
 void wire_start_handlers(MainProgram& program) {
+  auto owners = std::make_shared<const AudioWorkerOwners>(
+      AudioWorkerOwners{program.shared_settings, program.process.store, program.sound_server});
   auto start = std::make_shared<MeetingStartContext>(*program.stop_context);
   start->routes = program.device_selection;
   start->languages = program.meeting_languages;
@@ -194,8 +208,9 @@ void wire_start_handlers(MainProgram& program) {
   start->preflight = MeetingPreflight{
       .dispatcher = program.dispatcher,
       .routing = &program.parts.routing,
-      .formats = &program.endpoint_formats,
+      .formats = &program.sound_server->formats,
       .setup = std::make_shared<AudioSetupRoutes>(setup_routes(program)),
+      .owners = owners,
   };
   const api::MainWindowWeak& weak = program.weak_window;
   api::MainWindow& window = *program.window;
@@ -205,11 +220,14 @@ void wire_start_handlers(MainProgram& program) {
       .routing = program.parts.routing,
       .settings = *program.shared_settings,
       .store = *program.process.store,
-      .formats = program.endpoint_formats,
-      .server = program.sound_server,
+      .formats = program.sound_server->formats,
+      .server = program.sound_server->client,
       .state = program.device_selection,
       .timings = *program.parts.timings,
+      .owners = owners,
   });
+  // The installer's handlers reach the record by reference.
+  program.handler_records.push_back(setup);
   install_audio_setup_handlers(window, *setup, [weak, start] { on_start_pressed(weak, *start); });
   window.on_install_virtual_devices(with_window(weak, [setup](api::MainWindow& shown) {
     install_virtual_devices(shown, *setup);
@@ -291,24 +309,49 @@ void wire_key_handlers(MainProgram& program) {
     if (auto window = weak.upgrade()) change_qwen_voice(*window, *voices, row);
   });
 }
+void wire_venue(MainProgram& program) {
+  const StartupParts& parts = program.parts;
+  auto started = parts.spawn_venue_catalog(VenueControllerParts{
+      .window = program.window,
+      .timers = &program.window_host->timers(),
+      .settings = program.shared_settings,
+      .keys = program.provider_keys,
+      .personal_mode = program.personal_mode,
+      .history = program.history,
+      .account_snapshot = service_choice_state(program).account_snapshot,
+      .access = account_session_access(program),
+      .provider_factory = parts.provider_factory,
+      .downloads = [&environment = parts.environment] { return downloads_dir(environment); },
+      .gather_catalog = [&routing = parts.routing] { return gather_venue_catalog(routing); },
+      .catalog_refresh = parts.timings->venue_catalog_refresh,
+      .worker = {.devices = routed_venue_devices(parts.routing),
+                 .drive = engine::DriveContext{engine::WaitClock::system(), *parts.timings}},
+  });
+  if (!started) {
+    program.window->set_venue_notice_text(started.error());
+    return;
+  }
+  program.venue = std::move(started.value());
+  program.finish_venue_history = [venue = program.venue.get()] { return venue->sync_venue_history(); };
+}
+
 void wire_device_handlers(MainProgram& program) {
-  // The handlers reach the workers through plain pointers; the program
-  // keeps them until after the window goes.
-  install_device_choice_handlers(*program.window, DeviceChoiceContext{
-                                                      .window = program.weak_window,
-                                                      .state = program.device_selection,
-                                                      .settings = *program.shared_settings,
-                                                      .store = *program.process.store,
-                                                      .controllers = program.parts.routing.controllers,
-                                                      .commands = program.audio.session.commands,
-                                                      .pending = *program.pending_starts,
-                                                      .microphone = program.microphone.get(),
-                                                      .output = program.audio.output.get(),
-                                                      .source_control = program.source_control
-                                                                            ? &program.source_control->handle()
-                                                                            : nullptr,
-                                                      .catalog = program.audio_catalog.get(),
-                                                  });
+  // The workers are reached through plain pointers: the program drops the
+  // window's handlers before it stops them.
+  install_device_choice_handlers(
+      *program.window, std::make_shared<const DeviceChoiceContext>(DeviceChoiceContext{
+                           .window = program.weak_window,
+                           .state = program.device_selection,
+                           .settings = *program.shared_settings,
+                           .store = *program.process.store,
+                           .controllers = program.parts.routing.controllers,
+                           .commands = program.audio.session.commands,
+                           .pending = *program.pending_starts,
+                           .microphone = program.microphone.get(),
+                           .output = program.audio.output.get(),
+                           .source_control = program.source_control ? &program.source_control->handle() : nullptr,
+                           .catalog = program.audio_catalog.get(),
+                       }));
 }
 
 void wire_catalog_timers(MainProgram& program) {
@@ -349,28 +392,20 @@ void wire_session_and_account_handlers(MainProgram& program) {
   window.on_poll_account(account_action(managed::poll_account));
   window.on_request_sign_out(account_action(managed::request_sign_out));
   window.on_open_recharge(account_action(managed::open_recharge));
-  window.on_recharge_or_sign_in(with_window(program.weak_window, [](api::MainWindow& shown) {
-    if (shown.get_signed_in()) {
-      shown.invoke_open_recharge();
-    } else {
-      shown.set_sign_in_dialog_open(true);
-      shown.invoke_prepare_sign_in();
-    }
-  }));
   // Nothing to confirm for a postpaid plan here; the control only needs an answer.
   window.on_postpaid_confirm_action([] {});
   keep_timer(program, 1s, [weak = program.weak_window] { sms_countdown_tick(weak); });
 }
 
 void wire_route_and_coach_timers(MainProgram& program) {
-  program.timers.push_back(
-      install_configuration_coach_handlers(program.window, program.shared_settings, program.window_host->timers()));
   // Node checks need the account service.
   if (program.account->service) {
     keep_timer(program, 250ms, with_window(program.weak_window, [account = program.account](api::MainWindow& window) {
                  managed::node_check_tick(account, window);
                }));
   }
+  program.timers.push_back(
+      install_configuration_coach_handlers(program.window, program.shared_settings, program.window_host->timers()));
 }
 
 void wire_state_timer(MainProgram& program) {

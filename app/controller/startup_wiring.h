@@ -20,6 +20,7 @@ void wire_account_timers(MainProgram& program);                    // timers 4 a
 void wire_service_handlers(MainProgram& program);                // service, direction, voice settings
 void wire_voice_handlers(MainProgram& program);                  // voice query, venue settings, references, creation
 void wire_key_handlers(MainProgram& program);                    // voice_changed, keys, workspace id
+void wire_venue(MainProgram& program);                           // the venue page's controller and handlers
 void wire_device_handlers(MainProgram& program);                 // microphone, sources, playback
 void wire_catalog_timers(MainProgram& program);                    // refresh handler, timers 6 and 7
 void wire_session_and_account_handlers(MainProgram& program);    // session, account pages, sign-in, timer 8

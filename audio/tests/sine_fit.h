@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <numbers>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace kelvra::audio::testing {
@@ -17,6 +18,17 @@ inline std::vector<float> sine(double frequency_hz, std::uint32_t rate_hz, std::
     samples[i] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * frequency_hz * i / rate_hz));
   }
   return samples;
+}
+
+// Samples as the services send speech: 16-bit little-endian PCM bytes.
+inline std::string pcm16_bytes(std::span<const float> samples) {
+  std::string pcm;
+  for (float sample : samples) {
+    const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(sample * 32767.0F));
+    pcm.push_back(static_cast<char>(value & 0xff));
+    pcm.push_back(static_cast<char>(value >> 8));
+  }
+  return pcm;
 }
 
 struct SineFit {

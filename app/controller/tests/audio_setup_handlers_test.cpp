@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/environment.h"
 #include "platform/fake/fake_cable_driver.h"
@@ -24,6 +26,20 @@ class RefusingThreads final : public WorkerThreads {
     return fail(ErrorKind::Io, "failed to spawn thread: Resource temporarily unavailable");
   }
   int starts = 0;
+};
+
+// Keeps every worker's body until the test runs them.
+class HeldThreads final : public WorkerThreads {
+ public:
+  Status start_detached(std::function<void()> body) override {
+    bodies.push_back(std::move(body));
+    return {};
+  }
+  void run_all() {
+    auto taken = std::move(bodies);
+    for (auto& body : taken) body();
+  }
+  std::vector<std::function<void()>> bodies;
 };
 
 class AudioSetupHandlers : public ::testing::Test {
@@ -51,15 +67,18 @@ class AudioSetupHandlers : public ::testing::Test {
   RefusingThreads threads;
   std::shared_ptr<kelvra::testing::ManualDispatcher> dispatcher = std::make_shared<kelvra::testing::ManualDispatcher>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
-  AudioSetupContext context{api::MainWindowWeak(window),
-                            dispatcher,
-                            {controllers, routes, cables},
-                            settings,
-                            store,
-                            formats,
-                            server,
-                            std::make_shared<AudioRouteState>(),
-                            threads};
+  AudioSetupContext context_on(WorkerThreads& workers) {
+    return AudioSetupContext{api::MainWindowWeak(window),
+                             dispatcher,
+                             {controllers, routes, cables},
+                             settings,
+                             store,
+                             formats,
+                             server,
+                             std::make_shared<AudioRouteState>(),
+                             workers};
+  }
+  AudioSetupContext context = context_on(threads);
 };
 
 TEST_F(AudioSetupHandlers, DriverInstallShowsProgressAndARefusedWorkerClearsTheFlag) {
@@ -169,6 +188,24 @@ TEST_F(AudioSetupHandlers, HifiConfigurationSetsItsFlagsAndStartsOneWorker) {
   EXPECT_FALSE(state().audio_preparing);
   EXPECT_FALSE(state().hifi_configuring);
   EXPECT_FALSE(state().audio_setup_message.empty());
+}
+
+// A worker may outlive the handlers that started it (the program ends while
+// it runs): it keeps what the record's references point into.
+TEST_F(AudioSetupHandlers, AWorkerKeepsTheRecordsOwnersUntilItEnds) {
+  HeldThreads held;
+  AudioSetupContext holding = context_on(held);
+  auto owners = std::make_shared<int>(0);
+  const std::weak_ptr<int> watched = owners;
+  holding.owners = std::move(owners);
+  configure_hifi_cable(*window, holding);
+  holding.owners.reset();
+  EXPECT_FALSE(watched.expired());
+
+  held.run_all();
+  EXPECT_TRUE(watched.expired());
+  dispatcher->run_pending();
+  EXPECT_FALSE(state().hifi_configuring);
 }
 
 TEST_F(AudioSetupHandlers, InstallerSetsEveryHandlerAndShowsNothingWhenDetectionFails) {

@@ -29,7 +29,7 @@ class DeviceChoiceHandlers : public ::testing::Test {
     routes.microphone_rows = {InputOff{}, InputDevice{"mic-a", "Mic A"}, InputDevice{"mic-b", "Mic B"}};
     routes.source_rows = {ListenOff{}, ListenMeetingBus{}, ListenSystem{}, ListenMissingApp{"gone.exe"}};
     routes.output_rows = {{"default", "系统默认"}, {"uid:out-a", "Out A"}};
-    install_device_choice_handlers(*window, context);
+    install_device_choice_handlers(*window, std::shared_ptr<const DeviceChoiceContext>(std::shared_ptr<void>(), &context));
   }
 
   std::filesystem::path settings_file() const { return folder.path() / "Kelvra" / "settings.toml"; }

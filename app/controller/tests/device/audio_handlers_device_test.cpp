@@ -121,7 +121,7 @@ TEST_F(OnTheFixture, ASourceChangeDuringAMeetingReachesTheControl) {
   state->playback_ready = true;
   DeviceChoiceContext context{api::MainWindowWeak(window), state, settings, store, routing.controllers,
                               session.commands, pending, nullptr, nullptr, &control.handle()};
-  install_device_choice_handlers(*window, context);
+  install_device_choice_handlers(*window, std::shared_ptr<const DeviceChoiceContext>(std::shared_ptr<void>(), &context));
   shown().translation_running = true;
 
   window->callbacks().connect_listen_source.invoke(2);

@@ -75,7 +75,8 @@ class StartupHarness {
                           std::make_unique<FakeProgramWindow>(window, dispatcher, timers, loop));
                     },
                     .select_translation_language = [](std::string_view) { return Status(); },
-                    .file_chooser = nullptr},
+                    .file_chooser = nullptr,
+                    .clipboard = nullptr},
         .environment = environment,
         .secrets = secrets,
         .timings = timings,
@@ -92,6 +93,8 @@ class StartupHarness {
         .list_audio_devices = [] { return 7; },
     };
     if (listen_capture) made.listen_capture = listen_capture;
+    if (spawn_audio_catalog) made.spawn_audio_catalog = spawn_audio_catalog;
+    if (spawn_venue_catalog) made.spawn_venue_catalog = spawn_venue_catalog;
     return made;
   }
 
@@ -136,6 +139,8 @@ class StartupHarness {
   std::optional<Error> window_refusal;
   SessionThreadStart start_session_thread = app::start_session_thread;  // empty: never started
   ListenCaptureFactory listen_capture;  // empty: the real one
+  AudioCatalogStart spawn_audio_catalog;  // empty: the real one
+  VenueStart spawn_venue_catalog;         // empty: the real one
 
   // What the session thread was given.
   std::shared_ptr<SharedSettings> session_settings;

@@ -19,11 +19,11 @@ TEST(Wiring, TheTimersStartInTheirOrderWithTheirPeriods) {
 
   // Session clock, device health, queue level, (meeting languages),
   // account refresh, account card, (voice query, reference audio, voice
-  // creation), catalog request and drain, SMS countdown, (configuration
-  // coach, node check), start button.
+  // creation, venue page), catalog request and drain, SMS countdown, (node
+  // check, configuration coach), start button.
   EXPECT_EQ(harness.timers.repeating_started(),
-            (std::vector<ms>{250ms, 250ms, 100ms, 100ms, 5000ms, 1000ms, 100ms, 100ms, 100ms, 2000ms, 50ms, 1000ms,
-                             500ms, 250ms, 250ms}));
+            (std::vector<ms>{250ms, 250ms, 100ms, 100ms, 5000ms, 1000ms, 100ms, 100ms, 100ms, 150ms, 2000ms, 50ms,
+                             1000ms, 250ms, 500ms, 250ms}));
   shut_down_main_program(*program);
 }
 
@@ -36,16 +36,31 @@ std::vector<std::string> callbacks_without_handler(api::WindowCallbacks& callbac
   return missing;
 }
 
-TEST(Wiring, EveryCallbackHasItsHandlerButTheVenues) {
+TEST(Wiring, EveryCallbackHasItsHandler) {
   StartupHarness harness;
   auto program = harness.start();
-  // The venue's handlers come with its controller.
+  // The venue page normalises its settings itself.
   EXPECT_EQ(callbacks_without_handler(harness.window->callbacks()),
-            (std::vector<std::string>{"main_page_changed", "add_venue_output", "change_venue_setting",
-                                      "export_venue_record", "open_venue_record", "set_venue_multi_output",
-                                      "check_venue_running", "change_venue_output", "refresh_venue_devices",
-                                      "remove_venue_output", "save_venue_key", "start_venue", "stop_venue",
-                                      "swap_venue_languages", "normalize_venue_settings"}));
+            std::vector<std::string>{"normalize_venue_settings"});
+  ASSERT_TRUE(program->venue);
+  EXPECT_TRUE(program->finish_venue_history);
+  shut_down_main_program(*program);
+  EXPECT_TRUE(harness.lines(log::Stream::Err, "KELVRA_ARCHIVE ").empty());
+}
+
+// Without its workers the venue page says why, its callbacks stay without
+// handlers and the exit has no venue record to close.
+TEST(Wiring, AVenueThatCannotStartIsShownOnItsPage) {
+  StartupHarness harness;
+  harness.spawn_venue_catalog = [](VenueControllerParts) -> Result<std::unique_ptr<VenueController>, std::string> {
+    return fail(std::string("venue catalog worker: no threads left"));
+  };
+  auto program = harness.start();
+  EXPECT_EQ(harness.shown().venue_notice_text, "venue catalog worker: no threads left");
+  EXPECT_FALSE(program->venue);
+  EXPECT_FALSE(program->finish_venue_history);
+  EXPECT_FALSE(harness.window->callbacks().start_venue.installed());
+  EXPECT_TRUE(harness.window->callbacks().start_translation.installed());
   shut_down_main_program(*program);
 }
 
@@ -54,11 +69,11 @@ TEST(Wiring, WithoutAnAccountServiceTheHandlersStayAndOnlyTheNodeCheckIsLeftOut)
   harness.environment.set("KELVRA_SERVER_URL", "https://elsewhere.test");
   auto program = harness.start();
   ASSERT_FALSE(program->account->service.has_value());
-  EXPECT_EQ(callbacks_without_handler(harness.window->callbacks()).size(), 15u);
+  EXPECT_EQ(callbacks_without_handler(harness.window->callbacks()), std::vector<std::string>{"normalize_venue_settings"});
   EXPECT_TRUE(harness.window->callbacks().send_sign_in_code.installed());
   EXPECT_EQ(harness.timers.repeating_started(),
-            (std::vector<ms>{250ms, 250ms, 100ms, 100ms, 5000ms, 1000ms, 100ms, 100ms, 100ms, 2000ms, 50ms, 1000ms,
-                             500ms, 250ms}));
+            (std::vector<ms>{250ms, 250ms, 100ms, 100ms, 5000ms, 1000ms, 100ms, 100ms, 100ms, 150ms, 2000ms, 50ms,
+                             1000ms, 500ms, 250ms}));
   // The account timers tick without a service.
   harness.timers.advance(5000ms);
   EXPECT_TRUE(harness.shown().startup_complete);
@@ -87,6 +102,71 @@ TEST(Wiring, TicksAndHandlersOffTheUiThreadDoNothing) {
   harness.timers.advance(250ms);
   EXPECT_EQ(shown.session_elapsed_text, "00:00");
   shut_down_main_program(*program);
+}
+
+// With the catalog worker the refresh goes to it and the drain timer shows
+// its answer; without one the refresh says so and both catalog timers tick
+// harmlessly.
+TEST(Wiring, TheDeviceRefreshReachesTheCatalogOrFindsNone) {
+  for (const bool catalog : {true, false}) {
+    SCOPED_TRACE(catalog ? "catalog" : "no catalog");
+    StartupHarness harness;
+    if (!catalog) {
+      harness.spawn_audio_catalog = [](CatalogGathering) -> Result<std::unique_ptr<AudioCatalogWorker>> {
+        return fail(ErrorKind::Io, "audio catalog worker: no threads left");
+      };
+    }
+    auto program = harness.start();
+    auto& shown = harness.shown();
+    EXPECT_EQ(program->audio_catalog != nullptr, catalog);
+    EXPECT_EQ(harness.lines(log::Stream::Err, "KELVRA_CATALOG "),
+              catalog ? std::vector<std::string>{}
+                      : std::vector<std::string>{"KELVRA_CATALOG audio catalog worker: no threads left"});
+
+    shown.device_detection_pending = true;
+    harness.window->callbacks().refresh_audio_devices.invoke();
+    if (catalog) {
+      EXPECT_EQ(shown.status_text, "正在刷新音频设备");
+      EXPECT_TRUE(harness.drain_until([&] {
+        harness.timers.advance(50ms);
+        return !shown.devices_refreshing;
+      }));
+      EXPECT_TRUE(shown.device_detection_result.starts_with("Detection complete")) << shown.device_detection_result;
+    } else {
+      EXPECT_FALSE(shown.devices_refreshing);
+      EXPECT_EQ(shown.device_detection_result, "音频列表工作线程不可用");
+      harness.timers.advance(2000ms);
+      EXPECT_FALSE(shown.devices_refreshing);
+      EXPECT_EQ(shown.device_detection_result, "音频列表工作线程不可用");
+    }
+    shut_down_main_program(*program);
+  }
+}
+
+// The pickers' handlers keep what they reach for the life of the window.
+TEST(Wiring, TheDevicePickersWorkAfterStartUp) {
+  StartupHarness harness;
+  auto program = harness.start();
+  harness.window->callbacks().change_speaker_volume.invoke(40);
+  EXPECT_EQ(SettingsStore(harness.environment).load_settings().speaker_volume, 40u);
+  EXPECT_EQ(harness.window->callbacks().normalize_workspace_id.invoke("not a workspace"), "");
+  shut_down_main_program(*program);
+}
+
+// Released, the program leaves no handler behind on a window that someone
+// still holds: nothing it reached is used any more.
+TEST(Wiring, AfterTheReleaseNoCallbackHasAHandler) {
+  StartupHarness harness;
+  auto program = harness.start();
+  shut_down_main_program(*program);
+  program.reset();
+  std::size_t callbacks = 0;
+#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments, invoker) ++callbacks;
+#include "api/window_members.def"
+  EXPECT_EQ(callbacks_without_handler(harness.window->callbacks()).size(), callbacks);
+  harness.window->callbacks().change_speaker_volume.invoke(40);
+  harness.timers.advance(5000ms);
+  EXPECT_NE(SettingsStore(harness.environment).load_settings().speaker_volume, 40u);
 }
 
 TEST(Wiring, TheStartButtonReachesTheMeetingStartAndStopEndsIt) {

@@ -69,16 +69,6 @@ std::size_t own_streams() {
   return count;
 }
 
-std::string pcm_of(const std::vector<float>& samples) {
-  std::string pcm;
-  for (float sample : samples) {
-    const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(sample * 32767.0F));
-    pcm.push_back(static_cast<char>(value & 0xff));
-    pcm.push_back(static_cast<char>(value >> 8));
-  }
-  return pcm;
-}
-
 class MeetingSessionEndToEnd : public ::testing::TestWithParam<bool> {};
 
 TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
@@ -232,7 +222,7 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
   // Captured sound reaches both services.
   ASSERT_TRUE(eventually([&] { return audio_messages(services[0]) >= 5 && audio_messages(services[1]) >= 5; }));
 
-  const auto speech = pcm_of(audio::testing::sine(440.0, 16'000, 16'000, 0.5));
+  const auto speech = audio::testing::pcm16_bytes(audio::testing::sine(440.0, 16'000, 16'000, 0.5));
   for (std::size_t index = 0; index < 2; ++index) {
     services[index].send_binary(FakeDoubaoServer::subtitle(652, index == 0 ? "你好" : "早上好"));
     services[index].send_binary(FakeDoubaoServer::subtitle(655, index == 0 ? "Hello" : "Good morning"));

@@ -1,0 +1,241 @@
+// A meeting from the start button: the main routine in this process with
+// the real window offscreen, on a PulseAudio daemon of its own with the
+// cables and the test microphone, signed in at a local account service over
+// TLS, the interpretation service a local fake behind the provider factory.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "api/service_origins.h"
+#include "app/account/account_service.h"
+#include "app/account/token_store.h"
+#include "app/controller/tests/device/startup_harness.h"
+#include "audio/audio_controller.h"
+#include "audio/tests/sine_fit.h"
+#include "providers/provider_factory.h"
+#include "testing/fake_doubao_server.h"
+#include "testing/http_test_server.h"
+#include "testing/pulse/private_pulse_daemon.h"
+#include "testing/test_certificates.h"
+// Qt's keyword macros after the project's headers, which use the words.
+#include <QCoreApplication>
+#include <QJSValue>
+#include <QTest>
+#include <QTimer>
+
+#include "ui/main_window_factory.h"
+#include "ui/qt_main_window.h"
+#include "ui/qt_ui_timers.h"
+#include "ui/quit_signals.h"
+#include "ui/ui_application.h"
+
+namespace kelvra::app {
+namespace {
+
+using namespace std::chrono_literals;
+using kelvra::testing::FakeDoubaoServer;
+
+constexpr int generous_ms = 30'000;
+constexpr double tone_hz = 440.0;
+
+// The real window and its toolkit, with a script the test runs on the UI
+// thread once the event loop runs; the window closes when it ends.
+class ScriptedWindow final : public ProgramWindow {
+ public:
+  using Script = std::function<void(ui::QtMainWindow&)>;
+
+  ScriptedWindow(std::unique_ptr<ui::UiApplication> application, std::shared_ptr<ui::QtMainWindow> window,
+                 Script script)
+      : application_(std::move(application)), window_(std::move(window)), script_(std::move(script)) {}
+
+  std::shared_ptr<api::MainWindow> window() const override { return window_; }
+  std::shared_ptr<api::UiDispatcher> dispatcher() const override { return window_->dispatcher(); }
+  api::UiTimers& timers() override { return timers_; }
+  Status run() override {
+    QTimer::singleShot(0, &window_->quick_window(), [this] {
+      script_(*window_);
+      window_->quick_window().close();
+      QCoreApplication::quit();
+    });
+    return window_->run();
+  }
+
+ private:
+  std::unique_ptr<ui::UiApplication> application_;  // goes last
+  std::shared_ptr<ui::QtMainWindow> window_;
+  ui::QtUiTimers timers_;
+  Script script_;
+};
+
+WindowToolkit offscreen_toolkit(const Environment& environment, ScriptedWindow::Script script) {
+  static int argc = 1;
+  static char program_name[] = "kelvra";
+  static char* argv[] = {program_name, nullptr};
+  return WindowToolkit{
+      .create_window = [&environment, script]() -> Result<std::unique_ptr<ProgramWindow>> {
+        auto application = ui::UiApplication::start(argc, argv, environment, ui::UiApplication::Platform::Offscreen);
+        if (!application) return fail(std::move(application.error()));
+        auto window = ui::create_qt_main_window();
+        if (!window) return fail(std::move(window.error()));
+        return std::unique_ptr<ProgramWindow>(
+            std::make_unique<ScriptedWindow>(std::move(application.value()), std::move(window.value()), script));
+      },
+      .select_translation_language = ui::select_translation_language,
+      .file_chooser = nullptr,
+      .clipboard = nullptr,
+  };
+}
+
+// Calls a function of the window's root from script, as a control does.
+void press(ui::QtMainWindow& window, const char* function) {
+  QJSValue root = window.engine().newQObject(&window.root());
+  QJSValue result = root.property(function).callWithInstance(root);
+  EXPECT_FALSE(result.isError()) << function << ": " << result.toString().toStdString();
+}
+
+// What plays into the speak cable, heard on its monitor (the meeting app's
+// microphone).
+class CableListener {
+ public:
+  Status open() {
+    auto controller = audio::spawn_audio_controller();
+    if (!controller) return fail(std::move(controller.error()));
+    auto stream = audio::open_input_stream(controller.value(), audio::DeviceSelector::by_id("kelvra_speak_cable_output"),
+                                           [this](audio::CaptureChunk chunk) { keep(std::move(chunk)); });
+    if (!stream) return fail(std::move(stream.error()));
+    stream_.emplace(std::move(stream.value()));
+    return {};
+  }
+
+  // Whether the last tenth of a second is the tone.
+  bool hears_tone() {
+    std::vector<float> tail;
+    std::uint32_t rate = 0;
+    {
+      std::lock_guard lock(mutex_);
+      rate = rate_;
+      const std::size_t length = rate / 10;
+      if (rate == 0 || heard_.size() < length) return false;
+      tail.assign(heard_.end() - static_cast<std::ptrdiff_t>(length), heard_.end());
+    }
+    const auto fit = audio::testing::fit_sine(tail, tone_hz, rate);
+    return fit.amplitude > 0.05 && fit.snr_db > 10.0;
+  }
+
+ private:
+  void keep(audio::CaptureChunk chunk) {
+    std::lock_guard lock(mutex_);
+    rate_ = chunk.sample_rate;
+    const std::size_t channels = std::max<std::size_t>(chunk.channels, 1);
+    for (std::size_t at = 0; at < chunk.samples.size(); at += channels) heard_.push_back(chunk.samples[at]);
+  }
+
+  std::mutex mutex_;
+  std::vector<float> heard_;
+  std::uint32_t rate_ = 0;
+  std::optional<audio::StreamHandle> stream_;  // closed first
+};
+
+bool shows_caption(ui::QtMainWindow& window, const api::CaptionRow& row) {
+  const auto rows = window.read_member<api::CaptionRows>("caption_rows");
+  return std::find(rows.begin(), rows.end(), row) != rows.end();
+}
+
+std::string status_of(ui::QtMainWindow& window) {
+  return "status \"" + window.get_status_text() + "\", notice \"" + window.read_member<std::string>("notice_text") +
+         "\"";
+}
+
+TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
+  ui::install_quit_signal_handlers();  // as the program does before its window
+  kelvra::testing::trust_test_ca();
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+
+  kelvra::testing::HttpTestServer account{{.tls = true}};
+  ASSERT_TRUE(api::replace_service_origins({account.url("localhost"), account.url("localhost"), "rci_"}));
+  account.reply("POST", "/v1/auth/refresh", {200, kelvra::testing::token_response_body("access-1", "refresh-2", 3600)});
+  account.reply("GET", "/v1/me", {200, kelvra::testing::profile_body("u1")});
+  account.reply("GET", "/v1/auth/capabilities", {200, R"({"google":true,"sms":true})"});
+  FakeDoubaoServer doubao;
+  CableListener cable;
+  ASSERT_TRUE(cable.open().ok());
+
+  StartupHarness harness(daemon.server());
+  harness.environment.set("KELVRA_DOUBAO_API_KEY", "doubao-key");
+  Settings settings;
+  settings.provider = "doubao";
+  settings.access_mode = "personal_key";
+  settings.access_mode_user_selected = true;
+  settings.mic_source = "uid:kelvra_test_mic";
+  settings.listen_source = "off";
+  settings.listen_source_user_selected = true;
+  settings.ui_language = "zh";
+  settings.onboarding_complete = true;
+  ASSERT_TRUE(SettingsStore(harness.environment).save_settings(settings).ok());
+  {
+    auto service = account::create_account_service(
+        {harness.environment, harness.secrets, Clock::system(), Timings::defaults()});
+    ASSERT_TRUE(service.ok());
+    ASSERT_TRUE(account::store_token_file(harness.environment, harness.secrets, service->base_url(), "refresh-1"));
+  }
+
+  const api::CaptionRow caption{"你好", "Hello", true};
+  const auto meeting = [&](ui::QtMainWindow& window) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.get_signed_in() && window.get_speak_enabled(); }, generous_ms))
+        << "signed in " << window.get_signed_in() << ", speak " << window.get_speak_enabled();
+
+    press(window, "toggle_translation");
+    EXPECT_TRUE(window.get_translation_running()) << status_of(window);
+    EXPECT_EQ(window.get_status_text(), "正在连接");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.get_status_text() == "会话已开始"; }, generous_ms))
+        << status_of(window);
+
+    doubao.send_binary(FakeDoubaoServer::subtitle(652, caption.original));
+    doubao.send_binary(FakeDoubaoServer::subtitle(655, caption.translation));
+    const auto speech = audio::testing::sine(tone_hz, 16'000, 3 * 16'000, 0.5);
+    doubao.send_binary(FakeDoubaoServer::speech(audio::testing::pcm16_bytes(speech)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows_caption(window, caption); }, generous_ms));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cable.hears_tone(); }, generous_ms));
+
+    // The second press stops through stop_translation.
+    press(window, "toggle_translation");
+    EXPECT_FALSE(window.get_translation_running());
+    EXPECT_EQ(window.get_status_text(), "已停止");
+  };
+
+  StartupParts parts = harness.parts();
+  parts.toolkit = offscreen_toolkit(harness.environment, meeting);
+  parts.provider_factory = [&doubao](providers::ProviderKind kind, const providers::EnvProviderKeys& keys,
+                                     const providers::ProviderOptions& options) {
+    auto pointed = options;
+    pointed.endpoint_override = doubao.url("/api/v4/ast/v2/translate");
+    return providers::create_provider(static_cast<std::uint8_t>(kind), keys, pointed);
+  };
+  EXPECT_EQ(run_kelvra({"kelvra"}, parts), 0);
+
+  EXPECT_TRUE(harness.lines(log::Stream::Err, "KELVRA_ARCHIVE ").empty());
+  ASSERT_TRUE(doubao.wait_for_finished(1, 30s)) << "the service's connection was left open";
+  EXPECT_EQ(doubao.requests().at(0).header("X-Api-Key"), "doubao-key");
+
+  auto archive = SessionArchive::load(harness.data.path() / "Kelvra" / "sessions");
+  ASSERT_TRUE(archive.ok());
+  ASSERT_EQ(archive->sessions().size(), 1u);
+  const Session& session = archive->sessions().front();
+  EXPECT_TRUE(session.ended_at.has_value());
+  ASSERT_EQ(session.captions.size(), 1u);
+  EXPECT_EQ(session.captions[0].original, caption.original);
+  EXPECT_EQ(session.captions[0].translation, caption.translation);
+  ASSERT_EQ(session.bills.size(), 1u);
+  const ArchivedBill& bill = session.bills[0];
+  EXPECT_TRUE(bill.finalized);
+  EXPECT_TRUE(bill.personal_api);
+  EXPECT_EQ(bill.direction, "speak");
+  ASSERT_TRUE(bill.tokens.has_value());
+  EXPECT_EQ(bill.tokens->total_tokens, 42.0);  // the service's usage report at the finish
+  EXPECT_TRUE(api::replace_service_origins(api::built_in_service_origins()));
+}
+
+}  // namespace
+}  // namespace kelvra::app
