@@ -35,23 +35,13 @@ Item {
     readonly property real column_height: column.implicitHeight + 24
     readonly property real content_height: Math.max(height, column_height)
     readonly property bool overflow: content_height > height
-    // Turns on only after the first change, so the first frame keeps the
-    // full width even when the page starts overflowing.
-    property bool narrowed: false
-    readonly property real scroll_allowance: is_windows && narrowed ? 15 : 0
+    // Narrowed from the start too, so no row runs under the overlay bar.
+    readonly property real scroll_allowance: is_windows && overflow ? 15 : 0
     readonly property real content_width: width - scroll_allowance
-    // The column's height as last reported, kept for whoever sizes by it.
-    property real reported_height: 0
+    // The column's preferred height, for whoever sizes by the account page.
+    readonly property real reported_height: column_height
 
     objectName: "AccountSettingsPage"
-
-    function report_height() {
-        reported_height = column_height
-    }
-    onContent_heightChanged: narrowed = overflow
-    onHeightChanged: narrowed = overflow
-    onWidthChanged: report_height()
-    Component.onCompleted: report_height()
 
     function request_sign_in() {
         win.sign_in_dialog_mode = 0
