@@ -4,7 +4,7 @@ import QtQuick
 Rectangle {
     id: header
 
-    property Item page: null
+    property var page: null
     readonly property bool signed_in: page ? page.signed_in : false
     readonly property real card_height: Math.max(80, 56 + detail.implicitHeight)
 

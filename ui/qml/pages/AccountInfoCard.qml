@@ -2,7 +2,7 @@ import QtQuick
 
 // The signed-in account's ID and the button that copies it.
 AccountCard {
-    property Item page: null
+    property var page: null
 
     objectName: "AccountInfoCard"
     title: Tr.t("账号 ID", "Account ID")

@@ -2,7 +2,7 @@ import QtQuick
 
 // The way from the account view to the personal API usage records.
 AccountCard {
-    property Item page: null
+    property var page: null
 
     objectName: "ApiUsageCard"
     title: Tr.t("API 用量", "API usage")

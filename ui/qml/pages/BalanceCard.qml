@@ -5,7 +5,7 @@ import QtQuick
 AccountCard {
     id: card
 
-    property Item page: null
+    property var page: null
     readonly property bool insufficient: page ? page.balance_insufficient : false
 
     objectName: "BalanceCard"

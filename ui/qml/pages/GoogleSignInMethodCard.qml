@@ -2,7 +2,7 @@ import QtQuick
 
 // Whether a Google login is linked to the account, and the way to link one.
 AccountCard {
-    property Item page: null
+    property var page: null
     readonly property bool linked: page ? page.google_linked : false
 
     objectName: "GoogleSignInMethodCard"

@@ -2,7 +2,7 @@ import QtQuick
 
 // Managed-service usage lives on the website; this opens it.
 AccountCard {
-    property Item page: null
+    property var page: null
 
     objectName: "ManagedUsageCard"
     title: Tr.t("在官网查看用量与账单", "View usage and billing online")

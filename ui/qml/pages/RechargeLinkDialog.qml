@@ -5,7 +5,7 @@ import QtQuick
 Item {
     id: panel
 
-    property Item page: null
+    property var page: null
     readonly property string link: page ? page.recharge_link : ""
 
     objectName: "RechargeLinkDialog"

@@ -3,7 +3,7 @@ import QtQuick
 // How the translation services are reached, and the switch between the
 // managed service and the user's own keys.
 AccountCard {
-    property Item page: null
+    property var page: null
     readonly property bool managed: page ? page.managed_access : false
     readonly property bool running: page ? page.translation_active : false
 

@@ -2,7 +2,7 @@ import QtQuick
 
 // With own keys in use: the way to the translation service settings.
 AccountCard {
-    property Item page: null
+    property var page: null
 
     objectName: "ServicesAndKeysCard"
     title: Tr.t("服务与密钥", "Services & keys")

@@ -3,7 +3,7 @@ import QtQuick
 // What a signed-out user sees on the account page: why to sign in and the
 // button that opens the sign-in dialog.
 AccountCard {
-    property Item page: null
+    property var page: null
 
     objectName: "SignInStateCard"
     title: Tr.t("登录 Kelvra", "Sign in to Kelvra")

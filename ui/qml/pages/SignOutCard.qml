@@ -2,7 +2,7 @@ import QtQuick
 
 // Signing out on this computer; the balance and local history stay.
 AccountCard {
-    property Item page: null
+    property var page: null
 
     objectName: "SignOutCard"
     title: Tr.t("退出此账号", "Sign out of this account")
