@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <functional>
@@ -69,6 +70,7 @@ class ScriptedBrowser {
  public:
   ScriptedBrowser()
       : opener_([this](const std::string& address) -> Status {
+          if (refuse_to_open) return fail(ErrorKind::Io, "no browser", "the scripted browser refused");
           std::lock_guard lock(mutex_);
           if (thread_.joinable()) thread_.join();
           thread_ = std::thread([this, address] { visit(address); });
@@ -86,6 +88,8 @@ class ScriptedBrowser {
   // Runs on the browser thread before it calls back; return false to
   // call back never.
   std::function<bool()> before_callback;
+  // While set, opening fails as on a desktop without a browser.
+  std::atomic<bool> refuse_to_open{false};
 
   std::string reply() {
     join();
@@ -97,6 +101,8 @@ class ScriptedBrowser {
     if (before_callback && !before_callback()) return;
     const std::string loopback = query_value(address, "loopback_uri");
     const std::string prefix = "http://127.0.0.1:";
+    // A page without a loopback (recharge, usage) is only looked at.
+    if (!loopback.starts_with(prefix)) return;
     const auto port = static_cast<std::uint16_t>(std::stoi(loopback.substr(prefix.size())));
     const std::string state = state_override.value_or(query_value(address, "state"));
     RawHttpClient client(port);

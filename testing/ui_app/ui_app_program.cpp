@@ -13,6 +13,7 @@
 #include "audio/audio_controller.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "ui/main_window_factory.h"
+#include "ui/qt_clipboard.h"
 
 namespace kelvra::testing {
 namespace {
@@ -60,7 +61,7 @@ UiAppProgram::UiAppProgram(Peers peers) : state_(std::make_unique<State>(std::mo
                   },
                   .select_translation_language = ui::select_translation_language,
                   .file_chooser = nullptr,
-                  .clipboard = nullptr},
+                  .clipboard = std::make_shared<ui::QtClipboard>()},
       .environment = state.peers.environment,
       .secrets = state.peers.secrets,
       .routing = {state.controllers, state.routes, state.cables},

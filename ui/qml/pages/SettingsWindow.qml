@@ -244,6 +244,9 @@ Rectangle {
                             objectName: "account_page_slot"
                             anchors.fill: parent
                             active: shell.page === 3 || shell.page === 4
+                            sourceComponent: AccountSettingsPage {
+                                win: shell.win
+                            }
                         }
                         Loader {
                             objectName: "general_page_slot"

@@ -1,0 +1,243 @@
+import QtQuick
+import QtTest
+import Kelvra.Ui
+import Kelvra.Test
+
+// The account page in the settings window on the real root: which rows
+// exist by sign-in state, view and service mode, the rows shown in both
+// views, the overlay scroll bar and the narrowing it brings, and where
+// each request of the page lands.
+Item {
+    id: scene
+    width: 1000
+    height: 700
+
+    TestCase {
+        name: "AccountSettingsPage"
+        when: windowShown
+
+        Component {
+            id: root_component
+            MainRoot {
+                anchors.fill: parent
+                bridge: PageRecordingBridge {}
+            }
+        }
+
+        property var win: null
+
+        Polish {
+            id: polish
+        }
+
+        readonly property var row_names: ["account_header", "sign_in_state_card", "sign_in_methods_heading",
+            "google_sign_in_method_card", "phone_sign_in_method_card", "balance_heading", "balance_card",
+            "service_mode_heading", "service_mode_card", "api_usage_card", "services_and_keys_card",
+            "account_info_heading", "account_info_card", "sign_out_card", "personal_usage_heading", "usage_note",
+            "usage_spacer", "api_usage_empty_state", "api_usage_record_list", "usage_footnote",
+            "managed_usage_heading", "managed_usage_card", "recharge_link_dialog", "account_message_line"]
+
+        function init() {
+            failOnWarning(/.*/)
+            scene.height = 700
+            win = createTemporaryObject(root_component, scene)
+            win.bridge.win = win
+            win.settings_page = 3
+            win.settings_open = true
+        }
+
+        function cleanup() {
+            Theme.dark = false
+            Lang.select_language("")
+        }
+
+        function page() {
+            polish.settle(this, scene)
+            const shell = findChild(win, "SettingsWindow").item
+            return findChild(shell, "account_page_slot").item
+        }
+
+        function present_rows() {
+            const account_page = page()
+            return row_names.filter(name => findChild(account_page, name).active)
+        }
+
+        function test_rows_data() {
+            const usage = ["personal_usage_heading", "usage_note", "usage_spacer", "api_usage_empty_state",
+                           "api_usage_record_list", "usage_footnote", "managed_usage_heading", "managed_usage_card"]
+            const signed_in_account = ["account_header", "sign_in_methods_heading", "google_sign_in_method_card",
+                "phone_sign_in_method_card", "balance_heading", "balance_card", "service_mode_heading",
+                "service_mode_card", "api_usage_card", "account_info_heading", "account_info_card", "sign_out_card"]
+            return [
+                { tag: "signed out, account", signed_in: false, page: 3, managed: true,
+                  rows: ["account_header", "sign_in_state_card"] },
+                { tag: "signed out, usage", signed_in: false, page: 4, managed: true,
+                  rows: ["sign_in_state_card"].concat(usage) },
+                { tag: "signed in, account, managed", signed_in: true, page: 3, managed: true,
+                  rows: signed_in_account },
+                { tag: "signed in, account, own keys", signed_in: true, page: 3, managed: false,
+                  rows: signed_in_account.slice(0, 9).concat(["services_and_keys_card"],
+                                                              signed_in_account.slice(9)) },
+                { tag: "signed in, usage", signed_in: true, page: 4, managed: false, rows: usage }
+            ]
+        }
+        function test_rows(data) {
+            win.signed_in = data.signed_in
+            win.managed_access = data.managed
+            win.settings_page = data.page
+            compare(present_rows(), data.rows)
+        }
+
+        function test_rows_stack_without_gaps() {
+            win.signed_in = true
+            const account_page = page()
+            let bottom = 0
+            for (const name of present_rows()) {
+                const row = findChild(account_page, name)
+                compare(row.y, bottom, name)
+                compare(row.x, 28, name)
+                compare(row.width, account_page.content_width - 56, name)
+                bottom += row.height
+            }
+            compare(account_page.column_height, bottom + 24)
+            // Signing out empties the signed-in rows and leaves no space behind.
+            win.signed_in = false
+            compare(findChild(page(), "sign_in_state_card").y, findChild(page(), "account_header").height)
+        }
+
+        function test_recharge_and_message_rows_in_both_views_data() {
+            return [{ tag: "account view", page: 3 }, { tag: "usage view", page: 4 }]
+        }
+        function test_recharge_and_message_rows_in_both_views(data) {
+            win.settings_page = data.page
+            verify(!findChild(page(), "recharge_link_dialog").active)
+            verify(!findChild(page(), "account_message_line").active)
+            win.recharge_url = "h"
+            win.account_message = "正在打开充值页面…"
+            const rows = present_rows()
+            compare(rows.slice(-2), ["recharge_link_dialog", "account_message_line"])
+            compare(findChild(page(), "account_message_line").item.text, "正在打开充值页面…")
+            win.recharge_url = ""
+            win.account_message = ""
+            verify(!findChild(page(), "recharge_link_dialog").active)
+            verify(!findChild(page(), "account_message_line").active)
+        }
+
+        function test_overlay_bar_and_narrowing_data() {
+            return [
+                { tag: "overflowing, Windows", windows: true, signed_in: true, bar: true },
+                { tag: "fitting, Windows", windows: true, signed_in: false, bar: false },
+                { tag: "overflowing elsewhere", windows: false, signed_in: true, bar: false }
+            ]
+        }
+        function test_overlay_bar_and_narrowing(data) {
+            win.is_windows = data.windows
+            win.signed_in = false
+            const account_page = page()
+            win.signed_in = data.signed_in
+            polish.settle(this, scene)
+            compare(account_page.overflow, data.signed_in)
+            const bar = findChild(account_page, "account_page_scroll_bar")
+            compare(bar.active, data.bar)
+            compare(account_page.content_width, account_page.width - (data.bar ? 15 : 0))
+            if (data.bar) {
+                compare(bar.x, account_page.width - 15)
+                compare(bar.height, account_page.height)
+                compare(bar.item.maximum, account_page.column_height - account_page.height)
+                // The bar scrolls the column and follows it back.
+                bar.item.scroll_to(-40)
+                compare(findChild(account_page, "account_page_viewport").contentY, 40)
+                findChild(account_page, "account_page_viewport").contentY = 10
+                compare(bar.item.value, -10)
+            }
+            // Shrinking the content under the page height takes the bar and the narrowing away.
+            win.signed_in = false
+            polish.settle(this, scene)
+            compare(bar.active, false)
+            compare(account_page.content_width, account_page.width)
+        }
+
+        function test_overflowing_from_the_start_narrows_at_once() {
+            win.is_windows = true
+            win.settings_open = false
+            win.signed_in = true
+            win.settings_open = true
+            const account_page = page()
+            verify(findChild(account_page, "account_page_scroll_bar").active)
+            compare(account_page.content_width, account_page.width - 15)
+            const card = findChild(account_page, "balance_card")
+            compare(card.x + card.width, account_page.width - 15 - 28)
+        }
+
+        function test_reports_its_column_height() {
+            win.signed_in = true
+            const account_page = page()
+            compare(account_page.reported_height, account_page.column_height)
+            scene.width = 800
+            polish.settle(this, scene)
+            compare(account_page.reported_height, account_page.column_height)
+        }
+
+        function click_action(row_name) {
+            const row = findChild(page(), row_name)
+            const viewport = findChild(page(), "account_page_viewport")
+            viewport.contentY = Math.max(0, row.y + row.height - viewport.height)
+            mouseClick(findChild(row.item, "action"))
+        }
+
+        function test_requests_data() {
+            return [
+                { tag: "sign in", signed_in: false, row: "sign_in_state_card", calls: ["prepare_sign_in"],
+                  writes: { sign_in_dialog_open: true, sign_in_dialog_mode: 0 } },
+                { tag: "link Google", row: "google_sign_in_method_card", calls: ["link_google_account"] },
+                { tag: "link phone", row: "phone_sign_in_method_card", calls: ["open_phone_link"] },
+                { tag: "top up", row: "balance_card", calls: ["open_recharge", "sync_account"] },
+                { tag: "service mode", row: "service_mode_card", calls: ["change_billing_mode"], args: [false] },
+                { tag: "view usage", row: "api_usage_card", calls: ["sync_account"],
+                  writes: { settings_page: 4, settings_open: true } },
+                { tag: "configure", managed: false, row: "services_and_keys_card", calls: [],
+                  writes: { settings_page: 0 } },
+                { tag: "copy ID", row: "account_info_card", calls: ["copy_to_clipboard"], args: ["u_8f2c41d9"] },
+                { tag: "sign out", row: "sign_out_card", calls: ["request_sign_out"] },
+                { tag: "usage page", page: 4, row: "managed_usage_card", calls: ["open_usage_page"] }
+            ]
+        }
+        function test_requests(data) {
+            win.signed_in = data.signed_in ?? true
+            win.managed_access = data.managed ?? true
+            win.account_user_id = "u_8f2c41d9"
+            win.settings_page = data.page ?? 3
+            page()
+            win.bridge.calls = []
+            win.sign_in_dialog_mode = 2
+            click_action(data.row)
+            const calls = win.bridge.calls
+            compare(calls.map(call => call.name), data.calls)
+            if (data.args)
+                compare(calls[0].args, data.args)
+            for (const name in data.writes ?? {})
+                compare(win[name], data.writes[name], name)
+        }
+
+        function test_recharge_link_requests() {
+            win.recharge_url = "https://pay.kelvra.example/r?o=1"
+            const dialog = findChild(page(), "recharge_link_dialog").item
+            win.bridge.calls = []
+            mouseClick(findChild(dialog, "copy_link_button"))
+            mouseClick(findChild(dialog, "open_again_button"))
+            compare(win.bridge.calls.map(call => [call.name, call.args]),
+                    [["copy_to_clipboard", ["https://pay.kelvra.example/r?o=1"]], ["reopen_recharge_page", []]])
+            compare(findChild(dialog, "recharge_link_field").text, "https://pay.kelvra.example/r?o=1")
+            verify(findChild(dialog, "recharge_link_field").read_only)
+        }
+
+        function test_headings_follow_the_language() {
+            win.signed_in = true
+            const heading = findChild(page(), "sign_in_methods_heading").item
+            compare(findChild(heading, "caption").text, "登录方式")
+            Lang.select_language("en")
+            compare(findChild(heading, "caption").text, "Sign-in methods")
+            compare(findChild(findChild(page(), "balance_heading").item, "caption").text, "Balance")
+        }
+    }
+}
