@@ -19,6 +19,7 @@
 #include "ui/brand_fonts.h"
 #include "ui/lang.h"
 #include "ui/secret_input_accessibility.h"
+#include "ui/selection_input_accessibility.h"
 
 // The module is a static plugin; this pulls its types and files into every
 // program that builds a window.
@@ -113,6 +114,7 @@ QtMainWindow::~QtMainWindow() {
 Status QtMainWindow::build(const QStringList& preferred_locales) {
   engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
   install_secret_input_accessibility();
+  install_selection_input_accessibility();
   QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/qt/qml/Kelvra/Ui/MainWindow.qml")));
   if (component.isError()) return fail(ErrorKind::Internal, "window", component.errorString().toStdString());
   QObject* created = component.createWithInitialProperties({{"bridge", QVariant::fromValue<QObject*>(&bridge_)}});

@@ -37,14 +37,15 @@ bool measures_text(std::string_view name) {
   return std::find(std::begin(measured), std::end(measured), name) != std::end(measured);
 }
 
-// The anchors the session card's and the home panel's controls report as soon
+// The anchors the session card's, the home panel's and the header's controls report as soon
 // as the window shows them; the layout and the fonts place them.
 bool reported_by_controls(std::string_view name) {
   constexpr std::string_view reported[] = {"monitor_anchor",         "monitor_anchor_centre_x", "monitor_anchor_centre_y",
                                            "coach_target_monitor",   "device_picker_anchor_3",  "device_picker_anchor_4",
                                            "device_picker_anchor_1", "device_picker_anchor_2",  "node_anchor",
                                            "node_anchor_centre_x",   "node_anchor_centre_y",    "voice_anchor_other",
-                                           "coach_target_devices",   "coach_target_meeting_app"};
+                                           "coach_target_devices",   "coach_target_meeting_app", "popup_anchor_rect",
+                                           "popup_anchor_center_x",  "popup_anchor_center_y"};
   return std::find(std::begin(reported), std::end(reported), name) != std::end(reported);
 }
 

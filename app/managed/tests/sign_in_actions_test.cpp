@@ -34,10 +34,8 @@ class SignInActionsTest : public AccountWindowTest {
     server.reply("POST", "/v1/auth/exchange", {200, kelvra::testing::token_response_body("a9", "r9", 3600)});
     server.route("POST", "/v1/auth/google/start", HttpRoute{[](const auto& request) {
                    const auto body = nlohmann::json::parse(request.body);
-                   const std::string address =
-                       "https://accounts.example.test/o/auth?state=" +
-                       account::percent_encode(body["state"].template get<std::string>()) + "&loopback_uri=" +
-                       account::percent_encode(body["loopback_uri"].template get<std::string>());
+                   const std::string address = kelvra::testing::fake_authorization_address(
+                       body["state"].template get<std::string>(), body["loopback_uri"].template get<std::string>());
                    return HttpTestReply(200, nlohmann::json{{"authorization_url", address}}.dump());
                  }});
     browser.query = "handoff_code=" + std::string(40, 'k') + "-_9";

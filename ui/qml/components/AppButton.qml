@@ -21,6 +21,8 @@ Item {
     // The label starts 10 from the left edge, left-aligned.
     property bool align_start: false
     property bool show_chevron: false
+    // Room kept free at the label's right end (for a chevron).
+    property real label_end_inset: 0
     property real label_font_size: large ? 14 : 13
     property bool soft_disabled: false
     property real radius: 8
@@ -114,7 +116,7 @@ Item {
         visible: button.icon === ""
         x: button.align_start ? 10 : 0
         y: (button.height - height) / 2
-        width: button.width - x
+        width: button.width - x - button.label_end_inset
         height: implicitHeight
         text: button.text
         textFormat: Text.PlainText

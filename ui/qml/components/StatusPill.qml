@@ -10,6 +10,7 @@ Item {
     property string text
     property string secondary_text
     property bool show_secondary_text: false
+    property real radius: 12
 
     readonly property bool dotted: tone === "live" || tone === "danger" || tone === "success"
     readonly property real label_x: tone === "idle" ? 10 : tone === "connecting" ? 28 : 22
@@ -21,7 +22,7 @@ Item {
     Rectangle {
         objectName: "body"
         anchors.fill: parent
-        radius: 12
+        radius: pill.radius
         color: pill.tone === "live" ? Theme.accent_soft
              : pill.tone === "danger" ? Theme.danger_soft
              : pill.tone === "success" ? Theme.success_soft

@@ -78,6 +78,19 @@ Controls.ComboBox {
     palette.inactive.text: Theme.dark ? Theme.text : light_scheme.text
     palette.disabled.text: Theme.dark ? Theme.text_faint : light_disabled.text
     palette.highlightedText: Theme.dark ? Theme.text : light_scheme.highlightedText
+    // The list lives in the window's overlay, out of the box's palette:
+    // it takes the same scheme, so an open list follows a scheme switch.
+    popup.palette.window: palette.window
+    popup.palette.base: Theme.dark ? Theme.surface_raised : light_scheme.base
+    popup.palette.button: palette.button
+    popup.palette.highlight: palette.highlight
+    popup.palette.light: palette.light
+    popup.palette.midlight: palette.midlight
+    popup.palette.mid: palette.mid
+    popup.palette.text: Theme.dark ? Theme.text : light_scheme.text
+    popup.palette.windowText: Theme.dark ? Theme.text : light_scheme.windowText
+    popup.palette.buttonText: Theme.dark ? Theme.text : light_scheme.buttonText
+    popup.palette.highlightedText: palette.highlightedText
 
     Accessible.role: Accessible.ComboBox
     Accessible.name: accessible_label

@@ -177,18 +177,12 @@ Item {
                 Layout.minimumWidth: 0
                 Layout.preferredHeight: 42
             }
-            // Space and Return stay here when the button turns disabled
-            // under the focus, so they never reach the window's keys.
-            FocusScope {
+            ButtonKeyCell {
                 objectName: "button_cell"
                 Layout.minimumWidth: button.width
                 Layout.maximumWidth: button.width
                 Layout.preferredWidth: button.width
                 Layout.preferredHeight: 42
-                Keys.onPressed: event => {
-                    if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
-                        event.accepted = true
-                }
 
                 Text {
                     id: label_metrics

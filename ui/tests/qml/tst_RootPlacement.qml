@@ -125,8 +125,10 @@ TestCase {
 
     function test_popup_anchor_centre() {
         const win = make_root()
-        compare(win.popup_anchor_center_x, 0)
-        compare(win.popup_anchor_center_y, 0)
+        // The header's service button reports itself from the start.
+        verify(win.popup_anchor_rect.width > 0)
+        compare(win.popup_anchor_center_x, win.popup_anchor_rect.x + win.popup_anchor_rect.width / 2)
+        compare(win.popup_anchor_center_y, win.popup_anchor_rect.y + 18)
         win.popup_anchor_rect = Qt.rect(10, 20, 30, 40)
         compare(win.popup_anchor_center_x, 25)
         compare(win.popup_anchor_center_y, 40)

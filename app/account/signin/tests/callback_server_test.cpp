@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/account/signin/callback_request.h"
-#include "app/account/signin/tests/raw_http_client.h"
+#include "testing/raw_http_client.h"
 #include "testing/run_coroutine.h"
 
 namespace kelvra::app::account {
@@ -21,6 +21,8 @@ namespace {
 using namespace std::chrono_literals;
 using boost::asio::awaitable;
 using Kind = CallbackOutcome::Kind;
+using kelvra::testing::callback_request;
+using kelvra::testing::RawHttpClient;
 
 const std::string state(43, 's');
 const std::string code(43, 'c');

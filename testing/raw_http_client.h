@@ -12,7 +12,7 @@
 
 #include "base/check.h"
 
-namespace kelvra::app::account {
+namespace kelvra::testing {
 
 // A blocking TCP client for exact bytes: connects to 127.0.0.1 at once,
 // sends what it is given and reads until the server closes. Every read
@@ -79,4 +79,4 @@ inline std::string callback_request(std::string_view target, std::uint16_t port,
          std::string(headers) + "\r\n";
 }
 
-}  // namespace kelvra::app::account
+}  // namespace kelvra::testing

@@ -1,0 +1,138 @@
+// The sign-in page over the running program, signed out, driven by mouse
+// and keys against the fake account service and browser.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <future>
+#include <string>
+
+#include "testing/temporary_folder.h"
+#include "testing/ui_app/ui_app_harness.h"
+
+namespace kelvra::testing {
+namespace {
+
+const std::string handoff_code = std::string(40, 'k') + "-_9";
+
+std::string text_of(QQuickItem* item) {
+  return item ? item->property("text").toString().toStdString() : "(none)";
+}
+
+class SignInPageFlow : public ::testing::Test {
+ protected:
+  bool page_gone() {
+    return app.wait_until([&] { return app.item("sign_in_page_slot") == nullptr; });
+  }
+  // The browser waits on its thread until `let_go`, then calls back (or not).
+  void hold_browser(bool call_back) {
+    app.browser.query = "handoff_code=" + handoff_code;
+    app.browser.before_callback = [this, call_back, allowed = let_go.get_future().share()] {
+      allowed.wait();
+      return call_back;
+    };
+  }
+  void release_browser() {
+    if (!released) let_go.set_value();
+    released = true;
+  }
+  void TearDown() override { release_browser(); }
+
+  UiAppHarness app;
+  std::promise<void> let_go;
+  bool released = false;
+};
+
+TEST_F(SignInPageFlow, Restore) {
+  app.seed_token();
+  app.account.hold("/v1/me");
+  ASSERT_NO_FATAL_FAILURE(app.start());
+  QQuickItem* notice = app.wait_item("restoring_notice");
+  EXPECT_EQ(text_of(notice), "Restoring your session…");
+  EXPECT_EQ(app.item("form"), nullptr) << "the form waits for the account check";
+  app.account.release("/v1/me");
+  EXPECT_TRUE(app.wait_member("signed_in", true));
+  EXPECT_TRUE(page_gone());
+}
+
+TEST_F(SignInPageFlow, Sms) {
+  ASSERT_NO_FATAL_FAILURE(app.start_signed_out());
+  ASSERT_TRUE(app.wait_member("sms_sign_in_available", true));
+  ASSERT_TRUE(app.click("phone_number_field"));
+  app.type("13800138000");
+  const auto countdown = app.record("sms_resend_seconds");
+  ASSERT_TRUE(app.click("send_code_button"));
+  ASSERT_TRUE(app.wait_until([&] { return app.account.count("/v1/auth/sms/send") == 1; }));
+  EXPECT_EQ(nlohmann::json::parse(app.account.bodies("/v1/auth/sms/send").at(0))["phone"], "+8613800138000");
+  ASSERT_TRUE(app.wait_until([&] { return countdown.saw(60); }));
+  QQuickItem* send = app.item("send_code_button");
+  EXPECT_EQ(send->width(), 120);
+  EXPECT_EQ(text_of(send), std::to_string(app.member("sms_resend_seconds").toInt()) + "s to resend");
+
+  ASSERT_TRUE(app.click("code_field"));
+  app.type("123456");
+  app.key(Qt::Key_Return);
+  ASSERT_TRUE(app.wait_until([&] { return app.account.count("/v1/auth/sms/verify") == 1; }));
+  const auto verify = nlohmann::json::parse(app.account.bodies("/v1/auth/sms/verify").at(0));
+  EXPECT_EQ(verify["challenge_id"], "ch1");
+  EXPECT_EQ(verify["code"], "123456");
+  EXPECT_TRUE(app.wait_member("signed_in", true));
+  EXPECT_TRUE(page_gone());
+}
+
+TEST_F(SignInPageFlow, Google) {
+  ASSERT_NO_FATAL_FAILURE(app.start_signed_out());
+  hold_browser(true);
+  ASSERT_TRUE(app.click("google_button"));
+  ASSERT_TRUE(app.wait_until([&] { return !app.browser.opened().empty(); }));
+  EXPECT_NE(app.browser.opened().at(0).find("https://accounts.example.test/o/auth?state="), std::string::npos);
+  QQuickItem* cancel = app.wait_item("cancel_button");
+  EXPECT_EQ(text_of(cancel), "Cancel sign-in");
+  release_browser();
+  EXPECT_TRUE(app.wait_member("signed_in", true));
+  EXPECT_EQ(nlohmann::json::parse(app.account.bodies("/v1/auth/exchange").at(0))["handoff_code"], handoff_code);
+  EXPECT_TRUE(page_gone());
+}
+
+TEST_F(SignInPageFlow, Cancel) {
+  ASSERT_NO_FATAL_FAILURE(app.start_signed_out());
+  ASSERT_TRUE(app.wait_member("sms_sign_in_available", true));
+  hold_browser(false);
+  ASSERT_TRUE(app.click("google_button"));
+  ASSERT_TRUE(app.wait_member("browser_sign_in_pending", true));
+  EXPECT_FALSE(app.item("send_code_button")->isEnabled());
+  ASSERT_TRUE(app.click("cancel_button"));
+  ASSERT_TRUE(app.wait_member("browser_sign_in_pending", false));
+  EXPECT_EQ(app.item("cancel_button"), nullptr);
+  EXPECT_TRUE(app.item("google_button")->isEnabled());
+  EXPECT_TRUE(app.item("send_code_button")->isEnabled());
+  // The form takes input again.
+  ASSERT_TRUE(app.click("phone_number_field"));
+  app.type("139");
+  EXPECT_EQ(app.member("phone_number").toString().toStdString(), "139");
+  EXPECT_FALSE(app.member("signed_in").toBool());
+}
+
+TEST_F(SignInPageFlow, Language) {
+  ASSERT_NO_FATAL_FAILURE(app.start_signed_out());
+  const std::filesystem::path settings = app.data_folder() / "Kelvra" / "settings.toml";
+  const auto stored_language = [&] {
+    const std::string text = read_whole_file(settings);
+    return text.find("ui_language = \"zh\"") != std::string::npos ? "zh" : "en";
+  };
+  EXPECT_EQ(stored_language(), "en");
+  EXPECT_EQ(text_of(app.item("form_title")), "Welcome to Kelvra");
+  EXPECT_EQ(text_of(app.item("google_button")), "Continue with Google");
+  EXPECT_EQ(text_of(app.item("language_button")), "简体中文");
+  ASSERT_TRUE(app.click("language_button"));
+  EXPECT_EQ(text_of(app.item("form_title")), "欢迎使用 Kelvra");
+  EXPECT_EQ(text_of(app.item("google_button")), "使用 Google 账号继续");
+  EXPECT_EQ(text_of(app.item("send_code_button")), "获取验证码");
+  EXPECT_EQ(text_of(app.item("headline_one")), "语言不同，");
+  EXPECT_EQ(text_of(app.item("language_button")), "English");
+  EXPECT_TRUE(app.wait_until([&] { return std::string(stored_language()) == "zh"; }))
+      << read_whole_file(settings);
+}
+
+}  // namespace
+}  // namespace kelvra::testing

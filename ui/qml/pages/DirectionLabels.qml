@@ -1,0 +1,53 @@
+import QtQuick
+
+// The four directions of a route whose sides each take their own language
+// ("I speak", "They hear", "They speak", "I hear"), shown in the header in
+// place of the language bar. A chip opens the language list of its slot;
+// each chip reports where it stands, and the list places itself by that.
+Rectangle {
+    id: labels
+
+    required property MainRoot win
+
+    readonly property bool chips_enabled: !win.session_active
+    readonly property int open_slot: win.language_picker_open && win.language_picker_slot_mode
+        ? win.language_picker_slot : -1
+
+    implicitWidth: chip_row.implicitWidth
+    implicitHeight: 36
+    color: Theme.background
+
+    function open_slot_menu(slot) {
+        win.open_service_menu(slot)
+    }
+
+    // Where the chip of `slot` stands: its centre, its vertical middle and
+    // its width, in window coordinates.
+    function apply_slot_choice(slot, centre, top, width) {
+        win.set_list_entry("language_chip_centres", slot, centre)
+        win.set_list_entry("language_chip_tops", slot, top)
+        win.set_list_entry("language_chip_widths", slot, width)
+    }
+
+    Row {
+        id: chip_row
+        objectName: "chip_row"
+        height: 36
+
+        Repeater {
+            model: [0, 1, 2, 3]
+            delegate: DirectionLabel {
+                required property int modelData
+                objectName: "direction_label_" + modelData
+                index: modelData
+                labels_interactive: labels.chips_enabled
+                open_label_index: labels.open_slot
+                label_language_indices: labels.win.language_chip_rows
+                source_language_names: labels.win.input_language_rows
+                target_language_names: labels.win.output_language_rows
+                onLabel_clicked: slot => labels.open_slot_menu(slot)
+                onLabel_anchor: (slot, x, y, width) => labels.apply_slot_choice(slot, x, y, width)
+            }
+        }
+    }
+}

@@ -1,0 +1,142 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The session page's top bar, in one row: the service button, a separator,
+// the languages (the language bar, or the four direction chips on a meeting
+// route whose directions each take their own language), free space, the
+// account button and the state of the page's session with its clock. It
+// never scrolls: a window too narrow for the row cuts its right end off.
+Rectangle {
+    id: header
+
+    required property MainRoot win
+    // The header asks the page for no width.
+    readonly property real minimum_width: 0
+
+    readonly property bool chips_shown: win.active_page !== 2 && win.four_chip_layout
+    // The row wider than the header: the chips ask for a second row's room.
+    readonly property bool chips_overflow: chips_shown && content_row.implicitWidth + 28 > width
+    readonly property string pill_tone: win.session_failed ? "danger"
+        : win.session_connecting ? "connecting"
+        : win.session_active ? "live"
+        : "idle"
+    // Tested in another order than the tone: connecting without an active
+    // session still reads "Idle".
+    readonly property string pill_text: win.session_failed ? Tr.t("连接失败", "Connection failed")
+        : !win.session_active ? Tr.t("未开始", "Idle")
+        : win.session_connecting ? Tr.t("正在连接", "Connecting")
+        : win.active_page === 2 ? Tr.t("口译中", "Interpreting")
+        : Tr.t("翻译中", "Translating")
+
+    implicitHeight: chips_overflow ? 68 : 52
+    color: Theme.background
+
+    Flickable {
+        objectName: "header_view"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: height
+        interactive: false
+        clip: true
+
+        RowLayout {
+            id: content_row
+            objectName: "content_row"
+            x: 12
+            y: 8
+            width: header.width - 28
+            height: 36
+            spacing: 10
+
+            ServiceButton {
+                objectName: "service_cell"
+                win: header.win
+                Layout.minimumWidth: implicitWidth
+                Layout.maximumWidth: implicitWidth
+                Layout.preferredWidth: implicitWidth
+                Layout.preferredHeight: 36
+            }
+            Item {
+                objectName: "separator_cell"
+                Layout.minimumWidth: 9
+                Layout.maximumWidth: 9
+                Layout.preferredWidth: 9
+                Layout.preferredHeight: 36
+
+                Rectangle {
+                    objectName: "separator"
+                    x: 4
+                    y: 8
+                    width: 1
+                    height: 20
+                    color: Theme.border
+                }
+            }
+            // The bar and the chips come and go inside a cell of their own,
+            // out of the row's rearranging.
+            Item {
+                id: languages_cell
+                objectName: "languages_cell"
+                readonly property real shown_width: header.chips_shown ? chips_slot.implicitWidth : bar_slot.implicitWidth
+                Layout.minimumWidth: shown_width
+                Layout.maximumWidth: shown_width
+                Layout.preferredWidth: shown_width
+                Layout.preferredHeight: 36
+
+                Loader {
+                    id: bar_slot
+                    objectName: "language_bar_slot"
+                    active: !header.chips_shown
+                    visible: active
+                    sourceComponent: LanguageBar {
+                        win: header.win
+                    }
+                }
+                Loader {
+                    id: chips_slot
+                    objectName: "direction_labels_slot"
+                    active: header.chips_shown
+                    visible: active
+                    sourceComponent: DirectionLabels {
+                        win: header.win
+                    }
+                }
+            }
+            Item {
+                objectName: "free_space"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                Layout.preferredWidth: 0
+                Layout.preferredHeight: 36
+            }
+            AccountButton {
+                objectName: "account_button"
+                win: header.win
+                Layout.minimumWidth: implicitWidth
+                Layout.maximumWidth: implicitWidth
+                Layout.preferredWidth: implicitWidth
+                Layout.preferredHeight: 36
+            }
+            Item {
+                objectName: "pill_cell"
+                Layout.minimumWidth: pill.implicitWidth
+                Layout.maximumWidth: pill.implicitWidth
+                Layout.preferredWidth: pill.implicitWidth
+                Layout.preferredHeight: 36
+
+                StatusPill {
+                    id: pill
+                    objectName: "status_pill"
+                    y: 3
+                    width: implicitWidth
+                    height: 30
+                    radius: 15
+                    tone: header.pill_tone
+                    text: header.pill_text
+                    secondary_text: header.win.elapsed_text
+                    show_secondary_text: header.win.session_active && header.win.session_live
+                }
+            }
+        }
+    }
+}
