@@ -23,7 +23,7 @@ Item {
     signal action()
 
     readonly property real divider_height: show_divider ? 1 : 0
-    readonly property real button_width: action_measure.implicitWidth + 26
+    readonly property real button_width: action_measure.text_width + 26
     readonly property real badge_width: badge_label.implicitWidth + (status_ok ? 34 : 18)
     readonly property real trailing_width: action_text !== "" ? button_width
         : badge_text !== "" ? badge_width : 0
@@ -56,7 +56,7 @@ Item {
         height: 21
         text: row.title
         font.pixelSize: 14
-        font.family: row.monospace_title ? "monospace" : action_measure.font.family
+        font.family: row.monospace_title ? "monospace" : tag_label.font.family
         color: Theme.text
         elide: Text.ElideRight
     }
@@ -95,19 +95,9 @@ Item {
         wrapMode: Text.WordWrap
     }
 
-    // Measures the button's label without drawing it.
-    Item {
-        width: 0
-        height: 0
-        clip: true
-        Text {
-            id: action_measure
-            text: row.action_text
-            textFormat: Text.PlainText
-            font.pixelSize: 13
-            font.weight: Font.Medium
-            Accessible.ignored: true
-        }
+    LabelMeasure {
+        id: action_measure
+        text: row.action_text
     }
     Loader {
         objectName: "action_slot"

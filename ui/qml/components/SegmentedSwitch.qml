@@ -14,8 +14,8 @@ Item {
     // The same choice under the name some hosts use.
     signal select(bool second)
 
-    readonly property real first_width: first_measure.implicitWidth
-    readonly property real second_width: second_measure.implicitWidth
+    readonly property real first_width: first_measure.text_width
+    readonly property real second_width: second_measure.text_width
 
     implicitWidth: first_width + second_width + 56
     implicitHeight: 36
@@ -32,28 +32,13 @@ Item {
         color: Theme.tint_faint
     }
 
-    // Never drawn: they measure the labels, so an option's width does not
-    // depend on its own drawn state.
-    Item {
-        width: 0
-        height: 0
-        clip: true
-        Text {
-            id: first_measure
-            text: control.first_label
-            textFormat: Text.PlainText
-            font.pixelSize: 13
-            font.weight: Font.Medium
-            Accessible.ignored: true
-        }
-        Text {
-            id: second_measure
-            text: control.second_label
-            textFormat: Text.PlainText
-            font.pixelSize: 13
-            font.weight: Font.Medium
-            Accessible.ignored: true
-        }
+    LabelMeasure {
+        id: first_measure
+        text: control.first_label
+    }
+    LabelMeasure {
+        id: second_measure
+        text: control.second_label
     }
 
     SegmentedSwitchOption {

@@ -13,7 +13,7 @@ PanelCardRow {
     readonly property bool button_enabled: !win.browser_sign_in_pending && !win.translation_running
         && !win.venue_running
     // Whole pixels: the row's layout rounds its cells, and the button fills its cell.
-    readonly property real button_width: Math.ceil(label_measure.implicitWidth + 28)
+    readonly property real button_width: Math.ceil(label_measure.text_width + 28)
 
     objectName: "OwnApiOptionCard"
     implicitHeight: 51
@@ -42,19 +42,9 @@ PanelCardRow {
         Layout.preferredWidth: card.button_width
         Layout.fillHeight: true
 
-        // Sizes the button by its label without drawing it.
-        Item {
-            width: 0
-            height: 0
-            clip: true
-            Text {
-                id: label_measure
-                text: configure_button.text
-                textFormat: Text.PlainText
-                font.pixelSize: 13
-                font.weight: Font.Medium
-                Accessible.ignored: true
-            }
+        LabelMeasure {
+            id: label_measure
+            text: configure_button.text
         }
         AppButton {
             id: configure_button
