@@ -275,4 +275,16 @@ std::size_t SincResampler::process(std::span<const float> interleaved, std::vect
   return frames;
 }
 
+std::size_t SincResampler::frames_in_next_steps(std::size_t steps) const {
+  // process() emits every output position whose filter window ends inside
+  // the input seen so far; `steps` more steps move that end this far.
+  if (steps == 0) return 0;
+  const std::size_t last_whole = history + steps * chunk_frames_ - half_taps - 1;
+  if (position_whole_ > last_whole) return 0;
+  const std::uint64_t span_units =
+      (last_whole - position_whole_) * phases_ + (phases_ - 1 - position_fraction_);
+  const std::uint64_t step_units = step_whole_ * phases_ + step_fraction_;
+  return static_cast<std::size_t>(span_units / step_units) + 1;
+}
+
 }  // namespace kelvra::audio

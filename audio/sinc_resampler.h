@@ -39,6 +39,9 @@ class SincResampler {
   // Returns the number of frames appended.
   std::size_t process(std::span<const float> interleaved, std::vector<float>& output);
 
+  // The frames the next `steps` calls of process() will append, together.
+  std::size_t frames_in_next_steps(std::size_t steps) const;
+
  private:
   // Input frames kept from the previous steps: the filter reaches 31 frames
   // back and 32 ahead of the output position.

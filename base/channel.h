@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <deque>
@@ -37,6 +38,8 @@ struct ChannelState {
   explicit ChannelState(std::size_t capacity) : capacity(capacity) {}
 
   bool full() const { return capacity != 0 && queue.size() >= capacity; }
+  // Enough queued for the receiver's registered wake (a full queue always is).
+  bool wake_due() const { return queue.size() >= receiver_wake_at || full(); }
   // An empty queue may still fill while a sender lives and the receiver has
   // not closed the channel.
   bool may_fill() const { return senders > 0 && !receiver_gone; }
@@ -48,6 +51,9 @@ struct ChannelState {
   bool receiver_gone = false;
   WaitList receiver_waits;
   WaitList sender_waits;
+  // A new message notifies the receiver's waits once this many are queued:
+  // 1 except while a receiver's wake asked for more (Receiver::ready_or_wake).
+  std::size_t receiver_wake_at = 1;
 };
 
 }  // namespace detail
@@ -116,7 +122,7 @@ class Sender {
 
   void push(T message) {
     state_->queue.push_back(std::move(message));
-    state_->receiver_waits.notify_all();
+    if (state_->wake_due()) state_->receiver_waits.notify_all();
   }
 
   void release() {
@@ -157,18 +163,25 @@ class Receiver {
   Wait<std::optional<T>> receive() { return Wait<std::optional<T>>(receive_when_ready()); }
 
   // For a coroutine that waits on several sources at once, parked on its
-  // own `wake` timer: true when receive() would not wait now (a message, or
-  // the channel is done); otherwise the next change cancels `wake` on its
-  // executor, unless forget_wake() came first.
-  bool ready_or_wake(const std::shared_ptr<boost::asio::steady_timer>& wake) {
+  // own `wake` timer: true when `at_least` messages are queued (or the queue
+  // is full) or the channel is done; otherwise the change that makes it so
+  // cancels `wake` on its executor, unless forget_wake() came first. Asking
+  // for more than one lets messages gather without waking the receiver for
+  // each: a sender's thread then posts nothing until the count is reached.
+  bool ready_or_wake(const std::shared_ptr<boost::asio::steady_timer>& wake, std::size_t at_least = 1) {
     std::lock_guard lock(state_->mutex);
-    if (!state_->queue.empty() || !state_->may_fill()) return true;
+    state_->receiver_wake_at = std::max<std::size_t>(at_least, 1);
+    if (state_->wake_due() || !state_->may_fill()) {
+      state_->receiver_wake_at = 1;
+      return true;
+    }
     state_->receiver_waits.add(wake);
     return false;
   }
   void forget_wake(const std::shared_ptr<boost::asio::steady_timer>& wake) {
     std::lock_guard lock(state_->mutex);
     state_->receiver_waits.remove(wake);
+    state_->receiver_wake_at = 1;
   }
 
   std::optional<T> receive_blocking() {

@@ -24,6 +24,10 @@ using SteadyTime = std::chrono::steady_clock::time_point;
 
 constexpr std::string_view connection_lost_text = "翻译服务连接已中断";
 
+// At most this many captured blocks gather before the loop looks at them:
+// well inside the capture channel, so none is refused for want of room.
+constexpr std::size_t max_gathered_blocks = 32;
+
 enum class Connected { Yes, Stopped, Failed };
 
 // Connects with a copy of `params` unless the stop signal changes first; a
@@ -115,14 +119,7 @@ class DriveRun {
     if (source == Source::Stop) {
       step = Step::Stop;
     } else if (source == Source::Capture) {
-      ReceiveResult<CapturedAudio> block = in_.capture.try_receive();
-      if (block.status == ReceiveStatus::Received) {
-        step = on_capture(std::move(*block.value));
-      } else if (block.status == ReceiveStatus::Disconnected) {
-        // Closed and empty: left out from now on; the ticks keep the
-        // provider fed.
-        capture_done_ = true;
-      }
+      step = take_gathered_blocks();
     } else if (source == Source::Events) {
       step = co_await on_event(in_.events.try_receive().value);
     } else {
@@ -142,7 +139,8 @@ class DriveRun {
       wake_->expires_at(SteadyTime::max());
       std::array<bool, source_count> ready{};
       ready[static_cast<std::size_t>(Source::Stop)] = in_.stop.changed_or_wake(wake_);
-      ready[static_cast<std::size_t>(Source::Capture)] = !capture_done_ && in_.capture.ready_or_wake(wake_);
+      ready[static_cast<std::size_t>(Source::Capture)] =
+          !capture_done_ && in_.capture.ready_or_wake(wake_, blocks_worth_a_look());
       ready[static_cast<std::size_t>(Source::Events)] = in_.events.ready_or_wake(wake_);
       ready[static_cast<std::size_t>(Source::Tick)] = context_.clock.due_or_wake(next_tick_, wake_);
       const bool any_ready = std::find(ready.begin(), ready.end(), true) != ready.end();
@@ -164,6 +162,45 @@ class DriveRun {
     }
   }
 
+  // Captured blocks gather in the channel until the next of them may
+  // complete a batch, or until the tick: the loop wakes once per batch
+  // instead of once per block, and no batch leaves later for it. Blocks of
+  // another size or rate than expected are looked at by the next tick.
+  std::size_t blocks_worth_a_look() const {
+    if (expected_block_frames_ == 0) return 1;
+    return capture_blocks_before_batch(in_.state, expected_block_frames_, expected_block_rate_, max_gathered_blocks);
+  }
+
+  // The largest block at the rate of the last one is what the next blocks
+  // are expected to be at most.
+  void expect_blocks_like(const CapturedAudio& block) {
+    const std::size_t frames =
+        block.channels <= 1 ? block.samples.size() : (block.samples.size() + block.channels - 1) / block.channels;
+    if (block.sample_rate != expected_block_rate_) {
+      expected_block_rate_ = block.sample_rate;
+      expected_block_frames_ = 0;
+    }
+    expected_block_frames_ = std::max(expected_block_frames_, frames);
+  }
+
+  // Pushes the blocks queued now, in order, until the stop signal is set
+  // (the next turn stops). A closed and empty channel is left out from then
+  // on; the ticks keep the provider fed.
+  Step take_gathered_blocks() {
+    while (!capture_done_ && !in_.stop.current()) {
+      ReceiveResult<CapturedAudio> block = in_.capture.try_receive();
+      if (block.status == ReceiveStatus::Empty) break;
+      if (block.status == ReceiveStatus::Disconnected) {
+        capture_done_ = true;
+        break;
+      }
+      expect_blocks_like(*block.value);
+      const Step step = on_capture(std::move(*block.value));
+      if (step != Step::Next) return step;
+    }
+    return Step::Next;
+  }
+
   Step on_capture(CapturedAudio block) {
     const std::optional<CaptureOrigin> origin = block.origin;
     std::vector<ByteBuffer> batches = push_capture_chunk(in_.state, std::move(block));
@@ -178,6 +215,9 @@ class DriveRun {
 
   Step on_tick() {
     next_tick_ = next_tick_after(next_tick_, period_, context_.clock.steady_now());
+    // Blocks that came before the tick count as audio for it.
+    const Step step = take_gathered_blocks();
+    if (step != Step::Next) return step;
     std::optional<ByteBuffer> silence = take_silence_fill(in_.state);
     if (silence && !send(std::move(*silence))) return Step::Fail;
     return Step::Next;
@@ -290,6 +330,8 @@ class DriveRun {
   std::chrono::steady_clock::duration period_{};
   SteadyTime next_tick_{};
   bool capture_done_ = false;
+  std::size_t expected_block_frames_ = 0;  // 0: no block seen yet
+  std::uint32_t expected_block_rate_ = 0;
   // The one timer every turn of the run parks on (see next_ready_source).
   std::shared_ptr<boost::asio::steady_timer> wake_;
 };

@@ -1,5 +1,6 @@
 #include "engine/engine_audio_path.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -91,6 +92,22 @@ std::vector<ByteBuffer> push_capture_chunk(EngineAudioPath& path, CapturedAudio 
     return {};
   }
   return batches;
+}
+
+std::size_t capture_blocks_before_batch(const EngineAudioPath& path, std::size_t block_frames,
+                                        std::uint32_t block_rate, std::size_t limit) {
+  limit = std::max<std::size_t>(limit, 1);
+  block_frames = std::max<std::size_t>(block_frames, 1);
+  block_rate = std::max<std::uint32_t>(block_rate, 1);
+  const std::size_t missing = (path.batch_bytes - std::min(path.batch_bytes, path.batcher.pending_bytes()) + 1) / 2;
+  if (block_rate == path.provider_rate) return std::clamp<std::size_t>((missing + block_frames - 1) / block_frames, 1, limit);
+  const auto& resampler = path.resampler;
+  if (!resampler || resampler->input_rate != block_rate || resampler->output_rate != path.provider_rate) return 1;
+  for (std::size_t blocks = 1; blocks < limit; ++blocks) {
+    const std::size_t steps = (path.resample_pending.size() + blocks * block_frames) / resampler->chunk_frames;
+    if (resampler->converter.frames_in_next_steps(steps) >= missing) return blocks;
+  }
+  return limit;
 }
 
 std::optional<ByteBuffer> take_silence_fill(EngineAudioPath& path) {

@@ -80,6 +80,14 @@ EngineAudioPath new_engine_audio_path(api::MeetingDirection direction, providers
 // what the previous one left half done.
 std::vector<ByteBuffer> push_capture_chunk(EngineAudioPath& path, CapturedAudio block);
 
+// The fewest further blocks of `block_frames` frames at `block_rate` after
+// which push_capture_chunk may complete a batch, at least 1 and at most
+// `limit`: never more than it takes, so a loop that looks at its blocks only
+// then sends every batch as soon as it would have. Counted exactly through
+// the path's resampler; 1 when the next block starts a new one.
+std::size_t capture_blocks_before_batch(const EngineAudioPath& path, std::size_t block_frames,
+                                        std::uint32_t block_rate, std::size_t limit);
+
 // One batch of silence when no block was accepted since the previous call.
 std::optional<ByteBuffer> take_silence_fill(EngineAudioPath& path);
 

@@ -134,6 +134,28 @@ TEST_P(ResamplerRates, ASineKeepsItsFrequencyAndLevel) {
   for (std::size_t i = output_rate / 100; i < flat.size(); ++i) ASSERT_NEAR(flat[i], -0.25f, 1e-6f) << i;
 }
 
+// What the next steps will give is known before they are taken, from the
+// start-up of the filter on: alone and summed over several steps.
+TEST_P(ResamplerRates, TheFramesOfTheNextStepsAreForeseen) {
+  const auto [input_rate, output_rate] = GetParam();
+  auto state = make_resampler(input_rate, output_rate, 1);
+  ASSERT_TRUE(state.ok());
+  SincResampler& converter = state->converter;
+  const std::vector<float> step(state->chunk_frames, 0.1f);
+  std::vector<float> output;
+  EXPECT_EQ(converter.frames_in_next_steps(0), 0u);
+  for (int round = 0; round < 8; ++round) {
+    const std::size_t next_five = converter.frames_in_next_steps(5);
+    std::size_t given = 0;
+    for (int ahead = 0; ahead < 5; ++ahead) {
+      const std::size_t foreseen = converter.frames_in_next_steps(1);
+      ASSERT_EQ(converter.process(step, output), foreseen) << "round " << round << ", step " << ahead;
+      given += foreseen;
+    }
+    ASSERT_EQ(given, next_five) << "round " << round;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rates, ResamplerRates,
                          ::testing::Values(RatePair{48'000, 16'000}, RatePair{16'000, 48'000},
                                            RatePair{24'000, 48'000}, RatePair{44'100, 16'000},

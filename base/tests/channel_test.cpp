@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 
@@ -139,6 +141,57 @@ TEST(Channel, AWaitOnSeveralSourcesIsWokenOnlyWhileRegistered) {
   io.run();  // the notify's cancel runs here, on the waiter's thread
   EXPECT_TRUE(woken);
   EXPECT_TRUE(receiver.ready_or_wake(wake));
+}
+
+// A wake that asks for several messages is left alone until they are all
+// queued, the queue is full, or no more can come.
+TEST(Channel, AWakeAskingForSeveralMessagesComesOnceTheyAreThere) {
+  struct Case {
+    std::size_t asked;
+    int sends;
+    bool drop_sender_after;
+    std::vector<bool> woken_after;  // after each send, then after the drop
+  };
+  const Case cases[] = {
+      {2, 2, false, {false, true}},
+      {10, 3, false, {false, false, true}},  // the channel holds 3
+      {3, 1, true, {false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "asked " << c.asked);
+    boost::asio::io_context io;
+    auto channel = make_channel<int>(3);
+    std::optional<Sender<int>> sender(std::move(channel.sender));
+    auto wake = std::make_shared<boost::asio::steady_timer>(io, std::chrono::steady_clock::time_point::max());
+    bool woken = false;
+    wake->async_wait([&](boost::system::error_code) { woken = true; });
+    ASSERT_FALSE(channel.receiver.ready_or_wake(wake, c.asked));
+    std::vector<bool> seen;
+    for (int i = 0; i < c.sends; ++i) {
+      std::thread([&] { sender->try_send(i); }).join();
+      io.poll();
+      seen.push_back(woken);
+    }
+    if (c.drop_sender_after) {
+      sender.reset();
+      io.poll();
+      seen.push_back(woken);
+    }
+    EXPECT_EQ(seen, c.woken_after);
+    channel.receiver.forget_wake(wake);
+  }
+  // Once the wake is forgotten, one message wakes a plain receive again.
+  boost::asio::io_context io;
+  auto [sender, receiver] = make_channel<int>(3);
+  auto wake = std::make_shared<boost::asio::steady_timer>(io, std::chrono::steady_clock::time_point::max());
+  ASSERT_FALSE(receiver.ready_or_wake(wake, 2));
+  receiver.forget_wake(wake);
+  std::optional<int> received;
+  boost::asio::co_spawn(io, [&]() -> awaitable<void> { received = co_await receiver.receive(); }, boost::asio::detached);
+  io.poll();
+  std::thread([&sender = sender] { sender.try_send(1); }).join();
+  io.poll();
+  EXPECT_EQ(received, 1);
 }
 
 }  // namespace

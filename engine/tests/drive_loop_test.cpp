@@ -84,6 +84,33 @@ TEST(DriveLoop, CapturedAudioGoesOutInWholeBatchesAndSilencesTheNextTick) {
   EXPECT_EQ(fixture.fake.sent().size(), 2u);
 }
 
+// Blocks wait in the channel until one may complete a batch, which then
+// leaves without a tick; blocks still waiting at a tick count as its audio.
+TEST(DriveLoop, GatheredBlocksLeaveWithTheirBatchAndCountForTheTick) {
+  DriveFixture fixture(ProviderKind::OpenAiTranslate);  // 4,800 samples at 24 kHz per batch
+  auto task = fixture.start(run_drive_loop(fixture.inputs(), nullptr, fixture.context()));
+  fixture.wait_until_running();
+  const auto stereo_block = [] { return CapturedAudio{std::vector<float>(2 * 960, 0.25f), 2, CaptureSource::Microphone, 48'000, std::nullopt}; };
+  // Ten 20 ms blocks fall 16 samples short through the resampler's delay.
+  for (int block = 0; block < 11; ++block) ASSERT_EQ(fixture.capture.sender.try_send(stereo_block()).status, SendStatus::Sent);
+  ASSERT_TRUE(fixture.fake.wait_for_sent(1));
+  EXPECT_FALSE(all_zero(fixture.fake.sent()[0].pcm));
+
+  const auto period = providers::audio_tick(ProviderKind::OpenAiTranslate);
+  const auto tick_taken = [&] { return fixture.clock.wait_for_waiter_at(fixture.clock.steady_now() + period); };
+  fixture.tick();
+  ASSERT_TRUE(tick_taken());
+  ASSERT_EQ(fixture.capture.sender.try_send(stereo_block()).status, SendStatus::Sent);
+  fixture.tick();  // takes the waiting block: no silence
+  ASSERT_TRUE(tick_taken());
+  EXPECT_EQ(fixture.fake.sent().size(), 1u);
+  fixture.tick();
+  ASSERT_TRUE(fixture.fake.wait_for_sent(2));
+  EXPECT_TRUE(all_zero(fixture.fake.sent()[1].pcm));
+  fixture.stop.sender.send(true);
+  EXPECT_TRUE(fixture.result_of(task).ok());
+}
+
 TEST(DriveLoop, StopBeforeTheRunNeverConnects) {
   DriveFixture fixture;
   fixture.stop.sender.send(true);

@@ -82,6 +82,36 @@ TEST(EngineAudioPath, ResamplesToTheProviderRate) {
   EXPECT_LE(bytes, 10u * 9'600u);
 }
 
+// The estimate a loop wakes by: no batch before the block it names, and,
+// once the resampler it counts through exists, the batch at that block.
+TEST(EngineAudioPath, TheBlocksBeforeTheNextBatchAreForeseen) {
+  struct Row {
+    ProviderKind kind;
+    std::uint32_t rate;
+    std::uint16_t channels;
+    std::size_t frames;
+  };
+  for (const Row& row : {Row{ProviderKind::DoubaoAst, 16'000, 1, 320}, Row{ProviderKind::OpenAiTranslate, 48'000, 2, 960},
+                         Row{ProviderKind::OpenAiTranslate, 16'000, 1, 320}, Row{ProviderKind::GeminiLiveTranslate, 44'100, 1, 441},
+                         Row{ProviderKind::QwenLiveTranslate, 48'000, 1, 1'024}}) {
+    SCOPED_TRACE(::testing::Message() << providers::provider_kind_name(row.kind) << " " << row.rate << " Hz x"
+                                      << row.channels << ", " << row.frames << " frames");
+    EngineAudioPath path = new_engine_audio_path(MeetingDirection::Speak, row.kind);
+    const auto next_block = [&] { return push_capture_chunk(path, block_of(std::vector<float>(row.frames * row.channels, 0.25f), row.rate, row.channels)); };
+    for (int batches = 0; batches < 6;) {
+      const bool counted = row.rate == path.provider_rate || path.resampler.has_value();
+      const std::size_t foreseen = capture_blocks_before_batch(path, row.frames, row.rate, 1'000);
+      for (std::size_t pushed = 1; pushed < foreseen; ++pushed) ASSERT_TRUE(next_block().empty()) << "block " << pushed << " of " << foreseen;
+      const bool batch = !next_block().empty();
+      if (counted) ASSERT_TRUE(batch) << foreseen << " blocks foreseen";
+      batches += batch;
+    }
+  }
+  // Tiny blocks: no more than asked for.
+  const EngineAudioPath path = new_engine_audio_path(MeetingDirection::Speak, ProviderKind::DoubaoAst);
+  EXPECT_EQ(capture_blocks_before_batch(path, 10, 16'000, 32), 32u);
+}
+
 TEST(EngineAudioPath, SilenceFillsTicksWithoutAcceptedAudio) {
   EngineAudioPath path = new_engine_audio_path(MeetingDirection::Speak, ProviderKind::GeminiLiveTranslate);
   EXPECT_EQ(take_silence_fill(path), ByteBuffer(3'200, 0));

@@ -80,9 +80,8 @@ void UiAppHarness::start() {
       .pulse_server = pulse_.server(),
       // The browser lives as long as the harness, after every worker.
       .browser = std::shared_ptr<platform::UrlOpener>(&browser.opener(), [](platform::UrlOpener*) {}),
-      // The window's posts run from its creation on: what the start-up's
-      // workers finish before the test's first wait is kept, not dropped
-      // (kelvra drops posts made before its event loop starts).
+      // The test runs the event loop inside its own waits, never through
+      // the window's run(): posts run from the window's creation on.
       .window_made =
           [](const std::shared_ptr<api::MainWindow>& made) {
             if (auto window = std::dynamic_pointer_cast<ui::QtMainWindow>(made)) window->dispatcher()->set_running(true);

@@ -189,6 +189,20 @@ QtObject {
         {
             from: ["双向 Windows 音频路由已就绪", "Two-way Windows audio routes ready"],
             to: ["双向虚拟声卡路由已就绪", "Two-way virtual device routes ready"]
+        },
+        // The meeting app example: the picture is a drawing of a generic
+        // menu, and the cables are the sound server's.
+        {
+            from: ["Windows 会议软件音频菜单：麦克风已选 CABLE Output，扬声器已选 Hi-Fi Cable Input",
+                   "Windows meeting audio menu: CABLE Output selected as microphone and Hi-Fi Cable Input as speaker"],
+            to: ["会议软件音频菜单示意图：麦克风已选 CABLE Output，扬声器已选 Hi-Fi Cable Input",
+                 "Drawing of a meeting audio menu: CABLE Output selected as microphone and Hi-Fi Cable Input as speaker"]
+        },
+        {
+            from: ["图中为已安装 Hi-Fi Cable 的 Windows 示例。若使用系统或应用音频捕获，会议软件的扬声器应选择实际耳机。不同软件的菜单布局可能不同。",
+                   "This Windows example uses Hi-Fi Cable. For system or app audio capture, select your headphones as the meeting speaker instead. Menu layouts may vary."],
+            to: ["图中为已创建 Hi-Fi Cable 时的示例。若使用系统或应用音频捕获，会议软件的扬声器应选择实际耳机。不同软件的菜单布局可能不同。",
+                 "This example uses Hi-Fi Cable. For system or app audio capture, select your headphones as the meeting speaker instead. Menu layouts may vary."]
         }
     ]
 

@@ -6,6 +6,8 @@
 
 function install_node_menu(win, menu, content_scope) {
     menu.key_handler = event => node_menu_key(win, event, content_scope)
+    // The menu has the keys from its creation on.
+    menu.key_scope.forceActiveFocus()
     menu.dismiss_request.connect(() => {
         win.node_menu_open = false
         content_scope.forceActiveFocus()

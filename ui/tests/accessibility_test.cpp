@@ -138,17 +138,39 @@ const std::vector<Layer>& layers() {
        {{"is_windows", "true"}, {"audio_setup_open", "true"}, {"audio_setup_phase", "1"},
         {"audio_setup_message", "\"x\""}},
        10},
+      {"device card at the microphone chip",
+       {{"microphone_rows", R"(["系统默认","USB Microphone","Built-in Microphone"])"},
+        {"device_picker_role", "1"},
+        {"device_picker_inputs", "true"},
+        {"device_selection_dialog", "true"},
+        {"device_picker_open", "true"}},
+       18},
+      {"device picker of the settings page",
+       {{"output_devices", R"(["Speakers","Headphones"])"},
+        {"device_picker_inputs", "false"},
+        {"device_picker_outputs", "true"},
+        {"device_picker_open", "true"}},
+       18},
+      {"node menu", {{"signed_in", "true"}, {"node_menu_open", "true"}}, 17},
+      {"key dialog, Doubao, no key", {{"signed_in", "true"}, {"personal_key_editor_open", "true"}}, 4},
+      {"key dialog, Qwen, an error",
+       {{"signed_in", "true"},
+        {"service_index", "3"},
+        {"personal_key_editor_open", "true"},
+        {"key_dialog_error", R"("密钥看起来不完整，请检查是否整段粘贴")"}},
+       5},
+      {"meeting app example", {{"is_windows", "true"}, {"meeting_app_example_open", "true"}}, 1},
   };
   return all;
 }
 
 // Controls that carry no name by design, by their own or their field's
 // objectName: the monitor's on/off switch, the speaker volume slider, the
-// key and link inputs and the account card's three fields (whose placeholder
-// says what goes in).
+// key and link inputs, the key dialog's workspace field and the account
+// card's three fields (whose placeholder says what goes in).
 const std::set<QString> unnamed_by_design = {"monitor_switch",     "speaker_volume_slider", "api_key_input",
                                              "account_link_input", "country_code_field",    "phone_number_field",
-                                             "code_field"};
+                                             "code_field",         "workspace_id_input"};
 
 bool unnamed_on_purpose(const QObject* object) {
   // A field's input sits two items below the field.
@@ -283,6 +305,33 @@ TEST_F(Accessibility, PasswordFieldInTheWindowHandsOutNoText) {
   EXPECT_EQ(probe.name(input), QStringLiteral("API key"));
   EXPECT_EQ(probe.value(input), QString());
   EXPECT_TRUE(probe.text_content(input).isEmpty());
+}
+
+// A key typed into the key dialog reaches no node of the window: no name,
+// description, value or text.
+TEST_F(Accessibility, TypedKeyReachesNoNode) {
+  const QString key = QStringLiteral("sk-canary-4471");
+  auto created = QtMainWindow::create({});
+  ASSERT_TRUE(created.ok()) << created.error().detail;
+  QtMainWindow& window = *created.value();
+  for (const auto& [member, json] : std::vector<std::pair<QString, QByteArray>>{
+           {"signed_in", "true"}, {"service_index", "3"}, {"personal_key_editor_open", "true"},
+           {"key_input_text", "\"" + key.toUtf8() + "\""}, {"workspace_id_draft", R"("ws-1")"}}) {
+    auto written = window.write_member_json(member, json);
+    ASSERT_TRUE(written.ok()) << member.toStdString() << ": " << written.error().detail;
+  }
+  window.quick_window().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.quick_window()));
+  int inputs = 0;
+  for (const A11yProbe::Node& node : probe.node_list(&window.quick_window())) {
+    SCOPED_TRACE(A11yProbe::describe(node).toStdString());
+    if (node.role == QAccessible::EditableText) ++inputs;
+    EXPECT_FALSE(node.name.contains(key));
+    EXPECT_FALSE(probe.description(node.object).contains(key));
+    EXPECT_FALSE(probe.value(node.object).contains(key));
+    EXPECT_FALSE(probe.text_content(node.object).value(QStringLiteral("text")).toString().contains(key));
+  }
+  EXPECT_GE(inputs, 2) << "the key and workspace fields should be in the window";
 }
 
 }  // namespace

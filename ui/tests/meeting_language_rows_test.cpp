@@ -69,5 +69,31 @@ TEST_F(WindowTest, MeetingRowsFollowTheLanguageRowsAndTheOpenSide) {
   }
 }
 
+QQuickItem* child_named(QQuickItem* row, const char* name) {
+  for (QQuickItem* child : row->childItems()) {
+    if (child->objectName() == QLatin1String(name)) return child;
+  }
+  return nullptr;
+}
+
+// The "more languages" group starts at the third row, so two rows show none.
+TEST_F(WindowTest, MoreLanguagesStartsAtTheThirdRowOnly) {
+  const api::MeetingLanguageRows three{{"中文", "zh", "Chinese", "中文", 0, 1},
+                                       {"英语", "en", "English", "English", 1, 0},
+                                       {"日语", "ja", "Japanese", "日本語", 2, 2}};
+  for (std::size_t count : {std::size_t{2}, std::size_t{3}}) {
+    SCOPED_TRACE(count);
+    window->set_language_pair_options(api::MeetingLanguageRows(three.begin(), three.begin() + count));
+    root().setProperty("language_picker_open", true);
+    auto rows = meeting_rows(window->quick_window().contentItem());
+    ASSERT_EQ(rows.size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      EXPECT_EQ(child_named(rows[i], "MoreLanguagesHeader")->isVisible(), i == 2) << "row " << i;
+      EXPECT_EQ(child_named(rows[i], "LanguageGroupDivider")->isVisible(), i == 2) << "row " << i;
+    }
+    root().setProperty("language_picker_open", false);
+  }
+}
+
 }  // namespace
 }  // namespace kelvra::ui

@@ -19,7 +19,12 @@ TEST_F(WindowTest, AWorkersPostRunsOnTheUiThreadWhileTheLoopRuns) {
   std::shared_ptr<api::UiDispatcher> dispatcher = window->dispatcher();
   const api::MainWindowWeak weak(window);
   std::atomic<int> early_runs = 0;
-  dispatcher->post([&] { ++early_runs; });  // before the loop: dropped
+  std::thread::id early_ran_on;
+  // Before the loop: waits for it (a start-up worker's result is kept).
+  dispatcher->post([&] {
+    ++early_runs;
+    early_ran_on = std::this_thread::get_id();
+  });
 
   std::thread::id ran_on;
   bool upgraded_on_worker = true;
@@ -40,7 +45,8 @@ TEST_F(WindowTest, AWorkersPostRunsOnTheUiThreadWhileTheLoopRuns) {
   EXPECT_EQ(ran_on, ui_thread);
   EXPECT_FALSE(upgraded_on_worker);
   EXPECT_EQ(window->get_status_text(), "来自工作线程");
-  EXPECT_EQ(early_runs, 0);
+  EXPECT_EQ(early_runs, 1);
+  EXPECT_EQ(early_ran_on, ui_thread);
 
   int late_runs = 0;
   dispatcher->post([&] { ++late_runs; });  // after the loop: dropped

@@ -1,77 +1,135 @@
 import QtQuick
 
-// A scrolling list of plain strings, one option row each: the selected
-// entry carries the check mark, the current one the ring, and the first
-// entry can be muted. A pick reaches the host as `picked(index)`; the list
-// changes nothing by itself. The window's scroll bar stands at the right
-// edge while the rows are taller than the view.
+// A scrolling list of plain strings, one 40 px option row each: the
+// selected row carries the check mark, the current one the ring, and the
+// first row can be muted. A click reaches the host as `row_activated(row)`;
+// the list changes nothing by itself and handles no keys, its hosts move
+// `current_row` from their own key handlers. The current row is kept in
+// view; `scroll_offset` (0 or negative) is the content's position, which
+// hosts keep in a member of their own both ways. The window's scroll bar
+// stands at the right edge where the platform uses it and the rows overflow.
 Item {
     id: list
 
     property var model: []
-    property int selected_index: -1
-    property int current_index: -1
-    property bool first_entry_muted: false
-    signal picked(int index)
-    signal scrolled()
+    property int current_row: 0
+    property int selected_row: 0
+    property bool first_row_dimmed: false
+    property real scroll_offset: 0
+    signal row_activated(int row)
 
-    readonly property real visible_height: view.height
-    readonly property real content_height: view.contentHeight
-    readonly property real scroll_maximum: Math.max(0, content_height - visible_height)
-    readonly property bool overflows: content_height > visible_height + 0.000001
+    readonly property int row_height: 40
+    readonly property int row_count: count_of(model)
+    readonly property real content_height: row_count * row_height
+    readonly property bool list_overflow: content_height > height
+    readonly property bool scroll_bar_shown: Platform.is_windows && list_overflow
     // Rows leave the scroll bar its strip, so the check mark stays clear.
-    readonly property real content_width: Math.max(0, width - (overflows ? 15 : 0))
+    readonly property real content_width: Math.max(0, width - (scroll_bar_shown ? 15 : 0))
     readonly property alias view: view
 
-    // Index tests compare as numbers, with room for rounding.
-    function same_index(a, b) {
-        return Math.abs(a - b) < 0.000001
+    // The row item of `index`; null outside the rows.
+    function row_at(index) {
+        return rows.itemAt(index)
     }
 
-    ListView {
+    function count_of(rows) {
+        if (!rows)
+            return 0
+        if (rows.length !== undefined)
+            return rows.length
+        return rows.count !== undefined ? rows.count : 0
+    }
+
+    // Clamps the offset into the content, then brings the current row to
+    // the nearer edge when it is out of view. A list not laid out yet is
+    // left as it is.
+    function keep_current_in_view() {
+        const visible = height
+        if (visible <= 0)
+            return
+        let offset = Math.max(Math.min(scroll_offset, 0), Math.min(visible - content_height, 0))
+        if (current_row >= 0 && current_row < row_count) {
+            const top = current_row * row_height
+            if (-offset > top)
+                offset = -top
+            else if (top + row_height > visible - offset)
+                offset = visible - top - row_height
+        }
+        scroll_offset = offset
+    }
+
+    function show_offset() {
+        const wanted = view.originY - scroll_offset
+        if (view.contentY !== wanted)
+            view.contentY = wanted
+    }
+
+    Component.onCompleted: {
+        keep_current_in_view()
+        show_offset()
+    }
+    onHeightChanged: keep_current_in_view()
+    onCurrent_rowChanged: keep_current_in_view()
+    onModelChanged: keep_current_in_view()
+    onRow_countChanged: keep_current_in_view()
+    onScroll_offsetChanged: show_offset()
+
+    // Rows sit at index × 40 in a plain flickable, so only the list and the
+    // user move the content: a view that repositions itself on a model
+    // change would undo the offset the host keeps.
+    Flickable {
         id: view
         objectName: "list_view"
         anchors.fill: parent
         clip: true
-        model: list.model
+        contentWidth: width
+        contentHeight: list.content_height
         boundsBehavior: Flickable.StopAtBounds
         Accessible.role: Accessible.List
 
-        delegate: OptionRow {
-            required property int index
-            required property var modelData
+        Repeater {
+            id: rows
+            model: list.model
+            delegate: OptionRow {
+                required property int index
+                required property var modelData
 
-            objectName: "SharedRow"
-            width: Math.max(list.content_width, minimum_width)
-            title: String(modelData)
-            selected: list.same_index(index, list.selected_index)
-            highlighted: list.same_index(index, list.current_index)
-            muted: list.first_entry_muted && index === 0
-            fill_width: true
-            onClicked: list.picked(index)
+                objectName: "SharedRow"
+                y: index * list.row_height
+                width: Math.max(list.content_width, minimum_width)
+                height: list.row_height
+                title: String(modelData)
+                selected: index === list.selected_row
+                highlighted: index === list.current_row
+                muted: list.first_row_dimmed && index === 0
+                fill_width: true
+                onClicked: list.row_activated(index)
+            }
         }
 
+        // Scrolling by pointer or wheel moves the offset with it.
         onContentYChanged: {
-            if (bar_site.item)
-                bar_site.item.value = -(contentY - originY)
+            const offset = originY - contentY
+            if (list.scroll_offset !== offset)
+                list.scroll_offset = offset
         }
     }
 
     Loader {
-        id: bar_site
         objectName: "scroll_bar"
-        active: list.overflows
+        active: list.scroll_bar_shown
         x: list.width - 15
-        y: (list.height - list.visible_height) / 2
         width: 15
-        height: list.visible_height
+        height: list.height
         sourceComponent: ScrollBar {
-            maximum: list.scroll_maximum
-            visible_size: list.visible_height
-            value: -(view.contentY - view.originY)
+            maximum: Math.max(0, list.content_height - list.height)
+            visible_size: list.height
+            value: list.scroll_offset
+            // The bar's own moves assign its value; bind it to the list
+            // again so the thumb keeps following the list's scrolling.
             onScrolled: {
-                view.contentY = view.originY - value
-                list.scrolled()
+                list.scroll_offset = value
+                value = Qt.binding(() => list.scroll_offset)
             }
         }
     }

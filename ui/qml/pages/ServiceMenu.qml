@@ -38,7 +38,9 @@ Item {
     Rectangle {
         id: panel
         objectName: "panel"
-        x: menu.anchored ? Math.max(260, Math.min(menu.anchor_x, menu.width - width - 10)) : 264
+        // An anchor that is not a number leaves the right-edge limit.
+        x: menu.anchored ? Math.max(260, isNaN(menu.anchor_x) ? menu.width - width - 10
+                                                              : Math.min(menu.anchor_x, menu.width - width - 10)) : 264
         y: menu.anchored ? menu.anchor_bottom + 4 : 48
         width: Math.max(column.implicitWidth + 14, 300)
         height: column.implicitHeight + 14

@@ -206,9 +206,9 @@ Rectangle {
                     width: 260
                     height: 120
                     model: [Tr.t("关闭", "Close"), Tr.t("内置麦克风", "Built-in microphone"), Tr.t("USB 耳机", "USB headset")]
-                    first_entry_muted: true
-                    selected_index: 1
-                    current_index: 2
+                    first_row_dimmed: true
+                    selected_row: 1
+                    current_row: 2
                 }
             }
         }

@@ -357,8 +357,10 @@ Item {
         function test_monitor_closes_an_open_picker_and_is_absent_on_the_venue_page() {
             const monitor = part("SessionCardPart").item
             verify(monitor)
+            // An open picker's backdrop takes the pointer, so the monitor
+            // is reached by its press action here.
             win.device_picker_open = true
-            mouseClick(monitor)
+            verify(A11yProbe.press(monitor))
             compare(win.device_picker_open, false)
             compare(win.monitor_panel_open, true)
             const corner = monitor.mapToItem(null, 0, 0)
