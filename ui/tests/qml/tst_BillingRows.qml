@@ -253,7 +253,10 @@ Item {
             compare(link.text, data.text)
             compare([link.width, link.height], [data.width, 24])
             mouseClick(link)
-            mouseClick(link)
+            compare(win.meeting_app_example_open, true)
+            // A second activation does not toggle (the open example covers
+            // the link, so the press action stands in for a click).
+            verify(A11yProbe.press(link))
             compare(win.meeting_app_example_open, true)
         }
     }
