@@ -1,8 +1,10 @@
 import QtQuick
+import QtQuick.Shapes
 import "svg_path.js" as SvgPath
 
 // Muted line icons of cards and notes; `name` picks one by exact comparison,
-// any other name draws nothing and keeps the box.
+// any other name draws nothing and keeps the box. Round caps, so the
+// 0.01-long dots of "wallet" and "alert" draw as dots.
 Item {
     id: info_icon
 
@@ -30,5 +32,7 @@ Item {
         anchors.fill: parent
         path: SvgPath.lookup(info_icon.paths, info_icon.name)
         stroke_color: info_icon.color
+        cap_style: ShapePath.RoundCap
+        join_style: ShapePath.RoundJoin
     }
 }

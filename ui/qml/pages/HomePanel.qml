@@ -153,6 +153,10 @@ Item {
                     multiple_outputs: panel.win.venue_multi_output
                     target_languages: panel.win.venue_target_languages
                     output_rows: panel.win.venue_additional_outputs
+                    onChoose_mode: multiple => panel.win.set_venue_multi_output(multiple)
+                    onAdd_output: panel.win.add_venue_output()
+                    onRemove_output: index => panel.win.remove_venue_output(index)
+                    onChoose_output_option: (index, kind, choice) => panel.win.change_venue_output(index, kind, choice)
                 }
             }
             Loader {

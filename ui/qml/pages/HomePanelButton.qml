@@ -13,7 +13,7 @@ AppButton {
     width: win.ui_english ? 156 : 98
     height: 24
     variant: "link"
-    text: Tr.t("配置参考", "Configuration reference")
+    text: win.is_windows ? Tr.t("配置参考", "Configuration reference") : Tr.t("查看配置示例", "View setup example")
     label_font_size: 12
     label_font_weight: Font.Medium
     onClicked: win.meeting_app_example_open = true

@@ -11,6 +11,9 @@ Item {
     property string icon
     property string label
     default property alias cells: cell_row.data
+    // The icon's cell, as tall as the row (rows that report where they are
+    // point at it).
+    readonly property alias icon_cell: icon_cell
 
     implicitHeight: 52
 
@@ -23,6 +26,7 @@ Item {
         spacing: 12
 
         Item {
+            id: icon_cell
             objectName: "icon_cell"
             Layout.minimumWidth: 18
             Layout.maximumWidth: 18

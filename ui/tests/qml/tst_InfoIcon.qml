@@ -33,13 +33,31 @@ Item {
         }
 
         function test_info_names_outside_the_set_draw_nothing_data() {
-            return [{ tag: "empty", name: "" }, { tag: "case", name: "Alert" }, { tag: "unknown", name: "search" },
+            return [{ tag: "empty", name: "" }, { tag: "case", name: "Alert" }, { tag: "trailing space", name: "alert " }, { tag: "unknown", name: "search" },
                     { tag: "inherited member", name: "hasOwnProperty" }]
         }
         function test_info_names_outside_the_set_draw_nothing(data) {
             const icon = createTemporaryObject(info_component, scene, { name: data.name })
             compare(icon.width, 18)
             compare(ink(icon), 0)
+        }
+
+        // The dots are 0.01 long: only round caps make them visible.
+        function test_info_dots_are_drawn_data() {
+            // The dot's centre in the 24 box.
+            return [{ tag: "wallet", name: "wallet", x: 16.5, y: 13.5 },
+                    { tag: "alert", name: "alert", x: 12, y: 16.5 }]
+        }
+        function test_info_dots_are_drawn(data) {
+            // At 48 px a view-box unit is 2 px: the dot, 1.7 px across, is
+            // well clear of the other strokes. Flat caps leave it white.
+            const icon = createTemporaryObject(info_component, scene, { name: data.name, width: 48, height: 48 })
+            const image = grabImage(icon)
+            let darkest = 1
+            for (let y = data.y * 2 - 1; y <= data.y * 2; ++y)
+                for (let x = data.x * 2 - 1; x <= data.x * 2; ++x)
+                    darkest = Math.min(darkest, image.pixel(x, y).r)
+            verify(darkest < 0.8, String(darkest))
         }
 
         function test_info_switches_glyph_with_the_name() {

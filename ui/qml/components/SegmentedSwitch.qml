@@ -1,0 +1,62 @@
+import QtQuick
+
+// Two-option selector: a rounded track with two pills, the chosen one
+// filled. It never changes its own selection: activating an option asks
+// the host through `option_chosen` (also when that option is already
+// selected) and shows whatever the host feeds back into `second_selected`.
+Item {
+    id: control
+
+    property string first_label
+    property string second_label
+    property bool second_selected: false
+    signal option_chosen(bool second)
+    // The same choice under the name some hosts use.
+    signal select(bool second)
+
+    readonly property real first_width: first_measure.text_width
+    readonly property real second_width: second_measure.text_width
+
+    implicitWidth: first_width + second_width + 56
+    implicitHeight: 36
+
+    function choose(second) {
+        control.option_chosen(second)
+        control.select(second)
+    }
+
+    Rectangle {
+        objectName: "track"
+        anchors.fill: parent
+        radius: 10
+        color: Theme.tint_faint
+    }
+
+    LabelMeasure {
+        id: first_measure
+        text: control.first_label
+    }
+    LabelMeasure {
+        id: second_measure
+        text: control.second_label
+    }
+
+    SegmentedSwitchOption {
+        objectName: "first_option"
+        x: 3
+        y: 3
+        width: control.first_width + 24
+        text: control.first_label
+        selected: !control.second_selected
+        onActivated: control.choose(false)
+    }
+    SegmentedSwitchOption {
+        objectName: "second_option"
+        x: control.first_width + 29
+        y: 3
+        width: control.second_width + 24
+        text: control.second_label
+        selected: control.second_selected
+        onActivated: control.choose(true)
+    }
+}
