@@ -111,7 +111,7 @@ void spawn_voice_creation(api::MainWindow& window, CreationContext& context, Voi
     std::thread(run_voice_creation_worker, std::move(job), std::move(channel.sender), context.route).detach();
   } catch (const std::system_error&) {
     // Saved on the next submission, which records the receipt as Rejected.
-    CreationCompletion completion{{CreationFailure{"", code(CreationErrorCode::ServiceFailed),
+    CreationCompletion completion{{CreationFailure{"", static_cast<std::uint32_t>(CreationErrorCode::ServiceFailed),
                                                    CreationFailureOutcome::Refused}},
                                   std::move(target), std::move(attempt_id), true};
     context.state.pending = PendingCompletion{std::move(completion), std::move(key)};
@@ -306,7 +306,7 @@ void voice_creation_tick(api::MainWindow& window, CreationContext& context) {
   if (received.status == ReceiveStatus::Empty) return;
   // A worker gone without a word may have reached the service.
   EnrollmentResult result = received.value ? std::move(*received.value)
-                                           : EnrollmentResult{CreationFailure{"", code(CreationErrorCode::ResultUnknown),
+                                           : EnrollmentResult{CreationFailure{"", static_cast<std::uint32_t>(CreationErrorCode::ResultUnknown),
                                                                               CreationFailureOutcome::ResultUnknown}};
   ActiveCreation finished = std::move(*state.active);
   state.active.reset();

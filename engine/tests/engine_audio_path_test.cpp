@@ -103,7 +103,9 @@ TEST(EngineAudioPath, TheBlocksBeforeTheNextBatchAreForeseen) {
       const std::size_t foreseen = capture_blocks_before_batch(path, row.frames, row.rate, 1'000);
       for (std::size_t pushed = 1; pushed < foreseen; ++pushed) ASSERT_TRUE(next_block().empty()) << "block " << pushed << " of " << foreseen;
       const bool batch = !next_block().empty();
-      if (counted) ASSERT_TRUE(batch) << foreseen << " blocks foreseen";
+      if (counted) {
+        ASSERT_TRUE(batch) << foreseen << " blocks foreseen";
+      }
       batches += batch;
     }
   }
