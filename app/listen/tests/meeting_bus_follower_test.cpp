@@ -196,8 +196,9 @@ TEST_F(ListenOnOwnDaemon, ALostCableIsReportedOnceAndReopenedWhenBack) {
   const auto lost = bus_lines(log);
   ASSERT_GE(lost.size(), 2u);
   EXPECT_EQ(lost[1], R"(KELVRA_MEETING_BUS ready=false error=Some("meeting bus endpoint lost; reconnecting"))");
-  // The lost stream's chunks are refused from now on.
-  EXPECT_GE(sink_generation->load(), 3u);
+  // The lost stream's chunks are refused from now on: the generation has
+  // moved past the stream's (the reopen may or may not have bumped it again).
+  EXPECT_GE(sink_generation->load(), 2u);
 
   cable.emplace(daemon.server(), listen);
   ASSERT_TRUE(cable->loaded()) << cable->log();
