@@ -91,6 +91,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         Accessible.role: Accessible.List
         Controls.ScrollBar.vertical: Controls.ScrollBar {
+            objectName: "thin_bar"
             policy: list.thin_bar_elsewhere && ScrollBarStyle.policy === 0 ? Controls.ScrollBar.AsNeeded
                                                                          : Controls.ScrollBar.AlwaysOff
         }

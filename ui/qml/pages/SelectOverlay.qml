@@ -109,9 +109,15 @@ Item {
             selected_row: overlay.win.voice_picker_selected_row
             thin_bar_elsewhere: true
             // The offset is the window's, both ways.
-            scroll_offset: overlay.win.voice_picker_scroll
             onScroll_offsetChanged: overlay.win.voice_picker_scroll = scroll_offset
             onRow_activated: row => overlay.win.select_voice_row(row)
+        }
+        // The list sets its offset itself too (keeping the current row in
+        // view), which would end a plain binding; this one stays.
+        Binding {
+            target: rows
+            property: "scroll_offset"
+            value: overlay.win.voice_picker_scroll
         }
     }
 }
