@@ -28,6 +28,12 @@ Item {
     // Set while the page raises the window's Tab counter itself, so it does
     // not take its own raise for a Tab pressed in the voice list.
     property bool raising_tab_request: false
+    // Set while a Tab pressed in the voice list moves the focus: the list
+    // has counted that press already.
+    property bool following_list_tab: false
+    readonly property int tab_request: win.tab_focus_request
+
+    onTab_requestChanged: follow_list_tab()
 
     objectName: "AudioDevicesPage"
 
@@ -53,17 +59,22 @@ Item {
             focus_back_requested()
             return
         }
-        raising_tab_request = true
-        win.tab_focus_backward = false
-        win.tab_focus_request = RootNumbers.raised(win.tab_focus_request)
-        raising_tab_request = false
+        if (!following_list_tab) {
+            raising_tab_request = true
+            win.tab_focus_backward = false
+            win.tab_focus_request = RootNumbers.raised(win.tab_focus_request)
+            raising_tab_request = false
+        }
         manage_button.forceActiveFocus()
     }
 
     // Tab in the open list of a voice row moves on from that row.
     function follow_list_tab() {
-        if (voice_row_target && !raising_tab_request && win.tab_focus_request > 0)
-            voice_picker.follow_tab(win.tab_focus_backward)
+        if (!voice_row_target || raising_tab_request || win.tab_focus_request <= 0)
+            return
+        following_list_tab = true
+        voice_picker.follow_tab(win.tab_focus_backward)
+        following_list_tab = false
     }
 
     function manage_button_tab(backward) {
@@ -250,7 +261,7 @@ Item {
                         win: page.win
                         onTab_pressed: backward => {
                             if (backward)
-                                manage_button.forceActiveFocus(Qt.BacktabFocusReason)
+                                manage_button.forceActiveFocus()
                             else
                                 page.focus_back_requested()
                         }
@@ -276,13 +287,6 @@ Item {
         sourceComponent: ListScrollBar {
             objectName: "AudioDevicesScrollBar"
             list: viewport
-        }
-    }
-
-    Connections {
-        target: page.win
-        function onTab_focus_requestChanged() {
-            page.follow_list_tab()
         }
     }
 

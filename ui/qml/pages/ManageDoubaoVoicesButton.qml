@@ -40,7 +40,7 @@ AppButton {
 
     function take_focus() {
         if (enabled)
-            forceActiveFocus(Qt.OtherFocusReason)
+            forceActiveFocus()
     }
 
     Item {

@@ -14,7 +14,10 @@ Item {
 
     readonly property int row_count: RootLists.length(win.voice_picker_labels)
     readonly property bool anchored: win.voice_picker_anchored
-    readonly property rect anchor: win.voice_picker_anchor
+    readonly property real anchor_x: win.voice_picker_anchor_x
+    readonly property real anchor_y: win.voice_picker_anchor_y
+    readonly property real anchor_width: win.voice_picker_anchor_width
+    readonly property real anchor_height: win.voice_picker_anchor_height
     readonly property real card_width: Math.min(width - 40, 440)
     readonly property real card_height: Math.min(height - 40, Math.min(row_count * 40 + 14, 420))
     readonly property real card_x: anchored ? anchored_x() : (width - card_width) / 2
@@ -22,6 +25,10 @@ Item {
     readonly property real list_width: Math.max(card_width - 14, 50)
     readonly property real list_height: Math.max(card_height - 14, 50)
     readonly property bool list_overflow: rows.list_overflow
+    // The list sets its offset itself too (keeping the current row in
+    // view), which would end a plain binding; each change of the window's
+    // offset is handed on instead.
+    readonly property real window_scroll: win.voice_picker_scroll
 
     objectName: "SelectOverlay"
 
@@ -29,18 +36,20 @@ Item {
     // right one wins when both cannot hold).
     function anchored_x() {
         const right_limit = width - card_width - 10
-        const left = Math.max(anchor.x, 10)
+        const left = Math.max(anchor_x, 10)
         return Number.isNaN(left) ? right_limit : Math.min(left, right_limit)
     }
 
     // 4 under the control when the card ends 10 above the window's bottom,
     // else 4 above it but never closer than 10 to the top.
     function anchored_y() {
-        const below = anchor.y + anchor.height + 4
+        const below = anchor_y + anchor_height + 4
         if (below + card_height <= height - 10)
             return below
-        return Math.max(anchor.y - card_height - 4, 10)
+        return Math.max(anchor_y - card_height - 4, 10)
     }
+
+    onWindow_scrollChanged: rows.scroll_offset = window_scroll
 
     function close() {
         win.voice_picker_open = false
@@ -64,10 +73,10 @@ Item {
     Loader {
         objectName: "anchor_touch_area"
         active: overlay.anchored
-        x: overlay.anchor.x
-        y: overlay.anchor.y
-        width: overlay.anchor.width
-        height: overlay.anchor.height
+        x: overlay.anchor_x
+        y: overlay.anchor_y
+        width: overlay.anchor_width
+        height: overlay.anchor_height
         sourceComponent: MouseArea {
             onClicked: overlay.close()
         }
@@ -109,15 +118,9 @@ Item {
             selected_row: overlay.win.voice_picker_selected_row
             thin_bar_elsewhere: true
             // The offset is the window's, both ways.
+            scroll_offset: overlay.window_scroll
             onScroll_offsetChanged: overlay.win.voice_picker_scroll = scroll_offset
             onRow_activated: row => overlay.win.select_voice_row(row)
-        }
-        // The list sets its offset itself too (keeping the current row in
-        // view), which would end a plain binding; this one stays.
-        Binding {
-            target: rows
-            property: "scroll_offset"
-            value: overlay.win.voice_picker_scroll
         }
     }
 }
