@@ -108,7 +108,7 @@ Item {
         Column {
             id: column
             objectName: "audio_devices_column"
-            x: 30
+            x: 28
             width: page.column_width
 
             SectionLabel {
@@ -141,6 +141,10 @@ Item {
             }
             PageSlot {
                 objectName: "speaker_volume_slot"
+                active: page.win.is_windows
+                sourceComponent: SpeakerVolumeRow {
+                    win: page.win
+                }
             }
             Loader {
                 objectName: "source_row_slot"
@@ -157,6 +161,8 @@ Item {
             }
             PageSlot {
                 objectName: "listen_route_slot"
+                active: page.win.startup_flag_b
+                sourceComponent: FixedListenSourceRow {}
             }
             SectionLabel {
                 width: parent.width
@@ -164,6 +170,9 @@ Item {
             }
             PageSlot {
                 objectName: "virtual_devices_slot"
+                sourceComponent: VirtualDevicesSection {
+                    win: page.win
+                }
             }
             SectionLabel {
                 width: parent.width
