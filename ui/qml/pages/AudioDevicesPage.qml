@@ -6,10 +6,9 @@ import "root_lists.js" as RootLists
 import "root_numbers.js" as RootNumbers
 
 // The settings window's audio devices page: the microphone and speaker
-// rows, the other side's source, the meeting device names to copy and the
-// two voice rows with their management buttons and notice, in one
-// scrolling column. Empty slots are kept for the speaker volume, the listen
-// route and the virtual devices section, which other screens fill.
+// rows with the speaker volume, the other side's source, the virtual
+// devices section, the meeting device names to copy and the two voice rows
+// with their management buttons and notice, in one scrolling column.
 Item {
     id: page
 
@@ -34,6 +33,12 @@ Item {
     readonly property int tab_request: win.tab_focus_request
 
     onTab_requestChanged: follow_list_tab()
+    // Requests for the manage button's focus: a count raised elsewhere, and
+    // the Qwen voice manager closing again over the open settings.
+    readonly property int manage_focus_request: win.voice_manage_focus_request
+    readonly property int manage_focus_counter: win.qwen_voices_button_focus_counter
+    readonly property bool manage_focus_wanted: win.settings_open && !win.voice_manager_open && win.voice_manager_seen
+                                                && !win.voice_provider_doubao
 
     objectName: "AudioDevicesPage"
 
@@ -84,6 +89,13 @@ Item {
             win.manage_doubao_focus_serial = RootNumbers.raised(win.manage_doubao_focus_serial)
         else
             focus_back_requested()
+    }
+
+    onManage_focus_requestChanged: manage_button.forceActiveFocus()
+    onManage_focus_counterChanged: manage_button.forceActiveFocus()
+    onManage_focus_wantedChanged: {
+        if (manage_focus_wanted && !win.translation_running)
+            manage_button.forceActiveFocus()
     }
 
     function manage_qwen_voices() {
@@ -234,13 +246,12 @@ Item {
             RowLayout {
                 objectName: "voice_manager_buttons"
                 width: parent.width
+                height: 36
                 spacing: page.win.doubao_voice_pages_allowed ? 12 : 0
 
                 AppButton {
                     id: manage_button
                     objectName: "manage_qwen_voices"
-                    Layout.topMargin: 8
-                    Layout.bottomMargin: 8
                     Layout.fillWidth: true
                     Layout.minimumWidth: 80
                     large: true
@@ -261,8 +272,6 @@ Item {
                     objectName: "doubao_voice_button_slot"
                     active: page.win.doubao_voice_pages_allowed
                     visible: active
-                    Layout.topMargin: 8
-                    Layout.bottomMargin: 8
                     Layout.fillWidth: true
                     Layout.minimumWidth: 80
                     Layout.preferredHeight: 36
