@@ -60,10 +60,12 @@ Item {
         width: content.piece_width
         height: shown ? size : 0
     }
-    // A piece that exists only while its condition holds.
+    // A piece that exists only while its condition holds. A Loader keeps
+    // the height of the item it dropped, so the height is bound here.
     component Piece: Loader {
         x: 32
         width: content.piece_width
+        height: item ? item.implicitHeight : 0
     }
 
     Column {
@@ -78,8 +80,8 @@ Item {
             width: 72
             sourceComponent: BrandLogo {
                 objectName: "OnboardingLogo"
-                width: 72
-                height: 72
+                implicitWidth: 72
+                implicitHeight: 72
             }
         }
         Gap {

@@ -115,6 +115,12 @@ Item {
             verify_gone("OnboardingLogo")
             verify_gone("ManagedServiceNote")
             verify_gone("OnboardingStepList")
+            // The welcome pieces leave no room behind.
+            polish.settle(this, scene)
+            const explanation = part("step_explanation")
+            compare(title.mapToItem(column, 0, 0).y, 0)
+            compare(part("PermissionsStep").mapToItem(column, 0, 0).y,
+                    explanation.mapToItem(column, 0, 0).y + explanation.height + 28)
         }
 
         function test_permissions_data() {
