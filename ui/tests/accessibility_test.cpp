@@ -196,6 +196,14 @@ const std::vector<Layer>& layers() {
         {"latest_records",
          R"([{"started_text":"12-17 14:02","amount_text":"12 Token","summary_text":"Qwen","details_text":"x"}])"}},
        10},
+      {"onboarding wizard, permissions", {{"onboarding_open", "true"}, {"onboarding_step", "1"}}, 3},
+      {"onboarding wizard, virtual devices missing, install running",
+       {{"is_windows", "true"},
+        {"onboarding_open", "true"},
+        {"onboarding_step", "2"},
+        {"virtual_devices_missing", "true"},
+        {"driver_installing", "true"}},
+       5},
   };
   return all;
 }

@@ -65,7 +65,7 @@ Item {
     component Piece: Loader {
         x: 32
         width: content.piece_width
-        height: item ? item.implicitHeight : 0
+        height: item ? (item as Item).implicitHeight : 0
     }
 
     Column {

@@ -33,7 +33,6 @@ Rectangle {
     // Nothing under the wizard takes a click meant for it.
     MouseArea {
         anchors.fill: parent
-        acceptedButtons: Qt.AllButtons
         onWheel: wheel => wheel.accepted = true
     }
 
