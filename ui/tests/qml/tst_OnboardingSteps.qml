@@ -333,5 +333,90 @@ Item {
             compare(part("HiFiCableStep"), null)
             compare(win.five_values_c[1], 0)
         }
+
+        // The speak row's left box shows the chosen microphone, or "your
+        // microphone" for the first entry; the listen row's right box the
+        // output, the first entry included.
+        function test_flow_rows_data() {
+            return [
+                { tag: "first microphone", microphone: 0, output: 0, left: "Your microphone", right: "Speakers" },
+                { tag: "second microphone", microphone: 1, output: 1, left: "USB Microphone", right: "Headphones" },
+                { tag: "past the end", microphone: 5, output: 2, left: "", right: "" },
+                { tag: "negative", microphone: -1, output: -1, left: "Your microphone", right: "" },
+            ]
+        }
+        function test_flow_rows(data) {
+            Lang.select_language("en")
+            open_at(3, { microphone_rows: ["System Default", "USB Microphone"], microphone_index: data.microphone,
+                         output_devices: ["Speakers", "Headphones"], output_index: data.output,
+                         meeting_mic_label: "CABLE Output", meeting_speaker_label: "Hi-Fi Cable Input" })
+            const speak = part("speak_flow")
+            const listen = part("listen_flow")
+            compare([speak.left_title, speak.left_subtitle, speak.right_title, speak.right_subtitle],
+                    [data.left, "Your voice", "CABLE Output", "Meeting microphone"])
+            compare([speak.left_emphasized, speak.right_emphasized], [false, true])
+            compare([listen.left_title, listen.left_subtitle, listen.right_title, listen.right_subtitle],
+                    ["Hi-Fi Cable Input", "Meeting speaker", data.right, "You hear the translation"])
+            compare([listen.left_emphasized, listen.right_emphasized], [true, false])
+            // Live: a renamed device shows at once.
+            win.meeting_speaker_label = "Other"
+            compare(listen.left_title, "Other")
+        }
+
+        function test_meeting_app_column() {
+            Lang.select_language("en")
+            open_at(3)
+            const step = part("MeetingAppStep")
+            compare(step.width, 536)
+            compare(step.mapToItem(part("onboarding_column"), 0, 0).x, 32)
+            const y = name => part(name).mapToItem(step, 0, 0).y
+            const speak = part("speak_flow")
+            const listen = part("listen_flow")
+            compare(part("speak_caption").text, "What you say")
+            compare(part("listen_caption").text, "What they say")
+            compare(part("speak_caption").height, 18)
+            compare(y("speak_flow"), 18 + 8)
+            compare(y("listen_caption"), 18 + 8 + speak.height + 18)
+            compare(y("listen_flow"), y("listen_caption") + 18 + 8)
+            compare(y("AudioFlowDeviceBox"), y("listen_flow") + listen.height + 24)
+            verify(speak.height > 0)
+        }
+
+        function test_device_box_data() {
+            return [
+                { tag: "Windows, ui English", windows: true, ui_english: true, language: "",
+                  labels: ["Meeting microphone", "Meeting speaker"], copy: false },
+                { tag: "Windows, ui Chinese", windows: true, ui_english: false, language: "en",
+                  labels: ["会议麦克风", "会议扬声器"], copy: false },
+                { tag: "elsewhere, English", windows: false, ui_english: false, language: "en",
+                  labels: ["Microphone", "Speaker"], copy: true },
+                { tag: "elsewhere, Chinese", windows: false, ui_english: true, language: "",
+                  labels: ["麦克风", "扬声器"], copy: true },
+            ]
+        }
+        function test_device_box(data) {
+            Lang.select_language(data.language)
+            open_at(3, { is_windows: data.windows, ui_english: data.ui_english,
+                         meeting_mic_label: "CABLE Output", meeting_speaker_label: "" })
+            const box = part("AudioFlowDeviceBox")
+            const fields = [findChild(box, "meeting_microphone_field"), findChild(box, "meeting_speaker_field")]
+            compare(fields.map(field => field.label), data.labels)
+            compare(fields.map(field => field.value), ["CABLE Output", ""])
+            compare(fields.map(field => field.copy_visible), [data.copy, data.copy])
+            compare(fields.map(field => field.divider_visible), [true, false])
+            compare(fields.map(field => field.mapToItem(box, 0, 0).y), [1, 53])
+            compare(box.width, 536)
+            compare(box.height, 106)
+            compare(fields[0].width, 534)
+            if (!data.copy) {
+                compare(findChild(fields[0], "value").width, 534 - 156)
+                return
+            }
+            // A copy passes the label as it is now, an empty one included.
+            win.meeting_mic_label = "KelvraVirtualMic"
+            mouseClick(findChild(fields[0], "copy_button"))
+            A11yProbe.press(findChild(fields[1], "copy_button"))
+            compare(win.bridge.calls, ["copy_to_clipboard(\"KelvraVirtualMic\")", "copy_to_clipboard(\"\")"])
+        }
     }
 }
