@@ -204,6 +204,9 @@ const std::vector<Layer>& layers() {
         {"virtual_devices_missing", "true"},
         {"driver_installing", "true"}},
        5},
+      {"onboarding wizard, meeting app, copy rows",
+       {{"is_windows", "false"}, {"onboarding_open", "true"}, {"onboarding_step", "3"}},
+       4},
   };
   return all;
 }
