@@ -75,6 +75,7 @@ Item {
         x: 32
         sourceComponent: FooterButton {
             objectName: "OnboardingWizardButton"
+            variant: "ghost"
             width: back_measure.text_width + 34
             text: footer.back_label
             onClicked: footer.win.onboarding_step = Math.max(footer.win.onboarding_step - 1, -2147483648)
@@ -86,6 +87,7 @@ Item {
         x: primary_button.x - 8 - later_measure.text_width - 34
         sourceComponent: FooterButton {
             objectName: "OnboardingWizardButton2"
+            variant: "ghost"
             width: later_measure.text_width + 34
             text: footer.later_label
             disabled: footer.win.driver_installing

@@ -248,10 +248,15 @@ Item {
             win.driver_installing = true
             compare(later.enabled, false)
             compare(later.opacity, 0.45)
+            // No tint under the pointer while it waits; the quiet tint after.
+            mouseMove(later)
+            compare(findChild(later, "body").color, Qt.rgba(0, 0, 0, 0))
             mouseClick(later)
             A11yProbe.press(later)
             compare(win.onboarding_step, 2)
             win.driver_installing = false
+            mouseMove(later, 5, 5)
+            compare(findChild(later, "body").color, Theme.tint_faint)
             mouseClick(later)
             compare(win.onboarding_step, 3)
             verify_gone("OnboardingWizardButton2")
