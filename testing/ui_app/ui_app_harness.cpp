@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QJSEngine>
@@ -70,6 +73,11 @@ UiAppHarness::~UiAppHarness() {
 
 void UiAppHarness::seed_token(const std::string& refresh_token) {
   ASSERT_TRUE(store_refresh_token(environment, secrets_, refresh_token));
+}
+
+void UiAppHarness::seed_onboarding_complete() {
+  std::filesystem::create_directories(data_folder() / "Kelvra");
+  std::ofstream(data_folder() / "Kelvra" / "settings.toml") << "onboarding_complete = true\n";
 }
 
 void UiAppHarness::start() {

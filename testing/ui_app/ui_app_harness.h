@@ -56,6 +56,9 @@ class UiAppHarness {
 
   // Writes the refresh token a signed-in earlier run would have left.
   void seed_token(const std::string& refresh_token = "refresh-0");
+  // Writes the settings of a user who went through the first-run wizard on
+  // an earlier run, so the wizard does not cover the window; before start.
+  void seed_onboarding_complete();
   // Starts the program and shows the window; the account check may still run.
   void start();
   // seed_token, start, and waits until the start-up refresh signed in.

@@ -31,6 +31,12 @@ QtObject {
             to: ["安装虚拟声卡", "Install virtual devices"]
         },
         {
+            from: ["Windows 安装包已包含 VB-CABLE；授权安装后自动配置。会议麦克风选择 CABLE Output，对方声音选择会议应用。",
+                   "The Windows installer includes VB-CABLE and configures it after authorization. Select CABLE Output as the meeting microphone and select the meeting app as the incoming source."],
+            to: ["Kelvra 已包含 VB-CABLE 虚拟声卡，安装后自动配置，无需管理员授权。会议麦克风选择 CABLE Output，对方声音选择会议应用。",
+                 "Kelvra includes the VB-CABLE virtual devices and configures them after installing; no administrator rights needed. Select CABLE Output as the meeting microphone and select the meeting app as the incoming source."]
+        },
+        {
             from: ["Windows 将请求管理员授权，安装随 Kelvra 提供的 VB-CABLE。系统可能要求重启；不会自动重启电脑。",
                    "Windows will ask for administrator authorization to install the included VB-CABLE. A restart may be required; Kelvra will not restart your PC automatically."],
             to: ["Kelvra 将在声音服务器上创建随附的虚拟麦克风，无需管理员授权，也无需重启。",
@@ -117,6 +123,12 @@ QtObject {
                    "Allow desktop apps to access the microphone in Windows privacy settings to translate your speech."],
             to: ["请在声音设置中确认 Kelvra 正在使用你的麦克风，以翻译你说的话。",
                  "Check in the sound settings that Kelvra uses your microphone, to translate your speech."]
+        },
+        {
+            from: ["Windows 系统或应用音频使用环回采集，不需要麦克风权限。",
+                   "Windows system or per-app audio uses loopback capture and does not require microphone permission."],
+            to: ["系统或应用音频从声音服务器的监听流采集，不需要麦克风权限。",
+                 "System or per-app audio is captured from the sound server's monitor streams and does not require microphone permission."]
         },
         {
             from: ["请在 Windows 设置中允许桌面应用访问麦克风",

@@ -217,6 +217,17 @@ const std::vector<Layer>& layers() {
         {"doubao_voice_pages_allowed", "true"},
         {"voice_settings_message", R"("音色设置保存失败，请重试")"}},
        15},
+      {"onboarding wizard, permissions", {{"onboarding_open", "true"}, {"onboarding_step", "1"}}, 3},
+      {"onboarding wizard, virtual devices missing, install running",
+       {{"is_windows", "true"},
+        {"onboarding_open", "true"},
+        {"onboarding_step", "2"},
+        {"virtual_devices_missing", "true"},
+        {"driver_installing", "true"}},
+       5},
+      {"onboarding wizard, meeting app, copy rows",
+       {{"is_windows", "false"}, {"onboarding_open", "true"}, {"onboarding_step", "3"}},
+       4},
   };
   return all;
 }

@@ -25,6 +25,7 @@ class AccountPageFlow : public ::testing::Test {
  protected:
   void SetUp() override {
     app.account.reply("GET", "/v1/me", {200, profile_body("u1", {"google"})});
+    app.seed_onboarding_complete();
     ASSERT_NO_FATAL_FAILURE(app.start_signed_in());
     app.call("open_account_settings");
     ASSERT_NE(app.wait_item("AccountSettingsPage"), nullptr);

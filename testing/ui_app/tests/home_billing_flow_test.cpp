@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "testing/temporary_folder.h"
@@ -20,9 +19,7 @@ std::string text_of(QQuickItem* item) {
 class HomeBillingFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A user who went through the first-run wizard on an earlier run.
-    std::filesystem::create_directories(app.data_folder() / "Kelvra");
-    std::ofstream(app.data_folder() / "Kelvra" / "settings.toml") << "onboarding_complete = true\n";
+    app.seed_onboarding_complete();
     ASSERT_NO_FATAL_FAILURE(app.start_signed_in());
     ASSERT_TRUE(app.member("ui_english").toBool()) << "the settings' default language";
     ASSERT_TRUE(app.member("managed_access").toBool());

@@ -1,0 +1,62 @@
+import QtQuick
+import Kelvra.Ui
+
+// The virtual devices page's card: the virtual microphone the meeting app
+// records from, then how the meeting's sound reaches the program (captured
+// directly on Windows, through a virtual speaker elsewhere). Display only;
+// the badge is green only while the devices are there.
+OnboardingCard {
+    id: step
+
+    required property MainRoot win
+
+    readonly property bool missing: win.virtual_devices_missing
+    // Shared by the microphone row and the speaker row.
+    readonly property string status_text: win.driver_installing ? Tr.t("安装中", "Installing")
+        : missing ? (win.is_windows ? Tr.t("未配置", "Not configured") : Tr.t("未安装", "Not installed"))
+        : (win.is_windows ? Tr.t("已就绪", "Ready") : Tr.t("已安装", "Installed"))
+
+    objectName: "VirtualDevicesStep"
+
+    PermissionStepRow {
+        objectName: "virtual_microphone_row"
+        width: step.row_width
+        monospace_title: true
+        title: !step.win.is_windows ? "KelvraVirtualMic"
+            : step.missing ? Tr.t("虚拟麦克风", "Virtual microphone")
+            : step.win.meeting_mic_label
+        description: Tr.t("会议软件里的麦克风", "Microphone in meeting apps")
+        badge_text: step.status_text
+        status_ok: !step.missing
+    }
+    Loader {
+        objectName: "option_slot"
+        width: step.row_width
+        sourceComponent: step.win.is_windows ? built_in_capture : meeting_speaker
+    }
+
+    Component {
+        id: built_in_capture
+        PermissionStepRow {
+            objectName: "BuiltInCaptureOption"
+            title: Tr.t("内置会议音频采集", "Built-in meeting audio capture")
+            description: Tr.t("选择会议应用或系统声音，无需虚拟扬声器",
+                              "Choose the meeting app or system audio; no virtual speaker needed")
+            badge_text: Tr.t("已包含", "Included")
+            status_ok: true
+            show_divider: false
+        }
+    }
+    Component {
+        id: meeting_speaker
+        PermissionStepRow {
+            objectName: "MeetingSpeakerOption"
+            monospace_title: true
+            title: "KelvraMeetingBus"
+            description: Tr.t("会议软件里的扬声器", "Speaker in meeting apps")
+            badge_text: step.status_text
+            status_ok: !step.missing
+            show_divider: false
+        }
+    }
+}
