@@ -162,11 +162,16 @@ Rectangle {
                         Item {
                             objectName: "separator"
                             Layout.preferredHeight: 12
+                            Layout.preferredWidth: 184
+                            Layout.leftMargin: 8
                         }
                         SettingsEntry { page_index: 3 }
                         SettingsEntry { page_index: 4 }
                         Item {
+                            objectName: "sidebar_filler"
                             Layout.fillHeight: true
+                            Layout.preferredWidth: 184
+                            Layout.leftMargin: 8
                         }
                     }
                 }
@@ -202,16 +207,31 @@ Rectangle {
                                 color: Theme.text
                                 text: shell.entry_label(shell.page)
                             }
-                            // Header buttons: filled by their pages' owners.
+                            // At most one header button; each as wide as it says.
                             Loader {
                                 objectName: "settings_refresh_slot"
                                 active: shell.page > 2
                                 visible: active
+                                Layout.minimumWidth: implicitWidth
+                                Layout.maximumWidth: implicitWidth
+                                Layout.minimumHeight: 30
+                                Layout.maximumHeight: 30
+                                // Taller than the 24 px row: it hangs below it.
+                                Layout.alignment: Qt.AlignTop
+                                sourceComponent: SettingsRefreshButton {
+                                    win: shell.win
+                                }
                             }
                             Loader {
                                 objectName: "refresh_devices_slot"
                                 active: shell.page === 1
                                 visible: active
+                                Layout.minimumWidth: implicitWidth
+                                Layout.maximumWidth: implicitWidth
+                                Layout.fillHeight: true
+                                sourceComponent: RefreshDevicesButton {
+                                    win: shell.win
+                                }
                             }
                         }
                     }
@@ -252,6 +272,9 @@ Rectangle {
                             objectName: "general_page_slot"
                             anchors.fill: parent
                             active: shell.page === 2
+                            sourceComponent: GeneralSettingsPage {
+                                win: shell.win
+                            }
                         }
                     }
                 }
