@@ -11,7 +11,9 @@ Item {
     required property MainRoot win
 
     readonly property real page_width: Math.max(width, 50)
-    readonly property real content_height: Math.max(height, column.implicitHeight)
+    // The rows' own heights plus the bottom padding.
+    readonly property real column_height: column.implicitHeight
+    readonly property real content_height: Math.max(height, column_height)
     // Both flags hold from creation on, so the first layout already leaves
     // room for the bar.
     readonly property bool scroll_bar_shown: content_height > height

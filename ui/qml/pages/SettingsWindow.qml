@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import "account_requests.js" as AccountRequests
 
 // The modal settings panel: navigation on the left (close button, five
 // entries), the current page's title and header button above its page on
@@ -265,7 +266,38 @@ Rectangle {
                             anchors.fill: parent
                             active: shell.page === 3 || shell.page === 4
                             sourceComponent: AccountSettingsPage {
-                                win: shell.win
+                                readonly property MainRoot win: shell.win
+
+                                usage_view: shell.page === 4
+                                signed_in: win.signed_in
+                                account_busy: win.browser_sign_in_pending || win.google_link_pending
+                                    || win.sms_pending
+                                account_name: win.account_name
+                                account_user_id: win.account_user_id
+                                sign_in_methods_text: win.sign_in_methods_text
+                                google_linked: win.google_linked
+                                phone_linked: win.phone_linked
+                                managed_access: win.managed_access
+                                session_running: win.translation_running || win.venue_running
+                                balance_insufficient: win.balance_insufficient
+                                balance_detail_text: win.balance_detail_localized
+                                available_balance_text: win.available_balance_localized
+                                account_message: win.account_message_localized
+                                recharge_url: win.recharge_url
+                                latest_records: win.latest_records
+                                is_windows: win.is_windows
+
+                                onSign_in_requested: AccountRequests.sign_in(win)
+                                onGoogle_link_requested: win.link_google_account()
+                                onPhone_link_requested: win.open_phone_link()
+                                onTop_up_requested: AccountRequests.top_up(win)
+                                onService_mode_change_requested: managed => win.change_billing_mode(managed)
+                                onUsage_view_requested: AccountRequests.view_usage(win)
+                                onServices_configure_requested: AccountRequests.configure_services(win)
+                                onCopy_requested: text => win.copy_to_clipboard(text)
+                                onRecharge_reopen_requested: win.reopen_recharge_page()
+                                onUsage_page_requested: win.open_usage_page()
+                                onSign_out_requested: win.request_sign_out()
                             }
                         }
                         Loader {

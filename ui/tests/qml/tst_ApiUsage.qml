@@ -114,7 +114,7 @@ Item {
             compare(all.length, 100)
             compare(all[99].y, 99 * 98)
             // The page scrolls them.
-            verify(page().overflow)
+            verify(page().scroll_bar_shown)
         }
 
         function test_long_texts_are_cut_on_their_lines() {

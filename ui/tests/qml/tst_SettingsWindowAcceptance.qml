@@ -186,6 +186,41 @@ Item {
             compare(scene.Window.activeFocusItem, last)
         }
 
+        function test_the_bar_comes_one_pixel_past_the_page_data() {
+            return [
+                { tag: "general", page: 2, slot: "general_page_slot", signed_in: true },
+                // 188 high: content exactly as tall as the page, then 1 past it.
+                { tag: "account", page: 3, slot: "account_page_slot", signed_in: false }
+            ]
+        }
+        function test_the_bar_comes_one_pixel_past_the_page(data) {
+            win.is_windows = true
+            win.signed_in = data.signed_in
+            win.settings_page = data.page
+            wait(0)
+            let page = part(data.slot).item
+            // The page is the panel less its 2 px outline and the 56 px header;
+            // the layouts round it to whole pixels.
+            scene.height = Math.ceil(page.column_height) + 70 + 58
+            page = part(data.slot).item
+            compare(page.height, Math.ceil(page.column_height))
+            verify(!page.scroll_bar_shown)
+            verify(!page.scroll_bar_space)
+            verify(!findChild(page, page.objectName === "GeneralSettingsPage" ? "general_page_scroll_bar"
+                                                                               : "account_page_scroll_bar").active)
+            compare(page.content_width, page.width)
+            scene.height -= 1
+            page = part(data.slot).item
+            verify(page.scroll_bar_shown)
+            verify(page.scroll_bar_space)
+            const bar = findChild(page, page.objectName === "GeneralSettingsPage" ? "general_page_scroll_bar"
+                                                                                   : "account_page_scroll_bar")
+            verify(bar.active)
+            compare(bar.item.maximum, page.column_height - page.height)
+            verify(bar.item.maximum > 0 && bar.item.maximum <= 1)
+            compare(page.content_width, page.width - 15)
+        }
+
         function inside(item, container) {
             for (let at = item; at; at = at.parent) {
                 if (at === container)
