@@ -218,7 +218,10 @@ Rectangle {
                                 Layout.minimumHeight: 30
                                 Layout.maximumHeight: 30
                                 // Taller than the 24 px row: it hangs below it.
+                                // Qt 6.4's qmllint has no type for the alignment flags.
+                                // qmllint disable type
                                 Layout.alignment: Qt.AlignTop
+                                // qmllint enable type
                                 sourceComponent: SettingsRefreshButton {
                                     win: shell.win
                                 }
