@@ -9,9 +9,15 @@ Item {
     required property MainRoot win
 
     objectName: "RefreshDevicesButton"
-    implicitWidth: win.ui_english ? 144 : 100
+    // Wider only where the font needs it, so the label is never cut.
+    implicitWidth: Math.max(win.ui_english ? 144 : 100, Math.ceil(label_measure.text_width + 50))
 
+    LabelMeasure {
+        id: label_measure
+        text: button.text
+    }
     AppButton {
+        id: button
         objectName: "refresh_devices_button"
         y: (holder.height - height) / 2
         width: holder.implicitWidth

@@ -12,10 +12,16 @@ AppButton {
         || win.sms_pending
 
     objectName: "SettingsRefreshButton"
-    implicitWidth: win.ui_english ? 148 : 100
+    // Wider only where the font needs it, so the label is never cut.
+    implicitWidth: Math.max(win.ui_english ? 148 : 100, Math.ceil(label_measure.text_width + 50))
     implicitHeight: 30
     icon: "refresh"
     text: win.browser_sign_in_pending ? Tr.t("刷新中…", "Refreshing…") : Tr.t("刷新", "Refresh")
     disabled: !win.signed_in || account_step_pending
     onClicked: win.sync_account()
+
+    LabelMeasure {
+        id: label_measure
+        text: button.text
+    }
 }

@@ -67,10 +67,10 @@ Item {
 
         function test_place_and_width_data() {
             return [
-                { tag: "account zh", page: 3, english: false, width: 100, height: 30, text: "刷新" },
-                { tag: "account en", page: 3, english: true, width: 148, height: 30, text: "Refresh" },
-                { tag: "usage en", page: 4, english: true, width: 148, height: 30, text: "Refresh" },
-                { tag: "beyond the pages", page: 5, english: false, width: 100, height: 30, text: "刷新" },
+                { tag: "account zh", page: 3, english: false, width: 100, height: 30, text: "刷新", fits: true },
+                { tag: "account en", page: 3, english: true, width: 148, height: 30, text: "Refresh", fits: true },
+                { tag: "usage en", page: 4, english: true, width: 148, height: 30, text: "Refresh", fits: true },
+                { tag: "beyond the pages", page: 5, english: false, width: 100, height: 30, text: "刷新", fits: true },
                 { tag: "devices zh", page: 1, english: false, width: 100, height: 30, text: "刷新设备" },
                 { tag: "devices en", page: 1, english: true, width: 144, height: 30, text: "Refresh devices" }
             ]
@@ -80,22 +80,35 @@ Item {
             win.settings_page = data.page
             const row = part("header_row")
             const slot = part(data.page === 1 ? "refresh_devices_slot" : "settings_refresh_slot")
-            compare(slot.width, data.width)
-            compare(slot.x, row.width - data.width)
+            const button = data.page === 1 ? findChild(slot.item, "refresh_devices_button") : slot.item
+            compare(button.text, data.text)
+            compare(A11yProbe.name(button), data.text)
+            // The set width, or more where this font's label needs it.
+            const label = findChild(button, "text_part")
+            const natural = label.item.implicitWidth
+            const width = Math.max(data.width, Math.ceil(natural + 50))
+            if (data.fits)
+                compare(width, data.width)
+            compare(slot.width, width)
+            compare(slot.x, row.width - width)
             compare(slot.y, 0)
             compare(slot.height, data.height)
             // The title keeps the rest, 12 before the button.
-            compare(part("title").width, row.width - 12 - data.width)
-            const button = data.page === 1 ? findChild(slot.item, "refresh_devices_button") : slot.item
-            compare([button.y, button.width, button.height], [0, data.width, 30])
-            compare(button.text, data.text)
-            compare(A11yProbe.name(button), data.text)
-            // The icon and the measured label are centred as one.
-            const icon_label = findChild(button, "icon_label_slot").item
-            const label = findChild(button, "text_part")
-            compare(findChild(icon_label, "icon_box").x, (data.width - 26 - label.width) / 2)
-            compare(label.x - findChild(icon_label, "icon_box").x, 26)
-            verify(label.width > 0)
+            compare(part("title").width, row.width - 12 - width)
+            compare([button.y, button.width, button.height], [0, width, 30])
+            // The icon and the whole measured label are centred as one.
+            compare(label.width, natural)
+            const icon_box = findChild(findChild(button, "icon_label_slot").item, "icon_box")
+            compare(icon_box.x, (width - 26 - natural) / 2)
+            compare(label.x - icon_box.x, 26)
+        }
+
+        function test_width_follows_the_language_at_once() {
+            const button = account_button()
+            const narrow = button.width
+            english(true)
+            verify(button.width >= 148)
+            verify(button.width > narrow)
         }
 
         function test_account_refresh_is_off_while_data() {
