@@ -206,6 +206,17 @@ const std::vector<Layer>& layers() {
         {"latest_records",
          R"([{"started_text":"12-17 14:02","amount_text":"12 Token","summary_text":"Qwen","details_text":"x"}])"}},
        10},
+      {"voice list over the main view",
+       {{"qwen_voice_labels", R"(["Cherry","Ethan","Serena"])"}, {"voice_picker_target", "1"},
+        {"voice_picker_open", "true"}},
+       12},
+      {"settings window, audio devices page, Doubao voices and a notice",
+       {{"settings_open", "true"},
+        {"settings_page", "1"},
+        {"is_windows", "false"},
+        {"doubao_voice_pages_allowed", "true"},
+        {"voice_settings_message", R"("音色设置保存失败，请重试")"}},
+       15},
   };
   return all;
 }
