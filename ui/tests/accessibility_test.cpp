@@ -107,7 +107,7 @@ const std::vector<Layer>& layers() {
         {"caption_rows", R"([{"original":"你好","translation":"Hello","mine":true},{"original":"Hi","translation":"嗨","mine":false}])"}},
        10},
       {"monitor panel over the main view", {{"monitor_panel_open", "true"}, {"playback_enabled", "false"}}, 8},
-      {"settings window, general page", {{"settings_open", "true"}, {"settings_page", "2"}}, 12},
+      {"settings window, general page", {{"settings_open", "true"}, {"settings_page", "2"}}, 17},
       {"settings window, service page, Qwen",
        {{"signed_in", "true"}, {"service_index", "3"}, {"settings_open", "true"}, {"settings_page", "0"},
         {"api_key_rows", "[true,false,false,false]"}},

@@ -53,7 +53,7 @@ Rectangle {
         y: 44
         width: header.width - 90
         height: implicitHeight
-        text: header.signed_in ? RuntimeText.localize_text(header.page.sign_in_methods)
+        text: header.signed_in ? RuntimeText.localize_text(header.page.sign_in_methods_text)
                                : Tr.t("使用 Google 账号或手机号登录。", "Sign in with Google or a phone number.")
         font.pixelSize: 12
         color: Theme.text_muted

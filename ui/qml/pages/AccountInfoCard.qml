@@ -6,9 +6,9 @@ AccountCard {
 
     objectName: "AccountInfoCard"
     title: Tr.t("账号 ID", "Account ID")
-    description: page ? page.user_id : ""
+    description: page ? page.account_user_id : ""
     action_text: Tr.t("复制", "Copy")
     action_icon: "copy"
     action_width: 76
-    onActivated: if (page) page.copy_text(page.user_id)
+    onActivated: if (page) page.copy_requested(page.account_user_id)
 }

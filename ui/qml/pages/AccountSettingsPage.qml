@@ -3,85 +3,58 @@ import QtQuick.Controls as Controls
 
 // The settings window's account page: the account view (page 3) or the
 // usage view (page 4) as one scrolling column of rows, each present only
-// while its condition holds. Every value comes from the window and every
-// action goes back to it; the rows read both through this account_page.
+// while its condition holds. The settings window feeds every value in and
+// answers every request; the rows read both through this account_page.
 Item {
     id: account_page
 
-    required property MainRoot win
+    property bool usage_view: false
+    property bool signed_in: false
+    // A sign-in, Google link or SMS step waits.
+    property bool account_busy: false
+    property string account_name
+    property string account_user_id
+    property string sign_in_methods_text
+    property bool google_linked: false
+    property bool phone_linked: false
+    property bool managed_access: true
+    // A meeting or venue session runs.
+    property bool session_running: false
+    property bool balance_insufficient: false
+    property string balance_detail_text
+    property string available_balance_text
+    property string account_message
+    property string recharge_url
+    property var latest_records: null
+    property bool is_windows: false
 
-    readonly property bool usage_view: win.settings_page === 4
-    readonly property bool signed_in: win.signed_in
-    readonly property bool account_action_pending: win.browser_sign_in_pending || win.google_link_pending
-        || win.sms_pending
-    readonly property bool translation_active: win.translation_running || win.venue_running
-    readonly property bool google_linked: win.google_linked
-    readonly property bool phone_linked: win.phone_linked
-    readonly property bool managed_access: win.managed_access
-    readonly property bool balance_insufficient: win.balance_insufficient
-    readonly property bool is_windows: win.is_windows
-    readonly property string account_name: win.account_name
-    readonly property string user_id: win.account_user_id
-    readonly property string sign_in_methods: win.sign_in_methods_text
-    readonly property string recharge_link: win.recharge_url
-    readonly property string message_text: win.account_message_localized
-    readonly property string balance_detail: win.balance_detail_localized
-    readonly property string available_balance: win.available_balance_localized
-    readonly property var records: win.latest_records
-    readonly property bool has_records: records !== null && records !== undefined && records.count > 0
+    signal sign_in_requested()
+    signal google_link_requested()
+    signal phone_link_requested()
+    signal top_up_requested()
+    signal service_mode_change_requested(bool managed)
+    signal usage_view_requested()
+    signal services_configure_requested()
+    signal copy_requested(string text)
+    signal recharge_reopen_requested()
+    signal usage_page_requested()
+    signal sign_out_requested()
 
+    readonly property bool has_records: latest_records !== null && latest_records !== undefined
+        && latest_records.count > 0
     readonly property bool signed_in_account_view: signed_in && !usage_view
     // The rows' own heights plus the bottom padding.
     readonly property real column_height: column.implicitHeight + 24
     readonly property real content_height: Math.max(height, column_height)
-    readonly property bool overflow: content_height > height
-    // Narrowed from the start too, so no row runs under the overlay bar.
-    readonly property real scroll_allowance: is_windows && overflow ? 15 : 0
-    readonly property real content_width: width - scroll_allowance
+    // Both hold from creation on, so a page that starts overflowing is
+    // narrowed at once and no row runs under the bar.
+    readonly property bool scroll_bar_shown: content_height > height
+    readonly property bool scroll_bar_space: content_height > height
+    readonly property real content_width: width - (is_windows && scroll_bar_space ? 15 : 0)
     // The column's preferred height, for whoever sizes by the account page.
     readonly property real reported_height: column_height
 
     objectName: "AccountSettingsPage"
-
-    function request_sign_in() {
-        win.sign_in_dialog_mode = 0
-        win.sign_in_dialog_open = true
-        win.prepare_sign_in()
-    }
-    function link_google() {
-        win.link_google_account()
-    }
-    function link_phone() {
-        win.open_phone_link()
-    }
-    function top_up() {
-        win.open_recharge()
-        win.sync_account()
-    }
-    function view_usage() {
-        win.settings_page = 4
-        win.settings_open = true
-        if (win.signed_in)
-            win.sync_account()
-    }
-    function sign_out_account() {
-        win.request_sign_out()
-    }
-    function change_service_mode(managed) {
-        win.change_billing_mode(managed)
-    }
-    function configure_services() {
-        win.settings_page = 0
-    }
-    function copy_text(text) {
-        win.copy_to_clipboard(text)
-    }
-    function reopen_recharge_link() {
-        win.reopen_recharge_page()
-    }
-    function open_usage_page() {
-        win.open_usage_page()
-    }
 
     Flickable {
         id: viewport
@@ -92,7 +65,7 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         Controls.ScrollBar.vertical: Controls.ScrollBar {
-            policy: account_page.is_windows ? Controls.ScrollBar.AlwaysOff : Controls.ScrollBar.AsNeeded
+            policy: Platform.is_windows ? Controls.ScrollBar.AlwaysOff : Controls.ScrollBar.AsNeeded
         }
 
         Column {
@@ -138,7 +111,7 @@ Item {
             PageRow { name: "api_usage_empty_state"; shown: account_page.usage_view && !account_page.has_records
                 component_: ApiUsageEmptyState {} }
             PageRow { name: "api_usage_record_list"; shown: account_page.usage_view
-                component_: ApiUsageRecordList { records: account_page.records } }
+                component_: ApiUsageRecordList { records: account_page.latest_records } }
             PageRow { name: "usage_footnote"; shown: account_page.usage_view
                 component_: NoteText { text: Tr.t("最多显示最近 100 条记录。展开查看输入、输出及音频／文本 Token；不将分类明细与总量重复相加。",
                                                   "Up to 100 recent records. Expand for input, output and audio / text Tokens; breakdowns are not added to totals again.") } }
@@ -146,30 +119,20 @@ Item {
                 component_: SectionLabel { text: Tr.t("托管服务用量", "Managed service usage") } }
             PageRow { name: "managed_usage_card"; shown: account_page.usage_view
                 component_: ManagedUsageCard { page: account_page } }
-            PageRow { name: "recharge_link_dialog"; shown: account_page.recharge_link !== ""
+            PageRow { name: "recharge_link_dialog"; shown: account_page.recharge_url !== ""
                 component_: RechargeLinkDialog { page: account_page } }
-            PageRow { name: "account_message_line"; shown: account_page.message_text !== ""
-                component_: NoteText { text: account_page.message_text } }
+            PageRow { name: "account_message_line"; shown: account_page.account_message !== ""
+                component_: NoteText { text: account_page.account_message } }
         }
     }
 
-    Loader {
+    PageScrollBar {
         objectName: "account_page_scroll_bar"
-        active: account_page.is_windows && account_page.overflow
+        viewport: viewport
+        shown: Platform.is_windows && account_page.scroll_bar_shown
         x: account_page.width - 15
-        width: 15
         height: account_page.height
-        sourceComponent: ScrollBar {
-            maximum: Math.max(account_page.content_height - account_page.height, 0)
-            visible_size: account_page.height
-            value: -viewport.contentY
-            // The bar's own moves replace the binding; put it back so the
-            // thumb follows the content again.
-            onScrolled: {
-                viewport.contentY = -value
-                value = Qt.binding(() => -viewport.contentY)
-            }
-        }
+        content_height: account_page.content_height
     }
 
     // One conditional row: inset 28 on both sides, as tall as its content,

@@ -19,8 +19,8 @@ Column {
             required property string summary_text
             required property string details_text
             width: list.width
-            time_text: started_text
-            tokens_text: amount_text
+            headline: amount_text
+            leading_note: started_text
             summary: summary_text
             details: details_text
         }

@@ -5,30 +5,33 @@ import QtQuick
 Rectangle {
     id: row
 
-    property string time_text
-    property string tokens_text
-    property string summary
+    property string headline
     property string details
+    property string leading_note
+    property string summary
     property bool expanded: false
+    readonly property bool has_focus: toggle.activeFocus
+    readonly property string button_text: expanded ? Tr.t("收起明细", "Hide details") : Tr.t("Token 明细", "Token details")
+    readonly property real row_height: expanded ? details_line.implicitHeight + 102 : 88
 
     function toggle_details() {
         expanded = !expanded
     }
 
     objectName: "ApiUsageRecordRow"
-    height: expanded ? details_line.implicitHeight + 102 : 88
-    color: Theme.surface
+    height: row_height
+    color: Theme.background
     border.width: 1
     border.color: Theme.border
     radius: 12
 
     BodyText {
-        objectName: "time_text"
+        objectName: "leading_note"
         x: 14
         y: 14
-        width: row.width - 28 - tokens.width - 12
+        width: row.width - 28 - headline_text.width - 12
         height: 24
-        text: row.time_text
+        text: row.leading_note
         font.pixelSize: 12
         color: Theme.text_muted
         verticalAlignment: Text.AlignVCenter
@@ -36,13 +39,13 @@ Rectangle {
         maximumLineCount: 1
     }
     BodyText {
-        id: tokens
-        objectName: "tokens_text"
+        id: headline_text
+        objectName: "headline"
         x: row.width - 14 - width
         y: 14
         width: implicitWidth
         height: 24
-        text: row.tokens_text
+        text: row.headline
         font.pixelSize: 16
         font.weight: Font.DemiBold
         color: Theme.text
@@ -68,7 +71,7 @@ Rectangle {
         y: 45
         width: 104
         height: 28
-        text: row.expanded ? Tr.t("收起明细", "Hide details") : Tr.t("Token 明细", "Token details")
+        text: row.button_text
         onClicked: {
             toggle.forceActiveFocus()
             row.toggle_details()

@@ -9,14 +9,14 @@ AccountCard {
     readonly property bool insufficient: page ? page.balance_insufficient : false
 
     objectName: "BalanceCard"
-    title: page ? page.available_balance : ""
-    description: page ? page.balance_detail : ""
+    title: page ? page.available_balance_text : ""
+    description: page ? page.balance_detail_text : ""
     action_text: Tr.t("充值", "Top up")
     action_variant: "primary"
-    action_enabled: !(page && page.account_action_pending)
+    action_enabled: !(page && page.account_busy)
     text_end_inset: insufficient ? 138 : 0
     focus_on_click: false
-    onActivated: if (page) page.top_up()
+    onActivated: if (page) page.top_up_requested()
 
     Loader {
         objectName: "InsufficientBalanceBadge"

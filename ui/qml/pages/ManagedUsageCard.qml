@@ -12,5 +12,5 @@ AccountCard {
     action_width: 128
     action_variant: "primary"
     show_divider: false
-    onActivated: if (page) page.open_usage_page()
+    onActivated: if (page) page.usage_page_requested()
 }

@@ -13,8 +13,8 @@ AccountCard {
     action_text: linked ? Tr.t("已绑定", "Linked") : Tr.t("绑定", "Link")
     action_variant: linked ? "ghost" : "secondary"
     action_width: linked ? 76 : 96
-    action_enabled: !linked && !(page && page.account_action_pending)
+    action_enabled: !linked && !(page && page.account_busy)
     show_divider: false
     focus_on_click: false
-    onActivated: if (page) page.link_phone()
+    onActivated: if (page) page.phone_link_requested()
 }

@@ -6,7 +6,7 @@ Item {
     id: panel
 
     property var page: null
-    readonly property string link: page ? page.recharge_link : ""
+    readonly property string link: page ? page.recharge_url : ""
 
     objectName: "RechargeLinkDialog"
     height: 96 + notice.implicitHeight
@@ -43,7 +43,7 @@ Item {
         onClicked: {
             copy_button.forceActiveFocus()
             if (panel.page)
-                panel.page.copy_text(panel.link)
+                panel.page.copy_requested(panel.link)
         }
     }
     AppButton {
@@ -55,11 +55,11 @@ Item {
         height: 30
         variant: "primary"
         text: Tr.t("重试打开", "Open again")
-        disabled: panel.page ? panel.page.account_action_pending : false
+        disabled: panel.page ? panel.page.account_busy : false
         onClicked: {
             reopen_button.forceActiveFocus()
             if (panel.page)
-                panel.page.reopen_recharge_link()
+                panel.page.recharge_reopen_requested()
         }
     }
 }

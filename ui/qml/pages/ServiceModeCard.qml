@@ -5,7 +5,7 @@ import QtQuick
 AccountCard {
     property var page: null
     readonly property bool managed: page ? page.managed_access : false
-    readonly property bool running: page ? page.translation_active : false
+    readonly property bool running: page ? page.session_running : false
 
     objectName: "ServiceModeCard"
     title: managed ? Tr.t("Kelvra 按量服务", "Kelvra pay-as-you-go") : Tr.t("个人 API 模式", "Personal API mode")
@@ -15,6 +15,6 @@ AccountCard {
         : Tr.t("使用自己的服务商密钥，不扣除 Kelvra 余额", "Use your own provider key without spending your Kelvra balance.")
     action_text: managed ? Tr.t("使用个人 API", "Use own API") : Tr.t("改用 Kelvra", "Use Kelvra")
     action_width: 126
-    action_enabled: !running && !(page && page.account_action_pending)
-    onActivated: if (page) page.change_service_mode(!managed)
+    action_enabled: !running && !(page && page.account_busy)
+    onActivated: if (page) page.service_mode_change_requested(!managed)
 }

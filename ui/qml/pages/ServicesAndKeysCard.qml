@@ -8,5 +8,5 @@ AccountCard {
     title: Tr.t("服务与密钥", "Services & keys")
     description: Tr.t("在翻译服务设置中管理个人 API 配置", "Manage personal API configuration in translation settings.")
     action_text: Tr.t("去配置", "Configure")
-    onActivated: if (page) page.configure_services()
+    onActivated: if (page) page.services_configure_requested()
 }

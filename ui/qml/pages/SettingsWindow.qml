@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import "account_requests.js" as AccountRequests
 
 // The modal settings panel: navigation on the left (close button, five
 // entries), the current page's title and header button above its page on
@@ -165,11 +166,16 @@ Rectangle {
                         Item {
                             objectName: "separator"
                             Layout.preferredHeight: 12
+                            Layout.preferredWidth: 184
+                            Layout.leftMargin: 8
                         }
                         SettingsEntry { page_index: 3 }
                         SettingsEntry { page_index: 4 }
                         Item {
+                            objectName: "sidebar_filler"
                             Layout.fillHeight: true
+                            Layout.preferredWidth: 184
+                            Layout.leftMargin: 8
                         }
                     }
                 }
@@ -205,16 +211,34 @@ Rectangle {
                                 color: Theme.text
                                 text: shell.entry_label(shell.page)
                             }
-                            // Header buttons: filled by their pages' owners.
+                            // At most one header button; each as wide as it says.
                             Loader {
                                 objectName: "settings_refresh_slot"
                                 active: shell.page > 2
                                 visible: active
+                                Layout.minimumWidth: implicitWidth
+                                Layout.maximumWidth: implicitWidth
+                                Layout.minimumHeight: 30
+                                Layout.maximumHeight: 30
+                                // Taller than the 24 px row: it hangs below it.
+                                // Qt 6.4's qmllint has no type for the alignment flags.
+                                // qmllint disable type
+                                Layout.alignment: Qt.AlignTop
+                                // qmllint enable type
+                                sourceComponent: SettingsRefreshButton {
+                                    win: shell.win
+                                }
                             }
                             Loader {
                                 objectName: "refresh_devices_slot"
                                 active: shell.page === 1
                                 visible: active
+                                Layout.minimumWidth: implicitWidth
+                                Layout.maximumWidth: implicitWidth
+                                Layout.fillHeight: true
+                                sourceComponent: RefreshDevicesButton {
+                                    win: shell.win
+                                }
                             }
                         }
                     }
@@ -248,13 +272,47 @@ Rectangle {
                             anchors.fill: parent
                             active: shell.page === 3 || shell.page === 4
                             sourceComponent: AccountSettingsPage {
-                                win: shell.win
+                                readonly property MainRoot win: shell.win
+
+                                usage_view: shell.page === 4
+                                signed_in: win.signed_in
+                                account_busy: win.browser_sign_in_pending || win.google_link_pending
+                                    || win.sms_pending
+                                account_name: win.account_name
+                                account_user_id: win.account_user_id
+                                sign_in_methods_text: win.sign_in_methods_text
+                                google_linked: win.google_linked
+                                phone_linked: win.phone_linked
+                                managed_access: win.managed_access
+                                session_running: win.translation_running || win.venue_running
+                                balance_insufficient: win.balance_insufficient
+                                balance_detail_text: win.balance_detail_localized
+                                available_balance_text: win.available_balance_localized
+                                account_message: win.account_message_localized
+                                recharge_url: win.recharge_url
+                                latest_records: win.latest_records
+                                is_windows: win.is_windows
+
+                                onSign_in_requested: AccountRequests.sign_in(win)
+                                onGoogle_link_requested: win.link_google_account()
+                                onPhone_link_requested: win.open_phone_link()
+                                onTop_up_requested: AccountRequests.top_up(win)
+                                onService_mode_change_requested: managed => win.change_billing_mode(managed)
+                                onUsage_view_requested: AccountRequests.view_usage(win)
+                                onServices_configure_requested: AccountRequests.configure_services(win)
+                                onCopy_requested: text => win.copy_to_clipboard(text)
+                                onRecharge_reopen_requested: win.reopen_recharge_page()
+                                onUsage_page_requested: win.open_usage_page()
+                                onSign_out_requested: win.request_sign_out()
                             }
                         }
                         Loader {
                             objectName: "general_page_slot"
                             anchors.fill: parent
                             active: shell.page === 2
+                            sourceComponent: GeneralSettingsPage {
+                                win: shell.win
+                            }
                         }
                     }
                 }

@@ -12,8 +12,8 @@ AccountCard {
     action_text: Tr.t("登录", "Sign in")
     action_width: 84
     action_variant: "primary"
-    action_enabled: !(page && page.account_action_pending)
+    action_enabled: !(page && page.account_busy)
     show_divider: false
     focus_on_click: false
-    onActivated: if (page) page.request_sign_in()
+    onActivated: if (page) page.sign_in_requested()
 }

@@ -10,7 +10,7 @@ AccountCard {
                       "Signs out on this device only. Your balance and the history on this computer are kept.")
     action_text: Tr.t("退出登录", "Sign out")
     action_variant: "danger-ghost"
-    action_enabled: !(page && page.account_action_pending)
+    action_enabled: !(page && page.account_busy)
     show_divider: false
-    onActivated: if (page) page.sign_out_account()
+    onActivated: if (page) page.sign_out_requested()
 }

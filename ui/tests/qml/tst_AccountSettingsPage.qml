@@ -136,7 +136,7 @@ Item {
             const account_page = page()
             win.signed_in = data.signed_in
             polish.settle(this, scene)
-            compare(account_page.overflow, data.signed_in)
+            compare(account_page.scroll_bar_shown, data.signed_in)
             const bar = findChild(account_page, "account_page_scroll_bar")
             compare(bar.active, data.bar)
             compare(account_page.content_width, account_page.width - (data.bar ? 15 : 0))
@@ -176,6 +176,35 @@ Item {
             scene.width = 800
             polish.settle(this, scene)
             compare(account_page.reported_height, account_page.column_height)
+        }
+
+        function test_slot_heights() {
+            win.signed_in = true
+            let account_page = page()
+            for (const name of ["sign_in_methods_heading", "balance_heading", "service_mode_heading",
+                                "account_info_heading"])
+                compare(findChild(account_page, name).height, 47.5, name)
+            // The header is at least 80 and grows with its text.
+            const header = findChild(account_page, "account_header")
+            compare(header.height, 80)
+            win.sign_in_methods_text = "Google · " + "a@example.com ".repeat(40)
+            polish.settle(this, scene)
+            const detail = findChild(header.item, "account_detail_line")
+            verify(detail.implicitHeight > 24)
+            compare(header.height, 56 + detail.implicitHeight)
+            // The usage view without a list model: the empty state.
+            win.latest_records = null
+            win.settings_page = 4
+            account_page = page()
+            compare(findChild(account_page, "personal_usage_heading").height, 31.5)
+            compare(findChild(account_page, "usage_spacer").height, 16)
+            compare(findChild(account_page, "api_usage_empty_state").height, 108)
+            compare(findChild(account_page, "api_usage_record_list").height, 0)
+            compare(findChild(account_page, "managed_usage_heading").height, 47.5)
+            win.recharge_url = "https://pay.kelvra.example/r"
+            polish.settle(this, scene)
+            const recharge = findChild(account_page, "recharge_link_dialog")
+            compare(recharge.height, 16 + findChild(recharge.item, "recharge_notice").implicitHeight + 6 + 38 + 6 + 30)
         }
 
         function click_action(row_name) {

@@ -77,10 +77,11 @@ Item {
         function test_geometry() {
             Lang.select_language("en")
             const card = host.card
-            const description = findChild(card, "description")
+            const description = findChild(card, "note")
             compare(card.height, description.implicitHeight + 48)
-            compare(card.button.x + card.button.width, 604)
-            compare(card.button.y, (card.height - 1 - 30) / 2)
+            const button = card.button.mapToItem(card, 0, 0)
+            compare(button.x + card.button.width, 604)
+            compare(button.y, (card.height - 1 - 30) / 2)
             compare(findChild(card, "title").width, 604 - card.button_width - 16)
             compare(card.button.Accessible.name, "Open guide")
         }

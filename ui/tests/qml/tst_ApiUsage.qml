@@ -38,6 +38,7 @@ Item {
         }
 
         function cleanup() {
+            Theme.dark = false
             Lang.select_language("")
         }
 
@@ -83,8 +84,8 @@ Item {
             win.latest_records = records(2, "输入 8,200 · 输出 4,280")
             const row = rows()[1]
             compare(row.height, 88)
-            compare(findChild(row, "tokens_text").text, "1001 Token")
-            compare(findChild(row, "time_text").text, "12-17 14:01 · 我说")
+            compare(findChild(row, "headline").text, "1001 Token")
+            compare(findChild(row, "leading_note").text, "12-17 14:01 · 我说")
             compare(findChild(row, "summary_text").text, "Qwen · 12.40 分钟 · 已确认")
             verify(!findChild(row, "details_text").visible)
             const toggle = findChild(row, "details_toggle")
@@ -113,7 +114,7 @@ Item {
             compare(all.length, 100)
             compare(all[99].y, 99 * 98)
             // The page scrolls them.
-            verify(page().overflow)
+            verify(page().scroll_bar_shown)
         }
 
         function test_long_texts_are_cut_on_their_lines() {
@@ -121,13 +122,50 @@ Item {
                 "started_text": "12-17 14:02 · 我说 · " + "long ".repeat(60), "amount_text": "12,480 Token",
                 "summary_text": "Qwen · " + "long ".repeat(60), "details_text": "" }])
             const row = rows()[0]
-            const tokens = findChild(row, "tokens_text")
+            const tokens = findChild(row, "headline")
             compare(tokens.x + tokens.width, row.width - 14)
-            const time = findChild(row, "time_text")
+            const time = findChild(row, "leading_note")
             compare(time.x + time.width, tokens.x - 12)
             verify(time.truncated)
             verify(findChild(row, "summary_text").truncated)
             compare(row.height, 88)
+            const toggle = findChild(row, "details_toggle")
+            compare([toggle.x, toggle.width, toggle.height], [row.width - 14 - 104, 104, 28])
+            compare(findChild(toggle, "label").width, 104)
+            // Empty details still unfold, by one empty line.
+            mouseClick(toggle)
+            const details = findChild(row, "details_text")
+            compare(details.implicitHeight, 18)
+            compare(row.height, 102 + 18)
+            verify(row.has_focus)
+        }
+
+        function test_card_and_toggle_look_data() {
+            return [
+                { tag: "light", dark: false, card: "#fafafa", border: "#e5e5e5", hover: "#0d111111",
+                  pressed: "#17111111", ring: "#4d2f6feb" },
+                { tag: "dark", dark: true, card: "#1f1f1f", border: "#363636", hover: "#0dececec",
+                  pressed: "#17ececec", ring: "#4d5a8cf0" }
+            ]
+        }
+        function test_card_and_toggle_look(data) {
+            Theme.dark = data.dark
+            win.latest_records = records(1)
+            const row = rows()[0]
+            compare(row.color, data.card)
+            compare(row.border.color, data.border)
+            compare([row.radius, row.border.width], [12, 1])
+            const toggle = findChild(row, "details_toggle")
+            compare(toggle.fill_color, "#00000000")
+            verify(!findChild(toggle, "icon_label_slot").active, "plain label, no icon")
+            mouseMove(toggle, 50, 14)
+            compare(toggle.fill_color, data.hover)
+            mousePress(toggle, 50, 14)
+            compare(toggle.fill_color, data.pressed)
+            mouseRelease(toggle, 50, 14)
+            const ring = findChild(toggle, "focus_ring")
+            compare([ring.x, ring.y, ring.width, ring.height], [-3, -3, 110, 34])
+            compare(ring.border.color, data.ring)
         }
     }
 }

@@ -127,7 +127,7 @@ Item {
             compare(card.description, data.en)
             compare(card.button.text, data.label)
             // Title line, the status line under it, the dividers and padding.
-            const status = findChild(card, "description")
+            const status = findChild(card, "note")
             compare(card.height, Math.max(21 + status.implicitHeight + 2, 30) + 25)
             compare(card.button.width, findChild(card, "action_button").width)
         }

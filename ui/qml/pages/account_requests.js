@@ -1,0 +1,35 @@
+.pragma library
+
+// What the settings window does for each request of the account page, on
+// the window `win` (null once the window is gone: then nothing).
+
+function sign_in(win) {
+    if (!win)
+        return
+    win.sign_in_dialog_mode = 0
+    win.sign_in_dialog_open = true
+    win.prepare_sign_in()
+}
+
+// The top-up page opens in the browser; the balance is fetched again so a
+// payment made there shows up.
+function top_up(win) {
+    if (!win)
+        return
+    win.open_recharge()
+    win.sync_account()
+}
+
+function view_usage(win) {
+    if (!win)
+        return
+    win.settings_page = 4
+    win.settings_open = true
+    if (win.signed_in)
+        win.sync_account()
+}
+
+function configure_services(win) {
+    if (win)
+        win.settings_page = 0
+}
