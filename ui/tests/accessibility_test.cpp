@@ -196,6 +196,27 @@ const std::vector<Layer>& layers() {
         {"latest_records",
          R"([{"started_text":"12-17 14:02","amount_text":"12 Token","summary_text":"Qwen","details_text":"x"}])"}},
        10},
+      {"voice manager, Qwen, three saved voices",
+       {{"voice_manager_open", "true"},
+        {"voice_query_status", "6"},
+        {"saved_voice_rows",
+         R"([{"name":"会议音色","detail":"qwen3-tts-vc","voice_id":"a","compatible":true,"selected":true},)"
+         R"({"name":"旧音色","voice_id":"b","compatible":false},)"
+         R"({"name":"新音色","detail":"qwen3-tts-vc","voice_id":"c","compatible":true}])"}},
+       5},
+      {"voice manager, Doubao, a query running",
+       {{"doubao_voice_pages_allowed", "true"},
+        {"voice_provider_doubao", "true"},
+        {"voice_provider_key_configured", "true"},
+        {"voice_query_busy", "true"},
+        {"voice_manager_open", "true"},
+        {"saved_voice_rows", R"([{"name":"后付费","voice_id":"p","compatible":true,"needs_postpaid_confirmation":true}])"}},
+       7},
+      {"postpaid voice confirmation",
+       {{"doubao_voice_pages_allowed", "true"},
+        {"postpaid_confirm_voice_name", R"("会议音色")"},
+        {"postpaid_confirm_open", "true"}},
+       2},
   };
   return all;
 }
