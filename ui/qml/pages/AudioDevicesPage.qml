@@ -5,10 +5,10 @@ import "root_lists.js" as RootLists
 import "root_numbers.js" as RootNumbers
 
 // The settings window's audio devices page: the microphone and speaker
-// rows, the other side's source, the meeting device names to copy and the
-// two voice rows, in one scrolling column. Empty slots are kept for the
-// speaker volume, the listen route, the virtual devices section, the
-// Doubao voice button and the voice notice, which other screens fill.
+// rows with the speaker volume, the other side's source, the virtual
+// devices section, the meeting device names to copy and the two voice rows,
+// in one scrolling column. Slots are kept for the Doubao voice button and
+// the voice notice, which other screens fill.
 Item {
     id: page
 
@@ -21,6 +21,12 @@ Item {
     readonly property real content_height: column.implicitHeight + 24
     readonly property int voice_target: win.voice_picker_target
     readonly property bool voice_row_target: voice_target === 1 || voice_target === 2
+    // Requests for the manage button's focus: a count raised elsewhere, and
+    // the Qwen voice manager closing again over the open settings.
+    readonly property int manage_focus_request: win.voice_manage_focus_request
+    readonly property int manage_focus_counter: win.qwen_voices_button_focus_counter
+    readonly property bool manage_focus_wanted: win.settings_open && !win.voice_manager_open && win.voice_manager_seen
+                                                && !win.voice_provider_doubao
 
     objectName: "AudioDevicesPage"
 
@@ -51,7 +57,15 @@ Item {
         manage_button.forceActiveFocus()
     }
 
+    onManage_focus_requestChanged: manage_button.forceActiveFocus()
+    onManage_focus_counterChanged: manage_button.forceActiveFocus()
+    onManage_focus_wantedChanged: {
+        if (manage_focus_wanted && !win.translation_running)
+            manage_button.forceActiveFocus()
+    }
+
     function manage_qwen_voices() {
+        win.voice_picker_open = false
         win.voice_provider_doubao = false
         win.voice_manager_open = true
         win.open_voice_manager(false)
@@ -70,7 +84,7 @@ Item {
         Column {
             id: column
             objectName: "audio_devices_column"
-            x: 30
+            x: 28
             width: page.column_width
 
             SectionLabel {
@@ -103,6 +117,10 @@ Item {
             }
             PageSlot {
                 objectName: "speaker_volume_slot"
+                active: page.win.is_windows
+                sourceComponent: SpeakerVolumeRow {
+                    win: page.win
+                }
             }
             Loader {
                 objectName: "source_row_slot"
@@ -119,6 +137,8 @@ Item {
             }
             PageSlot {
                 objectName: "listen_route_slot"
+                active: page.win.startup_flag_b
+                sourceComponent: FixedListenSourceRow {}
             }
             SectionLabel {
                 width: parent.width
@@ -126,6 +146,9 @@ Item {
             }
             PageSlot {
                 objectName: "virtual_devices_slot"
+                sourceComponent: VirtualDevicesSection {
+                    win: page.win
+                }
             }
             SectionLabel {
                 width: parent.width
@@ -187,32 +210,29 @@ Item {
             Item {
                 objectName: "voice_manager_buttons"
                 width: parent.width
-                height: 54
+                height: 36
 
+                // A lone manage button fills the row; beside the Doubao one
+                // the two share it.
                 Row {
-                    y: 12
-                    spacing: 8
+                    id: manage_row
+                    width: parent.width
+                    spacing: doubao_button_slot.item ? 12 : 0
 
                     AppButton {
                         id: manage_button
                         objectName: "manage_qwen_voices"
                         variant: "secondary"
-                        width: manage_measure.implicitWidth + 28
+                        large: true
+                        width: doubao_button_slot.item ? (manage_row.width - 12) / 2 : manage_row.width
+                        disabled: page.win.translation_running
                         text: Tr.t("管理千问克隆音色", "Manage Qwen cloned voices")
                         onClicked: page.manage_qwen_voices()
-
-                        Text {
-                            id: manage_measure
-                            visible: false
-                            text: manage_button.text
-                            font.pixelSize: 13
-                            font.weight: Font.Medium
-                            Accessible.ignored: true
-                        }
                     }
                     PageSlot {
+                        id: doubao_button_slot
                         objectName: "doubao_voice_button_slot"
-                        width: 0
+                        width: item ? (manage_row.width - 12) / 2 : 0
                     }
                 }
             }
