@@ -129,6 +129,10 @@ Item {
             const icon = findChild(close, "icon_box")
             const icon_at = icon.mapToItem(close, 0, (36 - 18) / 2)
             compare([icon_at.x, icon_at.y], [9, 9])
+            compare(findChild(close, "text_part").item, null)
+            // The text buttons show their label, never an icon.
+            compare(findChild(part("prepare_button"), "icon_label_slot").item, null)
+            compare(findChild(findChild(row(0), "use_button"), "icon_label_slot").item, null)
         }
 
         function test_scrim_and_backdrop() {
