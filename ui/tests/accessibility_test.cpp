@@ -227,6 +227,17 @@ const std::vector<Layer>& layers() {
         {"postpaid_confirm_voice_name", R"("会议音色")"},
         {"postpaid_confirm_open", "true"}},
        2},
+      {"voice list over the main view",
+       {{"qwen_voice_labels", R"(["Cherry","Ethan","Serena"])"}, {"voice_picker_target", "1"},
+        {"voice_picker_open", "true"}},
+       12},
+      {"settings window, audio devices page, Doubao voices and a notice",
+       {{"settings_open", "true"},
+        {"settings_page", "1"},
+        {"is_windows", "false"},
+        {"doubao_voice_pages_allowed", "true"},
+        {"voice_settings_message", R"("音色设置保存失败，请重试")"}},
+       15},
   };
   return all;
 }

@@ -139,7 +139,7 @@ Item {
             verify(!manage.activeFocus)
             // Translating: the button is held and a click does nothing.
             verify(!manage.enabled)
-            compare(manage.opacity, 0.45)
+            compare(manage.opacity, 0.5)
             A11yProbe.press(manage)
             compare(win.bridge.calls_of("open_voice_manager").length, 0)
             win.translation_running = false
