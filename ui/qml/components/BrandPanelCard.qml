@@ -27,7 +27,12 @@ Rectangle {
         text: card.title
         font.pixelSize: 13
         font.weight: card.emphasized ? Font.Medium : Font.Normal
-        font.family: card.emphasized ? "monospace" : ""
+        // An empty family would pick the font system's default, often a
+        // serif; the other texts use the application's. Qt 6.4's qmllint
+        // does not know the application's font.
+        // qmllint disable
+        font.family: card.emphasized ? "monospace" : Qt.application.font.family
+        // qmllint enable
         color: Theme.text
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap

@@ -76,6 +76,12 @@ Item {
             compare(icon.x, 12)
             compare(text.x, 38)
             compare(text.x + text.width + 12, button.width)
+            const glyph = findChild(icon, "glyph")
+            verify(Qt.colorEqual(glyph.stroke_color, "#111111"))
+            verify(Qt.colorEqual(text.item.color, "#111111"))
+            Theme.dark = true
+            verify(Qt.colorEqual(glyph.stroke_color, "#ececec"))
+            verify(Qt.colorEqual(text.item.color, "#ececec"))
         }
 
         function test_button_and_value_follow_the_language() {

@@ -106,7 +106,7 @@ Item {
             compare(part(right, "title").font.weight, Font.Medium)
             compare(part(right, "subtitle").font.family, "monospace")
             compare(part(left, "title").font.weight, Font.Normal)
-            verify(part(left, "title").font.family !== "monospace")
+            compare(part(left, "title").font.family, Qt.application.font.family)
             verify(Qt.colorEqual(part(left, "subtitle").color, data.arrow))
             // The drawn border and arrow, not only the bound colours.
             const image = grabImage(panel)
