@@ -52,6 +52,16 @@ Item {
 
     objectName: "ReferenceAudioPage"
 
+    // Heights of the present rows, each with the spacing above it.
+    function rows_height(rows) {
+        let sum = 0
+        for (const row of rows) {
+            if (row.active)
+                sum += row.height + 12
+        }
+        return sum
+    }
+
     function close_page() {
         win.reference_page_open = false
     }
@@ -74,7 +84,7 @@ Item {
     function focus_button(number) {
         const buttons = [header.back_button, choose_file_button, recording_button, preview_button, bottom_button,
                          copy_button]
-        buttons[number].forceActiveFocus(Qt.TabFocusReason)
+        buttons[number].forceActiveFocus()
     }
 
     // The next button for Tab (forward) or Shift+Tab; disabled action
@@ -182,6 +192,7 @@ Item {
     }
     // "Recording · 00:07" and a level meter growing from its middle.
     component ReferenceRecordingRow: Item {
+        id: recording_row_content
         property string elapsed_text
         property real level: 0
         // NaN and below zero show no fill.
@@ -193,7 +204,7 @@ Item {
             id: recording_text
             objectName: "recording_text"
             height: parent.height
-            text: Tr.t("正在录制", "Recording") + " · " + parent.elapsed_text
+            text: Tr.t("正在录制", "Recording") + " · " + recording_row_content.elapsed_text
             textFormat: Text.PlainText
             font.pixelSize: 14
             color: Theme.text
@@ -211,7 +222,7 @@ Item {
             Rectangle {
                 objectName: "meter_fill"
                 x: (120 - width) / 2
-                width: parent.parent.fill_width
+                width: recording_row_content.fill_width
                 height: 8
                 radius: 4
                 color: Theme.accent
@@ -293,13 +304,7 @@ Item {
                     back_label: Tr.t("返回音色库", "Return to voice library")
                     key_capture: page_scope
                     onBack: page.close_page()
-                    Connections {
-                        target: header.back_button
-                        function onFocusedChanged() {
-                            if (header.back_button.focused)
-                                page.focus_index = 0
-                        }
-                    }
+                    onBack_focused: page.focus_index = 0
                 }
 
                 VoicePageBody {
@@ -505,6 +510,6 @@ Item {
     }
 
     // The conditional rows' heights with their spacing.
-    readonly property real conditional_height: [microphone_hint, processing_row, recording_row, clip_row, status_line]
-        .reduce((sum, row) => sum + (row.active ? row.height + 12 : 0), 0)
+    readonly property real conditional_height: rows_height([microphone_hint, processing_row, recording_row, clip_row,
+                                                            status_line])
 }

@@ -69,7 +69,7 @@ Item {
     }
 
     function focus_voice_creation_input() {
-        header.back_button.forceActiveFocus(Qt.TabFocusReason)
+        header.back_button.forceActiveFocus()
     }
 
     function request_focus(stop) {
@@ -85,15 +85,15 @@ Item {
         else if (stop === 4)
             reference_text_field.focus_input()
         else if (stop === 3)
-            language_row.forceActiveFocus(Qt.TabFocusReason)
+            language_row.forceActiveFocus()
         else if (stop >= 5 && stop <= 7 && voice_provider_doubao)
             request_focus(stop)
         else if (stop === 8 && submit_enabled)
-            submit_button.forceActiveFocus(Qt.TabFocusReason)
+            submit_button.forceActiveFocus()
         else if (stop === 9 && voice_provider_doubao && !creation_busy && !translation_running)
             request_focus(stop)
         else if (stop === 10 && !creation_busy)
-            library_button.forceActiveFocus(Qt.TabFocusReason)
+            library_button.forceActiveFocus()
         else
             focus_voice_creation_input()
     }
@@ -288,13 +288,7 @@ Item {
                     back_label: Tr.t("返回参考音频", "Return to reference audio")
                     key_capture: page_scope
                     onBack: page.close_page()
-                    Connections {
-                        target: header.back_button
-                        function onFocusedChanged() {
-                            if (header.back_button.focused)
-                                page.focus_index = 0
-                        }
-                    }
+                    onBack_focused: page.focus_index = 0
                 }
 
                 VoicePageBody {
@@ -420,12 +414,10 @@ Item {
                                 readonly property string stored_text: page.win.creation_preview_text
                                 onStored_textChanged: text = stored_text
                                 onEdited: value => page.win.creation_preview_text = value
-                                Connections {
-                                    target: page
-                                    function onFocus_request_countChanged() {
-                                        if (page.focus_request === 5)
-                                            preview_field.focus_input()
-                                    }
+                                readonly property int request_count: page.focus_request_count
+                                onRequest_countChanged: {
+                                    if (page.focus_request === 5)
+                                        preview_field.focus_input()
                                 }
                             }
                         }
@@ -453,12 +445,10 @@ Item {
                                     if (activeFocus)
                                         page.stop_focused(6, slot_kind_slot)
                                 }
-                                Connections {
-                                    target: page
-                                    function onFocus_request_countChanged() {
-                                        if (page.focus_request === 6)
-                                            slot_kind_row.forceActiveFocus(Qt.TabFocusReason)
-                                    }
+                                readonly property int request_count: page.focus_request_count
+                                onRequest_countChanged: {
+                                    if (page.focus_request === 6)
+                                        slot_kind_row.forceActiveFocus()
                                 }
                             }
                         }
@@ -478,12 +468,10 @@ Item {
                                     if (focused)
                                         page.stop_focused(7, form_button_slot)
                                 }
-                                Connections {
-                                    target: page
-                                    function onFocus_request_countChanged() {
-                                        if (page.focus_request === 7)
-                                            form_button.forceActiveFocus(Qt.TabFocusReason)
-                                    }
+                                readonly property int request_count: page.focus_request_count
+                                onRequest_countChanged: {
+                                    if (page.focus_request === 7)
+                                        form_button.forceActiveFocus()
                                 }
                             }
                         }
@@ -582,12 +570,10 @@ Item {
                                 if (focused)
                                     page.focus_index = 9
                             }
-                            Connections {
-                                target: page
-                                function onFocus_request_countChanged() {
-                                    if (page.focus_request === 9)
-                                        query_button.forceActiveFocus(Qt.TabFocusReason)
-                                }
+                            readonly property int request_count: page.focus_request_count
+                            onRequest_countChanged: {
+                                if (page.focus_request === 9)
+                                    query_button.forceActiveFocus()
                             }
                         }
                     }
@@ -610,6 +596,6 @@ Item {
     }
 
     // The busy, result and error blocks' heights with their spacing.
-    readonly property real blocks_height: [busy_block, result_block, error_block]
-        .reduce((sum, block) => sum + (block.active ? block.height + 12 : 0), 0)
+    readonly property real blocks_height: (busy_block.active ? busy_block.height + 12 : 0)
+        + (result_block.active ? result_block.height + 12 : 0) + (error_block.active ? error_block.height + 12 : 0)
 }

@@ -11,6 +11,7 @@ Item {
     property Item key_capture: null
     readonly property alias back_button: back_button
     signal back()
+    signal back_focused()
 
     implicitHeight: Math.max(36, title_text.implicitHeight)
 
@@ -41,5 +42,9 @@ Item {
         icon_label_padding: 0
         key_capture: header.key_capture
         onClicked: header.back()
+        onFocusedChanged: {
+            if (focused)
+                header.back_focused()
+        }
     }
 }
