@@ -48,6 +48,9 @@ Item {
     // 3 preview, 4 on to creation, 5 copy.
     property int focus_index: 0
     property bool creation_opened: false
+    // The trackers react to changes after the page is built, not to the
+    // values it finds.
+    property bool started: false
     readonly property bool returned_from_creation: creation_opened && !creation_page_open
 
     objectName: "ReferenceAudioPage"
@@ -130,14 +133,17 @@ Item {
     }
 
     onCreation_page_openChanged: {
-        if (creation_page_open)
+        if (started && creation_page_open)
             creation_opened = true
     }
     onReturned_from_creationChanged: {
         if (returned_from_creation && bottom_button_enabled)
             focus_button(4)
     }
-    Component.onCompleted: focus_button(0)
+    Component.onCompleted: {
+        started = true
+        focus_button(0)
+    }
 
     component MutedLine: BodyText {
         width: page.row_width
