@@ -376,6 +376,9 @@ Item {
                                 height: 30
                                 variant: "secondary"
                                 icon: "copy"
+                                // The group is centred either way; a small
+                                // padding lets the English caption fit.
+                                icon_label_padding: 4
                                 text: Tr.t("复制朗读文本", "Copy reading text")
                                 key_capture: page_scope
                                 onClicked: page.copy_script()
