@@ -175,27 +175,6 @@ Item {
         visible: active
     }
 
-    // Spinner and text while a reference job runs.
-    component ReferenceProcessingRow: Item {
-        height: processing_text.implicitHeight
-
-        Spinner {
-            objectName: "spinner"
-            small: true
-        }
-        Text {
-            id: processing_text
-            objectName: "processing_text"
-            x: 20
-            height: parent.height
-            text: Tr.t("正在处理参考音频…", "Processing reference audio…")
-            textFormat: Text.PlainText
-            font.pixelSize: 14
-            color: Theme.text_muted
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-        }
-    }
     // "Recording · 00:07" and a level meter growing from its middle.
     component ReferenceRecordingRow: Item {
         id: recording_row_content
@@ -429,7 +408,9 @@ Item {
                     id: processing_row
                     objectName: "processing_row"
                     active: page.reference_busy
-                    sourceComponent: ReferenceProcessingRow {}
+                    sourceComponent: BusyLine {
+                        text: Tr.t("正在处理参考音频…", "Processing reference audio…")
+                    }
                 }
                 ConditionalRow {
                     id: recording_row

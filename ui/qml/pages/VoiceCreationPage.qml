@@ -140,7 +140,7 @@ Item {
     // A form row took the keys: note its stop and bring it into view.
     function stop_focused(stop, row) {
         focus_index = stop
-        body.scroll_into_view(row.y, row.height)
+        body.scroll_into_view(row.mapToItem(form, 0, 0).y, row.height)
     }
 
     onVoice_provider_doubaoChanged: {
@@ -443,7 +443,7 @@ Item {
                                 onSet_by_key: second => page.win.creation_doubao_postpaid = second
                                 onActiveFocusChanged: {
                                     if (activeFocus)
-                                        page.stop_focused(6, slot_kind_slot)
+                                        page.stop_focused(6, slot_kind_row)
                                 }
                                 readonly property int request_count: page.focus_request_count
                                 onRequest_countChanged: {
@@ -466,7 +466,7 @@ Item {
                                 onClicked: page.win.creation_option = !page.win.creation_option
                                 onFocusedChanged: {
                                     if (focused)
-                                        page.stop_focused(7, form_button_slot)
+                                        page.stop_focused(7, form_button)
                                 }
                                 readonly property int request_count: page.focus_request_count
                                 onRequest_countChanged: {
@@ -482,25 +482,8 @@ Item {
                     id: busy_block
                     objectName: "busy_block"
                     active: page.creation_busy
-                    sourceComponent: Item {
-                        height: Math.max(12, busy_text.implicitHeight)
-
-                        Spinner {
-                            objectName: "spinner"
-                            small: true
-                        }
-                        Text {
-                            id: busy_text
-                            objectName: "busy_text"
-                            x: 20
-                            height: parent.height
-                            text: Tr.t("正在请求服务，请稍候…", "Contacting the service…")
-                            textFormat: Text.PlainText
-                            font.pixelSize: 14
-                            color: Theme.text_muted
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: text
-                        }
+                    sourceComponent: BusyLine {
+                        text: Tr.t("正在请求服务，请稍候…", "Contacting the service…")
                     }
                 }
                 BlockSlot {

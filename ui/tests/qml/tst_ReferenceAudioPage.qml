@@ -164,6 +164,7 @@ Item {
                     used += row.height + 12
             }
             compare(body.height, Math.max(50, full - used))
+            compare(findChild(part("processing_row").item, "busy_text").text, "正在处理参考音频…")
             // Rows leave again and give their room back.
             win.reference_busy = false
             win.reference_recording = false

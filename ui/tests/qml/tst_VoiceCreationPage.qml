@@ -154,6 +154,7 @@ Item {
             polish.settle(this, scene)
             const busy = part("busy_block")
             const error = part("error_block")
+            compare(findChild(busy.item, "busy_text").text, "正在请求服务，请稍候…")
             compare(busy.y, body.y + body.height + 12)
             compare(error.y, busy.y + busy.height + 12)
             compare(part("footer_row").y, error.y + error.height + 12)
@@ -438,6 +439,24 @@ Item {
             compare(body.offset, offset)
             page().focus_creation_stop(1)
             compare(body.offset, -part("display_name_field").y)
+        }
+
+        function test_doubao_rows_scroll_into_view_when_focused() {
+            open_doubao()
+            const body = part("body")
+            const form = part("form_column")
+            page().focus_creation_stop(7)
+            const button = part("voice_form_button")
+            verify(button.activeFocus)
+            compare(page().focus_index, 7)
+            compare(button.mapToItem(form, 0, 0).y + 36 + body.offset, body.height)
+            page().focus_creation_stop(1)
+            page().focus_creation_stop(5)
+            const field = part("preview_text_field")
+            verify(field.has_focus)
+            compare(page().focus_index, 5)
+            const top = field.mapToItem(form, 0, 0).y + body.offset
+            verify(top >= 0 && top + field.height <= body.height, "in view at " + top)
         }
 
         function test_provider_change_resets_focus_and_scroll() {
