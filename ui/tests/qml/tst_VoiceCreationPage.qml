@@ -450,13 +450,14 @@ Item {
             verify(button.activeFocus)
             compare(page().focus_index, 7)
             compare(button.mapToItem(form, 0, 0).y + 36 + body.offset, body.height)
-            page().focus_creation_stop(1)
+            // From the top, the preview field lies below the view.
+            body.set_offset(0)
             page().focus_creation_stop(5)
             const field = part("preview_text_field")
             verify(field.has_focus)
             compare(page().focus_index, 5)
             const top = field.mapToItem(form, 0, 0).y + body.offset
-            verify(top >= 0 && top + field.height <= body.height, "in view at " + top)
+            compare(top + field.height, body.height)
         }
 
         function test_provider_change_resets_focus_and_scroll() {
