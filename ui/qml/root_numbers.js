@@ -15,6 +15,16 @@ function to_int(value) {
     return Math.max(int_min, Math.min(int_max, Math.trunc(number)))
 }
 
+// `value` rounded to a whole number, halves away from zero, saturated to
+// a 32-bit int; 0 for what is not a number.
+function rounded(value) {
+    const number = Number(value)
+    if (Number.isNaN(number))
+        return 0
+    const whole = Math.sign(number) * Math.floor(Math.abs(number) + 0.5)
+    return Math.max(int_min, Math.min(int_max, whole))
+}
+
 // A request counter one up; it stays at the largest int.
 function raised(counter) {
     return counter < int_max ? counter + 1 : int_max

@@ -165,7 +165,7 @@ TEST_F(MeetingStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
   dispatcher->start();
   start_.preflight = {dispatcher, nullptr, nullptr,
                       std::make_shared<AudioSetupRoutes>(AudioSetupRoutes{*context_.settings, store, registry}),
-                      &threads};
+                      &threads, nullptr};
   start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
   context_.settings->settings.listen_source = "meeting-bus";
   auto& state = window_->state();

@@ -70,7 +70,7 @@ Item {
         Column {
             id: column
             objectName: "audio_devices_column"
-            x: 30
+            x: 28
             width: page.column_width
 
             SectionLabel {
@@ -103,6 +103,10 @@ Item {
             }
             PageSlot {
                 objectName: "speaker_volume_slot"
+                active: page.win.is_windows
+                sourceComponent: SpeakerVolumeRow {
+                    win: page.win
+                }
             }
             Loader {
                 objectName: "source_row_slot"
@@ -119,6 +123,8 @@ Item {
             }
             PageSlot {
                 objectName: "listen_route_slot"
+                active: page.win.startup_flag_b
+                sourceComponent: FixedListenSourceRow {}
             }
             SectionLabel {
                 width: parent.width
@@ -126,6 +132,9 @@ Item {
             }
             PageSlot {
                 objectName: "virtual_devices_slot"
+                sourceComponent: VirtualDevicesSection {
+                    win: page.win
+                }
             }
             SectionLabel {
                 width: parent.width

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls as Controls
 import Kelvra.Ui
 import "window_position.js" as WindowPosition
+import "root_numbers.js" as RootNumbers
 
 // The translated-voice monitor panel: a card over the whole window, hung
 // above the control that opened it (`monitor_anchor`). It keeps no settings:
@@ -35,11 +36,7 @@ Item {
     // To the nearest integer, halves away from zero, within the int range;
     // anything that is not a number gives 0.
     function whole(value) {
-        const number = Number(value)
-        if (isNaN(number))
-            return 0
-        const rounded = Math.sign(number) * Math.floor(Math.abs(number) + 0.5)
-        return Math.max(-2147483648, Math.min(2147483647, rounded))
+        return RootNumbers.rounded(value)
     }
 
     function close() {

@@ -148,6 +148,7 @@ Item {
             verify(mic.divider)
             verify(!speaker.divider)
             if (!data.windows) {
+                scroll_to_end()
                 mouseClick(findChild(speaker, "copy_button"))
                 compare(win.bridge.calls_of("copy_to_clipboard")[0].args, [win.meeting_speaker_label])
             }

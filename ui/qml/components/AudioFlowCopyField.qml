@@ -1,0 +1,86 @@
+import QtQuick
+import Kelvra.Ui
+
+// One row of the onboarding's device box: a label, an exact device name in
+// monospace and a Copy button at the right. The row copies nothing itself:
+// its creator copies its own source of the value when the button asks.
+Item {
+    id: field
+
+    property string label
+    property string value
+    property bool copy_visible: true
+    property bool divider_visible: true
+    signal copy_requested()
+
+    readonly property string button_text: Tr.t("复制", "Copy")
+    readonly property real button_label_width: measure.implicitWidth
+    readonly property real button_width: button_label_width + 50
+
+    objectName: "CopyField"
+    height: 52
+    implicitHeight: 52
+    implicitWidth: measure.implicitWidth
+
+    Rectangle {
+        objectName: "divider"
+        visible: field.divider_visible
+        y: 51
+        width: field.width
+        height: 1
+        color: Theme.border
+    }
+
+    BodyText {
+        objectName: "label"
+        x: 16
+        width: 112
+        height: 52
+        text: field.label
+        font.pixelSize: 13
+        color: Theme.text_muted
+        verticalAlignment: Text.AlignVCenter
+        clip: true
+    }
+
+    BodyText {
+        objectName: "value"
+        x: 140
+        width: field.width - 156 - (field.copy_visible ? field.button_width + 12 : 0)
+        height: 52
+        text: field.value
+        font.pixelSize: 14
+        font.family: "monospace"
+        color: Theme.text
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    Text {
+        id: measure
+        x: (field.width - width) / 2
+        y: (52 - height) / 2
+        visible: false
+        text: field.button_text
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.weight: Font.Medium
+        Accessible.ignored: true
+    }
+
+    // Absent rather than hidden, so nothing of it takes a click or the keys.
+    Loader {
+        objectName: "copy_button_slot"
+        active: field.copy_visible
+        x: field.width - field.button_width - 16
+        y: 11
+        width: field.button_width
+        height: 30
+        sourceComponent: AppButton {
+            objectName: "copy_button"
+            icon: "copy"
+            text: field.button_text
+            onClicked: field.copy_requested()
+        }
+    }
+}
