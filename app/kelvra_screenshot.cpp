@@ -1,7 +1,8 @@
-// kelvra-screenshot [--dark] [--english] [--set NAME=JSON]... OUT.png: starts
-// the window as kelvra does, offscreen and with the given scheme and language
-// instead of the saved ones, writes the given members and writes its first
-// frame.
+// kelvra-screenshot [--dark] [--english] [--set NAME=JSON | --settle]... OUT.png:
+// starts the window as kelvra does, offscreen and with the given scheme and
+// language instead of the saved ones, writes the given members in order and
+// writes its first frame. `--settle` runs the window's follow-ups of the
+// writes before it, as a user's next step would come after them.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -16,11 +17,12 @@
 
 namespace {
 
-constexpr std::string_view usage = "usage: kelvra-screenshot [--dark] [--english] [--set NAME=JSON]... OUT.png";
+constexpr std::string_view usage =
+    "usage: kelvra-screenshot [--dark] [--english] [--set NAME=JSON | --settle]... OUT.png";
 
 struct Options {
   kelvra::app::Settings settings;
-  std::vector<std::pair<std::string, std::string>> members;  // name, JSON value
+  std::vector<std::pair<std::string, std::string>> members;  // name, JSON value; no name: settle
   std::string output;
 };
 
@@ -33,6 +35,8 @@ bool parse(int argc, char** argv, Options& options) {
       options.settings.dark_mode = true;
     } else if (argument == "--english") {
       options.settings.ui_language = "en";
+    } else if (argument == "--settle") {
+      options.members.emplace_back();
     } else if (argument == "--set" && i + 1 < argc) {
       const std::string_view assignment = argv[++i];
       const auto equals = assignment.find('=');
@@ -65,6 +69,10 @@ int main(int argc, char** argv) {
   }
   auto window = kelvra::app::open_main_window(options.settings);
   for (const auto& [name, json] : options.members) {
+    if (name.empty()) {
+      window->settle();
+      continue;
+    }
     auto written = window->set_member(name, json);
     if (!written) {
       kelvra::log::failure("kelvra-screenshot: {}", written.error().user_text);

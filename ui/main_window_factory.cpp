@@ -20,6 +20,7 @@ class QtUiWindow final : public UiWindow {
     if (!written) return fail(std::move(written.error()));
     return written.value().toStdString();
   }
+  void settle() override { window_->settle(); }
   Status save_first_frame(const std::string& path) override {
     return window_->save_first_frame(QString::fromStdString(path));
   }

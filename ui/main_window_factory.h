@@ -33,6 +33,9 @@ class UiWindow {
   // back as compact JSON. Fails with InvalidInput naming the member when
   // the name is unknown or the value does not fit. UI thread.
   virtual Result<std::string> set_member(const std::string& name, const std::string& json) = 0;
+  // Runs what earlier writes queued on the UI thread (the window's
+  // follow-ups), including what those runs queue in turn. UI thread.
+  virtual void settle() = 0;
   // Shows the window and writes its first frame as a PNG file.
   virtual Status save_first_frame(const std::string& path) = 0;
 };

@@ -207,6 +207,13 @@ Status QtMainWindow::run() {
   return {};
 }
 
+void QtMainWindow::settle() {
+  // Each round runs what was posted before it; a follow-up's own follow-up
+  // waits for the next round.
+  constexpr int rounds = 16;
+  for (int round = 0; round < rounds; ++round) QCoreApplication::sendPostedEvents();
+}
+
 Status QtMainWindow::save_first_frame(const QString& path) {
   QEventLoop loop;
   bool drawn = false;

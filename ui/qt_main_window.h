@@ -98,6 +98,9 @@ class QtMainWindow final : public api::MainWindow {
   Status run();
   // Shows the window, waits for its first frame and writes it as a PNG.
   Status save_first_frame(const QString& path);
+  // Runs the events posted so far on the UI thread and, a few rounds deep,
+  // those they post in turn (the window's queued follow-ups of writes).
+  void settle();
 
   // Writes any member from its JSON form (member_json.h) and returns the
   // value read back, as compact JSON. An unknown name or a value that does

@@ -72,7 +72,25 @@ QtObject {
             from: ["驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。",
                    "Registered, endpoints not ready. Detect again or restart Windows; system capture remains available."],
             to: ["虚拟声卡已加载，设备尚未就绪。请重新检测或重启 Kelvra；仍可使用系统采集。",
-                 "Loaded, devices not ready. Detect again or restart Kelvra; system capture remains available."]
+                 "Loaded, devices not ready. Detect again or restart Kelvra; system capture remains available."],
+            within: true
+        },
+        // The driver's and the cable's detail for a restart; a detection's
+        // outcome quotes the cable's.
+        {
+            from: ["已安装，Windows 提示需要重启后才能使用此驱动。请保存工作并重启电脑。",
+                   "Installed. Windows requires a restart before this driver can be used."],
+            to: ["已加载，声音服务器需要重启后才能使用此设备。请重新检测或重启声音服务器。",
+                 "Loaded. The sound server must restart before this device can be used."],
+            within: true
+        },
+        // The virtual devices section's note on the cables' terms: here the
+        // cables are the sound server's, not the vendor's drivers.
+        {
+            from: ["VB-CABLE 与 Hi-Fi Cable 为 VB-Audio Donationware；专业及企业使用请根据官方许可要求购买相应许可证。",
+                   "VB-CABLE and Hi-Fi Cable are VB-Audio donationware. Follow the official licensing terms for professional and enterprise use."],
+            to: ["此处的 VB-CABLE 与 Hi-Fi Cable 是 Kelvra 在声音服务器上创建的虚拟设备，不是 VB-Audio 的驱动。",
+                 "VB-CABLE and Hi-Fi Cable here are virtual devices Kelvra creates on the sound server, not VB-Audio's drivers."]
         },
         {
             from: [null, "Duplicate driver devices; check Device Manager"],

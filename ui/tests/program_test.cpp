@@ -127,6 +127,21 @@ TEST(Program, ScreenshotSetWritesMembersAndPrintsThemBack) {
   EXPECT_NE(set.frame, plain.frame);
 }
 
+// A page change closes the voice list on the next turn of the event loop:
+// without --settle that follow-up comes after the writes that open the list.
+TEST(Program, ScreenshotSettleRunsFollowUpsBeforeLaterWrites) {
+  const QStringList settings = {"--set", "settings_page=1", "--set", "settings_open=true"};
+  const QStringList list = {"--set", "voice_picker_target=1", "--set", "voice_picker_open=true"};
+  const ScreenshotRun page = run_screenshot(settings);
+  const ScreenshotRun unsettled = run_screenshot(settings + list);
+  const ScreenshotRun settled = run_screenshot(settings + QStringList{"--settle"} + list);
+  ASSERT_EQ(page.exit_code, 0) << page.errors.toStdString();
+  ASSERT_EQ(unsettled.exit_code, 0) << unsettled.errors.toStdString();
+  ASSERT_EQ(settled.exit_code, 0) << settled.errors.toStdString();
+  EXPECT_EQ(unsettled.frame, page.frame);
+  EXPECT_NE(settled.frame, page.frame);
+}
+
 TEST(Program, ScreenshotSetRefusesUnknownNamesAndBadValuesNamingThem) {
   const struct {
     QString assignment;

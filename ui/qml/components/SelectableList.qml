@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls as Controls
 
 // A scrolling list of plain strings, one 40 px option row each: the
 // selected row carries the check mark, the current one the ring, and the
@@ -16,6 +17,9 @@ Item {
     property int selected_row: 0
     property bool first_row_dimmed: false
     property real scroll_offset: 0
+    // Off the window's own bar, the toolkit's thin bar shows while the rows
+    // overflow.
+    property bool thin_bar_elsewhere: false
     signal row_activated(int row)
 
     readonly property int row_height: 40
@@ -86,6 +90,11 @@ Item {
         contentHeight: list.content_height
         boundsBehavior: Flickable.StopAtBounds
         Accessible.role: Accessible.List
+        Controls.ScrollBar.vertical: Controls.ScrollBar {
+            objectName: "thin_bar"
+            policy: list.thin_bar_elsewhere && ScrollBarStyle.policy === 0 ? Controls.ScrollBar.AsNeeded
+                                                                         : Controls.ScrollBar.AlwaysOff
+        }
 
         Repeater {
             id: rows

@@ -26,6 +26,28 @@ Item {
     implicitHeight: picker_height
     height: picker_height
 
+    function focus_row(is_doubao) {
+        if (is_doubao)
+            doubao_row.focus_voice_select()
+        else
+            qwen_row.focus_voice_select()
+    }
+
+    // A Tab pressed in the open list of a row moves on from that row as a
+    // Tab on the row itself would.
+    function follow_tab(backward) {
+        if (list_is_doubao) {
+            if (backward)
+                qwen_row.focus_voice_select()
+            else
+                leave_focus(false)
+        } else if (backward) {
+            leave_focus(true)
+        } else {
+            doubao_row.focus_voice_select()
+        }
+    }
+
     VoiceSelect {
         id: qwen_row
         objectName: "qwen_row"

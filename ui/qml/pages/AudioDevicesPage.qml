@@ -1,26 +1,44 @@
 import QtQuick
 import QtQuick.Controls as Controls
+import QtQuick.Layouts
 import Kelvra.Ui
 import "root_lists.js" as RootLists
 import "root_numbers.js" as RootNumbers
 
 // The settings window's audio devices page: the microphone and speaker
-// rows, the other side's source, the meeting device names to copy and the
-// two voice rows, in one scrolling column. Empty slots are kept for the
-// speaker volume, the listen route, the virtual devices section, the
-// Doubao voice button and the voice notice, which other screens fill.
+// rows with the speaker volume, the other side's source, the virtual
+// devices section, the meeting device names to copy and the two voice rows
+// with their management buttons and notice, in one scrolling column.
 Item {
     id: page
 
     required property MainRoot win
-    // Shift+Tab out of the first voice row: the settings window takes the
-    // focus back to its first control.
+    // Keys leaving the page's ends (Shift+Tab out of the first voice row,
+    // Tab out of the last button): the settings window takes the focus to
+    // its first control.
     signal focus_back_requested()
 
     readonly property real column_width: Math.max(0, width - 56)
     readonly property real content_height: column.implicitHeight + 24
+    readonly property bool content_overflows: content_height > viewport.height
+    readonly property bool classic_bar: ScrollBarStyle.policy === 1 && content_overflows
     readonly property int voice_target: win.voice_picker_target
     readonly property bool voice_row_target: voice_target === 1 || voice_target === 2
+    // Set while the page raises the window's Tab counter itself, so it does
+    // not take its own raise for a Tab pressed in the voice list.
+    property bool raising_tab_request: false
+    // Set while a Tab pressed in the voice list moves the focus: the list
+    // has counted that press already.
+    property bool following_list_tab: false
+    readonly property int tab_request: win.tab_focus_request
+
+    onTab_requestChanged: follow_list_tab()
+    // Requests for the manage button's focus: a count raised elsewhere, and
+    // the Qwen voice manager closing again over the open settings.
+    readonly property int manage_focus_request: win.voice_manage_focus_request
+    readonly property int manage_focus_counter: win.qwen_voices_button_focus_counter
+    readonly property bool manage_focus_wanted: win.settings_open && !win.voice_manager_open && win.voice_manager_seen
+                                                && !win.voice_provider_doubao
 
     objectName: "AudioDevicesPage"
 
@@ -46,12 +64,42 @@ Item {
             focus_back_requested()
             return
         }
-        win.tab_focus_backward = false
-        win.tab_focus_request = RootNumbers.raised(win.tab_focus_request)
+        if (!following_list_tab) {
+            raising_tab_request = true
+            win.tab_focus_backward = false
+            win.tab_focus_request = RootNumbers.raised(win.tab_focus_request)
+            raising_tab_request = false
+        }
         manage_button.forceActiveFocus()
     }
 
+    // Tab in the open list of a voice row moves on from that row.
+    function follow_list_tab() {
+        if (!voice_row_target || raising_tab_request || win.tab_focus_request <= 0)
+            return
+        following_list_tab = true
+        voice_picker.follow_tab(win.tab_focus_backward)
+        following_list_tab = false
+    }
+
+    function manage_button_tab(backward) {
+        if (backward)
+            voice_picker.focus_row(true)
+        else if (win.doubao_voice_pages_allowed)
+            win.manage_doubao_focus_serial = RootNumbers.raised(win.manage_doubao_focus_serial)
+        else
+            focus_back_requested()
+    }
+
+    onManage_focus_requestChanged: manage_button.forceActiveFocus()
+    onManage_focus_counterChanged: manage_button.forceActiveFocus()
+    onManage_focus_wantedChanged: {
+        if (manage_focus_wanted && !win.translation_running)
+            manage_button.forceActiveFocus()
+    }
+
     function manage_qwen_voices() {
+        win.voice_picker_open = false
         win.voice_provider_doubao = false
         win.voice_manager_open = true
         win.open_voice_manager(false)
@@ -65,7 +113,9 @@ Item {
         contentHeight: Math.max(height, page.content_height)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        Controls.ScrollBar.vertical: Controls.ScrollBar {}
+        Controls.ScrollBar.vertical: Controls.ScrollBar {
+            policy: ScrollBarStyle.policy === 1 ? Controls.ScrollBar.AlwaysOff : Controls.ScrollBar.AsNeeded
+        }
 
         Column {
             id: column
@@ -193,41 +243,68 @@ Item {
                 onToggle_list: is_doubao => page.toggle_voice_list(is_doubao)
                 onLeave_focus: backward => page.leave_voice_rows(backward)
             }
-            Item {
+            RowLayout {
                 objectName: "voice_manager_buttons"
                 width: parent.width
-                height: 54
+                height: 36
+                spacing: page.win.doubao_voice_pages_allowed ? 12 : 0
 
-                Row {
-                    y: 12
-                    spacing: 8
+                AppButton {
+                    id: manage_button
+                    objectName: "manage_qwen_voices"
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 80
+                    large: true
+                    variant: "secondary"
+                    text: Tr.t("管理千问克隆音色", "Manage Qwen cloned voices")
+                    disabled: page.win.translation_running
+                    opacity: enabled ? 1 : 0.5
+                    key_capture: manage_tab_keys
+                    onClicked: page.manage_qwen_voices()
 
-                    AppButton {
-                        id: manage_button
-                        objectName: "manage_qwen_voices"
-                        variant: "secondary"
-                        width: manage_measure.implicitWidth + 28
-                        text: Tr.t("管理千问克隆音色", "Manage Qwen cloned voices")
-                        onClicked: page.manage_qwen_voices()
-
-                        Text {
-                            id: manage_measure
-                            visible: false
-                            text: manage_button.text
-                            font.pixelSize: 13
-                            font.weight: Font.Medium
-                            Accessible.ignored: true
-                        }
+                    Item {
+                        id: manage_tab_keys
+                        Keys.onTabPressed: event => page.manage_button_tab(false)
+                        Keys.onBacktabPressed: event => page.manage_button_tab(true)
                     }
-                    PageSlot {
-                        objectName: "doubao_voice_button_slot"
-                        width: 0
+                }
+                Loader {
+                    objectName: "doubao_voice_button_slot"
+                    active: page.win.doubao_voice_pages_allowed
+                    visible: active
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 80
+                    Layout.preferredHeight: 36
+                    sourceComponent: ManageDoubaoVoicesButton {
+                        win: page.win
+                        onTab_pressed: backward => {
+                            if (backward)
+                                manage_button.forceActiveFocus()
+                            else
+                                page.focus_back_requested()
+                        }
                     }
                 }
             }
-            PageSlot {
+            Loader {
                 objectName: "voice_notice_slot"
+                active: page.win.translation_running || page.win.voice_settings_message !== ""
+                visible: active
+                width: parent.width
+                sourceComponent: VoiceChoiceNotice {
+                    objectName: "voice_notice"
+                    win: page.win
+                }
             }
+        }
+    }
+
+    Loader {
+        objectName: "scroll_bar_slot"
+        active: page.classic_bar
+        sourceComponent: ListScrollBar {
+            objectName: "AudioDevicesScrollBar"
+            list: viewport
         }
     }
 

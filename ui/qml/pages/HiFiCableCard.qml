@@ -64,6 +64,7 @@ Item {
                 onClicked: card.win.open_audio_setup(2)
 
                 SetupEntryRect {
+                    objectName: "setup_entry_rect"
                     target: setup_button
                     win: card.win
                     row: 2

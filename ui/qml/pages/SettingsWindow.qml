@@ -56,10 +56,13 @@ Rectangle {
     }
 
     // A control that takes Tab itself (the voice row) counts the press in
-    // the window; forward presses go on to the start of the panel.
+    // the window; forward presses go on to the start of the panel. The
+    // audio devices page moves the focus itself after its own voice rows'
+    // lists (kinds 1 and 2).
     readonly property int tab_request: win.tab_focus_request
+    readonly property bool page_voice_rows_list: win.voice_picker_target === 1 || win.voice_picker_target === 2
     onTab_requestChanged: {
-        if (tab_request > 0 && !win.tab_focus_backward && !picker_open)
+        if (tab_request > 0 && !win.tab_focus_backward && !picker_open && !page_voice_rows_list)
             focus_settings_window_input()
     }
 

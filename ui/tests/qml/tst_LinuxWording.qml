@@ -61,6 +61,14 @@ TestCase {
          "Registered, endpoints not ready. Detect again or restart Windows; system capture remains available.",
          "虚拟声卡已加载，设备尚未就绪。请重新检测或重启 Kelvra；仍可使用系统采集。",
          "Loaded, devices not ready. Detect again or restart Kelvra; system capture remains available."],
+        ["已安装，Windows 提示需要重启后才能使用此驱动。请保存工作并重启电脑。",
+         "Installed. Windows requires a restart before this driver can be used.",
+         "已加载，声音服务器需要重启后才能使用此设备。请重新检测或重启声音服务器。",
+         "Loaded. The sound server must restart before this device can be used."],
+        ["VB-CABLE 与 Hi-Fi Cable 为 VB-Audio Donationware；专业及企业使用请根据官方许可要求购买相应许可证。",
+         "VB-CABLE and Hi-Fi Cable are VB-Audio donationware. Follow the official licensing terms for professional and enterprise use.",
+         "此处的 VB-CABLE 与 Hi-Fi Cable 是 Kelvra 在声音服务器上创建的虚拟设备，不是 VB-Audio 的驱动。",
+         "VB-CABLE and Hi-Fi Cable here are virtual devices Kelvra creates on the sound server, not VB-Audio's drivers."],
         [null, "Duplicate driver devices; check Device Manager",
          "虚拟声卡模块异常；请重新检测或重启声音服务器", "Cable module problem; detect again or restart the sound server"],
         [null, "Driver is not started; check Device Manager and restart Windows",
@@ -181,6 +189,13 @@ TestCase {
                 "需要检查: Cable module problem; detect again or restart the sound server")
         compare(LinuxWording.text("VB-CABLE 异常：Ambiguous cable endpoints; check Device Manager；请在设备管理器检查，不会覆盖现有驱动", false),
                 "VB-CABLE 异常：虚拟声卡模块异常；请重新检测或重启声音服务器；请在设备管理器检查，不会覆盖现有驱动")
+    }
+
+    function test_cable_details_inside_a_detection_outcome() {
+        compare(LinuxWording.text("检测完成 · 驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。"),
+                "检测完成 · 虚拟声卡已加载，设备尚未就绪。请重新检测或重启 Kelvra；仍可使用系统采集。")
+        compare(LinuxWording.text("Detection complete · Installed. Windows requires a restart before this driver can be used."),
+                "Detection complete · Loaded. The sound server must restart before this device can be used.")
     }
 
     function test_no_text_here_names_windows_only_things() {
