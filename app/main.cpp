@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
       .secrets = secrets,
       .routing = {audio_routing::process_audio_controllers(), audio_routing::process_windows_routes(), cables},
       .url_opener = std::make_shared<platform::XdgUrlOpener>(),
+      .voice_enrollment_route = {},
       .own_pid = static_cast<std::int32_t>(getpid()),
       .list_audio_devices = [] { return app::run_list_audio_devices(); },
   };

@@ -16,6 +16,7 @@
 #include "base/timings.h"
 #include "platform/secret_store.h"
 #include "platform/url_opener.h"
+#include "providers/voice_enrollment/enrollment_route.h"
 
 namespace kelvra::app {
 
@@ -49,6 +50,8 @@ struct StartupParts {
   AudioCatalogStart spawn_audio_catalog = app::spawn_audio_catalog;
   VenueStart spawn_venue_catalog = app::spawn_venue_catalog;
   std::shared_ptr<platform::UrlOpener> url_opener;  // the user's browser
+  // Where voice creation requests go; tests: the local voice services.
+  providers::EnrollmentRoute voice_enrollment_route;
   std::int32_t own_pid = 0;  // never offered as a listen source
   // The listing mode of "--list-audio-devices"; its exit code.
   std::function<int()> list_audio_devices;

@@ -296,8 +296,9 @@ void wire_voice_handlers(MainProgram& program) {
       [routes = program.device_selection] { return selected_microphone_preference(*routes); }, timers);
   program.timers.push_back(std::move(reference.timer));
 
-  CreationHandlers creation = install_voice_creation_handlers(program.window, program.shared_settings,
-                                                              program.provider_keys, reference.context, seams, timers);
+  CreationHandlers creation =
+      install_voice_creation_handlers(program.window, program.shared_settings, program.provider_keys,
+                                      reference.context, seams, timers, program.parts.voice_enrollment_route);
   program.handler_records.push_back(std::move(reference.context));
   program.handler_records.push_back(std::move(creation.context));
   program.timers.push_back(std::move(creation.timer));

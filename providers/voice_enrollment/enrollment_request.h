@@ -13,6 +13,7 @@
 #include "base/result.h"
 #include "net/http_client.h"
 #include "providers/voice_enrollment/enrollment_api_key.h"
+#include "providers/voice_enrollment/enrollment_route.h"
 
 namespace kelvra::providers {
 
@@ -22,14 +23,6 @@ using namespace std::chrono_literals;
 inline constexpr std::chrono::milliseconds enrollment_connect_limit = 10s;
 // From the first byte written until the answer has been read.
 inline constexpr std::chrono::milliseconds enrollment_request_limit = 60s;
-
-// Where an enrollment client's requests go. The program passes none: the
-// services' own hosts and the process's proxy settings. No environment
-// variable changes a host, so the key cannot be sent elsewhere from outside.
-struct EnrollmentRoute {
-  std::string service_host;  // host[:port] in place of the service's host
-  const Environment* environment = nullptr;  // null: the process's own
-};
 
 // One client per enrollment client, shared by its requests. It follows no
 // redirect and never sends a request twice (net::HttpClient), and takes a

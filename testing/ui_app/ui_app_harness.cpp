@@ -88,6 +88,8 @@ void UiAppHarness::start() {
       .pulse_server = pulse_.server(),
       // The browser lives as long as the harness, after every worker.
       .browser = std::shared_ptr<platform::UrlOpener>(&browser.opener(), [](platform::UrlOpener*) {}),
+      .file_chooser = file_chooser,
+      .voice_enrollment_route = {voices.service_host()},
       // The test runs the event loop inside its own waits, never through
       // the window's run(): posts run from the window's creation on.
       .window_made =

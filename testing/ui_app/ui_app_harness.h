@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "base/environment.h"
+#include "platform/fake/fake_file_chooser.h"
 #include "platform/linux/user_key_secret_store.h"
 #include "testing/fake_capture/fake_capture_program.h"
+#include "testing/fake_voice_services.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/scripted_browser.h"
 #include "testing/temporary_folder.h"
@@ -41,7 +43,9 @@ class UiAppProgram;
 // `kelvra` (start_main_program / shut_down_main_program, the two halves of
 // run_kelvra), a data folder and user key folder of its own (APPDATA,
 // XDG_DATA_HOME), a PulseAudio daemon of its own, the account service faked
-// on a local TLS server (`account`), and `browser` as the user's browser.
+// on a local TLS server (`account`), `browser` as the user's browser, the
+// voice creation services on another (`voices`), and `file_chooser` as the
+// file dialog.
 // The test runs the event loop only inside the waits and input calls below.
 // One program per harness; the application object stays for the process.
 // The controller's headers do not go with Qt's in one file (Qt's keywords
@@ -109,6 +113,8 @@ class UiAppHarness {
 
   FakeAccountService account;
   ScriptedBrowser browser;
+  FakeVoiceServices voices;
+  std::shared_ptr<platform::FakeFileChooser> file_chooser = std::make_shared<platform::FakeFileChooser>();
   FakeEnvironment environment;
 
  private:

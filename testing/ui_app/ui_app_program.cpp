@@ -60,12 +60,13 @@ UiAppProgram::UiAppProgram(Peers peers) : state_(std::make_unique<State>(std::mo
                     return std::unique_ptr<app::ProgramWindow>(std::make_unique<HarnessWindow>(state.window));
                   },
                   .select_translation_language = ui::select_translation_language,
-                  .file_chooser = nullptr,
+                  .file_chooser = state.peers.file_chooser,
                   .clipboard = std::make_shared<ui::QtClipboard>()},
       .environment = state.peers.environment,
       .secrets = state.peers.secrets,
       .routing = {state.controllers, state.routes, state.cables},
       .url_opener = state.peers.browser,
+      .voice_enrollment_route = state.peers.voice_enrollment_route,
       .own_pid = 4242,
       .list_audio_devices = [] { return 0; },
   });

@@ -10,8 +10,10 @@
 
 #include "api/main_window.h"
 #include "base/environment.h"
+#include "platform/file_chooser.h"
 #include "platform/secret_store.h"
 #include "platform/url_opener.h"
+#include "providers/voice_enrollment/enrollment_route.h"
 
 namespace kelvra::app {
 struct MainProgram;
@@ -33,6 +35,10 @@ class UiAppProgram {
     const platform::SecretStore& secrets;
     std::string pulse_server;
     std::shared_ptr<platform::UrlOpener> browser;
+    // The file dialog (none: every dialog is closed) and where voice
+    // creation requests go.
+    std::shared_ptr<platform::FileChooser> file_chooser;
+    providers::EnrollmentRoute voice_enrollment_route;
     // Runs as soon as the window exists, inside the start-up.
     std::function<void(const std::shared_ptr<api::MainWindow>&)> window_made;
   };

@@ -89,6 +89,7 @@ class StartupHarness {
               if (start_session_thread) start_session_thread(std::move(inputs), std::move(confirmation));
             },
         .url_opener = nullptr,
+        .voice_enrollment_route = {},
         .own_pid = 4242,
         .list_audio_devices = [] { return 7; },
     };
