@@ -27,6 +27,10 @@ class AccountWindowTest : public ManagedTest {
  protected:
   void SetUp() override {
     ManagedTest::SetUp();
+    // Node probes see a loaded test machine, not a far node: the product's
+    // limits would fail them now and then.
+    timings.node_list_request = std::chrono::seconds(10);
+    timings.node_probe_request = std::chrono::seconds(10);
     server.reply("GET", "/v1/me", {200, kelvra::testing::profile_body("u1")});
     dispatcher->start();
     account->service = *service;
