@@ -53,6 +53,19 @@ std::vector<std::string> saved_voice_ids(const UiAppHarness& app) {
   return ids;
 }
 
+// The names the voice manager's rows show.
+void collect_row_titles(QQuickItem* item, std::vector<std::string>& titles) {
+  if (item == nullptr || !item->isVisible()) return;
+  if (item->objectName() == "title") titles.push_back(text_of(item));
+  for (QQuickItem* child : item->childItems()) collect_row_titles(child, titles);
+}
+
+std::vector<std::string> shown_voice_names(const UiAppHarness& app) {
+  std::vector<std::string> titles;
+  collect_row_titles(app.item("VoiceManagerPage"), titles);
+  return titles;
+}
+
 class VoicePagesFlow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -110,6 +123,11 @@ TEST_F(VoicePagesFlow, ImportContinueSubmit) {
     const auto ids = saved_voice_ids(app);
     return std::find(ids.begin(), ids.end(), "kelvra_voice-1") != ids.end();
   })) << "saved voices: " << saved_voice_ids(app).size();
+  ASSERT_TRUE(app.wait_member("voice_manager_open", true));
+  EXPECT_TRUE(app.wait_until([&] {
+    const auto names = shown_voice_names(app);
+    return std::find(names.begin(), names.end(), "Flow voice") != names.end();
+  })) << "rows shown: " << shown_voice_names(app).size();
 }
 
 }  // namespace
