@@ -37,7 +37,7 @@ struct AudioSetupContext {
   const Timings& timings = Timings::defaults();
   // Owns what the references above point into; every worker keeps it until
   // it ends, so a worker may outlive the window's handlers and the program.
-  std::shared_ptr<const void> owners;
+  std::shared_ptr<const void> owners = nullptr;
 };
 
 inline constexpr std::string_view hifi_cable_not_ready_text =
