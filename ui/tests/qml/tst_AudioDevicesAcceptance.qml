@@ -218,6 +218,26 @@ Item {
             verify(win.driver_setup_open)
         }
 
+        function test_refresh_devices_answers_enabled_in_every_state_data() {
+            return [
+                { tag: "idle", busy: false, en: false, name: "刷新设备" },
+                { tag: "busy en", busy: true, en: true, name: "Refresh devices" },
+            ]
+        }
+        function test_refresh_devices_answers_enabled_in_every_state(data) {
+            english(data.en)
+            win.devices_refreshing = data.busy
+            win.audio_preparing = data.busy
+            win.translation_running = data.busy
+            win.driver_installing = data.busy
+            const button = findChild(win, "refresh_devices_button")
+            verify(button)
+            verify(button.enabled)
+            compare(A11yProbe.name(button), data.name)
+            verify(A11yProbe.press(button))
+            compare(win.bridge.calls_of("refresh_audio_devices").length, 1)
+        }
+
         function test_an_empty_text_gives_an_empty_label() {
             const button = createTemporaryObject(bare_button, scene, { text: "" })
             compare(A11yProbe.role(button), Accessible.Button)
