@@ -18,6 +18,19 @@ Shape {
     property int join_style: ShapePath.MiterJoin
 
     antialiasing: true
+    // The software renderer draws shapes past an ancestor's clip, so an icon
+    // scrolled out of a page would show over its frame; drawn into a texture
+    // the icon is clipped like any image.
+    layer.enabled: GraphicsInfo.api === GraphicsInfo.Software && inside_clip(parent)
+    layer.smooth: true
+
+    function inside_clip(item) {
+        for (let ancestor = item; ancestor; ancestor = ancestor.parent) {
+            if (ancestor.clip)
+                return true
+        }
+        return false
+    }
 
     ShapePath {
         strokeColor: icon.stroke_color
