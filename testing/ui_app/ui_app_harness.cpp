@@ -75,9 +75,9 @@ void UiAppHarness::seed_token(const std::string& refresh_token) {
   ASSERT_TRUE(store_refresh_token(environment, secrets_, refresh_token));
 }
 
-void UiAppHarness::seed_onboarding_complete() {
+void UiAppHarness::seed_onboarding_complete(const std::string& more_settings) {
   std::filesystem::create_directories(data_folder() / "Kelvra");
-  std::ofstream(data_folder() / "Kelvra" / "settings.toml") << "onboarding_complete = true\n";
+  std::ofstream(data_folder() / "Kelvra" / "settings.toml") << "onboarding_complete = true\n" << more_settings;
 }
 
 void UiAppHarness::start() {

@@ -61,8 +61,9 @@ class UiAppHarness {
   // Writes the refresh token a signed-in earlier run would have left.
   void seed_token(const std::string& refresh_token = "refresh-0");
   // Writes the settings of a user who went through the first-run wizard on
-  // an earlier run, so the wizard does not cover the window; before start.
-  void seed_onboarding_complete();
+  // an earlier run, so the wizard does not cover the window, with
+  // `more_settings` (TOML lines) after it; before start.
+  void seed_onboarding_complete(const std::string& more_settings = "");
   // Starts the program and shows the window; the account check may still run.
   void start();
   // seed_token, start, and waits until the start-up refresh signed in.
@@ -126,5 +127,10 @@ class UiAppHarness {
   std::unique_ptr<UiAppProgram> program_;
   std::shared_ptr<ui::QtMainWindow> window_;
 };
+
+// The text an item shows; empty when there is no item.
+inline std::string text_of(QQuickItem* item) {
+  return item ? item->property("text").toString().toStdString() : "";
+}
 
 }  // namespace kelvra::testing

@@ -19,8 +19,6 @@
 namespace kelvra::testing {
 namespace {
 
-std::string text_of(QQuickItem* item) { return item ? item->property("text").toString().toStdString() : ""; }
-
 class AccountPageFlow : public ::testing::Test {
  protected:
   void SetUp() override {

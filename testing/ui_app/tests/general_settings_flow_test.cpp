@@ -6,7 +6,6 @@
 #include <QQuickItem>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "testing/temporary_folder.h"
@@ -15,14 +14,10 @@
 namespace kelvra::testing {
 namespace {
 
-std::string text_of(QQuickItem* item) { return item ? item->property("text").toString().toStdString() : ""; }
-
 class GeneralSettingsFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A user who went through the first-run guide on an earlier run.
-    std::filesystem::create_directories(settings_path().parent_path());
-    std::ofstream(settings_path()) << "onboarding_complete = true\n";
+    app.seed_onboarding_complete();
     ASSERT_NO_FATAL_FAILURE(app.start_signed_in());
     app.set_member("settings_page", 2);
     app.set_member("settings_open", true);

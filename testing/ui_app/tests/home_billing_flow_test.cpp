@@ -12,10 +12,6 @@
 namespace kelvra::testing {
 namespace {
 
-std::string text_of(QQuickItem* item) {
-  return item ? item->property("text").toString().toStdString() : "(none)";
-}
-
 class HomeBillingFlow : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -15,10 +15,6 @@ namespace {
 
 const std::string handoff_code = std::string(40, 'k') + "-_9";
 
-std::string text_of(QQuickItem* item) {
-  return item ? item->property("text").toString().toStdString() : "(none)";
-}
-
 class SignInPageFlow : public ::testing::Test {
  protected:
   bool page_gone() {

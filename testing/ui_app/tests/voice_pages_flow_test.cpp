@@ -22,10 +22,6 @@
 namespace kelvra::testing {
 namespace {
 
-std::string text_of(QQuickItem* item) {
-  return item ? item->property("text").toString().toStdString() : "(none)";
-}
-
 // A 4 s tone at 24 kHz, mono PCM16: a clip Qwen accepts.
 void write_tone_wav(const std::filesystem::path& path) {
   constexpr std::uint32_t rate = 24'000;
@@ -70,9 +66,7 @@ class VoicePagesFlow : public ::testing::Test {
  protected:
   void SetUp() override {
     // Onboarded earlier, with a personal Qwen key.
-    std::filesystem::create_directories(app.data_folder() / "Kelvra");
-    std::ofstream(app.data_folder() / "Kelvra" / "settings.toml")
-        << "onboarding_complete = true\naccess_mode = \"personal_key\"\n";
+    app.seed_onboarding_complete("access_mode = \"personal_key\"\n");
     app.environment.set("KELVRA_DASHSCOPE_API_KEY", "sk-qwen-voice-flow");
     ASSERT_NO_FATAL_FAILURE(app.start_signed_in());
   }
