@@ -212,14 +212,11 @@ Item {
                 width: parent.width
                 text: Tr.t("翻译音色", "Voice")
             }
-            BodyText {
+            SectionNote {
                 objectName: "voice_note"
                 width: parent.width
                 text: Tr.t("千问与豆包分别保存音色，切换服务不会改变另一家的选择",
                            "Qwen and Doubao save their voices separately; switching services keeps both choices")
-                font.pixelSize: 12
-                color: Theme.text_muted
-                wrapMode: Text.WordWrap
             }
             VoicePicker {
                 id: voice_picker
