@@ -70,22 +70,14 @@ Rectangle {
             }
         }
 
-        Loader {
+        PageScrollBar {
             objectName: "onboarding_scroll_bar"
-            active: Platform.is_windows && wizard.scroll_bar_shown
+            viewport: viewport
+            shown: Platform.is_windows && wizard.scroll_bar_shown
             x: wizard.content_area_width - 15
             y: (wizard.content_area_height - viewport.height) / 2
-            width: 15
-            height: viewport.height
-            sourceComponent: ScrollBar {
-                maximum: Math.max(0, wizard.content_height - wizard.visible_height)
-                visible_size: wizard.visible_height
-                value: -viewport.contentY
-                onScrolled: {
-                    viewport.contentY = -value
-                    value = Qt.binding(() => -viewport.contentY)
-                }
-            }
+            height: wizard.visible_height
+            content_height: wizard.content_height
         }
 
         Rectangle {

@@ -41,10 +41,6 @@ Item {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        onContentYChanged: {
-            if (own_bar.item)
-                (own_bar.item as ScrollBar).value = -contentY
-        }
 
         Controls.ScrollBar.vertical: Controls.ScrollBar {
             objectName: "toolkit_scroll_bar"
@@ -59,19 +55,13 @@ Item {
         }
     }
 
-    Loader {
-        id: own_bar
+    PageScrollBar {
         objectName: "own_scroll_bar"
-        active: Platform.is_windows && body.overflows
+        viewport: viewport
+        shown: Platform.is_windows && body.overflows
         visible: active
         x: body.width - 15
-        width: 15
         height: body.height
-        sourceComponent: ScrollBar {
-            maximum: Math.max(0, body.content_height - body.height)
-            visible_size: body.height
-            value: -viewport.contentY
-            onScrolled: viewport.contentY = -value
-        }
+        content_height: body.content_height
     }
 }
