@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/controller/list_audio_devices.h"
 #include "app/controller/run_kelvra.h"
-#include "app/list_audio_devices.h"
 #include "app/window_startup.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/route_registry.h"

@@ -2,7 +2,7 @@
 
 #include "api/main_window_texts.h"
 #include "api/runtime_text.h"
-#include "app/window_start_values.h"
+#include "app/window/window_start_values.h"
 #include "base/check.h"
 #include "base/log.h"
 #include "platform/system_ui_font.h"

@@ -1,6 +1,6 @@
 #include "app/account/account_records.h"
 
-#include "app/store/json_fields.h"
+#include "app/formats/json_fields.h"
 
 namespace kelvra::app {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The JSON records of the account service and the translation nodes. Each
-// is read from one whole reply body by the rules of app/store/json_fields.h; the
+// is read from one whole reply body by the rules of app/formats/json_fields.h; the
 // tables of fields below are in the order of each record's array form.
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/controller/list_rows.h"
+#include "app/account/service_node.h"
 #include "base/result.h"
 
 namespace kelvra::app::account {

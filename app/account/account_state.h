@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/account/account_records.h"
-#include "app/managed/node_records.h"
+#include "app/account/node_records.h"
 #include "base/async_lock.h"
 
 namespace kelvra::app::account {

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "app/controller/input_choices.h"
 #include "app/controller/output_device_rows.h"
 #include "app/listen/listen_source.h"
+#include "app/workers/input_choices.h"
 
 namespace kelvra::app {
 

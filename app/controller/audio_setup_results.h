@@ -4,7 +4,7 @@
 
 #include "api/main_window.h"
 #include "app/store/settings_store.h"
-#include "app/workers/shared_settings.h"
+#include "app/store/shared_settings.h"
 #include "audio-routing/cable_detection.h"
 #include "audio-routing/route_registry.h"
 #include "base/result.h"

@@ -9,8 +9,8 @@
 #include "app/controller/cable_status_view.h"
 #include "app/controller/device_catalog.h"
 #include "app/controller/device_labels.h"
-#include "app/controller/listen_sources.h"
 #include "app/controller/route_redetection.h"
+#include "app/listen/listen_sources.h"
 #include "base/log.h"
 
 namespace kelvra::app {

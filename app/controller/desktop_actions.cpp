@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "app/workers/ui_worker.h"
+#include "app/window/ui_worker.h"
 #include "platform/child_process.h"
 #include "platform/sound_panel.h"
 

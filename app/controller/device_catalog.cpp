@@ -1,7 +1,7 @@
 #include "app/controller/device_catalog.h"
 
 #include "app/controller/device_labels.h"
-#include "app/controller/listen_sources.h"
+#include "app/listen/listen_sources.h"
 
 namespace kelvra::app {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <variant>
 
-#include "app/controller/account_card.h"
+#include "app/managed/account_card.h"
 
 namespace kelvra::app {
 namespace {

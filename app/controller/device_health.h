@@ -8,7 +8,7 @@
 #include "app/controller/audio_route_state.h"
 #include "app/session/guarded.h"
 #include "app/session/session_commands.h"
-#include "app/workers/shared_settings.h"
+#include "app/store/shared_settings.h"
 #include "app/workers/source_control.h"
 #include "app/workers/source_state.h"
 #include "audio-routing/microphone_follower.h"

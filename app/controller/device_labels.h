@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "api/main_window.h"
-#include "app/controller/input_choices.h"
 #include "app/controller/output_device_rows.h"
+#include "app/workers/input_choices.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/windows_audio_routes.h"
 

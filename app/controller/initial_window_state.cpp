@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "app/controller/account_card.h"
 #include "app/controller/coach_queue_text.h"
-#include "app/controller/input_choices.h"
-#include "app/controller/qwen_voice_index.h"
+#include "app/managed/account_card.h"
+#include "app/voices/qwen_voice_index.h"
+#include "app/workers/input_choices.h"
 
 namespace kelvra::app {
 

@@ -10,7 +10,7 @@
 #include "app/controller/audio_route_state.h"
 #include "app/store/credentials.h"
 #include "app/store/settings.h"
-#include "app/window_start_values.h"
+#include "app/window/window_start_values.h"
 #include "audio/playback_queue.h"
 #include "providers/provider_factory.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/controller/records_page.h"
+#include "app/history/records_page.h"
 #include "app/session/caption_rows.h"
 #include "base/log.h"
 

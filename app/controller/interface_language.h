@@ -5,8 +5,8 @@
 
 #include "api/main_window.h"
 #include "app/history/session_archive.h"
-#include "app/window_start_values.h"
-#include "app/workers/shared_settings.h"
+#include "app/store/shared_settings.h"
+#include "app/window/window_start_values.h"
 
 namespace kelvra::app {
 

@@ -1,6 +1,6 @@
 #include "app/controller/meeting_start.h"
 
-#include "app/controller/account_card.h"
+#include "app/managed/account_card.h"
 #include "app/managed/start_account_context.h"
 #include "app/managed/start_prefetch_worker.h"
 #include "app/session/session_commands.h"

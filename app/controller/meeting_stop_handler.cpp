@@ -1,6 +1,6 @@
 #include "app/controller/meeting_stop_handler.h"
 
-#include "app/controller/records_page.h"
+#include "app/history/records_page.h"
 #include "base/log.h"
 
 namespace kelvra::app {

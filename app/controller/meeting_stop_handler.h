@@ -8,7 +8,7 @@
 #include "api/main_window_weak.h"
 #include "app/history/session_archive.h"
 #include "app/session/session_commands.h"
-#include "app/workers/shared_settings.h"
+#include "app/store/shared_settings.h"
 #include "app/workers/source_control.h"
 #include "audio-routing/microphone_follower.h"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/controller/account_card.h"
+#include "app/managed/account_card.h"
 #include "base/log.h"
 #include "base/unicode.h"
 

@@ -6,7 +6,7 @@
 #include "api/main_window.h"
 #include "api/ui_dispatcher.h"
 #include "api/ui_timers.h"
-#include "app/window_start_values.h"
+#include "app/window/window_start_values.h"
 #include "base/result.h"
 #include "platform/clipboard.h"
 #include "platform/file_chooser.h"

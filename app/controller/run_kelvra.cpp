@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "app/controller/list_audio_devices.h"
 #include "app/controller/main_shutdown.h"
 #include "app/controller/startup_steps.h"
-#include "app/list_audio_devices.h"
 #include "net/tls.h"
 
 namespace kelvra::app {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "api/qwen_workspace.h"
-#include "app/controller/account_card.h"
+#include "app/managed/account_card.h"
 #include "base/log.h"
 #include "base/unicode.h"
 

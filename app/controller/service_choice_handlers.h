@@ -7,19 +7,15 @@
 #include <string>
 
 #include "api/main_window.h"
-#include "app/account/account_records.h"
+#include "app/account/account_snapshot.h"
 #include "app/session/guarded.h"
 #include "app/session/session_commands.h"
 #include "app/store/credentials.h"
-#include "app/workers/shared_settings.h"
+#include "app/store/shared_settings.h"
 #include "base/result.h"
 #include "providers/provider_factory.h"
 
 namespace kelvra::app {
-
-// The signed-in account, or none; an empty function stands for no account
-// service configured.
-using AccountSnapshot = std::function<std::optional<account::Profile>()>;
 
 // The personal keys as written to the credential store, behind their own
 // lock. `readable` is false when the store could not be read at start; then

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "app/controller/account_page_handlers.h"
 #include "app/controller/personal_key_handlers.h"
-#include "app/controller/window_guarded.h"
+#include "app/managed/account_page_handlers.h"
+#include "app/window/window_guarded.h"
 
 namespace kelvra::app {
 

@@ -1,14 +1,14 @@
 #include <utility>
 
-#include "app/controller/capturable_apps.h"
 #include "app/controller/device_catalog.h"
 #include "app/controller/initial_window_state.h"
-#include "app/controller/input_choices.h"
-#include "app/controller/listen_sources.h"
 #include "app/controller/output_device_rows.h"
 #include "app/controller/startup_steps.h"
 #include "app/controller/startup_wiring.h"
+#include "app/listen/capturable_apps.h"
 #include "app/listen/listen_source_start.h"
+#include "app/listen/listen_sources.h"
+#include "app/workers/input_choices.h"
 #include "audio-routing/device_lists.h"
 #include "audio-routing/route_endpoints.h"
 #include "base/log.h"

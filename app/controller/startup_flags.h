@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "app/workers/shared_settings.h"
+#include "app/store/shared_settings.h"
 
 namespace kelvra::app {
 

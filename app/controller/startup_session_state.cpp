@@ -2,11 +2,11 @@
 
 #include "api/language_table.h"
 #include "app/account/account_service.h"
-#include "app/controller/account_card.h"
 #include "app/controller/initial_window_state.h"
 #include "app/controller/startup_flags.h"
 #include "app/controller/startup_steps.h"
 #include "app/controller/startup_wiring.h"
+#include "app/managed/account_card.h"
 #include "app/store/credentials_store.h"
 #include "base/log.h"
 

@@ -7,39 +7,40 @@
 #include <variant>
 
 #include "app/account/account_queries.h"
-#include "app/controller/account_page_handlers.h"
 #include "app/controller/audio_setup_handlers.h"
 #include "app/controller/catalog_drain.h"
-#include "app/controller/device_catalog.h"
 #include "app/controller/desktop_actions.h"
+#include "app/controller/device_catalog.h"
 #include "app/controller/device_choice_handlers.h"
-#include "app/controller/device_labels.h"
-#include "app/controller/record_handlers.h"
-#include "app/controller/service_settings_callbacks.h"
-#include "app/controller/startup_flags.h"
-#include "app/controller/startup_steps.h"
-#include "app/store/data_folder.h"
-#include "app/venue/venue_controller.h"
-#include "app/venue/venue_devices.h"
-#include "app/workers/venue_catalog.h"
 #include "app/controller/device_health.h"
+#include "app/controller/device_labels.h"
 #include "app/controller/main_program.h"
 #include "app/controller/meeting_start_handler.h"
 #include "app/controller/meeting_stop_handler.h"
+#include "app/controller/service_settings_callbacks.h"
+#include "app/controller/startup_flags.h"
+#include "app/controller/startup_steps.h"
 #include "app/controller/window_text_ticks.h"
+#include "app/history/record_handlers.h"
+#include "app/managed/account_page_handlers.h"
 #include "app/managed/account_window_tasks.h"
 #include "app/managed/recharge_actions.h"
 #include "app/managed/sign_in_actions.h"
-#include "app/workers/speak_monitor_settings.h"
-#include "app/controller/voice_choice.h"
-#include "app/controller/voice_manager_handlers.h"
-#include "app/controller/voice_settings_handlers.h"
+#include "app/store/data_folder.h"
+#include "app/venue/venue_controller.h"
+#include "app/venue/venue_devices.h"
 #include "app/voices/creation_controller.h"
 #include "app/voices/creation_receipts.h"
 #include "app/voices/reference_audio.h"
 #include "app/voices/reference_controller.h"
+#include "app/voices/voice_choice.h"
+#include "app/voices/voice_manager_handlers.h"
+#include "app/voices/voice_settings_handlers.h"
+#include "app/window/window_guarded.h"
 #include "app/workers/configuration_coach.h"
 #include "app/workers/meeting_languages.h"
+#include "app/workers/speak_monitor_settings.h"
+#include "app/workers/venue_catalog.h"
 
 namespace kelvra::app {
 namespace {
@@ -49,15 +50,6 @@ using namespace std::chrono_literals;
 // Starts one of the main routine's repeating timers; it runs until exit.
 void keep_timer(MainProgram& program, std::chrono::milliseconds interval, std::function<void()> tick) {
   program.timers.push_back(program.window_host->timers().start_repeating(interval, std::move(tick)));
-}
-
-// A tick or handler body that needs the window: nothing once it is gone or
-// off the UI thread.
-template <class Body>
-std::function<void()> with_window(api::MainWindowWeak weak, Body body) {
-  return [weak = std::move(weak), body = std::move(body)] {
-    if (auto window = weak.upgrade()) body(*window);
-  };
 }
 
 AudioSetupRoutes setup_routes(MainProgram& program) {
@@ -120,7 +112,7 @@ void wire_clock_timer(MainProgram& program) {
 void wire_desktop_handlers(MainProgram& program) {
   const api::MainWindowWeak& weak = program.weak_window;
   api::MainWindow& window = *program.window;
-  window.on_open_microphone_privacy_settings(with_window(weak, open_microphone_privacy_settings));
+  window.on_open_microphone_privacy_settings(window_guarded(weak, open_microphone_privacy_settings));
   if (program.parts.toolkit.clipboard) {
     program.clipboard_copier =
         std::make_shared<ClipboardCopier>(*program.parts.toolkit.clipboard, program.window_host->timers(), weak);
@@ -229,10 +221,10 @@ void wire_start_handlers(MainProgram& program) {
   // The installer's handlers reach the record by reference.
   program.handler_records.push_back(setup);
   install_audio_setup_handlers(window, *setup, [weak, start] { on_start_pressed(weak, *start); });
-  window.on_install_virtual_devices(with_window(weak, [setup](api::MainWindow& shown) {
+  window.on_install_virtual_devices(window_guarded(weak, [setup](api::MainWindow& shown) {
     install_virtual_devices(shown, *setup);
   }));
-  window.on_use_hifi_cable_route(with_window(weak, [setup](api::MainWindow& shown) { use_hifi_cable(shown, *setup); }));
+  window.on_use_hifi_cable_route(window_guarded(weak, [setup](api::MainWindow& shown) { use_hifi_cable(shown, *setup); }));
   window.on_start_meeting_session([weak, start] { begin_meeting_session(weak, *start); });
   window.on_stop_translation([weak, stop = program.stop_context] { on_stop_pressed(weak, *stop); });
   window.on_change_direction([weak, stop = program.stop_context](int value) { on_direction_changed(weak, *stop, value); });
@@ -243,7 +235,7 @@ void wire_preference_handlers(MainProgram& program) {
   window.on_save_dark_mode([weak = program.weak_window, settings = program.shared_settings](bool dark) {
     if (weak.upgrade()) save_dark_mode(*settings, dark);
   });
-  window.on_finish_onboarding(with_window(program.weak_window, [settings = program.shared_settings](api::MainWindow&) {
+  window.on_finish_onboarding(window_guarded(program.weak_window, [settings = program.shared_settings](api::MainWindow&) {
     complete_onboarding(*settings);
   }));
   // The interface language comes with the service handlers.
@@ -251,10 +243,10 @@ void wire_preference_handlers(MainProgram& program) {
 
 void wire_account_timers(MainProgram& program) {
   const api::MainWindowWeak& weak = program.weak_window;
-  keep_timer(program, 5s, with_window(weak, [account = program.account](api::MainWindow& window) {
+  keep_timer(program, 5s, window_guarded(weak, [account = program.account](api::MainWindow& window) {
                managed::account_refresh_tick(account, window);
              }));
-  keep_timer(program, 1s, with_window(weak, [account = program.account](api::MainWindow& window) {
+  keep_timer(program, 1s, window_guarded(weak, [account = program.account](api::MainWindow& window) {
                managed::recharge_url_tick(*account, window);
                managed::account_poll_tick(account, window);
              }));
@@ -375,7 +367,7 @@ void wire_catalog_timers(MainProgram& program) {
 void wire_session_and_account_handlers(MainProgram& program) {
   using Action = void (*)(const std::shared_ptr<managed::AccountWindow>&, api::MainWindow&);
   const auto account_action = [&program](Action action) {
-    return with_window(program.weak_window,
+    return window_guarded(program.weak_window,
                        [account = program.account, action](api::MainWindow& window) { action(account, window); });
   };
   api::MainWindow& window = *program.window;
@@ -401,7 +393,7 @@ void wire_session_and_account_handlers(MainProgram& program) {
 void wire_route_and_coach_timers(MainProgram& program) {
   // Node checks need the account service.
   if (program.account->service) {
-    keep_timer(program, 250ms, with_window(program.weak_window, [account = program.account](api::MainWindow& window) {
+    keep_timer(program, 250ms, window_guarded(program.weak_window, [account = program.account](api::MainWindow& window) {
                  managed::node_check_tick(account, window);
                }));
   }

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/store/settings_store.h"
-#include "app/workers/shared_settings.h"
+#include "app/store/shared_settings.h"
 #include "audio-routing/audio_routing.h"
 #include "base/result.h"
 #include "base/timings.h"

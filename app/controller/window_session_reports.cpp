@@ -1,6 +1,6 @@
 #include "app/controller/window_session_reports.h"
 
-#include "app/controller/records_page.h"
+#include "app/history/records_page.h"
 
 namespace kelvra::app {
 namespace {

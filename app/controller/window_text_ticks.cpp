@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "app/controller/account_card.h"
 #include "app/controller/coach_queue_text.h"
+#include "app/managed/account_card.h"
 
 namespace kelvra::app {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "app/store/rfc3339.h"
+#include "app/formats/rfc3339.h"
 #include "app/history/session_document.h"
 #include "base/atomic_file.h"
 #include "base/log.h"

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/store/json_fields.h"
-#include "app/store/rfc3339.h"
+#include "app/formats/json_fields.h"
+#include "app/formats/rfc3339.h"
 
 namespace kelvra::app {
 namespace {

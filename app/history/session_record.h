@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "api/token_usage.h"
+#include "app/formats/utc_time.h"
 
 namespace kelvra::app {
-
-// A UTC instant as the history stores it (RFC 3339, down to nanoseconds).
-using UtcTime = std::chrono::sys_time<std::chrono::nanoseconds>;
 
 // One caption line of a history session.
 struct Caption {

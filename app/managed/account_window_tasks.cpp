@@ -6,7 +6,7 @@
 #include "app/account/sign_out.h"
 #include "app/managed/node_indication.h"
 #include "app/managed/route_probe.h"
-#include "app/workers/ui_worker.h"
+#include "app/window/ui_worker.h"
 #include "providers/provider_kind.h"
 
 namespace kelvra::app::managed {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/account/account_state.h"
-#include "app/controller/list_rows.h"
+#include "app/account/service_node.h"
 #include "app/store/settings.h"
 #include "base/async_lock.h"
 #include "providers/provider_kind.h"

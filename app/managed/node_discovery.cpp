@@ -10,6 +10,7 @@
 #include "app/account/account_queries.h"
 #include "app/account/account_texts.h"
 #include "app/account/service_address.h"
+#include "app/account/service_node.h"
 #include "app/account/token_upkeep.h"
 #include "app/managed/account_checks.h"
 #include "app/managed/managed_texts.h"
@@ -193,15 +194,8 @@ boost::asio::awaitable<Result<ServiceNode>> discover_translation_node(const Acco
       probes->provider == provider && probes->mode == run.mode &&
       (probes->all_nodes || run.node_preference != NodePreference::Auto) &&
       whole_seconds_since(probes->probed_at, service.now()) < probe_cache_limit_s) {
-    std::vector<NodeProbeResult> candidates;
-    for (auto& result : probes->results) {
-      for (const auto& node : list->nodes) {
-        if (node == result.node) {
-          candidates.push_back(result);
-          break;
-        }
-      }
-    }
+    auto candidates = retain_usable_nodes(probes->results, list->nodes,
+                                          [](const NodeProbeResult& result) -> const ServiceNode& { return result.node; });
     auto chosen = choose_translation_node(std::move(candidates), list->preferred_node, run.node_preference);
     if (chosen) {
       if (auto same = ensure_same_account(service, identity); !same) co_return fail(std::move(same.error()));

@@ -6,7 +6,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "app/managed/node_records.h"
+#include "app/account/node_records.h"
 #include "net/http_client.h"
 
 namespace kelvra::app::managed {

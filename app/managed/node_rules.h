@@ -9,8 +9,8 @@
 
 #include <boost/url/url.hpp>
 
-#include "app/controller/list_rows.h"
-#include "app/managed/node_records.h"
+#include "app/account/node_records.h"
+#include "app/account/service_node.h"
 #include "app/store/settings.h"
 #include "base/result.h"
 

@@ -11,7 +11,7 @@
 #include "app/account/sign_in_texts.h"
 #include "app/account/signin/sign_in_capabilities.h"
 #include "app/managed/managed_texts.h"
-#include "app/workers/ui_worker.h"
+#include "app/window/ui_worker.h"
 
 namespace kelvra::app::managed {
 namespace {

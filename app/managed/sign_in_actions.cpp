@@ -13,9 +13,9 @@
 #include "app/account/signin/phone_binding.h"
 #include "app/account/signin/sign_in_capabilities.h"
 #include "app/account/signin/sms_sign_in.h"
-#include "app/managed/phone_number.h"
 #include "app/managed/managed_texts.h"
-#include "app/workers/ui_worker.h"
+#include "app/managed/phone_number.h"
+#include "app/window/ui_worker.h"
 
 namespace kelvra::app::managed {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/workers/ui_worker.h"
+#include "app/window/ui_worker.h"
 
 namespace kelvra::app::managed {
 

@@ -11,13 +11,13 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 
+#include "app/history/session_archive.h"
 #include "app/session/guarded.h"
 #include "app/session/session_access.h"
 #include "app/session/session_commands.h"
 #include "app/session/session_reports.h"
-#include "app/history/session_archive.h"
 #include "app/store/settings.h"
-#include "app/workers/shared_settings.h"
+#include "app/store/shared_settings.h"
 #include "audio/capture_chunk.h"
 #include "audio/playback_queue.h"
 #include "audio/speak_monitor.h"

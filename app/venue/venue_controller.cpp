@@ -3,12 +3,12 @@
 #include <mutex>
 #include <utility>
 
-#include "app/controller/venue_choices.h"
-#include "app/controller/window_guarded.h"
-#include "app/controller/venue_view.h"
+#include "app/venue/venue_choices.h"
 #include "app/venue/venue_refresh.h"
 #include "app/venue/venue_run_handlers.h"
 #include "app/venue/venue_start.h"
+#include "app/venue/venue_view.h"
+#include "app/window/window_guarded.h"
 
 namespace kelvra::app {
 namespace {

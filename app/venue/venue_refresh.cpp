@@ -5,11 +5,11 @@
 
 #include <fmt/format.h>
 
-#include "app/controller/records_page.h"
-#include "app/controller/venue_view.h"
+#include "app/history/records_page.h"
 #include "app/venue/venue_controller.h"
 #include "app/venue/venue_settings.h"
 #include "app/venue/venue_start_blockers.h"
+#include "app/venue/venue_view.h"
 #include "base/log.h"
 #include "base/unicode_text.h"
 

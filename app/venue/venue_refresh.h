@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "api/main_window.h"
-#include "app/controller/venue_view_state.h"
 #include "app/history/session_archive.h"
 #include "app/venue/venue_state.h"
+#include "app/venue/venue_view_state.h"
 #include "base/result.h"
 
 namespace kelvra::app {

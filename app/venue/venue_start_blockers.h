@@ -4,8 +4,8 @@
 #include <string>
 
 #include "api/main_window.h"
-#include "app/controller/venue_view_state.h"
 #include "app/store/settings.h"
+#include "app/venue/venue_view_state.h"
 #include "providers/provider_factory.h"
 
 namespace kelvra::app {

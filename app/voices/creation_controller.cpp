@@ -6,9 +6,9 @@
 
 #include "api/main_window_weak.h"
 #include "api/qwen_workspace.h"
-#include "app/controller/voice_settings_view.h"
-#include "app/controller/window_guarded.h"
 #include "app/voices/voice_creation_worker.h"
+#include "app/voices/voice_settings_view.h"
+#include "app/window/window_guarded.h"
 #include "base/unicode.h"
 #include "base/unicode_text.h"
 

@@ -9,8 +9,8 @@
 #include "api/qwen_cloned_voice.h"
 #include "app/store/creation_receipt.h"
 #include "app/store/settings.h"
+#include "app/store/shared_settings.h"
 #include "app/voices/voice_creation_job.h"
-#include "app/workers/shared_settings.h"
 #include "base/result.h"
 
 // The rules of creation receipts: checking a target, making a fresh receipt,

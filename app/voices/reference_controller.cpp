@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "api/main_window_weak.h"
-#include "app/controller/window_guarded.h"
 #include "app/voices/reference_jobs.h"
+#include "app/window/window_guarded.h"
 #include "app/workers/reference_steps.h"
 #include "base/thread_name.h"
 #include "base/unicode.h"

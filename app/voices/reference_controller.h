@@ -11,8 +11,8 @@
 
 #include "api/main_window.h"
 #include "api/ui_timers.h"
+#include "app/store/shared_settings.h"
 #include "app/voices/reference_audio.h"
-#include "app/workers/shared_settings.h"
 #include "audio/reference_clip.h"
 #include "base/channel.h"
 #include "base/result.h"

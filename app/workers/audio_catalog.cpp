@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "app/controller/capturable_apps.h"
+#include "app/listen/capturable_apps.h"
 #include "audio-routing/device_lists.h"
 #include "base/thread_name.h"
 

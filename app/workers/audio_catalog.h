@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/controller/input_choices.h"
 #include "app/listen/listen_source.h"
+#include "app/workers/input_choices.h"
 #include "audio-routing/audio_routing.h"
 #include "audio-routing/cable_detection.h"
 #include "audio-routing/device_lists.h"

@@ -4,7 +4,7 @@
 
 #include "api/main_window_weak.h"
 #include "api/ui_timers.h"
-#include "app/workers/shared_settings.h"
+#include "app/store/shared_settings.h"
 
 // The first-run configuration coach: offered once per run, when the user is
 // signed in and the window is idle on the meeting page, until the user has

@@ -11,7 +11,7 @@
 #include "api/ui_timers.h"
 #include "app/session/session_commands.h"
 #include "app/store/settings.h"
-#include "app/workers/shared_settings.h"
+#include "app/store/shared_settings.h"
 
 // Keeps the meeting's languages valid for the chosen service whenever the
 // service, the Doubao voice or the stored languages change, keeps the shared

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "api/main_window.h"
-#include "app/workers/shared_settings.h"
+#include "app/store/shared_settings.h"
 #include "audio/speak_monitor.h"
 
 // The speak monitor's saved switch and volume reach the window and the

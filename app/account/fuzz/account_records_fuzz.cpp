@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/account/account_records.h"
-#include "app/store/process_rows_document.h"
+#include "app/listen/process_rows_document.h"
 
 namespace {
 

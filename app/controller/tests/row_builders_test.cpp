@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "api/qwen_voices.h"
-#include "app/controller/record_transcript_rows.h"
-#include "app/controller/voice_clone_rows.h"
+#include "app/history/record_transcript_rows.h"
+#include "app/voices/voice_clone_rows.h"
 
 namespace kelvra::app {
 namespace {

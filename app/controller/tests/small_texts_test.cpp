@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "app/controller/coach_queue_text.h"
-#include "app/controller/money_text.h"
-#include "app/controller/qwen_voice_index.h"
+#include "app/managed/money_text.h"
+#include "app/voices/qwen_voice_index.h"
 
 namespace kelvra::app {
 namespace {

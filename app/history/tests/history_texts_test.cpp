@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <time.h>
 
-#include "app/store/rfc3339.h"
+#include "app/formats/rfc3339.h"
 #include "testing/temporary_folder.h"
 
 namespace kelvra::app {

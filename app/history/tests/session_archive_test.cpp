@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "app/store/rfc3339.h"
+#include "app/formats/rfc3339.h"
 #include "app/history/session_document.h"
 #include "base/log.h"
 #include "testing/temporary_folder.h"

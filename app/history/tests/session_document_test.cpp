@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/store/rfc3339.h"
+#include "app/formats/rfc3339.h"
 
 namespace kelvra::app {
 namespace {

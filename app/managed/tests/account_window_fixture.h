@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/managed/account_window_tasks.h"
-#include "app/workers/ui_worker.h"
 #include "app/managed/tests/managed_fixture.h"
+#include "app/window/ui_worker.h"
 #include "audio/playback_queue.h"
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_dispatcher.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/store/process_rows_document.h"
-#include "app/store/rfc3339.h"
+#include "app/formats/rfc3339.h"
 #include "app/history/session_document.h"
+#include "app/listen/process_rows_document.h"
 
 namespace kelvra::app {
 namespace {

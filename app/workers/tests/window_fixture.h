@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/workers/shared_settings.h"
+#include "app/store/shared_settings.h"
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_timers.h"
 

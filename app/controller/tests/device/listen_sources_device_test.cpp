@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/controller/capturable_apps.h"
 #include "app/controller/device_catalog.h"
-#include "app/controller/listen_sources.h"
+#include "app/listen/capturable_apps.h"
+#include "app/listen/listen_sources.h"
 #include "audio/audio_controller.h"
 #include "platform/child_process.h"
 #include "platform/linux/pulse_cable_driver.h"

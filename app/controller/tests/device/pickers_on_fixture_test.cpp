@@ -5,7 +5,7 @@
 
 #include "app/controller/device_catalog.h"
 #include "app/controller/device_labels.h"
-#include "app/controller/listen_sources.h"
+#include "app/listen/listen_sources.h"
 #include "app/workers/audio_catalog.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/fake_capture/fake_capture_program.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/controller/run_kelvra.h"
-#include "app/workers/ui_worker.h"
-#include "audio/audio_controller.h"
+#include "app/window/ui_worker.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/route_registry.h"
+#include "audio/audio_controller.h"
 #include "base/log.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "platform/linux/user_key_secret_store.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/controller/tests/venue_page_fixture.h"
-#include "app/controller/venue_choices.h"
-#include "app/controller/venue_view.h"
+#include "app/venue/tests/venue_page_fixture.h"
+#include "app/venue/venue_choices.h"
+#include "app/venue/venue_view.h"
 #include "app/workers/venue_catalog.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <thread>
 
-#include "app/controller/voice_handler_seams.h"
 #include "app/store/settings_store.h"
 #include "app/voices/creation_controller.h"
 #include "app/voices/reference_controller.h"
+#include "app/voices/voice_handler_seams.h"
 #include "base/environment.h"
 #include "platform/fake/fake_file_chooser.h"
 #include "testing/window/fake_main_window.h"

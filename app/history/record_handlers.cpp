@@ -1,0 +1,50 @@
+#include "app/history/record_handlers.h"
+
+#include "app/history/transcript_export.h"
+
+namespace kelvra::app {
+
+void search_records(const api::MainWindowWeak& weak, const RecordHandlerContext& context, std::string_view text) {
+  auto window = weak.upgrade();
+  if (!window || !context.history) return;
+  auto history = context.history->lock_session_history();
+  rebuild_records_lists(*window, *history, text);
+}
+
+void open_record(const api::MainWindowWeak& weak, const RecordHandlerContext& context, std::string_view id) {
+  auto window = weak.upgrade();
+  if (!window || !context.history) return;
+  auto history = context.history->lock_session_history();
+  open_session_record(*window, *history, id);
+}
+
+void delete_record(const api::MainWindowWeak& weak, const RecordHandlerContext& context, std::string_view id) {
+  auto window = weak.upgrade();
+  if (!window || !context.history) return;
+  const bool english = window->get_ui_english();
+  auto history = context.history->lock_session_history();
+  if (auto deleted = history->delete_session(id); !deleted.ok()) {
+    window->set_records_message((english ? "Delete failed: " : "删除失败：") + deleted.error().user_text);
+    return;
+  }
+  window->set_selected_record_id("");
+  window->set_record_transcript({});
+  refresh_records_lists(*window, *history);
+  show_records_message(window, *context.message_timer, english ? "Record deleted" : "已删除这条记录");
+}
+
+void export_record(const api::MainWindowWeak& weak, const RecordHandlerContext& context, std::string_view id) {
+  auto window = weak.upgrade();
+  if (!window || !context.history) return;
+  const bool english = window->get_ui_english();
+  auto history = context.history->lock_session_history();
+  auto exported = export_session_transcript(*history, id, context.export_folder);
+  if (!exported.ok()) {
+    window->set_records_message((english ? "Export failed: " : "导出失败：") + exported.error().user_text);
+    return;
+  }
+  show_records_message(window, *context.message_timer,
+                       (english ? "Exported to " : "已导出到 ") + exported.value().string());
+}
+
+}  // namespace kelvra::app

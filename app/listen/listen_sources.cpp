@@ -1,0 +1,92 @@
+#include "app/listen/listen_sources.h"
+
+#include <algorithm>
+
+#include "base/check.h"
+
+namespace kelvra::app {
+namespace {
+
+std::string app_label(const ListenApp& app) { return app.label + " (" + std::to_string(app.pid) + ")"; }
+
+template <class Variant>
+std::size_t first_of(const std::vector<ListenSource>& sources) {
+  const auto found = std::find_if(sources.begin(), sources.end(),
+                                  [](const ListenSource& source) { return std::holds_alternative<Variant>(source); });
+  return static_cast<std::size_t>(found - sources.begin());
+}
+
+std::size_t append(std::vector<ListenSource>& sources, ListenSource source) {
+  sources.push_back(std::move(source));
+  return sources.size() - 1;
+}
+
+}  // namespace
+
+std::string listen_source_label_zh(const ListenSource& source) {
+  struct Label {
+    std::string operator()(const ListenOff&) const { return "关闭"; }
+    std::string operator()(const ListenMeetingBus&) const { return "会议扬声器 · Hi-Fi Cable（推荐）"; }
+    std::string operator()(const ListenSystem&) const { return "系统声音（所有应用）"; }
+    std::string operator()(const ListenApp& app) const { return app_label(app); }
+    std::string operator()(const ListenMissingApp& app) const { return "应用未运行 · " + app.exe; }
+  };
+  return std::visit(Label{}, source);
+}
+
+std::string listen_source_label(const ListenSource& source, bool english, bool meeting_bus_ready) {
+  struct Label {
+    bool english;
+    bool ready;
+    std::string operator()(const ListenOff&) const { return english ? "Off" : "关闭"; }
+    std::string operator()(const ListenMeetingBus&) const {
+      if (english) {
+        return ready ? "Meeting speakers · Hi-Fi Cable (recommended)" : "Meeting speakers · Hi-Fi Cable (not ready)";
+      }
+      return ready ? "会议扬声器 · Hi-Fi Cable（推荐）" : "会议扬声器 · Hi-Fi Cable（未就绪）";
+    }
+    std::string operator()(const ListenSystem&) const {
+      return english ? "System audio (all apps)" : "系统声音（所有应用）";
+    }
+    std::string operator()(const ListenApp& app) const { return app_label(app); }
+    std::string operator()(const ListenMissingApp& app) const {
+      return (english ? "App not running · " : "应用未运行 · ") + app.exe;
+    }
+  };
+  return std::visit(Label{english, meeting_bus_ready}, source);
+}
+
+api::TextList source_option_rows(std::span<const ListenSource> sources, bool english, bool meeting_bus_ready) {
+  api::TextList rows;
+  rows.reserve(sources.size());
+  for (const ListenSource& source : sources) rows.push_back(listen_source_label(source, english, meeting_bus_ready));
+  return rows;
+}
+
+std::vector<ListenSource> listen_sources_with(std::vector<ListenApp> apps, bool meeting_bus_present) {
+  std::vector<ListenSource> sources{ListenOff{}};
+  if (meeting_bus_present) sources.emplace_back(ListenMeetingBus{});
+  sources.emplace_back(ListenSystem{});
+  for (ListenApp& app : apps) sources.emplace_back(std::move(app));
+  return sources;
+}
+
+std::size_t listen_source_index(std::vector<ListenSource>& sources, std::string_view key) {
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (listen_source_key(sources[i]) == key) return i;
+  }
+  constexpr std::string_view app_prefix = "app:";
+  if (key.starts_with(app_prefix)) return append(sources, ListenMissingApp{std::string(key.substr(app_prefix.size()))});
+  if (key == "system") return append(sources, ListenSystem{});
+  if (key == "meeting-bus") return append(sources, ListenMeetingBus{});
+  if (const std::size_t bus = first_of<ListenMeetingBus>(sources); bus < sources.size()) return bus;
+  if (const std::size_t system = first_of<ListenSystem>(sources); system < sources.size()) return system;
+  return 0;
+}
+
+void insert_after_off(std::vector<ListenSource>& sources, ListenSource source) {
+  KELVRA_CHECK(!sources.empty(), "a source list starts with Off");
+  sources.insert(sources.begin() + 1, std::move(source));
+}
+
+}  // namespace kelvra::app

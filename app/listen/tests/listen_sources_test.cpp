@@ -1,0 +1,80 @@
+#include "app/listen/listen_sources.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvra::app {
+namespace {
+
+const ListenApp zoom{7, "Zoom.exe", "Zoom", 9};
+
+TEST(ListenSources, LabelsInBothLanguages) {
+  struct Case {
+    ListenSource source;
+    bool bus_ready;
+    std::string chinese;
+    std::string english;
+  };
+  const Case cases[] = {
+      {ListenOff{}, true, "关闭", "Off"},
+      {ListenMeetingBus{}, true, "会议扬声器 · Hi-Fi Cable（推荐）", "Meeting speakers · Hi-Fi Cable (recommended)"},
+      {ListenMeetingBus{}, false, "会议扬声器 · Hi-Fi Cable（未就绪）", "Meeting speakers · Hi-Fi Cable (not ready)"},
+      {ListenSystem{}, false, "系统声音（所有应用）", "System audio (all apps)"},
+      {zoom, false, "Zoom (9)", "Zoom (9)"},
+      {ListenMissingApp{"zoom.exe"}, true, "应用未运行 · zoom.exe", "App not running · zoom.exe"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(listen_source_label(c.source, false, c.bus_ready), c.chinese);
+    EXPECT_EQ(listen_source_label(c.source, true, c.bus_ready), c.english);
+  }
+  // The Chinese label, the sort key, is the same whether the bus is ready.
+  EXPECT_EQ(listen_source_label_zh(ListenMeetingBus{}), "会议扬声器 · Hi-Fi Cable（推荐）");
+  EXPECT_EQ(listen_source_label_zh(zoom), "Zoom (9)");
+  const std::vector<ListenSource> sources = {ListenOff{}, ListenMeetingBus{}};
+  EXPECT_EQ(source_option_rows(sources, true, false),
+            (api::TextList{"Off", "Meeting speakers · Hi-Fi Cable (not ready)"}));
+}
+
+TEST(ListenSources, FixedEntriesComeBeforeTheApps) {
+  EXPECT_EQ(listen_sources_with({zoom}, true),
+            (std::vector<ListenSource>{ListenOff{}, ListenMeetingBus{}, ListenSystem{}, zoom}));
+  EXPECT_EQ(listen_sources_with({}, false), (std::vector<ListenSource>{ListenOff{}, ListenSystem{}}));
+}
+
+TEST(ListenSources, ASavedKeyFindsItsRowOrStaysVisible) {
+  struct Case {
+    const char* key;
+    std::vector<ListenSource> before;
+    std::size_t index;
+    std::vector<ListenSource> after;  // empty: unchanged
+  };
+  const std::vector<ListenSource> with_bus = {ListenOff{}, ListenMeetingBus{}, ListenSystem{}, zoom};
+  const std::vector<ListenSource> without_bus = {ListenOff{}, ListenSystem{}, zoom};
+  const std::vector<ListenSource> off_only = {ListenOff{}};
+  const Case cases[] = {
+      {"off", with_bus, 0, {}},
+      {"app:Zoom.exe", with_bus, 3, {}},
+      // Keys compare byte for byte: another case is another application.
+      {"app:zoom.exe", with_bus, 4, {ListenOff{}, ListenMeetingBus{}, ListenSystem{}, zoom, ListenMissingApp{"zoom.exe"}}},
+      {"app:", without_bus, 3, {ListenOff{}, ListenSystem{}, zoom, ListenMissingApp{""}}},
+      {"bogus", with_bus, 1, {}},
+      {"bogus", without_bus, 1, {}},
+      {"bogus", off_only, 0, {}},
+      {"system", off_only, 1, {ListenOff{}, ListenSystem{}}},
+      {"meeting-bus", without_bus, 3, {ListenOff{}, ListenSystem{}, zoom, ListenMeetingBus{}}},
+      {"ap", without_bus, 1, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<ListenSource> sources = c.before;
+    EXPECT_EQ(listen_source_index(sources, c.key), c.index) << c.key;
+    EXPECT_EQ(sources, c.after.empty() ? c.before : c.after) << c.key;
+  }
+}
+
+TEST(ListenSources, InsertAfterOff) {
+  std::vector<ListenSource> sources = {ListenOff{}, ListenSystem{}, zoom};
+  insert_after_off(sources, ListenMeetingBus{});
+  EXPECT_EQ(sources, (std::vector<ListenSource>{ListenOff{}, ListenMeetingBus{}, ListenSystem{}, zoom}));
+}
+
+}  // namespace
+}  // namespace kelvra::app

@@ -1,0 +1,204 @@
+#include "app/managed/account_card.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "app/account/account_messages.h"
+#include "app/managed/managed_money.h"
+#include "app/managed/money_text.h"
+
+namespace kelvra::app {
+namespace {
+
+using providers::ProviderKind;
+
+constexpr const char* ready_label = "▶   开始双向翻译";
+
+struct ModelName {
+  const char* english;
+  const char* chinese;
+};
+
+constexpr std::array<ModelName, 4> model_names = {{
+    {"Doubao AST 2.0", "豆包同声传译 2.0"},
+    {"gemini-3.5-live-translate-preview", "Gemini 3.5 Live Translate"},
+    {"gpt-realtime-translate", "OpenAI gpt-realtime-translate"},
+    {"qwen3.8-livetranslate-flash-realtime", "千问 qwen3.8-livetranslate"},
+}};
+
+bool reserve_window_in_range(const account::Profile& profile) {
+  return profile.reserve_window_ms >= managed::min_reserve_window_ms &&
+         profile.reserve_window_ms <= managed::max_reserve_window_ms;
+}
+
+// Whether the funds fail to cover the reserve window at the service's
+// price; false when there is nothing to compare.
+bool funds_insufficient(const account::Profile& profile, ProviderKind service) {
+  const account::Price* price = managed::model_price_for(profile, service);
+  if (price == nullptr || !reserve_window_in_range(profile)) return false;
+  return managed::spendable_micro(profile) <
+         managed::reserve_cost(price->micro_per_minute_per_stream, profile.reserve_window_ms);
+}
+
+std::string estimate_for(const std::optional<account::Profile>& snapshot, ProviderKind service) {
+  if (!snapshot) return "";
+  const account::Price* price = managed::model_price_for(*snapshot, service);
+  if (price == nullptr) return "";
+  return remaining_time_text(managed::spendable_micro(*snapshot), price->micro_per_minute_per_stream);
+}
+
+void write_unpriced(api::MainWindow& window, bool english) {
+  window.set_price_amount_text("");
+  window.set_price_text(english ? "Model pricing to be announced" : "模型价格待定");
+  window.set_price_detail_text("");
+}
+
+const std::optional<std::string>& key_for(const Credentials& keys, ProviderKind service) {
+  switch (service) {
+    case ProviderKind::GeminiLiveTranslate:
+      return keys.gemini;
+    case ProviderKind::OpenAiTranslate:
+      return keys.openai;
+    case ProviderKind::QwenLiveTranslate:
+      return keys.qwen;
+    case ProviderKind::DoubaoAst:
+      break;
+  }
+  return keys.doubao;
+}
+
+void show_signed_out(api::MainWindow& window) {
+  window.set_signed_in(false);
+  window.set_personal_key_editor_open(false);
+  window.set_account_name("未登录");
+  window.set_sign_in_methods_text("");
+  window.set_google_linked(false);
+  window.set_phone_linked(false);
+  window.set_account_user_id("");
+  window.set_sign_in_dialog_mode(0);
+  window.set_recharge_url("");
+  window.set_available_balance_text("余额待查询");
+  window.set_balance_text("余额待查询");
+  window.set_balance_detail_text("");
+  window.set_balance_insufficient(false);
+  window.set_price_text("价格待查询");
+  window.set_price_amount_text("");
+  window.set_price_detail_text("");
+  window.set_personal_key_configured(false);
+  window.set_start_button_text("登录后开始翻译");
+  window.set_live_usage_text("");
+  window.set_account_rows_a({});
+  window.set_account_rows_b({});
+}
+
+std::string start_label(const account::Profile& profile, const AccountViewInputs& inputs, bool key_stored) {
+  if (inputs.service == ProviderKind::GeminiLiveTranslate || inputs.service == ProviderKind::OpenAiTranslate) {
+    return "服务暂未开放";
+  }
+  if (inputs.personal) return key_stored ? ready_label : "配置个人密钥以开始";
+  if (managed::model_price_for(profile, inputs.service) == nullptr || !reserve_window_in_range(profile)) {
+    return "服务暂未开放";
+  }
+  if (funds_insufficient(profile, inputs.service)) return "充值后开始翻译";
+  return ready_label;
+}
+
+bool has_method(const account::User& user, std::string_view method) {
+  return std::find(user.login_methods.begin(), user.login_methods.end(), method) != user.login_methods.end();
+}
+
+}  // namespace
+
+std::string remaining_time_text(std::int64_t spendable_micro, std::int64_t micro_per_minute) {
+  if (micro_per_minute <= 0) return "";
+  const managed::Int128 seconds = managed::Int128(spendable_micro) * 60 / micro_per_minute;
+  if (seconds < 0 || seconds > managed::Int128(std::numeric_limits<std::uint64_t>::max())) return "";
+  const auto whole = static_cast<std::uint64_t>(seconds);
+  if (whole >= 1 && whole <= 5) return "<0.1";
+  return fmt::format("{}.{}", whole / 60, whole / 6 % 10);
+}
+
+std::string price_amount_text(std::int64_t micro_per_minute, const std::string& currency) {
+  if (currency != "USD") return format_money(micro_per_minute, currency);
+  // Cut, not rounded; C++ division truncates towards zero as well.
+  const std::int64_t thousandths = micro_per_minute % 1'000'000 / 1'000;
+  return fmt::format("${}.{:03}", micro_per_minute / 1'000'000, thousandths < 0 ? -thousandths : thousandths);
+}
+
+void apply_pricing_to_window(api::MainWindow& window, const std::optional<account::Profile>& snapshot) {
+  const ProviderKind meeting = service_kind_from_index(window.get_service_index());
+  const ProviderKind venue = service_kind_from_index(window.get_venue_provider_index());
+  const bool english = window.get_ui_english();
+  const bool meeting_directions = window.get_speak_enabled() || window.get_listen_enabled();
+  window.set_meeting_estimated_time(meeting_directions ? estimate_for(snapshot, meeting) : "");
+  window.set_venue_estimated_time(estimate_for(snapshot, venue));
+  if (!snapshot) {
+    window.set_balance_insufficient(false);
+    write_unpriced(window, english);
+    return;
+  }
+  const ProviderKind priced = window.get_active_page() == 2 ? venue : meeting;
+  window.set_balance_insufficient(funds_insufficient(*snapshot, priced));
+  const account::Price* price = managed::model_price_for(*snapshot, priced);
+  if (price == nullptr) {
+    write_unpriced(window, english);
+    return;
+  }
+  const std::string amount = price_amount_text(price->micro_per_minute_per_stream, price->currency);
+  window.set_price_amount_text(amount);
+  const ModelName& name = model_names[static_cast<std::size_t>(priced)];
+  window.set_price_text(english ? fmt::format("{} · {} / minute", name.english, amount)
+                                : fmt::format("{} · 每分钟 {}", name.chinese, amount));
+  window.set_price_detail_text(price->fx_version ? price->version + " · FX " + *price->fx_version : price->version);
+}
+
+void apply_account_to_window(api::MainWindow& window, const std::optional<account::Profile>& snapshot,
+                             const AccountViewInputs& inputs) {
+  window.set_managed_access(!inputs.personal);
+  apply_pricing_to_window(window, snapshot);
+  if (!snapshot) {
+    show_signed_out(window);
+    return;
+  }
+  const account::User& user = snapshot->user;
+  window.set_signed_in(true);
+  window.set_account_name(user.display_name);
+  window.set_sign_in_methods_text(account::account_binding_summary(user));
+  window.set_google_linked(has_method(user, "google"));
+  window.set_phone_linked(has_method(user, "sms"));
+  // A recharge link belongs to the account it was made for.
+  if (window.get_account_user_id() != user.id) window.set_recharge_url("");
+  window.set_account_user_id(user.id);
+
+  const account::Wallet& wallet = snapshot->wallet;
+  const std::string available = format_money(wallet.available_micro, wallet.currency);
+  window.set_available_balance_text("可用余额 " + available);
+  window.set_balance_text(available);
+  window.set_balance_detail_text(fmt::format("余额 {} · 已预留 {} · 待冲抵 {}",
+                                             format_money(wallet.balance_micro, wallet.currency),
+                                             format_money(wallet.reserved_micro, wallet.currency),
+                                             format_money(wallet.debt_micro, wallet.currency)));
+  const bool key_stored = key_for(inputs.keys, inputs.service).has_value();
+  window.set_personal_key_configured(inputs.personal && key_stored);
+  window.set_start_button_text(start_label(*snapshot, inputs, key_stored));
+}
+
+managed::AccountViewSeam account_view_seam(std::function<AccountViewInputs()> read_inputs) {
+  return [read_inputs = std::move(read_inputs)](api::MainWindow& window,
+                                                const std::optional<account::Profile>& snapshot) {
+    apply_account_to_window(window, snapshot, read_inputs());
+  };
+}
+
+ProviderKind service_kind_from_index(int index) {
+  return index >= 0 && index < 4 ? static_cast<ProviderKind>(index) : ProviderKind::DoubaoAst;
+}
+
+api::BoolList configured_key_flags(const Credentials& keys) {
+  return {keys.doubao.has_value(), keys.gemini.has_value(), keys.openai.has_value(), keys.qwen.has_value()};
+}
+
+}  // namespace kelvra::app

@@ -1,0 +1,239 @@
+#include "app/managed/account_card.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "app/account/account_messages.h"
+#include "testing/window/fake_main_window.h"
+
+namespace kelvra::app {
+namespace {
+
+using providers::ProviderKind;
+
+const std::string ready = "▶   开始双向翻译";
+
+// The funds example: price 600,000 a minute, a 60 s reserve window.
+account::Profile doubao_profile(std::int64_t available) {
+  account::Profile profile;
+  profile.billing_unit = "per_minute";
+  profile.reserve_window_ms = 60'000;
+  profile.session_reserved_micro = 50'000;
+  profile.user = {"u1", "Ada", std::nullopt, std::nullopt, {"google"}};
+  profile.wallet = {"CNY", 10'000'000, 200'000, 1'500, available};
+  profile.model_prices["doubao"] = {"cny-v3", "CNY", 600'000, std::nullopt, std::nullopt, std::nullopt};
+  return profile;
+}
+
+class AccountCard : public ::testing::Test {
+ protected:
+  void show(const std::optional<account::Profile>& snapshot, AccountViewInputs inputs = {}) {
+    window.state().service_index = static_cast<int>(inputs.service);
+    apply_account_to_window(window, snapshot, inputs);
+  }
+  testing::WindowState& state() { return window.state(); }
+  testing::FakeMainWindow window;
+};
+
+TEST_F(AccountCard, SignedOutShowsEveryPlaceholderInAnyMode) {
+  for (bool personal : {false, true}) {
+    state().recharge_url = "https://pay.example/x";
+    state().account_rows_a = {{}};
+    state().signed_in = true;
+    show(std::nullopt, {personal, ProviderKind::QwenLiveTranslate, {.qwen = "k"}});
+    EXPECT_EQ(state().managed_access, !personal);
+    EXPECT_FALSE(state().signed_in);
+    EXPECT_FALSE(state().personal_key_editor_open);
+    EXPECT_EQ(state().account_name, "未登录");
+    EXPECT_EQ(state().sign_in_methods_text, "");
+    EXPECT_FALSE(state().google_linked);
+    EXPECT_FALSE(state().phone_linked);
+    EXPECT_EQ(state().account_user_id, "");
+    EXPECT_EQ(state().sign_in_dialog_mode, 0);
+    EXPECT_EQ(state().recharge_url, "");
+    EXPECT_EQ(state().available_balance_text, "余额待查询");
+    EXPECT_EQ(state().balance_text, "余额待查询");
+    EXPECT_EQ(state().balance_detail_text, "");
+    EXPECT_FALSE(state().balance_insufficient);
+    EXPECT_EQ(state().price_text, "价格待查询");
+    EXPECT_EQ(state().price_amount_text, "");
+    EXPECT_EQ(state().price_detail_text, "");
+    EXPECT_FALSE(state().personal_key_configured);
+    EXPECT_EQ(state().start_button_text, "登录后开始翻译");
+    EXPECT_EQ(state().live_usage_text, "");
+    EXPECT_TRUE(state().account_rows_a.empty());
+    EXPECT_TRUE(state().account_rows_b.empty());
+  }
+}
+
+TEST_F(AccountCard, SignedInCardAndWalletTexts) {
+  account::Profile profile = doubao_profile(550'000);
+  profile.user.login_methods = {"sms", "Google"};
+  show(profile);
+  EXPECT_TRUE(state().signed_in);
+  EXPECT_EQ(state().account_name, "Ada");
+  EXPECT_EQ(state().sign_in_methods_text, account::account_binding_summary(profile.user));
+  EXPECT_FALSE(state().google_linked);  // case-sensitive
+  EXPECT_TRUE(state().phone_linked);
+  EXPECT_EQ(state().account_user_id, "u1");
+  EXPECT_EQ(state().available_balance_text, "可用余额 ¥0.550");
+  EXPECT_EQ(state().balance_text, "¥0.550");
+  EXPECT_EQ(state().balance_detail_text, "余额 ¥10.000 · 已预留 ¥0.200 · 待冲抵 ¥0.002");
+  EXPECT_EQ(state().price_text, "豆包同声传译 2.0 · 每分钟 ¥0.600");
+  EXPECT_EQ(state().price_amount_text, "¥0.600");
+  EXPECT_EQ(state().price_detail_text, "cny-v3");
+}
+
+// GCC 12 at -O2 takes the optional keys of the case table for uninitialized
+// when the table is destroyed (-Wmaybe-uninitialized); every case is fully built.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+TEST_F(AccountCard, StartLabelFollowsServiceKeysAndFunds) {
+  struct Case {
+    const char* name;
+    account::Profile profile;
+    AccountViewInputs inputs;
+    std::string label;
+    bool key_configured;
+    bool insufficient;
+  };
+  account::Profile short_window = doubao_profile(550'000);
+  short_window.reserve_window_ms = 999;
+  account::Profile long_window = doubao_profile(550'000);
+  long_window.reserve_window_ms = 600'001;
+  account::Profile poor_long = doubao_profile(0);
+  poor_long.reserve_window_ms = 600'001;
+  const Case cases[] = {
+      {"spendable 550,000 below cost 600,000", doubao_profile(500'000), {}, "充值后开始翻译", false, true},
+      {"spendable 600,000 covers it", doubao_profile(550'000), {}, ready, false, false},
+      {"window 999", short_window, {}, "服务暂未开放", false, false},
+      {"window 600,001", long_window, {}, "服务暂未开放", false, false},
+      {"window 600,001 without funds", poor_long, {}, "服务暂未开放", false, false},
+      {"gemini", doubao_profile(550'000), {false, ProviderKind::GeminiLiveTranslate, {}}, "服务暂未开放", false,
+       false},
+      {"openai personal with key", doubao_profile(550'000),
+       {true, ProviderKind::OpenAiTranslate, {.openai = "k"}}, "服务暂未开放", true, false},
+      {"qwen managed without a price", doubao_profile(550'000), {false, ProviderKind::QwenLiveTranslate, {}},
+       "服务暂未开放", false, false},
+      {"qwen personal without key", doubao_profile(0), {true, ProviderKind::QwenLiveTranslate, {.doubao = "d"}},
+       "配置个人密钥以开始", false, false},
+      {"qwen personal with key", doubao_profile(0), {true, ProviderKind::QwenLiveTranslate, {.qwen = ""}}, ready,
+       true, false},
+      {"doubao personal ignores funds", doubao_profile(0), {true, ProviderKind::DoubaoAst, {.doubao = "d"}}, ready,
+       true, true},
+  };
+  for (const Case& c : cases) {
+    show(c.profile, c.inputs);
+    EXPECT_EQ(state().start_button_text, c.label) << c.name;
+    EXPECT_EQ(state().personal_key_configured, c.key_configured) << c.name;
+    EXPECT_EQ(state().balance_insufficient, c.insufficient) << c.name;
+  }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+TEST_F(AccountCard, AnotherUserClearsTheRechargeLink) {
+  show(doubao_profile(550'000));
+  state().recharge_url = "https://pay.example/u1";
+  show(doubao_profile(600'000));
+  EXPECT_EQ(state().recharge_url, "https://pay.example/u1");
+  account::Profile other = doubao_profile(550'000);
+  other.user.id = "u2";
+  show(other);
+  EXPECT_EQ(state().recharge_url, "");
+  EXPECT_EQ(state().account_user_id, "u2");
+}
+
+TEST_F(AccountCard, SeamReadsTheInputsAtEachCall) {
+  AccountViewInputs inputs{true, ProviderKind::QwenLiveTranslate, {}};
+  const auto seam = account_view_seam([&] { return inputs; });
+  seam(window, doubao_profile(0));
+  EXPECT_EQ(state().start_button_text, "配置个人密钥以开始");
+  EXPECT_FALSE(state().managed_access);
+  inputs.keys.qwen = "k";
+  seam(window, doubao_profile(0));
+  EXPECT_EQ(state().start_button_text, ready);
+  seam(window, std::nullopt);
+  EXPECT_EQ(state().start_button_text, "登录后开始翻译");
+}
+
+TEST(AccountPricing, RemainingTimeText) {
+  EXPECT_EQ(remaining_time_text(1'000'000, 12'000'000), "<0.1");  // 5 s
+  EXPECT_EQ(remaining_time_text(200'000, 12'000'000), "<0.1");    // 1 s
+  EXPECT_EQ(remaining_time_text(1'000'000, 1'000'000), "1.0");    // 60 s
+  EXPECT_EQ(remaining_time_text(12'500'000, 1'000'000), "12.5");  // 750 s
+  EXPECT_EQ(remaining_time_text(0, 1'000'000), "0.0");
+  EXPECT_EQ(remaining_time_text(100'000, 12'000'000), "0.0");  // 0 s
+  EXPECT_EQ(remaining_time_text(1'000'000, 0), "");
+  EXPECT_EQ(remaining_time_text(1'000'000, -5), "");
+  EXPECT_EQ(remaining_time_text(std::numeric_limits<std::int64_t>::max(), 1), "");  // too many seconds
+}
+
+TEST(AccountPricing, PriceAmountText) {
+  EXPECT_EQ(price_amount_text(1'234'567, "USD"), "$1.234");
+  EXPECT_EQ(price_amount_text(30'000, "USD"), "$0.030");
+  EXPECT_EQ(price_amount_text(1'234'567, "CNY"), "¥1.235");
+  EXPECT_EQ(price_amount_text(1'234'567, "EUR"), "EUR1.235");
+}
+
+TEST_F(AccountCard, PricingPerPageAndEstimates) {
+  account::Profile profile = doubao_profile(550'000);  // spendable 600,000
+  profile.model_prices["qwen"] = {"cny-q1", "CNY", 1'200'000, std::nullopt, std::nullopt, std::nullopt};
+  profile.model_prices["doubao"].micro_per_minute_per_stream = 60'000;
+  state().service_index = 0;
+  state().venue_provider_index = 3;
+  state().speak_enabled = true;
+  apply_pricing_to_window(window, profile);
+  EXPECT_EQ(state().meeting_estimated_time, "10.0");
+  EXPECT_EQ(state().venue_estimated_time, "0.5");
+  EXPECT_EQ(state().price_text, "豆包同声传译 2.0 · 每分钟 ¥0.060");
+
+  // The venue page prices the venue service; the meeting estimate needs a direction.
+  state().active_page = 2;
+  state().speak_enabled = false;
+  state().ui_english = true;
+  apply_pricing_to_window(window, profile);
+  EXPECT_EQ(state().meeting_estimated_time, "");
+  EXPECT_EQ(state().venue_estimated_time, "0.5");
+  EXPECT_EQ(state().price_text, "qwen3.8-livetranslate-flash-realtime · ¥1.200 / minute");
+  EXPECT_EQ(state().price_detail_text, "cny-q1");
+
+  // An index out of range is the first service; Gemini has no price.
+  state().venue_provider_index = 7;
+  apply_pricing_to_window(window, profile);
+  EXPECT_EQ(state().venue_estimated_time, "10.0");
+  state().venue_provider_index = 1;
+  state().balance_insufficient = true;
+  apply_pricing_to_window(window, profile);
+  EXPECT_EQ(state().venue_estimated_time, "");
+  EXPECT_FALSE(state().balance_insufficient);
+  EXPECT_EQ(state().price_text, "Model pricing to be announced");
+  EXPECT_EQ(state().price_amount_text, "");
+
+  apply_pricing_to_window(window, std::nullopt);
+  EXPECT_EQ(state().price_text, "Model pricing to be announced");
+  state().ui_english = false;
+  apply_pricing_to_window(window, std::nullopt);
+  EXPECT_EQ(state().price_text, "模型价格待定");
+}
+
+TEST_F(AccountCard, DollarPriceWithExchangeDetail) {
+  account::Profile profile = doubao_profile(0);
+  profile.wallet.currency = "USD";
+  profile.model_prices["doubao"] = {"usd-v2-usd3", "USD", 83'000, "fx-7", 600'000, 7'200'000};
+  show(profile);
+  EXPECT_EQ(state().price_amount_text, "$0.083");
+  EXPECT_EQ(state().price_detail_text, "usd-v2-usd3 · FX fx-7");
+}
+
+TEST(AccountKeys, FlagsInServiceOrder) {
+  EXPECT_EQ(configured_key_flags({}), (api::BoolList{false, false, false, false}));
+  EXPECT_EQ(configured_key_flags({.gemini = "", .qwen = "k"}), (api::BoolList{false, true, false, true}));
+}
+
+}  // namespace
+}  // namespace kelvra::app

@@ -1,0 +1,143 @@
+#include "app/venue/venue_choices.h"
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+#include "app/venue/venue_settings.h"
+#include "app/venue/venue_settings_checks.h"
+#include "app/venue/venue_view.h"
+
+namespace kelvra::app {
+namespace {
+
+constexpr std::size_t max_additional_outputs = 31;
+
+enum class SaveText { InterfaceLanguage, ChineseOnly };
+
+// The common end of every choice; the caller holds the settings lock.
+void save_and_rebuild(api::MainWindow& window, VenueViewState& state, SharedSettings& shared, bool managed,
+                      Settings changed, SaveText text = SaveText::InterfaceLanguage) {
+  if (Status saved = shared.save(changed); !saved) {
+    const bool english = text == SaveText::InterfaceLanguage && window.get_ui_english();
+    state.notice = std::string(english ? "Could not save venue settings: " : "会场配置保存失败：") + saved.error().user_text;
+  } else {
+    shared.settings = std::move(changed);
+    state.notice.clear();
+  }
+  build_venue_view(window, state, shared.settings, managed);
+}
+
+const VenueRows* field_rows(const VenueViewState& state, int field) {
+  switch (field) {
+    case 0: return &state.input_rows;
+    case 1: return &state.output_rows;
+    case 2: return &state.service_rows;
+    case 3: return &state.source_rows;
+    case 4: return &state.target_rows;
+    case 5: return &state.voice_rows;
+    default: return nullptr;
+  }
+}
+
+bool inside(int position, std::size_t size) { return position >= 0 && static_cast<std::size_t>(position) < size; }
+
+// The device an output's choice takes: "uid:<id>" that id, "default" the
+// default output; nothing when it names no present device.
+std::optional<std::string> taken_speaker(const VenueOutputSettings& output, const VenueDeviceCatalog& catalog) {
+  return find_device_for_choice(catalog.outputs, catalog.default_output, output.output);
+}
+
+}  // namespace
+
+void append_venue_output(VenueSettings& venue, const VenueDeviceCatalog& catalog) {
+  const std::vector<VenueOutputSettings> existing = venue_output_row(venue);
+  std::vector<std::string> taken;
+  for (const VenueOutputSettings& output : existing) {
+    if (auto id = taken_speaker(output, catalog)) taken.push_back(*id);
+  }
+  VenueOutputSettings added;
+  for (const audio_routing::DeviceEntry& device : catalog.outputs) {
+    if (std::find(taken.begin(), taken.end(), device.id) == taken.end()) {
+      added.output = "uid:" + device.id;
+      break;
+    }
+  }
+  // The languages of the service in use: a stored "gemini" is Doubao here.
+  const std::vector<std::string> targets = venue_target_language_codes(effective_venue_settings(venue));
+  auto unused = std::find_if(targets.begin(), targets.end(), [&](const std::string& code) {
+    return std::none_of(existing.begin(), existing.end(),
+                        [&](const VenueOutputSettings& output) { return output.target_language == code; });
+  });
+  added.target_language = unused != targets.end() ? *unused : targets.empty() ? "en" : targets.front();
+  venue.additional_outputs.push_back(std::move(added));
+}
+
+void choose_venue_option(api::MainWindow& window, VenueViewState& state, SharedSettings& shared, bool managed,
+                         int field, int row) {
+  if (window.get_venue_running()) return;
+  const VenueRows* rows = field_rows(state, field);
+  if (rows == nullptr || !inside(row, rows->size())) return;
+  std::lock_guard lock(shared.mutex);
+  Settings changed = shared.settings;
+  if (!select_venue_voice(changed, static_cast<VenueField>(field), (*rows)[static_cast<std::size_t>(row)].value,
+                          managed)) {
+    return;
+  }
+  save_and_rebuild(window, state, shared, managed, std::move(changed));
+}
+
+void edit_venue_outputs(api::MainWindow& window, VenueViewState& state, SharedSettings& shared, bool managed,
+                        const VenueOutputEdit& edit) {
+  if (window.get_venue_running()) return;
+  std::lock_guard lock(shared.mutex);
+  Settings changed = shared.settings;
+  VenueSettings& venue = changed.venue;
+  switch (edit.kind) {
+    case VenueOutputEdit::Kind::SetMultiOutput:
+      venue.multi_output = edit.multi_output;
+      if (venue.multi_output && venue.additional_outputs.empty()) append_venue_output(venue, state.catalog);
+      break;
+    case VenueOutputEdit::Kind::Add:
+      if (venue.additional_outputs.size() >= max_additional_outputs) {
+        state.notice = window.get_ui_english() ? "Up to 32 outputs are supported" : "最多支持 32 路输出";
+        return;
+      }
+      venue.multi_output = true;
+      append_venue_output(venue, state.catalog);
+      break;
+    case VenueOutputEdit::Kind::Remove:
+      if (!inside(edit.output, venue.additional_outputs.size())) return;
+      venue.additional_outputs.erase(venue.additional_outputs.begin() + edit.output);
+      if (venue.additional_outputs.empty()) venue.multi_output = false;
+      break;
+    case VenueOutputEdit::Kind::Choose: {
+      const VenueRows* rows = nullptr;
+      if (edit.field == 4) rows = &state.target_rows;
+      if (edit.field == 1 && inside(edit.output, state.speaker_rows.size())) {
+        rows = &state.speaker_rows[static_cast<std::size_t>(edit.output)];
+      }
+      if (rows == nullptr || !inside(edit.row, rows->size()) || !inside(edit.output, venue.additional_outputs.size())) {
+        return;
+      }
+      VenueOutputSettings& output = venue.additional_outputs[static_cast<std::size_t>(edit.output)];
+      const std::string& value = (*rows)[static_cast<std::size_t>(edit.row)].value;
+      (edit.field == 1 ? output.output : output.target_language) = value;
+      break;
+    }
+  }
+  save_and_rebuild(window, state, shared, managed, std::move(changed));
+}
+
+void swap_venue_languages(api::MainWindow& window, VenueViewState& state, SharedSettings& shared, bool managed) {
+  if (window.get_venue_running()) return;
+  std::lock_guard lock(shared.mutex);
+  const auto pair = normalized_venue_settings(shared.settings);
+  if (!pair) return;
+  Settings changed = shared.settings;
+  changed.venue.source_language = pair->first;
+  changed.venue.target_language = pair->second;
+  save_and_rebuild(window, state, shared, managed, std::move(changed), SaveText::ChineseOnly);
+}
+
+}  // namespace kelvra::app

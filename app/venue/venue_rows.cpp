@@ -1,0 +1,116 @@
+#include "app/venue/venue_rows.h"
+
+#include <algorithm>
+
+#include "app/venue/free_speakers.h"
+#include "app/venue/venue_labels.h"
+#include "app/venue/venue_settings_checks.h"
+
+namespace kelvra::app {
+namespace {
+
+using audio_routing::DeviceEntry;
+
+std::optional<std::string> device_name(const std::vector<DeviceEntry>& devices, const std::optional<std::string>& id) {
+  if (!id) return std::nullopt;
+  for (const DeviceEntry& device : devices) {
+    if (device.id == *id) return device.name;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+VenueRows device_choice_label(const std::vector<DeviceEntry>& devices, const std::optional<std::string>& default_id,
+                              const std::string& choice, bool english) {
+  const std::string default_name =
+      device_name(devices, default_id).value_or(english ? "Unavailable" : "未找到设备");
+  VenueRows rows{{"default", std::string(english ? "System default (selected at Start)" : "系统默认（开始时选定）") +
+                                 " · " + default_name}};
+  for (const DeviceEntry& device : devices) rows.push_back({"uid:" + device.id, device.name});
+
+  if (choice != "default" && venue_row_index(rows, choice) < 0) {
+    if (choice.empty()) {
+      rows.push_back({choice, english ? "Select a device" : "请选择设备"});
+    } else {
+      std::string_view id = choice;
+      while (id.starts_with("uid:")) id.remove_prefix(4);
+      rows.push_back({choice, std::string(english ? "Device disconnected" : "设备未连接") + " · " + std::string(id)});
+    }
+  }
+  return rows;
+}
+
+VenueRows venue_language_rows(const std::vector<std::string>& codes, const std::string& service, bool english) {
+  VenueRows rows;
+  for (const std::string& code : codes) {
+    if (code == "auto" && service == "qwen") {
+      rows.push_back({code, english ? "Auto detect · 60 input languages" : "自动识别 · 60 种输入语言"});
+    } else {
+      rows.push_back({code, venue_language_label(code, english)});
+    }
+  }
+  return rows;
+}
+
+VenueRows zip_string_pairs(const std::vector<std::string>& first, const std::vector<std::string>& second) {
+  VenueRows rows;
+  for (std::size_t i = 0; i < std::min(first.size(), second.size()); ++i) rows.push_back({first[i], second[i]});
+  return rows;
+}
+
+std::vector<VenueRows> venue_speaker_choices(const VenueSettings& venue, const std::vector<DeviceEntry>& outputs,
+                                             const std::optional<std::string>& default_output, bool english) {
+  // Every stored output takes part, so each additional output gets its rows
+  // whether or not multi-output is on.
+  std::vector<std::string> choices{venue.output};
+  for (const VenueOutputSettings& output : venue.additional_outputs) choices.push_back(output.output);
+
+  OutputCatalog catalog{{}, default_output};
+  for (const DeviceEntry& device : outputs) catalog.endpoint_ids.push_back(device.id);
+
+  std::vector<VenueRows> lists;
+  for (std::size_t j = 1; j < choices.size(); ++j) {
+    std::vector<std::string> used;
+    for (std::size_t other = 0; other < choices.size(); ++other) {
+      if (other == j) continue;
+      if (auto id = find_device_for_choice(outputs, default_output, choices[other])) used.push_back(*id);
+    }
+    auto is_used = [&](const std::string& id) { return std::find(used.begin(), used.end(), id) != used.end(); };
+
+    std::vector<OutputDeviceEntry> offered;
+    for (VenueRow& row : device_choice_label(outputs, default_output, choices[j], english)) {
+      offered.push_back({std::move(row.value), std::move(row.label)});
+    }
+    std::vector<std::string> others = choices;
+    others.erase(others.begin() + static_cast<std::ptrdiff_t>(j));
+    VenueRows rows;
+    for (OutputDeviceEntry& entry : collect_free_speakers(offered, choices[j], catalog, others)) {
+      rows.push_back({std::move(entry.id), std::move(entry.label)});
+    }
+    const bool none_free = outputs.empty() || std::all_of(outputs.begin(), outputs.end(),
+                                                          [&](const DeviceEntry& d) { return is_used(d.id); });
+    if (choices[j].empty() && none_free) {
+      auto empty = std::find_if(rows.begin(), rows.end(), [](const VenueRow& row) { return row.value.empty(); });
+      if (empty != rows.end()) empty->label = english ? "Connect another speaker" : "请连接另一台扬声器";
+    }
+    lists.push_back(std::move(rows));
+  }
+  return lists;
+}
+
+std::vector<std::string> row_labels_model(const VenueRows& rows) {
+  std::vector<std::string> labels;
+  labels.reserve(rows.size());
+  for (const VenueRow& row : rows) labels.push_back(row.label);
+  return labels;
+}
+
+int venue_row_index(const VenueRows& rows, const std::string& value) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].value == value) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace kelvra::app

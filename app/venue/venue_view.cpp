@@ -1,0 +1,131 @@
+#include "app/venue/venue_view.h"
+
+#include <fmt/format.h>
+
+#include "api/language_table.h"
+#include "app/venue/venue_rows.h"
+#include "app/venue/venue_settings.h"
+#include "app/venue/venue_settings_checks.h"
+#include "app/venue/venue_voice.h"
+#include "app/voices/system_voice_catalog.h"
+
+namespace kelvra::app {
+namespace {
+
+using providers::ProviderKind;
+
+struct VoiceRows {
+  VenueRows rows;
+  int index = 0;
+};
+
+VoiceRows venue_voice_rows(const VenueSettings& effective, const Settings& settings, bool managed, bool english) {
+  const ProviderKind kind = venue_output_provider_kind(effective);
+  if (effective.provider != "doubao" && effective.provider != "qwen") {
+    return {{{"@default", english ? "Service default voice" : "服务默认音色"}}, 0};
+  }
+  Settings voice = venue_voice_settings(settings.venue, settings);
+  if (managed) {
+    voice.selected_qwen_clone.clear();
+    voice.selected_doubao_clone.clear();
+  }
+  const SystemVoiceCatalog catalog = system_voice_catalog(voice, english);
+  if (kind == ProviderKind::QwenLiveTranslate) return {zip_string_pairs(catalog.qwen_ids, catalog.qwen_labels), catalog.qwen_selected};
+  return {zip_string_pairs(catalog.doubao_ids, catalog.doubao_labels), catalog.doubao_selected};
+}
+
+// Changes whenever a stored additional output, a speaker row or a target row
+// does: every text is written with its length.
+std::string outputs_key(const VenueSettings& venue, const std::vector<VenueRows>& speakers, const VenueRows& targets) {
+  std::string key;
+  auto put = [&key](const std::string& text) { key += fmt::format("{}:{};", text.size(), text); };
+  auto put_rows = [&](const VenueRows& rows) {
+    key += fmt::format("[{}]", rows.size());
+    for (const VenueRow& row : rows) {
+      put(row.value);
+      put(row.label);
+    }
+  };
+  key += fmt::format("outputs {}|", venue.additional_outputs.size());
+  for (const VenueOutputSettings& output : venue.additional_outputs) {
+    put(output.output);
+    put(output.target_language);
+  }
+  for (const VenueRows& rows : speakers) put_rows(rows);
+  put_rows(targets);
+  return key;
+}
+
+std::vector<api::VenueOutputRow> additional_output_rows(const VenueSettings& venue, const VenueViewState& state) {
+  std::vector<api::VenueOutputRow> rows;
+  for (std::size_t i = 0; i < venue.additional_outputs.size(); ++i) {
+    const VenueOutputSettings& output = venue.additional_outputs[i];
+    const VenueRows& speakers = state.speaker_rows[i];
+    rows.push_back({row_labels_model(speakers), venue_row_index(speakers, output.output),
+                    venue_row_index(state.target_rows, output.target_language)});
+  }
+  return rows;
+}
+
+std::string resolved_device_name(const std::vector<audio_routing::DeviceEntry>& devices,
+                                 const std::optional<std::string>& default_id, const std::string& choice) {
+  const std::optional<std::string> id = find_device_for_choice(devices, default_id, choice);
+  if (!id) return {};
+  for (const audio_routing::DeviceEntry& device : devices) {
+    if (device.id == *id) return device.name;
+  }
+  return {};
+}
+
+}  // namespace
+
+void build_venue_view(api::MainWindow& window, VenueViewState& state, const Settings& settings, bool managed) {
+  const bool english = window.get_ui_english();
+  const VenueSettings effective = effective_venue_settings(settings);
+  const VenueSettings& stored = settings.venue;
+  const VenueDeviceCatalog& catalog = state.catalog;
+  const ProviderKind kind = venue_output_provider_kind(effective);
+
+  state.input_rows = device_choice_label(catalog.inputs, catalog.default_input, stored.input, english);
+  state.output_rows = device_choice_label(catalog.outputs, catalog.default_output, stored.output, english);
+  state.service_rows = {{"doubao", "doubao"}, {"gemini", "gemini"}, {"openai", "openai"}, {"qwen", "qwen"}};
+  state.source_rows = venue_language_rows(venue_source_language_codes(effective), effective.provider, english);
+  state.target_rows = venue_language_rows(venue_target_language_codes(effective), effective.provider, english);
+  VoiceRows voices = venue_voice_rows(effective, settings, managed, english);
+  state.voice_rows = std::move(voices.rows);
+
+  window.set_venue_input_devices(row_labels_model(state.input_rows));
+  window.set_venue_output_devices(row_labels_model(state.output_rows));
+  window.set_venue_source_languages(row_labels_model(state.source_rows));
+  std::vector<std::string> targets = row_labels_model(state.target_rows);
+  if (window.get_venue_target_languages() != targets) window.set_venue_target_languages(std::move(targets));
+
+  window.set_venue_multi_output(stored.multi_output);
+
+  state.speaker_rows = venue_speaker_choices(stored, catalog.outputs, catalog.default_output, english);
+  std::string key = outputs_key(stored, state.speaker_rows, state.target_rows);
+  if (key != state.outputs_key) {
+    window.set_venue_additional_outputs(additional_output_rows(stored, state));
+    state.outputs_key = std::move(key);
+  }
+
+  window.set_venue_voices(row_labels_model(state.voice_rows));
+  window.set_venue_input_device_index(venue_row_index(state.input_rows, stored.input));
+  window.set_venue_output_device_index(venue_row_index(state.output_rows, stored.output));
+  window.set_venue_provider_index(static_cast<int>(kind));
+  window.set_venue_source_language_index(
+      kind == ProviderKind::DoubaoAst ? venue_row_index(state.source_rows, stored.source_language) : 0);
+  window.set_venue_target_language_index(venue_row_index(
+      state.target_rows,
+      std::string(api::provider_language_code(static_cast<std::uint8_t>(kind), stored.target_language))));
+  window.set_venue_voice_index(voices.index);
+  window.set_venue_input_device_found(
+      find_device_for_choice(catalog.inputs, catalog.default_input, stored.input).has_value());
+  window.set_venue_outputs_valid(validate_venue_outputs(effective, catalog, english).ok());
+  window.set_venue_input_device_label(resolved_device_name(catalog.inputs, catalog.default_input, stored.input));
+  window.set_venue_output_device_label(resolved_device_name(catalog.outputs, catalog.default_output, stored.output));
+  window.set_venue_language_voice_valid(validate_venue_language_voice(effective).ok());
+  window.set_venue_route_flag(!stored.multi_output && normalized_venue_settings(settings).has_value());
+}
+
+}  // namespace kelvra::app
