@@ -7,7 +7,7 @@
 #include "app/account/account_service.h"
 #include "app/account/token_store.h"
 #include "app/controller/run_kelvra.h"
-#include "app/workers/ui_worker.h"
+#include "app/window/ui_worker.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/route_registry.h"
 #include "audio/audio_controller.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "api/runtime_text.h"
-#include "app/window_start_values.h"
+#include "app/window/window_start_values.h"
 #include "ui/main_window_factory.h"
 #include "ui/tests/window_fixture.h"
 
