@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <unordered_map>
 
 #include "api/main_window.h"
 #include "api/runtime_text_rows.h"
@@ -176,6 +177,27 @@ std::span<const RuntimeTextRow> runtime_text_table() {
 }
 
 std::string translate_runtime_text(std::string_view text, bool english) { return translate(text, english, 0); }
+
+std::string phrase(std::string_view chinese, bool english, std::initializer_list<std::string_view> arguments) {
+  static const auto english_of = [] {
+    std::unordered_map<std::string_view, std::string_view> columns;
+    for (const auto& row : runtime_text_source_rows()) columns.emplace(row.chinese, row.english);
+    return columns;
+  }();
+  std::string_view pattern = chinese;
+  if (english) {
+    if (const auto found = english_of.find(chinese); found != english_of.end()) pattern = found->second;
+  }
+  std::string text;
+  for (const auto& segment : parse_text_template(pattern)) {
+    if (segment.kind == TemplateSegment::Kind::Literal) {
+      text += segment.literal;
+    } else if (segment.index < arguments.size()) {
+      text += *(arguments.begin() + segment.index);
+    }
+  }
+  return text;
+}
 
 void enable_runtime_text(MainWindow& window) {
   auto& runtime_text = window.runtime_text();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,6 +53,14 @@ std::span<const RuntimeTextRow> runtime_text_table();
 // translated piece by piece. Nesting stops at five levels. Any thread; never
 // fails.
 std::string translate_runtime_text(std::string_view text, bool english);
+
+// A text the program writes, in the interface language. `chinese` is the
+// Chinese column of a table row exactly as written; `arguments` fill its
+// placeholders, in Chinese as is and in English into that row's English
+// column (the first row with this Chinese text). The row is found by the
+// template, so arguments never pick another row; a template no row has is
+// filled in Chinese, a missing argument is empty. Any thread; never fails.
+std::string phrase(std::string_view chinese, bool english, std::initializer_list<std::string_view> arguments = {});
 
 // Serves the window's RuntimeText from this table: installs the translator,
 // copies `ui_english` into its `english` and enables it. UI thread, once,

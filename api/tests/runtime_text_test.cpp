@@ -49,7 +49,7 @@ TEST(ParseTextTemplate, Placeholders) {
 TEST(RuntimeTextTable, HoldsEveryRowSortedStablyByLiteralLength) {
   const auto source = runtime_text_source_rows();
   const auto table = runtime_text_table();
-  ASSERT_EQ(source.size(), 990u);
+  ASSERT_EQ(source.size(), 1012u);
   ASSERT_EQ(table.size(), source.size());
   for (std::size_t i = 1; i < table.size(); ++i) {
     ASSERT_GE(table[i - 1].literal_length, table[i].literal_length) << i;
@@ -146,6 +146,26 @@ TEST(RuntimeText, EveryRowTranslatesItsOwnChineseText) {
     };
     EXPECT_EQ(translate_runtime_text(fill(row.chinese), true), fill(row.english)) << row.chinese;
   }
+}
+
+TEST(RuntimeText, PhraseFillsTheRowOfItsChineseTemplate) {
+  struct Row {
+    std::string_view chinese;
+    bool english;
+    std::initializer_list<std::string_view> arguments;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"停止", true, {}, "Stop"},
+      {"停止", false, {}, "停止"},
+      {"导出失败：{0}", true, {"停止"}, "Export failed: 停止"},  // arguments stay as given
+      {"导出失败：{0}", false, {"disk full"}, "导出失败：disk full"},
+      {"已导出到 {0}", true, {}, "Exported to "},
+      {"准备就绪 · 停止", true, {}, "准备就绪 · 停止"},  // no row: Chinese, never pieced together
+      {"{0} · 每分钟 {1}", true, {"Doubao AST 2.0", "$0.020"}, "Doubao AST 2.0 · $0.020 / minute"},
+      {"关闭", true, {}, "Close"},  // the first row of a Chinese text
+  };
+  for (const auto& row : rows) EXPECT_EQ(phrase(row.chinese, row.english, row.arguments), row.expected) << row.chinese;
 }
 
 TEST(RuntimeText, ConcurrentFirstUseBuildsOneTable) {

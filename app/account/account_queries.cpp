@@ -65,12 +65,6 @@ std::optional<Profile> account_snapshot(const AccountService& service) {
   return service.with_state([](AccountState& state) { return state.profile; });
 }
 
-bool account_session_pending(const AccountService& service) {
-  return service.with_state([](AccountState& state) {
-    return state.token_file_unread || state.tokens_unsaved || (state.refresh_token && !state.profile);
-  });
-}
-
 std::optional<std::string> cached_access_token(const AccountService& service) {
   const MonotonicTime now = service.now();
   return service.with_state([&](AccountState& state) -> std::optional<std::string> {

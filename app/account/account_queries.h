@@ -26,10 +26,6 @@ std::optional<AccountIdentity> signed_in_user(const AccountService& service);
 
 std::optional<Profile> account_snapshot(const AccountService& service);
 
-// True while a stored or new session waits for its profile: the token file
-// is unread, tokens are unsaved, or a refresh token is held without profile.
-bool account_session_pending(const AccountService& service);
-
 // The access token while it may be used: neither a half-done sign-out nor
 // unsaved tokens, and the clock strictly before its expiry. Never waits.
 std::optional<std::string> cached_access_token(const AccountService& service);

@@ -47,6 +47,4 @@ awaitable<Status> sign_out(const AccountService& service) {
   co_return Status{};
 }
 
-awaitable<Status> sign_out_task(AccountService service) { co_return co_await sign_out(service); }
-
 }  // namespace kelvra::app::account

@@ -17,7 +17,4 @@ namespace kelvra::app::account {
 // revokes and deletes again.
 boost::asio::awaitable<Status> sign_out(const AccountService& service);
 
-// sign_out on a clone that the task owns, for a worker's runtime.
-boost::asio::awaitable<Status> sign_out_task(AccountService service);
-
 }  // namespace kelvra::app::account

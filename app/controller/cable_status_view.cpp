@@ -1,5 +1,7 @@
 #include "app/controller/cable_status_view.h"
 
+#include "api/runtime_text.h"
+
 namespace kelvra::app {
 
 using audio_routing::CableStatus;
@@ -8,15 +10,15 @@ using audio_routing::CableStatusKind;
 std::string cable_status_label(const CableStatus& status, bool english) {
   switch (status.kind) {
     case CableStatusKind::NotInstalled:
-      return english ? "Not installed" : "未安装";
+      return api::phrase("未安装", english);
     case CableStatusKind::NotReady:
-      return english ? "Not ready" : "待就绪";
+      return api::phrase("待就绪", english);
     case CableStatusKind::RestartRequired:
-      return english ? "Restart required" : "待重启";
+      return api::phrase("待重启", english);
     case CableStatusKind::NeedsAttention:
-      return english ? "Needs attention" : "异常";
+      return api::phrase("异常", english);
     case CableStatusKind::Ready:
-      return english ? "Ready" : "已就绪";
+      return api::phrase("已就绪", english);
   }
   return {};
 }
@@ -24,18 +26,15 @@ std::string cable_status_label(const CableStatus& status, bool english) {
 std::string cable_status_detail(const CableStatus& status, bool english) {
   switch (status.kind) {
     case CableStatusKind::NotInstalled:
-      return english ? "Not installed" : "未安装";
+      return api::phrase("未安装", english);
     case CableStatusKind::NotReady:
-      return english ? "Registered, endpoints not ready. Detect again or restart Windows; system capture remains "
-                       "available."
-                     : "驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。";
+      return api::phrase("驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。", english);
     case CableStatusKind::RestartRequired:
-      return english ? "Installed. Windows requires a restart before this driver can be used."
-                     : "已安装，Windows 提示需要重启后才能使用此驱动。请保存工作并重启电脑。";
+      return api::phrase("已安装，Windows 提示需要重启后才能使用此驱动。请保存工作并重启电脑。", english);
     case CableStatusKind::NeedsAttention:
-      return (english ? "Needs attention: " : "需要检查: ") + status.text;
+      return api::phrase("需要检查: {0}", english, {status.text});
     case CableStatusKind::Ready:
-      return english ? "Installed · endpoints ready" : "已安装 · 端点就绪";
+      return api::phrase("已安装 · 端点就绪", english);
   }
   return {};
 }
@@ -57,8 +56,7 @@ void show_windows_audio_status(api::MainWindow& window, const Settings& settings
 
   window.set_cable_status_text(cable_status_label(detection.vb_cable, english));
   window.set_driver_status_text(speak_detail_shown ? cable_status_detail(detection.vb_cable, english) : std::string());
-  window.set_cable_check_detail(verified ? (english ? "Installed · cable signal and isolation check passed"
-                                                    : "已安装 · 线路信号与隔离检测通过")
+  window.set_cable_check_detail(verified ? api::phrase("已安装 · 线路信号与隔离检测通过", english)
                                          : cable_status_detail(detection.hifi_cable, english));
   window.set_drivers_ready(speak == CableStatusKind::NotInstalled);
   window.set_hifi_cable_ready(listen == CableStatusKind::Ready);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "api/runtime_text.h"
 #include "app/window/ui_worker.h"
 #include "platform/child_process.h"
 #include "platform/sound_panel.h"
@@ -30,8 +31,7 @@ void open_sound_control_panel(api::MainWindow& window) {
 
 void open_microphone_privacy_settings(api::MainWindow& window) {
   if (start_and_reap_sound_panel()) return;
-  window.set_toast_text(window.get_ui_english() ? "Allow desktop apps to access the microphone in Windows Settings"
-                                                : "请在 Windows 设置中允许桌面应用访问麦克风");
+  window.set_toast_text(api::phrase("请在 Windows 设置中允许桌面应用访问麦克风", window.get_ui_english()));
 }
 
 void ClipboardCopier::copy(std::string_view text) {
@@ -39,7 +39,7 @@ void ClipboardCopier::copy(std::string_view text) {
   if (!window) return;
   const bool copied = clipboard_.set_text(text).ok();
   const bool english = window->get_ui_english();
-  window->set_toast_text(copied ? (english ? "Copied" : "已复制") : (english ? "Copy failed" : "复制失败"));
+  window->set_toast_text(api::phrase(copied ? "已复制" : "复制失败", english));
   // A later copy restarts the wait, so its toast stays its full time.
   clear_toast_ = timers_.start_single_shot(toast_time, [window_handle = window_] {
     if (auto shown = window_handle.upgrade()) shown->set_toast_text("");

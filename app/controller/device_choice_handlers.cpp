@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "api/runtime_text.h"
 #include "app/controller/device_catalog.h"
 #include "app/controller/device_labels.h"
 #include "base/log.h"
@@ -66,8 +67,7 @@ void change_speaker_volume(const DeviceChoiceContext& context, int percent) {
   }
   if (saved) return;
   if (auto window = context.window.upgrade()) {
-    const std::string_view lead = window->get_ui_english() ? "Could not save the volume: " : "音量保存失败：";
-    window->set_notice_text(std::string(lead) + saved.error().user_text);
+    window->set_notice_text(api::phrase("音量保存失败：{0}", window->get_ui_english(), {saved.error().user_text}));
   }
 }
 
@@ -123,8 +123,7 @@ void change_microphone(const DeviceChoiceContext& context, int row) {
 
   if (!result) window->set_notice_text(result.error().user_text);
   const bool english = window->get_ui_english();
-  window->set_input_summary((english ? "Input " : "输入 ") +
-                            localize_device_label(input_choice_label(choice), english));
+  window->set_input_summary(api::phrase("输入 {0}", english, {localize_device_label(input_choice_label(choice), english)}));
   window->set_speak_enabled(state.microphone_ready);
   window->set_listen_enabled(state.source_ready);
   window->set_audio_routes_ready(state.any_route_ready());

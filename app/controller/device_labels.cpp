@@ -7,6 +7,7 @@
 namespace kelvra::app {
 
 std::string localize_device_label(std::string_view label, bool english) {
+  // The table's row for "关闭" reads "Close".
   if (label == "关闭") return english ? "Off" : "关闭";
   const bool phrase = label == "系统默认（未找到扬声器）" || label == "系统默认" || label.starts_with("系统默认 · ") ||
                       label.starts_with("设备未连接 · ");
@@ -29,11 +30,11 @@ api::TextList row_labels(std::span<const DeviceRow> rows, bool english) {
 }
 
 std::string device_label_for_id(std::string_view id, std::span<const EndpointLabel> endpoints, bool english) {
-  if (id.empty()) return english ? "Not configured" : "未配置";
+  if (id.empty()) return api::phrase("未配置", english);
   for (const auto& [endpoint, label] : endpoints) {
     if (endpoint == id) return label;
   }
-  return (english ? "Device disconnected · " : "设备未连接 · ") + std::string(id);
+  return api::phrase("设备未连接 · {0}", english, {id});
 }
 
 void apply_meeting_device_labels(api::MainWindow& window, audio_routing::AudioControllerRegistry& controllers,
@@ -46,8 +47,7 @@ void apply_meeting_device_labels(api::MainWindow& window, audio_routing::AudioCo
   if (!routes.listen_render_id.empty() && window.get_listen_via_meeting_bus()) {
     window.set_meeting_speaker_label(device_label_for_id(routes.listen_render_id, endpoints, english));
   } else {
-    window.set_meeting_speaker_label(english ? "Your headphones · capture meeting app in Kelvra"
-                                             : "你的耳机 · 在 Kelvra 中采集会议应用");
+    window.set_meeting_speaker_label(api::phrase("你的耳机 · 在 Kelvra 中采集会议应用", english));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "api/language_table.h"
+#include "api/runtime_text.h"
 #include "app/account/account_queries.h"
 #include "app/cable/audio_preflight.h"
 #include "app/controller/meeting_start.h"
@@ -147,7 +148,7 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
   window->set_audio_preparing(true);
   window->set_hifi_configuring(true);
   window->set_audio_setup_message("");
-  window->set_status_text(window->get_ui_english() ? "Preparing audio…" : "正在准备音频…");
+  window->set_status_text(api::phrase("正在准备音频…", window->get_ui_english()));
   window.reset();
   start_audio_preflight(weak, context.preflight, settings.windows_audio, static_cast<std::uint32_t>(generation));
 }

@@ -1,8 +1,6 @@
 #include "app/controller/route_redetection.h"
 
-#include "app/cable/cable_routes.h"
 #include "app/store/settings_tables.h"
-#include "audio-routing/cable_detection.h"
 
 namespace kelvra::app {
 
@@ -21,13 +19,6 @@ std::string node_preference_name(NodePreference node) {
 }
 
 }  // namespace
-
-Status redetect_and_apply_routes(Settings& settings, SettingsStore& store,
-                                 const audio_routing::AudioRouting& routing) {
-  auto detection = audio_routing::detect_windows_cables(routing.cables, routing.controllers);
-  if (!detection) return fail(std::move(detection).error());
-  return effective_audio_routes(settings, *detection, store, routing.routes);
-}
 
 std::string audio_preferences_signature(const Settings& settings) {
   std::string signature;

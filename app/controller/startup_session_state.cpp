@@ -108,34 +108,34 @@ void build_session_state(MainProgram& program) {
   const Settings& settings = program.process.settings;
   api::MainWindow& window = *program.window;
   create_session_cells(program);
-  wire_stop_audio_capture_handler(program);
-  wire_device_timers(program);
+  install_session_stopped_handler(program);
+  start_device_health_timers(program);
   write_window_group_three(window, *program.device_selection, program.process.cable_failure);
 
   write_speaker_and_node(window, settings);
-  wire_speaker_and_node_handlers(program);
+  install_speak_monitor_controls(program);
   program.personal_mode = std::make_shared<Guarded<bool>>(settings.access_mode == "personal_key");
-  wire_meeting_language_handlers(program);
+  install_meeting_language_pickers(program);
   create_account(program);
-  wire_start_handlers(program);
-  wire_preference_handlers(program);
+  install_start_and_audio_setup_handlers(program);
+  install_appearance_and_onboarding_handlers(program);
 
   merge_personal_keys(program);
   show_account_at_start(program);
-  wire_account_timers(program);
+  start_account_timers(program);
   if (!program.process.credentials_readable) window.set_notice_text(std::string(credentials_unreadable_notice));
 
-  wire_service_handlers(program);
-  wire_voice_handlers(program);
-  wire_key_handlers(program);
-  wire_venue(program);
+  install_service_settings_handlers(program);
+  install_voice_page_handlers(program);
+  install_qwen_voice_handler(program);
+  start_venue_controller(program);
   // The catalog starts before the device handlers, whose refresh asks it.
   start_audio_catalog(program);
-  wire_device_handlers(program);
-  wire_catalog_timers(program);
-  wire_session_and_account_handlers(program);
-  wire_route_and_coach_timers(program);
-  wire_state_timer(program);
+  install_audio_device_handlers(program);
+  start_audio_catalog_timers(program);
+  install_account_handlers(program);
+  start_node_check_and_configuration_coach(program);
+  start_start_button_timer(program);
 }
 
 }  // namespace kelvra::app

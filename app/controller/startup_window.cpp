@@ -32,7 +32,7 @@ void load_history(MainProgram& program) {
   if (auto downloads = downloads_dir(parts.environment)) program.downloads = std::move(*downloads);
   program.records_message_timer = std::make_shared<RecordsMessageTimer>(program.window_host->timers());
   if (program.history) refresh_records_lists(*program.window, *program.history->lock_session_history());
-  wire_record_handlers(program);
+  install_records_page_handlers(program);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void open_program_window(MainProgram& program) {
   program.weak_window = api::MainWindowWeak(program.window);
   api::enable_runtime_text(*program.window);
 
-  wire_clock_timer(program);
+  start_session_clock_timer(program);
   audio_routing::AudioControllerRegistry& controllers = parts.routing.controllers;
   const WindowGroupOne group{
       .ui_font = platform::system_ui_font_name(),
@@ -60,7 +60,7 @@ void open_program_window(MainProgram& program) {
           },
   };
   write_window_group_one(*program.window, program.process.settings, group);
-  wire_desktop_handlers(program);
+  install_desktop_handlers(program);
 
   load_history(program);
   write_window_group_two(*program.window, program.process.settings, api::MainWindowTexts{},

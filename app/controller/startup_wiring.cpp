@@ -6,6 +6,7 @@
 #include <utility>
 #include <variant>
 
+#include "api/runtime_text.h"
 #include "app/account/account_queries.h"
 #include "app/controller/audio_setup_handlers.h"
 #include "app/controller/catalog_drain.h"
@@ -46,6 +47,18 @@ namespace kelvra::app {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The main routine's repeating timers, by what each keeps current.
+constexpr std::chrono::milliseconds session_clock_period = 250ms;
+constexpr std::chrono::milliseconds device_health_period = 250ms;
+constexpr std::chrono::milliseconds queue_status_period = 100ms;
+constexpr std::chrono::milliseconds account_refresh_period = 5s;
+constexpr std::chrono::milliseconds recharge_link_and_poll_period = 1s;
+constexpr std::chrono::milliseconds catalog_request_period = 2s;
+constexpr std::chrono::milliseconds catalog_drain_period = 50ms;
+constexpr std::chrono::milliseconds sms_countdown_period = 1s;
+constexpr std::chrono::milliseconds node_check_period = 250ms;
+constexpr std::chrono::milliseconds start_button_period = 250ms;
 
 // Starts one of the main routine's repeating timers; it runs until exit.
 void keep_timer(MainProgram& program, std::chrono::milliseconds interval, std::function<void()> tick) {
@@ -103,13 +116,13 @@ std::shared_ptr<const VoiceSettingsContext> voice_settings(MainProgram& program)
 
 }  // namespace
 
-void wire_clock_timer(MainProgram& program) {
-  keep_timer(program, 250ms, [weak = program.weak_window, clock = program.session_clock, &time = program.parts.clock] {
+void start_session_clock_timer(MainProgram& program) {
+  keep_timer(program, session_clock_period, [weak = program.weak_window, clock = program.session_clock, &time = program.parts.clock] {
     session_clock_tick(weak, *clock, time);
   });
 }
 
-void wire_desktop_handlers(MainProgram& program) {
+void install_desktop_handlers(MainProgram& program) {
   const api::MainWindowWeak& weak = program.weak_window;
   api::MainWindow& window = *program.window;
   window.on_open_microphone_privacy_settings(window_guarded(weak, open_microphone_privacy_settings));
@@ -123,12 +136,12 @@ void wire_desktop_handlers(MainProgram& program) {
     if (copier) {
       copier->copy(text);
     } else {
-      shown->set_toast_text(shown->get_ui_english() ? "Copy failed" : "复制失败");
+      shown->set_toast_text(api::phrase("复制失败", shown->get_ui_english()));
     }
   });
 }
 
-void wire_record_handlers(MainProgram& program) {
+void install_records_page_handlers(MainProgram& program) {
   auto records = std::make_shared<RecordHandlerContext>(RecordHandlerContext{
       .history = program.history,
       .export_folder = program.downloads.value_or(std::filesystem::path()),
@@ -142,13 +155,13 @@ void wire_record_handlers(MainProgram& program) {
   window.on_export_record([weak, records](const std::string& id) { export_record(weak, *records, id); });
 }
 
-void wire_stop_audio_capture_handler(MainProgram& program) {
+void install_session_stopped_handler(MainProgram& program) {
   program.window->on_session_stopped([weak = program.weak_window, stop = program.stop_context] {
     on_translation_stopped(weak, *stop);
   });
 }
 
-void wire_device_timers(MainProgram& program) {
+void start_device_health_timers(MainProgram& program) {
   auto health = std::make_shared<DeviceHealthContext>(program.audio.session.commands);
   health->pending = program.pending_starts;
   health->routes = program.device_selection;
@@ -158,20 +171,20 @@ void wire_device_timers(MainProgram& program) {
   health->microphone = program.microphone;
   health->service = program.selected_service;
   health->meeting_pair = program.meeting_language_pair;
-  keep_timer(program, 250ms, [weak = program.weak_window, health, seen = DeviceHealthSeen{}]() mutable {
+  keep_timer(program, device_health_period, [weak = program.weak_window, health, seen = DeviceHealthSeen{}]() mutable {
     device_health_tick(weak, *health, seen);
   });
-  keep_timer(program, 100ms,
+  keep_timer(program, queue_status_period,
              [weak = program.weak_window, routes = program.device_selection, commands = program.audio.session.commands] {
                queue_status_tick(weak, *routes, commands);
              });
 }
 
-void wire_speaker_and_node_handlers(MainProgram& program) {
+void install_speak_monitor_controls(MainProgram& program) {
   install_speak_monitor_handlers(program.window, program.shared_settings, program.audio.speak_monitor);
 }
 
-void wire_meeting_language_handlers(MainProgram& program) {
+void install_meeting_language_pickers(MainProgram& program) {
   MeetingLanguageHandlers handlers = install_meeting_language_handlers(
       program.window, program.shared_settings, program.meeting_language_pair,
       stop_both_directions_action(program.audio.session.commands, program.pending_starts),
@@ -187,7 +200,7 @@ struct AudioWorkerOwners {
   std::shared_ptr<SoundServerControl> sound_server;
 };
 
-void wire_start_handlers(MainProgram& program) {
+void install_start_and_audio_setup_handlers(MainProgram& program) {
   auto owners = std::make_shared<const AudioWorkerOwners>(
       AudioWorkerOwners{program.shared_settings, program.process.store, program.sound_server});
   auto start = std::make_shared<MeetingStartContext>(*program.stop_context);
@@ -230,7 +243,7 @@ void wire_start_handlers(MainProgram& program) {
   window.on_change_direction([weak, stop = program.stop_context](int value) { on_direction_changed(weak, *stop, value); });
 }
 
-void wire_preference_handlers(MainProgram& program) {
+void install_appearance_and_onboarding_handlers(MainProgram& program) {
   api::MainWindow& window = *program.window;
   window.on_save_dark_mode([weak = program.weak_window, settings = program.shared_settings](bool dark) {
     if (weak.upgrade()) save_dark_mode(*settings, dark);
@@ -241,18 +254,18 @@ void wire_preference_handlers(MainProgram& program) {
   // The interface language comes with the service handlers.
 }
 
-void wire_account_timers(MainProgram& program) {
+void start_account_timers(MainProgram& program) {
   const api::MainWindowWeak& weak = program.weak_window;
-  keep_timer(program, 5s, window_guarded(weak, [account = program.account](api::MainWindow& window) {
+  keep_timer(program, account_refresh_period, window_guarded(weak, [account = program.account](api::MainWindow& window) {
                managed::account_refresh_tick(account, window);
              }));
-  keep_timer(program, 1s, window_guarded(weak, [account = program.account](api::MainWindow& window) {
+  keep_timer(program, recharge_link_and_poll_period, window_guarded(weak, [account = program.account](api::MainWindow& window) {
                managed::recharge_url_tick(*account, window);
                managed::account_poll_tick(account, window);
              }));
 }
 
-void wire_service_handlers(MainProgram& program) {
+void install_service_settings_handlers(MainProgram& program) {
   InterfaceLanguageInputs language{
       .settings = program.shared_settings,
       .select_translation_language = program.parts.toolkit.select_translation_language,
@@ -271,7 +284,7 @@ void wire_service_handlers(MainProgram& program) {
     if (auto window = weak.upgrade()) change_doubao_voice(*window, *voices, row);
   });
 }
-void wire_voice_handlers(MainProgram& program) {
+void install_voice_page_handlers(MainProgram& program) {
   api::UiTimers& timers = program.window_host->timers();
   const auto seams = voice_handler_seams(apply_doubao_status_to_receipt);
   VoiceManagerHandlers manager =
@@ -296,13 +309,13 @@ void wire_voice_handlers(MainProgram& program) {
   program.timers.push_back(std::move(creation.timer));
 }
 
-void wire_key_handlers(MainProgram& program) {
+void install_qwen_voice_handler(MainProgram& program) {
   // The keys, workspace and node handlers come with the service handlers.
   program.window->on_change_qwen_voice([weak = program.weak_window, voices = voice_settings(program)](int row) {
     if (auto window = weak.upgrade()) change_qwen_voice(*window, *voices, row);
   });
 }
-void wire_venue(MainProgram& program) {
+void start_venue_controller(MainProgram& program) {
   const StartupParts& parts = program.parts;
   auto started = parts.spawn_venue_catalog(VenueControllerParts{
       .window = program.window,
@@ -328,7 +341,7 @@ void wire_venue(MainProgram& program) {
   program.finish_venue_history = [venue = program.venue.get()] { return venue->sync_venue_history(); };
 }
 
-void wire_device_handlers(MainProgram& program) {
+void install_audio_device_handlers(MainProgram& program) {
   // The workers are reached through plain pointers: the program drops the
   // window's handlers before it stops them.
   install_device_choice_handlers(
@@ -347,7 +360,7 @@ void wire_device_handlers(MainProgram& program) {
                        }));
 }
 
-void wire_catalog_timers(MainProgram& program) {
+void start_audio_catalog_timers(MainProgram& program) {
   auto catalog = std::make_shared<CatalogDrainContext>(CatalogDrainContext{
       .catalog = program.audio_catalog.get(),
       .setup = setup_routes(program),
@@ -360,11 +373,11 @@ void wire_catalog_timers(MainProgram& program) {
     return catalog;
   };
   const api::MainWindowWeak& weak = program.weak_window;
-  keep_timer(program, 2s, [weak, keep] { catalog_request_tick(weak, *keep()); });
-  keep_timer(program, 50ms, [weak, keep] { catalog_drain_tick(weak, *keep()); });
+  keep_timer(program, catalog_request_period, [weak, keep] { catalog_request_tick(weak, *keep()); });
+  keep_timer(program, catalog_drain_period, [weak, keep] { catalog_drain_tick(weak, *keep()); });
 }
 
-void wire_session_and_account_handlers(MainProgram& program) {
+void install_account_handlers(MainProgram& program) {
   using Action = void (*)(const std::shared_ptr<managed::AccountWindow>&, api::MainWindow&);
   const auto account_action = [&program](Action action) {
     return window_guarded(program.weak_window,
@@ -387,13 +400,13 @@ void wire_session_and_account_handlers(MainProgram& program) {
   window.on_open_recharge(account_action(managed::open_recharge));
   // Nothing to confirm for a postpaid plan here; the control only needs an answer.
   window.on_postpaid_confirm_action([] {});
-  keep_timer(program, 1s, [weak = program.weak_window] { sms_countdown_tick(weak); });
+  keep_timer(program, sms_countdown_period, [weak = program.weak_window] { sms_countdown_tick(weak); });
 }
 
-void wire_route_and_coach_timers(MainProgram& program) {
+void start_node_check_and_configuration_coach(MainProgram& program) {
   // Node checks need the account service.
   if (program.account->service) {
-    keep_timer(program, 250ms, window_guarded(program.weak_window, [account = program.account](api::MainWindow& window) {
+    keep_timer(program, node_check_period, window_guarded(program.weak_window, [account = program.account](api::MainWindow& window) {
                  managed::node_check_tick(account, window);
                }));
   }
@@ -401,8 +414,8 @@ void wire_route_and_coach_timers(MainProgram& program) {
       install_configuration_coach_handlers(program.window, program.shared_settings, program.window_host->timers()));
 }
 
-void wire_state_timer(MainProgram& program) {
-  keep_timer(program, 250ms, [weak = program.weak_window, state = service_choice_state(program)] {
+void start_start_button_timer(MainProgram& program) {
+  keep_timer(program, start_button_period, [weak = program.weak_window, state = service_choice_state(program)] {
     start_button_tick(weak, state);
   });
 }

@@ -127,10 +127,6 @@ class JsonFieldList {
                          return read_json(value, context, member);
                        }});
   }
-  // A member read by the caller's own function.
-  void add_read(std::string_view key, JsonPresence presence, Reader read) {
-    fields_.push_back({key, presence, std::move(read)});
-  }
 
   // The object or array form against these fields.
   Status read(const JsonValue& value, const JsonReadContext& context, bool object_only) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "api/runtime_text.h"
 #include "base/check.h"
 
 namespace kelvra::app {
@@ -38,19 +39,17 @@ std::string listen_source_label(const ListenSource& source, bool english, bool m
   struct Label {
     bool english;
     bool ready;
+    // The table's row for "关闭" reads "Close".
     std::string operator()(const ListenOff&) const { return english ? "Off" : "关闭"; }
     std::string operator()(const ListenMeetingBus&) const {
-      if (english) {
-        return ready ? "Meeting speakers · Hi-Fi Cable (recommended)" : "Meeting speakers · Hi-Fi Cable (not ready)";
-      }
-      return ready ? "会议扬声器 · Hi-Fi Cable（推荐）" : "会议扬声器 · Hi-Fi Cable（未就绪）";
+      return api::phrase(ready ? "会议扬声器 · Hi-Fi Cable（推荐）" : "会议扬声器 · Hi-Fi Cable（未就绪）", english);
     }
     std::string operator()(const ListenSystem&) const {
-      return english ? "System audio (all apps)" : "系统声音（所有应用）";
+      return api::phrase("系统声音（所有应用）", english);
     }
     std::string operator()(const ListenApp& app) const { return app_label(app); }
     std::string operator()(const ListenMissingApp& app) const {
-      return (english ? "App not running · " : "应用未运行 · ") + app.exe;
+      return api::phrase("应用未运行 · {0}", english, {app.exe});
     }
   };
   return std::visit(Label{english, meeting_bus_ready}, source);

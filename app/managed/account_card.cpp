@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "api/runtime_text.h"
 #include "app/account/account_messages.h"
 #include "app/managed/managed_money.h"
 #include "app/managed/money_text.h"
@@ -52,7 +53,7 @@ std::string estimate_for(const std::optional<account::Profile>& snapshot, Provid
 
 void write_unpriced(api::MainWindow& window, bool english) {
   window.set_price_amount_text("");
-  window.set_price_text(english ? "Model pricing to be announced" : "模型价格待定");
+  window.set_price_text(api::phrase("模型价格待定", english));
   window.set_price_detail_text("");
 }
 
@@ -150,8 +151,7 @@ void apply_pricing_to_window(api::MainWindow& window, const std::optional<accoun
   const std::string amount = price_amount_text(price->micro_per_minute_per_stream, price->currency);
   window.set_price_amount_text(amount);
   const ModelName& name = model_names[static_cast<std::size_t>(priced)];
-  window.set_price_text(english ? fmt::format("{} · {} / minute", name.english, amount)
-                                : fmt::format("{} · 每分钟 {}", name.chinese, amount));
+  window.set_price_text(api::phrase("{0} · 每分钟 {1}", english, {english ? name.english : name.chinese, amount}));
   window.set_price_detail_text(price->fx_version ? price->version + " · FX " + *price->fx_version : price->version);
 }
 

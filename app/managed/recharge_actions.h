@@ -20,11 +20,6 @@ namespace kelvra::app::managed {
 // failed.
 void open_recharge_page(AccountWindow& account, api::MainWindow& window, account::RechargeLink link);
 
-// The window's name for the same step.
-inline void open_recharge_link(AccountWindow& account, api::MainWindow& window, account::RechargeLink link) {
-  open_recharge_page(account, window, std::move(link));
-}
-
 // The cached link when it belongs to `user_id` and has not expired at
 // `now_unix_ms` (0 or less: never expires).
 std::optional<account::RechargeLink> valid_recharge_link(WindowAccountState& state, std::string_view user_id,

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "api/runtime_text.h"
 #include "app/venue/venue_settings.h"
 #include "app/venue/venue_settings_checks.h"
 #include "app/venue/venue_view.h"
@@ -20,6 +21,7 @@ void save_and_rebuild(api::MainWindow& window, VenueViewState& state, SharedSett
                       Settings changed, SaveText text = SaveText::InterfaceLanguage) {
   if (Status saved = shared.save(changed); !saved) {
     const bool english = text == SaveText::InterfaceLanguage && window.get_ui_english();
+    // The table's row for this text reads "Could not save venue configuration".
     state.notice = std::string(english ? "Could not save venue settings: " : "会场配置保存失败：") + saved.error().user_text;
   } else {
     shared.settings = std::move(changed);
@@ -100,7 +102,7 @@ void edit_venue_outputs(api::MainWindow& window, VenueViewState& state, SharedSe
       break;
     case VenueOutputEdit::Kind::Add:
       if (venue.additional_outputs.size() >= max_additional_outputs) {
-        state.notice = window.get_ui_english() ? "Up to 32 outputs are supported" : "最多支持 32 路输出";
+        state.notice = api::phrase("最多支持 32 路输出", window.get_ui_english());
         return;
       }
       venue.multi_output = true;

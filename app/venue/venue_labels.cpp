@@ -7,6 +7,7 @@
 namespace kelvra::app {
 
 std::string venue_language_label(const std::string& code, bool english) {
+  // The table's row for "自动识别" reads "Detect automatically".
   if (code == "auto") return english ? "Auto detect" : "自动识别";
   if (const api::LanguageInfo* language = api::find_language(code)) return std::string(language->native_name);
   return code;

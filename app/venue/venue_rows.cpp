@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "api/runtime_text.h"
 #include "app/venue/free_speakers.h"
 #include "app/venue/venue_labels.h"
 #include "app/venue/venue_settings_checks.h"
@@ -24,18 +25,17 @@ std::optional<std::string> device_name(const std::vector<DeviceEntry>& devices, 
 VenueRows device_choice_label(const std::vector<DeviceEntry>& devices, const std::optional<std::string>& default_id,
                               const std::string& choice, bool english) {
   const std::string default_name =
-      device_name(devices, default_id).value_or(english ? "Unavailable" : "未找到设备");
-  VenueRows rows{{"default", std::string(english ? "System default (selected at Start)" : "系统默认（开始时选定）") +
-                                 " · " + default_name}};
+      device_name(devices, default_id).value_or(api::phrase("未找到设备", english));
+  VenueRows rows{{"default", api::phrase("系统默认（开始时选定）", english) + " · " + default_name}};
   for (const DeviceEntry& device : devices) rows.push_back({"uid:" + device.id, device.name});
 
   if (choice != "default" && venue_row_index(rows, choice) < 0) {
     if (choice.empty()) {
-      rows.push_back({choice, english ? "Select a device" : "请选择设备"});
+      rows.push_back({choice, api::phrase("请选择设备", english)});
     } else {
       std::string_view id = choice;
       while (id.starts_with("uid:")) id.remove_prefix(4);
-      rows.push_back({choice, std::string(english ? "Device disconnected" : "设备未连接") + " · " + std::string(id)});
+      rows.push_back({choice, api::phrase("设备未连接 · {0}", english, {id})});
     }
   }
   return rows;
@@ -45,7 +45,7 @@ VenueRows venue_language_rows(const std::vector<std::string>& codes, const std::
   VenueRows rows;
   for (const std::string& code : codes) {
     if (code == "auto" && service == "qwen") {
-      rows.push_back({code, english ? "Auto detect · 60 input languages" : "自动识别 · 60 种输入语言"});
+      rows.push_back({code, api::phrase("自动识别 · 60 种输入语言", english)});
     } else {
       rows.push_back({code, venue_language_label(code, english)});
     }
@@ -92,7 +92,7 @@ std::vector<VenueRows> venue_speaker_choices(const VenueSettings& venue, const s
                                                           [&](const DeviceEntry& d) { return is_used(d.id); });
     if (choices[j].empty() && none_free) {
       auto empty = std::find_if(rows.begin(), rows.end(), [](const VenueRow& row) { return row.value.empty(); });
-      if (empty != rows.end()) empty->label = english ? "Connect another speaker" : "请连接另一台扬声器";
+      if (empty != rows.end()) empty->label = api::phrase("请连接另一台扬声器", english);
     }
     lists.push_back(std::move(rows));
   }

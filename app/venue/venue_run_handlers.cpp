@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "api/runtime_text.h"
 #include "app/history/transcript_export.h"
 #include "app/venue/venue_controller.h"
 #include "app/venue/venue_refresh.h"
@@ -71,13 +72,13 @@ void save_venue_personal_key(api::MainWindow& window, int service, const std::st
   const bool english = window.get_ui_english();
   switch (window.get_key_save_state()) {
     case 1:
-      window.set_key_save_message(english ? "Key saved" : "密钥已保存");
+      window.set_key_save_message(api::phrase("密钥已保存", english));
       break;
     case 2:
-      window.set_key_save_message(english ? "Available for this run only; save failed" : "仅本次运行可用 · 保存失败");
+      window.set_key_save_message(api::phrase("仅本次运行可用 · 保存失败", english));
       break;
     default:
-      window.set_key_save_message(english ? "Could not save the key; check configuration" : "密钥保存失败，请检查配置");
+      window.set_key_save_message(api::phrase("密钥保存失败，请检查配置", english));
       break;
   }
 }

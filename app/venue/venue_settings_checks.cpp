@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "api/language_table.h"
+#include "api/runtime_text.h"
 #include "app/venue/venue_settings.h"
 #include "base/unicode.h"
 
@@ -76,7 +77,7 @@ Result<std::vector<std::string>, std::string> validate_venue_outputs(const Venue
                                                                      const VenueDeviceCatalog& catalog, bool english) {
   const std::vector<VenueOutputSettings> outputs = venue_output_row(venue);
   if (outputs.size() > max_venue_outputs || (venue.multi_output && outputs.size() < 2)) {
-    return fail(std::string(english ? "Multi-output mode requires 2–32 outputs" : "多路输出模式需要 2–32 路输出"));
+    return fail(api::phrase("多路输出模式需要 2–32 路输出", english));
   }
   std::vector<std::string> speakers;
   for (std::size_t index = 0; index < outputs.size(); ++index) {
@@ -92,7 +93,7 @@ Result<std::vector<std::string>, std::string> validate_venue_outputs(const Venue
           output_text(english, "输出 {}：请选择可用的播报扬声器", "Output {}: select an available speaker", number));
     }
     if (contains(speakers, *speaker)) {
-      return fail(std::string(english ? "Each output needs a different speaker" : "每路输出请选择不同的播报扬声器"));
+      return fail(api::phrase("每路输出请选择不同的播报扬声器", english));
     }
     speakers.push_back(std::move(*speaker));
   }

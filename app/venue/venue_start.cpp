@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "api/runtime_text.h"
 #include "app/managed/managed_money.h"
 #include "app/venue/venue_controller.h"
 #include "app/venue/venue_labels.h"
@@ -169,7 +170,7 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
   auto speakers = validate_venue_outputs(effective, view.catalog, english);
   const std::vector<VenueOutputSettings> outputs = venue_output_row(effective);
   if (!input || !speakers || !first_session || speakers->size() != outputs.size()) {
-    view.notice = english ? "Select an available capture device" : "请选择可用的采集设备";
+    view.notice = api::phrase("请选择可用的采集设备", english);
     return;
   }
 
@@ -179,8 +180,7 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
     if (!provider) return;
     auto session = venue_target_supported(effective, outputs[index].target_language);
     if (!session) {
-      view.notice = english ? "Choose a target language supported by the selected service and voice"
-                            : "请选择当前模型与音色支持的目标语言";
+      view.notice = api::phrase("请选择当前模型与音色支持的目标语言", english);
       return;
     }
     additional.push_back({(*speakers)[index], std::move(*session), std::move(provider)});

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "api/language_table.h"
+#include "api/runtime_text.h"
 #include "app/venue/venue_rows.h"
 #include "app/venue/venue_settings.h"
 #include "app/venue/venue_settings_checks.h"
@@ -22,7 +23,7 @@ struct VoiceRows {
 VoiceRows venue_voice_rows(const VenueSettings& effective, const Settings& settings, bool managed, bool english) {
   const ProviderKind kind = venue_output_provider_kind(effective);
   if (effective.provider != "doubao" && effective.provider != "qwen") {
-    return {{{"@default", english ? "Service default voice" : "服务默认音色"}}, 0};
+    return {{{"@default", api::phrase("服务默认音色", english)}}, 0};
   }
   Settings voice = venue_voice_settings(settings.venue, settings);
   if (managed) {

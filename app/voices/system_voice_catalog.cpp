@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "api/runtime_text.h"
+
 namespace kelvra::app {
 namespace {
 
@@ -50,13 +52,12 @@ SystemVoiceCatalog system_voice_catalog(const Settings& settings, bool english) 
   }
   const bool clone_chosen = !settings.selected_qwen_clone.empty();
   catalog.qwen_selected = clone_chosen ? -1 : qwen_start_row(settings);
-  const std::string_view saved_prefix = english ? "My saved voice · " : "我的预先音色 · ";
   for (auto saved = settings.qwen_clones.rbegin(); saved != settings.qwen_clones.rend(); ++saved) {
     if (clone_chosen && saved->voice.voice_id == settings.selected_qwen_clone) {
       catalog.qwen_selected = static_cast<std::int32_t>(catalog.qwen_ids.size());
     }
     catalog.qwen_ids.push_back(saved->voice.voice_id);
-    catalog.qwen_labels.push_back(std::string(saved_prefix) + saved->name);
+    catalog.qwen_labels.push_back(api::phrase("我的预先音色 · {0}", english, {saved->name}));
   }
   catalog.qwen_realtime_selected = settings.qwen_realtime_clone && !clone_chosen;
 

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <variant>
 
+#include "api/runtime_text.h"
+
 namespace kelvra::app {
 
 namespace {
@@ -65,7 +67,7 @@ std::string worker_text(const std::string& text, bool english) {
 std::string http_text(const VoiceManagerNotice::HttpFailure& failure, bool english) {
   std::string inner = "HTTP " + std::to_string(failure.status);
   if (failure.code) inner += ", code " + *failure.code;
-  return english ? "Voice query failed (" + inner + ")." : "音色查询失败（" + inner + "）。";
+  return api::phrase("音色查询失败（{0}）。", english, {inner});
 }
 
 }  // namespace

@@ -36,7 +36,6 @@ TEST_F(SignOutTest, WithoutASessionNothingIsSent) {
   EXPECT_EQ(sign_out_text(service), "ok");
   EXPECT_EQ(generation(service), 1u);
   EXPECT_EQ(server.requests().size(), 0u);
-  EXPECT_FALSE(account_session_pending(service));
 }
 
 TEST_F(SignOutTest, RevokedOrUnauthorizedClearsTheSession) {
@@ -98,7 +97,7 @@ TEST_F(SignOutTest, TwoSignOutsRaiseTheGenerationByTwo) {
   int succeeded = 0;
   for (int i = 0; i < 2; ++i) {
     boost::asio::co_spawn(io, [&]() -> boost::asio::awaitable<void> {
-      if (co_await sign_out_task(service)) ++succeeded;
+      if (co_await sign_out(service)) ++succeeded;
     }, boost::asio::detached);
   }
   io.run();

@@ -54,9 +54,7 @@ class UpkeepTest : public AccountTest {
 
 TEST_F(UpkeepTest, NoStoredSessionAsksForSignIn) {
   AccountService service = make_service();
-  EXPECT_TRUE(account_session_pending(service));
   EXPECT_EQ(ensure(service), "请先登录 Kelvra");
-  EXPECT_FALSE(account_session_pending(service));
   EXPECT_EQ(posts(), 0u);
 }
 

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "app/controller/hifi_cable_creation.h"
-#include "app/controller/route_redetection.h"
+#include "app/controller/startup_steps.h"
 #include "app/controller/virtual_driver_install.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/cable_detection.h"
 #include "platform/fake/fake_cable_driver.h"
+#include "platform/fake/fake_secret_store.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse.h"
 #include "testing/pulse/private_pulse_daemon.h"
@@ -36,29 +37,40 @@ struct SettingsFolder {
   SettingsStore store{environment};
 };
 
-TEST(RouteRedetectionOnTheFixture, InstallsBothDetectedPairs) {
+// The process start's cable detection and route installation, on its own.
+ProcessStart start_process(const SettingsFolder& data, platform::CableDriver& cables,
+                           audio_routing::WindowsRouteRegistry& routes) {
+  const platform::FakeSecretStore secrets;
+  const StartupParts parts{
+      .toolkit = {},
+      .environment = data.environment,
+      .secrets = secrets,
+      .routing = {audio_routing::process_audio_controllers(), routes, cables},
+  };
+  return read_process_start({}, parts);
+}
+
+TEST(RouteDetectionAtStartOnTheFixture, InstallsBothDetectedPairs) {
   SettingsFolder data;
   platform::PulseCableDriver cables;
   audio_routing::WindowsRouteRegistry routes;
-  Settings settings;
-  ASSERT_TRUE(redetect_and_apply_routes(settings, data.store, {audio_routing::process_audio_controllers(), routes, cables}));
+  const ProcessStart start = start_process(data, cables, routes);
+  EXPECT_EQ(start.cable_failure, std::nullopt);
   const audio_routing::WindowsAudioRoutes expected{"kelvra_speak_cable", "kelvra_speak_cable_output",
                                                    "kelvra_listen_cable", "kelvra_listen_cable_output"};
-  EXPECT_EQ(settings.windows_audio, expected);
+  EXPECT_EQ(start.settings.windows_audio, expected);
   ASSERT_TRUE(routes.current().ok());
   EXPECT_EQ(*routes.current(), expected);
   EXPECT_EQ(data.store.load_settings().windows_audio, expected);
 }
 
-TEST(RouteRedetectionOnTheFixture, ADetectionFailureIsItsText) {
+TEST(RouteDetectionAtStartOnTheFixture, ADetectionFailureIsItsText) {
   SettingsFolder data;
   platform::FakeCableDriver cables;
   cables.set_unreachable(true);
   audio_routing::WindowsRouteRegistry routes;
-  Settings settings;
-  Status result = redetect_and_apply_routes(settings, data.store, {audio_routing::process_audio_controllers(), routes, cables});
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().user_text, "Cannot enumerate Windows audio driver identities");
+  const ProcessStart start = start_process(data, cables, routes);
+  EXPECT_EQ(start.cable_failure, "Cannot enumerate Windows audio driver identities");
   EXPECT_FALSE(std::filesystem::exists(data.file()));
 }
 
