@@ -1,5 +1,7 @@
 #include "app/cable/cable_check_worker.h"
 
+#include <mutex>
+
 #include "app/cable/cable_routes.h"
 #include "audio-routing/cable_detection.h"
 
@@ -20,17 +22,17 @@ Status check_cables(const CableWorkerContext& context) {
     return fail(ErrorKind::Refused, std::string(devices_changed_text));
   }
 
-  std::lock_guard lock(context.settings_mutex);
-  Settings& settings = context.settings;
-  if (auto reconciled = reconcile_configured_routes(settings, *second, context.store); !reconciled) return reconciled;
+  std::lock_guard lock(context.settings->mutex);
+  Settings& settings = context.settings->settings;
+  if (auto reconciled = reconcile_configured_routes(settings, *second, *context.store); !reconciled) return reconciled;
   settings.windows_audio = second->routes;
   settings.windows_audio_auto = true;
   settings.windows_cables_verified = signature;
-  if (auto saved = context.store.save_settings(settings); !saved) {
+  if (auto saved = context.store->save_settings(settings); !saved) {
     settings.windows_cables_verified.clear();
     return saved;
   }
-  return effective_audio_routes(settings, *second, context.store, routing.routes);
+  return effective_audio_routes(settings, *second, *context.store, routing.routes);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <functional>
-#include <mutex>
+#include <memory>
 
 #include "app/store/settings.h"
 #include "app/store/settings_store.h"
+#include "app/store/shared_settings.h"
 #include "audio-routing/audio_routing.h"
 #include "audio-routing/cable_test.h"
 #include "audio-routing/windows_audio_routes.h"
@@ -13,13 +14,12 @@
 namespace kelvra::app {
 
 // What the cable workers reach: the routing (controller, routes in force,
-// device tree) and the settings with their lock. Everything referenced
-// outlives the worker.
+// device tree; the process's, which last until it ends) and the settings
+// with their lock.
 struct CableWorkerContext {
   audio_routing::AudioRouting routing;
-  std::mutex& settings_mutex;
-  Settings& settings;
-  SettingsStore& store;
+  std::shared_ptr<SharedSettings> settings;
+  std::shared_ptr<SettingsStore> store;
   // The measurement; tests put in one that changes the devices meanwhile.
   std::function<Status(const audio_routing::AudioRouting&, const audio_routing::WindowsAudioRoutes&)> cable_test =
       audio_routing::run_cable_test;

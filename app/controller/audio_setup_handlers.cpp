@@ -32,9 +32,8 @@ bool audio_idle(const api::MainWindow& window) {
 
 template <class Operation, class Continuation>
 void start_worker(const AudioSetupContext& context, Operation operation, Continuation continuation) {
-  auto kept = [owners = context.owners, operation = std::move(operation)]() mutable { return operation(); };
   start_worker_job(
-      make_blocking_ui_worker_job(context.dispatcher, context.window, std::move(kept), std::move(continuation)),
+      make_blocking_ui_worker_job(context.dispatcher, context.window, std::move(operation), std::move(continuation)),
       context.threads);
 }
 
@@ -45,22 +44,22 @@ AudioSetupRoutes setup_routes(const AudioSetupContext& context) {
 // Detects the cables and makes the Hi-Fi Cable's pair the saved listen
 // route. The settings change on a copy adopted only once it was saved.
 Status adopt_hifi_routes(const AudioSetupContext& context) {
-  std::lock_guard lock(context.settings.mutex);
+  std::lock_guard lock(context.settings->mutex);
   auto detection = audio_routing::detect_windows_cables(context.routing.cables, context.routing.controllers);
   if (!detection) return fail(std::move(detection).error());
   if (detection->hifi_cable.kind != CableStatusKind::Ready) {
     return fail(ErrorKind::Refused, std::string(hifi_cable_not_ready_text));
   }
-  Settings copy = context.settings.settings;
+  Settings copy = context.settings->settings;
   copy.windows_audio.listen_render_id = detection->routes.listen_render_id;
   copy.windows_audio.listen_capture_id = detection->routes.listen_capture_id;
   copy.windows_hifi_default_applied = true;
   copy.windows_meeting_speaker_default_applied = true;
-  if (Status routes = effective_audio_routes(copy, *detection, context.store, context.routing.routes); !routes) {
+  if (Status routes = effective_audio_routes(copy, *detection, *context.store, context.routing.routes); !routes) {
     return routes;
   }
-  if (Status saved = context.store.save_settings(copy); !saved) return saved;
-  context.settings.settings = std::move(copy);
+  if (Status saved = context.store->save_settings(copy); !saved) return saved;
+  context.settings->settings = std::move(copy);
   return {};
 }
 
@@ -75,9 +74,9 @@ std::size_t meeting_bus_row(AudioRouteState& state) {
 }
 
 template <class Handler>
-std::function<void()> guarded(const AudioSetupContext& context, Handler handler) {
-  return [&context, handler] {
-    if (auto window = context.window.upgrade()) handler(*window, context);
+std::function<void()> guarded(const std::shared_ptr<const AudioSetupContext>& context, Handler handler) {
+  return [context, handler] {
+    if (auto window = context->window.upgrade()) handler(*window, *context);
   };
 }
 
@@ -113,9 +112,9 @@ void use_hifi_cable(api::MainWindow& window, const AudioSetupContext& context) {
 void dismiss_hifi_recommendation(api::MainWindow& window, const AudioSetupContext& context) {
   Status saved;
   {
-    std::lock_guard lock(context.settings.mutex);
-    context.settings.settings.hifi_recommendation_dismissed = true;
-    saved = context.store.save_settings(context.settings.settings);
+    std::lock_guard lock(context.settings->mutex);
+    context.settings->settings.hifi_recommendation_dismissed = true;
+    saved = context.store->save_settings(context.settings->settings);
   }
   if (saved) {
     window.set_audio_setup_confirmed(true);
@@ -130,16 +129,16 @@ void start_cable_test(api::MainWindow& window, const AudioSetupContext& context)
   window.set_routes_verified(false);
   Status saved;
   {
-    std::lock_guard lock(context.settings.mutex);
-    context.settings.settings.windows_cables_verified.clear();
-    saved = context.store.save_settings(context.settings.settings);
+    std::lock_guard lock(context.settings->mutex);
+    context.settings->settings.windows_cables_verified.clear();
+    saved = context.store->save_settings(context.settings->settings);
   }
   if (!saved) {
     window.set_audio_preparing(false);
     window.set_notice_text(saved.error().user_text);
     return;
   }
-  CableWorkerContext test{context.routing, context.settings.mutex, context.settings.settings, context.store};
+  CableWorkerContext test{context.routing, context.settings, context.store};
   start_worker(
       context,
       [test = std::move(test)] {
@@ -159,30 +158,30 @@ void configure_hifi_cable(api::MainWindow& window, const AudioSetupContext& cont
   window.set_routes_verified(false);
   start_worker(
       context,
-      [routing = context.routing, &formats = context.formats] {
-        return audio_routing::configure_hifi_format(routing, formats);
+      [routing = context.routing, formats = context.formats] {
+        return audio_routing::configure_hifi_format(routing, *formats);
       },
       [setup = setup_routes(context)](api::MainWindow& shown, Result<WindowsCableDetection> result) {
         apply_hifi_configuration_result(shown, setup, std::move(result));
       });
 }
 
-void install_audio_setup_handlers(api::MainWindow& window, const AudioSetupContext& context,
+void install_audio_setup_handlers(api::MainWindow& window, const std::shared_ptr<const AudioSetupContext>& context,
                                   std::function<void()> start_translation) {
   window.on_start_translation(std::move(start_translation));
-  auto detection = audio_routing::detect_windows_cables(context.routing.cables, context.routing.controllers);
+  auto detection = audio_routing::detect_windows_cables(context->routing.cables, context->routing.controllers);
   if (detection) {
     // Shown from a copy: a window write may run handlers that take the lock.
     Settings shown;
     {
-      std::lock_guard lock(context.settings.mutex);
-      shown = context.settings.settings;
+      std::lock_guard lock(context->settings->mutex);
+      shown = context->settings->settings;
     }
     show_windows_audio_status(window, shown, *detection);
   }
   window.on_configure_hifi_route(guarded(context, configure_hifi_cable));
   window.on_open_cable_download_page(guarded(
-      context, [](api::MainWindow& shown, const AudioSetupContext& c) { open_hifi_cable_download(shown, c.server); }));
+      context, [](api::MainWindow& shown, const AudioSetupContext& c) { open_hifi_cable_download(shown, *c.server); }));
   window.on_open_sound_settings(
       guarded(context, [](api::MainWindow& shown, const AudioSetupContext&) { open_sound_control_panel(shown); }));
   window.on_confirm_audio_setup(guarded(context, dismiss_hifi_recommendation));

@@ -20,24 +20,23 @@
 
 namespace kelvra::app {
 
-// What the cable setup handlers and their workers reach. Everything
-// referenced outlives the window's handlers and every worker they start.
+// What the cable setup handlers and their workers reach. A worker keeps
+// what it uses of this until it ends, so it may outlive the window's
+// handlers and the program; the routing, threads and timings referenced
+// are the process's start-up parts, which last until it ends.
 struct AudioSetupContext {
   api::MainWindowWeak window;  // where the workers' results go
   std::shared_ptr<api::UiDispatcher> dispatcher;
   audio_routing::AudioRouting routing;
-  SharedSettings& settings;
-  SettingsStore& store;
-  platform::EndpointFormatControl& formats;
-  const platform::PulseClient& server;  // where the Hi-Fi Cable is created
+  std::shared_ptr<SharedSettings> settings;
+  std::shared_ptr<SettingsStore> store;
+  std::shared_ptr<platform::EndpointFormatControl> formats;
+  std::shared_ptr<const platform::PulseClient> server;  // where the Hi-Fi Cable is created
   std::shared_ptr<AudioRouteState> state;
   WorkerThreads& threads = WorkerThreads::system();
   // The running program's file; the driver setup program stands beside it.
   std::function<std::optional<std::filesystem::path>()> program_path = platform::running_program_path;
   const Timings& timings = Timings::defaults();
-  // Owns what the references above point into; every worker keeps it until
-  // it ends, so a worker may outlive the window's handlers and the program.
-  std::shared_ptr<const void> owners = nullptr;
 };
 
 inline constexpr std::string_view hifi_cable_not_ready_text =
@@ -71,9 +70,9 @@ void configure_hifi_cable(api::MainWindow& window, const AudioSetupContext& cont
 // fresh detection (nothing is shown when it fails), then Hi-Fi
 // configuration, the Hi-Fi Cable button, the sound panel, the
 // recommendation's dismissal and the cable test. Blocks for one detection.
-// `context` lives as long as the window's handlers, which act only while
-// its weak handle upgrades.
-void install_audio_setup_handlers(api::MainWindow& window, const AudioSetupContext& context,
+// The window's handlers keep `context` and act only while its weak handle
+// upgrades.
+void install_audio_setup_handlers(api::MainWindow& window, const std::shared_ptr<const AudioSetupContext>& context,
                                   std::function<void()> start_translation);
 
 }  // namespace kelvra::app

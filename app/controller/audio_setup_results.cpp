@@ -39,11 +39,11 @@ Status apply_new_routes(api::MainWindow& window, const AudioSetupRoutes& setup,
                         const WindowsCableDetection& detection) {
   Settings shown;
   {
-    std::lock_guard lock(setup.settings.mutex);
-    Settings& settings = setup.settings.settings;
+    std::lock_guard lock(setup.settings->mutex);
+    Settings& settings = setup.settings->settings;
     settings.windows_cables_verified.clear();
-    if (Status routes = effective_audio_routes(settings, detection, setup.store, setup.routes); !routes) return routes;
-    if (Status saved = setup.store.save_settings(settings); !saved) return saved;
+    if (Status routes = effective_audio_routes(settings, detection, *setup.store, setup.routes); !routes) return routes;
+    if (Status saved = setup.store->save_settings(settings); !saved) return saved;
     shown = settings;
   }
   show_windows_audio_status(window, shown, detection);
@@ -58,8 +58,8 @@ bool preflight_still_applies(api::MainWindow& window, const AudioSetupRoutes& se
       window.get_signed_in() && window.get_active_page() == 0 &&
       window.get_service_index() == window.get_pending_start_service_index() &&
       window.get_managed_access() == window.get_pending_start_managed_access();
-  std::lock_guard lock(setup.settings.mutex);
-  const Settings& settings = setup.settings.settings;
+  std::lock_guard lock(setup.settings->mutex);
+  const Settings& settings = setup.settings->settings;
   return settings.listen_source == "meeting-bus" && settings.windows_audio == routes && account_and_page_unchanged;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "api/main_window.h"
 #include "app/store/settings_store.h"
@@ -14,9 +15,9 @@ namespace kelvra::app {
 // What applying newly detected routes reaches: the one settings record with
 // its lock, the store that saves it and the process's routes in force.
 struct AudioSetupRoutes {
-  SharedSettings& settings;
-  SettingsStore& store;
-  audio_routing::WindowsRouteRegistry& routes;
+  std::shared_ptr<SharedSettings> settings;
+  std::shared_ptr<SettingsStore> store;
+  audio_routing::WindowsRouteRegistry& routes;  // the process's, never released
 };
 
 // A Hi-Fi Cable preflight's outcome, with the routes and the preflight

@@ -63,9 +63,9 @@ void apply_cable_detection(api::MainWindow& window, const AudioSetupRoutes& setu
   Settings shown;
   Status applied;
   {
-    std::lock_guard lock(setup.settings.mutex);
-    if (!busy) applied = effective_audio_routes(setup.settings.settings, detection, setup.store, setup.routes);
-    shown = setup.settings.settings;
+    std::lock_guard lock(setup.settings->mutex);
+    if (!busy) applied = effective_audio_routes(setup.settings->settings, detection, *setup.store, setup.routes);
+    shown = setup.settings->settings;
   }
   if (!applied.ok()) window.set_notice_text(applied.error().user_text);
   show_windows_audio_status(window, shown, detection);
@@ -178,8 +178,8 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
 
   AudioRouteRows rows;
   {
-    std::lock_guard lock(context.setup.settings.mutex);
-    rows = build_audio_route_rows(catalog, context.setup.settings.settings);
+    std::lock_guard lock(context.setup.settings->mutex);
+    rows = build_audio_route_rows(catalog, context.setup.settings->settings);
   }
   AudioRouteState& routes = *context.routes;
   const bool running = window.get_translation_running();
@@ -199,7 +199,7 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
 
   show_route_rows(window, routes, microphone_changed);
   log::failure("KELVRA_CATALOG applied request={}", answer.request_id);
-  finish_deferred_start(window, context.setup.settings);
+  finish_deferred_start(window, *context.setup.settings);
 }
 
 void catalog_drain_tick(const api::MainWindowWeak& weak, const CatalogDrainContext& context) {
@@ -216,8 +216,8 @@ void catalog_request_tick(const api::MainWindowWeak& weak, const CatalogDrainCon
   if (!window || !context.catalog) return;
   bool follows_detection = false;
   {
-    std::lock_guard lock(context.setup.settings.mutex);
-    const Settings& settings = context.setup.settings.settings;
+    std::lock_guard lock(context.setup.settings->mutex);
+    const Settings& settings = context.setup.settings->settings;
     follows_detection = settings.windows_audio_auto || settings.windows_audio == audio_routing::WindowsAudioRoutes{};
   }
   if (!follows_detection || !window->get_virtual_devices_missing() || window->get_driver_installing()) return;

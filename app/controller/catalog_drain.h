@@ -28,14 +28,13 @@ struct AudioRouteRows {
 // listen pair is the saved one and the catalog did not list it already. Pure.
 AudioRouteRows build_audio_route_rows(const AudioCatalog& catalog, const Settings& settings);
 
-// What the catalog timers reach; the workers may be absent, the rest
-// outlives the timers.
+// What the catalog timers reach; the workers may be absent (null).
 struct CatalogDrainContext {
-  AudioCatalogWorker* catalog = nullptr;
+  std::shared_ptr<AudioCatalogWorker> catalog;
   AudioSetupRoutes setup;
   std::shared_ptr<AudioRouteState> routes;
-  audio_routing::MicrophoneFollower* microphone = nullptr;
-  audio_routing::OutputFollower* output = nullptr;
+  std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
+  std::shared_ptr<audio_routing::OutputFollower> output;
 };
 
 // UI thread only.

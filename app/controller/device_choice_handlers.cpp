@@ -24,9 +24,9 @@ constexpr std::size_t listen_index = static_cast<std::size_t>(MeetingDirection::
 // logged and the change stays in memory.
 template <class Change>
 void save_choice(const DeviceChoiceContext& context, Change change) {
-  std::lock_guard lock(context.settings.mutex);
-  change(context.settings.settings);
-  if (Status saved = context.store.save_settings(context.settings.settings); !saved) {
+  std::lock_guard lock(context.settings->mutex);
+  change(context.settings->settings);
+  if (Status saved = context.store->save_settings(context.settings->settings); !saved) {
     log::failure("KELVRA_SETTINGS save failed: {}", saved.error().user_text);
   }
 }
@@ -61,9 +61,9 @@ void change_speaker_volume(const DeviceChoiceContext& context, int percent) {
   context.commands.playback_queues[listen_index]->set_speaker_volume(volume);
   Status saved;
   {
-    std::lock_guard lock(context.settings.mutex);
-    context.settings.settings.speaker_volume = volume;
-    saved = context.store.save_settings(context.settings.settings);
+    std::lock_guard lock(context.settings->mutex);
+    context.settings->settings.speaker_volume = volume;
+    saved = context.store->save_settings(context.settings->settings);
   }
   if (saved) return;
   if (auto window = context.window.upgrade()) {
@@ -118,7 +118,7 @@ void change_microphone(const DeviceChoiceContext& context, int row) {
     if (!selected) result = fail(std::move(selected).error());
   }
   state.selected_microphone = static_cast<std::size_t>(row);
-  state.microphone_ready = !running && device && context.microphone;
+  state.microphone_ready = !running && device && context.microphone != nullptr;
   save_choice(context, [&](Settings& settings) { settings.mic_source = key; });
 
   if (!result) window->set_notice_text(result.error().user_text);
@@ -143,7 +143,7 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
   const std::uint64_t generation = send_stop_command(context.commands, MeetingDirection::Listen);
   const bool running = window->get_translation_running();
   const bool wanted = running && capturable(source);
-  PendingStart& pending = context.pending[listen_index];
+  PendingStart& pending = (*context.pending)[listen_index];
   pending = wanted && state.playback_ready ? PendingStart{true, generation} : PendingStart{false, generation};
 
   Status result;
@@ -159,7 +159,8 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
     }
   }
   state.selected_source = static_cast<std::size_t>(row);
-  state.source_ready = source_ready_after(source, running, context.source_control, state.meeting_bus_present);
+  state.source_ready =
+      source_ready_after(source, running, context.source_control != nullptr, state.meeting_bus_present);
 
   audio_routing::WindowsAudioRoutes routes;
   save_choice(context, [&](Settings& settings) {
@@ -175,7 +176,7 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
 
   window->set_listen_enabled(state.source_ready);
   window->set_audio_routes_ready(state.any_route_ready());
-  const bool any_pending = context.pending[0].pending || context.pending[1].pending;
+  const bool any_pending = (*context.pending)[0].pending || (*context.pending)[1].pending;
   if (!state.any_route_ready() && !any_pending) window->set_translation_running(false);
   if (!result) {
     window->set_notice_text(result.error().user_text);

@@ -18,19 +18,20 @@ namespace kelvra::app {
 
 // What the meeting device pickers' handlers reach. The long-lived audio
 // threads are absent (null) when they could not be started; the handlers
-// then show that instead. Everything referenced outlives the handlers.
+// then show that instead.
 struct DeviceChoiceContext {
   api::MainWindowWeak window;
   std::shared_ptr<AudioRouteState> state;
-  SharedSettings& settings;
-  SettingsStore& store;
-  audio_routing::AudioControllerRegistry& controllers;  // for the meeting device labels
-  SessionCommands commands;                             // queue B and the Stop of Listen
-  PendingStarts& pending;
-  audio_routing::MicrophoneFollower* microphone = nullptr;
-  audio_routing::OutputFollower* output = nullptr;
-  SourceControlHandle* source_control = nullptr;
-  AudioCatalogWorker* catalog = nullptr;
+  std::shared_ptr<SharedSettings> settings;
+  std::shared_ptr<SettingsStore> store;
+  // For the meeting device labels; the process's, never released.
+  audio_routing::AudioControllerRegistry& controllers;
+  SessionCommands commands;  // queue B and the Stop of Listen
+  std::shared_ptr<PendingStarts> pending;
+  std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
+  std::shared_ptr<audio_routing::OutputFollower> output;
+  std::shared_ptr<SourceControlHandle> source_control;  // shares the ownership of its control
+  std::shared_ptr<AudioCatalogWorker> catalog;
 };
 
 inline constexpr std::string_view microphone_worker_missing_text = "麦克风工作线程不可用";

@@ -126,8 +126,6 @@ struct MainProgram {
   std::shared_ptr<managed::AccountWindow> account;  // its service is none when none could be built
   std::shared_ptr<MeetingLanguageContext> meeting_languages;  // the language handlers' record
   std::shared_ptr<ClipboardCopier> clipboard_copier;  // none without a clipboard
-  // Other handler sets' records, kept for the life of the window.
-  std::vector<std::shared_ptr<const void>> handler_records;
 
   // The sound server the cable setup and the start's preflight work on.
   std::shared_ptr<SoundServerControl> sound_server = std::make_shared<SoundServerControl>();

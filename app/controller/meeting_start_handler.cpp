@@ -102,7 +102,7 @@ std::optional<std::string> select_direction_input(const MeetingStartContext& con
 // start the thread, is applied on the UI thread.
 void start_audio_preflight(const api::MainWindowWeak& weak, const MeetingPreflight& preflight,
                            audio_routing::WindowsAudioRoutes routes, std::uint32_t generation) {
-  auto operation = [routing = preflight.routing, formats = preflight.formats, owners = preflight.owners,
+  auto operation = [routing = preflight.routing, formats = preflight.formats,
                     routes]() -> Result<audio_routing::WindowsCableDetection> {
     std::optional<Result<audio_routing::WindowsCableDetection>> outcome;
     run_audio_preflight(*routing, *formats, routes,

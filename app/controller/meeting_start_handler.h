@@ -20,15 +20,15 @@
 
 namespace kelvra::app {
 
-// What the audio preflight before a start from the meeting bus reaches; the
-// pointed-to objects outlive the window.
+// What the audio preflight before a start from the meeting bus reaches. The
+// worker keeps the formats until it ends; the routing and threads referenced
+// are the process's start-up parts, which last until it ends.
 struct MeetingPreflight {
   std::shared_ptr<api::UiDispatcher> dispatcher;
   const audio_routing::AudioRouting* routing = nullptr;
-  platform::EndpointFormatControl* formats = nullptr;
+  std::shared_ptr<platform::EndpointFormatControl> formats;
   std::shared_ptr<AudioSetupRoutes> setup;
   WorkerThreads* threads = &WorkerThreads::system();
-  std::shared_ptr<const void> owners;  // of `formats`; the worker keeps it until it ends
 };
 
 // What the meeting start handlers share on top of the stop handlers'.

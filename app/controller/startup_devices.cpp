@@ -72,7 +72,7 @@ void start_source_control(MainProgram& program) {
       .own_pid = static_cast<std::uint32_t>(parts.own_pid),
       .listen_capture = program.listen_capture,
       .commands = program.audio.session.commands,
-      .dispatcher = program.dispatcher.get(),
+      .dispatcher = program.dispatcher,
       .window = program.weak_window,
       .generation = selection,
   });

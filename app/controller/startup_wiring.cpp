@@ -66,7 +66,7 @@ void keep_timer(MainProgram& program, std::chrono::milliseconds interval, std::f
 }
 
 AudioSetupRoutes setup_routes(MainProgram& program) {
-  return AudioSetupRoutes{*program.shared_settings, *program.process.store, program.parts.routing.routes};
+  return AudioSetupRoutes{program.shared_settings, program.process.store, program.parts.routing.routes};
 }
 
 ServiceChoiceState service_choice_state(MainProgram& program) {
@@ -193,16 +193,11 @@ void install_meeting_language_pickers(MainProgram& program) {
   program.timers.push_back(std::move(handlers.timer));
 }
 
-// What the cable setup's and the preflight's workers reach by reference.
-struct AudioWorkerOwners {
-  std::shared_ptr<SharedSettings> settings;
-  std::shared_ptr<SettingsStore> store;
-  std::shared_ptr<SoundServerControl> sound_server;
-};
-
 void install_start_and_audio_setup_handlers(MainProgram& program) {
-  auto owners = std::make_shared<const AudioWorkerOwners>(
-      AudioWorkerOwners{program.shared_settings, program.process.store, program.sound_server});
+  // The sound server's parts, each sharing the ownership of the whole.
+  const std::shared_ptr<SoundServerControl>& sound = program.sound_server;
+  std::shared_ptr<platform::EndpointFormatControl> formats(sound, &sound->formats);
+  std::shared_ptr<const platform::PulseClient> server(sound, &sound->client);
   auto start = std::make_shared<MeetingStartContext>(*program.stop_context);
   start->routes = program.device_selection;
   start->languages = program.meeting_languages;
@@ -213,27 +208,23 @@ void install_start_and_audio_setup_handlers(MainProgram& program) {
   start->preflight = MeetingPreflight{
       .dispatcher = program.dispatcher,
       .routing = &program.parts.routing,
-      .formats = &program.sound_server->formats,
+      .formats = formats,
       .setup = std::make_shared<AudioSetupRoutes>(setup_routes(program)),
-      .owners = owners,
   };
   const api::MainWindowWeak& weak = program.weak_window;
   api::MainWindow& window = *program.window;
-  auto setup = std::make_shared<AudioSetupContext>(AudioSetupContext{
+  auto setup = std::make_shared<const AudioSetupContext>(AudioSetupContext{
       .window = weak,
       .dispatcher = program.dispatcher,
       .routing = program.parts.routing,
-      .settings = *program.shared_settings,
-      .store = *program.process.store,
-      .formats = program.sound_server->formats,
-      .server = program.sound_server->client,
+      .settings = program.shared_settings,
+      .store = program.process.store,
+      .formats = std::move(formats),
+      .server = std::move(server),
       .state = program.device_selection,
       .timings = *program.parts.timings,
-      .owners = owners,
   });
-  // The installer's handlers reach the record by reference.
-  program.handler_records.push_back(setup);
-  install_audio_setup_handlers(window, *setup, [weak, start] { on_start_pressed(weak, *start); });
+  install_audio_setup_handlers(window, setup, [weak, start] { on_start_pressed(weak, *start); });
   window.on_install_virtual_devices(window_guarded(weak, [setup](api::MainWindow& shown) {
     install_virtual_devices(shown, *setup);
   }));
@@ -289,7 +280,6 @@ void install_voice_page_handlers(MainProgram& program) {
   const auto seams = voice_handler_seams(apply_doubao_status_to_receipt);
   VoiceManagerHandlers manager =
       install_voice_manager_handlers(program.window, program.shared_settings, program.provider_keys, seams, timers);
-  program.handler_records.push_back(std::move(manager.context));
   program.timers.push_back(std::move(manager.timer));
 
   install_venue_settings_handler(program.window, voice_settings(program));
@@ -304,8 +294,6 @@ void install_voice_page_handlers(MainProgram& program) {
   CreationHandlers creation =
       install_voice_creation_handlers(program.window, program.shared_settings, program.provider_keys,
                                       reference.context, seams, timers, program.parts.voice_enrollment_route);
-  program.handler_records.push_back(std::move(reference.context));
-  program.handler_records.push_back(std::move(creation.context));
   program.timers.push_back(std::move(creation.timer));
 }
 
@@ -342,39 +330,37 @@ void start_venue_controller(MainProgram& program) {
 }
 
 void install_audio_device_handlers(MainProgram& program) {
-  // The workers are reached through plain pointers: the program drops the
-  // window's handlers before it stops them.
-  install_device_choice_handlers(
-      *program.window, std::make_shared<const DeviceChoiceContext>(DeviceChoiceContext{
-                           .window = program.weak_window,
-                           .state = program.device_selection,
-                           .settings = *program.shared_settings,
-                           .store = *program.process.store,
-                           .controllers = program.parts.routing.controllers,
-                           .commands = program.audio.session.commands,
-                           .pending = *program.pending_starts,
-                           .microphone = program.microphone.get(),
-                           .output = program.audio.output.get(),
-                           .source_control = program.source_control ? &program.source_control->handle() : nullptr,
-                           .catalog = program.audio_catalog.get(),
-                       }));
+  std::shared_ptr<SourceControlHandle> source_control;
+  if (program.source_control) {
+    source_control = std::shared_ptr<SourceControlHandle>(program.source_control, &program.source_control->handle());
+  }
+  auto context = std::make_shared<const DeviceChoiceContext>(DeviceChoiceContext{
+      .window = program.weak_window,
+      .state = program.device_selection,
+      .settings = program.shared_settings,
+      .store = program.process.store,
+      .controllers = program.parts.routing.controllers,
+      .commands = program.audio.session.commands,
+      .pending = program.pending_starts,
+      .microphone = program.microphone,
+      .output = program.audio.output,
+      .source_control = std::move(source_control),
+      .catalog = program.audio_catalog,
+  });
+  install_device_choice_handlers(*program.window, context);
 }
 
 void start_audio_catalog_timers(MainProgram& program) {
-  auto catalog = std::make_shared<CatalogDrainContext>(CatalogDrainContext{
-      .catalog = program.audio_catalog.get(),
+  auto catalog = std::make_shared<const CatalogDrainContext>(CatalogDrainContext{
+      .catalog = program.audio_catalog,
       .setup = setup_routes(program),
       .routes = program.device_selection,
-      .microphone = program.microphone.get(),
-      .output = program.audio.output.get(),
+      .microphone = program.microphone,
+      .output = program.audio.output,
   });
-  // The raw workers in the record stay alive with the program's own handles.
-  auto keep = [catalog, worker = program.audio_catalog, microphone = program.microphone, output = program.audio.output] {
-    return catalog;
-  };
   const api::MainWindowWeak& weak = program.weak_window;
-  keep_timer(program, catalog_request_period, [weak, keep] { catalog_request_tick(weak, *keep()); });
-  keep_timer(program, catalog_drain_period, [weak, keep] { catalog_drain_tick(weak, *keep()); });
+  keep_timer(program, catalog_request_period, [weak, catalog] { catalog_request_tick(weak, *catalog); });
+  keep_timer(program, catalog_drain_period, [weak, catalog] { catalog_drain_tick(weak, *catalog); });
 }
 
 void install_account_handlers(MainProgram& program) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/store/settings_store.h"
@@ -13,12 +14,12 @@
 
 namespace kelvra::app {
 
-// What the virtual cable installation reaches. Everything referenced
-// outlives the call.
+// What the virtual cable installation reaches. The routing and timings
+// referenced are the process's start-up parts, which last until it ends.
 struct DriverInstallContext {
   audio_routing::AudioRouting routing;
-  SharedSettings& settings;
-  SettingsStore& store;
+  std::shared_ptr<SharedSettings> settings;
+  std::shared_ptr<SettingsStore> store;
   // The running program's file; the setup program stands beside it.
   std::function<std::optional<std::filesystem::path>()> program_path = platform::running_program_path;
   const Timings& timings = Timings::defaults();

@@ -21,7 +21,7 @@ struct TapReaderContext {
   std::shared_ptr<const std::atomic<bool>> stop;  // the capture is being ended on purpose
   std::shared_ptr<std::atomic<std::uint32_t>> sample_rate;  // Hz, as last announced
   SessionCommands commands;  // whose Listen direction a failed capture stops
-  api::UiDispatcher* dispatcher = nullptr;  // none: no notices
+  std::shared_ptr<api::UiDispatcher> dispatcher;  // none: no notices
   api::MainWindowWeak window;
 
   bool current() const { return listen_generation->load() == generation; }

@@ -91,8 +91,8 @@ struct CreationHandlers {
 };
 
 // Installs the page's four callbacks (each does nothing off the UI thread
-// or without the window) and starts the tick; the caller keeps both for the
-// life of the window. Results are saved through `settings->save`.
+// or without the window) and starts the tick; the callbacks keep the
+// context, the caller keeps the timer for the life of the window. Results are saved through `settings->save`.
 CreationHandlers install_voice_creation_handlers(const std::shared_ptr<api::MainWindow>& window,
                                                  std::shared_ptr<SharedSettings> settings,
                                                  std::shared_ptr<Guarded<providers::EnvProviderKeys>> keys,

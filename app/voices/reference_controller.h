@@ -121,8 +121,9 @@ struct ReferenceHandlers {
 };
 
 // Installs the page's five callbacks (each does nothing off the UI thread or
-// without the window) and starts the tick. The caller keeps both for the
-// life of the window and hands the context to the creation handlers.
+// without the window) and starts the tick. The callbacks keep the context;
+// the caller keeps the timer for the life of the window and hands the
+// context to the creation handlers.
 ReferenceHandlers install_voice_reference_handlers(const std::shared_ptr<api::MainWindow>& window,
                                                    std::shared_ptr<SharedSettings> settings,
                                                    std::shared_ptr<ReferenceAudio> audio,

@@ -73,7 +73,8 @@ struct VoiceManagerHandlers {
 
 // Shows the voice settings once, installs the manager's five callbacks
 // (each does nothing off the UI thread or without the window) and starts
-// the tick. The caller keeps both for the life of the window.
+// the tick. The callbacks keep the context; the caller keeps the timer for
+// the life of the window.
 VoiceManagerHandlers install_voice_manager_handlers(const std::shared_ptr<api::MainWindow>& window,
                                                     std::shared_ptr<SharedSettings> settings,
                                                     std::shared_ptr<Guarded<providers::EnvProviderKeys>> personal_keys,

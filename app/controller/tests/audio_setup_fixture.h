@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/controller/audio_setup_results.h"
@@ -39,10 +40,12 @@ struct AudioSetupFixture {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  SettingsStore store{environment};
-  SharedSettings settings;
+  std::shared_ptr<SettingsStore> shared_store = std::make_shared<SettingsStore>(environment);
+  SettingsStore& store = *shared_store;
+  std::shared_ptr<SharedSettings> shared_settings = std::make_shared<SharedSettings>();
+  SharedSettings& settings = *shared_settings;
   audio_routing::WindowsRouteRegistry routes;
-  AudioSetupRoutes setup{settings, store, routes};
+  AudioSetupRoutes setup{shared_settings, shared_store, routes};
   kelvra::testing::FakeMainWindow window;
 };
 

@@ -56,14 +56,17 @@ class AudioSetupHandlers : public ::testing::Test {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  SettingsStore store{environment};
-  SharedSettings settings;
+  std::shared_ptr<SettingsStore> shared_store = std::make_shared<SettingsStore>(environment);
+  SettingsStore& store = *shared_store;
+  std::shared_ptr<SharedSettings> shared_settings = std::make_shared<SharedSettings>();
+  SharedSettings& settings = *shared_settings;
   audio_routing::WindowsRouteRegistry routes;
   audio_routing::AudioControllerRegistry controllers{
       [] { return Result<std::shared_ptr<audio::AudioController>>(fail(ErrorKind::Io, "no audio here")); }};
   platform::FakeCableDriver cables;
-  platform::FakeEndpointFormatControl formats;
-  platform::PulseClient server;
+  std::shared_ptr<platform::FakeEndpointFormatControl> formats =
+      std::make_shared<platform::FakeEndpointFormatControl>();
+  std::shared_ptr<const platform::PulseClient> server = std::make_shared<const platform::PulseClient>();
   RefusingThreads threads;
   std::shared_ptr<kelvra::testing::ManualDispatcher> dispatcher = std::make_shared<kelvra::testing::ManualDispatcher>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
@@ -71,8 +74,8 @@ class AudioSetupHandlers : public ::testing::Test {
     return AudioSetupContext{api::MainWindowWeak(window),
                              dispatcher,
                              {controllers, routes, cables},
-                             settings,
-                             store,
+                             shared_settings,
+                             shared_store,
                              formats,
                              server,
                              std::make_shared<AudioRouteState>(),
@@ -191,19 +194,28 @@ TEST_F(AudioSetupHandlers, HifiConfigurationSetsItsFlagsAndStartsOneWorker) {
 }
 
 // A worker may outlive the handlers that started it (the program ends while
-// it runs): it keeps what the record's references point into.
-TEST_F(AudioSetupHandlers, AWorkerKeepsTheRecordsOwnersUntilItEnds) {
+// it runs): it keeps what it uses until it ends.
+TEST_F(AudioSetupHandlers, AWorkerKeepsWhatItUsesUntilItEnds) {
   HeldThreads held;
-  AudioSetupContext holding = context_on(held);
-  auto owners = std::make_shared<int>(0);
-  const std::weak_ptr<int> watched = owners;
-  holding.owners = std::move(owners);
-  configure_hifi_cable(*window, holding);
-  holding.owners.reset();
-  EXPECT_FALSE(watched.expired());
+  std::weak_ptr<platform::EndpointFormatControl> formats_watched;
+  std::weak_ptr<SharedSettings> settings_watched;
+  {
+    AudioSetupContext holding = context_on(held);
+    holding.formats = std::make_shared<platform::FakeEndpointFormatControl>();
+    formats_watched = holding.formats;
+    configure_hifi_cable(*window, holding);
+    state().audio_preparing = false;
+    holding.settings = std::make_shared<SharedSettings>();
+    settings_watched = holding.settings;
+    start_cable_test(*window, holding);
+  }
+  EXPECT_EQ(held.bodies.size(), 2u);
+  EXPECT_FALSE(formats_watched.expired());
+  EXPECT_FALSE(settings_watched.expired());
 
   held.run_all();
-  EXPECT_TRUE(watched.expired());
+  EXPECT_TRUE(formats_watched.expired());
+  EXPECT_TRUE(settings_watched.expired());
   dispatcher->run_pending();
   EXPECT_FALSE(state().hifi_configuring);
 }
@@ -211,7 +223,8 @@ TEST_F(AudioSetupHandlers, AWorkerKeepsTheRecordsOwnersUntilItEnds) {
 TEST_F(AudioSetupHandlers, InstallerSetsEveryHandlerAndShowsNothingWhenDetectionFails) {
   cables.set_unreachable(true);
   int starts = 0;
-  install_audio_setup_handlers(*window, context, [&] { ++starts; });
+  // The handlers keep the record they were given.
+  install_audio_setup_handlers(*window, std::make_shared<const AudioSetupContext>(context), [&] { ++starts; });
   auto& callbacks = window->callbacks();
   EXPECT_TRUE(callbacks.configure_hifi_route.installed());
   EXPECT_TRUE(callbacks.open_cable_download_page.installed());

@@ -65,13 +65,14 @@ class CatalogDrain : public ::testing::Test {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  SettingsStore store{environment};
-  SharedSettings settings;
+  std::shared_ptr<SettingsStore> shared_store = std::make_shared<SettingsStore>(environment);
+  std::shared_ptr<SharedSettings> shared_settings = std::make_shared<SharedSettings>();
+  SharedSettings& settings = *shared_settings;
   audio_routing::WindowsRouteRegistry registry;
   ThreadlessMicrophone microphone;
   std::shared_ptr<audio_routing::OutputFollower> output = threadless_output();
-  CatalogDrainContext context{nullptr, AudioSetupRoutes{settings, store, registry}, std::make_shared<AudioRouteState>(),
-                              microphone.follower.get(), output.get()};
+  CatalogDrainContext context{nullptr, AudioSetupRoutes{shared_settings, shared_store, registry},
+                              std::make_shared<AudioRouteState>(), microphone.follower, output};
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   log::Capture log;
 };
@@ -221,7 +222,7 @@ TEST_F(CatalogDrain, ADeferredStartGoesOnOnlyForTheSameStartAndAudioChoices) {
 TEST_F(CatalogDrain, ListingsAreAskedForOnlyWhileTheVirtualDevicesAreMissing) {
   auto worker = spawn_audio_catalog([] { return Result<AudioCatalog>(AudioCatalog()); });
   ASSERT_TRUE(worker.ok());
-  context.catalog = worker->get();
+  context.catalog = std::move(worker.value());
   const api::MainWindowWeak weak(window);
   struct Case {
     bool missing;
@@ -244,14 +245,14 @@ TEST_F(CatalogDrain, ListingsAreAskedForOnlyWhileTheVirtualDevicesAreMissing) {
     catalog_request_tick(weak, context);
     if (c.asks) ++issued;
     // Request ids count every request, so the next one tells whether the tick asked.
-    EXPECT_EQ(request_device_catalog(**worker).value(), ++issued) << c.missing << c.installing << c.automatic;
+    EXPECT_EQ(request_device_catalog(*context.catalog).value(), ++issued) << c.missing << c.installing << c.automatic;
   }
 }
 
 TEST_F(CatalogDrain, NoWaitingAnswerWritesNothing) {
   auto worker = spawn_audio_catalog([] { return Result<AudioCatalog>(AudioCatalog()); });
   ASSERT_TRUE(worker.ok());
-  context.catalog = worker->get();
+  context.catalog = std::move(worker.value());
   catalog_drain_tick(api::MainWindowWeak(window), context);
   EXPECT_TRUE(window->record().empty());
 }

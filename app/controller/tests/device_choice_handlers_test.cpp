@@ -29,7 +29,7 @@ class DeviceChoiceHandlers : public ::testing::Test {
     routes.microphone_rows = {InputOff{}, InputDevice{"mic-a", "Mic A"}, InputDevice{"mic-b", "Mic B"}};
     routes.source_rows = {ListenOff{}, ListenMeetingBus{}, ListenSystem{}, ListenMissingApp{"gone.exe"}};
     routes.output_rows = {{"default", "系统默认"}, {"uid:out-a", "Out A"}};
-    install_device_choice_handlers(*window, std::shared_ptr<const DeviceChoiceContext>(std::shared_ptr<void>(), &context));
+    install_device_choice_handlers(*window, context);
   }
 
   std::filesystem::path settings_file() const { return folder.path() / "Kelvra" / "settings.toml"; }
@@ -50,20 +50,23 @@ class DeviceChoiceHandlers : public ::testing::Test {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  SettingsStore store{environment};
-  SharedSettings settings;
+  std::shared_ptr<SettingsStore> shared_store = std::make_shared<SettingsStore>(environment);
+  SettingsStore& store = *shared_store;
   audio_routing::AudioControllerRegistry controllers{
       [] { return Result<std::shared_ptr<audio::AudioController>>(fail(ErrorKind::Io, "no audio here")); }};
   std::shared_ptr<audio::PlaybackQueue> queue_b = std::make_shared<audio::PlaybackQueue>(4800);
   NewSessionCommands session = new_session_commands(8, std::make_shared<audio::PlaybackQueue>(4800), queue_b);
-  PendingStarts pending{};
+  std::shared_ptr<PendingStarts> shared_pending = std::make_shared<PendingStarts>();
+  PendingStarts& pending = *shared_pending;
   Channel<SourceSelection> selections = make_channel<SourceSelection>(8);
-  SourceControlHandle source_control{selections.sender, std::make_shared<std::atomic<std::uint64_t>>(0),
-                                     std::make_shared<SharedSourceState>()};
+  std::shared_ptr<SourceControlHandle> source_control = std::make_shared<SourceControlHandle>(
+      selections.sender, std::make_shared<std::atomic<std::uint64_t>>(0), std::make_shared<SharedSourceState>());
   std::shared_ptr<AudioRouteState> state = std::make_shared<AudioRouteState>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
-  DeviceChoiceContext context{api::MainWindowWeak(window), state,  settings, store, controllers,
-                              session.commands,           pending, nullptr,  nullptr, &source_control};
+  // Shared with the handlers; tests take workers away or put them in.
+  std::shared_ptr<DeviceChoiceContext> context = std::make_shared<DeviceChoiceContext>(
+      DeviceChoiceContext{api::MainWindowWeak(window), state, std::make_shared<SharedSettings>(), shared_store,
+                          controllers, session.commands, shared_pending, nullptr, nullptr, source_control});
 };
 
 TEST_F(DeviceChoiceHandlers, VolumeIsClampedAppliedAndSaved) {
@@ -191,7 +194,7 @@ TEST_F(DeviceChoiceHandlers, RunningSwitchToOffEndsAMeetingWithNoRouteLeft) {
 }
 
 TEST_F(DeviceChoiceHandlers, SourceWithoutItsWorkerIsDisarmedAndShown) {
-  context.source_control = nullptr;
+  context->source_control = nullptr;
   shown().translation_running = true;
   state->playback_ready = true;
   state->virtual_mic_ready = state->microphone_ready = true;
@@ -202,7 +205,7 @@ TEST_F(DeviceChoiceHandlers, SourceWithoutItsWorkerIsDisarmedAndShown) {
   EXPECT_EQ(store.load_settings().listen_source, "system");
 
   // A closed control: its own text.
-  context.source_control = &source_control;
+  context->source_control = source_control;
   selections.receiver.close();
   callbacks().connect_listen_source.invoke(1);
   EXPECT_FALSE(pending[listen].pending);
@@ -236,10 +239,9 @@ TEST_F(DeviceChoiceHandlers, RefreshAsksTheCatalogOrShowsWhyItCannot) {
 
   auto requests = make_channel<CatalogRequest>(1);
   auto results = make_channel<DeviceCatalog>(1);
-  AudioCatalogWorker catalog(requests.sender, std::move(results.receiver),
-                             std::make_shared<std::atomic<std::uint64_t>>(0),
-                             std::make_shared<std::atomic<bool>>(false), std::thread());
-  context.catalog = &catalog;
+  context->catalog = std::make_shared<AudioCatalogWorker>(requests.sender, std::move(results.receiver),
+                                                         std::make_shared<std::atomic<std::uint64_t>>(0),
+                                                         std::make_shared<std::atomic<bool>>(false), std::thread());
   shown().device_detection_pending = true;
   callbacks().refresh_audio_devices.invoke();
   EXPECT_TRUE(shown().devices_refreshing);
@@ -253,7 +255,7 @@ TEST_F(DeviceChoiceHandlers, RefreshAsksTheCatalogOrShowsWhyItCannot) {
   EXPECT_FALSE(shown().device_detection_pending);
   EXPECT_EQ(shown().notice_text, "audio catalog worker closed");
   EXPECT_EQ(shown().device_detection_result, "audio catalog worker closed");
-  context.catalog = nullptr;
+  context->catalog = nullptr;
 }
 
 }  // namespace

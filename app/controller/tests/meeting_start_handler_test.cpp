@@ -158,14 +158,14 @@ struct RefusingThreads final : WorkerThreads {
 TEST_F(MeetingStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
   FakeEnvironment environment;
   environment.set("APPDATA", folder_.path().string());
-  SettingsStore store{environment};
+  auto store = std::make_shared<SettingsStore>(environment);
   audio_routing::WindowsRouteRegistry registry;
   RefusingThreads threads;
   auto dispatcher = std::make_shared<testing::ManualDispatcher>();
   dispatcher->start();
   start_.preflight = {dispatcher, nullptr, nullptr,
-                      std::make_shared<AudioSetupRoutes>(AudioSetupRoutes{*context_.settings, store, registry}),
-                      &threads, nullptr};
+                      std::make_shared<AudioSetupRoutes>(AudioSetupRoutes{context_.settings, store, registry}),
+                      &threads};
   start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
   context_.settings->settings.listen_source = "meeting-bus";
   auto& state = window_->state();

@@ -28,16 +28,16 @@ class ListenFixture {
                .own_pid = 4242,
                .listen_capture = std::make_shared<engine::CaptureSender>(),
                .commands = session_.commands,
-               .dispatcher = &dispatcher_,
+               .dispatcher = dispatcher_,
                .window = api::MainWindowWeak(window_)} {
     std::filesystem::create_symlink(KELVRA_FAKE_CAPTURE, state_.audio_host);
     listen_ = state_.listen_capture->replace();
-    dispatcher_.start();
+    dispatcher_->start();
   }
 
   ListenSourceState& state() { return state_; }
   kelvra::testing::FakeMainWindow& window() { return *window_; }
-  kelvra::testing::ManualDispatcher& dispatcher() { return dispatcher_; }
+  kelvra::testing::ManualDispatcher& dispatcher() { return *dispatcher_; }
   Receiver<engine::CapturedAudio>& listen() { return listen_; }
   Receiver<QueuedSessionCommand>& session_commands() { return session_.receiver; }
   std::filesystem::path path(const std::string& name) const { return folder_.path() / name; }
@@ -57,7 +57,7 @@ class ListenFixture {
 
   // Notices reach the window only through the dispatcher, run by the test.
   std::vector<std::string> notices() {
-    dispatcher_.run_pending();
+    dispatcher_->run_pending();
     std::vector<std::string> found;
     for (const std::string& entry : window_->record()) {
       if (entry.starts_with("notice_text=")) found.push_back(entry);
@@ -78,7 +78,8 @@ class ListenFixture {
   kelvra::testing::TemporaryFolder folder_;
   NewSessionCommands session_ = new_session_commands(session_command_capacity, audio::new_playback_queue(1000),
                                                      audio::new_playback_queue(1000));
-  kelvra::testing::ManualDispatcher dispatcher_;
+  std::shared_ptr<kelvra::testing::ManualDispatcher> dispatcher_ =
+      std::make_shared<kelvra::testing::ManualDispatcher>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window_ = std::make_shared<kelvra::testing::FakeMainWindow>();
   ListenSourceState state_;
   Receiver<engine::CapturedAudio> listen_ = make_channel<engine::CapturedAudio>(1).receiver;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <optional>
 
 #include "audio-routing/cable_detection.h"
@@ -71,10 +72,11 @@ class CableCheckWorkerTest : public ::testing::Test {
   platform::PulseCableDriver cables{platform::PulseClient(daemon.server())};
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  SettingsStore store{environment};
-  std::mutex settings_mutex;
-  Settings settings;
-  CableWorkerContext context{{controllers, routes, cables}, settings_mutex, settings, store};
+  std::shared_ptr<SettingsStore> shared_store = std::make_shared<SettingsStore>(environment);
+  SettingsStore& store = *shared_store;
+  std::shared_ptr<SharedSettings> shared_settings = std::make_shared<SharedSettings>();
+  Settings& settings = shared_settings->settings;
+  CableWorkerContext context{{controllers, routes, cables}, shared_settings, shared_store};
 };
 
 TEST_F(CableCheckWorkerTest, APassIsSavedWithItsSignature) {

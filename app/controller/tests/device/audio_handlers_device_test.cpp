@@ -41,10 +41,11 @@ struct HandlerBase {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  SettingsStore store{environment};
-  SharedSettings settings;
+  std::shared_ptr<SettingsStore> shared_store = std::make_shared<SettingsStore>(environment);
+  SettingsStore& store = *shared_store;
+  std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
   audio_routing::WindowsRouteRegistry routes;
-  platform::FakeEndpointFormatControl formats;
+  std::shared_ptr<platform::EndpointFormatControl> formats = std::make_shared<platform::FakeEndpointFormatControl>();
   std::shared_ptr<AudioRouteState> state = std::make_shared<AudioRouteState>();
   std::shared_ptr<kelvra::testing::ManualDispatcher> dispatcher = std::make_shared<kelvra::testing::ManualDispatcher>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
@@ -54,8 +55,9 @@ struct HandlerBase {
 struct OnTheFixture : HandlerBase, ::testing::Test {
   platform::PulseCableDriver cables;
   audio_routing::AudioRouting routing{audio_routing::process_audio_controllers(), routes, cables};
-  platform::PulseClient server;
-  AudioSetupContext setup{api::MainWindowWeak(window), dispatcher, routing, settings, store, formats, server, state};
+  std::shared_ptr<const platform::PulseClient> server = std::make_shared<const platform::PulseClient>();
+  AudioSetupContext setup{api::MainWindowWeak(window), dispatcher, routing, settings, shared_store, formats, server,
+                          state};
 };
 
 TEST_F(OnTheFixture, HifiCableIsAdoptedAndTheMeetingBusConnected) {
@@ -83,7 +85,7 @@ TEST_F(OnTheFixture, HifiCableIsAdoptedAndTheMeetingBusConnected) {
 
 TEST_F(OnTheFixture, InstallerShowsTheCableStateOnce) {
   int starts = 0;
-  install_audio_setup_handlers(*window, setup, [&] { ++starts; });
+  install_audio_setup_handlers(*window, std::make_shared<const AudioSetupContext>(setup), [&] { ++starts; });
   const auto& record = window->record();
   EXPECT_EQ(std::count_if(record.begin(), record.end(),
                           [](const std::string& entry) { return entry.starts_with("cable_status_text="); }),
@@ -114,22 +116,22 @@ TEST_F(OnTheFixture, ASourceChangeDuringAMeetingReachesTheControl) {
   timings.source_control_wait = 5ms;
   auto spawned = spawn_source_control(ListenOff{}, listen_source_capture(std::move(capture)), latest, timings);
   ASSERT_TRUE(spawned.ok()) << spawned.error().user_text;
-  SourceControl& control = *spawned.value();
+  std::shared_ptr<SourceControl> control = std::move(spawned.value());
 
-  PendingStarts pending{};
+  auto pending = std::make_shared<PendingStarts>();
   state->source_rows = {ListenOff{}, ListenMeetingBus{}, ListenSystem{}};
   state->playback_ready = true;
-  DeviceChoiceContext context{api::MainWindowWeak(window), state, settings, store, routing.controllers,
-                              session.commands, pending, nullptr, nullptr, &control.handle()};
-  install_device_choice_handlers(*window, std::shared_ptr<const DeviceChoiceContext>(std::shared_ptr<void>(), &context));
+  DeviceChoiceContext context{api::MainWindowWeak(window), state,   settings, shared_store, routing.controllers,
+                              session.commands,           pending, nullptr,  nullptr,
+                              std::shared_ptr<SourceControlHandle>(control, &control->handle())};
   shown().translation_running = true;
 
-  window->callbacks().connect_listen_source.invoke(2);
+  connect_listen_source(context, 2);
 
   const auto listen = static_cast<std::size_t>(MeetingDirection::Listen);
-  EXPECT_EQ(pending[listen], (PendingStart{true, session.commands.current_generation(MeetingDirection::Listen)}));
+  EXPECT_EQ((*pending)[listen], (PendingStart{true, session.commands.current_generation(MeetingDirection::Listen)}));
   EXPECT_EQ(shown().status_text, "正在连接对方音频来源");
-  auto current = [&] { return source_state_snapshot(*control.handle().state); };
+  auto current = [&] { return source_state_snapshot(*control->handle().state); };
   ASSERT_TRUE(wait_until([&] { return current().selection == 1 && current().ready; }))
       << current().error.value_or("");
   EXPECT_EQ(current().source, ListenSource(ListenSystem{}));
@@ -143,11 +145,11 @@ TEST_F(OnTheFixture, PlaybackIsNotReadyUntilTheFollowerPlaysThere) {
                                                     audio::new_playback_queue(48000));
   auto follower = spawn_output_follow(routing, session.commands.playback_queues[1], "default", nullptr);
   ASSERT_TRUE(follower.ok()) << follower.error().user_text;
-  PendingStarts pending{};
+  std::shared_ptr<audio_routing::OutputFollower> output = std::move(follower.value());
   state->output_rows = {{"default", "系统默认"}, {"uid:" + headphones.name(), "Headphones"}};
   state->playback_ready = true;
-  DeviceChoiceContext context{api::MainWindowWeak(window), state, settings, store, routing.controllers,
-                              session.commands, pending, nullptr, follower->get(), nullptr};
+  DeviceChoiceContext context{api::MainWindowWeak(window), state, settings, shared_store, routing.controllers,
+                              session.commands, std::make_shared<PendingStarts>(), nullptr, output, nullptr};
 
   change_playback_device(context, 1);
 
@@ -157,7 +159,7 @@ TEST_F(OnTheFixture, PlaybackIsNotReadyUntilTheFollowerPlaysThere) {
   EXPECT_EQ(shown().notice_text, "");
   EXPECT_EQ(store.load_settings().listen_output, "uid:" + headphones.name());
   EXPECT_TRUE(wait_until([&] {
-    const auto status = audio_routing::device_follow_status(**follower);
+    const auto status = audio_routing::device_follow_status(*output);
     return status.ready && status.device_id == headphones.name();
   }));
 }
@@ -170,11 +172,11 @@ TEST_F(OnTheFixture, TheMicrophoneIsCapturedOnlyDuringAMeeting) {
   ASSERT_TRUE(follower.ok()) << follower.error().user_text;
   NewSessionCommands session = new_session_commands(session_command_capacity, audio::new_playback_queue(1000),
                                                     audio::new_playback_queue(1000));
-  PendingStarts pending{};
+  std::shared_ptr<audio_routing::MicrophoneFollower> microphone = std::move(follower.value());
   state->microphone_rows = {InputOff{}, InputDevice{"kelvra_test_mic", "Test Microphone"}};
-  DeviceChoiceContext context{api::MainWindowWeak(window), state, settings, store, routing.controllers,
-                              session.commands, pending, follower->get(), nullptr, nullptr};
-  auto selected = [&] { return audio_routing::microphone_follow_status(**follower).selected; };
+  DeviceChoiceContext context{api::MainWindowWeak(window), state, settings, shared_store, routing.controllers,
+                              session.commands, std::make_shared<PendingStarts>(), microphone, nullptr, nullptr};
+  auto selected = [&] { return audio_routing::microphone_follow_status(*microphone).selected; };
 
   change_microphone(context, 1);
   EXPECT_EQ(selected(), std::nullopt);
@@ -205,12 +207,12 @@ struct OnOwnDaemon : HandlerBase, ::testing::Test {
   platform::PulseCableDriver cables{platform::PulseClient(daemon.server())};
   audio_routing::AudioRouting routing{controllers, routes, cables};
   kelvra::testing::TemporaryFolder programs;
-  platform::PulseClient server{daemon.server()};
+  std::shared_ptr<const platform::PulseClient> server = std::make_shared<const platform::PulseClient>(daemon.server());
   AudioSetupContext setup{api::MainWindowWeak(window),
                           dispatcher,
                           routing,
                           settings,
-                          store,
+                          shared_store,
                           formats,
                           server,
                           state,

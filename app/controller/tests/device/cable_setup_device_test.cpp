@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/controller/hifi_cable_creation.h"
@@ -34,7 +35,8 @@ struct SettingsFolder {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  SettingsStore store{environment};
+  std::shared_ptr<SettingsStore> shared_store = std::make_shared<SettingsStore>(environment);
+  SettingsStore& store = *shared_store;
 };
 
 // The process start's cable detection and route installation, on its own.
@@ -95,7 +97,7 @@ class CableSetupOnOwnDaemon : public ::testing::Test {
   bool stub_started() const { return std::filesystem::exists(programs.path() / "started"); }
 
   Status install(std::filesystem::path folder) {
-    DriverInstallContext context{{controllers, routes, cables}, settings, data.store,
+    DriverInstallContext context{{controllers, routes, cables}, shared_settings, data.shared_store,
                                  [folder] { return std::optional(folder / "kelvra"); }, timings};
     return install_virtual_driver(context);
   }
@@ -116,7 +118,8 @@ class CableSetupOnOwnDaemon : public ::testing::Test {
   audio_routing::WindowsRouteRegistry routes;
   platform::PulseCableDriver cables{platform::PulseClient(daemon.server())};
   SettingsFolder data;
-  SharedSettings settings;
+  std::shared_ptr<SharedSettings> shared_settings = std::make_shared<SharedSettings>();
+  SharedSettings& settings = *shared_settings;
   Timings timings = Timings::defaults();
   kelvra::testing::TemporaryFolder programs;
 };

@@ -171,16 +171,16 @@ TEST(CatalogTimerOnOwnDaemon, AListingThroughAGoneServerKeepsTheRows) {
   const audio_routing::AudioRouting routing{controllers, registry, cables};
   auto worker = spawn_audio_catalog([&] { return gather_audio_catalog(routing, {capture.path(), 4242}); });
   ASSERT_TRUE(worker.ok()) << worker.error().user_text;
+  std::shared_ptr<AudioCatalogWorker> catalog = std::move(worker.value());
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
   environment.set("APPDATA", folder.path().string());
-  SettingsStore store{environment};
-  SharedSettings settings;
-  settings.settings.listen_source = "meeting-bus";
+  auto settings = std::make_shared<SharedSettings>();
+  settings->settings.listen_source = "meeting-bus";
   auto window = std::make_shared<kelvra::testing::FakeMainWindow>();
   const api::MainWindowWeak weak(window);
-  CatalogDrainContext context{worker->get(), AudioSetupRoutes{settings, store, registry},
+  CatalogDrainContext context{catalog, AudioSetupRoutes{settings, std::make_shared<SettingsStore>(environment), registry},
                               std::make_shared<AudioRouteState>(), nullptr, nullptr};
   log::Capture log;
   auto drain_until = [&](auto done) {
@@ -190,7 +190,7 @@ TEST(CatalogTimerOnOwnDaemon, AListingThroughAGoneServerKeepsTheRows) {
     });
   };
 
-  ASSERT_EQ(request_device_catalog(**worker).value(), 1u);
+  ASSERT_EQ(request_device_catalog(*catalog).value(), 1u);
   ASSERT_TRUE(drain_until([&] { return !log.matching(log::Stream::Err, "KELVRA_CATALOG applied request=1").empty(); }));
   // The fixture's cables: the routes follow them and the meeting bus is offered and chosen.
   EXPECT_EQ(registry.current().value().listen_capture_id, "kelvra_listen_cable_output");
@@ -199,7 +199,7 @@ TEST(CatalogTimerOnOwnDaemon, AListingThroughAGoneServerKeepsTheRows) {
   EXPECT_EQ(window->state().status_text, "音频设备已刷新");
 
   ASSERT_TRUE(daemon.kill());
-  ASSERT_EQ(request_device_catalog(**worker).value(), 2u);
+  ASSERT_EQ(request_device_catalog(*catalog).value(), 2u);
   ASSERT_TRUE(drain_until([&] { return !log.matching(log::Stream::Err, "KELVRA_CATALOG failed request=2").empty(); }));
   EXPECT_TRUE(window->state().notice_text.starts_with("刷新音频来源失败，保留原选择：")) << window->state().notice_text;
   EXPECT_EQ(context.routes->source_rows, sources);
