@@ -114,7 +114,7 @@ void build_session_state(MainProgram& program) {
 
   write_speaker_and_node(window, settings);
   wire_speaker_and_node_handlers(program);
-  program.personal_mode = std::make_shared<Guarded<bool>>(settings.access_mode == "personal_key");
+  program.personal_mode = std::make_shared<Guarded<bool>>(settings.access_mode == AccessMode::PersonalKey);
   wire_meeting_language_handlers(program);
   create_account(program);
   wire_start_handlers(program);
