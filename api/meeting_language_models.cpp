@@ -84,12 +84,12 @@ void set_language_bar_models(MainWindow& window, std::uint8_t service, bool pair
   window.set_aux_number_list(std::move(chip_offsets));
   window.set_speak_input_language_code(first);
   window.set_speak_output_language_code(second);
-  window.set_aux_text_list(std::move(names));
-  window.set_flag_list_b(std::move(speak_selectable));
-  window.set_flag_list_a(std::move(other_selectable));
+  window.set_language_native_names(std::move(names));
+  window.set_speak_language_selectable(std::move(speak_selectable));
+  window.set_other_language_selectable(std::move(other_selectable));
   window.set_language_pair_options(std::move(rows));
-  window.set_index_list_b(std::move(speak_choices));
-  window.set_index_list_a(std::move(other_choices));
+  window.set_speak_language_choices(std::move(speak_choices));
+  window.set_other_language_choices(std::move(other_choices));
 }
 
 }  // namespace

@@ -14,6 +14,19 @@ using BoolList = std::vector<bool>;
 using IntList = std::vector<int>;
 using FloatList = std::vector<float>;
 
+// The main view's pages by their `active_page` number; ui/qml/main_page.js
+// names the same numbers for the screens.
+enum class MainPage : int { Meeting = 0, History = 1, Venue = 2 };
+
+constexpr int page_number(MainPage page) { return static_cast<int>(page); }
+constexpr bool is_page(int active_page, MainPage page) { return active_page == page_number(page); }
+
+// What the meeting's status line says about the session, as `session_phase`
+// numbers it (ui/qml/session_phase.js): the window's bindings read it, not
+// the status words. A status that is only a note is Running while the
+// meeting runs and Idle otherwise.
+enum class SessionPhase : int { Idle = 0, Connecting = 1, Running = 2, Stopped = 3, Failed = 4 };
+
 // Stored in this field order; screens report a rectangle as x, y, width,
 // height.
 struct Rect {

@@ -28,12 +28,12 @@ TEST(MeetingLanguageModels, DoubaoChineseToEnglishInWriteOrder) {
                                  "aux_number_list=[34, 74]",
                                  "speak_input_language_code=zh",
                                  "speak_output_language_code=en",
-                                 "aux_text_list=[中文, English]",
-                                 "flag_list_b=[true, true]",
-                                 "flag_list_a=[true, true]",
+                                 "language_native_names=[中文, English]",
+                                 "speak_language_selectable=[true, true]",
+                                 "other_language_selectable=[true, true]",
                                  "language_pair_options=[{中文, zh, Chinese, 中文, 0, 0}, {英语, en, English, English, 1, 1}]",
-                                 "index_list_b=[0, 1]",
-                                 "index_list_a=[0, 1]",
+                                 "speak_language_choices=[0, 1]",
+                                 "other_language_choices=[0, 1]",
                              }));
   EXPECT_FALSE(window.state().four_chip_layout);
   EXPECT_TRUE(window.state().language_list_mode);
@@ -64,13 +64,13 @@ TEST(MeetingLanguageModels, PairRuleAndMissingCodes) {
   EXPECT_EQ(state.language_pair_options.size(), 79u);
   // Gemini reads the user's "zh" as "zh-Hans", so every row but zh-Hans may
   // be the other side.
-  EXPECT_EQ(state.index_list_a.size(), 78u);
-  EXPECT_EQ(std::count(state.index_list_a.begin(), state.index_list_a.end(), 1), 0);
-  EXPECT_EQ(state.index_list_b.size(), 79u);
+  EXPECT_EQ(state.other_language_choices.size(), 78u);
+  EXPECT_EQ(std::count(state.other_language_choices.begin(), state.other_language_choices.end(), 1), 0);
+  EXPECT_EQ(state.speak_language_choices.size(), 79u);
   // OpenAI's fr and de translate both ways; Doubao's list has neither.
   set_meeting_language_models(window, 2, false, pair("fr->de"));
   EXPECT_EQ(window.state().speak_output_language_code, "de");
-  EXPECT_EQ(window.state().index_list_a.size(), 13u);
+  EXPECT_EQ(window.state().other_language_choices.size(), 13u);
 }
 
 TEST(MeetingLanguageModels, QwenRoutes) {

@@ -15,6 +15,7 @@
 #include "app/controller/device_catalog.h"
 #include "app/controller/hifi_cable_creation.h"
 #include "app/controller/virtual_driver_install.h"
+#include "app/window/session_status.h"
 #include "audio-routing/cable_detection.h"
 #include "audio-routing/hifi_format.h"
 
@@ -86,7 +87,7 @@ void install_virtual_devices(api::MainWindow& window, const AudioSetupContext& c
   if (window.get_driver_installing()) return;
   window.set_driver_installing(true);
   window.set_driver_setup_open(false);
-  window.set_status_text("正在安装虚拟声卡；系统音频将短暂中断");
+  show_status_note(window, "正在安装虚拟声卡；系统音频将短暂中断");
   DriverInstallContext install{context.routing, context.settings, context.store, context.program_path,
                                context.timings};
   start_worker(

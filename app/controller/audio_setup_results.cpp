@@ -5,6 +5,7 @@
 
 #include "app/cable/cable_routes.h"
 #include "app/controller/cable_status_view.h"
+#include "app/window/session_status.h"
 #include "base/log.h"
 
 namespace kelvra::app {
@@ -55,7 +56,7 @@ Status apply_new_routes(api::MainWindow& window, const AudioSetupRoutes& setup,
 bool preflight_still_applies(api::MainWindow& window, const AudioSetupRoutes& setup,
                              const audio_routing::WindowsAudioRoutes& routes) {
   const bool account_and_page_unchanged =
-      window.get_signed_in() && window.get_active_page() == 0 &&
+      window.get_signed_in() && api::is_page(window.get_active_page(), api::MainPage::Meeting) &&
       window.get_service_index() == window.get_pending_start_service_index() &&
       window.get_managed_access() == window.get_pending_start_managed_access();
   std::lock_guard lock(setup.settings->mutex);
@@ -67,7 +68,7 @@ void report_preflight_failure(api::MainWindow& window, std::string_view error) {
   log::failure("KELVRA_HIFI start_preflight_failed error={}", error);
   window.set_start_after_preflight(false);
   window.set_audio_preparing(false);
-  window.set_status_text("准备就绪");
+  show_status_note(window, "准备就绪");
   const std::string message = in_language(window.get_ui_english(), preflight_failed_zh, preflight_failed_en);
   window.set_audio_setup_message(message);
   window.set_notice_text(message);
@@ -121,7 +122,7 @@ void apply_driver_install_result(api::MainWindow& window, const Status& result) 
   log::status("KELVRA_DRIVERS installed_on_startup=true");
   window.set_virtual_devices_missing(false);
   window.set_notice_text("");
-  window.set_status_text("虚拟声卡已安装，正在刷新设备");
+  show_status_note(window, "虚拟声卡已安装，正在刷新设备");
   window.invoke_refresh_audio_devices();
 }
 

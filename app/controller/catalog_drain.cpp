@@ -11,6 +11,7 @@
 #include "app/controller/device_labels.h"
 #include "app/controller/route_redetection.h"
 #include "app/listen/listen_sources.h"
+#include "app/window/session_status.h"
 #include "base/log.h"
 
 namespace kelvra::app {
@@ -110,9 +111,9 @@ void show_route_rows(api::MainWindow& window, const AudioRouteState& routes, boo
                                std::holds_alternative<ListenSystem>(source) ||
                                std::holds_alternative<ListenApp>(source);
   if (microphone_changed && std::holds_alternative<InputDevice>(microphone) && !routes.microphone_ready) {
-    window.set_status_text(in_language(english, "正在连接所选麦克风", "Connecting to the selected microphone"));
+    show_status_note(window, in_language(english, "正在连接所选麦克风", "Connecting to the selected microphone"));
   } else if (captured_source && !routes.source_ready) {
-    window.set_status_text(in_language(english, "正在连接对方音频来源", "Connecting to the incoming-audio source"));
+    show_status_note(window, in_language(english, "正在连接对方音频来源", "Connecting to the incoming-audio source"));
   }
 }
 
@@ -123,7 +124,7 @@ void finish_deferred_start(api::MainWindow& window, SharedSettings& settings) {
   window.set_start_after_device_refresh(false);
   window.set_start_after_preflight(false);
   window.set_audio_preparing(false);
-  if (!window.get_signed_in() || window.get_active_page() != 0 ||
+  if (!window.get_signed_in() || !api::is_page(window.get_active_page(), api::MainPage::Meeting) ||
       window.get_service_index() != window.get_pending_start_service_index() ||
       window.get_managed_access() != window.get_pending_start_managed_access()) {
     return;
@@ -135,10 +136,10 @@ void finish_deferred_start(api::MainWindow& window, SharedSettings& settings) {
   }
   const bool english = window.get_ui_english();
   if (signature != window.get_pending_start_audio_key()) {
-    window.set_status_text(in_language(english, "声音设置已更改，请重新开始", "Audio settings changed; start again"));
+    show_status_note(window, in_language(english, "声音设置已更改，请重新开始", "Audio settings changed; start again"));
     return;
   }
-  window.set_status_text("正在连接");
+  show_session_status(window, api::SessionPhase::Connecting, "正在连接");
   window.set_translation_running(true);
   window.invoke_start_meeting_session();
 }

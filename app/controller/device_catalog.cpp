@@ -2,6 +2,7 @@
 
 #include "app/controller/device_labels.h"
 #include "app/listen/listen_sources.h"
+#include "app/window/session_status.h"
 
 namespace kelvra::app {
 
@@ -20,9 +21,9 @@ void apply_device_catalog(api::MainWindow& window, const AudioRouteState& state)
 
 void show_device_status(api::MainWindow& window, const std::string& text) {
   if (window.get_translation_running()) return;
-  const std::string shown = window.get_status_text();
-  if (shown == "已停止" || shown == "连接失败" || shown == "配置错误") return;
-  window.set_status_text(text);
+  const api::SessionPhase shown = session_phase(window);
+  if (shown == api::SessionPhase::Stopped || shown == api::SessionPhase::Failed) return;
+  show_status_note(window, text);
 }
 
 }  // namespace kelvra::app

@@ -17,7 +17,7 @@ void apply_device_catalog(api::MainWindow& window, const AudioRouteState& state)
 
 // Shows a device-list status ("音频设备已刷新", "正在刷新音频设备") in
 // `status_text`, unless a meeting runs or the status shows how the last one
-// ended ("已停止", "连接失败", "配置错误"). UI thread.
+// ended (`session_phase` Stopped or Failed). UI thread.
 void show_device_status(api::MainWindow& window, const std::string& text);
 
 }  // namespace kelvra::app

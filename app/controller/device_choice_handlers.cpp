@@ -9,6 +9,7 @@
 #include "api/runtime_text.h"
 #include "app/controller/device_catalog.h"
 #include "app/controller/device_labels.h"
+#include "app/window/session_status.h"
 #include "base/log.h"
 
 namespace kelvra::app {
@@ -88,7 +89,7 @@ void change_playback_device(const DeviceChoiceContext& context, int row) {
   window->set_playback_enabled(state.playback_ready);
   window->set_audio_routes_ready(state.any_route_ready());
   if (result) {
-    window->set_status_text("正在切换译声播放设备");
+    show_status_note(*window, "正在切换译声播放设备");
   } else {
     window->set_notice_text(result.error().user_text);
   }
@@ -181,7 +182,7 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
   if (!result) {
     window->set_notice_text(result.error().user_text);
   } else if (wanted) {
-    window->set_status_text("正在连接对方音频来源");
+    show_status_note(*window, "正在连接对方音频来源");
   }
 }
 

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "app/managed/account_card.h"
+#include "app/window/session_status.h"
 
 namespace kelvra::app {
 namespace {
@@ -57,7 +58,7 @@ void apply_virtual_mic(api::MainWindow& window, const audio_routing::VirtualMicS
   bool recovered = false;
   if (status.ready && status.reconnects != seen.virtual_mic_losses) {
     seen.virtual_mic_losses = status.reconnects;
-    window.set_status_text("虚拟麦克风已恢复");
+    show_status_note(window, "虚拟麦克风已恢复");
     recovered = true;
   }
   if (status.error && !recovered) window.set_notice_text("虚拟麦克风不可用：" + *status.error);
@@ -98,7 +99,7 @@ void apply_source(api::MainWindow& window, const SourceState& status, DeviceHeal
         }
         window.set_notice_text(source_notice(*status.error));
       } else if (reopened && status.ready) {
-        window.set_status_text("会议音频已恢复");
+        show_status_note(window, "会议音频已恢复");
       }
     }
   }

@@ -11,6 +11,7 @@
 #include "app/managed/account_card.h"
 #include "app/managed/managed_money.h"
 #include "app/venue/venue_settings_checks.h"
+#include "app/window/session_status.h"
 #include "base/log.h"
 
 namespace kelvra::app {
@@ -19,10 +20,7 @@ namespace {
 using api::MeetingDirection;
 using providers::ProviderKind;
 
-constexpr std::uint8_t readiness_no_profile = 0;
-constexpr std::uint8_t readiness_no_price = 1;
-constexpr std::uint8_t readiness_low_balance = 2;
-constexpr std::uint8_t readiness_no_key = 4;
+using managed::StartReadiness;
 
 std::string_view model_label(ProviderKind service) {
   switch (service) {
@@ -148,40 +146,40 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
   window->set_audio_preparing(true);
   window->set_hifi_configuring(true);
   window->set_audio_setup_message("");
-  window->set_status_text(api::phrase("正在准备音频…", window->get_ui_english()));
+  show_status_note(*window, api::phrase("正在准备音频…", window->get_ui_english()));
   window.reset();
   start_audio_preflight(weak, context.preflight, settings.windows_audio, static_cast<std::uint32_t>(generation));
 }
 
-bool show_start_blocked(api::MainWindow& window, std::uint8_t readiness) {
+bool show_start_blocked(api::MainWindow& window, StartReadiness readiness) {
   const char* reason = nullptr;
   switch (readiness) {
-    case readiness_no_profile:
+    case StartReadiness::NoProfile:
       reason = "需要登录";
       break;
-    case readiness_no_price:
+    case StartReadiness::NoPrice:
       reason = "所选模型价格暂不可用";
       break;
-    case readiness_low_balance:
+    case StartReadiness::LowBalance:
       reason = "余额不足";
       break;
-    case readiness_no_key:
+    case StartReadiness::NoKey:
       reason = "请配置个人密钥";
       break;
-    default:
+    case StartReadiness::Ready:
       return false;
   }
   window.set_translation_running(false);
-  window.set_status_text("准备就绪");
+  show_status_note(window, "准备就绪");
   window.set_notice_text(reason);
-  if (readiness == readiness_no_profile) {
+  if (readiness == StartReadiness::NoProfile) {
     window.set_sign_in_dialog_open(true);
     window.invoke_prepare_sign_in();
-  } else if (readiness == readiness_low_balance) {
+  } else if (readiness == StartReadiness::LowBalance) {
     window.invoke_open_account_settings();
     window.set_account_message("余额不足，请前往网页充值");
     window.invoke_sync_account();
-  } else if (readiness == readiness_no_key) {
+  } else if (readiness == StartReadiness::NoKey) {
     window.set_workspace_id_draft(window.get_qwen_workspace_id_text());
     window.set_personal_key_editor_open(true);
   }

@@ -10,6 +10,7 @@
 #include "app/controller/audio_setup_results.h"
 #include "app/controller/meeting_stop_handler.h"
 #include "app/managed/account_window_tasks.h"
+#include "app/managed/managed_money.h"
 #include "app/session/guarded.h"
 #include "app/window/ui_worker.h"
 #include "app/workers/meeting_languages.h"
@@ -65,8 +66,8 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
 void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStartContext& context,
                               providers::ProviderKind service, bool managed);
 
-// The texts and actions of a blocked start, by start readiness code (0 no
-// sign-in, 1 no price, 2 low balance, 4 no personal key). False for ready.
-bool show_start_blocked(api::MainWindow& window, std::uint8_t readiness);
+// The texts and actions of a blocked start, by why it is blocked. False for
+// ready.
+bool show_start_blocked(api::MainWindow& window, managed::StartReadiness readiness);
 
 }  // namespace kelvra::app

@@ -1,6 +1,7 @@
 #include "app/controller/meeting_stop_handler.h"
 
 #include "app/history/records_page.h"
+#include "app/window/session_status.h"
 #include "base/log.h"
 
 namespace kelvra::app {
@@ -52,7 +53,7 @@ void on_stop_pressed(const api::MainWindowWeak& weak, const MeetingStopContext& 
   auto window = weak.upgrade();
   if (!window) return;
   reset_session_clock(*window, *context.session_clock);
-  window->set_status_text("已停止");
+  show_session_status(*window, api::SessionPhase::Stopped, "已停止");
   if (!context.history) return;
   if (auto closed = close_meeting_record(*window, *context.history); !closed.ok()) {
     window->set_records_message("保存会话失败：" + closed.error().user_text);
@@ -87,7 +88,7 @@ void on_direction_changed(const api::MainWindowWeak& weak, const MeetingStopCont
   if (!window) return;
   window->set_translation_running(false);
   window->set_notice_text("");
-  window->set_status_text("方向已更改");
+  show_status_note(*window, "方向已更改");
 }
 
 }  // namespace kelvra::app

@@ -25,11 +25,13 @@ std::string audio_preferences_signature(const Settings& settings) {
   signature.reserve(128);
   signature += '[';
   signature += write_windows_audio_routes(settings.windows_audio);
-  for (const std::string* text : {&settings.listen_source, &settings.mic_source, &settings.listen_output,
-                                  &settings.provider, &settings.access_mode}) {
+  for (const std::string* text :
+       {&settings.listen_source, &settings.mic_source, &settings.listen_output, &settings.provider}) {
     signature += ',';
     signature += json_string(*text);
   }
+  signature += ',';
+  signature += json_string(std::string(access_mode_name(settings.access_mode)));
   signature += ',';
   signature += json_string(node_preference_name(settings.translation_node));
   signature += ']';

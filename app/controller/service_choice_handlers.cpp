@@ -4,6 +4,7 @@
 
 #include "api/qwen_workspace.h"
 #include "app/managed/account_card.h"
+#include "app/window/session_status.h"
 #include "base/log.h"
 #include "base/unicode.h"
 
@@ -85,7 +86,7 @@ void change_service(api::MainWindow& window, const ServiceChoiceState& state, in
   window.set_notice_text("");
   window.set_personal_key_status(holds_key(state.active_keys->get(), service) ? "已配置密钥" : "未配置密钥");
   refresh_account_view(window, state, service);
-  window.set_status_text("配置已更改");
+  show_status_note(window, "配置已更改");
 }
 
 void change_billing_mode(api::MainWindow& window, const ServiceChoiceState& state, bool managed) {
@@ -96,7 +97,7 @@ void change_billing_mode(api::MainWindow& window, const ServiceChoiceState& stat
   {
     std::lock_guard lock(state.settings->mutex);
     Settings copy = state.settings->settings;
-    copy.access_mode = managed ? "managed" : "personal_key";
+    copy.access_mode = managed ? AccessMode::Managed : AccessMode::PersonalKey;
     copy.access_mode_user_selected = true;
     if (Status saved = state.settings->save(copy); !saved) {
       window.set_notice_text("保存设置失败：" + saved.error().user_text);

@@ -7,6 +7,7 @@
 #include "app/controller/startup_steps.h"
 #include "app/controller/window_session_reports.h"
 #include "app/managed/account_session_access.h"
+#include "app/window/session_status.h"
 #include "base/log.h"
 
 namespace kelvra::app {
@@ -58,7 +59,7 @@ void start_session(MainProgram& program) {
   }
 
   api::MainWindow& window = *program.window;
-  window.set_status_text("空闲");
+  show_status_note(window, "空闲");
   log::status("KELVRA_WINDOW title=Kelvra");
   log::status("KELVRA_ENGINE loop=running");
   std::fflush(stdout);

@@ -114,7 +114,7 @@ void build_session_state(MainProgram& program) {
 
   write_speaker_and_node(window, settings);
   install_speak_monitor_controls(program);
-  program.personal_mode = std::make_shared<Guarded<bool>>(settings.access_mode == "personal_key");
+  program.personal_mode = std::make_shared<Guarded<bool>>(settings.access_mode == AccessMode::PersonalKey);
   install_meeting_language_pickers(program);
   create_account(program);
   install_start_and_audio_setup_handlers(program);

@@ -1,6 +1,7 @@
 #include "app/controller/window_session_reports.h"
 
 #include "app/history/records_page.h"
+#include "app/window/session_status.h"
 
 namespace kelvra::app {
 namespace {
@@ -19,7 +20,7 @@ void WindowSessionReports::show_session_started(GenerationStamp stamp) {
   post([stamp = std::move(stamp)](api::MainWindow& window) {
     if (!stamp.is_current() || !window.get_translation_running()) return;
     window.set_session_clock_running(true);
-    window.set_status_text("会话已开始");
+    show_session_status(window, api::SessionPhase::Running, "会话已开始");
   });
 }
 
@@ -37,7 +38,7 @@ void WindowSessionReports::stop_on_access_failure(GenerationStamp stamp, std::st
     if (!stamp.is_current()) return;
     window.invoke_stop_translation();
     window.set_translation_running(false);
-    window.set_status_text("访问校验失败");
+    show_status_note(window, "访问校验失败");
     window.set_notice_text(text);
   });
 }
@@ -48,7 +49,7 @@ void WindowSessionReports::show_connection_failure(GenerationStamp speak, Genera
         history = std::move(history)](api::MainWindow& window) {
     if (!speak.is_current() || !listen.is_current()) return;
     window.set_translation_running(false);
-    window.set_status_text("连接失败");
+    show_session_status(window, api::SessionPhase::Failed, "连接失败");
     window.set_notice_text(text);
     rebuild_lists_from(window, history);
   });

@@ -141,7 +141,7 @@ void apply_pricing_to_window(api::MainWindow& window, const std::optional<accoun
     write_unpriced(window, english);
     return;
   }
-  const ProviderKind priced = window.get_active_page() == 2 ? venue : meeting;
+  const ProviderKind priced = api::is_page(window.get_active_page(), api::MainPage::Venue) ? venue : meeting;
   window.set_balance_insufficient(funds_insufficient(*snapshot, priced));
   const account::Price* price = managed::model_price_for(*snapshot, priced);
   if (price == nullptr) {

@@ -80,11 +80,13 @@ class AccountCheckedProvider final : public providers::TranslationProvider {
 Status check_session_funds(const account::Profile& profile, bool personal, providers::ProviderKind kind,
                            bool key_present) {
   switch (start_readiness(profile, personal, kind, key_present)) {
-    case 5: return {};
-    case 4: return fail(ErrorKind::Refused, texts::personal_key_needed);
-    case 2: return fail(ErrorKind::Refused, texts::balance_insufficient);
-    default: return fail(ErrorKind::Refused, texts::price_unavailable);
+    case StartReadiness::Ready: return {};
+    case StartReadiness::NoKey: return fail(ErrorKind::Refused, texts::personal_key_needed);
+    case StartReadiness::LowBalance: return fail(ErrorKind::Refused, texts::balance_insufficient);
+    case StartReadiness::NoProfile:
+    case StartReadiness::NoPrice: break;
   }
+  return fail(ErrorKind::Refused, texts::price_unavailable);
 }
 
 Result<std::unique_ptr<providers::TranslationProvider>> session_access_context(

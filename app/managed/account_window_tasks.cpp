@@ -43,7 +43,7 @@ struct PageService {
 };
 
 PageService page_service(api::MainWindow& window) {
-  const bool venue = window.get_active_page() == 2;
+  const bool venue = api::is_page(window.get_active_page(), api::MainPage::Venue);
   int service = venue ? window.get_venue_provider_index() : window.get_service_index();
   if (service < 1 || service > 3) service = 0;
   return {venue ? "venue" : "meeting", service};
@@ -173,7 +173,7 @@ void node_check_tick(const std::shared_ptr<AccountWindow>& account, api::MainWin
 
   const int page = window.get_active_page();
   if (window.get_translation_running() || window.get_venue_running() || !window.get_managed_access() ||
-      (page != 0 && page != 2)) {
+      (!api::is_page(page, api::MainPage::Meeting) && !api::is_page(page, api::MainPage::Venue))) {
     return;
   }
   auto& state = *account->state;

@@ -54,16 +54,18 @@ std::int64_t spendable_micro(const account::Profile& profile) {
   return static_cast<std::int64_t>(std::min(balance, usable));
 }
 
-std::uint8_t start_readiness(const std::optional<account::Profile>& profile, bool personal,
-                             providers::ProviderKind kind, bool key_present) {
-  if (!profile) return 0;
-  if (!has_managed_price(kind)) return 1;
-  if (personal) return key_present ? 5 : 4;
+StartReadiness start_readiness(const std::optional<account::Profile>& profile, bool personal,
+                               providers::ProviderKind kind, bool key_present) {
+  if (!profile) return StartReadiness::NoProfile;
+  if (!has_managed_price(kind)) return StartReadiness::NoPrice;
+  if (personal) return key_present ? StartReadiness::Ready : StartReadiness::NoKey;
   const account::Price* price = model_price_for(*profile, kind);
-  if (!price) return 1;
+  if (!price) return StartReadiness::NoPrice;
   const std::int64_t window = profile->reserve_window_ms;
-  if (window < min_reserve_window_ms || window > max_reserve_window_ms) return 1;
-  return spendable_micro(*profile) >= reserve_cost(price->micro_per_minute_per_stream, window) ? 5 : 2;
+  if (window < min_reserve_window_ms || window > max_reserve_window_ms) return StartReadiness::NoPrice;
+  return spendable_micro(*profile) >= reserve_cost(price->micro_per_minute_per_stream, window)
+             ? StartReadiness::Ready
+             : StartReadiness::LowBalance;
 }
 
 }  // namespace kelvra::app::managed

@@ -33,10 +33,16 @@ Int128 reserve_cost(std::int64_t micro_per_minute, std::int64_t window_ms);
 // the total never exceeds the balance.
 std::int64_t spendable_micro(const account::Profile& profile);
 
-// Whether a start may go ahead: 0 no profile, 1 no usable price (or a
-// service other than Doubao and Qwen, or a reserve window out of range),
-// 2 funds below the reserve, 4 personal keys without a key, 5 ready.
-std::uint8_t start_readiness(const std::optional<account::Profile>& profile, bool personal,
-                             providers::ProviderKind kind, bool key_present);
+// Whether a start may go ahead, or why not.
+enum class StartReadiness : std::uint8_t {
+  NoProfile,   // not signed in
+  NoPrice,     // no usable price, a service other than Doubao and Qwen, or a reserve window out of range
+  LowBalance,  // funds below the reserve
+  NoKey,       // personal keys without a key for the service
+  Ready,
+};
+
+StartReadiness start_readiness(const std::optional<account::Profile>& profile, bool personal,
+                               providers::ProviderKind kind, bool key_present);
 
 }  // namespace kelvra::app::managed

@@ -35,6 +35,7 @@ Status read_toml_value(const toml::node& node, const std::string& path, VenueSet
 Status read_toml_value(const toml::node& node, const std::string& path, QwenMeetingLanguages& out);
 Status read_toml_value(const toml::node& node, const std::string& path, WindowsAudioRoutes& out);
 Status read_toml_value(const toml::node& node, const std::string& path, NodePreference& out);
+Status read_toml_value(const toml::node& node, const std::string& path, AccessMode& out);
 
 inline TomlValue to_toml(const std::string& text) { return TomlValue::text(text); }
 inline TomlValue to_toml(bool flag) { return TomlValue::flag(flag); }
@@ -58,6 +59,7 @@ TomlValue to_toml(const VenueSettings& venue);
 TomlValue to_toml(const QwenMeetingLanguages& languages);
 TomlValue to_toml(const WindowsAudioRoutes& routes);
 TomlValue to_toml(NodePreference node);
+TomlValue to_toml(AccessMode mode);
 
 // A list of records, in list order; an empty list is an empty array.
 template <class T>

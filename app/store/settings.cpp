@@ -2,8 +2,12 @@
 
 namespace kelvra::app {
 
+std::string_view access_mode_name(AccessMode mode) {
+  return mode == AccessMode::PersonalKey ? "personal_key" : "managed";
+}
+
 bool uses_personal_key_mode(const Settings& settings) {
-  return settings.access_mode_user_selected && settings.access_mode == "personal_key";
+  return settings.access_mode_user_selected && settings.access_mode == AccessMode::PersonalKey;
 }
 
 }  // namespace kelvra::app

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/store/creation_receipt.h"
@@ -14,6 +15,14 @@ namespace kelvra::app {
 // Preferred translation node; stored as "auto", "shanghai", "singapore".
 enum class NodePreference : std::uint8_t { Auto, Shanghai, Singapore };
 
+// How the program reaches the translation services: through the account
+// service or with the user's own keys. Stored as "managed" or
+// "personal_key"; any other stored text reads as Managed.
+enum class AccessMode : std::uint8_t { Managed, PersonalKey };
+
+// The stored text of `mode`.
+std::string_view access_mode_name(AccessMode mode);
+
 // The whole user configuration, the root table of settings.toml. A plain
 // value: copy it, change the copy, save it, adopt it once the save succeeded.
 // Fields are in stored order; the defaults are those of a first run.
@@ -24,8 +33,7 @@ struct Settings {
   std::optional<QwenMeetingLanguages> qwen_meeting_languages;
   // "doubao", "gemini", "openai" or "qwen"; other texts are kept as written.
   std::string provider = "doubao";
-  // "managed" or "personal_key".
-  std::string access_mode = "managed";
+  AccessMode access_mode = AccessMode::Managed;
   NodePreference translation_node = NodePreference::Auto;
   bool access_mode_user_selected = false;
   // Exactly "intl" selects the international region; any other text Beijing.
@@ -66,7 +74,7 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
-// True exactly when the user chose the access mode and it is "personal_key".
+// True exactly when the user chose the access mode and it is PersonalKey.
 bool uses_personal_key_mode(const Settings& settings);
 
 }  // namespace kelvra::app

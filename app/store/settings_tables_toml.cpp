@@ -55,6 +55,15 @@ TomlValue to_toml(NodePreference node) {
   return TomlValue::text(std::string(node_preference_names[static_cast<std::size_t>(node)]));
 }
 
+Status read_toml_value(const toml::node& node, const std::string& path, AccessMode& out) {
+  std::string text;
+  if (Status read = read_toml_value(node, path, text); !read) return read;
+  out = text == access_mode_name(AccessMode::PersonalKey) ? AccessMode::PersonalKey : AccessMode::Managed;
+  return {};
+}
+
+TomlValue to_toml(AccessMode mode) { return TomlValue::text(std::string(access_mode_name(mode))); }
+
 Status read_toml_value(const toml::node& node, const std::string& path, VenueOutputSettings& out) {
   return read_toml_fields(node, path, "VenueOutputSettings", out);
 }

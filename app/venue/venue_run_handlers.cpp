@@ -29,9 +29,9 @@ void stop_venue(api::MainWindow& window, VenueContext& context) {
 }
 
 void venue_page_changed(api::MainWindow& window, VenueContext& context, int page) {
-  if (page == 0) {
+  if (api::is_page(page, api::MainPage::Meeting)) {
     stop_venue(window, context);
-  } else if (page == 2 && window.get_translation_running()) {
+  } else if (api::is_page(page, api::MainPage::Venue) && window.get_translation_running()) {
     window.set_translation_running(false);
     window.invoke_stop_translation();
   }
@@ -64,7 +64,7 @@ void export_venue_record(api::MainWindow& window, VenueContext& context) {
 
 void open_venue_record(api::MainWindow& window, VenueContext& context) {
   if (context.view.record_id) window.invoke_open_record(*context.view.record_id);
-  window.set_active_page(1);
+  window.set_active_page(api::page_number(api::MainPage::History));
 }
 
 void save_venue_personal_key(api::MainWindow& window, int service, const std::string& key) {

@@ -21,35 +21,33 @@ namespace {
 using providers::ProviderKind;
 using ProviderResult = Result<std::unique_ptr<providers::TranslationProvider>>;
 
-constexpr std::uint8_t readiness_no_profile = 0;
-constexpr std::uint8_t readiness_no_price = 1;
-constexpr std::uint8_t readiness_low_balance = 2;
-constexpr std::uint8_t readiness_no_key = 4;
+using managed::StartReadiness;
 
 // Shows why the account refuses the start; false when it is ready.
-bool refuse_by_readiness(api::MainWindow& window, VenueViewState& view, std::uint8_t readiness) {
+bool refuse_by_readiness(api::MainWindow& window, VenueViewState& view, StartReadiness readiness) {
   switch (readiness) {
-    case readiness_no_profile:
+    case StartReadiness::NoProfile:
       view.notice = "需要登录";
       window.set_sign_in_dialog_open(true);
       return true;
-    case readiness_no_price:
+    case StartReadiness::NoPrice:
       view.notice = "所选模型价格暂不可用";
       return true;
-    case readiness_low_balance:
+    case StartReadiness::LowBalance:
       view.notice = "余额不足";
       window.invoke_open_account_settings();
       window.set_account_message("余额不足，请前往网页充值");
       window.invoke_sync_account();
       return true;
-    case readiness_no_key:
+    case StartReadiness::NoKey:
       view.notice = "请配置个人密钥";
       window.set_workspace_id_draft(window.get_qwen_workspace_id_text());
       window.set_personal_key_editor_open(true);
       return true;
-    default:
-      return false;
+    case StartReadiness::Ready:
+      break;
   }
+  return false;
 }
 
 std::string upper_ascii(std::string text) {
@@ -108,7 +106,7 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
     return context.settings->settings;
   }();
   const providers::EnvProviderKeys keys = context.keys->get();
-  const bool personal = settings.access_mode_user_selected && settings.access_mode == "personal_key";
+  const bool personal = uses_personal_key_mode(settings);
   const bool managed = !personal;
   context.personal_mode->set(personal);
   window.set_managed_access(managed);

@@ -6,6 +6,7 @@
 
 #include "api/qwen_cloned_voice.h"
 #include "app/voices/voice_settings_view.h"
+#include "app/window/session_status.h"
 
 namespace kelvra::app {
 
@@ -90,7 +91,7 @@ void change_qwen_voice(api::MainWindow& window, const VoiceSettingsContext& cont
   stop_both_directions(context.commands, *context.pending_starts);
   window.set_translation_running(false);
   window.set_notice_text("");
-  window.set_status_text("音色已更改，请重新开始翻译");
+  show_status_note(window, "音色已更改，请重新开始翻译");
 }
 
 }  // namespace kelvra::app

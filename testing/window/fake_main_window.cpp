@@ -42,13 +42,15 @@ namespace {
 
 // The window's bindings the coach's test reads.
 bool session_active(const WindowState& state) {
-  if (state.active_page == 2) return state.venue_running;
+  if (api::is_page(state.active_page, api::MainPage::Venue)) return state.venue_running;
   return state.translation_running || state.start_after_preflight;
 }
 
 bool captions_shown(const WindowState& state) {
-  if (state.active_page == 2) return state.venue_running && state.venue_starting && !state.venue_caption_rows.empty();
-  const bool failed = state.status_text == "连接失败" || state.status_text == "配置错误";
+  if (api::is_page(state.active_page, api::MainPage::Venue)) {
+    return state.venue_running && state.venue_starting && !state.venue_caption_rows.empty();
+  }
+  const bool failed = state.session_phase == static_cast<int>(api::SessionPhase::Failed);
   return (state.translation_running || failed) && !state.caption_rows.empty();
 }
 

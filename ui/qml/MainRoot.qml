@@ -8,6 +8,7 @@ import "popup_keys.js" as PopupKeys
 import "window_keys.js" as WindowKeys
 import "device_picker.js" as DevicePicker
 import "api_key.js" as ApiKey
+import "main_page.js" as MainPage
 
 // The window's root: the register's members (MainRootMembers, generated),
 // their derived values (RootBindings), the default bindings of the public
@@ -50,11 +51,11 @@ RootBindings {
     qwen_model_label: Tr.t("千问 qwen3.8-livetranslate", "Qwen qwen3.8-livetranslate")
     service_available: [true, false, false, true]
     aux_number_list: []
-    flag_list_a: []
-    flag_list_b: []
-    index_list_a: []
-    index_list_b: []
-    aux_text_list: []
+    other_language_selectable: []
+    speak_language_selectable: []
+    other_language_choices: []
+    speak_language_choices: []
+    language_native_names: []
     input_language_rows: []
     output_language_rows: []
     language_chip_codes: ["ZH", "EN", "EN", "ZH"]
@@ -205,7 +206,7 @@ RootBindings {
             host: win
             // The row count is read through the list, so the first caption
             // row hides the coach.
-            active: win.coach_visible && win.signed_in && win.active_page === 0 && !win.session_active
+            active: win.coach_visible && win.signed_in && win.active_page === MainPage.meeting && !win.session_active
                 && win.visible_caption_rows.count === 0 && !win.onboarding_open
                 && !(win.settings_open || win.audio_setup_open || win.driver_setup_open || win.device_picker_open
                      || win.voice_picker_open || win.node_menu_open || win.monitor_panel_open)
@@ -226,7 +227,7 @@ RootBindings {
             id: monitor_routes_layer
             objectName: "MonitorRoutesPanel"
             host: win
-            active: win.monitor_panel_open && win.active_page !== 2
+            active: win.monitor_panel_open && win.active_page !== MainPage.venue
         }
         LayerSlot {
             id: settings_layer

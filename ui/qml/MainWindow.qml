@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import "main_page.js" as MainPage
 
 // The main window: its size, background, font and title; everything it
 // shows hangs below `root`.
@@ -21,7 +22,7 @@ ApplicationWindow {
     color: Theme.background
     font.family: root.ui_font
     title: root.sign_in_required ? Tr.t("Kelvra · 登录", "Kelvra · Sign in")
-         : root.active_page === 2 ? Tr.t("Kelvra · 会场口译", "Kelvra · Venue interpretation")
+         : root.active_page === MainPage.venue ? Tr.t("Kelvra · 会场口译", "Kelvra · Venue interpretation")
          : Tr.t("Kelvra · 会议翻译", "Kelvra · Meeting translation")
 
     MainRoot {

@@ -2,9 +2,11 @@ import QtQuick
 import Kelvra.Ui
 import "root_lists.js" as RootLists
 import "coach_texts.js" as CoachTexts
+import "main_page.js" as MainPage
+import "session_phase.js" as SessionPhase
 
 // The root's derived values: which product's values the screens see (the
-// venue page is `active_page` 2, every other page is the meeting), the texts
+// venue page is `MainPage.venue`, every other page is the meeting), the texts
 // several screens share, and the state of the pickers and menus. Each is a
 // binding without side effects; a write to a member replaces its binding for
 // good.
@@ -20,52 +22,51 @@ MainRootMembers {
 
     // Screens bind to one name; each selector reads the page first, then
     // only its branch.
-    current_service_index: active_page === 2 ? venue_provider_index : service_index
-    current_input_index: active_page === 2 ? venue_input_device_index : microphone_index
-    current_input_label: active_page === 2 ? venue_input_device_label : meeting_mic_label
-    current_input_level: active_page === 2 ? venue_input_level : mic_level
-    current_input_rows: active_page === 2 ? venue_input_devices : microphone_rows
-    input_active: active_page === 2 ? venue_input_device_found : speak_enabled
-    current_output_index: active_page === 2 ? venue_output_device_index : output_index
-    current_output_label: active_page === 2 ? venue_output_device_label : meeting_speaker_label
-    current_output_rows: active_page === 2 ? venue_output_devices : output_devices
-    output_active: active_page === 2 ? venue_outputs_valid : playback_enabled
-    current_caption_lines: active_page === 2 ? venue_caption_lines : caption_rows_b
-    current_caption_text: active_page === 2 ? venue_latest_caption : caption_update_text
-    elapsed_text: active_page === 2 ? venue_elapsed_text : session_elapsed_text
-    estimated_time_text: active_page === 2 ? venue_estimated_time : meeting_estimated_time
-    current_notice_text: active_page === 2 ? RuntimeText.localize_text(venue_notice_text) : notice_text_localized
-    session_active: active_page === 2 ? venue_running : (translation_running || start_after_preflight)
-    session_live: active_page === 2 ? (venue_running && venue_phase !== 1) : session_clock_running
-    // `status_text` holds the program's Chinese phrase whatever the interface
-    // language; only its display is translated.
-    session_connecting: active_page === 2 ? venue_phase === 1 : (status_text === "正在连接" || start_after_preflight)
-    session_failed: active_page === 2 ? venue_phase === 5 : (status_text === "连接失败" || status_text === "配置错误")
-    audio_ready: active_page === 2 ? (venue_input_device_found && venue_outputs_valid)
+    current_service_index: active_page === MainPage.venue ? venue_provider_index : service_index
+    current_input_index: active_page === MainPage.venue ? venue_input_device_index : microphone_index
+    current_input_label: active_page === MainPage.venue ? venue_input_device_label : meeting_mic_label
+    current_input_level: active_page === MainPage.venue ? venue_input_level : mic_level
+    current_input_rows: active_page === MainPage.venue ? venue_input_devices : microphone_rows
+    input_active: active_page === MainPage.venue ? venue_input_device_found : speak_enabled
+    current_output_index: active_page === MainPage.venue ? venue_output_device_index : output_index
+    current_output_label: active_page === MainPage.venue ? venue_output_device_label : meeting_speaker_label
+    current_output_rows: active_page === MainPage.venue ? venue_output_devices : output_devices
+    output_active: active_page === MainPage.venue ? venue_outputs_valid : playback_enabled
+    current_caption_lines: active_page === MainPage.venue ? venue_caption_lines : caption_rows_b
+    current_caption_text: active_page === MainPage.venue ? venue_latest_caption : caption_update_text
+    elapsed_text: active_page === MainPage.venue ? venue_elapsed_text : session_elapsed_text
+    estimated_time_text: active_page === MainPage.venue ? venue_estimated_time : meeting_estimated_time
+    current_notice_text: active_page === MainPage.venue ? RuntimeText.localize_text(venue_notice_text) : notice_text_localized
+    session_active: active_page === MainPage.venue ? venue_running : (translation_running || start_after_preflight)
+    session_live: active_page === MainPage.venue ? (venue_running && venue_phase !== 1) : session_clock_running
+    session_connecting: active_page === MainPage.venue ? venue_phase === 1
+        : (session_phase === SessionPhase.connecting || start_after_preflight)
+    session_failed: active_page === MainPage.venue ? venue_phase === 5 : session_phase === SessionPhase.failed
+    audio_ready: active_page === MainPage.venue ? (venue_input_device_found && venue_outputs_valid)
         : (audio_routes_ready || (is_windows && listen_via_meeting_bus && !hifi_cable_missing && playback_enabled))
-    start_allowed: managed_access || (active_page === 2 ? venue_key_ready : personal_key_configured)
+    start_allowed: managed_access || (active_page === MainPage.venue ? venue_key_ready : personal_key_configured)
     // The source list itself, so views follow its row changes.
-    visible_caption_rows: active_page === 2
+    visible_caption_rows: active_page === MainPage.venue
         ? (venue_running && venue_starting ? venue_caption_rows : no_caption_rows)
         : (translation_running || session_failed ? caption_rows : no_caption_rows)
-    microphone_off: active_page !== 2 && microphone_index === 0
-    hifi_route_incomplete: is_windows && active_page !== 2 && (!hifi_cable_ready || !listen_via_meeting_bus)
+    microphone_off: active_page !== MainPage.venue && microphone_index === 0
+    hifi_route_incomplete: is_windows && active_page !== MainPage.venue && (!hifi_cable_ready || !listen_via_meeting_bus)
 
     sign_in_required: startup_complete && !signed_in
-    meeting_app_example_allowed: (startup_flag_a || is_windows) && active_page !== 2
-    meeting_or_venue_page: active_page === 0 || active_page === 2
+    meeting_app_example_allowed: (startup_flag_a || is_windows) && active_page !== MainPage.venue
+    meeting_or_venue_page: active_page === MainPage.meeting || active_page === MainPage.venue
 
     // Texts shared by several screens.
     headphones_capture_label: ui_english ? "Your headphones · capture meeting app in Kelvra"
         : "你的耳机 · 在 Kelvra 中采集会议应用"
-    input_section_title: active_page === 2 ? Tr.t("采集设备", "Capture device") : Tr.t("我的麦克风", "My microphone")
-    output_section_title: active_page === 2
+    input_section_title: active_page === MainPage.venue ? Tr.t("采集设备", "Capture device") : Tr.t("我的麦克风", "My microphone")
+    output_section_title: active_page === MainPage.venue
         ? (venue_multi_output ? Tr.t("输出 1 扬声器", "Output 1 speaker") : Tr.t("播报扬声器", "Playback speaker"))
         : Tr.t("我的扬声器", "My speakers")
-    input_role_label: active_page === 2 ? Tr.t("输入", "Input") : Tr.t("我说", "I speak")
-    output_role_label: active_page === 2 ? Tr.t("输出", "Output") : Tr.t("对方说", "They speak")
+    input_role_label: active_page === MainPage.venue ? Tr.t("输入", "Input") : Tr.t("我说", "I speak")
+    output_role_label: active_page === MainPage.venue ? Tr.t("输出", "Output") : Tr.t("对方说", "They speak")
     estimated_minutes_label: {
-        if (active_page !== 2 && !speak_enabled && !listen_enabled)
+        if (active_page !== MainPage.venue && !speak_enabled && !listen_enabled)
             return Tr.t("待选音频", "Select audio")
         if (estimated_time_text !== "")
             return Tr.t("{} 分钟", "{} min", [estimated_time_text])
@@ -78,14 +79,14 @@ MainRootMembers {
     }
     service_chip_text: current_service_name
     source_language_label: {
-        if (active_page === 2)
+        if (active_page === MainPage.venue)
             return RootLists.entry(venue_source_languages, venue_source_language_index, "")
         if (!language_list_mode)
             return direction_index === 0 ? "中文" : "English"
         return language_pair_label(source_language_row)
     }
     target_language_label: {
-        if (active_page === 2) {
+        if (active_page === MainPage.venue) {
             if (venue_target_language_index < 0)
                 return Tr.t("请选择目标语言", "Choose a target language")
             return RootLists.entry(venue_target_languages, venue_target_language_index, "")
@@ -95,7 +96,7 @@ MainRootMembers {
         return language_pair_label(language_pair_index)
     }
     selected_voice_label: {
-        if (active_page === 2)
+        if (active_page === MainPage.venue)
             return voice_row_label(venue_voices, venue_voice_index)
         if (service_index === 0)
             return voice_row_label(doubao_voice_labels, doubao_voice_index)
@@ -108,11 +109,11 @@ MainRootMembers {
     sms_message_localized: RuntimeText.localize_text(sms_message)
     balance_detail_localized: RuntimeText.localize_text(balance_detail_text)
     available_balance_localized: RuntimeText.localize_text(available_balance_text)
-    voice_settings_notice: active_page === 2 ? "" : RuntimeText.localize_text(voice_settings_message)
+    voice_settings_notice: active_page === MainPage.venue ? "" : RuntimeText.localize_text(voice_settings_message)
     toast_message: {
         if (toast_text !== "")
             return RuntimeText.localize_text(toast_text)
-        if (active_page === 1)
+        if (active_page === MainPage.history)
             return RuntimeText.localize_text(records_message)
         return RuntimeText.localize_text("")
     }
@@ -140,7 +141,7 @@ MainRootMembers {
 
     current_window_width: Window.width
     current_window_height: Window.height
-    hifi_recommendation_visible: is_windows && hifi_cable_missing && active_page !== 2 && !translation_running
+    hifi_recommendation_visible: is_windows && hifi_cable_missing && active_page !== MainPage.venue && !translation_running
     key_dialog_service: key_dialog_for_venue ? venue_provider_index : service_index
 
     // The device picker shows the source list itself, so an open picker
@@ -169,7 +170,7 @@ MainRootMembers {
     }
 
     // The language picker.
-    language_picker_indices: language_picker_side === 0 ? index_list_b : index_list_a
+    language_picker_indices: language_picker_side === 0 ? speak_language_choices : other_language_choices
     language_picker_rows: language_picker_slot % 2 === 0 ? input_language_rows : output_language_rows
     language_picker_top: 18 + RootLists.entry(language_chip_tops, language_picker_slot, 0)
     // 40 px rows and 7 px of padding above and below.
@@ -254,8 +255,8 @@ MainRootMembers {
     monitor_anchor_centre_y: monitor_anchor.height * 0.5 + monitor_anchor.y
     voice_picker_anchor: voice_picker_target > 2 ? voice_anchor_other
         : voice_picker_target === 0 ? voice_anchor_settings
-        : voice_picker_target === 1 ? voice_anchor_row_1
-        : voice_anchor_row_2
+        : voice_picker_target === 1 ? qwen_voice_anchor
+        : doubao_voice_anchor
     voice_picker_anchor_height: voice_picker_anchor.height
     voice_picker_anchor_width: voice_picker_anchor.width
     voice_picker_anchor_x: voice_picker_anchor.x
@@ -279,12 +280,12 @@ MainRootMembers {
     // qmllint disable type
     function device_picker_anchor_of(role) {
         switch (role) {
-        case 1: return device_picker_anchor_1
-        case 2: return device_picker_anchor_2
-        case 3: return device_picker_anchor_3
-        case 4: return device_picker_anchor_4
-        case 5: return device_picker_anchor_5
-        case 6: return device_picker_anchor_6
+        case 1: return microphone_chip_rect
+        case 2: return speakers_chip_rect
+        case 3: return venue_input_chip_rect
+        case 4: return venue_output_chip_rect
+        case 5: return incoming_audio_chip_rect
+        case 6: return meeting_speaker_chip_rect
         }
         return null
     }

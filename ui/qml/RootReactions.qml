@@ -2,6 +2,7 @@ import QtQuick
 import Kelvra.Ui
 import "root_lists.js" as RootLists
 import "root_numbers.js" as RootNumbers
+import "main_page.js" as MainPage
 
 // The window's follow-ups to changes of its own members: popups that no
 // longer make sense close, the keys move to the popup that opened or back to
@@ -199,9 +200,9 @@ Item {
             win.voice_picker_open = false
             win.key_dialog_for_venue = false
             content_scope.forceActiveFocus()
-            if (page === 0 || page === 2)
+            if (page === MainPage.meeting || page === MainPage.venue)
                 win.main_page_changed(page)
-            if (page === 2 && win.signed_in)
+            if (page === MainPage.venue && win.signed_in)
                 win.poll_account()
         }
     }

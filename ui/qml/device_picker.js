@@ -1,6 +1,7 @@
 .pragma library
 .import "root_lists.js" as RootLists
 .import "root_numbers.js" as RootNumbers
+.import "main_page.js" as MainPage
 
 // The one device picker every device row of the screens opens, and the
 // audio setup guide's entry. A request the state does not allow changes
@@ -19,11 +20,11 @@ function session_busy(win) {
 function open(win, inputs, role, picker_scope) {
     inputs = !!inputs
     role = RootNumbers.to_int(role)
-    if (win.active_page === 2 && win.venue_running)
+    if (win.active_page === MainPage.venue && win.venue_running)
         return
     if (role > last_device_role && session_busy(win))
         return
-    win.device_picker_for_venue = win.active_page === 2
+    win.device_picker_for_venue = win.active_page === MainPage.venue
     if (win.device_picker_open && win.device_selection_dialog && win.device_picker_role === role) {
         win.device_picker_open = false
         return

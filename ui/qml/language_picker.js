@@ -1,6 +1,7 @@
 .pragma library
 .import "root_lists.js" as RootLists
 .import "root_numbers.js" as RootNumbers
+.import "main_page.js" as MainPage
 
 // The language list popup in its three modes: slot mode (the four language
 // chips), venue mode (the venue page's two buttons) and button mode (the
@@ -17,7 +18,7 @@ const pair_list_height = 520
 // The side or slot a button or chip asks for.
 function toggle(win, side) {
     side = RootNumbers.to_int(side)
-    const venue = win.active_page === 2
+    const venue = win.active_page === MainPage.venue
     // The chips stand in for the buttons on the meeting pages.
     if (!venue && win.four_chip_layout)
         return
@@ -38,7 +39,7 @@ function toggle(win, side) {
 
 function open_slot(win, slot) {
     slot = RootNumbers.to_int(slot)
-    if (!win.four_chip_layout || win.session_active || win.active_page === 2 || win.settings_open
+    if (!win.four_chip_layout || win.session_active || win.active_page === MainPage.venue || win.settings_open
             || slot < 0 || slot > 3)
         return
     if (win.language_picker_open && win.language_picker_slot_mode && win.language_picker_slot === slot) {

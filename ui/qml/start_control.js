@@ -1,4 +1,6 @@
 .pragma library
+.import "main_page.js" as MainPage
+.import "session_phase.js" as SessionPhase
 
 // The start/stop control and the remedies for what blocks a start. Every
 // member is read at the step that needs it: a callback's handler runs at
@@ -22,7 +24,7 @@ function toggle_translation(win) {
     if (win.audio_preparing || win.audio_setup_open)
         return
     close_popups(win)
-    if (win.active_page === 2) {
+    if (win.active_page === MainPage.venue) {
         if (win.venue_running)
             win.stop_venue()
         else if (!win.signed_in)
@@ -45,9 +47,10 @@ function toggle_translation(win) {
     }
     // Running at once, before any connection; the program takes it back
     // when the start fails. The status is the program's own Chinese phrase
-    // in either language, as the bindings compare it.
+    // in either language; the bindings read the phase.
     win.translation_running = true
     win.status_text = "正在连接"
+    win.session_phase = SessionPhase.connecting
     win.notice_text = ""
     win.start_translation()
 }
@@ -59,7 +62,7 @@ function resolve_start_blocker(win) {
         open_sign_in(win)
         return
     }
-    win.key_dialog_for_venue = win.active_page === 2
+    win.key_dialog_for_venue = win.active_page === MainPage.venue
     win.workspace_id_draft = win.qwen_workspace_id_text
     win.personal_key_editor_open = true
 }

@@ -1,4 +1,6 @@
 .pragma library
+.import "main_page.js" as MainPage
+.import "session_phase.js" as SessionPhase
 
 // The window's own keys: Escape closes the top layer, one per press, and
 // Control (or Meta) with Return starts or stops the page's session.
@@ -79,7 +81,7 @@ function start_key_refused(win) {
 function start_key(win, content_scope, audio_notice) {
     if (!content_scope.activeFocus || !win.meeting_or_venue_page || start_key_refused(win))
         return false
-    if (win.active_page === 2 || win.start_after_preflight) {
+    if (win.active_page === MainPage.venue || win.start_after_preflight) {
         win.toggle_translation()
     } else if (win.translation_running) {
         win.translation_running = false
@@ -92,6 +94,7 @@ function start_key(win, content_scope, audio_notice) {
         // start control sets it.
         win.translation_running = true
         win.status_text = "正在连接"
+        win.session_phase = SessionPhase.connecting
         win.notice_text = ""
         win.start_translation()
     } else {

@@ -81,6 +81,7 @@ const std::vector<Layer>& layers() {
         {"signed_in", "true"},
         {"managed_access", "false"},
         {"status_text", R"("连接失败")"},
+        {"session_phase", "4"},
         {"audio_setup_message", R"("麦克风没有声音")"},
         {"audio_preparing", "true"},
         {"virtual_devices_missing", "true"},

@@ -142,6 +142,7 @@ const std::vector<FunctionCase>& function_cases() {
        [](api::MainWindow& window) {
          window.set_signed_in(true);
          window.set_status_text("连接失败");
+         window.set_session_phase(static_cast<int>(api::SessionPhase::Failed));
          window.set_caption_rows({{"你好", "Hello", true}});
        },
        [](api::MainWindow& window) { window.invoke_start_configuration_coach(); }},

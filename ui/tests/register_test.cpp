@@ -41,8 +41,8 @@ bool measures_text(std::string_view name) {
 // as the window shows them; the layout and the fonts place them.
 bool reported_by_controls(std::string_view name) {
   constexpr std::string_view reported[] = {"monitor_anchor",         "monitor_anchor_centre_x", "monitor_anchor_centre_y",
-                                           "coach_target_monitor",   "device_picker_anchor_3",  "device_picker_anchor_4",
-                                           "device_picker_anchor_1", "device_picker_anchor_2",  "node_anchor",
+                                           "coach_target_monitor",   "venue_input_chip_rect",  "venue_output_chip_rect",
+                                           "microphone_chip_rect",   "speakers_chip_rect",     "node_anchor",
                                            "node_anchor_centre_x",   "node_anchor_centre_y",    "voice_anchor_other",
                                            "coach_target_devices",   "coach_target_meeting_app", "popup_anchor_rect",
                                            "popup_anchor_center_x",  "popup_anchor_center_y"};

@@ -82,6 +82,7 @@ TEST_F(WindowTest, TheFirstCaptionRowHidesTheCoach) {
   window->set_signed_in(true);
   ASSERT_TRUE(QQmlProperty::write(&root(), "coach_visible", true));
   window->set_status_text("连接失败");  // a failed meeting keeps its rows in view
+  window->set_session_phase(static_cast<int>(api::SessionPhase::Failed));
   EXPECT_TRUE(has_item(root(), "ConfigurationCoachOverlay"));
   window->set_caption_rows({{"你好", "Hello", true}});
   EXPECT_FALSE(has_item(root(), "ConfigurationCoachOverlay"));

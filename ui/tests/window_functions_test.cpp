@@ -19,20 +19,22 @@ api::MeetingLanguageRow pair_row(int speak_choice, int other_choice) {
 struct CoachCase {
   const char* name;
   const char* status;
+  api::SessionPhase phase;
   bool translating;
   bool opens;
 };
 
 TEST_F(WindowTest, CoachStaysAwayWhileCaptionsShow) {
   const CoachCase cases[] = {
-      {"captions of a failed start", "连接失败", false, false},
-      {"captions of a configuration error", "配置错误", false, false},
-      {"captions kept after a stop", "已停止", false, true},
+      {"captions of a failed start", "连接失败", api::SessionPhase::Failed, false, false},
+      {"captions of a configuration error", "配置错误", api::SessionPhase::Failed, false, false},
+      {"captions kept after a stop", "已停止", api::SessionPhase::Stopped, false, true},
   };
   for (const CoachCase& c : cases) {
     window->set_signed_in(true);
     root().setProperty("coach_visible", false);
     window->set_status_text(c.status);
+    window->set_session_phase(static_cast<int>(c.phase));
     window->set_translation_running(c.translating);
     window->set_caption_rows({{"你好", "Hello", true}});
     call("start_configuration_coach");
@@ -69,7 +71,7 @@ TEST_F(WindowTest, ListModeOpensAtTheComputedPositionAndRowTop) {
   window->on_set_meeting_language_pair([&](int side, int row) { pairs.emplace_back(side, row); });
   api::set_meeting_language_models(*window, 2, false, *api::parse_language_pair("fr->de"));
   const int chosen = window->get_language_pair_index();
-  const auto choices = window->read_member<api::IntList>("index_list_a");
+  const auto choices = window->read_member<api::IntList>("other_language_choices");
   const auto tops = window->read_member<api::FloatList>("aux_number_list");
   ASSERT_GT(chosen, 0);
   ASSERT_LT(static_cast<std::size_t>(chosen), tops.size());

@@ -213,6 +213,8 @@ TEST_F(CatalogDrain, ADeferredStartGoesOnOnlyForTheSameStartAndAudioChoices) {
     EXPECT_FALSE(state.start_after_device_refresh);
     EXPECT_FALSE(state.audio_preparing);
     EXPECT_EQ(state.status_text, c.status);
+    const auto phase = c.starts ? api::SessionPhase::Connecting : api::SessionPhase::Idle;
+    EXPECT_EQ(state.session_phase, static_cast<int>(phase));
     EXPECT_EQ(state.translation_running, c.starts);
     EXPECT_EQ(starts - before, c.starts ? 1 : 0);
     settings.settings.listen_output = "default";

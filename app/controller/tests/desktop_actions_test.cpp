@@ -165,7 +165,7 @@ TEST(AudioPreferencesSignature, GoldenAndEachElementCounts) {
       [](Settings& s) { s.mic_source = "uid:mic"; },
       [](Settings& s) { s.listen_output = "uid:out"; },
       [](Settings& s) { s.provider = "qwen"; },
-      [](Settings& s) { s.access_mode = "personal_key"; },
+      [](Settings& s) { s.access_mode = AccessMode::PersonalKey; },
       [](Settings& s) { s.translation_node = NodePreference::Singapore; },
   };
   for (const auto& change : changes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/window/session_status.h"
 #include "testing/window/fake_main_window.h"
 
 namespace kelvra::app {
@@ -51,21 +52,26 @@ TEST(DeviceCatalog, ChineseLabelsAndAPresentMeetingBus) {
 }
 
 TEST(DeviceCatalog, DeviceStatusStaysOffARunningMeetingAndItsEnding) {
+  using enum api::SessionPhase;
   struct Case {
     bool running;
     std::string shown;
+    api::SessionPhase phase;
     std::string after;
   };
   const Case cases[] = {
-      {false, "准备就绪", "音频设备已刷新"}, {true, "准备就绪", "准备就绪"}, {false, "已停止", "已停止"},
-      {false, "连接失败", "连接失败"},       {false, "配置错误", "配置错误"},  {false, "正在刷新音频设备", "音频设备已刷新"},
+      {false, "准备就绪", Idle, "音频设备已刷新"},          {true, "准备就绪", Running, "准备就绪"},
+      {false, "已停止", Stopped, "已停止"},                 {false, "连接失败", Failed, "连接失败"},
+      {false, "正在刷新音频设备", Idle, "音频设备已刷新"},  {false, "正在连接", Connecting, "音频设备已刷新"},
   };
   for (const Case& c : cases) {
     FakeMainWindow window;
     window.set_translation_running(c.running);
-    window.set_status_text(c.shown);
+    show_session_status(window, c.phase, c.shown);
     show_device_status(window, "音频设备已刷新");
     EXPECT_EQ(window.state().status_text, c.after) << c.shown;
+    // A device status is a note: it reports no phase of its own.
+    EXPECT_EQ(session_phase(window), c.after == c.shown ? c.phase : Idle) << c.shown;
   }
 }
 

@@ -16,6 +16,7 @@ namespace kelvra::app {
 namespace {
 
 using api::MeetingDirection;
+using managed::StartReadiness;
 using providers::ProviderKind;
 
 class MeetingStartHandler : public ::testing::Test, protected MeetingStartObjects {};
@@ -91,7 +92,7 @@ TEST_F(MeetingStartHandler, AMissingOrClosedWorkerStopsTheMeetingWithItsError) {
 
 TEST_F(MeetingStartHandler, BlockedStartsShowTheirReasonAndAction) {
   struct Case {
-    std::uint8_t readiness;
+    managed::StartReadiness readiness;
     const char* notice;
     std::vector<std::string> changes;
     std::vector<std::string> callbacks;
@@ -101,22 +102,25 @@ TEST_F(MeetingStartHandler, BlockedStartsShowTheirReasonAndAction) {
   window_->on_sync_account([&] { invoked.push_back("sync_account"); });
   window_->state().qwen_workspace_id_text = "ws-1";
   for (const Case& c : {
-           Case{0, "需要登录", {"sign_in_dialog_open=true"}, {"prepare_sign_in"}},
-           Case{1, "所选模型价格暂不可用", {}, {}},
-           Case{2, "余额不足", {"open_account_settings()", "account_message=余额不足，请前往网页充值"}, {"sync_account"}},
-           Case{4, "请配置个人密钥", {"workspace_id_draft=ws-1", "personal_key_editor_open=true"}, {}},
+           Case{StartReadiness::NoProfile, "需要登录", {"sign_in_dialog_open=true"}, {"prepare_sign_in"}},
+           Case{StartReadiness::NoPrice, "所选模型价格暂不可用", {}, {}},
+           Case{StartReadiness::LowBalance,
+                "余额不足",
+                {"open_account_settings()", "account_message=余额不足，请前往网页充值"},
+                {"sync_account"}},
+           Case{StartReadiness::NoKey, "请配置个人密钥", {"workspace_id_draft=ws-1", "personal_key_editor_open=true"}, {}},
        }) {
     window_->clear_record();
     invoked.clear();
     window_->state().translation_running = true;
     EXPECT_TRUE(show_start_blocked(*window_, c.readiness));
-    std::vector<std::string> expected{"translation_running=false", "status_text=准备就绪",
+    std::vector<std::string> expected{"translation_running=false", "status_text=准备就绪", "session_phase=0",
                                       std::string("notice_text=") + c.notice};
     expected.insert(expected.end(), c.changes.begin(), c.changes.end());
     EXPECT_EQ(window_->record(), expected);
     EXPECT_EQ(invoked, c.callbacks);
   }
-  EXPECT_FALSE(show_start_blocked(*window_, 5));
+  EXPECT_FALSE(show_start_blocked(*window_, StartReadiness::Ready));
 }
 
 TEST_F(MeetingStartHandler, GuardsLeaveTheMeetingIdle) {

@@ -34,6 +34,7 @@ TEST_F(MeetingStopHandler, StopEndsBothDirectionsAndClosesTheMeetingRecord) {
   ASSERT_EQ(source_requests().size(), 1u);
   EXPECT_EQ(window_->record().front(), "cancel_pending_start()");
   EXPECT_EQ(window_->state().status_text, "已停止");
+  EXPECT_EQ(window_->state().session_phase, static_cast<int>(api::SessionPhase::Stopped));
   EXPECT_FALSE(window_->state().session_clock_running);
   EXPECT_EQ(window_->state().session_elapsed_text, "00:00");
   EXPECT_EQ(window_->state().mic_level, 0.f);

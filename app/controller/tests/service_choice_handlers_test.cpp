@@ -129,7 +129,7 @@ TEST_F(ServiceFixture, BillingModeRefusedWhileRunningOrUnsaved) {
   block("settings.toml");
   change_billing_mode(*window, state, false);
   EXPECT_EQ(window->state().notice_text.rfind("保存设置失败：", 0), 0u);
-  EXPECT_EQ(settings->settings.access_mode, "managed");
+  EXPECT_EQ(settings->settings.access_mode, AccessMode::Managed);
   EXPECT_FALSE(settings->settings.access_mode_user_selected);
   EXPECT_FALSE(state.personal_key_mode->get());
   EXPECT_TRUE(received().empty());
@@ -139,7 +139,7 @@ TEST_F(ServiceFixture, BillingModeAdoptedStopsAndFlipsPersonalMode) {
   (*state.pending_starts)[1] = {true, 2};
   window->state().translation_running = false;
   change_billing_mode(*window, state, false);
-  EXPECT_EQ(saved_settings().access_mode, "personal_key");
+  EXPECT_EQ(saved_settings().access_mode, AccessMode::PersonalKey);
   EXPECT_TRUE(saved_settings().access_mode_user_selected);
   EXPECT_TRUE(state.personal_key_mode->get());
   EXPECT_EQ(received(), both_stops);

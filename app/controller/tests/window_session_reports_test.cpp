@@ -65,6 +65,7 @@ TEST_F(SessionReportsOnWindow, StartedAndMicrophoneReportsNeedARunningSession) {
   });
   EXPECT_TRUE(window_->state().session_clock_running);
   EXPECT_EQ(window_->state().status_text, "会话已开始");
+  EXPECT_EQ(window_->state().session_phase, static_cast<int>(api::SessionPhase::Running));
   EXPECT_EQ(window_->state().mic_status_text, "麦克风输入 -20 dBFS");
   EXPECT_FLOAT_EQ(window_->state().mic_level, 0.6f);
 }
@@ -77,6 +78,7 @@ TEST_F(SessionReportsOnWindow, AccessFailureStopsOnceAndShowsTheText) {
   EXPECT_EQ(stops, 1);
   EXPECT_FALSE(window_->state().translation_running);
   EXPECT_EQ(window_->state().status_text, "访问校验失败");
+  EXPECT_EQ(window_->state().session_phase, static_cast<int>(api::SessionPhase::Idle));
   EXPECT_EQ(window_->state().notice_text, "余额不足，请充值");
 }
 
@@ -96,6 +98,7 @@ TEST_F(SessionReportsOnWindow, ConnectionFailureStopsWithoutTheCallbackAndRebuil
   EXPECT_EQ(stops, 0);
   EXPECT_FALSE(window_->state().translation_running);
   EXPECT_EQ(window_->state().status_text, "连接失败");
+  EXPECT_EQ(window_->state().session_phase, static_cast<int>(api::SessionPhase::Failed));
   EXPECT_EQ(window_->state().notice_text, "连接已断开");
   EXPECT_EQ(window_->state().records_list.size(), 1u);
 

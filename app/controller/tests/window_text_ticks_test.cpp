@@ -106,7 +106,7 @@ TEST_F(WindowTextTicks, TheStartButtonRefreshesTheCardOnlyWhenTheAccessModeChang
   EXPECT_EQ(writes_of("account_name"), 0u);  // still managed: nothing changed
   EXPECT_EQ(writes_of("price_text"), 1u);
 
-  settings->settings.access_mode = "personal_key";
+  settings->settings.access_mode = AccessMode::PersonalKey;
   settings->settings.access_mode_user_selected = true;
   timers.advance(500ms);
   EXPECT_TRUE(state.personal_key_mode->get());
@@ -115,7 +115,7 @@ TEST_F(WindowTextTicks, TheStartButtonRefreshesTheCardOnlyWhenTheAccessModeChang
   EXPECT_FALSE(window->state().managed_access);
 
   // Neither while translating nor signed out; the prices still follow.
-  settings->settings.access_mode = "managed";
+  settings->settings.access_mode = AccessMode::Managed;
   window->state().translation_running = true;
   timers.advance(250ms);
   window->state().translation_running = false;

@@ -107,27 +107,28 @@ TEST(SpendableMicro, ReservedCountsUpToTheSessionShare) {
   }
 }
 
-TEST(StartReadiness, Codes) {
+TEST(StartReadiness, Reasons) {
+  using enum StartReadiness;
   auto profile = profile_with(price("CNY", 60'000));  // 1,000 micro per second
-  EXPECT_EQ(start_readiness(std::nullopt, true, ProviderKind::DoubaoAst, true), 0);
-  EXPECT_EQ(start_readiness(profile, true, ProviderKind::GeminiLiveTranslate, true), 1);
-  EXPECT_EQ(start_readiness(profile, true, ProviderKind::DoubaoAst, true), 5);
-  EXPECT_EQ(start_readiness(profile, true, ProviderKind::DoubaoAst, false), 4);
-  EXPECT_EQ(start_readiness(profile, false, ProviderKind::QwenLiveTranslate, false), 1);
+  EXPECT_EQ(start_readiness(std::nullopt, true, ProviderKind::DoubaoAst, true), NoProfile);
+  EXPECT_EQ(start_readiness(profile, true, ProviderKind::GeminiLiveTranslate, true), NoPrice);
+  EXPECT_EQ(start_readiness(profile, true, ProviderKind::DoubaoAst, true), Ready);
+  EXPECT_EQ(start_readiness(profile, true, ProviderKind::DoubaoAst, false), NoKey);
+  EXPECT_EQ(start_readiness(profile, false, ProviderKind::QwenLiveTranslate, false), NoPrice);
 
   const struct {
     std::int64_t window_ms;
-    std::uint8_t code;
-  } windows[] = {{999, 1}, {1'000, 5}, {600'000, 5}, {600'001, 1}};
+    StartReadiness readiness;
+  } windows[] = {{999, NoPrice}, {1'000, Ready}, {600'000, Ready}, {600'001, NoPrice}};
   for (const auto& row : windows) {
     profile.reserve_window_ms = row.window_ms;
-    EXPECT_EQ(start_readiness(profile, false, ProviderKind::DoubaoAst, false), row.code) << row.window_ms;
+    EXPECT_EQ(start_readiness(profile, false, ProviderKind::DoubaoAst, false), row.readiness) << row.window_ms;
   }
   profile.reserve_window_ms = 10'000;  // costs 10,000
   profile.wallet.balance_micro = profile.wallet.available_micro = 10'000;
-  EXPECT_EQ(start_readiness(profile, false, ProviderKind::DoubaoAst, false), 5);
+  EXPECT_EQ(start_readiness(profile, false, ProviderKind::DoubaoAst, false), Ready);
   profile.wallet.available_micro = 9'999;
-  EXPECT_EQ(start_readiness(profile, false, ProviderKind::DoubaoAst, false), 2);
+  EXPECT_EQ(start_readiness(profile, false, ProviderKind::DoubaoAst, false), LowBalance);
 }
 
 }  // namespace

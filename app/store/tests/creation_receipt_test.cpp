@@ -57,11 +57,11 @@ TEST(CreationReceipt, TargetsMatchByVariantAndEveryField) {
 TEST(SettingsRecord, PersonalKeyModeNeedsAnExplicitChoice) {
   Settings settings;
   EXPECT_FALSE(uses_personal_key_mode(settings));
-  settings.access_mode = "personal_key";
+  settings.access_mode = AccessMode::PersonalKey;
   EXPECT_FALSE(uses_personal_key_mode(settings));
   settings.access_mode_user_selected = true;
   EXPECT_TRUE(uses_personal_key_mode(settings));
-  settings.access_mode = "Personal_Key";
+  settings.access_mode = AccessMode::Managed;
   EXPECT_FALSE(uses_personal_key_mode(settings));
 }
 

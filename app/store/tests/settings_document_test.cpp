@@ -92,7 +92,7 @@ Settings every_record_kind() {
   s.direction = "ja->en|en->ja";
   s.qwen_meeting_languages = QwenMeetingLanguages{"ja", "en", "en", "ja"};
   s.provider = "qwen";
-  s.access_mode = "personal_key";
+  s.access_mode = AccessMode::PersonalKey;
   s.translation_node = NodePreference::Singapore;
   s.access_mode_user_selected = true;
   s.qwen_region = "intl";
@@ -391,6 +391,16 @@ TEST(SettingsDocument, EnumerationsReadByExactNameOrOneKeyTable) {
   EXPECT_EQ(read_ok("translation_node = { singapore = {} }").translation_node, NodePreference::Singapore);
   EXPECT_EQ(read_ok("translation_node = { auto = [] }").translation_node, NodePreference::Auto);
   EXPECT_EQ(read_ok("[translation_node.shanghai]").translation_node, NodePreference::Shanghai);
+
+  // Only the exact text reads as personal keys; any other text is managed
+  // access, and is written back as "managed".
+  EXPECT_EQ(read_ok("access_mode = \"personal_key\"").access_mode, AccessMode::PersonalKey);
+  for (const char* other : {"\"Personal_Key\"", "\"managed\"", "\"\""}) {
+    EXPECT_EQ(read_ok(std::string("access_mode = ") + other).access_mode, AccessMode::Managed) << other;
+  }
+  const auto written = write_settings_document(read_ok("access_mode = \"Personal_Key\""));
+  ASSERT_TRUE(written);
+  EXPECT_NE(written->find("access_mode = \"managed\"\n"), std::string::npos);
 
   // qwen_region is free text; only the voice scopes hold the enumeration.
   EXPECT_EQ(read_ok("qwen_region = \"INTL\"").qwen_region, "INTL");

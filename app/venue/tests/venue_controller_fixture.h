@@ -116,7 +116,7 @@ class VenueControllerTest : public ::testing::Test {
   // Personal keys (the default here) or the managed service.
   void use_personal_keys(bool personal) {
     std::lock_guard lock(settings->mutex);
-    settings->settings.access_mode = personal ? "personal_key" : "managed";
+    settings->settings.access_mode = personal ? AccessMode::PersonalKey : AccessMode::Managed;
     settings->settings.access_mode_user_selected = true;
   }
 

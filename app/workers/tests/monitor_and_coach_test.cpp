@@ -143,6 +143,7 @@ TEST_F(CoachFixture, OpensOnceWhenIdleOnTheMeetingPage) {
   EXPECT_EQ(starts(), 0);
   // The window keeps the coach away while a failed start's captions show.
   window->state().status_text = "连接失败";
+  window->state().session_phase = static_cast<int>(api::SessionPhase::Failed);
   window->state().caption_rows = {{"你好", "Hello", true}};
   window->state().active_page = 0;
   timers.advance(500ms);

@@ -1,6 +1,7 @@
 import QtQuick
 import Kelvra.Ui
 import "window_position.js" as WindowPosition
+import "main_page.js" as MainPage
 
 // The session card's "Monitor" button: tinted while the translated-voice
 // monitor is on, it opens and closes the monitor panel. Its rectangle goes
@@ -40,7 +41,7 @@ Rectangle {
     // Opening the panel closes the window's other popups first; the venue
     // page has no monitor, so a late activation there changes nothing.
     function activate() {
-        if (!win || Math.abs(win.active_page - 2) < 0.000001)
+        if (!win || win.active_page === MainPage.venue)
             return
         win.language_picker_open = false
         win.service_menu_open = false

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls as Controls
 import Kelvra.Ui
+import "main_page.js" as MainPage
 
 // The live captions of the page's session, one CaptionListRow per row. The
 // host gives the rows and the failed flag; the list offers its rows the
@@ -32,7 +33,7 @@ ListView {
     signal toggle_session()
 
     // The window may go first when both are torn down.
-    readonly property bool venue_page: win ? Math.abs(win.active_page - 2) < 0.000001 : false
+    readonly property bool venue_page: win ? win.active_page === MainPage.venue : false
     readonly property int direction_index: win ? win.direction_index : 0
     readonly property string notice: win ? win.current_notice_text : ""
     readonly property bool session_failed: failed

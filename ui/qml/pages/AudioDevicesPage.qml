@@ -233,9 +233,9 @@ Item {
                 pickers_enabled: !page.win.translation_running
                 onAnchor_reported: (anchor, is_doubao) => {
                     if (is_doubao)
-                        page.win.voice_anchor_row_2 = anchor
+                        page.win.doubao_voice_anchor = anchor
                     else
-                        page.win.voice_anchor_row_1 = anchor
+                        page.win.qwen_voice_anchor = anchor
                 }
                 onToggle_list: is_doubao => page.toggle_voice_list(is_doubao)
                 onLeave_focus: backward => page.leave_voice_rows(backward)

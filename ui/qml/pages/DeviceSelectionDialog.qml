@@ -1,5 +1,6 @@
 import QtQuick
 import "root_lists.js" as RootLists
+import "main_page.js" as MainPage
 
 // The device card at the chips: the devices of one role next to the chip
 // that opened it, with the role's title, a Refresh button and a line on
@@ -94,42 +95,42 @@ Item {
     ChipArea {
         objectName: "microphone_chip_area"
         visible: dialog.setup_chips_shown
-        area: dialog.win.device_picker_anchor_1
+        area: dialog.win.microphone_chip_rect
         inputs: true
         opens_role: 1
     }
     ChipArea {
         objectName: "speakers_chip_area"
         visible: dialog.setup_chips_shown
-        area: dialog.win.device_picker_anchor_2
+        area: dialog.win.speakers_chip_rect
         inputs: false
         opens_role: 2
     }
     ChipArea {
         objectName: "meeting_speaker_chip_area"
-        visible: dialog.setup_chips_shown && dialog.win.is_windows && dialog.win.active_page !== 2
-        area: dialog.win.device_picker_anchor_6
+        visible: dialog.setup_chips_shown && dialog.win.is_windows && dialog.win.active_page !== MainPage.venue
+        area: dialog.win.meeting_speaker_chip_rect
         inputs: false
         opens_role: 6
     }
     ChipArea {
         objectName: "incoming_audio_chip_area"
         visible: dialog.setup_chips_shown && dialog.win.hifi_route_incomplete
-        area: dialog.win.device_picker_anchor_5
+        area: dialog.win.incoming_audio_chip_rect
         inputs: false
         opens_role: 5
     }
     ChipArea {
         objectName: "venue_input_chip_area"
         visible: dialog.win.meeting_or_venue_page
-        area: dialog.win.device_picker_anchor_3
+        area: dialog.win.venue_input_chip_rect
         inputs: true
         opens_role: 3
     }
     ChipArea {
         objectName: "venue_output_chip_area"
         visible: dialog.win.meeting_or_venue_page
-        area: dialog.win.device_picker_anchor_4
+        area: dialog.win.venue_output_chip_rect
         inputs: false
         opens_role: 4
     }

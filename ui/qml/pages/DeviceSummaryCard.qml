@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Kelvra.Ui
 import "root_lists.js" as RootLists
+import "main_page.js" as MainPage
 
 // The home panel's first card: which microphone is translated, where the
 // translation plays, the route and voice in use and the virtual devices,
@@ -13,7 +14,7 @@ Rectangle {
 
     required property MainRoot win
 
-    readonly property bool venue_page: Math.abs(win.active_page - 2) < 0.000001
+    readonly property bool venue_page: win.active_page === MainPage.venue
     readonly property real row_width: Math.max(0, width - 2)
     readonly property bool voice_choice_allowed: (win.current_service_index === 0 || win.current_service_index === 3)
         && !win.session_active
@@ -72,7 +73,7 @@ Rectangle {
                 expanded: card.picker_open_for(1)
                 focus_request: card.picker_returns_to(1)
                 onClicked: card.win.open_device_picker(true, 1)
-                onRect_reported: (x, y, width, height) => card.win.device_picker_anchor_1 = Qt.rect(x, y, width, height)
+                onRect_reported: (x, y, width, height) => card.win.microphone_chip_rect = Qt.rect(x, y, width, height)
             }
             StatusCell {
                 objectName: "input_status"
@@ -97,7 +98,7 @@ Rectangle {
                 expanded: card.picker_open_for(2)
                 focus_request: card.picker_returns_to(2)
                 onClicked: card.win.open_device_picker(false, 2)
-                onRect_reported: (x, y, width, height) => card.win.device_picker_anchor_2 = Qt.rect(x, y, width, height)
+                onRect_reported: (x, y, width, height) => card.win.speakers_chip_rect = Qt.rect(x, y, width, height)
             }
             Loader {
                 objectName: "headphones_badge_slot"

@@ -1,4 +1,5 @@
 import QtQuick
+import "main_page.js" as MainPage
 
 // The records page while nothing has been stored: a clock, a title, one
 // paragraph and a button that opens meeting translation, in a column at
@@ -89,7 +90,7 @@ Rectangle {
                 icon: "wave"
                 label_font_size: 14
                 text: Tr.t("开始会议翻译", "Start meeting translation")
-                onClicked: empty_state.win.active_page = 0
+                onClicked: empty_state.win.active_page = MainPage.meeting
             }
         }
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Kelvra.Ui
+import "main_page.js" as MainPage
 
 // The session page's body while nothing runs: one scrolling column that
 // says whether a session can start and leads to what is missing. Top to
@@ -17,7 +18,7 @@ Item {
 
     required property MainRoot win
 
-    readonly property bool venue_page: Math.abs(win.active_page - 2) < 0.000001
+    readonly property bool venue_page: win.active_page === MainPage.venue
     readonly property bool content_overflows: reactions.content_overflows
     readonly property bool classic_bar: ScrollBarStyle.policy === 1 && content_overflows
     readonly property real viewport_width: Math.max(0, width - (classic_bar ? 15 : 0))

@@ -32,7 +32,7 @@ PanelCardRow {
         chip_enabled: !row.win.translation_running && !row.win.venue_running && !row.win.audio_preparing
         expanded: row.win.device_picker_open && row.win.device_selection_dialog && row.win.device_picker_role === 5
         onClicked: row.win.open_device_picker(false, 5)
-        onRect_reported: (x, y, width, height) => row.win.device_picker_anchor_5 = Qt.rect(x, y, width, height)
+        onRect_reported: (x, y, width, height) => row.win.incoming_audio_chip_rect = Qt.rect(x, y, width, height)
     }
     Loader {
         objectName: "install_hifi_slot"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
 import "root_lists.js" as RootLists
+import "main_page.js" as MainPage
 
 // The session's two languages, each a select that opens the language list
 // under it, and the swap button between them. Languages change only between
@@ -11,7 +12,7 @@ Item {
 
     required property MainRoot win
 
-    readonly property bool venue: win.active_page === 2
+    readonly property bool venue: win.active_page === MainPage.venue
     readonly property bool source_enabled: !win.session_active
         && (!venue || RootLists.length(win.venue_source_languages) >= 2)
     readonly property bool swap_enabled: !win.session_active && (!venue || win.venue_route_flag)
@@ -24,7 +25,7 @@ Item {
     function swap_languages() {
         if (!swap_enabled)
             return
-        if (win.active_page === 2) {
+        if (win.active_page === MainPage.venue) {
             win.swap_venue_languages()
             return
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import "main_page.js" as MainPage
 
 // The window's main view: the 252 px sidebar (brand, page entries, recent
 // sessions, device status, Settings and the two toggles) and the page area,
@@ -67,7 +68,8 @@ Item {
 
                     Repeater {
                         id: session_pages
-                        model: view.win.active_page === 0 || view.win.active_page === 2 ? [view.win.active_page] : []
+                        model: view.win.active_page === MainPage.meeting || view.win.active_page === MainPage.venue
+                               ? [view.win.active_page] : []
 
                         MeetingTranslationPage {
                             required property int modelData
@@ -82,7 +84,7 @@ Item {
                 Loader {
                     id: history_header
                     objectName: "history_header_slot"
-                    active: view.win.active_page === 1
+                    active: view.win.active_page === MainPage.history
                     visible: active
                     Layout.fillWidth: true
                     Layout.preferredHeight: 52
@@ -90,7 +92,7 @@ Item {
                 }
                 Loader {
                     objectName: "history_divider_slot"
-                    active: view.win.active_page === 1
+                    active: view.win.active_page === MainPage.history
                     visible: active
                     Layout.fillWidth: true
                     Layout.preferredHeight: 1
@@ -101,7 +103,7 @@ Item {
                 }
                 Loader {
                     objectName: "history_empty_slot"
-                    active: view.win.active_page === 1 && view.win.records_list.count === 0
+                    active: view.win.active_page === MainPage.history && view.win.records_list.count === 0
                             && view.win.records_search_text === ""
                     visible: active
                     Layout.fillWidth: true
@@ -113,7 +115,7 @@ Item {
                 Loader {
                     id: history_page
                     objectName: "history_page_slot"
-                    active: view.win.active_page === 1 && (view.win.records_list.count > 0
+                    active: view.win.active_page === MainPage.history && (view.win.records_list.count > 0
                             || view.win.records_search_text !== "")
                     visible: active
                     Layout.fillWidth: true

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Kelvra.Ui
+import "main_page.js" as MainPage
 
 // The home panel's second card: the two devices to pick in the meeting
 // application (on the venue page the capture device and the playback
@@ -11,7 +12,7 @@ Rectangle {
 
     required property MainRoot win
 
-    readonly property bool venue_page: Math.abs(win.active_page - 2) < 0.000001
+    readonly property bool venue_page: win.active_page === MainPage.venue
     readonly property bool incoming_shown: win.hifi_route_incomplete
 
     implicitHeight: incoming_shown ? 158 : 106

@@ -19,10 +19,10 @@ MeetingLanguageSelect {
     title: side === 0 ? Tr.t("我说", "I speak") : Tr.t("对方说", "They speak")
     description: side === 0 ? Tr.t("你讲话用的语言", "The language you speak")
                             : Tr.t("会议里其他人讲话用的语言", "The language others speak in the meeting")
-    options: loaded ? win.aux_text_list : []
-    option_enabled: side === 0 ? win.flag_list_b : win.flag_list_a
+    options: loaded ? win.language_native_names : []
+    option_enabled: side === 0 ? win.speak_language_selectable : win.other_language_selectable
     current_index: loaded ? list_row : direction_row
-    value_text: loaded ? (list_row >= 0 && list_row < win.aux_text_list.length ? win.aux_text_list[list_row] : "")
+    value_text: loaded ? (list_row >= 0 && list_row < win.language_native_names.length ? win.language_native_names[list_row] : "")
                        : direction_row === 0 ? win.chinese_language_label : win.english_language_label
     first_choice_text: win.chinese_language_label
     second_choice_text: win.english_language_label

@@ -12,5 +12,5 @@ ValueCellChip {
     chip_enabled: !win.translation_running && !win.venue_running && !win.audio_preparing
     expanded: win.device_picker_open && win.device_selection_dialog && win.device_picker_role === 6
     onClicked: win.open_device_picker(false, 6)
-    onRect_reported: (x, y, width, height) => win.device_picker_anchor_6 = Qt.rect(x, y, width, height)
+    onRect_reported: (x, y, width, height) => win.meeting_speaker_chip_rect = Qt.rect(x, y, width, height)
 }

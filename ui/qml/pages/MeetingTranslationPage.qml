@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import "main_page.js" as MainPage
 
 // The session page of meeting translation (page 0) and venue interpretation
 // (page 2), top to bottom: status header, the headphones strip while a
@@ -13,7 +14,7 @@ Item {
     // The page this instance serves, 0 or 2.
     property int page: win.active_page
 
-    readonly property bool strip_shown: win.active_page !== 2 && win.translation_running
+    readonly property bool strip_shown: win.active_page !== MainPage.venue && win.translation_running
     // What the page needs at least: the fixed slots; the body may be 0.
     readonly property real fixed_height: header.implicitHeight + (strip_shown ? 26 : 0) + card.implicitHeight
     readonly property real minimum_width: header.minimum_width

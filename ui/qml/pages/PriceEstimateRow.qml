@@ -22,11 +22,11 @@ PanelCardRow {
     function report_anchor(index, lead, value) {
         const lead_corner = WindowPosition.of(lead)
         const value_corner = WindowPosition.of(value)
-        win.set_list_entry("billing_option_geometry_a", index, lead_corner.x)
-        win.set_list_entry("billing_option_geometry_c", index, value_corner.x)
-        win.set_list_entry("billing_option_geometry_d", index, value_corner.x + value.implicitWidth)
-        win.set_list_entry("billing_option_geometry_b", index, lead_corner.y + 25.5)
-        win.set_list_entry("billing_option_geometry_e", index, value_corner.y + 25.5)
+        win.set_list_entry("price_anchor_lead_x", index, lead_corner.x)
+        win.set_list_entry("price_anchor_value_left", index, value_corner.x)
+        win.set_list_entry("price_anchor_value_right", index, value_corner.x + value.implicitWidth)
+        win.set_list_entry("price_anchor_lead_y", index, lead_corner.y + 25.5)
+        win.set_list_entry("price_anchor_value_y", index, value_corner.y + 25.5)
     }
     function report_balance_anchor() {
         report_anchor(0, row.icon_cell, balance_value)

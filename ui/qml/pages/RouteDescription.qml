@@ -9,7 +9,7 @@ BodyText {
     required property MainRoot win
 
     function name_at(row) {
-        const names = win ? win.aux_text_list : []
+        const names = win ? win.language_native_names : []
         return row >= 0 && row < names.length ? names[row] : ""
     }
 

@@ -1,4 +1,5 @@
 import QtQuick
+import "main_page.js" as MainPage
 
 // The header's first control: the service in use, with a chevron while it
 // can be changed (signed in, no session running). It opens and closes the
@@ -15,7 +16,7 @@ ButtonKeyCell {
     implicitHeight: 36
 
     function toggle_menu() {
-        win.service_menu_on_venue = win.active_page === 2
+        win.service_menu_on_venue = win.active_page === MainPage.venue
         win.service_menu_flag = false
         win.service_menu_open = !win.service_menu_open
     }

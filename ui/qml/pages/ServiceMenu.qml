@@ -1,4 +1,5 @@
 import QtQuick
+import "main_page.js" as MainPage
 
 // The drop-down of services: the four services, a divider and the row that
 // opens the service keys page. A click outside the panel closes it.
@@ -7,7 +8,7 @@ Item {
 
     required property MainRoot win
 
-    readonly property bool anchored: win.active_page !== 2 && win.four_chip_layout
+    readonly property bool anchored: win.active_page !== MainPage.venue && win.four_chip_layout
     readonly property real row_width: panel.width - 14
     // Qt 6.4's qmllint has no type for `rect` members.
     // qmllint disable type

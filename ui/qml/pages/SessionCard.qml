@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Kelvra.Ui
 import "root_lists.js" as RootLists
+import "main_page.js" as MainPage
 
 // The card at the foot of the session page: the input and output device
 // chips, the monitor button (meeting page only) and the one start/stop
@@ -14,7 +15,7 @@ Item {
 
     required property MainRoot win
 
-    readonly property bool venue_page: Math.abs(win.active_page - 2) < 0.000001
+    readonly property bool venue_page: win.active_page === MainPage.venue
     readonly property bool running: win.session_active && !win.session_connecting
     readonly property real card_width: Math.max(0, Math.min(width - 64, 760))
     readonly property real card_x: (width - card_width) / 2
@@ -132,7 +133,7 @@ Item {
                     enabled: card.chips_enabled
                     focus_request: card.picker_returns_to(3)
                     onClicked: card.open_picker(true, 3)
-                    onAnchor_changed: (x, y, width, height) => card.win.device_picker_anchor_3 = Qt.rect(x, y, width, height)
+                    onAnchor_changed: (x, y, width, height) => card.win.venue_input_chip_rect = Qt.rect(x, y, width, height)
                 }
             }
             Item {
@@ -155,7 +156,7 @@ Item {
                     enabled: card.chips_enabled
                     focus_request: card.picker_returns_to(4)
                     onClicked: card.open_picker(false, 4)
-                    onAnchor_changed: (x, y, width, height) => card.win.device_picker_anchor_4 = Qt.rect(x, y, width, height)
+                    onAnchor_changed: (x, y, width, height) => card.win.venue_output_chip_rect = Qt.rect(x, y, width, height)
                 }
             }
             Loader {

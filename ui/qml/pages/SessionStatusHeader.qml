@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import "main_page.js" as MainPage
 
 // The session page's top bar, in one row: the service button, a separator,
 // the languages (the language bar, or the four direction chips on a meeting
@@ -13,7 +14,7 @@ Rectangle {
     // The header asks the page for no width.
     readonly property real minimum_width: 0
 
-    readonly property bool chips_shown: win.active_page !== 2 && win.four_chip_layout
+    readonly property bool chips_shown: win.active_page !== MainPage.venue && win.four_chip_layout
     // The row wider than the header: the chips ask for a second row's room.
     readonly property bool chips_overflow: chips_shown && content_row.implicitWidth + 28 > width
     readonly property string pill_tone: win.session_failed ? "danger"
@@ -25,7 +26,7 @@ Rectangle {
     readonly property string pill_text: win.session_failed ? Tr.t("连接失败", "Connection failed")
         : !win.session_active ? Tr.t("未开始", "Idle")
         : win.session_connecting ? Tr.t("正在连接", "Connecting")
-        : win.active_page === 2 ? Tr.t("口译中", "Interpreting")
+        : win.active_page === MainPage.venue ? Tr.t("口译中", "Interpreting")
         : Tr.t("翻译中", "Translating")
 
     implicitHeight: chips_overflow ? 68 : 52

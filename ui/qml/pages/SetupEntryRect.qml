@@ -13,9 +13,9 @@ ReportedRect {
     onReported: (x, y, width, height) => {
         if (!entry.win)
             return
-        entry.win.set_list_entry("five_values_a", entry.row, x)
-        entry.win.set_list_entry("five_values_b", entry.row, y)
-        entry.win.set_list_entry("five_values_c", entry.row, width)
-        entry.win.set_list_entry("five_values_d", entry.row, height)
+        entry.win.set_list_entry("audio_setup_entry_x", entry.row, x)
+        entry.win.set_list_entry("audio_setup_entry_y", entry.row, y)
+        entry.win.set_list_entry("audio_setup_entry_width", entry.row, width)
+        entry.win.set_list_entry("audio_setup_entry_height", entry.row, height)
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import "main_page.js" as MainPage
 
 // The main view's left pane: brand, the three page entries, the recent
 // sessions, then at the bottom the device status row and the footer with
@@ -50,9 +51,9 @@ Rectangle {
         }
 
         Repeater {
-            model: [{ "page": 0, "icon": "wave", "zh": "会议翻译", "en": "Meeting translation" },
-                    { "page": 2, "icon": "wave", "zh": "会场口译", "en": "Venue interpretation" },
-                    { "page": 1, "icon": "clock", "zh": "历史记录", "en": "History" }]
+            model: [{ "page": MainPage.meeting, "icon": "wave", "zh": "会议翻译", "en": "Meeting translation" },
+                    { "page": MainPage.venue, "icon": "wave", "zh": "会场口译", "en": "Venue interpretation" },
+                    { "page": MainPage.history, "icon": "clock", "zh": "历史记录", "en": "History" }]
 
             NavItem {
                 required property var modelData
@@ -103,11 +104,11 @@ Rectangle {
 
                     objectName: "MainViewRow"
                     text: title
-                    selected: sidebar.win.active_page === 1 && sidebar.win.selected_record_id === record_id
+                    selected: sidebar.win.active_page === MainPage.history && sidebar.win.selected_record_id === record_id
                     width: parent ? parent.width : 0
                     height: 34
                     onClicked: {
-                        sidebar.win.active_page = 1
+                        sidebar.win.active_page = MainPage.history
                         sidebar.win.open_record(record_id)
                     }
                 }

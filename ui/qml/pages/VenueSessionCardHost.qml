@@ -1,5 +1,7 @@
 import QtQuick
 import Kelvra.Ui
+import "main_page.js" as MainPage
+import "session_phase.js" as SessionPhase
 
 // The session page's caption list and the step that keeps the newest
 // caption in view: while the session runs (or has just stopped) and nobody
@@ -13,8 +15,8 @@ Item {
     required property RowListModel rows
     required property bool failed
 
-    readonly property bool venue_page: win ? Math.abs(win.active_page - 2) < 0.000001 : false
-    readonly property bool captions_follow: win ? win.session_active || win.status_text === "已停止" : false
+    readonly property bool venue_page: win ? win.active_page === MainPage.venue : false
+    readonly property bool captions_follow: win ? win.session_active || win.session_phase === SessionPhase.stopped : false
     // Set by the steps below rather than bound: the bar it shows narrows
     // the rows, which changes the content height it is computed from.
     property bool captions_overflow: false

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Kelvra.Ui
+import "main_page.js" as MainPage
 
 // The setup card's last fixed row: whether the virtual devices carry the
 // translation into the meeting (on the venue page: which language goes
@@ -10,7 +11,7 @@ PanelCardRow {
 
     required property MainRoot win
 
-    readonly property bool venue_page: Math.abs(win.active_page - 2) < 0.000001
+    readonly property bool venue_page: win.active_page === MainPage.venue
 
     icon: "card"
     label: venue_page ? Tr.t("口译方向", "Direction") : Tr.t("虚拟声卡", "Virtual devices")

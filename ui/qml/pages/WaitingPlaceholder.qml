@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import "main_page.js" as MainPage
 
 // What the body shows while a session runs and no caption has come yet: a
 // spinner while it connects, else a still level glyph, one line saying what
@@ -28,7 +29,7 @@ Item {
         if (connecting)
             return Tr.t("通常一两秒就好，连上后就开始聆听。",
                         "Usually takes a second or two; listening starts once connected.")
-        if (win && Math.abs(win.active_page - 2) < 0.000001)
+        if (win && win.active_page === MainPage.venue)
             return Tr.t("现场有人开口后，原文和译文会按发言顺序出现在这里。",
                         "When someone speaks, source captions and translations appear in speaking order.")
         return Tr.t("有人开口后，字幕会按发言顺序出现在这里。", "Captions appear here in speaking order once someone talks.")

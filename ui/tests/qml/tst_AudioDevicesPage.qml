@@ -167,7 +167,7 @@ Item {
             verify(win.voice_picker_open)
             verify(part(data.row).open)
             tryVerify(() => win.voice_picker_in_settings)
-            const anchor = data.target === 1 ? win.voice_anchor_row_1 : win.voice_anchor_row_2
+            const anchor = data.target === 1 ? win.qwen_voice_anchor : win.doubao_voice_anchor
             const origin = findChild(part(data.row), "box").mapToItem(null, 0, 0)
             compare([anchor.x, anchor.y, anchor.width, anchor.height], [origin.x, origin.y, 260, 38])
         }

@@ -99,12 +99,14 @@ Item {
             const view = list()
             tryVerify(() => at_end(view))
             win.status_text = "已停止"
+            win.session_phase = 3
             compare(host().captions_follow, true)
             grow_to(38)
             tryVerify(() => at_end(view))
             // A failed session's new list stays at the top while rows
             // arrive, also while the failure status comes before the stop.
             win.status_text = "连接失败"
+            win.session_phase = 4
             const failed_view = list()
             verify(failed_view !== view)
             compare(failed_view.scroll_position, 0)
@@ -143,6 +145,7 @@ Item {
             const first = list()
             compare(first.failed, false)
             win.status_text = "连接失败"
+            win.session_phase = 4
             win.translation_running = false
             const second = list()
             verify(second !== first)

@@ -38,12 +38,12 @@ TestCase {
 
     // The six chips where the meeting page puts them, far enough apart.
     readonly property var chips: ({
-        device_picker_anchor_1: Qt.rect(300, 100, 120, 32),
-        device_picker_anchor_2: Qt.rect(440, 100, 120, 32),
-        device_picker_anchor_3: Qt.rect(300, 660, 120, 32),
-        device_picker_anchor_4: Qt.rect(440, 660, 120, 32),
-        device_picker_anchor_5: Qt.rect(580, 600, 120, 32),
-        device_picker_anchor_6: Qt.rect(720, 600, 120, 32),
+        microphone_chip_rect: Qt.rect(300, 100, 120, 32),
+        speakers_chip_rect: Qt.rect(440, 100, 120, 32),
+        venue_input_chip_rect: Qt.rect(300, 660, 120, 32),
+        venue_output_chip_rect: Qt.rect(440, 660, 120, 32),
+        incoming_audio_chip_rect: Qt.rect(580, 600, 120, 32),
+        meeting_speaker_chip_rect: Qt.rect(720, 600, 120, 32),
     })
 
     function make_root(values) {
@@ -108,7 +108,7 @@ TestCase {
         ]
     }
     function test_long_lists_are_capped_and_scroll(data) {
-        const win = make_root({ microphone_rows: device_names(30), device_picker_anchor_1: data.anchor })
+        const win = make_root({ microphone_rows: device_names(30), microphone_chip_rect: data.anchor })
         const dialog = open(win, true, 1)
         compare(card(dialog).height, data.expected())
         const list = findChild(dialog, "device_list")
@@ -126,7 +126,7 @@ TestCase {
         ]
     }
     function test_horizontal_place(data) {
-        const win = make_root({ width: data.width, device_picker_anchor_1: Qt.rect(data.anchor_x, 100, 120, 32) })
+        const win = make_root({ width: data.width, microphone_chip_rect: Qt.rect(data.anchor_x, 100, 120, 32) })
         compare(card(open(win, true, 1)).x, data.x)
     }
 
@@ -150,7 +150,7 @@ TestCase {
     }
 
     function test_upwards_short_of_space() {
-        const win = make_root({ source_options: device_names(12), device_picker_anchor_5: Qt.rect(580, 306, 120, 32) })
+        const win = make_root({ source_options: device_names(12), incoming_audio_chip_rect: Qt.rect(580, 306, 120, 32) })
         const dialog = open(win, false, 5)
         // Anchor 300: 246 left above it, the card's top at 54.
         compare(win.device_picker_y, 300)

@@ -233,7 +233,7 @@ Item {
         }
 
         function entry_row() {
-            return [win.five_values_a[2], win.five_values_b[2], win.five_values_c[2], win.five_values_d[2]]
+            return [win.audio_setup_entry_x[2], win.audio_setup_entry_y[2], win.audio_setup_entry_width[2], win.audio_setup_entry_height[2]]
         }
         function setup_rect() {
             const button = part("setup_button")
@@ -242,7 +242,7 @@ Item {
         }
 
         function test_setup_button_rectangle_in_row_two_follows_moves_and_resizes() {
-            const others = [win.five_values_a[1], win.five_values_a[3]]
+            const others = [win.audio_setup_entry_x[1], win.audio_setup_entry_x[3]]
             tryCompare(scene, "width", 1000)
             compare(entry_row(), setup_rect())
             const old_width = part("setup_button").width
@@ -251,7 +251,7 @@ Item {
             compare(entry_row(), setup_rect())
             show_card()
             compare(entry_row(), setup_rect())
-            compare([win.five_values_a[1], win.five_values_a[3]], others)
+            compare([win.audio_setup_entry_x[1], win.audio_setup_entry_x[3]], others)
         }
     }
 }

@@ -87,7 +87,7 @@ Item {
             // So does a width change.
             scene.width = 800
             tryVerify(() => spy.count >= 2)
-            compare(win.five_values_c[2], part("setup_button").width)
+            compare(win.audio_setup_entry_width[2], part("setup_button").width)
         }
 
         function test_a_new_card_reports_again_and_forgets_focus() {
@@ -95,10 +95,10 @@ Item {
             verify(part("detect_button").focused)
             win.is_windows = false
             tryVerify(() => !card())
-            win.five_values_a = [0, 0, 0, 0, 0]
+            win.audio_setup_entry_x = [0, 0, 0, 0, 0]
             win.is_windows = true
             tryVerify(() => card() !== null)
-            compare(win.five_values_a[2], part("setup_button").mapToItem(null, 0, 0).x)
+            compare(win.audio_setup_entry_x[2], part("setup_button").mapToItem(null, 0, 0).x)
             verify(!part("detect_button").focused && !part("setup_button").focused)
         }
 

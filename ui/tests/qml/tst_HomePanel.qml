@@ -114,11 +114,11 @@ Item {
                   writes: { signed_in: true, managed_access: false, venue_key_ready: true, venue_provider_index: 3,
                             workspace_id_status: 0, api_key_rows: [false, false, false, true] },
                   shown: ["billing_section", "venue_mode_slot", "output_device_slot"], setup: 263, meeting_app: 106 },
-                { tag: "meeting failed", writes: { status_text: "配置错误" },
+                { tag: "meeting failed", writes: { status_text: "配置错误", session_phase: 4 },
                   shown: ["failure_notice_slot", "setup_tips_slot", "headphones_badge_slot", "example_link_cell",
                           "meeting_speaker_slot", "incoming_audio_slot"],
                   setup: 211, meeting_app: 158 },
-                { tag: "venue page ignores the meeting status", page: 2, writes: { status_text: "连接失败" },
+                { tag: "venue page ignores the meeting status", page: 2, writes: { status_text: "连接失败", session_phase: 4 },
                   shown: ["venue_mode_slot", "output_device_slot"], setup: 211, meeting_app: 106 },
                 { tag: "venue failed", page: 2, writes: { venue_phase: 5 },
                   shown: ["failure_notice_slot", "venue_mode_slot", "output_device_slot"], setup: 211, meeting_app: 106 },
@@ -355,10 +355,10 @@ Item {
         function test_chips_report_their_window_rectangles() {
             win.hifi_cable_missing = true
             win.signed_in = true
-            compare_rect(win.device_picker_anchor_1, rect_of(part("input_value").chip))
-            compare_rect(win.device_picker_anchor_2, rect_of(part("output_value").chip))
-            compare_rect(win.device_picker_anchor_5, rect_of(part("source_value").chip))
-            compare_rect(win.device_picker_anchor_6, rect_of(part("MeetingSpeakerChip").chip))
+            compare_rect(win.microphone_chip_rect, rect_of(part("input_value").chip))
+            compare_rect(win.speakers_chip_rect, rect_of(part("output_value").chip))
+            compare_rect(win.incoming_audio_chip_rect, rect_of(part("source_value").chip))
+            compare_rect(win.meeting_speaker_chip_rect, rect_of(part("MeetingSpeakerChip").chip))
             compare_rect(win.node_anchor, rect_of(part("route_chip")))
             compare_rect(win.voice_anchor_other, rect_of(part("voice_chip")))
             // A narrower window moves and narrows them; the reports follow.
@@ -368,7 +368,7 @@ Item {
             verify(win.node_anchor.x !== x_before)
             compare_rect(win.node_anchor, rect_of(part("route_chip")))
             compare_rect(win.voice_anchor_other, rect_of(part("voice_chip")))
-            compare_rect(win.device_picker_anchor_5, rect_of(part("source_value").chip))
+            compare_rect(win.incoming_audio_chip_rect, rect_of(part("source_value").chip))
         }
 
         function test_install_link_owns_entry_four() {
@@ -376,10 +376,10 @@ Item {
             const button = part("InstallHiFiButton")
             const corner = button.mapToItem(null, 0, 0)
             // Entry 3 is the recommendation's, shown with the cable missing.
-            compare(win.five_values_a.slice(0, 3).concat([win.five_values_a[4]]), [0, 0, 0, corner.x])
-            compare(win.five_values_b.slice(0, 3).concat([win.five_values_b[4]]), [0, 0, 0, corner.y])
-            compare(win.five_values_c.slice(0, 3).concat([win.five_values_c[4]]), [0, 0, 0, button.width])
-            compare(win.five_values_d.slice(0, 3).concat([win.five_values_d[4]]), [0, 0, 0, 51])
+            compare(win.audio_setup_entry_x.slice(0, 3).concat([win.audio_setup_entry_x[4]]), [0, 0, 0, corner.x])
+            compare(win.audio_setup_entry_y.slice(0, 3).concat([win.audio_setup_entry_y[4]]), [0, 0, 0, corner.y])
+            compare(win.audio_setup_entry_width.slice(0, 3).concat([win.audio_setup_entry_width[4]]), [0, 0, 0, button.width])
+            compare(win.audio_setup_entry_height.slice(0, 3).concat([win.audio_setup_entry_height[4]]), [0, 0, 0, 51])
             compare(button.height, 51)
             compare(button.text, "安装 Hi-Fi")
             compare(A11yProbe.name(button), "安装 Hi-Fi")

@@ -69,13 +69,13 @@ Item {
         // interface language; the venue page looks at its phase alone.
         function test_failure_notice_condition_data() {
             return [
-                { tag: "connection failed", writes: { status_text: "连接失败" }, shown: true },
-                { tag: "configuration error", writes: { status_text: "配置错误" }, shown: true },
+                { tag: "connection failed", writes: { status_text: "连接失败", session_phase: 4 }, shown: true },
+                { tag: "configuration error", writes: { status_text: "配置错误", session_phase: 4 }, shown: true },
                 { tag: "English status", writes: { status_text: "Connection failed" }, shown: false },
                 { tag: "trailing space", writes: { status_text: "连接失败 " }, shown: false },
                 { tag: "meeting page ignores the venue phase", writes: { venue_phase: 5 }, shown: false },
                 { tag: "venue phase 5", page: 2, writes: { venue_phase: 5, status_text: "准备就绪" }, shown: true },
-                { tag: "venue page ignores the status", page: 2, writes: { venue_phase: 0, status_text: "连接失败" },
+                { tag: "venue page ignores the status", page: 2, writes: { venue_phase: 0, status_text: "连接失败", session_phase: 4 },
                   shown: false },
             ]
         }
@@ -89,6 +89,7 @@ Item {
         function test_failure_notice_texts_and_place() {
             Lang.select_language("en")
             win.status_text = "连接失败"
+            win.session_phase = 4
             win.notice_text = ""
             const notice = part("ServiceFailureNotice")
             compare(findChild(notice, "title").text, "Couldn't connect to Doubao Interpreter")
@@ -109,6 +110,7 @@ Item {
 
         function test_failure_notice_actions() {
             win.status_text = "连接失败"
+            win.session_phase = 4
             win.settings_page = 2
             const notice = part("ServiceFailureNotice")
             mouseClick(findChild(notice, "check_button"))
@@ -289,8 +291,8 @@ Item {
             compare(part("panel_view").width, data.viewport)
             compare(button.width, data.width)
             compare(button.height, 36)
-            compare(win.five_values_c[3], data.width)
-            compare(win.five_values_d[3], 36)
+            compare(win.audio_setup_entry_width[3], data.width)
+            compare(win.audio_setup_entry_height[3], 36)
         }
 
         function test_recommendation_reports_row_three_after_a_move() {
@@ -298,14 +300,15 @@ Item {
             const button = part("HiFiRecommendationButton")
             compare(button.text, "为了更好的体验，建议安装 Hi-Fi Cable（可跳过）")
             let corner = window_corner(button)
-            compare(win.five_values_a[3], corner.x)
-            compare(win.five_values_b[3], corner.y)
+            compare(win.audio_setup_entry_x[3], corner.x)
+            compare(win.audio_setup_entry_y[3], corner.y)
             // The notice above pushes it down: the column moves it, not it itself.
             win.status_text = "连接失败"
+            win.session_phase = 4
             polish.settle(this, scene)
             corner = window_corner(button)
-            compare(win.five_values_b[3], corner.y)
-            verify(win.five_values_b[3] > 100)
+            compare(win.audio_setup_entry_y[3], corner.y)
+            verify(win.audio_setup_entry_y[3] > 100)
             win.ui_english = true
             compare(A11yProbe.name(button), "For a better experience, install Hi-Fi Cable (optional)")
             mouseClick(button)

@@ -143,7 +143,7 @@ Item {
         function test_card_height_follows_the_session_data() {
             return [{ tag: "idle", flags: {}, height: 100.5 },
                     { tag: "running", flags: { translation_running: true }, height: 100 },
-                    { tag: "connecting", flags: { translation_running: true, status_text: "正在连接" }, height: 100.5 },
+                    { tag: "connecting", flags: { translation_running: true, status_text: "正在连接", session_phase: 1 }, height: 100.5 },
                     { tag: "preflight", flags: { start_after_preflight: true }, height: 100.5 }]
         }
         function test_card_height_follows_the_session(data) {
@@ -175,10 +175,12 @@ Item {
             compare(caption_host().failed, false)
             // A failed session keeps its captions on screen.
             win.status_text = "连接失败"
+            win.session_phase = 4
             win.translation_running = false
             compare(shown_child(), "captions")
             compare(caption_host().failed, true)
             win.status_text = "已停止"
+            win.session_phase = 3
             compare(shown_child(), "home")
         }
 

@@ -313,25 +313,25 @@ Item {
                 polish.settle(this, scene)
                 const button = findChild(part("HiFiCableStep"), "guide_button")
                 const corner = button.mapToItem(null, 0, 0)
-                compare(win.five_values_a[1], corner.x)
-                compare(win.five_values_b[1], corner.y)
-                compare(win.five_values_c[1], button.width)
-                compare(win.five_values_d[1], 36)
-                compare([win.five_values_a[0], win.five_values_a[2]], [0, 0])
+                compare(win.audio_setup_entry_x[1], corner.x)
+                compare(win.audio_setup_entry_y[1], corner.y)
+                compare(win.audio_setup_entry_width[1], button.width)
+                compare(win.audio_setup_entry_height[1], 36)
+                compare([win.audio_setup_entry_x[0], win.audio_setup_entry_x[2]], [0, 0])
             }
             check()
             scene.width = 700
             check()
-            compare(win.five_values_c[1], 700 - 252 - 64)
+            compare(win.audio_setup_entry_width[1], 700 - 252 - 64)
             scene.width = 300
             check()
-            compare(win.five_values_c[1], 80)
+            compare(win.audio_setup_entry_width[1], 80)
         }
 
         function test_no_hifi_cable_entry_elsewhere() {
             open_at(2, { is_windows: false })
             compare(part("HiFiCableStep"), null)
-            compare(win.five_values_c[1], 0)
+            compare(win.audio_setup_entry_width[1], 0)
         }
 
         // The speak row's left box shows the chosen microphone, or "your

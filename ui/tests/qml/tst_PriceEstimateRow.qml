@@ -63,9 +63,9 @@ Item {
         }
 
         function anchor_lists() {
-            return { lead_x: win.billing_option_geometry_a, lead_y: win.billing_option_geometry_b,
-                     left: win.billing_option_geometry_c, right: win.billing_option_geometry_d,
-                     value_y: win.billing_option_geometry_e }
+            return { lead_x: win.price_anchor_lead_x, lead_y: win.price_anchor_lead_y,
+                     left: win.price_anchor_value_left, right: win.price_anchor_value_right,
+                     value_y: win.price_anchor_value_y }
         }
 
         function window_x(item) {
@@ -214,6 +214,7 @@ Item {
             polish.settle(this, scene)
             compare(anchor_lists().value_y, before.value_y)
             win.status_text = "配置错误"
+            win.session_phase = 4
             polish.settle(this, scene)
             const after = anchor_lists()
             const shift = after.value_y[0] - before.value_y[0]

@@ -93,21 +93,22 @@ TestCase {
         compare(win.meeting_or_venue_page, data.page !== 1)
     }
 
-    function test_session_state_by_status_phrase_data() {
+    function test_session_state_by_phase_data() {
         return [
-            { tag: "connecting", status: "正在连接", connecting: true, failed: false },
-            { tag: "English connecting", status: "Connecting", connecting: false, failed: false },
-            { tag: "empty", status: "", connecting: false, failed: false },
-            { tag: "connection failed", status: "连接失败", connecting: false, failed: true },
-            { tag: "configuration error", status: "配置错误", connecting: false, failed: true },
-            { tag: "stopped", status: "已停止", connecting: false, failed: false },
+            { tag: "idle", phase: 0, connecting: false, failed: false },
+            { tag: "connecting", phase: 1, connecting: true, failed: false },
+            { tag: "running", phase: 2, connecting: false, failed: false },
+            { tag: "stopped", phase: 3, connecting: false, failed: false },
+            { tag: "failed", phase: 4, connecting: false, failed: true },
         ]
     }
 
-    function test_session_state_by_status_phrase(data) {
+    function test_session_state_by_phase(data) {
         const win = make_root()
         Lang.select_language("en")
-        win.status_text = data.status
+        // The status words are only shown; the phase decides.
+        win.status_text = data.connecting ? "连接失败" : "正在连接"
+        win.session_phase = data.phase
         compare(win.session_connecting, data.connecting)
         compare(win.session_failed, data.failed)
         // The venue page goes by its phase alone.
@@ -146,9 +147,11 @@ TestCase {
         win.translation_running = true
         verify(win.visible_caption_rows === rows)
         win.status_text = "连接失败"
+        win.session_phase = 4
         win.translation_running = false
         verify(win.visible_caption_rows === rows)
         win.status_text = "已停止"
+        win.session_phase = 3
         verify(win.visible_caption_rows === none)
     }
 
@@ -539,8 +542,8 @@ TestCase {
         win.set_list_entry("pair_values_a", -1, 1)
         compare(notified, 1)
         compare(win.pair_values_a, [0, 12.5])
-        win.set_list_entry("billing_option_geometry_c", 0, 44)
-        compare(win.billing_option_geometry_c, [44, 0, 0])
+        win.set_list_entry("price_anchor_value_left", 0, 44)
+        compare(win.price_anchor_value_left, [44, 0, 0])
         win.set_list_entry("language_chip_tops", 2, 80)
         win.language_picker_slot = 2
         compare(win.language_picker_top, 98)
@@ -548,8 +551,8 @@ TestCase {
 
     function test_venue_and_side_pickers() {
         const win = make_root()
-        win.index_list_a = [3, 4]
-        win.index_list_b = [1, 2]
+        win.other_language_choices = [3, 4]
+        win.speak_language_choices = [1, 2]
         win.venue_source_languages = ["s"]
         win.venue_target_languages = ["t"]
         win.venue_source_language_index = 0
@@ -656,19 +659,19 @@ TestCase {
         return [
             { tag: "settings, Doubao", target: 0, service: 0, doubao: true, anchor: "voice_anchor_settings", anchored: false },
             { tag: "settings, Qwen", target: 0, service: 3, doubao: false, anchor: "voice_anchor_settings", anchored: false },
-            { tag: "row 1", target: 1, service: 0, doubao: false, anchor: "voice_anchor_row_1", anchored: false },
-            { tag: "row 2", target: 2, service: 3, doubao: true, anchor: "voice_anchor_row_2", anchored: false },
+            { tag: "row 1", target: 1, service: 0, doubao: false, anchor: "qwen_voice_anchor", anchored: false },
+            { tag: "row 2", target: 2, service: 3, doubao: true, anchor: "doubao_voice_anchor", anchored: false },
             { tag: "creation, Doubao", target: 3, service: 0, doubao: true, anchor: "voice_anchor_other", anchored: true },
             { tag: "venue", target: 4, service: 0, doubao: false, anchor: "voice_anchor_other", anchored: true },
-            { tag: "negative", target: -1, service: 0, doubao: false, anchor: "voice_anchor_row_2", anchored: false },
+            { tag: "negative", target: -1, service: 0, doubao: false, anchor: "doubao_voice_anchor", anchored: false },
         ]
     }
 
     function test_voice_picker_targets(data) {
         const win = make_root()
         win.voice_anchor_settings = Qt.rect(1, 2, 3, 4)
-        win.voice_anchor_row_1 = Qt.rect(5, 6, 7, 8)
-        win.voice_anchor_row_2 = Qt.rect(9, 10, 11, 12)
+        win.qwen_voice_anchor = Qt.rect(5, 6, 7, 8)
+        win.doubao_voice_anchor = Qt.rect(9, 10, 11, 12)
         win.voice_anchor_other = Qt.rect(13, 14, 15, 16)
         const venue_voices = ["venue voice"]
         win.venue_voices = venue_voices

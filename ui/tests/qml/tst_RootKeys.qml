@@ -363,7 +363,7 @@ TestCase {
     function test_start_key_data() {
         return [
             { tag: "start", state: start_ready, modifiers: Qt.ControlModifier, calls: ["start_translation()"],
-              after: { translation_running: true, status_text: "正在连接", notice_text: "" } },
+              after: { translation_running: true, status_text: "正在连接", session_phase: 1, notice_text: "" } },
             { tag: "Meta and keypad Enter", state: start_ready, modifiers: Qt.MetaModifier | Qt.KeypadModifier,
               key: Qt.Key_Enter, calls: ["start_translation()"], after: { translation_running: true } },
             { tag: "with Shift too", state: start_ready, modifiers: Qt.ControlModifier | Qt.ShiftModifier,

@@ -115,11 +115,11 @@ TestCase {
         win.device_picker_default_y = 300
         compare(win.device_picker_y, 300)
         win.device_picker_role = 2
-        win.device_picker_anchor_2 = Qt.rect(5, 100, 50, 20)
+        win.speakers_chip_rect = Qt.rect(5, 100, 50, 20)
         compare(win.device_picker_x, 5)
         compare(win.device_picker_y, 126)
         // Only the role's own anchor counts.
-        win.device_picker_anchor_1 = Qt.rect(99, 99, 99, 99)
+        win.microphone_chip_rect = Qt.rect(99, 99, 99, 99)
         compare(win.device_picker_x, 5)
     }
 

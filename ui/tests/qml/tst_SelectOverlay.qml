@@ -53,7 +53,7 @@ Item {
                 win.settings_page = 1
                 win.settings_open = true
                 wait(0)
-                win.voice_anchor_row_1 = anchor
+                win.qwen_voice_anchor = anchor
             }
             win.voice_picker_target = 1
             win.voice_picker_open = true
@@ -133,7 +133,7 @@ Item {
             const item = open(data.anchor)
             verify(win.voice_picker_anchored)
             // The page reports the row's own rectangle once it is laid out.
-            win.voice_anchor_row_1 = data.anchor
+            win.qwen_voice_anchor = data.anchor
             compare([card(item).x, card(item).y], data.at)
             compare(rect_of(findChild(item, "anchor_touch_area")),
                     [data.anchor.x, data.anchor.y, data.anchor.width, data.anchor.height])
@@ -220,7 +220,7 @@ Item {
         function test_clicks_outside_the_rows_close(data) {
             const anchor = Qt.rect(300, 200, 260, 38)
             const item = open(anchor)
-            win.voice_anchor_row_1 = anchor
+            win.qwen_voice_anchor = anchor
             mouseClick(item, data.x, data.y)
             verify(!win.voice_picker_open)
             verify(!overlay())

@@ -166,9 +166,9 @@ Item {
         }
 
         function test_list_mode_choice_calls_even_for_the_current_row() {
-            win.aux_text_list = ["中文", "English", "日本語"]
-            win.flag_list_a = [true, true, true]
-            win.flag_list_b = [true, true, true]
+            win.language_native_names = ["中文", "English", "日本語"]
+            win.other_language_selectable = [true, true, true]
+            win.speak_language_selectable = [true, true, true]
             win.source_language_row = 0
             win.language_pair_index = 1
             win.language_list_mode = true
@@ -222,7 +222,7 @@ Item {
             Lang.select_language("en")
             win.direction_index = 0
             compare(sentence.text, "I speak Chinese and they hear English; they speak English and I get Chinese captions and voice")
-            win.aux_text_list = ["中文", "English"]
+            win.language_native_names = ["中文", "English"]
             win.language_list_mode = true
             win.ui_english = true
             win.source_language_row = -1

@@ -134,9 +134,9 @@ Item {
 
         function test_failure_sets_failed_and_keeps_the_rows_data() {
             return [
-                { tag: "connection failed", page: 0, status: "连接失败", phase: 0 },
-                { tag: "configuration error", page: 0, status: "配置错误", phase: 0 },
-                { tag: "venue phase 5", page: 2, status: "准备就绪", phase: 5 },
+                { tag: "connection failed", page: 0, status: "连接失败", session_phase: 4, phase: 0 },
+                { tag: "configuration error", page: 0, status: "配置错误", session_phase: 4, phase: 0 },
+                { tag: "venue phase 5", page: 2, status: "准备就绪", session_phase: 0, phase: 5 },
             ]
         }
         function test_failure_sets_failed_and_keeps_the_rows(data) {
@@ -153,6 +153,7 @@ Item {
             verify(!list.session_failed)
             compare(findChild(row(list, 0), "failure_notice").active, false)
             win.status_text = data.status
+            win.session_phase = data.session_phase
             win.venue_phase = data.phase
             verify(list.session_failed)
             verify(list.rows === rows_before)
@@ -173,6 +174,7 @@ Item {
         function test_notice_actions() {
             const made = make()
             made.win.status_text = "连接失败"
+            made.win.session_phase = 4
             made.win.notice_text = "密钥无效"
             made.win.settings_page = 3
             const notice = findChild(row(made.list, 0), "failure_notice").item
@@ -278,6 +280,7 @@ Item {
             meeting_rows.clear()
             const made = make()
             made.win.status_text = "连接失败"
+            made.win.session_phase = 4
             compare(made.list.count, 0)
             compare(made.list.itemAtIndex(0), null)
         }
@@ -378,6 +381,7 @@ Item {
         function test_screen_reader_nodes() {
             const made = make()
             made.win.status_text = "连接失败"
+            made.win.session_phase = 4
             made.win.caption_update_text = "14:03:21"
             compare(A11yProbe.role(made.list), Accessible.List)
             const first = row(made.list, 0)

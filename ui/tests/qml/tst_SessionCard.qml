@@ -68,14 +68,14 @@ Item {
                   enabled: true },
                 { tag: "preflight", writes: { start_after_preflight: true }, label: "取消", icon: "close",
                   variant: "secondary", enabled: true },
-                { tag: "connecting", writes: { translation_running: true, status_text: "正在连接" }, label: "取消",
+                { tag: "connecting", writes: { translation_running: true, status_text: "正在连接", session_phase: 1 }, label: "取消",
                   icon: "close", variant: "secondary", enabled: true },
                 { tag: "running", writes: { translation_running: true }, label: "停止", icon: "stop", variant: "dark",
                   enabled: true },
                 // Failure is tested before readiness.
-                { tag: "failed without audio", writes: { status_text: "连接失败" }, label: "重新开始", icon: "refresh",
+                { tag: "failed without audio", writes: { status_text: "连接失败", session_phase: 4 }, label: "重新开始", icon: "refresh",
                   variant: "primary", enabled: false },
-                { tag: "failed, ready", writes: { status_text: "配置错误", audio_routes_ready: true }, label: "重新开始",
+                { tag: "failed, ready", writes: { status_text: "配置错误", session_phase: 4, audio_routes_ready: true }, label: "重新开始",
                   icon: "refresh", variant: "primary", enabled: true },
                 { tag: "venue, no audio", page: 2, writes: { signed_in: true }, label: "选择音频来源", icon: "play",
                   variant: "primary", enabled: false },
@@ -181,6 +181,7 @@ Item {
             win.translation_running = true
             compare(card().height, 100)
             win.status_text = "正在连接"
+            win.session_phase = 1
             compare(card().height, 100.5)
         }
 
@@ -203,6 +204,7 @@ Item {
             const queue = part("SessionCardConditionalText")
             compare(queue.text, "翻译待播音频：2 段")
             win.status_text = "正在连接"
+            win.session_phase = 1
             compare(part("SessionCardPart2") !== null, true)
             compare(part("SessionCardConditionalText"), null)
         }
@@ -343,14 +345,14 @@ Item {
         function test_chip_anchors_follow_a_resize() {
             const input = part("input_chip")
             let corner = input.mapToItem(null, 0, 0)
-            compare(win.device_picker_anchor_3, Qt.rect(corner.x, corner.y, input.width, 40))
+            compare(win.venue_input_chip_rect, Qt.rect(corner.x, corner.y, input.width, 40))
             scene.width = 252 + 600
             polish.settle(this, scene)
             corner = input.mapToItem(null, 0, 0)
             const output = part("output_chip")
             const out_corner = output.mapToItem(null, 0, 0)
-            compare(win.device_picker_anchor_3, Qt.rect(corner.x, corner.y, input.width, 40))
-            compare(win.device_picker_anchor_4, Qt.rect(out_corner.x, out_corner.y, output.width, 40))
+            compare(win.venue_input_chip_rect, Qt.rect(corner.x, corner.y, input.width, 40))
+            compare(win.venue_output_chip_rect, Qt.rect(out_corner.x, out_corner.y, output.width, 40))
             verify(out_corner.x < 252 + 600)
         }
 

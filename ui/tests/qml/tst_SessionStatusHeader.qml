@@ -86,20 +86,20 @@ Item {
             return [
                 { tag: "idle", writes: {}, tone: "idle", text: "未开始", label_x: 10, clock: false },
                 // Connecting before the session counts as active.
-                { tag: "connecting, not active", writes: { status_text: "正在连接" }, tone: "connecting",
+                { tag: "connecting, not active", writes: { status_text: "正在连接", session_phase: 1 }, tone: "connecting",
                   text: "未开始", label_x: 28, clock: false },
                 { tag: "English status text", writes: { status_text: "Connecting", translation_running: true },
                   tone: "live", text: "翻译中", label_x: 22, clock: false },
                 { tag: "preflight", writes: { start_after_preflight: true }, tone: "connecting", text: "正在连接",
                   label_x: 28, clock: false },
-                { tag: "running, connecting", writes: { translation_running: true, status_text: "正在连接" },
+                { tag: "running, connecting", writes: { translation_running: true, status_text: "正在连接", session_phase: 1 },
                   tone: "connecting", text: "正在连接", label_x: 28, clock: false },
                 { tag: "running with clock", writes: { translation_running: true, session_clock_running: true },
                   tone: "live", text: "翻译中", label_x: 22, clock: true },
                 { tag: "failed keeps a running clock",
-                  writes: { translation_running: true, session_clock_running: true, status_text: "连接失败" },
+                  writes: { translation_running: true, session_clock_running: true, status_text: "连接失败", session_phase: 4 },
                   tone: "danger", text: "连接失败", label_x: 22, clock: true },
-                { tag: "configuration error, idle", writes: { status_text: "配置错误" }, tone: "danger",
+                { tag: "configuration error, idle", writes: { status_text: "配置错误", session_phase: 4 }, tone: "danger",
                   text: "连接失败", label_x: 22, clock: false },
                 { tag: "clock without a session", writes: { session_clock_running: true }, tone: "idle",
                   text: "未开始", label_x: 10, clock: false },
@@ -110,7 +110,7 @@ Item {
                 { tag: "venue failed", page: 2, writes: { venue_phase: 5 }, tone: "danger", text: "连接失败",
                   label_x: 22, clock: false },
                 { tag: "venue ignores the meeting",
-                  page: 2, writes: { status_text: "连接失败", translation_running: true }, tone: "idle",
+                  page: 2, writes: { status_text: "连接失败", session_phase: 4, translation_running: true }, tone: "idle",
                   text: "未开始", label_x: 10, clock: false },
             ]
         }
@@ -143,7 +143,7 @@ Item {
                     { tag: "translating", page: 0, writes: { translation_running: true }, text: "Translating" },
                     { tag: "interpreting", page: 2, writes: { venue_running: true, venue_phase: 2 },
                       text: "Interpreting" },
-                    { tag: "failed", page: 0, writes: { status_text: "连接失败" }, text: "Connection failed" }]
+                    { tag: "failed", page: 0, writes: { status_text: "连接失败", session_phase: 4 }, text: "Connection failed" }]
         }
         function test_pill_texts_in_english(data) {
             Lang.select_language("en")

@@ -52,11 +52,11 @@ Item {
                   detail: "通常一两秒就好，连上后就开始聆听。", spinner: true },
                 { tag: "preflight, English flag", writes: { start_after_preflight: true, ui_english: true },
                   text: "Preparing audio…", detail: "通常一两秒就好，连上后就开始聆听。", spinner: true },
-                { tag: "connecting to OpenAI", writes: { translation_running: true, status_text: "正在连接",
+                { tag: "connecting to OpenAI", writes: { translation_running: true, status_text: "正在连接", session_phase: 1,
                                                          service_index: 2, ui_english: true },
                   text: "Connecting to OpenAI Realtime", detail: "通常一两秒就好，连上后就开始聆听。", spinner: true },
                 // An unknown service leaves the prefix and its blank.
-                { tag: "connecting, service 7", writes: { translation_running: true, status_text: "正在连接",
+                { tag: "connecting, service 7", writes: { translation_running: true, status_text: "正在连接", session_phase: 1,
                                                           service_index: 7 },
                   text: "正在连接 ", detail: "通常一两秒就好，连上后就开始聆听。", spinner: true },
                 { tag: "listening", writes: { translation_running: true }, text: "正在聆听",
@@ -102,6 +102,7 @@ Item {
             scene.width = 252 + data.page_width
             win.translation_running = true
             win.status_text = "正在连接"
+            win.session_phase = 1
             const item = placeholder()
             compare(item.width, data.column)
             compare(item.x, (data.page_width - data.column) / 2)

@@ -75,7 +75,7 @@ TestCase {
             { tag: "meeting stop", state: { translation_running: true, notice_text: "old" },
               calls: ["stop_translation()"], after: { translation_running: false, notice_text: "" } },
             { tag: "meeting start signed out", state: { notice_text: "old" }, calls: ["start_translation()"],
-              after: { translation_running: true, status_text: "正在连接", notice_text: "" } },
+              after: { translation_running: true, status_text: "正在连接", session_phase: 1, notice_text: "" } },
             { tag: "meeting without a key signed out", state: { managed_access: false, sign_in_dialog_mode: 2 },
               calls: ["prepare_sign_in()"],
               after: { translation_running: false, sign_in_dialog_open: true, sign_in_dialog_mode: 0 } },
@@ -316,7 +316,7 @@ TestCase {
     }
 
     function test_button_mode_highlights_the_direction(data) {
-        const win = make_root({ direction_index: data.direction, index_list_a: [0, 1], index_list_b: [0, 1],
+        const win = make_root({ direction_index: data.direction, other_language_choices: [0, 1], speak_language_choices: [0, 1],
                                 language_picker_scroll: -55 })
         win.toggle_language_picker(data.side)
         compare(win.language_picker_highlight, data.highlight)
@@ -326,7 +326,7 @@ TestCase {
 
     function test_list_mode_opens_at_the_chosen_pair_row() {
         const win = make_root({ language_list_mode: true, language_pair_index: 2, target_language_position: 1,
-                                index_list_a: [0, 2], aux_number_list: [34, 89, 580] })
+                                other_language_choices: [0, 2], aux_number_list: [34, 89, 580] })
         win.toggle_language_picker(1)
         compare(win.language_picker_highlight, 2)
         compare(win.language_picker_position, 1)

@@ -166,7 +166,7 @@ TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
   harness.environment.set("KELVRA_DOUBAO_API_KEY", "doubao-key");
   Settings settings;
   settings.provider = "doubao";
-  settings.access_mode = "personal_key";
+  settings.access_mode = AccessMode::PersonalKey;
   settings.access_mode_user_selected = true;
   settings.mic_source = "uid:kelvra_test_mic";
   settings.listen_source = "off";
