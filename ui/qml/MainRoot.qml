@@ -175,7 +175,9 @@ RootBindings {
         id: content_key_scope
         objectName: "content_key_scope"
         anchors.fill: parent
-        activeFocusOnTab: true
+        // Off the Tab chain: Tab past the last control wraps to the first,
+        // where a tabbable scope would take the focus back to the item left.
+        activeFocusOnTab: false
 
         // Closes one layer per press. While enabled it takes Escape before
         // a popup's key scope; while off, Escape goes to the focused item.

@@ -1,0 +1,88 @@
+import QtQuick
+import QtTest
+import Kelvra.Ui
+import Kelvra.Test
+
+// Tab over each layer on the real root: from the first control, N + 1 presses
+// over N controls visit each once and come back to the first, and Backtab
+// walks the same ring the other way.
+Item {
+    id: scene
+    width: 1280
+    height: 800
+
+    TestCase {
+        name: "FocusWalk"
+        when: windowShown
+
+        Component {
+            id: root_component
+            MainRoot {
+                anchors.fill: parent
+                bridge: RecordingBridge {}
+            }
+        }
+
+        Polish {
+            id: polish
+        }
+
+        function cleanup() {
+            Lang.select_language("")
+        }
+
+        function focused() {
+            return scene.Window.activeFocusItem
+        }
+
+        function label(item) {
+            return item ? (item.objectName || String(item)) : "none"
+        }
+
+        // The items Tab (or Backtab) reaches from the current one until the
+        // first of them comes back; fails if it does not within `limit`.
+        function ring(key, limit) {
+            keyClick(key)
+            const first = focused()
+            verify(first !== null && first !== undefined, "nothing takes the focus")
+            const seen = [first]
+            for (let press = 0; press < limit; ++press) {
+                keyClick(key)
+                const item = focused()
+                if (item === first)
+                    return seen
+                verify(seen.indexOf(item) < 0, "reached " + label(item) + " twice before the first came back after "
+                       + seen.map(label).join(", "))
+                seen.push(item)
+            }
+            fail("never came back to " + label(first) + " after " + seen.map(label).join(", "))
+        }
+
+        function test_tab_wraps_data() {
+            const signed = { startup_complete: true, signed_in: true }
+            return [
+                { tag: "main view", writes: signed },
+                { tag: "main view, English", english: true, writes: signed },
+                { tag: "history", writes: Object.assign({ active_page: 1 }, signed) },
+                { tag: "venue", writes: Object.assign({ active_page: 2 }, signed) },
+                { tag: "wizard", writes: { onboarding_step: 0, onboarding_open: true } },
+                { tag: "wizard, devices step", writes: { onboarding_step: 3, onboarding_open: true } },
+                { tag: "settings", writes: Object.assign({ settings_open: true }, signed) },
+                { tag: "sign-in", writes: { startup_complete: true, signed_in: false } },
+            ]
+        }
+        function test_tab_wraps(data) {
+            if (data.english)
+                Lang.select_language("en")
+            const win = createTemporaryObject(root_component, scene)
+            for (const name in data.writes)
+                win[name] = data.writes[name]
+            polish.settle(this, scene)
+            wait(0)
+            const forward = ring(Qt.Key_Tab, 80)
+            verify(forward.length > 1, "one control only: " + forward.map(label).join(", "))
+            const backward = ring(Qt.Key_Backtab, 80)
+            compare(backward.length, forward.length, "Backtab ring " + backward.map(label).join(", "))
+        }
+    }
+}
