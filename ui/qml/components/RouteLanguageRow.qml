@@ -89,21 +89,18 @@ Item {
             width: parent.width
             options: row.output_row ? row.output_languages : row.input_languages
             accessible_label: row.select_label
+            shown_index: row.confirmed_index
+            // The box shows the confirmed language until the program takes
+            // the pick.
             onPicked: index => {
                 if (Math.abs(currentIndex - row.confirmed_index) >= 0.000001)
                     row.language_chosen(row.slot, currentIndex)
-                currentIndex = row.confirmed_index
+                show_host_index()
             }
             onOpenChanged: row.popup_changed(row.slot, open)
-            // New options reset the toolkit's index.
-            onCountChanged: currentIndex = row.confirmed_index
         }
     }
 
-    onConfirmed_indexChanged: select.currentIndex = confirmed_index
     onAnchorChanged: report_anchor()
-    Component.onCompleted: {
-        select.currentIndex = confirmed_index
-        report_anchor()
-    }
+    Component.onCompleted: report_anchor()
 }

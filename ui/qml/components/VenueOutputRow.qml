@@ -86,9 +86,8 @@ Rectangle {
             options: row.target_languages
             enabled: !row.locked
             accessible_label: row.title + " · " + row.language_label
+            shown_index: row.language_index
             onPicked: choice => row.choose_output_option(row.index, 4, choice)
-            // New options reset the toolkit's index.
-            onCountChanged: currentIndex = row.language_index
         }
         BodyText {
             id: speaker_text
@@ -109,15 +108,8 @@ Rectangle {
             options: row.speaker_choices
             enabled: !row.locked
             accessible_label: row.title + " · " + row.speaker_label
+            shown_index: row.speaker_index
             onPicked: choice => row.choose_output_option(row.index, 1, choice)
-            onCountChanged: currentIndex = row.speaker_index
         }
-    }
-
-    onLanguage_indexChanged: language_select.currentIndex = language_index
-    onSpeaker_indexChanged: speaker_select.currentIndex = speaker_index
-    Component.onCompleted: {
-        language_select.currentIndex = language_index
-        speaker_select.currentIndex = speaker_index
     }
 }

@@ -1,39 +1,72 @@
 import QtQuick
 import QtQuick.Controls as Controls
 
-// The toolkit's combo box where the route and venue rows place a choice:
-// the host sets the options, the current index, the enabled flag and the
-// accessible label; the popup list and the rest of the look are the
-// toolkit's. `picked` follows a user's change of the index, after the index
-// has changed.
+// The house drop-down where the route and venue rows place a choice, over
+// the toolkit's combo box for its keys and list: the host sets the options,
+// the index it shows, the enabled flag and the accessible label. `picked`
+// follows a user's change of the index, after the index has changed.
 Controls.ComboBox {
     id: select
 
     property var options: []
     property string accessible_label
+    // The index the host says is chosen. The toolkit resets its index when
+    // the options are replaced, even by an equal-length list, so the box
+    // goes back to this one after every replacement.
+    property int shown_index: -1
     readonly property string value_text: displayText
     readonly property bool open: popup.visible
     signal picked(int index)
 
+    function show_host_index() {
+        currentIndex = shown_index
+    }
+
     model: options
-    implicitHeight: Math.max(32, implicitContentHeight + topPadding + bottomPadding)
+    implicitHeight: 34
     height: Math.max(32, implicitHeight)
     // The host may make it as narrow as it likes.
     implicitWidth: 0
+    leftPadding: 12
+    rightPadding: 12 + 10 + 8
+    topPadding: 0
+    bottomPadding: 0
+    font.pixelSize: 14
 
     onActivated: index => picked(index)
+    onShown_indexChanged: show_host_index()
+    onModelChanged: show_host_index()
+    onCountChanged: show_host_index()
+    Component.onCompleted: show_host_index()
 
-    // The house chevron in place of the style's image: Qt 6.4's tinted
-    // image leaks its texture at exit.
-    indicator: ChevronDown {
-        x: select.mirrored ? select.padding : select.width - width - select.padding
-        y: select.topPadding + (select.availableHeight - height) / 2
-        // The box keeps the style's colours in both schemes.
-        stroke_color: select.palette.buttonText
+    background: Rectangle {
+        objectName: "box"
+        radius: 8
+        color: select.enabled ? Theme.surface : Theme.field_fill
+        border.width: 1
+        border.color: select.visualFocus || select.open ? Theme.accent : Theme.border
     }
 
-    // Options are outside text (device and language names): shown as they
-    // are, never as markup.
+    // Device and language names are outside text: plain, and cut with an
+    // ellipsis before the chevron.
+    contentItem: Text {
+        objectName: "value"
+        text: select.displayText
+        textFormat: Text.PlainText
+        font: select.font
+        color: select.enabled ? Theme.text : Theme.text_faint
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        Accessible.ignored: true
+    }
+
+    indicator: ChevronDown {
+        objectName: "chevron"
+        x: select.mirrored ? 12 : select.width - width - 12
+        y: (select.height - height) / 2
+        stroke_color: select.enabled ? Theme.icon : Theme.text_faint
+    }
+
     delegate: Controls.ItemDelegate {
         id: option
 
@@ -41,56 +74,36 @@ Controls.ComboBox {
         required property var modelData
 
         width: ListView.view ? ListView.view.width : 0
+        height: 32
+        leftPadding: 12
+        rightPadding: 12
         text: modelData
+        font.pixelSize: 14
         font.weight: select.currentIndex === index ? Font.DemiBold : Font.Normal
         highlighted: select.highlightedIndex === index
         hoverEnabled: select.hoverEnabled
+        background: Rectangle {
+            radius: 6
+            color: option.highlighted || option.hovered ? Theme.tint_light : "transparent"
+        }
         contentItem: Text {
             text: option.text
             textFormat: Text.PlainText
             font: option.font
-            color: option.highlighted ? option.palette.highlightedText : option.palette.text
+            color: Theme.text
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
         }
     }
 
-    // The toolkit's own (light) scheme, and a dark one while the program is
-    // dark, so the box and its list read on the dark cards. The texts are
-    // set per group, so a disabled box stays greyed in both.
-    SystemPalette {
-        id: light_scheme
+    popup.y: select.height + 4
+    popup.padding: 4
+    popup.background: Rectangle {
+        radius: 8
+        color: Theme.surface_raised
+        border.width: 1
+        border.color: Theme.border
     }
-    SystemPalette {
-        id: light_disabled
-        colorGroup: SystemPalette.Disabled
-    }
-    palette.button: Theme.dark ? Theme.field_fill : light_scheme.button
-    palette.mid: Theme.dark ? "#3d3d3d" : light_scheme.mid
-    palette.window: Theme.dark ? Theme.surface_raised : light_scheme.window
-    palette.highlight: Theme.dark ? Theme.accent : light_scheme.highlight
-    palette.light: Theme.dark ? "#454545" : light_scheme.light
-    palette.midlight: Theme.dark ? "#505050" : light_scheme.midlight
-    palette.active.buttonText: Theme.dark ? Theme.text : light_scheme.buttonText
-    palette.inactive.buttonText: Theme.dark ? Theme.text : light_scheme.buttonText
-    palette.disabled.buttonText: Theme.dark ? Theme.text_faint : light_disabled.buttonText
-    palette.active.text: Theme.dark ? Theme.text : light_scheme.text
-    palette.inactive.text: Theme.dark ? Theme.text : light_scheme.text
-    palette.disabled.text: Theme.dark ? Theme.text_faint : light_disabled.text
-    palette.highlightedText: Theme.dark ? Theme.text : light_scheme.highlightedText
-    // The list lives in the window's overlay, out of the box's palette:
-    // it takes the same scheme, so an open list follows a scheme switch.
-    popup.palette.window: palette.window
-    popup.palette.base: Theme.dark ? Theme.surface_raised : light_scheme.base
-    popup.palette.button: palette.button
-    popup.palette.highlight: palette.highlight
-    popup.palette.light: palette.light
-    popup.palette.midlight: palette.midlight
-    popup.palette.mid: palette.mid
-    popup.palette.text: Theme.dark ? Theme.text : light_scheme.text
-    popup.palette.windowText: Theme.dark ? Theme.text : light_scheme.windowText
-    popup.palette.buttonText: Theme.dark ? Theme.text : light_scheme.buttonText
-    popup.palette.highlightedText: palette.highlightedText
 
     Accessible.role: Accessible.ComboBox
     Accessible.name: accessible_label

@@ -143,6 +143,22 @@ Item {
             compare(findChild(row_at(made.list, 1), "language_select").value_text, "Français")
         }
 
+        // The program republishes every row's speakers as lists of the same
+        // length after one row's pick: each row still shows its own speaker.
+        function test_equal_length_republish_keeps_each_rows_choice() {
+            const speakers = ["Mic Feed", "Desk speakers", "HDMI"]
+            const made = make([output(speakers, 1, 0), output(speakers, 2, 1)])
+            const shown = () => [0, 1].map(i => findChild(row_at(made.list, i), "speaker_select").value_text)
+            const languages = () => [0, 1].map(i => findChild(row_at(made.list, i), "language_select").value_text)
+            compare(shown(), ["Desk speakers", "HDMI"])
+            const renamed = ["Mic Feed", "Desk speakers (2)", "HDMI"]
+            verify(TestRows.replace(made.list.output_rows, [output(renamed, 1, 0), output(renamed, 0, 1)]))
+            compare(shown(), ["Desk speakers (2)", "Mic Feed"])
+            verify(TestRows.replace(made.list.output_rows, [output(speakers.slice(), 1, 0), output(speakers.slice(), 0, 1)]))
+            compare(shown(), ["Desk speakers", "Mic Feed"])
+            compare(languages(), ["English", "日本語"])
+        }
+
         function test_picks_and_removal_carry_the_row() {
             const made = make(outputs(3))
             const row = row_at(made.list, 1)

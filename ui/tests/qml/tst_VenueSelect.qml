@@ -16,7 +16,7 @@ Item {
             VenueSelect {
                 width: 200
                 options: ["中文", "English", "日本語"]
-                currentIndex: 1
+                shown_index: 1
                 accessible_label: "I speak · Input language"
             }
         }
@@ -25,6 +25,10 @@ Item {
             SignalSpy {
                 signalName: "picked"
             }
+        }
+
+        function cleanup() {
+            Theme.dark = false
         }
 
         function make() {
@@ -64,6 +68,19 @@ Item {
             compare(made.spy.count, 0)
         }
 
+        // New options, even as many as before, leave the host's index shown.
+        function test_replaced_options_keep_the_host_index() {
+            const made = make()
+            made.select.shown_index = 2
+            compare(made.select.value_text, "日本語")
+            made.select.options = ["Deutsch", "Français", "한국어"]
+            compare(made.select.value_text, "한국어")
+            made.select.options = ["Deutsch", "Français"]
+            made.select.shown_index = 1
+            compare(made.select.value_text, "Français")
+            compare(made.spy.count, 0)
+        }
+
         function test_disabled_it_does_not_open() {
             const made = make()
             made.select.enabled = false
@@ -82,18 +99,30 @@ Item {
             const label = view.itemAtIndex(0).contentItem
             compare(label.text, "<b>Desk</b> speakers")
             compare(label.textFormat, Text.PlainText)
-            made.select.popup.close()
-            const light_button = made.select.palette.button
-            const light_disabled_text = made.select.palette.disabled.buttonText
-            verify(!Qt.colorEqual(light_button, "#313131"))
-            verify(!Qt.colorEqual(light_disabled_text, made.select.palette.buttonText))
-            Theme.dark = true
-            verify(Qt.colorEqual(made.select.palette.button, "#313131"))
-            verify(Qt.colorEqual(made.select.palette.buttonText, "#ececec"))
-            verify(Qt.colorEqual(made.select.palette.disabled.buttonText, "#9f9f9f"))
-            Theme.dark = false
-            verify(Qt.colorEqual(made.select.palette.button, light_button))
-            verify(Qt.colorEqual(made.select.palette.disabled.buttonText, light_disabled_text))
+        }
+
+        // Flat box in the theme's colours; a long name ends in an ellipsis
+        // before the chevron, which keeps its padding from the border.
+        function test_house_look_in_both_schemes_data() {
+            return [{ tag: "light", dark: false, fill: "#ffffff", border: "#e5e5e5", text: "#111111" },
+                    { tag: "dark", dark: true, fill: "#2a2a2a", border: "#363636", text: "#ececec" }]
+        }
+        function test_house_look_in_both_schemes(data) {
+            Theme.dark = data.dark
+            const made = make()
+            made.select.options = ["Speakers (Realtek High Definition Audio, front panel jack)", "HDMI"]
+            made.select.shown_index = 0
+            const box = made.select.background
+            compare(box.radius, 8)
+            verify(Qt.colorEqual(box.color, data.fill))
+            verify(Qt.colorEqual(box.border.color, data.border))
+            const value = made.select.contentItem
+            compare(value.elide, Text.ElideRight)
+            verify(value.truncated)
+            verify(Qt.colorEqual(value.color, data.text))
+            const chevron = made.select.indicator
+            verify(value.x + value.width <= chevron.x, "value runs under the chevron")
+            compare(made.select.width - chevron.x - chevron.width, 12)
         }
 
         function test_answers_as_a_combo_box_with_label_and_value() {
