@@ -11,7 +11,7 @@ Item {
     property bool first: false
 
     readonly property real top_spacing: first ? 4 : 20
-    readonly property real fixed_height: top_spacing + 19.5 + 8
+    readonly property real fixed_height: top_spacing + 20 + 8
 
     implicitWidth: 0
     implicitHeight: fixed_height
@@ -24,7 +24,7 @@ Item {
         objectName: "caption"
         y: label.top_spacing
         width: label.width
-        height: 19.5
+        height: 20
         text: label.text
         font.pixelSize: 13
         font.weight: Font.DemiBold

@@ -196,7 +196,7 @@ Item {
             win.latest_records = null
             win.settings_page = 4
             account_page = page()
-            compare(findChild(account_page, "personal_usage_heading").height, 31.5)
+            compare(findChild(account_page, "personal_usage_heading").height, 32)
             compare(findChild(account_page, "usage_spacer").height, 16)
             compare(findChild(account_page, "api_usage_empty_state").height, 108)
             compare(findChild(account_page, "api_usage_record_list").height, 0)

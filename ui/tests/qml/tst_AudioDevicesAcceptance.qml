@@ -70,14 +70,14 @@ Item {
             // null: the entry's own height, checked by its own test.
             return [
                 { tag: "windows", windows: true, rows: [
-                    ["heading", 31.5], ["microphone_row", 66], ["heading", 47.5], ["speaker_row", 66],
-                    ["SpeakerVolumeRow", 66], ["source_row", 66], ["heading", 47.5], ["VirtualDevicesSection", null],
-                    ["heading", 47.5], ["meeting_mic_copy", 55], ["meeting_speaker_copy", 54], ["heading", 47.5],
+                    ["heading", 32], ["microphone_row", 66], ["heading", 48], ["speaker_row", 66],
+                    ["SpeakerVolumeRow", 66], ["source_row", 66], ["heading", 48], ["VirtualDevicesSection", null],
+                    ["heading", 48], ["meeting_mic_copy", 55], ["meeting_speaker_copy", 54], ["heading", 48],
                     ["voice_note", null], ["voice_picker", null], ["voice_manager_buttons", 36]] },
                 { tag: "elsewhere", windows: false, rows: [
-                    ["heading", 31.5], ["microphone_row", 66], ["heading", 47.5], ["speaker_row", 66],
-                    ["source_row", 66], ["heading", 47.5], ["VirtualDevicesSection", 132],
-                    ["heading", 47.5], ["meeting_mic_copy", 55], ["meeting_speaker_copy", 54], ["heading", 47.5],
+                    ["heading", 32], ["microphone_row", 66], ["heading", 48], ["speaker_row", 66],
+                    ["source_row", 66], ["heading", 48], ["VirtualDevicesSection", 132],
+                    ["heading", 48], ["meeting_mic_copy", 55], ["meeting_speaker_copy", 54], ["heading", 48],
                     ["voice_note", null], ["voice_picker", null], ["voice_manager_buttons", 36]] },
             ]
         }

@@ -50,12 +50,12 @@ Item {
 
         function test_height_and_caption_place_data() {
             return [
-                { tag: "later", first: false, text: "账号信息", top: 20, height: 47.5 },
-                { tag: "first", first: true, text: "账号信息", top: 4, height: 31.5 },
-                { tag: "later, empty", first: false, text: "", top: 20, height: 47.5 },
-                { tag: "first, empty", first: true, text: "", top: 4, height: 31.5 },
+                { tag: "later", first: false, text: "账号信息", top: 20, height: 48 },
+                { tag: "first", first: true, text: "账号信息", top: 4, height: 32 },
+                { tag: "later, empty", first: false, text: "", top: 20, height: 48 },
+                { tag: "first, empty", first: true, text: "", top: 4, height: 32 },
                 { tag: "later, too wide", first: false, text: "Personal API · Token usage ".repeat(8), top: 20,
-                  height: 47.5 },
+                  height: 48 },
             ]
         }
         function test_height_and_caption_place(data) {
@@ -66,13 +66,13 @@ Item {
             compare(caption.x, 0)
             compare(caption.y, data.top)
             compare(caption.width, 300)
-            compare(caption.height, 19.5)
+            compare(caption.height, 20)
             compare(caption.font.pixelSize, 13)
             compare(caption.font.weight, Font.DemiBold)
             verify(caption.lineCount <= 1)
             // Switching `first` moves the caption and the foot together.
             label.first = !data.first
-            compare(label.height, data.first ? 47.5 : 31.5)
+            compare(label.height, data.first ? 48 : 32)
             compare(caption.y, data.first ? 20 : 4)
         }
 
@@ -83,11 +83,11 @@ Item {
             const top = findChild(column, "top")
             const next = findChild(column, "next")
             compare(top.y, 0)
-            fuzzyCompare(top.height, 31.5, 0.5)
+            compare(top.height, 32)
             compare(top.width, 300)
-            fuzzyCompare(next.y, 31.5, 0.5)
-            fuzzyCompare(next.height, 47.5, 0.5)
-            fuzzyCompare(findChild(column, "filler").y, 79, 1)
+            compare(next.y, 32)
+            fuzzyCompare(next.height, 48, 0.5)
+            compare(findChild(column, "filler").y, 80)
         }
 
         function test_colour_follows_the_scheme() {
