@@ -100,7 +100,10 @@ FocusScope {
 
         Accessible.role: Accessible.ComboBox
         Accessible.name: voice_select.title
-        Accessible.description: voice_select.value_text
+        // Qt 6.4 reports no disabled state for QML items, so a switched-off
+        // box says so in its description.
+        Accessible.description: voice_select.accepts_input ? voice_select.value_text
+            : voice_select.value_text + Tr.t("（不可用）", " (unavailable)")
         Accessible.onPressAction: {
             if (voice_select.accepts_input)
                 voice_select.clicked()

@@ -73,10 +73,7 @@ Item {
     implicitHeight: running ? 100 : 100.5
 
     function open_picker(inputs, role) {
-        // qmllint disable type
-        if (typeof win.open_device_picker === "function")
-            win.open_device_picker(inputs, role)
-        // qmllint enable type
+        win.open_device_picker(inputs, role)
     }
     // The chip that opened the picker takes the keys back once it closes,
     // unless the settings window holds them.

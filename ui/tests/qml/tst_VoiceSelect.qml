@@ -301,6 +301,17 @@ Item {
             compare(win.voice_picker_open, true)
             compare(A11yProbe.role(part("description")), Accessible.StaticText)
             compare(A11yProbe.nodes(picker).filter(node => node.name === "Mg").length, 0)
+            win.voice_picker_open = false
+            // Switched off, it says so, and a press opens nothing.
+            win.translation_running = true
+            verify(!picker.accepts_input)
+            compare(A11yProbe.description(box), picker.value_text + "（不可用）")
+            A11yProbe.press(box)
+            compare(win.voice_picker_open, false)
+            Lang.select_language("en")
+            compare(A11yProbe.description(box), picker.value_text + " (unavailable)")
+            win.translation_running = false
+            compare(A11yProbe.description(box), picker.value_text)
         }
 
         function test_grab_in_both_schemes_and_languages() {
