@@ -24,13 +24,33 @@ Item {
     readonly property real padding: mine ? 16 : 0
     readonly property real tag_width: tag_text.implicitWidth + 12
     readonly property real bubble_width: mine
-        ? Math.min(0.78 * width, Math.max(first_line.implicitWidth,
-              tag_text.implicitWidth + 20 + second_text.implicitWidth + (translating ? 5 : 0)) + 32)
+        ? Math.min(0.78 * width, Math.max(first_measure.implicitWidth,
+              tag_text.implicitWidth + 20 + second_measure.implicitWidth + (translating ? 5 : 0)) + 32)
         : width
     readonly property real inner_width: Math.max(0, bubble_width - 2 * padding)
     readonly property real bubble_height: (mine ? 20 : 0) + first_line.height + 4 + second_line.height
 
     implicitHeight: 22 + bubble_height + 24
+
+    // The bubble's width comes from the lines' unwrapped widths, measured
+    // apart: a wrapping line's own implicit width follows the width the
+    // bubble gives it, which would feed back into the bubble.
+    Text {
+        id: first_measure
+        visible: false
+        text: entry.mine ? entry.original_text : ""
+        textFormat: Text.PlainText
+        font: first_line.font
+        Accessible.ignored: true
+    }
+    Text {
+        id: second_measure
+        visible: false
+        text: entry.mine ? entry.shown_translation : ""
+        textFormat: Text.PlainText
+        font: second_text.font
+        Accessible.ignored: true
+    }
 
     component TimeText: Text {
         objectName: "time"

@@ -103,16 +103,27 @@ Item {
             }
         }
 
-        function test_own_bubble_stops_at_78_percent() {
+        // Wrapped lines never feed their width back into the bubble's.
+        function test_own_bubble_stops_at_78_percent_data() {
+            return [
+                { tag: "Chinese said", language: "", original: "这是一段很长的话，".repeat(12),
+                  translation: "This is a rather long sentence. ".repeat(6) },
+                { tag: "English said", language: "en", original: "This is a rather long sentence. ".repeat(6),
+                  translation: "这是一段很长的话，".repeat(12) },
+                { tag: "English, translating", language: "en", original: "Word ".repeat(60), translation: "" },
+            ]
+        }
+        function test_own_bubble_stops_at_78_percent(data) {
+            failOnWarning(/Binding loop/)
+            Lang.select_language(data.language)
             const entry = createTemporaryObject(entry_component, scene, {
-                mine: true, original_text: "这是一段很长的话，".repeat(12),
-                translation_text: "This is a rather long sentence. ".repeat(6) })
+                mine: true, original_text: data.original, translation_text: data.translation })
             const p = parts_of(entry)
             compare(p.bubble.width, 0.78 * 600)
             compare(p.bubble.x, 600 - 0.78 * 600)
             compare(p.first.width, 0.78 * 600 - 32)
             verify(p.first.lineCount > 1)
-            verify(p.second.lineCount > 1)
+            verify(p.second.lineCount > 1 || data.translation === "")
             compare(entry.bubble_height, 20 + p.first.height + 4 + p.second.height)
             compare(p.first.height, 25.6 * p.first.lineCount)
             // A grab shows the bubble touching the right edge and nothing left of it.
