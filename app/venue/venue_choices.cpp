@@ -142,4 +142,14 @@ void swap_venue_languages(api::MainWindow& window, VenueViewState& state, Shared
   save_and_rebuild(window, state, shared, managed, std::move(changed), SaveText::ChineseOnly);
 }
 
+void normalize_venue_settings(api::MainWindow& window, VenueViewState& state, SharedSettings& shared, bool managed) {
+  if (window.get_venue_running()) return;
+  std::lock_guard lock(shared.mutex);
+  std::optional<VenueSettings> repaired = repaired_venue_settings(shared.settings);
+  if (!repaired) return;
+  Settings changed = shared.settings;
+  changed.venue = std::move(*repaired);
+  save_and_rebuild(window, state, shared, managed, std::move(changed), SaveText::ChineseOnly);
+}
+
 }  // namespace kelvra::app

@@ -42,4 +42,8 @@ void edit_venue_outputs(api::MainWindow& window, VenueViewState& state, SharedSe
 // Exchanges source and target when the swap is offered.
 void swap_venue_languages(api::MainWindow& window, VenueViewState& state, SharedSettings& shared, bool managed);
 
+// Saves the stored venue with its languages repaired, when they need it;
+// nothing while a venue run is active.
+void normalize_venue_settings(api::MainWindow& window, VenueViewState& state, SharedSettings& shared, bool managed);
+
 }  // namespace kelvra::app

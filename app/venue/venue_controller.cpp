@@ -59,6 +59,9 @@ void install_venue_handlers(api::MainWindow& window, const std::shared_ptr<Venue
   window.on_swap_venue_languages(venue_handler(context, [](api::MainWindow& shown, VenueContext& venue) {
     swap_venue_languages(shown, venue.view, *venue.settings, managed_now(venue));
   }));
+  window.on_normalize_venue_settings(venue_handler(context, [](api::MainWindow& shown, VenueContext& venue) {
+    normalize_venue_settings(shown, venue.view, *venue.settings, managed_now(venue));
+  }));
   window.on_start_venue(venue_handler(context, start_venue));
   window.on_stop_venue(venue_handler(context, stop_venue));
   window.on_main_page_changed(venue_handler(context, venue_page_changed));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "api/doubao_voices.h"
 #include "api/language_table.h"
@@ -140,6 +141,16 @@ void normalize_venue_languages(VenueSettings& venue) {
   for (VenueOutputSettings& output : venue.additional_outputs) {
     if (!contains(usable, output.target_language)) output.target_language = venue.target_language;
   }
+}
+
+std::optional<VenueSettings> repaired_venue_settings(const Settings& settings) {
+  VenueSettings repaired = venue_settings_from_settings(settings);
+  repair_languages(repaired);
+  // The written tables compare every field.
+  Result<std::string> before = write_venue_settings(settings.venue);
+  Result<std::string> after = write_venue_settings(repaired);
+  if (!before || !after || *before == *after) return std::nullopt;
+  return repaired;
 }
 
 std::vector<VenueOutputSettings> venue_output_row(const VenueSettings& venue) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +40,10 @@ std::vector<std::string> venue_target_language_codes(const VenueSettings& venue)
 // Repairs the source (Doubao: zh or en), the target (a usable code, else
 // "en", else the first usable one) and the additional outputs' targets.
 void normalize_venue_languages(VenueSettings& venue);
+
+// The stored venue with its languages repaired as a choice repairs them
+// (the stored service text stays), or none when nothing needs repairing.
+std::optional<VenueSettings> repaired_venue_settings(const Settings& settings);
 
 // Output 1, then the additional outputs while multi-output is on.
 std::vector<VenueOutputSettings> venue_output_row(const VenueSettings& venue);

@@ -61,7 +61,7 @@ TEST_F(VenueCatalog, TheFirstPageIsShownAtOnceAndEveryHandlerInstalled) {
   EXPECT_TRUE(slots.open_venue_record.installed());
   EXPECT_TRUE(slots.save_venue_key.installed());
   EXPECT_TRUE(slots.recharge_or_sign_in.installed());
-  EXPECT_FALSE(slots.normalize_venue_settings.installed());
+  EXPECT_TRUE(slots.normalize_venue_settings.installed());
 }
 
 TEST_F(VenueCatalog, ThePagesChoicesReachTheSettings) {

@@ -188,6 +188,37 @@ TEST_F(VenuePage, FailedSaveKeepsThePageAndSaysSo) {
   EXPECT_EQ(window->state().venue_source_language_index, 1);
 }
 
+// Stale languages are repaired and saved once; good ones, or a running
+// venue, leave the file alone; a failed save says so.
+TEST_F(VenuePage, NormalizingRepairsStaleLanguagesOnly) {
+  build();
+  const auto normalize = [&] { normalize_venue_settings(*window, state, *settings, true); };
+  const std::string untouched = file_text();
+  normalize();
+  EXPECT_EQ(file_text(), untouched);
+
+  settings->settings.venue.target_language = "xx";
+  window->state().venue_running = true;
+  normalize();
+  EXPECT_EQ(file_text(), untouched);
+  EXPECT_EQ(settings->settings.venue.target_language, "xx");
+
+  window->state().venue_running = false;
+  block_saves();
+  normalize();
+  EXPECT_TRUE(state.notice.starts_with("会场配置保存失败：")) << state.notice;
+  EXPECT_EQ(settings->settings.venue.target_language, "xx");
+
+  std::filesystem::remove_all(settings_file());
+  settings->settings.venue.provider = "gemini";
+  normalize();
+  EXPECT_EQ(state.notice, "");
+  EXPECT_EQ(saved().venue.target_language, "en");
+  EXPECT_EQ(saved().venue.provider, "gemini");
+  EXPECT_EQ(settings->settings.venue.target_language, "en");
+  EXPECT_EQ(window->state().venue_target_language_index, 0);
+}
+
 TEST_F(VenuePage, MultiOutputTakesAFreeSpeakerAndAnUnusedTarget) {
   settings->settings.venue.provider = "qwen";
   settings->settings.venue.source_language = "auto";

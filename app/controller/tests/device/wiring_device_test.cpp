@@ -39,9 +39,7 @@ std::vector<std::string> callbacks_without_handler(api::WindowCallbacks& callbac
 TEST(Wiring, EveryCallbackHasItsHandler) {
   StartupHarness harness;
   auto program = harness.start();
-  // The venue page normalises its settings itself.
-  EXPECT_EQ(callbacks_without_handler(harness.window->callbacks()),
-            std::vector<std::string>{"normalize_venue_settings"});
+  EXPECT_EQ(callbacks_without_handler(harness.window->callbacks()), std::vector<std::string>{});
   ASSERT_TRUE(program->venue);
   EXPECT_TRUE(program->finish_venue_history);
   shut_down_main_program(*program);
@@ -69,7 +67,7 @@ TEST(Wiring, WithoutAnAccountServiceTheHandlersStayAndOnlyTheNodeCheckIsLeftOut)
   harness.environment.set("KELVRA_SERVER_URL", "https://elsewhere.test");
   auto program = harness.start();
   ASSERT_FALSE(program->account->service.has_value());
-  EXPECT_EQ(callbacks_without_handler(harness.window->callbacks()), std::vector<std::string>{"normalize_venue_settings"});
+  EXPECT_EQ(callbacks_without_handler(harness.window->callbacks()), std::vector<std::string>{});
   EXPECT_TRUE(harness.window->callbacks().send_sign_in_code.installed());
   EXPECT_EQ(harness.timers.repeating_started(),
             (std::vector<ms>{250ms, 250ms, 100ms, 100ms, 5000ms, 1000ms, 100ms, 100ms, 100ms, 150ms, 2000ms, 50ms,
