@@ -225,6 +225,13 @@ Status QtMainWindow::save_first_frame(const QString& path) {
   window_->show();
   if (!drawn) loop.exec();
   if (!drawn) return fail(ErrorKind::Timeout, "the window drew no frame");
+  // What the first frame sets off (reactions to sizes, such as a scroll bar
+  // that the content needs) shows at once in the live window: run it before
+  // the grab, which polishes and draws the scene anew.
+  for (int round = 0; round < 2; ++round) {
+    settle();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
   const QImage frame = window_->grabWindow();
   if (frame.isNull()) return fail(ErrorKind::Internal, "the window's frame could not be read");
   if (!frame.save(path, "PNG")) return fail(ErrorKind::Io, "cannot write " + path.toStdString());
