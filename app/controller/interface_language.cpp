@@ -54,6 +54,7 @@ void change_interface_language(api::MainWindow& window, const InterfaceLanguageI
   if (!inputs.history) return;
   auto archive = inputs.history->lock_session_history();
   show_active_meeting_captions(window, *archive);
+  refresh_records_lists(window, *archive);
   if (const std::string selected = window.get_selected_record_id(); !selected.empty())
     open_session_record(window, *archive, selected);
 }

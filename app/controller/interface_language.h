@@ -23,7 +23,8 @@ struct InterfaceLanguageInputs {
 // Switches the toolkit's catalogue, saves the choice (a failure is logged,
 // the choice stays for this run) and writes again the texts the program
 // put into the window: pickers, meeting labels, the running meeting's
-// captions and the selected record. `ui_english` is the window's own.
+// captions, the record lists (history, recent sessions, API usage) and the
+// selected record. `ui_english` is the window's own.
 // UI thread. Lock order: settings, then the device texts, then history.
 void change_interface_language(api::MainWindow& window, const InterfaceLanguageInputs& inputs, bool english);
 

@@ -54,7 +54,8 @@ void open_meeting_record(api::MainWindow& window, const MeetingStartContext& con
     codes = {std::string(pair.speak_source()), std::string(pair.speak_target()), std::string(pair.listen_from()),
              std::string(pair.listen_to())};
   }
-  std::string provider = std::string(model_label(service)) + " · " + (managed ? "Kelvra 服务" : "个人 API");
+  std::string provider(model_label(service));
+  const AccessMode access = managed ? AccessMode::Managed : AccessMode::PersonalKey;
   std::optional<std::string> opened;
   Status begun;
   {
@@ -64,10 +65,10 @@ void open_meeting_record(api::MainWindow& window, const MeetingStartContext& con
       const auto name = [english](const std::string& code) { return api::language_display_name(code, english); };
       std::string direction = name(codes.source_code) + " → " + name(codes.target_code) + " / " +
                               name(codes.listen_source_code) + " → " + name(codes.listen_target_code);
-      begun = history->begin_history_record_with_context(std::move(provider), std::move(direction), codes);
+      begun = history->begin_history_record_with_context(std::move(provider), access, std::move(direction), codes);
     } else {
       std::string direction = native_name(codes.source_code) + " ⇄ " + native_name(codes.target_code);
-      begun = history->begin_history_record(std::move(provider), std::move(direction), codes.source_code,
+      begun = history->begin_history_record(std::move(provider), access, std::move(direction), codes.source_code,
                                             codes.target_code);
     }
     if (begun.ok()) opened = history->active();

@@ -55,6 +55,11 @@ std::string summary(const Session& session, bool english, const Clock& clock) {
   std::string provider = session.provider;
   if (english && provider == "千问 Live") provider = "Qwen Live";
   if (english && provider == "豆包同声传译") provider = "Doubao Interpreter";
+  if (session.access) {
+    provider += " · ";
+    provider += *session.access == AccessMode::PersonalKey ? pick(english, "Personal API", "个人 API")
+                                                           : pick(english, "Kelvra service", "Kelvra 服务");
+  }
   return fmt::format("{:02}:{:02} · {} {} · {}", start.hour, start.minute, minutes < 2 ? 1 : minutes,
                      pick(english, "min", "分钟"), provider);
 }

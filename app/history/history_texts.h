@@ -22,7 +22,7 @@ std::string session_title(const Session& session, bool english);
 // "Today"/"今天", "Yesterday"/"昨天", else "Mar 05"/"3月5日".
 std::string session_date_label(const Session& session, bool english, const Clock& clock = Clock::system());
 
-// "14:05 · 12 min · Doubao AST 2.0 · 个人 API" (an open session counts up to
+// "14:05 · 12 min · Doubao AST 2.0 · Personal API" (an open session counts up to
 // now; at least 1 minute); with `with_date_and_direction` the date label
 // before it and " · " and the direction (⇄ shown as ↔) after it.
 std::string session_summary_text(const Session& session, bool english, bool with_date_and_direction,

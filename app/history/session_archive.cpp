@@ -78,26 +78,26 @@ const Session* SessionArchive::find(std::string_view id) const {
   return index ? &sessions_[*index] : nullptr;
 }
 
-Status SessionArchive::begin_history_record(std::string provider, std::string direction, std::string source_code,
-                                            std::string target_code) {
-  return begin_session_record("meeting", std::move(provider), std::move(direction),
+Status SessionArchive::begin_history_record(std::string provider, AccessMode access, std::string direction,
+                                            std::string source_code, std::string target_code) {
+  return begin_session_record("meeting", std::move(provider), access, std::move(direction),
                               {std::move(source_code), std::move(target_code), {}, {}});
 }
 
-Status SessionArchive::begin_history_record_with_context(std::string provider, std::string direction,
-                                                         HistoryLanguageContext context) {
-  return begin_session_record("meeting", std::move(provider), std::move(direction), std::move(context));
+Status SessionArchive::begin_history_record_with_context(std::string provider, AccessMode access,
+                                                         std::string direction, HistoryLanguageContext context) {
+  return begin_session_record("meeting", std::move(provider), access, std::move(direction), std::move(context));
 }
 
-Status SessionArchive::begin_venue_history_record(std::string provider, std::string source_text,
+Status SessionArchive::begin_venue_history_record(std::string provider, AccessMode access, std::string source_text,
                                                   std::string target_text) {
   std::string direction = source_text + " → " + target_text;
-  return begin_session_record("venue", std::move(provider), std::move(direction),
+  return begin_session_record("venue", std::move(provider), access, std::move(direction),
                               {std::move(source_text), std::move(target_text), {}, {}});
 }
 
-Status SessionArchive::begin_session_record(std::string mode, std::string provider, std::string direction,
-                                            HistoryLanguageContext codes) {
+Status SessionArchive::begin_session_record(std::string mode, std::string provider, AccessMode access,
+                                            std::string direction, HistoryLanguageContext codes) {
   if (auto status = close_active_session(); !status) return status;
   Session session;
   session.started_at = utc_now(*clock_);
@@ -108,6 +108,7 @@ Status SessionArchive::begin_session_record(std::string mode, std::string provid
   session.listen_source_code = std::move(codes.listen_source_code);
   session.listen_target_code = std::move(codes.listen_target_code);
   session.provider = std::move(provider);
+  session.access = access;
   session.direction = std::move(direction);
   active_ = session.id;
   sessions_.insert(sessions_.begin(), std::move(session));

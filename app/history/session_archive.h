@@ -50,12 +50,15 @@ class SessionArchive {
   // Close the active session (its error stops the begin), then start and
   // write a new one: id "<UTC start %Y%m%dT%H%M%S.mmmZ>-<32 hex digits>".
   // A failed write keeps the new session in memory, active.
-  Status begin_history_record(std::string provider, std::string direction, std::string source_code,
-                              std::string target_code);
-  Status begin_history_record_with_context(std::string provider, std::string direction,
+  // `provider` is the model's name; `access` how it was reached, worded
+  // only when shown.
+  Status begin_history_record(std::string provider, AccessMode access, std::string direction,
+                              std::string source_code, std::string target_code);
+  Status begin_history_record_with_context(std::string provider, AccessMode access, std::string direction,
                                            HistoryLanguageContext context);
   // Mode "venue"; the direction is "<source> → <target>".
-  Status begin_venue_history_record(std::string provider, std::string source_text, std::string target_text);
+  Status begin_venue_history_record(std::string provider, AccessMode access, std::string source_text,
+                                    std::string target_text);
 
   // Mirrors the caller's caption list into the active session (a caption
   // keeps the elapsed time it was first recorded with; surplus captions are
@@ -94,7 +97,7 @@ class SessionArchive {
  private:
   SessionArchive(std::filesystem::path folder, const Clock& clock, std::vector<Session> sessions);
 
-  Status begin_session_record(std::string mode, std::string provider, std::string direction,
+  Status begin_session_record(std::string mode, std::string provider, AccessMode access, std::string direction,
                               HistoryLanguageContext codes);
   std::optional<std::size_t> index_of(std::string_view id) const;
 

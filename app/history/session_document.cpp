@@ -72,6 +72,7 @@ std::string write_session_document(const Session& session) {
   document["started_at"] = format_rfc3339_utc(session.started_at);
   document["ended_at"] = session.ended_at ? OrderedJson(format_rfc3339_utc(*session.ended_at)) : nullptr;
   document["provider"] = session.provider;
+  document["access"] = session.access ? OrderedJson(std::string(access_mode_name(*session.access))) : nullptr;
   document["direction"] = session.direction;
   document["captions"] = OrderedJson::array();
   for (const Caption& caption : session.captions) document["captions"].push_back(caption_to_json(caption));
@@ -90,6 +91,16 @@ Status read_json(const JsonValue& value, const JsonReadContext& context, UtcTime
   if (!time) return fail(context.error(value, "expected an RFC 3339 date-time"));
   out = *time;
   return {};
+}
+
+Status read_json(const JsonValue& value, const JsonReadContext& context, AccessMode& out) {
+  for (AccessMode mode : {AccessMode::Managed, AccessMode::PersonalKey}) {
+    if (value.kind == JsonValue::Kind::String && value.text == access_mode_name(mode)) {
+      out = mode;
+      return {};
+    }
+  }
+  return fail(context.error(value, "expected \"managed\" or \"personal_key\""));
 }
 
 template <>
@@ -129,11 +140,28 @@ void visit_json_fields(Session& session, JsonFieldList& fields) {
   fields.add("started_at", session.started_at);
   fields.add("ended_at", session.ended_at);
   fields.add("provider", session.provider);
+  fields.add("access", session.access);
   fields.add("direction", session.direction);
   fields.add("captions", session.captions);
   fields.add("bills", session.bills, JsonPresence::Defaulted);
 }
 
-Result<Session> read_session(std::string_view text) { return read_json_record<Session>(text); }
+Result<Session> read_session(std::string_view text) {
+  Result<Session> session = read_json_record<Session>(text);
+  if (!session || session->access) return session;
+  // Older files stored the label, worded in Chinese, after the model.
+  struct Legacy {
+    std::string_view suffix;
+    AccessMode access;
+  };
+  for (const Legacy legacy : {Legacy{" · 个人 API", AccessMode::PersonalKey}, Legacy{" · Kelvra 服务", AccessMode::Managed}}) {
+    if (session->provider.ends_with(legacy.suffix)) {
+      session->provider.resize(session->provider.size() - legacy.suffix.size());
+      session->access = legacy.access;
+      break;
+    }
+  }
+  return session;
+}
 
 }  // namespace kelvra::app

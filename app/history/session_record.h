@@ -8,6 +8,7 @@
 
 #include "api/token_usage.h"
 #include "app/formats/utc_time.h"
+#include "app/store/settings.h"
 
 namespace kelvra::app {
 
@@ -49,7 +50,10 @@ struct Session {
   std::string id;
   UtcTime started_at{};
   std::optional<UtcTime> ended_at{};  // none while open or never closed
-  std::string provider;
+  std::string provider;  // the model's name
+  // How the service was reached; none in a file written before it was
+  // stored, whose `provider` text carries the label.
+  std::optional<AccessMode> access{};
   std::string direction;
   std::vector<Caption> captions;
   std::vector<ArchivedBill> bills;

@@ -13,7 +13,7 @@ std::string venue_language_label(const std::string& code, bool english) {
   return code;
 }
 
-std::string venue_model_label(const VenueSettings& venue, bool managed) {
+std::string venue_model_label(const VenueSettings& venue) {
   std::string model;
   switch (venue_output_provider_kind(venue)) {
     case providers::ProviderKind::QwenLiveTranslate: model = api::qwen_live_translate_model; break;
@@ -21,7 +21,7 @@ std::string venue_model_label(const VenueSettings& venue, bool managed) {
     case providers::ProviderKind::OpenAiTranslate: model = "gpt-realtime-translate"; break;
     case providers::ProviderKind::DoubaoAst: model = "Doubao AST 2.0"; break;
   }
-  return model + " · " + (managed ? "Kelvra 服务" : "个人 API");
+  return model;
 }
 
 }  // namespace kelvra::app

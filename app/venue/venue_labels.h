@@ -11,8 +11,7 @@ namespace kelvra::app {
 // language ("日本語"), any other code as it is.
 std::string venue_language_label(const std::string& code, bool english);
 
-// The service's model, " · ", then how it is reached: the Kelvra service
-// (managed) or the user's own key.
-std::string venue_model_label(const VenueSettings& venue, bool managed);
+// The service's model, as the venue's record names it.
+std::string venue_model_label(const VenueSettings& venue);
 
 }  // namespace kelvra::app

@@ -197,7 +197,8 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
   }
   {
     auto archive = context.history->lock_session_history();
-    Status begun = archive->begin_venue_history_record(venue_model_label(effective, managed), source_tag, target_tag);
+    const AccessMode access = managed ? AccessMode::Managed : AccessMode::PersonalKey;
+    Status begun = archive->begin_venue_history_record(venue_model_label(effective), access, source_tag, target_tag);
     if (!begun) {
       view.notice = "会场记录创建失败：" + begun.error().user_text;
       return;

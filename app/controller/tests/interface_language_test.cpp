@@ -32,11 +32,11 @@ class InterfaceLanguageTest : public ::testing::Test {
     inputs.rebuild_device_texts = [this](api::MainWindow&, bool english) { device_rebuilds.push_back(english); };
 
     auto archive = SessionArchive::load(folder.path() / "history").value();
-    ASSERT_TRUE(archive.begin_history_record("p", "zh-en", "zh", "en").ok());
+    ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "zh-en", "zh", "en").ok());
     ASSERT_TRUE(archive.record_caption(std::vector<CaptionRow>{{"旧的", "old", true}}).ok());
     ASSERT_TRUE(archive.close_active_session().ok());
     closed_id = archive.sessions().front().id;
-    ASSERT_TRUE(archive.begin_history_record("p", "zh-en", "zh", "en").ok());
+    ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "zh-en", "zh", "en").ok());
     ASSERT_TRUE(archive.record_caption(captions).ok());
     inputs.history = std::make_shared<SharedSessionHistory>(std::move(archive));
   }
@@ -67,6 +67,14 @@ TEST_F(InterfaceLanguageTest, SwitchesTheCatalogueSavesAndRebuildsTheTexts) {
   EXPECT_EQ(window->state().caption_rows_b.size(), captions.size());
   EXPECT_EQ(window->state().record_transcript.size(), 1u);
   EXPECT_FALSE(window->state().record_title.empty());
+  // The lists are worded anew, the access label included.
+  ASSERT_EQ(window->state().records_list.size(), 2u);
+  ASSERT_EQ(window->state().recent_records.size(), 2u);
+  for (const api::RecordRow& row : window->state().records_list) {
+    EXPECT_EQ(row.day_label, "Today");
+    EXPECT_TRUE(row.summary.ends_with(" min · p · Kelvra service")) << row.summary;
+  }
+  EXPECT_EQ(window->state().recent_records, window->state().records_list);
 
   window->state().ui_english = false;
   window->state().selected_record_id = "";
@@ -76,6 +84,10 @@ TEST_F(InterfaceLanguageTest, SwitchesTheCatalogueSavesAndRebuildsTheTexts) {
   EXPECT_EQ(store.load_settings().ui_language, "zh");
   EXPECT_EQ(device_rebuilds, (std::vector<bool>{true, false}));
   for (const std::string& entry : window->record()) EXPECT_FALSE(entry.starts_with("record_title=")) << entry;
+  for (const api::RecordRow& row : window->state().recent_records) {
+    EXPECT_EQ(row.day_label, "今天");
+    EXPECT_TRUE(row.summary.ends_with(" 分钟 · p · Kelvra 服务")) << row.summary;
+  }
   EXPECT_TRUE(log.lines().empty());
 }
 

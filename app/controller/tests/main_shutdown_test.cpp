@@ -25,7 +25,7 @@ class Shutdown : public ::testing::Test {
   void SetUp() override {
     context->pending = std::make_shared<PendingStarts>();
     (*context->pending)[0] = PendingStart{true, 3};
-    ASSERT_TRUE(history->lock_session_history()->begin_history_record("doubao", "zh-en", "zh", "en").ok());
+    ASSERT_TRUE(history->lock_session_history()->begin_history_record("doubao", AccessMode::Managed, "zh-en", "zh", "en").ok());
   }
 
   ShutdownObjects objects() {

@@ -57,9 +57,9 @@ struct MeetingHandlerObjects {
   std::string begin_record(const char* mode) {
     auto history = context_.history->lock_session_history();
     if (std::string(mode) == "venue") {
-      EXPECT_TRUE(history->begin_venue_history_record("p", "中文", "English").ok());
+      EXPECT_TRUE(history->begin_venue_history_record("p", AccessMode::Managed, "中文", "English").ok());
     } else {
-      EXPECT_TRUE(history->begin_history_record("p", "zh-en", "zh", "en").ok());
+      EXPECT_TRUE(history->begin_history_record("p", AccessMode::Managed, "zh-en", "zh", "en").ok());
     }
     // Records without captions are not listed.
     EXPECT_TRUE(history->record_caption(std::vector<CaptionRow>{{"hello", "你好", true}}).ok());
@@ -101,7 +101,8 @@ struct MeetingStartObjects : MeetingHandlerObjects {
   std::vector<std::string> record_directions() {
     std::vector<std::string> out;
     for (const Session& session : context_.history->lock_session_history()->sessions()) {
-      out.push_back(session.provider + " | " + session.direction);
+      const std::string access(session.access ? access_mode_name(*session.access) : "none");
+      out.push_back(session.provider + " · " + access + " | " + session.direction);
     }
     return out;
   }

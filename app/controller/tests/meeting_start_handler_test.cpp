@@ -38,7 +38,7 @@ TEST_F(MeetingStartHandler, ListenOnlyStopsAndArmsListenAndOpensTheRecord) {
   EXPECT_FALSE((*context_.pending)[0].pending);
   EXPECT_FALSE(start_.routes->source_ready);
   EXPECT_EQ(source_requests(), std::vector<ListenSource>{ListenSystem{}});
-  EXPECT_EQ(record_directions(), std::vector<std::string>{"Doubao AST 2.0 · Kelvra 服务 | 中文 ⇄ English"});
+  EXPECT_EQ(record_directions(), std::vector<std::string>{"Doubao AST 2.0 · managed | 中文 ⇄ English"});
   const auto active = active_record();
   ASSERT_TRUE(active);
   EXPECT_EQ(context_.commands.archive_context->get(), active);
@@ -51,7 +51,7 @@ TEST_F(MeetingStartHandler, QwenRecordNamesAllFourLanguagesInTheInterfaceLanguag
   start_meeting_directions(weak_, start_, ProviderKind::QwenLiveTranslate, false);
   EXPECT_EQ(record_directions(),
             std::vector<std::string>{
-                "qwen3.8-livetranslate-flash-realtime · 个人 API | Chinese → English / Japanese → Chinese"});
+                "qwen3.8-livetranslate-flash-realtime · personal_key | Chinese → English / Japanese → Chinese"});
   EXPECT_EQ(context_.history->lock_session_history()->sessions()[0].listen_source_code, "ja");
 }
 

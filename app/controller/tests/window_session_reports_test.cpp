@@ -90,7 +90,7 @@ TEST_F(SessionReportsOnWindow, ConnectionFailureStopsWithoutTheCallbackAndRebuil
   auto history = std::make_shared<SharedSessionHistory>(SessionArchive::load(folder.path()).value());
   {
     auto archive = history->lock_session_history();
-    ASSERT_TRUE(archive->begin_history_record("p", "zh-en", "zh", "en").ok());
+    ASSERT_TRUE(archive->begin_history_record("p", AccessMode::Managed, "zh-en", "zh", "en").ok());
     ASSERT_TRUE(archive->record_caption(std::vector<CaptionRow>{{"你好", "Hello", true}}).ok());
   }
   from_session_thread(

@@ -25,7 +25,8 @@ class HistoryTexts : public ::testing::Test {
     Session s;
     s.id = std::string("id-") + started_at;
     s.mode = "meeting";
-    s.provider = "Doubao AST 2.0 · 个人 API";
+    s.provider = "Doubao AST 2.0";
+    s.access = AccessMode::PersonalKey;
     s.direction = "中文 ⇄ English";
     s.started_at = parse_rfc3339(started_at).value();
     if (ended_at) s.ended_at = parse_rfc3339(*ended_at).value();
@@ -69,13 +70,14 @@ TEST_F(HistoryTexts, DateLabelsAndSummaries) {
   for (const Row& row : {Row{"2025-03-05T06:05:59+08:00", "1"}, Row{"2025-03-05T06:06:59+08:00", "1"},
                          Row{"2025-03-05T06:07:01+08:00", "2"}, Row{"2025-03-05T06:00:00+08:00", "1"}}) {
     EXPECT_EQ(session_summary_text(session("2025-03-05T06:05:00+08:00", row.end), true, false, clock),
-              std::string("06:05 · ") + row.minutes + " min · Doubao AST 2.0 · 个人 API");
+              std::string("06:05 · ") + row.minutes + " min · Doubao AST 2.0 · Personal API");
   }
   // Open: counts up to now.
   EXPECT_EQ(session_summary_text(session("2025-03-05T09:48:00+08:00"), false, true, clock),
             "今天 09:48 · 12 分钟 · Doubao AST 2.0 · 个人 API · 中文 ↔ English");
   Session qwen = session("2025-03-05T09:48:00+08:00", "2025-03-05T09:58:00+08:00");
   qwen.provider = "千问 Live";
+  qwen.access = std::nullopt;
   EXPECT_EQ(session_summary_text(qwen, true, false, clock), "09:48 · 10 min · Qwen Live");
   EXPECT_EQ(session_summary_text(qwen, false, false, clock), "09:48 · 10 分钟 · 千问 Live");
 }
@@ -85,12 +87,12 @@ TEST_F(HistoryTexts, FilterMatchesTitlesAndCaptionsAfterUnicodeLowerCasing) {
   testing::TemporaryFolder folder;
   SessionArchive archive = SessionArchive::load(folder.path(), clock).value();
   // Newest first, as the store keeps them.
-  ASSERT_TRUE(archive.begin_history_record("p", "d", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
   ASSERT_TRUE(archive.record_caption(std::vector<CaptionRow>{{"ÄPFEL und Birnen", "Apples", true}}).ok());
   ASSERT_TRUE(archive.close_active_session().ok());
-  ASSERT_TRUE(archive.begin_history_record("p", "d", "zh", "en").ok());  // no captions, no bills
+  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());  // no captions, no bills
   ASSERT_TRUE(archive.close_active_session().ok());
-  ASSERT_TRUE(archive.begin_history_record("p", "d", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
   ASSERT_TRUE(archive.record_caption(std::vector<CaptionRow>{{"你好", "Hello there", false}}).ok());
   ASSERT_TRUE(archive.close_active_session().ok());
 
@@ -114,7 +116,7 @@ TEST_F(HistoryTexts, PersonalUsageRowsGroupBillsByDirectionAndModel) {
   const ManualClock clock = clock_at("2025-03-05T10:00:00+08:00");
   testing::TemporaryFolder folder;
   SessionArchive archive = SessionArchive::load(folder.path(), clock).value();
-  ASSERT_TRUE(archive.begin_history_record("p", "d", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
   const std::string id = *archive.active();
   api::TokenUsage with_total;
   with_total.total_tokens = 1000;

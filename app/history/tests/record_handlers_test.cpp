@@ -23,7 +23,7 @@ class RecordHandlers : public ::testing::Test {
   void SetUp() override {
     auto archive = SessionArchive::load(folder_.path() / "sessions").value();
     for (const char* caption : {"alpha words", "needle words"}) {
-      ASSERT_TRUE(archive.begin_history_record("p", "zh-en", "zh", "en").ok());
+      ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "zh-en", "zh", "en").ok());
       ASSERT_TRUE(archive.record_caption(std::vector<CaptionRow>{{caption, "t", true}}).ok());
       ASSERT_TRUE(archive.close_active_session().ok());
     }
@@ -78,7 +78,7 @@ TEST_F(RecordHandlers, DeletingTheSelectedRecordClearsItsDetailAndFlashesTheMess
 TEST_F(RecordHandlers, RefusedDeletesShowTheStoreErrorAndKeepTheLists) {
   {
     auto history = context_.history->lock_session_history();
-    ASSERT_TRUE(history->begin_history_record("p", "zh-en", "zh", "en").ok());
+    ASSERT_TRUE(history->begin_history_record("p", AccessMode::Managed, "zh-en", "zh", "en").ok());
   }
   const std::string running = id(0);
   struct Case {

@@ -79,9 +79,9 @@ TEST_F(SessionArchiveTest, LoadFailsWhenTheFolderCannotBeMade) {
 
 TEST_F(SessionArchiveTest, BeginsInOneMillisecondGetTheirOwnIdsAndFiles) {
   SessionArchive archive = load();
-  ASSERT_TRUE(archive.begin_history_record("Doubao AST 2.0 · 个人 API", "中文 ⇄ English", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("Doubao AST 2.0", AccessMode::PersonalKey, "中文 ⇄ English", "zh", "en").ok());
   const std::string first = *archive.active();
-  ASSERT_TRUE(archive.begin_venue_history_record("p", "AUTO", "en / ja").ok());
+  ASSERT_TRUE(archive.begin_venue_history_record("p", AccessMode::Managed, "AUTO", "en / ja").ok());
   const std::string second = *archive.active();
   EXPECT_NE(first, second);
   EXPECT_EQ(first.size(), 53u);
@@ -96,14 +96,14 @@ TEST_F(SessionArchiveTest, BeginsInOneMillisecondGetTheirOwnIdsAndFiles) {
   EXPECT_EQ(venue.source_code, "AUTO");
   EXPECT_FALSE(venue.ended_at);
 
-  ASSERT_TRUE(archive.begin_history_record_with_context("q", "a → b / c → d", {"zh", "en", "en", "zh"}).ok());
+  ASSERT_TRUE(archive.begin_history_record_with_context("q", AccessMode::Managed, "a → b / c → d", {"zh", "en", "en", "zh"}).ok());
   EXPECT_EQ(on_disk(*archive.active()).listen_target_code, "zh");
 }
 
 TEST_F(SessionArchiveTest, CaptionsMirrorTheCallerAndAreWrittenAtMostEveryTwoSeconds) {
   SessionArchive archive = load();
   EXPECT_TRUE(archive.record_caption(rows({"ignored"})).ok()) << "no active session: nothing";
-  ASSERT_TRUE(archive.begin_history_record("p", "d", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
   const std::string id = *archive.active();
 
   clock_.advance(500ms);
@@ -134,7 +134,7 @@ TEST_F(SessionArchiveTest, CaptionsMirrorTheCallerAndAreWrittenAtMostEveryTwoSec
 
 TEST_F(SessionArchiveTest, BillsReplaceByIdAppendOtherwiseAndIgnoreUnknownSessions) {
   SessionArchive archive = load();
-  ASSERT_TRUE(archive.begin_history_record("p", "d", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
   const std::string id = *archive.active();
   ASSERT_TRUE(archive.close_active_session().ok());
 
@@ -154,9 +154,9 @@ TEST_F(SessionArchiveTest, BillsReplaceByIdAppendOtherwiseAndIgnoreUnknownSessio
 
 TEST_F(SessionArchiveTest, DeleteRules) {
   SessionArchive archive = load();
-  ASSERT_TRUE(archive.begin_history_record("p", "d", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
   const std::string kept = *archive.active();
-  ASSERT_TRUE(archive.begin_history_record("p", "d", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
   const std::string active = *archive.active();
 
   auto refused = archive.delete_session(active);
@@ -181,14 +181,14 @@ TEST_F(SessionArchiveTest, DeleteRules) {
 
 TEST_F(SessionArchiveTest, FailedCloseKeepsTheSessionActiveAndStopsTheNextBegin) {
   SessionArchive archive = load();
-  ASSERT_TRUE(archive.begin_history_record("p", "d", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
   const std::string id = *archive.active();
   // A folder where the temporary file must go makes every write of it fail.
   fs::create_directory(sessions() / (id + ".json.tmp"));
 
   EXPECT_FALSE(archive.close_active_session().ok());
   EXPECT_EQ(archive.active(), id);
-  EXPECT_FALSE(archive.begin_history_record("p", "d", "zh", "en").ok());
+  EXPECT_FALSE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
   EXPECT_EQ(archive.sessions().size(), 1u) << "no new session";
   EXPECT_EQ(archive.active(), id);
 
@@ -199,7 +199,7 @@ TEST_F(SessionArchiveTest, FailedCloseKeepsTheSessionActiveAndStopsTheNextBegin)
 
 TEST_F(SessionArchiveTest, SharedHistoryHandsOutTheStoreUnderItsLock) {
   SharedSessionHistory shared(load());
-  ASSERT_TRUE(shared.lock_session_history()->begin_history_record("p", "d", "zh", "en").ok());
+  ASSERT_TRUE(shared.lock_session_history()->begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
   EXPECT_TRUE(shared.lock_session_history()->active());
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "app/formats/rfc3339.h"
 
@@ -21,7 +22,8 @@ Session sample() {
   session.target_code = "en";
   session.id = "20250301T081530.123Z-0123456789abcdef0123456789abcdef";
   session.started_at = at("2025-03-01T08:15:30.123Z");
-  session.provider = "Doubao AST 2.0 · 个人 API";
+  session.provider = "Doubao AST 2.0";
+  session.access = AccessMode::PersonalKey;
   session.direction = "中文 ⇄ English";
   session.captions = {{true, "你好\"", "Hello\n", 0}};
   api::TokenUsage usage;
@@ -42,7 +44,8 @@ constexpr std::string_view sample_text = R"({
   "id": "20250301T081530.123Z-0123456789abcdef0123456789abcdef",
   "started_at": "2025-03-01T08:15:30.123Z",
   "ended_at": null,
-  "provider": "Doubao AST 2.0 · 个人 API",
+  "provider": "Doubao AST 2.0",
+  "access": "personal_key",
   "direction": "中文 ⇄ English",
   "captions": [
     {
@@ -136,6 +139,34 @@ TEST(SessionDocument, ReadsOlderAndLenientForms) {
           .value();
   EXPECT_TRUE(without_bills.bills.empty());
   EXPECT_FALSE(without_bills.ended_at);
+  EXPECT_FALSE(without_bills.access);
+}
+
+// Files from before the access mode was stored carry its Chinese label in
+// the provider text; the label becomes the mode, and a stored mode wins.
+TEST(SessionDocument, OlderProviderLabelsBecomeTheAccessMode) {
+  struct Row {
+    const char* provider;
+    const char* access;  // JSON
+    const char* model;
+    std::optional<AccessMode> mode;
+  };
+  const Row rows[] = {
+      {"Doubao AST 2.0 · 个人 API", "null", "Doubao AST 2.0", AccessMode::PersonalKey},
+      {"千问 Live · Kelvra 服务", "null", "千问 Live", AccessMode::Managed},
+      {"gpt-realtime-translate", "null", "gpt-realtime-translate", std::nullopt},
+      {"个人 API · x", "null", "个人 API · x", std::nullopt},
+      {"Doubao AST 2.0", "\"managed\"", "Doubao AST 2.0", AccessMode::Managed},
+      {"m · 个人 API", "\"managed\"", "m · 个人 API", AccessMode::Managed},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.provider);
+    const std::string text = std::string(R"({"id":"i","started_at":"2025-03-01T08:15:30Z","direction":"d",)") +
+                             R"("captions":[],"provider":")" + row.provider + R"(","access":)" + row.access + "}";
+    const Session session = read_session(text).value();
+    EXPECT_EQ(session.provider, row.model);
+    EXPECT_EQ(session.access, row.mode);
+  }
 }
 
 TEST(SessionDocument, RefusesDuplicatesWrongTypesAndMissingMembers) {
@@ -158,6 +189,7 @@ TEST(SessionDocument, RefusesDuplicatesWrongTypesAndMissingMembers) {
       {"counter as string", "{" + base + R"(,"captions":[],"bills":[{)" + bill + R"(,"started_at_ms":1,"tokens":{"input_tokens":"1"}}]})"},
       {"seven counters", "{" + base + R"(,"captions":[],"bills":[{)" + bill + R"(,"started_at_ms":1,"tokens":[1,2,3,4,5,6,7]}]})"},
       {"no captions", "{" + base + "}"},
+      {"unknown access", "{" + base + R"(,"captions":[],"access":"personal"})"},
       {"caption without elapsed_ms", "{" + base + R"(,"captions":[{"mine":true,"original":"","translation":""}]})"},
       {"no id", R"({"started_at":"2025-03-01T08:15:30Z","provider":"p","direction":"d","captions":[]})"},
       {"null start", R"({"id":"i","started_at":null,"provider":"p","direction":"d","captions":[]})"},

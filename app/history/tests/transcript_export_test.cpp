@@ -37,7 +37,7 @@ TEST(TranscriptExport, WritesTheFileAndAFailedExportKeepsTheEarlierOne) {
   testing::TemporaryFolder root;
   const ManualClock clock;
   SessionArchive archive = SessionArchive::load(root.path() / "sessions", clock).value();
-  ASSERT_TRUE(archive.begin_history_record("p", "d", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
   const std::string id = *archive.active();
   ASSERT_TRUE(archive.record_caption(std::vector<CaptionRow>{{"one", "一", true}}).ok());
 

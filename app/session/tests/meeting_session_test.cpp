@@ -295,7 +295,7 @@ TEST(MeetingSessionCaptions, AVenueSessionIsLeftAlone) {
   SessionHarness session;
   {
     auto archive = session.history->lock_session_history();
-    ASSERT_TRUE(archive->begin_venue_history_record("doubao", "中文", "English").ok());
+    ASSERT_TRUE(archive->begin_venue_history_record("doubao", AccessMode::Managed, "中文", "English").ok());
   }
   const auto venue = *session.history->lock_session_history()->active();
   session.start();

@@ -124,7 +124,7 @@ std::vector<ArchivedBill> SessionHarness::bills(const std::string& session_id) {
 
 std::string SessionHarness::begin_history_session() {
   auto archive = history->lock_session_history();
-  KELVRA_CHECK(archive->begin_history_record("doubao", "zh-en", "zh", "en").ok(), "begin");
+  KELVRA_CHECK(archive->begin_history_record("doubao", AccessMode::Managed, "zh-en", "zh", "en").ok(), "begin");
   const std::string id = *archive->active();
   set_archive_context(commands, id);
   return id;

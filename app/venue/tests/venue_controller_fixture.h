@@ -185,7 +185,7 @@ class VenueControllerTest : public ::testing::Test {
   // Opens a venue record in the history as a start would.
   void hold_record() {
     auto archive = history->lock_session_history();
-    ASSERT_TRUE(archive->begin_venue_history_record("Doubao · managed", "ZH", "EN").ok());
+    ASSERT_TRUE(archive->begin_venue_history_record("Doubao · managed", AccessMode::Managed, "ZH", "EN").ok());
     view().record_id = archive->active();
     view().recorded_revision = 0;
     view().record_closed = false;

@@ -295,11 +295,11 @@ TEST(VenueSettingsLabels, LanguagesModelsAndKeys) {
   EXPECT_EQ(venue_language_label("xx", true), "xx");
 
   VenueSettings venue;
-  EXPECT_EQ(venue_model_label(venue, true), "Doubao AST 2.0 · Kelvra 服务");
+  EXPECT_EQ(venue_model_label(venue), "Doubao AST 2.0");
   venue.provider = "qwen";
-  EXPECT_EQ(venue_model_label(venue, false), "qwen3.8-livetranslate-flash-realtime · 个人 API");
+  EXPECT_EQ(venue_model_label(venue), "qwen3.8-livetranslate-flash-realtime");
   venue.provider = "openai";
-  EXPECT_EQ(venue_model_label(venue, false), "gpt-realtime-translate · 个人 API");
+  EXPECT_EQ(venue_model_label(venue), "gpt-realtime-translate");
 
   providers::EnvProviderKeys keys;
   keys.qwen = " \t ";

@@ -94,7 +94,7 @@ TEST(Startup, OnTheCableDaemonTheWindowOpensReadyAndTheLinesComeInOrder) {
 
   // An idle close: the real session loop confirms in time, and the open
   // history session is closed.
-  ASSERT_TRUE(program->history->lock_session_history()->begin_history_record("doubao", "zh-en", "zh", "en").ok());
+  ASSERT_TRUE(program->history->lock_session_history()->begin_history_record("doubao", AccessMode::Managed, "zh-en", "zh", "en").ok());
   shut_down_main_program(*program);
   program.reset();
   EXPECT_TRUE(harness.lines(log::Stream::Err, timeout_line).empty());
@@ -242,7 +242,7 @@ TEST(Startup, ASessionThreadThatNeverConfirmsCostsOneLineAndTheHistoryIsClosed) 
   };
   harness.timings->shutdown_confirm_wait = 50ms;
   harness.loop = [&] {
-    return harness.session_history->lock_session_history()->begin_history_record("doubao", "zh-en", "zh", "en");
+    return harness.session_history->lock_session_history()->begin_history_record("doubao", AccessMode::Managed, "zh-en", "zh", "en");
   };
   StartupParts parts = harness.parts();
   EXPECT_EQ(run_kelvra({"kelvra"}, parts), 0);

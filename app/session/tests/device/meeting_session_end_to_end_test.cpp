@@ -85,7 +85,7 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
   std::string history_session;
   {
     auto locked = history->lock_session_history();
-    ASSERT_TRUE(locked->begin_history_record("doubao", "zh-en", "zh", "en").ok());
+    ASSERT_TRUE(locked->begin_history_record("doubao", AccessMode::Managed, "zh-en", "zh", "en").ok());
     history_session = *locked->active();
   }
 
