@@ -6,7 +6,9 @@ import "main_page.js" as MainPage
 // the languages (the language bar, or the four direction chips on a meeting
 // route whose directions each take their own language), free space, the
 // account button and the state of the page's session with its clock. It
-// never scrolls: a window too narrow for the row cuts its right end off.
+// never scrolls. Short of room the languages give way first, cut at the
+// right, so the account button and the pill stay in the window; only a
+// header narrower than the window's minimum cuts the row's right end off.
 Rectangle {
     id: header
 
@@ -79,7 +81,8 @@ Rectangle {
                 id: languages_cell
                 objectName: "languages_cell"
                 readonly property real shown_width: header.chips_shown ? chips_slot.implicitWidth : bar_slot.implicitWidth
-                Layout.minimumWidth: shown_width
+                clip: width < shown_width
+                Layout.minimumWidth: Math.min(shown_width, 120)
                 Layout.maximumWidth: shown_width
                 Layout.preferredWidth: shown_width
                 Layout.preferredHeight: 36

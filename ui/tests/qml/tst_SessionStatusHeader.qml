@@ -383,11 +383,44 @@ Item {
             compare([line.x, line.y, line.width, line.height], [4, 8, 1, 20])
         }
 
+        // At the window's minimum width, in English with the four chips and
+        // a long name, the languages give way: the account button and the
+        // pill keep their widths inside the header.
+        function test_minimum_width_keeps_account_and_pill_inside_data() {
+            return [{ tag: "idle, chips", chips: true, running: false },
+                    { tag: "translating, chips", chips: true, running: true },
+                    { tag: "translating, bar", chips: false, running: true }]
+        }
+        function test_minimum_width_keeps_account_and_pill_inside(data) {
+            Lang.select_language("en")
+            win.signed_in = true
+            win.account_name = "Alexandra Konstantinopoulou"
+            win.input_language_rows = ["Chinese (Simplified)", "English", "Japanese"]
+            win.output_language_rows = ["Chinese (Simplified)", "English", "Japanese"]
+            win.language_chip_rows = [0, 1, 2, 0]
+            win.four_chip_layout = data.chips
+            win.translation_running = data.running
+            win.session_clock_running = data.running
+            const account_width = part("account_button").implicitWidth
+            const pill_width = part("status_pill").implicitWidth
+            scene.width = 980
+            const account = part("account_button")
+            const pill = part("status_pill")
+            compare(account.width, account_width)
+            compare(pill.width, pill_width)
+            verify(left_in_header(pill) + pill.width <= header().width - 16 + 1,
+                   "pill ends at " + (left_in_header(pill) + pill.width) + " of " + header().width)
+            verify(left_in_header(account) + account.width <= left_in_header(pill))
+            const languages = part("languages_cell")
+            verify(languages.width > 0)
+            compare(languages.clip, languages.width < languages.shown_width)
+        }
+
         function test_narrow_header_clips_and_keeps_every_width() {
             win.signed_in = true
             const account_width = part("account_button").width
             const pill_width = part("status_pill").width
-            scene.width = 252 + 420
+            scene.width = 252 + 300
             const row = part("content_row")
             verify(part("header_view").clip)
             compare(part("header_view").interactive, false)
