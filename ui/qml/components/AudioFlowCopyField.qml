@@ -40,7 +40,10 @@ Item {
         font.pixelSize: 13
         color: Theme.text_muted
         verticalAlignment: Text.AlignVCenter
-        clip: true
+        // Two lines fit the row; a longer label ends in an ellipsis.
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
     }
 
     BodyText {

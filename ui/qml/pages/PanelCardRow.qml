@@ -52,6 +52,9 @@ Item {
             font.pixelSize: 13
             color: Theme.text_muted
             verticalAlignment: Text.AlignVCenter
+            // English labels ("Output 1 speaker") may take a second line.
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             Accessible.role: Accessible.StaticText
             Accessible.name: text
