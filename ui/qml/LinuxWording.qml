@@ -125,6 +125,12 @@ QtObject {
                  "Check in the sound settings that Kelvra uses your microphone, to translate your speech."]
         },
         {
+            from: ["权限状态请在系统设置中确认；此页面不会自动检测授权结果。",
+                   "Confirm permissions in System Settings; this page does not automatically detect authorization."],
+            to: ["这里的桌面不需要单独授权麦克风；若看不到设备，请在声音设置中检查输入设备是否启用。",
+                 "This desktop needs no separate microphone permission; if a device is missing, check that it is enabled in your sound settings."]
+        },
+        {
             from: ["Windows 系统或应用音频使用环回采集，不需要麦克风权限。",
                    "Windows system or per-app audio uses loopback capture and does not require microphone permission."],
             to: ["系统或应用音频从声音服务器的监听流采集，不需要麦克风权限。",

@@ -151,7 +151,11 @@ Item {
             active: content.step === 1
             sourceComponent: AlertNote {
                 objectName: "PermissionsNote"
-                text: Tr.t("权限状态请在系统设置中确认；此页面不会自动检测授权结果。",
+                // The Windows form, worded for the system it runs on.
+                text: content.win.is_windows
+                    ? LinuxWording.t("权限状态请在系统设置中确认；此页面不会自动检测授权结果。",
+                                     "Confirm permissions in System Settings; this page does not automatically detect authorization.")
+                    : Tr.t("权限状态请在系统设置中确认；此页面不会自动检测授权结果。",
                            "Confirm permissions in System Settings; this page does not automatically detect authorization.")
             }
         }

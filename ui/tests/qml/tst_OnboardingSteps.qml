@@ -126,9 +126,11 @@ Item {
         function test_permissions_data() {
             return [
                 { tag: "Windows", windows: true, tag_text: "No permission needed",
-                  description: "System or per-app audio is captured from the sound server's monitor streams and does not require microphone permission." },
+                  description: "System or per-app audio is captured from the sound server's monitor streams and does not require microphone permission.",
+                  note: "This desktop needs no separate microphone permission; if a device is missing, check that it is enabled in your sound settings." },
                 { tag: "elsewhere", windows: false, tag_text: "Optional",
-                  description: "Only needed for system or per-app capture. Check System Settings → Privacy & Security → System Audio Recording Only." },
+                  description: "Only needed for system or per-app capture. Check System Settings → Privacy & Security → System Audio Recording Only.",
+                  note: "Confirm permissions in System Settings; this page does not automatically detect authorization." },
             ]
         }
         function test_permissions(data) {
@@ -152,7 +154,7 @@ Item {
             compare(step.height, microphone.height + system_audio.height + 2)
             // Exactly 16 between the card and the note.
             const note = part("PermissionsNote")
-            compare(note.text, "Confirm permissions in System Settings; this page does not automatically detect authorization.")
+            compare(note.text, data.note)
             compare(note.mapToItem(step, 0, 0).y, step.height + 16)
             const button = findChild(microphone, "action_button")
             compare(A11yProbe.name(button), "Open microphone settings")
