@@ -260,4 +260,13 @@ Item {
         value: win.is_windows
         onFired: Platform.is_windows = win.is_windows
     }
+    // Each opening of the setup guide counts, so the guide starts again at
+    // its first step.
+    Reaction {
+        value: win.audio_setup_open
+        onFired: {
+            if (win.audio_setup_open)
+                win.audio_setup_open_count = RootNumbers.raised(win.audio_setup_open_count)
+        }
+    }
 }

@@ -49,6 +49,27 @@ TestCase {
         Lang.select_language("")
     }
 
+    // Every opening of the guide counts once, up to the largest int.
+    function test_each_opening_of_the_guide_counts() {
+        const win = make_root({ signed_in: true })
+        compare(win.audio_setup_open_count, 0)
+        win.audio_setup_open = true
+        settle()
+        compare(win.audio_setup_open_count, 1)
+        win.audio_setup_open = false
+        settle()
+        compare(win.audio_setup_open_count, 1)
+        win.audio_setup_open = true
+        settle()
+        compare(win.audio_setup_open_count, 2)
+        win.audio_setup_open = false
+        settle()
+        win.audio_setup_open_count = 2147483647
+        win.audio_setup_open = true
+        settle()
+        compare(win.audio_setup_open_count, 2147483647)
+    }
+
     function test_start_values_fire_nothing() {
         const win = make_root({ signed_in: true, translation_running: true, active_page: 2,
                                 monitor_panel_open: true })
