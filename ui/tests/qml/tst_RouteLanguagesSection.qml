@@ -250,11 +250,15 @@ Item {
             const select = select_of(0)
             select.popup.open()
             tryCompare(select, "open", true)
-            const light_window = String(select.popup.palette.window)
+            const view = select.popup.contentItem
+            tryVerify(() => view.itemAtIndex(0) !== null)
+            const option = view.itemAtIndex(0).contentItem
+            verify(Qt.colorEqual(select.popup.background.color, "#ffffff"))
+            verify(Qt.colorEqual(option.color, "#111111"))
             Theme.dark = true
-            compare(String(select.popup.palette.window), String(Theme.surface_raised))
-            compare(String(select.popup.palette.text), String(Theme.text))
-            verify(String(select.popup.palette.window) !== light_window)
+            verify(Qt.colorEqual(select.popup.background.color, "#373737"))
+            verify(Qt.colorEqual(select.popup.background.border.color, "#363636"))
+            verify(Qt.colorEqual(option.color, "#ececec"))
             select.popup.close()
             tryCompare(select, "open", false)
         }
