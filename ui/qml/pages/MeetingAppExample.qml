@@ -208,8 +208,9 @@ Item {
                             objectName: "picture"
                             width: example.image_width
                             height: width * example.image_aspect
-                            source: example.windows ? "qrc:/kelvra/images/meeting_app_example_windows.svg"
-                                                    : "qrc:/kelvra/images/meeting_app_example_other.svg"
+                            // The menu is drawn in the interface language.
+                            source: "qrc:/kelvra/images/meeting_app_example_" + (example.windows ? "windows" : "other")
+                                    + Tr.t("", "_en") + ".svg"
                             fillMode: Image.PreserveAspectFit
                             Accessible.role: Accessible.Graphic
                             Accessible.name: example.windows

@@ -250,13 +250,13 @@ Item {
                   step_2: "2. Select CABLE Output as microphone", step_3: "3. Select Hi-Fi Cable Input as speaker",
                   footnote: "This example uses Hi-Fi Cable. For system or app audio capture, select your headphones as the meeting speaker instead. Menu layouts may vary.",
                   picture: "Drawing of a meeting audio menu: CABLE Output selected as microphone and Hi-Fi Cable Input as speaker",
-                  source: "meeting_app_example_windows.svg" },
+                  source: "meeting_app_example_windows_en.svg" },
                 { tag: "other, en", windows: false, language: "en",
                   intro: "Match the two checked items on the left: select KelvraVirtualMic for the microphone and KelvraMeetingBus for the speaker.",
                   step_2: "2. Select KelvraVirtualMic as the microphone", step_3: "3. Select KelvraMeetingBus as the speaker",
                   footnote: "This is a macOS example. Menu layouts vary between meeting apps, but the device names must match. Scroll down to see the full screenshot.",
                   picture: "macOS meeting app audio menu: KelvraVirtualMic selected as microphone and KelvraMeetingBus selected as speaker",
-                  source: "meeting_app_example_other.svg" }
+                  source: "meeting_app_example_other_en.svg" }
             ]
         }
         function test_texts_by_platform(data) {
