@@ -61,8 +61,9 @@ Item {
                         objectName: "illustration"
                         width: body.illustration_width
                         height: body.first_phase ? 330 : 230
-                        source: body.first_phase ? "qrc:/kelvra/images/guide_cable_devices.svg"
-                            : "qrc:/kelvra/images/guide_cable_ready.svg"
+                        // Drawn in the interface language and the scheme.
+                        source: "qrc:/kelvra/images/guide_cable_" + (body.first_phase ? "devices" : "ready")
+                                + (body.english ? "" : "_zh") + (Theme.dark ? "_dark" : "") + ".svg"
                         fillMode: Image.PreserveAspectFit
                         Accessible.role: Accessible.Graphic
                         Accessible.name: body.pick("Hi-Fi Cable 官方安装示意图",

@@ -95,6 +95,27 @@ TestCase {
         compare(part(win, "illustration").status, Image.Ready)
     }
 
+    // Each phase's picture is drawn in the interface language and scheme.
+    function test_the_picture_follows_language_and_scheme_data() {
+        return [
+            { tag: "zh, light", english: false, dark: false, suffix: "_zh.svg" },
+            { tag: "en, light", english: true, dark: false, suffix: "devices.svg" },
+            { tag: "zh, dark", english: false, dark: true, suffix: "_zh_dark.svg" },
+            { tag: "en, dark", english: true, dark: true, suffix: "devices_dark.svg" },
+        ]
+    }
+    function test_the_picture_follows_language_and_scheme(data) {
+        Theme.dark = data.dark
+        const win = open_guide({ ui_english: data.english })
+        const picture = part(win, "illustration")
+        verify(String(picture.source).endsWith(data.suffix), String(picture.source))
+        verify(String(picture.source).includes("guide_cable_devices"))
+        compare(picture.status, Image.Ready)
+        win.audio_setup_phase = 1
+        verify(String(picture.source).includes("guide_cable_ready"))
+        compare(picture.status, Image.Ready)
+    }
+
     function test_a_narrow_card_keeps_the_buttons_80_wide() {
         const win = open_guide({ audio_setup_phase: 1, audio_setup_message: "m" }, [120, 1300])
         // Without the window's scroll bar the content is the minimum 50 wide.
