@@ -48,6 +48,7 @@ void log_phase(const VenueState& snapshot) {
 void show_captions(api::MainWindow& window, const VenueState& snapshot) {
   window.set_venue_caption_rows(*snapshot.caption_rows);
   window.set_venue_caption_lines(*snapshot.caption_lines);
+  window.set_venue_caption_codes(*snapshot.caption_codes);
   const std::vector<std::string>& lines = *snapshot.caption_lines;
   window.set_venue_latest_caption(lines.empty() ? std::string() : std::string(first_characters(lines.front(), 5)));
 }

@@ -214,6 +214,7 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
   window.set_venue_starting(true);
   window.set_venue_caption_rows({});
   window.set_venue_caption_lines({});
+  window.set_venue_caption_codes({});
 
   VenueStartRequest request{"uid:" + *input,
                             VenueOutputRequest{(*speakers)[0], std::move(*first_session), std::move(first_provider)},

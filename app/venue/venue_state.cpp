@@ -116,12 +116,14 @@ void record_output_captions(const VenueShares& shares, std::uint64_t generation,
     state.output_captions[index] = std::move(view);
     std::vector<api::CaptionRow> rows;
     std::vector<std::string> lines;
+    std::vector<std::string> codes;
     std::vector<api::CaptionRow> labelled;
     std::vector<std::string> originals;
     std::vector<std::string> translations;
     for (const OutputCaptionView& output : state.output_captions) {
       rows.insert(rows.end(), output.rows.begin(), output.rows.end());
       lines.insert(lines.end(), output.lines.begin(), output.lines.end());
+      codes.insert(codes.end(), output.codes.begin(), output.codes.end());
       labelled.insert(labelled.end(), output.labelled_rows.begin(), output.labelled_rows.end());
     }
     for (const api::CaptionRow& row : rows) {
@@ -132,6 +134,7 @@ void record_output_captions(const VenueShares& shares, std::uint64_t generation,
     state.translation_text = joined(translations, "\n");
     state.caption_rows = std::make_shared<const std::vector<api::CaptionRow>>(std::move(rows));
     state.caption_lines = std::make_shared<const std::vector<std::string>>(std::move(lines));
+    state.caption_codes = std::make_shared<const std::vector<std::string>>(std::move(codes));
     state.all_labelled_rows = std::make_shared<const std::vector<api::CaptionRow>>(std::move(labelled));
     ++state.caption_revision;
   });

@@ -27,6 +27,7 @@ using SharedTexts = std::shared_ptr<const std::vector<std::string>>;
 struct OutputCaptionView {
   std::vector<api::CaptionRow> rows;
   std::vector<std::string> lines;
+  std::vector<std::string> codes;  // per row: the output's target language code, upper case
   std::vector<api::CaptionRow> labelled_rows;  // the target language in front of the translation when N > 1
 };
 
@@ -42,6 +43,7 @@ struct VenueState {
   std::vector<OutputCaptionView> output_captions;
   SharedCaptionRows caption_rows = std::make_shared<const std::vector<api::CaptionRow>>();
   SharedTexts caption_lines = std::make_shared<const std::vector<std::string>>();
+  SharedTexts caption_codes = std::make_shared<const std::vector<std::string>>();
   SharedCaptionRows all_labelled_rows = std::make_shared<const std::vector<api::CaptionRow>>();
   std::uint64_t caption_revision = 0;
   std::chrono::nanoseconds frozen_elapsed{0};

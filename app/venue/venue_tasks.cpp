@@ -1,5 +1,6 @@
 #include "app/venue/venue_tasks.h"
 
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -39,9 +40,12 @@ namespace {
 
 OutputCaptionView caption_view(const CaptionRowBuilder& history, const std::string& target, bool labelled) {
   OutputCaptionView view;
+  std::string code = target;
+  for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   for (DisplayCaptionRow& row : build_chat_rows(history.rows, true)) {
     view.rows.push_back(api::CaptionRow{std::move(row.original), std::move(row.translation), row.mine});
     view.lines.push_back(std::move(row.time));
+    view.codes.push_back(code);
   }
   view.labelled_rows = chat_rows_model(history);
   if (labelled) {

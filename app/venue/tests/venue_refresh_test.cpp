@@ -42,7 +42,7 @@ TEST_F(VenueRefresh, AnIdlePageIsBuiltOnceAndThenLeftAlone) {
   tick();
   tick();
   for (const char* rebuilt : {"venue_input_devices", "venue_output_devices", "venue_voices", "venue_caption_rows",
-                              "venue_caption_lines", "records_list", "recent_records"}) {
+                              "venue_caption_lines", "venue_caption_codes", "records_list", "recent_records"}) {
     EXPECT_EQ(writes_of(rebuilt), 0u) << rebuilt;
   }
   EXPECT_TRUE(lines.matching(log::Stream::Err, "KELVRA_VENUE").empty());

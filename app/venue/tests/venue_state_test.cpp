@@ -11,10 +11,11 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FakeVenueDevices;
 
-OutputCaptionView one_row(std::string original, std::string translation) {
+OutputCaptionView one_row(std::string original, std::string translation, std::string code = "EN") {
   OutputCaptionView view;
   view.rows.push_back(api::CaptionRow{original, translation, true});
   view.lines.push_back("12:00:00");
+  view.codes.push_back(std::move(code));
   view.labelled_rows.push_back(api::CaptionRow{std::move(original), "[x] " + translation, true});
   return view;
 }
@@ -45,8 +46,8 @@ TEST(VenueState, CaptionsOfEveryOutputAreJoinedInOutputOrder) {
   auto extra = audio::new_playback_queue(16);
   install_venue_outputs(shares, run, {shares.primary_queue, extra});
   EXPECT_EQ(testing::extra_queue_count(shares), 1u);
-  record_output_captions(shares, run, 1, one_row("two", "zwei"));
-  record_output_captions(shares, run, 0, one_row("one", "eins"));
+  record_output_captions(shares, run, 1, one_row("two", "zwei", "DE"));
+  record_output_captions(shares, run, 0, one_row("one", "eins", "EN"));
   const VenueState state = venue_state_snapshot(shares);
   EXPECT_EQ(state.source_text, "one\ntwo");
   EXPECT_EQ(state.translation_text, "eins\nzwei");
@@ -54,6 +55,8 @@ TEST(VenueState, CaptionsOfEveryOutputAreJoinedInOutputOrder) {
   ASSERT_EQ(state.all_labelled_rows->size(), 2u);
   EXPECT_EQ((*state.all_labelled_rows)[1].translation, "[x] zwei");
   EXPECT_EQ(state.caption_lines->size(), 2u);
+  // Each row keeps the language of the output it came from.
+  EXPECT_EQ(*state.caption_codes, (std::vector<std::string>{"EN", "DE"}));
 }
 
 TEST(VenueState, AStopFreezesTheRunningTime) {

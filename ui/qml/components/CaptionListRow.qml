@@ -28,7 +28,13 @@ Item {
     readonly property string original_tag: list.run_text_b !== "" ? list.run_text_b
         : original_code !== "" ? original_code
         : (chinese_speaker === mine ? "ZH" : "EN")
-    readonly property string translation_tag: list.run_text_c !== "" ? list.run_text_c
+    readonly property string row_code: {
+        const codes = list.row_codes
+        const code = codes && index < codes.length ? codes[index] : undefined
+        return code === undefined || code === null ? "" : String(code)
+    }
+    readonly property string translation_tag: row_code !== "" ? row_code
+        : list.run_text_c !== "" ? list.run_text_c
         : translation_code !== "" ? translation_code
         : (chinese_speaker === mine ? "EN" : "ZH")
     readonly property string time_text: {

@@ -53,6 +53,8 @@ ListView {
     }
     readonly property string run_text_b: venue_page ? source_code : ""
     readonly property string run_text_c: venue_page ? caption_target_code : ""
+    // A venue row's own output language, one code per row.
+    readonly property var row_codes: venue_page && win ? win.venue_caption_codes : []
     readonly property string source_label: venue_page ? Tr.t("会场", "Venue") : ""
     readonly property string latest_caption: win ? win.current_caption_text : ""
     readonly property var secondary_rows: win ? win.current_caption_lines : []

@@ -252,6 +252,10 @@ Item {
                 { tag: "direction 1, mine", direction: 1, mine: true, original: "EN", translation: "ZH" },
                 { tag: "direction 1, theirs", direction: 1, mine: false, original: "ZH", translation: "EN" },
                 { tag: "venue run texts", direction: 1, mine: true, venue: true, original: "ZH", translation: "EN / JA" },
+                { tag: "venue row of output 2", direction: 1, mine: true, venue: true, codes: ["JA", "EN"], original: "ZH",
+                  translation: "JA" },
+                { tag: "meeting ignores venue codes", direction: 0, mine: true, codes: ["JA"], original: "ZH",
+                  translation: "EN" },
             ]
         }
         function test_tags_by_direction_and_run_texts(data) {
@@ -259,6 +263,7 @@ Item {
             made.win.direction_index = data.direction
             made.win.venue_run_text_b = "ZH"
             made.win.venue_run_text_c = "EN / JA"
+            made.win.venue_caption_codes = data.codes || []
             if (data.venue)
                 made.win.active_page = 2
             const rows = data.venue ? venue_rows : meeting_rows
