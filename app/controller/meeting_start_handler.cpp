@@ -9,8 +9,9 @@
 #include "app/controller/meeting_start.h"
 #include "app/controller/route_redetection.h"
 #include "app/managed/managed_money.h"
-#include "app/venue/venue_settings_checks.h"
 #include "base/log.h"
+#include "providers/personal_key.h"
+#include "providers/provider_kind.h"
 
 namespace kelvra::app {
 namespace {
@@ -22,20 +23,6 @@ constexpr std::uint8_t readiness_no_profile = 0;
 constexpr std::uint8_t readiness_no_price = 1;
 constexpr std::uint8_t readiness_low_balance = 2;
 constexpr std::uint8_t readiness_no_key = 4;
-
-std::string_view model_label(ProviderKind service) {
-  switch (service) {
-    case ProviderKind::GeminiLiveTranslate:
-      return "gemini-3.5-live-translate-preview";
-    case ProviderKind::OpenAiTranslate:
-      return "gpt-realtime-translate";
-    case ProviderKind::QwenLiveTranslate:
-      return "qwen3.8-livetranslate-flash-realtime";
-    case ProviderKind::DoubaoAst:
-      break;
-  }
-  return "Doubao AST 2.0";
-}
 
 std::string native_name(std::string_view code) {
   const api::LanguageInfo* info = api::find_language(code);
@@ -55,7 +42,7 @@ void open_meeting_record(api::MainWindow& window, const MeetingStartContext& con
     codes = {std::string(pair.speak_source()), std::string(pair.speak_target()), std::string(pair.listen_from()),
              std::string(pair.listen_to())};
   }
-  std::string provider = std::string(model_label(service)) + " · " + (managed ? "Kelvra 服务" : "个人 API");
+  std::string provider = std::string(providers::provider_model_id(service)) + " · " + (managed ? "Kelvra 服务" : "个人 API");
   std::optional<std::string> opened;
   Status begun;
   {
