@@ -28,6 +28,7 @@
 #include "base/unicode_text.h"
 #include "base/uuid.h"
 #include "engine/direction_task.h"
+#include "providers/personal_key.h"
 
 namespace kelvra::app {
 
@@ -54,16 +55,6 @@ struct PendingBill {
   std::string session_id;
   bool personal = false;
 };
-
-bool has_personal_key(const providers::EnvProviderKeys& keys, providers::ProviderKind kind) {
-  switch (kind) {
-    case providers::ProviderKind::DoubaoAst: return keys.doubao.has_value();
-    case providers::ProviderKind::GeminiLiveTranslate: return keys.gemini.has_value();
-    case providers::ProviderKind::OpenAiTranslate: return keys.openai.has_value();
-    case providers::ProviderKind::QwenLiveTranslate: return keys.qwen.has_value();
-  }
-  return false;
-}
 
 ArchivedBill archived_bill(const engine::UsageRecord& record, bool personal) {
   return ArchivedBill{record.id,          record.direction, record.model,     record.started_at_ms,

@@ -9,6 +9,7 @@
 #include "api/doubao_voices.h"
 #include "app/venue/venue_labels.h"
 #include "app/venue/venue_settings_checks.h"
+#include "providers/personal_key.h"
 
 namespace kelvra::app {
 namespace {
