@@ -1,11 +1,11 @@
 #include "testing/raw_reply_server.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <charconv>
 #include <optional>
 
-#include <boost/asio/read.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
@@ -69,8 +69,11 @@ boost::asio::awaitable<void> RawReplyServer::serve(net::TcpSocket socket) {
   if (options_.read_body) {
     const std::size_t wanted = content_length(head);
     body = std::min(wanted, request.size());
-    if (wanted > body) {
-      auto [ec, more] = co_await boost::asio::async_read(*stream, request, boost::asio::transfer_exactly(wanted - body));
+    std::array<char, 16 * 1024> piece;
+    while (body < wanted) {
+      const std::size_t most = std::min(piece.size(), wanted - body);
+      auto [ec, more] = co_await stream->async_read_some(boost::asio::buffer(piece.data(), most));
+      if (ec) break;
       body += more;
     }
   }
@@ -78,9 +81,10 @@ boost::asio::awaitable<void> RawReplyServer::serve(net::TcpSocket socket) {
     heads_.push_back(std::move(head));
     body_bytes_ += body;
   });
-  auto [write_ec, written] = co_await boost::asio::async_write(*stream, boost::asio::buffer(options_.answer));
+  // Closed whether or not the client took it all.
+  (void)co_await boost::asio::async_write(*stream, boost::asio::buffer(options_.answer));
   boost::system::error_code ignored;
-  stream->tcp().close(ignored);
+  stream->tcp().socket().close(ignored);
 }
 
 }  // namespace kelvra::testing

@@ -86,7 +86,10 @@ TEST(ServiceErrorText, HidesTheSecretAsJsonEncodersEscapeIt) {
 // Every character escaped, as some encoders write keys.
 std::string all_escaped(std::string_view text, bool upper) {
   std::string out;
-  for (const char c : text) out += fmt::format(upper ? "\\u{:04X}" : "\\u{:04x}", static_cast<unsigned char>(c));
+  for (const char c : text) {
+    out += upper ? fmt::format("\\u{:04X}", static_cast<unsigned char>(c))
+                 : fmt::format("\\u{:04x}", static_cast<unsigned char>(c));
+  }
   return out;
 }
 
