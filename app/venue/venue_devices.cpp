@@ -78,7 +78,9 @@ std::optional<std::string> check_venue_devices(VenueDeviceLayer& devices, std::s
   auto speakers = devices.list_outputs();
   if (!speakers.ok()) return speakers.error().user_text;
   std::set<std::string> seen;
-  for (const auto& [speaker, queue] : outputs) {
+  for (const VenueOutputDevice& output : outputs) {
+    // A named reference: clang before 16 cannot capture a structured binding.
+    const std::string& speaker = output.first;
     const bool listed = std::any_of(speakers->begin(), speakers->end(),
                                     [&](const auto& device) { return device.id == speaker; });
     if (!listed) return "selected venue speaker is unavailable";
