@@ -131,11 +131,15 @@ class CaptureWorker {
       if (auto slot = ring_->pop()) {
         assemble(*slot);
       } else {
-        // Sleeps until the writer has written or the flag was cleared; the
-        // statistics line still comes on time.
-        const auto until_line = std::chrono::ceil<std::chrono::milliseconds>(last_line + statistics_interval -
-                                                                             Clock::now());
-        wake_->wait_for(std::clamp(until_line, std::chrono::milliseconds(1), max_rest));
+        // Sleeps until the writer has written or the flag was cleared; a
+        // statistics line that is due still comes on time.
+        auto rest = max_rest;
+        if (diagnostics_ || stats_->dropped_frames.load() != last_dropped) {
+          const auto until_line =
+              std::chrono::ceil<std::chrono::milliseconds>(last_line + statistics_interval - Clock::now());
+          rest = std::clamp(until_line, std::chrono::milliseconds(1), max_rest);
+        }
+        wake_->wait_for(rest);
       }
       const auto now = Clock::now();
       const std::uint64_t dropped = stats_->dropped_frames.load();
