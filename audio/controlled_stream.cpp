@@ -127,6 +127,7 @@ ControlledStream::ControlledStream(CubebApi& api, cubeb_stream* stream, std::uni
   if (capture) {
     capture_running_ = std::move(capture->capture_running);
     capture_stats_ = std::move(capture->stats);
+    capture_wake_ = std::move(capture->wake);
     capture_worker_ = std::move(capture->worker);
   }
 }
@@ -141,7 +142,12 @@ void ControlledStream::detach_from_users() {
     monitor_->reset_monitor();
     monitor_.reset();
   }
+  stop_capture();
+}
+
+void ControlledStream::stop_capture() {
   if (capture_running_) capture_running_->store(false);
+  if (capture_wake_) capture_wake_->notify();
 }
 
 void ControlledStream::close() {
@@ -153,7 +159,7 @@ void ControlledStream::close() {
   }
   // Frees the capture writer with the callback state, then lets the worker go.
   callbacks_.reset();
-  if (capture_running_) capture_running_->store(false);
+  stop_capture();
   if (capture_worker_.joinable()) capture_worker_.join();
 }
 

@@ -21,6 +21,7 @@
 #include "app/account/signin/callback_request.h"
 #include "app/account/sign_in_texts.h"
 #include "base/select.h"
+#include "base/timer.h"
 #include "platform/socket_peer_user.h"
 
 namespace kelvra::app::account {
@@ -87,12 +88,6 @@ void close_quietly(net::TcpSocket& connection) {
   boost::system::error_code ignored;
   connection.shutdown(ip::tcp::socket::shutdown_both, ignored);
   connection.close(ignored);
-}
-
-awaitable<void> sleep_for(std::chrono::milliseconds duration) {
-  net::SteadyTimer timer(co_await boost::asio::this_coro::executor);
-  timer.expires_after(duration);
-  co_await timer.async_wait();
 }
 
 awaitable<bool> write_all(net::TcpSocket& connection, std::string_view bytes) {

@@ -203,6 +203,20 @@ TEST(MeetingSessionAudio, OnlyCurrentMicrophoneAudioReachesSpeak) {
   EXPECT_FALSE(has_sample(*session.fake(0), 4095));
 }
 
+// A source that closes stays out of the loop's waits: the loop goes on
+// serving the others instead of stopping or spinning on it.
+TEST(MeetingSessionAudio, AClosedMicrophoneLeavesTheOtherSourcesServed) {
+  SessionHarness session;
+  session.start();
+  ASSERT_TRUE(session.start_running(Speak, 0));
+  for (int count = 0; count < 4; ++count) session.microphone.sender.try_send(session.chunk(0.75F));
+  { auto gone = std::move(session.microphone.sender); }
+  ASSERT_TRUE(session.fake(0)->wait_until([](const FakeProvider& fake) { return has_sample(fake, 24575); }))
+      << "what was queued before the close still arrives";
+  ASSERT_TRUE(session.start_running(Listen, 1)) << "commands are still served";
+  EXPECT_TRUE(session.finish());
+}
+
 TEST(MeetingSessionAudio, AFullSpeakChannelLogsDropsAtPowersOfTwo) {
   log::Capture lines;
   SessionHarness session;
