@@ -33,6 +33,8 @@ set(kelvra_tests_compiled_alone
     providers/tests/openai_session_test.cpp
     providers/tests/qwen_session_test.cpp)
 
+set(kelvra_test_batch_size 6)
+
 # kelvra_add_tests(<name> [DIR <dir>] [DEPS <targets...>] [LABELS <labels...>]
 #                  [FIXTURES <fixtures...>] [ENVIRONMENT <NAME=value...>])
 # Builds every *_test.cpp of DIR (default tests/) into one GoogleTest
@@ -52,9 +54,11 @@ function(kelvra_add_tests name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   kelvra_test_code(${name})
+  kelvra_use_test_headers(${name} ${ARG_DEPS})
   # A few test files per translation unit: each file alone compiled the same
-  # GoogleTest, Asio and coroutine code again.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  # GoogleTest, Asio and coroutine code again. Small enough batches that
+  # none keeps a two-core machine busy for long alone.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${kelvra_test_batch_size})
   foreach(source ${sources})
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
     if(relative IN_LIST kelvra_tests_compiled_alone)
@@ -133,3 +137,46 @@ if(KELVRA_TSAN)
 else()
   set(kelvra_qt_test_environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/ui/tests/lsan_suppressions.txt")
 endif()
+
+# kelvra_test_headers: the precompiled headers of every test executable
+# (GoogleTest, Asio, Beast, nlohmann-json, fmt), parsed once instead of in
+# each unity batch. GCC takes a precompiled header only where the user's
+# flags and the definitions its headers test match those it was made with,
+# so the tests are built like this target: test code (-O0 in the sanitizer
+# build), and _REENTRANT everywhere (PulseAudio's flags add it to some
+# tests; Boost tests it, glibc ignores it under _GNU_SOURCE). Tests that link
+# Qt compile position-independent and parse the headers themselves.
+if(KELVRA_TESTS)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/kelvra_test_headers.cpp CONTENT "// Holds the tests' precompiled headers.\n")
+  add_library(kelvra_test_headers STATIC ${CMAKE_BINARY_DIR}/kelvra_test_headers.cpp)
+  target_link_libraries(kelvra_test_headers PRIVATE Boost::headers GTest::gtest nlohmann_json::nlohmann_json fmt::fmt)
+  target_compile_definitions(kelvra_test_headers PRIVATE _REENTRANT)
+  target_precompile_headers(kelvra_test_headers PRIVATE
+    <gtest/gtest.h>
+    <nlohmann/json.hpp>
+    <fmt/format.h>
+    <boost/asio/awaitable.hpp>
+    <boost/asio/co_spawn.hpp>
+    <boost/asio/detached.hpp>
+    <boost/asio/io_context.hpp>
+    <boost/asio/ip/tcp.hpp>
+    <boost/asio/post.hpp>
+    <boost/asio/steady_timer.hpp>
+    <boost/asio/this_coro.hpp>
+    <boost/asio/use_awaitable.hpp>
+    <boost/asio/as_tuple.hpp>
+    <boost/beast/core/flat_buffer.hpp>
+    <boost/beast/http/message.hpp>
+    <boost/beast/http/string_body.hpp>
+    <boost/beast/websocket/stream.hpp>)
+  kelvra_test_code(kelvra_test_headers)
+endif()
+
+# kelvra_use_test_headers(<target> [<its dependencies>...])
+function(kelvra_use_test_headers target)
+  if(NOT TARGET kelvra_test_headers OR "${ARGN}" MATCHES "Qt6::|kelvra_window_start")
+    return()
+  endif()
+  target_compile_definitions(${target} PRIVATE _REENTRANT)
+  target_precompile_headers(${target} REUSE_FROM kelvra_test_headers)
+endfunction()
