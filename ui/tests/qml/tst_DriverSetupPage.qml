@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Kelvra.Ui
 import Kelvra.Test
-import "../../qml/pages/guide_focus.js" as GuideFocus
+import "../../qml/pages/guide/guide_focus.js" as GuideFocus
 
 // The Hi-Fi Cable guide's frame on the real root: the card, the phases and
 // their tabs, the notices, the scroll bar, the footer, the keys and what a
