@@ -22,13 +22,14 @@
 
 namespace kelvra::audio {
 
+class BoundedLibrary;
 class ControlledStream;
 class ServerWatch;
 struct AbandonedContext;
 
 // What the audio control thread owns and lends to one job at a time.
 struct ControllerState {
-  CubebApi& api;
+  BoundedLibrary& api;  // every call into the library goes through it
   cubeb* context = nullptr;  // none after the sound server went away, until a job creates it again
   std::string backend_id;
   const Environment& environment;
@@ -38,7 +39,7 @@ struct ControllerState {
   std::vector<AbandonedContext> abandoned;  // left on a server that stopped answering
   std::uint64_t last_stream_id = 0;  // ids start at 1 and are never reused
 
-  ControllerState(CubebApi& api, cubeb* context, std::string backend_id, const Environment& environment);
+  ControllerState(BoundedLibrary& api, cubeb* context, std::string backend_id, const Environment& environment);
   ~ControllerState();
 };
 
