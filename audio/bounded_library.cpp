@@ -305,8 +305,10 @@ void BoundedLibrary::stream_destroy(cubeb_stream* stream) {
     return;
   }
   CubebApi* library = &library_;
-  static_cast<void>(thread->run([library, stream] { library->stream_destroy(stream); }, nullptr, deadline_));
-  stream_contexts_.erase(stream);
+  // A stream whose destruction outlived the deadline stays known as stuck.
+  if (thread->run([library, stream] { library->stream_destroy(stream); }, nullptr, deadline_)) {
+    stream_contexts_.erase(stream);
+  }
 }
 
 int BoundedLibrary::stream_get_latency(cubeb_stream* stream, std::uint32_t* latency_frames) {

@@ -150,14 +150,15 @@ void ControlledStream::detach_from_users() {
 
 void ControlledStream::close() {
   detach_from_users();
-  if (stream_ != nullptr && api_.stuck(stream_)) {
-    // The library may still be inside a call on this stream's context.
-    keep_until_exit(LibraryStream(std::exchange(stream_, nullptr), std::move(callbacks_)));
-  } else if (stream_ != nullptr) {
-    api_.stream_stop(stream_);
+  // A call that outlives its deadline leaves the library inside this
+  // stream's context, where it may still call back: from then on the
+  // stream is left alone and its callback state kept.
+  if (stream_ != nullptr && !api_.stuck(stream_)) api_.stream_stop(stream_);
+  if (stream_ != nullptr && !api_.stuck(stream_)) {
     api_.stream_destroy(stream_);
-    stream_ = nullptr;
+    if (!api_.stuck(stream_)) stream_ = nullptr;
   }
+  if (stream_ != nullptr) keep_until_exit(LibraryStream(std::exchange(stream_, nullptr), std::move(callbacks_)));
   // Frees the capture writer with the callback state, then lets the worker go.
   callbacks_.reset();
   if (capture_running_) capture_running_->store(false);

@@ -246,6 +246,7 @@ TEST_F(OwnDaemon, StallsAtRandomMomentsNeverHoldACallPastItsDeadline) {
     caller.join();
     const auto longest_ms = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
     std::printf("round %d: %d calls, longest %lld ms\n", round, calls, static_cast<long long>(longest_ms));
+    std::fflush(stdout);
     EXPECT_LE(longest, allowed) << "a call took " << longest_ms << " ms";
 
     Result<std::vector<AudioDevice>> listed = fail(ErrorKind::Io, "not asked yet");
