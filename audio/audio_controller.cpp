@@ -349,6 +349,15 @@ Result<std::vector<AudioDevice>> list_devices(const std::shared_ptr<AudioControl
       *controller, [direction](ControllerState& state) { return list_devices_job(state, direction); });
 }
 
+Status check_sound_server(const std::shared_ptr<AudioController>& controller) {
+  auto checked = request<bool>(*controller, [](ControllerState& state) -> Result<bool> {
+    if (auto answered = check_library_server(state); !answered) return fail(answered.error());
+    return true;
+  });
+  if (!checked) return fail(checked.error());
+  return {};
+}
+
 Result<std::uint32_t> stream_output_latency(const StreamHandle& handle) {
   const std::uint64_t id = handle.stream_id();
   return request<std::uint32_t>(*handle.controller(), [id](ControllerState& state) -> Result<std::uint32_t> {

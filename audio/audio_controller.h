@@ -151,6 +151,12 @@ Result<StreamHandle> open_input_stream(const std::shared_ptr<AudioController>& c
 Result<std::vector<AudioDevice>> list_devices(const std::shared_ptr<AudioController>& controller,
                                               StreamDirection direction);
 
+// Asks the sound server whether it still answers, as every job does before
+// it uses the library: a silent server fails every open stream (they report
+// stopped) and "cubeb enumerate: Error" comes back. Bounded by the answer
+// deadline; for runs that list nothing while they play.
+Status check_sound_server(const std::shared_ptr<AudioController>& controller);
+
 // The stream's output latency in frames, as the library reports it.
 Result<std::uint32_t> stream_output_latency(const StreamHandle& handle);
 
