@@ -44,6 +44,11 @@ class RoutedDevices final : public VenueDeviceLayer {
     if (!opened.ok()) return fail(std::move(opened).error());
     return VenueStreamPtr(std::make_shared<RoutedStream>(std::move(opened).value()));
   }
+  Status check_server() override {
+    auto controller = routing_.controllers.controller();
+    if (!controller) return fail(std::move(controller).error());
+    return audio::check_sound_server(*controller);
+  }
 
  private:
   audio_routing::AudioRouting routing_;

@@ -72,7 +72,7 @@ TEST_P(EnrollmentTransport, AnswersAreJudgedOnceEach) {
     return api::voice_enrollment_error_text({Error::Rejected{std::move(code), status, unknown}});
   };
   const std::string unusable = api::voice_enrollment_error_text({Error::InvalidResponse{mutating()}});
-  const std::string limit_body = "\"" + std::string(net::http_body_limit - 2, 'a') + "\"";
+  const std::string limit_body = std::string(1, '"').append(net::http_body_limit - 2, 'a').append(1, '"');
   struct Row {
     std::string path;
     HttpTestReply reply;
