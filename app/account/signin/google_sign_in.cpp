@@ -12,7 +12,7 @@
 #include "app/account/signin/callback_server.h"
 #include "app/account/signin/pkce.h"
 #include "app/account/token_upkeep.h"
-#include "app/store/json_tree.h"
+#include "app/formats/json_tree.h"
 
 namespace kelvra::app::account {
 namespace {
