@@ -113,8 +113,8 @@ class CaptureWorker {
                 CaptureWake wake, CaptureSink sink, std::uint32_t rate, std::uint16_t channels, bool diagnostics)
       : ring_(std::move(ring)),
         running_(std::move(running)),
-        wake_(std::move(wake)),
         stats_(std::move(stats)),
+        wake_(std::move(wake)),
         sink_(std::move(sink)),
         rate_(rate),
         channels_(channels),

@@ -29,7 +29,7 @@ struct AudioRouteState {
 
   // The catalog failure last logged; cleared by a catalog. A lasting failure
   // (no sound server) repeats with every request and is logged once.
-  std::string logged_catalog_failure;
+  std::string logged_catalog_failure{};
 
   bool speak_route_ready() const { return virtual_mic_ready && microphone_ready; }
   bool listen_route_ready() const { return playback_ready && source_ready; }
