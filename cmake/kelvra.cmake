@@ -36,8 +36,6 @@ set(kelvra_tests_compiled_alone
     providers/tests/openai_session_test.cpp
     providers/tests/qwen_session_test.cpp)
 
-set(kelvra_test_batch_size 6)
-
 # kelvra_add_tests(<name> [DIR <dir>] [DEPS <targets...>] [LABELS <labels...>]
 #                  [FIXTURES <fixtures...>] [ENVIRONMENT <NAME=value...>])
 # Builds every *_test.cpp of DIR (default tests/) into one GoogleTest
@@ -59,9 +57,9 @@ function(kelvra_add_tests name)
   kelvra_test_code(${name})
   kelvra_use_test_headers(${name} ${ARG_DEPS})
   # A few test files per translation unit: each file alone compiled the same
-  # GoogleTest, Asio and coroutine code again. Small enough batches that
-  # none keeps a two-core machine busy for long alone.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${kelvra_test_batch_size})
+  # GoogleTest, Asio and coroutine code again. A batch of six of the managed
+  # or the account tests costs about a CPU-minute.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   foreach(source ${sources})
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
     if(relative IN_LIST kelvra_tests_compiled_alone)

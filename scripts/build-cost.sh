@@ -36,7 +36,7 @@ report() {
   # steps.log: user and system seconds, then the output (none for a step
   # without one); failed steps add a line of their own, which is skipped.
   awk '$1 ~ /^[0-9.]+$/ && $2 ~ /^[0-9.]+$/ { n++; sum += $1 + $2 }
-       END { printf "Build steps: %d, %.1f CPU-minutes of the build'"'"'s\n", n, sum / 60 }' "$build/steps.log"
+       END { printf "Build steps noted: %d, together %.1f CPU-minutes\n", n, sum / 60 }' "$build/steps.log"
   echo "Slowest build steps (CPU seconds):"
   awk '$1 ~ /^[0-9.]+$/ && $2 ~ /^[0-9.]+$/ { out = $3 == "" ? "(no output)" : $3; printf "%8.1f  %s\n", $1 + $2, out }' \
     "$build/steps.log" | sort -rn | head -n "$slowest"

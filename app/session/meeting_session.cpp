@@ -220,7 +220,6 @@ MeetingSession::MeetingSession(MeetingSessionInputs inputs, boost::asio::any_io_
       meter_(new_microphone_meter(Clock::now())) {}
 
 boost::asio::awaitable<void> MeetingSession::run() {
-  log::status("KELVRA_ENGINE loop=running");
   if (in_.speak_monitor) {
     auto tap = audio::new_monitor_tap(in_.speak_monitor);
     monitor_tap_ = std::move(tap.tap);
