@@ -112,6 +112,23 @@ Status LoopbackCapture::close_ended_streams(audio::CaptureWriter& writer) {
   return follow_playback();
 }
 
+Status LoopbackCapture::follow_default_sink(audio::CaptureWriter& writer) {
+  if (!client_->take_server_change() || !system_sink_) return {};
+  auto monitor = client_->default_sink_monitor();
+  // No default sink for a moment (one left before another was chosen): the
+  // next change names the new one; a lost connection shows in the next wait.
+  if (!monitor) return {};
+  if (monitor->sink == system_sink_->sink) return {};
+  for (const auto& [sink_input, id] : followed_) {
+    client_->close_stream(id);
+    mixer_.remove_source(id);
+  }
+  followed_.clear();
+  system_sink_ = std::move(monitor).value();
+  writer.mark_discontinuity();
+  return follow_playback();
+}
+
 void LoopbackCapture::push_silence(audio::CaptureWriter& writer) {
   const auto now = std::chrono::steady_clock::now();
   if (mixer_.source_count() != 0) {
@@ -145,6 +162,7 @@ Status LoopbackCapture::run(const CaptureStops& stops, audio::CaptureWriter& wri
     if (!mixed_.empty()) writer.write(mixed_.data(), mixed_.size());
 
     if (auto closed = close_ended_streams(writer); !closed) return closed;
+    if (auto moved = follow_default_sink(writer); !moved) return moved;
     if (client_->take_playback_change()) {
       if (auto followed = follow_playback(); !followed) return followed;
     }

@@ -33,10 +33,10 @@ struct CaptureStops {
 // its descendants, each through a monitor stream of its sink restricted to
 // that sink input, mixed into one; sink inputs that appear later are
 // followed too, and one that moves is picked up again on its new sink. The
-// system target is the same mix over every sink input on the default sink
-// (as it was at the start) outside the excluded parent's process tree: the
-// sink's plain monitor would hear the main program's own translation and
-// send it back in a loop.
+// system target is the same mix over every sink input on the current default
+// sink outside the excluded parent's process tree (when the default changes,
+// the inputs of the new one): the sink's plain monitor would hear the main
+// program's own translation and send it back in a loop.
 //
 // Lives on the capture run's thread and is driven only from it.
 class LoopbackCapture {
@@ -61,6 +61,9 @@ class LoopbackCapture {
   // `open_failure`). Fails only when the listing itself fails.
   Status follow_playback(Status* open_failure = nullptr);
   Status close_ended_streams(audio::CaptureWriter& writer);
+  // System target: after a change of the server's defaults, moves over to
+  // the inputs of the default sink if that is another one now.
+  Status follow_default_sink(audio::CaptureWriter& writer);
   void push_silence(audio::CaptureWriter& writer);
 
   const CaptureCommand command_;

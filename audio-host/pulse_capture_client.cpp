@@ -162,7 +162,8 @@ Result<SinkMonitor> PulseCaptureClient::default_sink_monitor() {
   ServerLookup server;
   auto on_server = [](pa_context*, const pa_server_info* info, void* user) {
     auto& server = *static_cast<ServerLookup*>(user);
-    if (info && info->default_sink_name) server.default_sink = info->default_sink_name;
+    // An unanswered request comes back without the server's name.
+    if (info && info->server_name && info->default_sink_name) server.default_sink = info->default_sink_name;
   };
   auto done = complete(pa_context_get_server_info(context_, on_server, &server), context);
   if (!done) return fail(std::move(done).error());
@@ -177,15 +178,22 @@ Result<SinkMonitor> PulseCaptureClient::default_sink_monitor() {
 Status PulseCaptureClient::watch_playback_streams() {
   pa_context_set_subscribe_callback(
       context_,
-      [](pa_context*, pa_subscription_event_type_t, std::uint32_t, void* user) {
-        static_cast<PulseCaptureClient*>(user)->playback_changed_ = true;
+      [](pa_context*, pa_subscription_event_type_t event, std::uint32_t, void* user) {
+        auto* client = static_cast<PulseCaptureClient*>(user);
+        if ((event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SERVER) {
+          client->server_changed_ = true;
+        } else {
+          client->playback_changed_ = true;
+        }
       },
       this);
-  return complete(pa_context_subscribe(context_, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr),
-                  "watch playback streams");
+  const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SERVER);
+  return complete(pa_context_subscribe(context_, mask, nullptr, nullptr), "watch playback streams");
 }
 
 bool PulseCaptureClient::take_playback_change() { return std::exchange(playback_changed_, false); }
+
+bool PulseCaptureClient::take_server_change() { return std::exchange(server_changed_, false); }
 
 Result<std::uint32_t> PulseCaptureClient::open_monitor_stream(const std::string& source,
                                                               std::optional<std::uint32_t> sink_input) {

@@ -55,9 +55,11 @@ class PulseCaptureClient {
   Result<SinkMonitor> default_sink_monitor();
 
   // From now on a sink input that appears, changes or leaves raises the flag
-  // that take_playback_change() returns and clears.
+  // that take_playback_change() returns and clears, and a change of the
+  // server's defaults the one of take_server_change().
   Status watch_playback_streams();
   bool take_playback_change();
+  bool take_server_change();
 
   // A record stream on `source`; with `sink_input`, restricted to what that
   // sink input plays (the source must be the monitor of its sink). Returns
@@ -90,6 +92,7 @@ class PulseCaptureClient {
   pa_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   bool playback_changed_ = false;
+  bool server_changed_ = false;
   std::uint32_t next_stream_id_ = 1;
   std::map<std::uint32_t, pa_stream*> streams_;
 };

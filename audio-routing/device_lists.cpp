@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "audio-routing/cable_detection.h"
+#include "audio-routing/virtual_device_filter.h"
 #include "base/log.h"
-#include "engine/virtual_device_filter.h"
 
 namespace kelvra::audio_routing {
 namespace {
@@ -55,7 +55,7 @@ bool is_cable_or_route_endpoint(const AudioRouting& routing, std::string_view en
 
 std::vector<AudioDevice> physical_devices(const AudioRouting& routing, const std::vector<AudioDevice>& records) {
   // The records carry the id and the name the virtual-device filter reads.
-  const std::vector<AudioDevice> named_physical = engine::without_virtual_audio_devices(records);
+  const std::vector<AudioDevice> named_physical = without_virtual_audio_devices(records);
   if (named_physical.empty()) return {};
   // One reading serves the whole list; an unreadable tree marks nothing.
   const auto tree = read_present_device_tree(routing.cables);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <system_error>
 
+#include "audio/bounded_library.h"
 #include "audio/controlled_stream.h"
 #include "audio/device_matching.h"
 #include "audio/library_context.h"
@@ -190,7 +191,7 @@ Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments ar
 
 }  // namespace
 
-ControllerState::ControllerState(CubebApi& api, cubeb* context, std::string backend_id,
+ControllerState::ControllerState(BoundedLibrary& api, cubeb* context, std::string backend_id,
                                  const Environment& environment)
     : api(api), context(context), backend_id(std::move(backend_id)), environment(environment) {}
 
@@ -216,16 +217,18 @@ bool AudioController::submit(ControllerJob job) {
 void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerRequest> requests, bool diagnostics,
                        CubebApi& api, const Environment& environment) {
   set_current_thread_name("kelvra-audio-control");
+  BoundedLibrary library(api);
+  library.set_deadline(std::chrono::steady_clock::now() + library_call_deadline);
   // The COM apartment set-up of other platforms has no counterpart here.
-  auto created = create_library_context(api, wanted_backend);
+  auto created = create_library_context(library, wanted_backend);
   if (!created) {
     startup.try_send(fail(created.error()));
     return;
   }
-  const char* backend = api.get_backend_id(*created);
-  ControllerState state(api, *created, backend ? backend : "", environment);
+  const char* backend = library.get_backend_id(*created);
+  ControllerState state(library, *created, backend ? backend : "", environment);
   log::failure("KELVRA_AUDIO backend={} binding=0.38.0", state.backend_id);
-  state.watch = api.watch_server(state.backend_id);
+  state.watch = library.watch_server(state.backend_id);
   state.watched = state.watch != nullptr;
   if (startup.try_send(state.backend_id).status != SendStatus::Sent) {
     drop_library_context(state);
@@ -239,7 +242,9 @@ void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerR
     if (received.status == ReceiveStatus::Disconnected) break;
     if (received.status == ReceiveStatus::Received) {
       if (!*received.value) break;  // the stop message
+      library.set_deadline(std::chrono::steady_clock::now() + library_call_deadline);
       (**received.value)->run(state);
+      retire_stuck_context(state);
     }
     const auto now = std::chrono::steady_clock::now();
     if (diagnostics && now - last_report >= timings.stream_report_interval) {
@@ -251,6 +256,7 @@ void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerR
   requests.close();
   while (requests.try_receive().status == ReceiveStatus::Received) {
   }
+  library.set_deadline(std::chrono::steady_clock::now() + library_call_deadline);
   close_library(state);
 }
 
@@ -341,6 +347,15 @@ Result<std::vector<AudioDevice>> list_devices(const std::shared_ptr<AudioControl
                                               StreamDirection direction) {
   return request<std::vector<AudioDevice>>(
       *controller, [direction](ControllerState& state) { return list_devices_job(state, direction); });
+}
+
+Status check_sound_server(const std::shared_ptr<AudioController>& controller) {
+  auto checked = request<bool>(*controller, [](ControllerState& state) -> Result<bool> {
+    if (auto answered = check_library_server(state); !answered) return fail(answered.error());
+    return true;
+  });
+  if (!checked) return fail(checked.error());
+  return {};
 }
 
 Result<std::uint32_t> stream_output_latency(const StreamHandle& handle) {

@@ -22,13 +22,14 @@
 
 namespace kelvra::audio {
 
+class BoundedLibrary;
 class ControlledStream;
 class ServerWatch;
 struct AbandonedContext;
 
 // What the audio control thread owns and lends to one job at a time.
 struct ControllerState {
-  CubebApi& api;
+  BoundedLibrary& api;  // every call into the library goes through it
   cubeb* context = nullptr;  // none after the sound server went away, until a job creates it again
   std::string backend_id;
   const Environment& environment;
@@ -38,7 +39,7 @@ struct ControllerState {
   std::vector<AbandonedContext> abandoned;  // left on a server that stopped answering
   std::uint64_t last_stream_id = 0;  // ids start at 1 and are never reused
 
-  ControllerState(CubebApi& api, cubeb* context, std::string backend_id, const Environment& environment);
+  ControllerState(BoundedLibrary& api, cubeb* context, std::string backend_id, const Environment& environment);
   ~ControllerState();
 };
 
@@ -149,6 +150,12 @@ Result<StreamHandle> open_input_stream(const std::shared_ptr<AudioController>& c
 // Error"); the next request connects again.
 Result<std::vector<AudioDevice>> list_devices(const std::shared_ptr<AudioController>& controller,
                                               StreamDirection direction);
+
+// Asks the sound server whether it still answers, as every job does before
+// it uses the library: a silent server fails every open stream (they report
+// stopped) and "cubeb enumerate: Error" comes back. Bounded by the answer
+// deadline; for runs that list nothing while they play.
+Status check_sound_server(const std::shared_ptr<AudioController>& controller);
 
 // The stream's output latency in frames, as the library reports it.
 Result<std::uint32_t> stream_output_latency(const StreamHandle& handle);

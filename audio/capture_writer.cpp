@@ -17,10 +17,10 @@ namespace {
 constexpr std::size_t slot_samples = 1024;
 constexpr std::size_t ring_slots = 32;
 constexpr std::uint16_t max_capture_channels = 1024;
-// How long the worker rests when the ring is empty: short next to a 20 ms
-// chunk, long enough not to spin.
-constexpr auto empty_ring_rest = std::chrono::milliseconds(2);
 constexpr auto statistics_interval = std::chrono::seconds(1);
+// The longest the worker sleeps without a wake: bounds how late it notices a
+// flag cleared by someone who did not wake it (the stream's state callback).
+constexpr auto max_rest = std::chrono::milliseconds(250);
 
 using Clock = std::chrono::steady_clock;
 
@@ -63,8 +63,12 @@ class CaptureRing {
 };
 
 CaptureWriter::CaptureWriter(std::shared_ptr<CaptureRing> ring, CaptureFlag running,
-                             std::shared_ptr<CaptureStats> stats, std::uint16_t channels)
-    : ring_(std::move(ring)), running_(std::move(running)), stats_(std::move(stats)), channels_(channels) {}
+                             std::shared_ptr<CaptureStats> stats, std::uint16_t channels, CaptureWake wake)
+    : ring_(std::move(ring)),
+      running_(std::move(running)),
+      stats_(std::move(stats)),
+      channels_(channels),
+      wake_(std::move(wake)) {}
 
 CaptureWriter::~CaptureWriter() = default;
 
@@ -97,6 +101,7 @@ std::uint64_t CaptureWriter::write(const float* samples, std::size_t count) {
     next_frame_ += frames;
   }
   stats_->accepted_frames.fetch_add(accepted);
+  if (accepted > 0) wake_->notify();
   return accepted;
 }
 
@@ -105,10 +110,11 @@ namespace {
 class CaptureWorker {
  public:
   CaptureWorker(std::shared_ptr<CaptureRing> ring, CaptureFlag running, std::shared_ptr<CaptureStats> stats,
-                CaptureSink sink, std::uint32_t rate, std::uint16_t channels, bool diagnostics)
+                CaptureWake wake, CaptureSink sink, std::uint32_t rate, std::uint16_t channels, bool diagnostics)
       : ring_(std::move(ring)),
         running_(std::move(running)),
         stats_(std::move(stats)),
+        wake_(std::move(wake)),
         sink_(std::move(sink)),
         rate_(rate),
         channels_(channels),
@@ -125,7 +131,15 @@ class CaptureWorker {
       if (auto slot = ring_->pop()) {
         assemble(*slot);
       } else {
-        std::this_thread::sleep_for(empty_ring_rest);
+        // Sleeps until the writer has written or the flag was cleared; a
+        // statistics line that is due still comes on time.
+        auto rest = max_rest;
+        if (diagnostics_ || stats_->dropped_frames.load() != last_dropped) {
+          const auto until_line =
+              std::chrono::ceil<std::chrono::milliseconds>(last_line + statistics_interval - Clock::now());
+          rest = std::clamp(until_line, std::chrono::milliseconds(1), max_rest);
+        }
+        wake_->wait_for(rest);
       }
       const auto now = Clock::now();
       const std::uint64_t dropped = stats_->dropped_frames.load();
@@ -175,6 +189,7 @@ class CaptureWorker {
   std::shared_ptr<CaptureRing> ring_;
   CaptureFlag running_;
   std::shared_ptr<CaptureStats> stats_;
+  CaptureWake wake_;
   CaptureSink sink_;
   const std::uint32_t rate_;
   const std::uint16_t channels_;
@@ -190,6 +205,7 @@ class CaptureWorker {
 
 void StartedCapture::stop() {
   if (capture_running) capture_running->store(false);
+  if (wake) wake->notify();
   if (worker.joinable()) worker.join();
 }
 
@@ -202,13 +218,17 @@ Result<StartedCapture> start_capture_writer(std::uint16_t channels, std::uint32_
   auto running = std::make_shared<std::atomic<bool>>(true);
   auto stats = std::make_shared<CaptureStats>();
   const bool diagnostics = environment.contains("KELVRA_AUDIO_DIAGNOSTICS");
+  auto event = WakeEvent::create();
+  if (!event) return fail(ErrorKind::Io, "capture worker: " + event.error().user_text);
+  auto wake = std::make_shared<const WakeEvent>(std::move(event).value());
 
   StartedCapture started;
-  started.writer = std::make_unique<CaptureWriter>(ring, running, stats, channels);
+  started.writer = std::make_unique<CaptureWriter>(ring, running, stats, channels, wake);
   started.capture_running = running;
   started.stats = stats;
+  started.wake = wake;
   try {
-    auto worker = std::make_unique<CaptureWorker>(ring, running, stats, std::move(sink), rate, channels,
+    auto worker = std::make_unique<CaptureWorker>(ring, running, stats, wake, std::move(sink), rate, channels,
                                                   diagnostics);
     started.worker = std::thread([worker = std::move(worker)] { worker->run(); });
   } catch (const std::system_error& error) {

@@ -8,6 +8,7 @@
 
 #include "audio/capture_chunk.h"
 #include "base/environment.h"
+#include "base/wake_event.h"
 #include "base/result.h"
 
 namespace kelvra::audio {
@@ -20,6 +21,11 @@ struct CaptureStats {
 
 class CaptureRing;
 
+// Wakes the capture worker: the writer after every write, and whoever clears
+// capture_running, so the worker ends at once instead of at its next
+// statistics deadline.
+using CaptureWake = std::shared_ptr<const WakeEvent>;
+
 // The audio-thread half of one input stream's capture: cuts each callback's
 // interleaved samples into ring slots stamped with their first frame index.
 // Lives in the input callback's state; write() is the only call and it never
@@ -27,7 +33,7 @@ class CaptureRing;
 class CaptureWriter {
  public:
   CaptureWriter(std::shared_ptr<CaptureRing> ring, CaptureFlag running,
-                std::shared_ptr<CaptureStats> stats, std::uint16_t channels);
+                std::shared_ptr<CaptureStats> stats, std::uint16_t channels, CaptureWake wake);
   ~CaptureWriter();
   CaptureWriter(const CaptureWriter&) = delete;
   CaptureWriter& operator=(const CaptureWriter&) = delete;
@@ -45,6 +51,7 @@ class CaptureWriter {
   CaptureFlag running_;
   std::shared_ptr<CaptureStats> stats_;
   std::uint16_t channels_;
+  CaptureWake wake_;
   std::uint64_t next_frame_ = 0;
 };
 
@@ -52,6 +59,7 @@ struct StartedCapture {
   std::unique_ptr<CaptureWriter> writer;
   CaptureFlag capture_running;
   std::shared_ptr<CaptureStats> stats;
+  CaptureWake wake;
   std::thread worker;  // "kelvra-capture"; ends soon after capture_running is cleared
 
   StartedCapture() = default;
@@ -59,7 +67,7 @@ struct StartedCapture {
   StartedCapture& operator=(StartedCapture&&) noexcept = default;
   // A capture dropped before its stream took it over ends its worker.
   ~StartedCapture() { stop(); }
-  // Clears capture_running and waits for the worker to end.
+  // Clears capture_running, wakes the worker and waits for it to end.
   void stop();
 };
 

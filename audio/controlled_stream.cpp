@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "audio/library_context.h"
 #include "audio/stream_callbacks.h"
 #include "base/log.h"
 
@@ -103,6 +104,9 @@ Result<std::unique_ptr<ControlledStream>> open_layout_stream(CubebApi& api, cube
                                       is_output ? &params : nullptr, latency, data_trampoline, state_trampoline,
                                       callbacks.get());
   if (created != CUBEB_OK) {
+    // An open that outlived its deadline may still come to life, with these
+    // callbacks.
+    if (api.stuck(context)) keep_until_exit(LibraryStream(nullptr, std::move(callbacks)));
     return refuse(fmt::format("cubeb stream {} at {} Hz / {} channels: {}", device.label, device.rate, channels,
                               cubeb_error_name(created)));
   }
@@ -127,6 +131,7 @@ ControlledStream::ControlledStream(CubebApi& api, cubeb_stream* stream, std::uni
   if (capture) {
     capture_running_ = std::move(capture->capture_running);
     capture_stats_ = std::move(capture->stats);
+    capture_wake_ = std::move(capture->wake);
     capture_worker_ = std::move(capture->worker);
   }
 }
@@ -141,19 +146,28 @@ void ControlledStream::detach_from_users() {
     monitor_->reset_monitor();
     monitor_.reset();
   }
+  stop_capture();
+}
+
+void ControlledStream::stop_capture() {
   if (capture_running_) capture_running_->store(false);
+  if (capture_wake_) capture_wake_->notify();
 }
 
 void ControlledStream::close() {
   detach_from_users();
-  if (stream_ != nullptr) {
-    api_.stream_stop(stream_);
+  // A call that outlives its deadline leaves the library inside this
+  // stream's context, where it may still call back: from then on the
+  // stream is left alone and its callback state kept.
+  if (stream_ != nullptr && !api_.stuck(stream_)) api_.stream_stop(stream_);
+  if (stream_ != nullptr && !api_.stuck(stream_)) {
     api_.stream_destroy(stream_);
-    stream_ = nullptr;
+    if (!api_.stuck(stream_)) stream_ = nullptr;
   }
+  if (stream_ != nullptr) keep_until_exit(LibraryStream(std::exchange(stream_, nullptr), std::move(callbacks_)));
   // Frees the capture writer with the callback state, then lets the worker go.
   callbacks_.reset();
-  if (capture_running_) capture_running_->store(false);
+  stop_capture();
   if (capture_worker_.joinable()) capture_worker_.join();
 }
 

@@ -68,6 +68,7 @@ class ControlledStream {
  private:
   void close();
   void detach_from_users();
+  void stop_capture();
 
   CubebApi& api_;
   cubeb_stream* stream_;
@@ -76,6 +77,7 @@ class ControlledStream {
   std::shared_ptr<StreamStatus> status_;
   CaptureFlag capture_running_;
   std::shared_ptr<CaptureStats> capture_stats_;
+  CaptureWake capture_wake_;
   std::thread capture_worker_;
   std::shared_ptr<PlaybackQueue> queue_;
   std::shared_ptr<SpeakMonitor> monitor_;

@@ -1,7 +1,11 @@
 #include "audio/cubeb_api.h"
 
 #include <dlfcn.h>
+#include <pulse/context.h>
+#include <pulse/introspect.h>
+#include <pulse/operation.h>
 #include <pulse/stream.h>
+#include <pulse/subscribe.h>
 
 #include "audio/pulse_server_watch.h"
 
@@ -38,6 +42,79 @@ extern "C" int pa_stream_get_latency(pa_stream* stream, pa_usec_t* latency, int*
   static const auto next = reinterpret_cast<Query>(dlsym(RTLD_NEXT, "pa_stream_get_latency"));
   if (negative != nullptr) *negative = 0;
   return next(stream, latency, negative);
+}
+
+// libpulse ends a request that its server never answered (a frozen server,
+// after 30 s) by calling it back all the same: with no server info, or as a
+// failure. The library's pulse backend reads the default sink's name from
+// that info without looking, and asserts that its subscription succeeded,
+// so any such request of a library context would end the program, also one
+// the control thread has long stopped waiting for. Its callers get an info
+// without a server name (which every real answer has) naming the defaults,
+// and a subscription that counts as made.
+namespace {
+
+template <class Callback>
+struct PulseCall {
+  Callback callback;
+  void* user;
+};
+
+// Frees the call's record once the request is over: answered, ended or
+// cancelled (also with its context).
+template <class Call>
+void free_when_over(pa_operation* operation, void* user) {
+  if (pa_operation_get_state(operation) != PA_OPERATION_RUNNING) delete static_cast<Call*>(user);
+}
+
+template <class Call, class Send, class Trampoline>
+pa_operation* send_wrapped(Send send, pa_context* context, Call* call, Trampoline trampoline) {
+  pa_operation* operation = send(context, trampoline, call);
+  if (operation == nullptr) {
+    delete call;
+    return nullptr;
+  }
+  pa_operation_set_state_callback(operation, &free_when_over<Call>, call);
+  return operation;
+}
+
+const pa_server_info& unanswered_server_info() {
+  static const pa_server_info info = [] {
+    pa_server_info made{};
+    made.default_sink_name = "@DEFAULT_SINK@";
+    made.default_source_name = "@DEFAULT_SOURCE@";
+    return made;
+  }();
+  return info;
+}
+
+}  // namespace
+
+extern "C" pa_operation* pa_context_get_server_info(pa_context* context, pa_server_info_cb_t callback, void* user) {
+  using Send = pa_operation* (*)(pa_context*, pa_server_info_cb_t, void*);
+  static const auto next = reinterpret_cast<Send>(dlsym(RTLD_NEXT, "pa_context_get_server_info"));
+  if (callback == nullptr) return next(context, callback, user);
+  using Call = PulseCall<pa_server_info_cb_t>;
+  return send_wrapped(next, context, new Call{callback, user},
+                      [](pa_context* from, const pa_server_info* info, void* record) {
+                        auto* call = static_cast<Call*>(record);
+                        call->callback(from, info != nullptr ? info : &unanswered_server_info(), call->user);
+                      });
+}
+
+extern "C" pa_operation* pa_context_subscribe(pa_context* context, pa_subscription_mask_t mask,
+                                              pa_context_success_cb_t callback, void* user) {
+  using Send = pa_operation* (*)(pa_context*, pa_subscription_mask_t, pa_context_success_cb_t, void*);
+  static const auto next = reinterpret_cast<Send>(dlsym(RTLD_NEXT, "pa_context_subscribe"));
+  if (callback == nullptr) return next(context, mask, callback, user);
+  using Call = PulseCall<pa_context_success_cb_t>;
+  auto send = [mask](pa_context* to, pa_context_success_cb_t trampoline, void* record) {
+    return next(to, mask, trampoline, record);
+  };
+  return send_wrapped(send, context, new Call{callback, user}, [](pa_context* from, int, void* record) {
+    auto* call = static_cast<Call*>(record);
+    call->callback(from, 1, call->user);
+  });
 }
 
 namespace kelvra::audio {

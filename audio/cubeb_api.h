@@ -39,6 +39,12 @@ class CubebApi {
   virtual int stream_register_device_changed_callback(cubeb_stream* stream,
                                                       cubeb_device_changed_callback callback) = 0;
 
+  // True once a call on the context (or on the context of the stream)
+  // outlived its deadline and may still be inside the library, which can
+  // then still call the callbacks of any stream of that context.
+  virtual bool stuck(cubeb* /*context*/) { return false; }
+  virtual bool stuck(cubeb_stream* /*stream*/) { return false; }
+
   // The watch on the sound server behind a context of `backend_id`, or
   // nothing where the backend has no server to watch or it cannot be reached.
   virtual std::unique_ptr<ServerWatch> watch_server(const std::string& backend_id) = 0;

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "audio/audio_controller.h"
+#include "audio/bounded_library.h"
 #include "audio/server_watch.h"
 
 namespace kelvra::audio {
@@ -23,28 +24,47 @@ void abandon_library_context(ControllerState& state) {
   state.context = nullptr;
 }
 
+// On the context's own call thread, after anything it is still inside: a
+// context that is stuck there is released once the library returns.
 void release_abandoned(ControllerState& state) {
   for (AbandonedContext& abandoned : state.abandoned) {
-    for (LibraryStream& library_stream : abandoned.streams) {
-      state.api.stream_stop(library_stream.stream);
-      state.api.stream_destroy(library_stream.stream);
-    }
-    abandoned.streams.clear();  // the callback states, now that no callback can come
-    state.api.destroy(abandoned.context);
+    auto held = std::make_shared<AbandonedContext>(std::move(abandoned));
+    state.api.retire(held->context, [held](CubebApi& library) {
+      for (LibraryStream& library_stream : held->streams) {
+        library.stream_stop(library_stream.stream);
+        library.stream_destroy(library_stream.stream);
+      }
+      held->streams.clear();  // the callback states, now that no callback can come
+      library.destroy(held->context);
+    });
   }
   state.abandoned.clear();
+}
+
+std::mutex& kept_mutex() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
 }
 
 // Once the server wakes up the library may still call these contexts'
 // callbacks, so what they use lives as long as the process.
 void keep_until_exit(std::vector<AbandonedContext> abandoned) {
-  static std::mutex mutex;
   static auto* kept = new std::vector<AbandonedContext>;
-  std::lock_guard lock(mutex);
+  std::lock_guard lock(kept_mutex());
   for (AbandonedContext& context : abandoned) kept->push_back(std::move(context));
 }
 
 }  // namespace
+
+void keep_until_exit(LibraryStream library_stream) {
+  std::vector<AbandonedContext> kept(1);
+  kept.front().streams.push_back(std::move(library_stream));
+  keep_until_exit(std::move(kept));
+}
+
+void retire_stuck_context(ControllerState& state) {
+  if (state.context != nullptr && state.api.stuck(state.context)) abandon_library_context(state);
+}
 
 Result<cubeb*> create_library_context(CubebApi& api, const char* backend) {
   cubeb* context = nullptr;
@@ -95,6 +115,7 @@ Status ensure_library_context(ControllerState& state) {
 }
 
 void drop_library_context(ControllerState& state) {
+  retire_stuck_context(state);
   for (auto& [id, stream] : state.streams) stream->release_library_stream();
   state.watch.reset();
   if (state.context != nullptr) {

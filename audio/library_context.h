@@ -22,6 +22,15 @@ struct AbandonedContext {
   std::vector<LibraryStream> streams;
 };
 
+// For the callback state of a library stream that the library may still
+// use (its context is stuck in a call): kept as long as the process.
+void keep_until_exit(LibraryStream library_stream);
+
+// A context that a call outlived its deadline on is given up like one on a
+// silent server: its streams report Error, and it is released on its own
+// call thread once the library lets go (see release below).
+void retire_stuck_context(ControllerState& state);
+
 // Creates a library context named "Kelvra" with the backend asked for.
 // Fails with "cubeb context: " + error name.
 Result<cubeb*> create_library_context(CubebApi& api, const char* backend);

@@ -4,7 +4,9 @@
 #include <pulse/rtclock.h>
 
 #include <atomic>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace kelvra::audio {
 
@@ -62,6 +64,11 @@ class PulseServerWatch final : public ServerWatch {
     if (loop_ == nullptr) return;
     // With the loop's thread gone no callback can run any more.
     pa_threaded_mainloop_stop(loop_);
+    for (PendingLookup& pending : lookups_) {
+      pa_operation_cancel(pending.operation);
+      pa_operation_unref(pending.operation);
+    }
+    lookups_.clear();
     if (probe_ != nullptr) {
       pa_operation_cancel(probe_);
       pa_operation_unref(probe_);
@@ -130,17 +137,19 @@ class PulseServerWatch final : public ServerWatch {
     const pa_subscription_event_type_t facility =
         direction == StreamDirection::Output ? PA_SUBSCRIPTION_EVENT_SINK : PA_SUBSCRIPTION_EVENT_SOURCE;
     followed_[stream_id] = Followed{facility, PA_INVALID_INDEX, std::move(target)};
+    prune_lookups();
     // The device's index comes in the reply, which the server sends before
-    // any later removal of that device.
-    Lookup lookup{this, stream_id};
+    // any later removal of that device. Not waited for: the control thread
+    // does not wait on the server here.
+    auto lookup = std::make_unique<Lookup>(Lookup{this, stream_id});
     pa_operation* operation =
         direction == StreamDirection::Output
-            ? pa_context_get_sink_info_by_name(context_, device_id.c_str(), &PulseServerWatch::on_sink, &lookup)
-            : pa_context_get_source_info_by_name(context_, device_id.c_str(), &PulseServerWatch::on_source, &lookup);
-    // Once the wait is over no callback of the lookup can come any more. A
-    // lost connection fails the stream by itself, a silent server is found
+            ? pa_context_get_sink_info_by_name(context_, device_id.c_str(), &PulseServerWatch::on_sink, lookup.get())
+            : pa_context_get_source_info_by_name(context_, device_id.c_str(), &PulseServerWatch::on_source,
+                                                 lookup.get());
+    // A lost connection fails the stream by itself, a silent server is found
     // by the next health check.
-    static_cast<void>(wait_for(operation));
+    if (operation != nullptr) lookups_.push_back(PendingLookup{operation, std::move(lookup)});
   }
 
   void forget(std::uint64_t stream_id) override {
@@ -154,12 +163,25 @@ class PulseServerWatch final : public ServerWatch {
     std::uint32_t index;
     StateCallbackState target;
   };
-  // One device lookup, waited for by follow().
+  // One device lookup of follow(), kept until its answer or the end.
   struct Lookup {
     PulseServerWatch* watch;
     std::uint64_t stream_id;
     bool found = false;
   };
+  struct PendingLookup {
+    pa_operation* operation;
+    std::unique_ptr<Lookup> lookup;
+  };
+
+  // Under the loop's lock: drops the lookups that are over.
+  void prune_lookups() {
+    std::erase_if(lookups_, [](PendingLookup& pending) {
+      if (pa_operation_get_state(pending.operation) == PA_OPERATION_RUNNING) return false;
+      pa_operation_unref(pending.operation);
+      return true;
+    });
+  }
 
   enum class Answer { Done, Failed, Late };
 
@@ -199,12 +221,13 @@ class PulseServerWatch final : public ServerWatch {
 
   static void on_server_info(pa_context*, const pa_server_info* info, void* user) {
     auto* watch = static_cast<PulseServerWatch*>(user);
-    watch->server_answered_ = info != nullptr;
+    // An unanswered request comes back without the server's name.
+    watch->server_answered_ = info != nullptr && info->server_name != nullptr;
     pa_threaded_mainloop_signal(watch->loop_, 0);
   }
 
   template <class Info>
-  static void on_device(const Info* info, int end, void* user) {
+  static void on_device(pa_context* context, const Info* info, int end, void* user) {
     auto* lookup = static_cast<Lookup*>(user);
     PulseServerWatch& watch = *lookup->watch;
     if (end == 0) {
@@ -216,12 +239,16 @@ class PulseServerWatch final : public ServerWatch {
       return;
     }
     // The end of the answer; without an entry the device is already gone.
-    if (!lookup->found) watch.device_left(lookup->stream_id);
+    // A request that was never answered says nothing about the device.
+    const bool unanswered = end < 0 && pa_context_errno(context) == PA_ERR_TIMEOUT;
+    if (!lookup->found && !unanswered) watch.device_left(lookup->stream_id);
     pa_threaded_mainloop_signal(watch.loop_, 0);
   }
-  static void on_sink(pa_context*, const pa_sink_info* info, int end, void* user) { on_device(info, end, user); }
-  static void on_source(pa_context*, const pa_source_info* info, int end, void* user) {
-    on_device(info, end, user);
+  static void on_sink(pa_context* context, const pa_sink_info* info, int end, void* user) {
+    on_device(context, info, end, user);
+  }
+  static void on_source(pa_context* context, const pa_source_info* info, int end, void* user) {
+    on_device(context, info, end, user);
   }
 
   static void on_event(pa_context*, pa_subscription_event_type_t event, std::uint32_t index, void* user) {
@@ -242,7 +269,8 @@ class PulseServerWatch final : public ServerWatch {
   // Written by the loop's thread, read under its lock or from a wait.
   std::atomic<bool> lost_{false};
   std::unordered_map<std::uint64_t, Followed> followed_;  // under the loop's lock
-  pa_operation* probe_ = nullptr;  // the last health question, while unanswered
+  std::vector<PendingLookup> lookups_;  // under the loop's lock
+  pa_operation* probe_ = nullptr;       // the last health question, while unanswered
   bool server_answered_ = false;   // under the loop's lock
 };
 

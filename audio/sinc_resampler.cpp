@@ -99,8 +99,8 @@ constexpr std::size_t lanes = 8;
   return sum_lanes((sums[0] + sums[1]) + (sums[2] + sums[3]));
 }
 
-// Two outputs on the same input window (upsampling): each input vector is
-// loaded once for both.
+// Two or three outputs on the same input window (upsampling): each input
+// vector is loaded once for all of them, and their sums are folded together.
 [[gnu::always_inline]] inline void dot_taps_twice(const float* first_kernel, const float* second_kernel,
                                                   const float* input, float& first, float& second) {
   Lanes first_sums[2];
@@ -116,6 +116,63 @@ constexpr std::size_t lanes = 8;
     second_sums[v % 2] += load_lanes(second_kernel + v * lanes) * x;
   }
   sum_lanes_twice(first_sums[0] + first_sums[1], second_sums[0] + second_sums[1], first, second);
+}
+
+[[gnu::always_inline]] inline void dot_taps_thrice(const float* first_kernel, const float* second_kernel,
+                                                   const float* third_kernel, const float* input, float& first,
+                                                   float& second, float& third) {
+  Lanes first_sums[2];
+  Lanes second_sums[2];
+  Lanes third_sums[2];
+  for (std::size_t v = 0; v < 2; ++v) {
+    const Lanes x = load_lanes(input + v * lanes);
+    first_sums[v] = load_lanes(first_kernel + v * lanes) * x;
+    second_sums[v] = load_lanes(second_kernel + v * lanes) * x;
+    third_sums[v] = load_lanes(third_kernel + v * lanes) * x;
+  }
+  for (std::size_t v = 2; v < taps / lanes; ++v) {
+    const Lanes x = load_lanes(input + v * lanes);
+    first_sums[v % 2] += load_lanes(first_kernel + v * lanes) * x;
+    second_sums[v % 2] += load_lanes(second_kernel + v * lanes) * x;
+    third_sums[v % 2] += load_lanes(third_kernel + v * lanes) * x;
+  }
+  sum_lanes_twice(first_sums[0] + first_sums[1], second_sums[0] + second_sums[1], first, second);
+  third = sum_lanes(third_sums[0] + third_sums[1]);
+}
+
+// Upsampling by a whole factor (every window holds `Factor` outputs, one
+// per phase): all phases of `Groups` × 8 consecutive windows at once,
+// vectorised across the windows instead of the taps. Each input vector is
+// loaded once for every phase, each tap weight once per group of windows,
+// and no lanes are summed across: twice the work per load of dot_taps.
+template <std::size_t Factor, std::size_t Groups>
+[[gnu::always_inline]] inline void whole_factor_block(const float* kernels, const float* window, float* out) {
+  Lanes sums[Groups][Factor];
+  for (std::size_t g = 0; g < Groups; ++g) {
+    for (std::size_t p = 0; p < Factor; ++p) sums[g][p] = Lanes{};
+  }
+  for (std::size_t j = 0; j < taps; ++j) {
+    float weights[Factor];
+    for (std::size_t p = 0; p < Factor; ++p) weights[p] = kernels[p * taps + j];
+    for (std::size_t g = 0; g < Groups; ++g) {
+      const Lanes x = load_lanes(window + g * lanes + j);
+      for (std::size_t p = 0; p < Factor; ++p) sums[g][p] += x * weights[p];
+    }
+  }
+  for (std::size_t g = 0; g < Groups; ++g) {
+    if constexpr (Factor == 2) {
+      // Interleaved in registers: lane by lane the stores cost a third of
+      // the block.
+      const Lanes low = __builtin_shufflevector(sums[g][0], sums[g][1], 0, 8, 1, 9, 2, 10, 3, 11);
+      const Lanes high = __builtin_shufflevector(sums[g][0], sums[g][1], 4, 12, 5, 13, 6, 14, 7, 15);
+      std::memcpy(out + g * lanes * 2, &low, sizeof low);
+      std::memcpy(out + g * lanes * 2 + lanes, &high, sizeof high);
+    } else {
+      for (std::size_t i = 0; i < lanes; ++i) {
+        for (std::size_t p = 0; p < Factor; ++p) out[(g * lanes + i) * Factor + p] = sums[g][p][i];
+      }
+    }
+  }
 }
 
 // What the frame loop needs of a converter, so that it can be compiled once
@@ -137,7 +194,7 @@ struct FrameWalk {
 // Not under ThreadSanitizer: the pick runs in an ifunc resolver before the
 // sanitizer's runtime is set up, and the program dies while loading.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-[[gnu::target_clones("arch=x86-64-v3", "default")]]
+[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]]
 #endif
 void walk_frames(FrameWalk& walk, float* out, std::size_t frames) {
   // Locals, so that the stores to `out` do not make the compiler reload them.
@@ -159,21 +216,48 @@ void walk_frames(FrameWalk& walk, float* out, std::size_t frames) {
 
   if (walk.per_phase_kernels && channels == 1) {
     // The path all playback takes. Outputs that fall on the same input
-    // window (upsampling) are made in pairs.
+    // window (upsampling) are made together, up to three at a time, so every
+    // phase of a window shares its input loads.
     const float* const input = walk.buffers[0].data();
+    // A whole upsampling factor of 2 or 3 (24 or 16 kHz to 48 kHz): blocks
+    // of windows from a window's first phase on, pairs and triples around.
+    const std::uint64_t factor = step_whole == 0 && step_fraction == 1 ? phases : 0;
+    constexpr std::size_t double_block = 6 * lanes * 2;
+    constexpr std::size_t triple_block = 3 * lanes * 3;
     std::size_t frame = 0;
     while (frame < frames) {
+      if (fraction == 0 && factor == 2 && frames - frame >= double_block) {
+        whole_factor_block<2, 6>(kernels, input + whole - (half_taps - 1), out + frame);
+        frame += double_block;
+        whole += double_block / 2;
+        continue;
+      }
+      if (fraction == 0 && factor == 3 && frames - frame >= triple_block) {
+        whole_factor_block<3, 3>(kernels, input + whole - (half_taps - 1), out + frame);
+        frame += triple_block;
+        whole += triple_block / 3;
+        continue;
+      }
       const std::size_t window_whole = whole;
+      const float* const window = input + window_whole - (half_taps - 1);
       const std::uint64_t first_fraction = fraction;
       advance();
-      if (whole == window_whole && frame + 1 < frames) {
-        dot_taps_twice(kernels + first_fraction * taps, kernels + fraction * taps,
-                       input + window_whole - (half_taps - 1), out[frame], out[frame + 1]);
-        frame += 2;
-        advance();
-      } else {
-        out[frame++] = dot_taps(kernels + first_fraction * taps, input + window_whole - (half_taps - 1));
+      if (whole != window_whole || frame + 1 == frames) {
+        out[frame++] = dot_taps(kernels + first_fraction * taps, window);
+        continue;
       }
+      const std::uint64_t second_fraction = fraction;
+      advance();
+      if (whole != window_whole || frame + 2 == frames) {
+        dot_taps_twice(kernels + first_fraction * taps, kernels + second_fraction * taps, window, out[frame],
+                       out[frame + 1]);
+        frame += 2;
+        continue;
+      }
+      dot_taps_thrice(kernels + first_fraction * taps, kernels + second_fraction * taps, kernels + fraction * taps,
+                      window, out[frame], out[frame + 1], out[frame + 2]);
+      frame += 3;
+      advance();
     }
   } else {
     for (std::size_t frame = 0; frame < frames; ++frame) {

@@ -43,6 +43,7 @@ struct Timings {
   // Venue runs
   ms venue_output_backlog = ms(250);   // an output's full audio channel fails the run after this long
   ms venue_device_check = ms(100);     // the opened devices are looked at this often
+  ms venue_server_check = ms(500);     // a running venue asks the sound server this often
   ms venue_drain_poll = ms(20);        // a drain looks at the queues at least this often
   ms venue_drain_limit = ms(125'000);  // a drain gives up this long after it began
 

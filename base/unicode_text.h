@@ -23,10 +23,11 @@ std::string_view first_bytes_whole(std::string_view text, std::size_t max_bytes)
 // `text` as a quoted string literal for a log or status line: within double
 // quotes, with backslash escapes for quotes and backslashes (\" and \\), line
 // ends and tabs (\n, \r, \t), and every other character that could
-// change how the line reads: controls (C0, DEL and C1) and the invisible
-// direction and line controls (U+061C, U+200E/F, U+2028/9, U+202A-U+202E,
-// U+2066-U+2069, U+FEFF), written \u{hex}. A byte that is not UTF-8 is
-// written \x{hex}.
+// change how the line reads: controls (C0, DEL and C1), the line and
+// paragraph separators (U+2028/9) and every format character (general
+// category Cf: the direction controls, zero-width characters such as U+200B
+// and U+2060, the soft hyphen, tag characters), written \u{hex}. A byte
+// that is not UTF-8 is written \x{hex}.
 std::string quoted_literal(std::string_view text);
 
 }  // namespace kelvra

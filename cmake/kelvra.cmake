@@ -3,8 +3,11 @@
 # subfolders, except tests/, bench/ and fuzz/.
 function(kelvra_add_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/(tests|bench|fuzz)/")
+  # Filtered relative to the folder, so a checkout under a folder named
+  # like one of these still builds.
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "(^|/)(tests|bench|fuzz)/")
+  list(TRANSFORM sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   # A subfolder with a CMakeLists.txt of its own builds its own target.
   file(GLOB_RECURSE nested_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(nested_list ${nested_lists})
@@ -52,8 +55,10 @@ function(kelvra_add_tests name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   kelvra_test_code(${name})
+  kelvra_use_test_headers(${name} ${ARG_DEPS})
   # A few test files per translation unit: each file alone compiled the same
-  # GoogleTest, Asio and coroutine code again.
+  # GoogleTest, Asio and coroutine code again. A batch of six of the managed
+  # or the account tests costs about a CPU-minute.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   foreach(source ${sources})
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
@@ -133,3 +138,46 @@ if(KELVRA_TSAN)
 else()
   set(kelvra_qt_test_environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/ui/tests/lsan_suppressions.txt")
 endif()
+
+# kelvra_test_headers: the precompiled headers of every test executable
+# (GoogleTest, Asio, Beast, nlohmann-json, fmt), parsed once instead of in
+# each unity batch. GCC takes a precompiled header only where the user's
+# flags and the definitions its headers test match those it was made with,
+# so the tests are built like this target: test code (-O0 in the sanitizer
+# build), and _REENTRANT everywhere (PulseAudio's flags add it to some
+# tests; Boost tests it, glibc ignores it under _GNU_SOURCE). Tests that link
+# Qt compile position-independent and parse the headers themselves.
+if(KELVRA_TESTS)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/kelvra_test_headers.cpp CONTENT "// Holds the tests' precompiled headers.\n")
+  add_library(kelvra_test_headers STATIC ${CMAKE_BINARY_DIR}/kelvra_test_headers.cpp)
+  target_link_libraries(kelvra_test_headers PRIVATE Boost::headers GTest::gtest nlohmann_json::nlohmann_json fmt::fmt)
+  target_compile_definitions(kelvra_test_headers PRIVATE _REENTRANT)
+  target_precompile_headers(kelvra_test_headers PRIVATE
+    <gtest/gtest.h>
+    <nlohmann/json.hpp>
+    <fmt/format.h>
+    <boost/asio/awaitable.hpp>
+    <boost/asio/co_spawn.hpp>
+    <boost/asio/detached.hpp>
+    <boost/asio/io_context.hpp>
+    <boost/asio/ip/tcp.hpp>
+    <boost/asio/post.hpp>
+    <boost/asio/steady_timer.hpp>
+    <boost/asio/this_coro.hpp>
+    <boost/asio/use_awaitable.hpp>
+    <boost/asio/as_tuple.hpp>
+    <boost/beast/core/flat_buffer.hpp>
+    <boost/beast/http/message.hpp>
+    <boost/beast/http/string_body.hpp>
+    <boost/beast/websocket/stream.hpp>)
+  kelvra_test_code(kelvra_test_headers)
+endif()
+
+# kelvra_use_test_headers(<target> [<its dependencies>...])
+function(kelvra_use_test_headers target)
+  if(NOT TARGET kelvra_test_headers OR "${ARGN}" MATCHES "Qt6::|kelvra_window_start")
+    return()
+  endif()
+  target_compile_definitions(${target} PRIVATE _REENTRANT)
+  target_precompile_headers(${target} REUSE_FROM kelvra_test_headers)
+endfunction()

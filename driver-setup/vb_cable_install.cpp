@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "driver-setup/cable_definition.h"
-#include "driver-setup/cable_loading.h"
+#include "audio-routing/cable_definition.h"
+#include "audio-routing/cable_loading.h"
 
 namespace kelvra::driver_setup {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "audio-routing/cable_loading.h"
 #include "base/result.h"
-#include "driver-setup/cable_loading.h"
 #include "driver-setup/driver_package.h"
 #include "platform/linux/pulse_client.h"
 

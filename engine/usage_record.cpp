@@ -29,15 +29,7 @@ std::uint64_t elapsed_ms(std::chrono::steady_clock::duration elapsed) {
 
 }  // namespace
 
-std::string_view usage_model_name(ProviderKind kind) {
-  switch (kind) {
-    case ProviderKind::DoubaoAst: return "Doubao AST 2.0";
-    case ProviderKind::GeminiLiveTranslate: return "gemini-3.5-live-translate-preview";
-    case ProviderKind::OpenAiTranslate: return "gpt-realtime-translate";
-    case ProviderKind::QwenLiveTranslate: return "qwen3.8-livetranslate-flash-realtime";
-  }
-  return "Doubao AST 2.0";
-}
+std::string_view usage_model_name(ProviderKind kind) { return providers::provider_model_id(kind); }
 
 bool confirms_session_end(ProviderKind kind) { return kind != ProviderKind::GeminiLiveTranslate; }
 

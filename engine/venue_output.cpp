@@ -48,10 +48,20 @@ awaitable<Result<bool, ProviderError>> wait_for_transcripts(WatchReceiver<bool>&
 
 }  // namespace
 
-awaitable<void> wait_for_stop(WatchReceiver<bool> stop) {
+namespace {
+
+awaitable<void> wait_until_stopped(WatchReceiver<bool> stop) {
+  auto cancellation = co_await boost::asio::this_coro::cancellation_state;
   bool sender_alive = true;
-  while (sender_alive && !stop.current()) sender_alive = co_await stop.changed();
+  while (sender_alive && !stop.current()) {
+    sender_alive = co_await stop.changed();
+    if (wait_is_cancelled(cancellation)) co_return;
+  }
 }
+
+}  // namespace
+
+Wait<void> wait_for_stop(WatchReceiver<bool> stop) { return Wait<void>(wait_until_stopped(std::move(stop))); }
 
 awaitable<void> forward_venue_input(Receiver<VenueChunk> input, Sender<CapturedAudio> capture) {
   bool sent = true;

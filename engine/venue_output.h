@@ -42,7 +42,7 @@ struct VenueOutputResult {
 boost::asio::awaitable<VenueOutputResult> run_venue_output(VenueOutputInputs inputs, DriveContext context = {});
 
 // Completes once the stop value is true or its sender is gone.
-boost::asio::awaitable<void> wait_for_stop(WatchReceiver<bool> stop);
+Wait<void> wait_for_stop(WatchReceiver<bool> stop);
 
 // Room audio into the drive loop's capture channel as microphone blocks
 // without origin; ends with the input or the loop.

@@ -80,6 +80,8 @@ Failure<Error> network_failure(std::string_view step, const boost::system::error
   return fail(ErrorKind::Network, std::string(step) + ": " + ec.message());
 }
 
+bool is_interim(unsigned status) { return status >= 100 && status <= 199 && status != 101; }
+
 // Room for the reply head and one read beside the body itself. The read
 // buffer holds only bytes not yet parsed, so a reply that stays within the
 // body limit never needs more; an endless chunk-size line, chunk extension
@@ -171,30 +173,41 @@ awaitable<Result<HttpReply>> exchange(const HttpRequest& request, const Destinat
   message.keep_alive(false);
   message.prepare_payload();
   auto [write_ec, written] = co_await http::async_write(*stream, message);
-  if (write_ec) co_return network_failure("send", write_ec);
+  // A server may answer before it has read the whole request (a refusal of
+  // a large upload, say) and close: the write then fails, but the answer it
+  // sent first may be waiting. Only when none is does the write's failure
+  // stand.
 
   const std::size_t body_limit = request.body_limit.value_or(http_body_limit);
   const std::size_t buffer_limit = std::max(body_limit, body_limit + read_buffer_margin);  // no wrap-around
   boost::beast::flat_buffer buffer(buffer_limit);
-  http::response_parser<http::string_body> parser;
-  parser.body_limit(body_limit);
-  auto [head_ec, head_bytes] = co_await http::async_read_header(*stream, buffer, parser);
+  std::optional<http::response_parser<http::string_body>> parser;
+  boost::system::error_code head_ec;
+  // Interim answers (1xx but 101) come before the final one and are passed
+  // over (RFC 9110, 15.2), within the same time limit.
+  do {
+    parser.emplace();
+    parser->body_limit(body_limit);
+    std::tie(head_ec, std::ignore) = co_await http::async_read_header(*stream, buffer, *parser);
+  } while (!head_ec && is_interim(parser->get().result_int()));
   // A head that announces a body over the limit fails here already, with
   // the head read.
-  if (head_ec && !parser.is_header_done()) co_return network_failure("reply", head_ec);
+  if (head_ec && !parser->is_header_done()) {
+    co_return write_ec ? network_failure("send", write_ec) : network_failure("reply", head_ec);
+  }
   HttpReply& reply = progress.head.emplace();
-  reply.status = parser.get().result_int();
-  for (const auto& field : parser.get()) {
+  reply.status = parser->get().result_int();
+  for (const auto& field : parser->get()) {
     reply.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
   }
 
   boost::system::error_code body_ec = head_ec;
-  if (!body_ec) std::tie(body_ec, std::ignore) = co_await http::async_read(*stream, buffer, parser);
+  if (!body_ec) std::tie(body_ec, std::ignore) = co_await http::async_read(*stream, buffer, *parser);
   if (body_ec) {
     const bool too_large = body_ec == http::error::body_limit || body_ec == http::error::buffer_overflow;
     reply.body_failure = too_large ? "reply body too large" : body_ec.message();
   } else {
-    reply.body = std::move(parser.get().body());
+    reply.body = std::move(parser->get().body());
   }
   co_return std::move(reply);
 }

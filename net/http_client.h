@@ -64,7 +64,11 @@ struct HttpSendFailure {
 
 // An HTTP/1.1 client: one connection per request, closed after the reply.
 // HTTPS verifies the server against the system's trust store (net/tls.h).
-// Redirects are never followed: a 3xx is a reply like any other. Hosts that
+// Redirects are never followed: a 3xx is a reply like any other; interim
+// answers (1xx other than 101) are passed over for the final one. An answer
+// the server sent before closing on a request it did not read to the end
+// (an early refusal of a large body) is the reply, though the write failed.
+// Hosts that
 // are not loopback go through the proxy that the environment names
 // (net/system_proxy.h), by an HTTP CONNECT tunnel.
 //

@@ -4,10 +4,11 @@
 
 namespace kelvra::platform {
 
-// Starts the desktop's sound control panel (pavucontrol, found on PATH, no
-// argument, no shell) and returns its process id without waiting; the
-// caller reaps it. Fails with "pavucontrol: <system text> (<errno>)" when it
-// cannot start, for example when it is not installed.
+// Starts the desktop's sound control panel, the first of pavucontrol,
+// pavucontrol-qt, `gnome-control-center sound` and `systemsettings
+// kcm_pulseaudio` that starts (found on PATH, no shell), and returns its
+// process id without waiting; the caller reaps it. Fails with pavucontrol's
+// "pavucontrol: <system text> (<errno>)" when none starts.
 Result<int> start_sound_panel();
 
 }  // namespace kelvra::platform

@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "providers/service_json.h"
+
 namespace kelvra::providers {
 namespace {
 
@@ -49,7 +51,7 @@ std::optional<std::string_view> find_text(const auto& table, std::string_view co
 
 std::optional<std::string> refusal_code(const std::optional<std::string>& body) {
   if (!body || body->empty() || body->size() > max_refusal_body) return std::nullopt;
-  auto document = nlohmann::json::parse(*body, nullptr, false);
+  auto document = parse_service_json(*body);
   if (document.is_discarded() || !document.is_object()) return std::nullopt;
   auto code = document.find("code");
   if (code == document.end() || !code->is_string()) return std::nullopt;

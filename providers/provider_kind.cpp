@@ -38,6 +38,16 @@ std::string_view provider_service_name(ProviderKind kind) {
   return "doubao";
 }
 
+std::string_view provider_model_id(ProviderKind kind) {
+  switch (kind) {
+    case ProviderKind::DoubaoAst: return doubao_model_id;
+    case ProviderKind::GeminiLiveTranslate: return gemini_model_id;
+    case ProviderKind::OpenAiTranslate: return openai_model_id;
+    case ProviderKind::QwenLiveTranslate: return qwen_model_id;
+  }
+  return doubao_model_id;
+}
+
 std::uint32_t input_sample_rate(ProviderKind kind) {
   return kind == ProviderKind::OpenAiTranslate ? 24'000 : 16'000;
 }

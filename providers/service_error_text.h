@@ -13,7 +13,8 @@ inline constexpr std::size_t service_failure_text_max = 4 * 1024;
 
 // A service's own error text made fit to show and store: every occurrence of
 // each of the session's secrets (the personal key, or the relay's access
-// token), also as a JSON encoder may have escaped it, becomes "<redacted>",
+// token), raw or with any of its characters JSON-escaped in any encoder's
+// style (providers/json_unescaped.h), becomes "<redacted>",
 // then redact_secrets hides credential-shaped values, then the text is cut to
 // service_failure_text_max. Services echo request details, keys included, in
 // their errors. Linear in the text's length.

@@ -20,6 +20,18 @@ QString register_face(const char* resource) {
   return families.front();
 }
 
+// Qt takes fontconfig's "monospace" as is, and on a desktop with Noto fonts
+// that is Noto Sans Mono, which Qt reports as proportional; the faces listed
+// first are fixed pitch wherever they are installed (the set-up installs
+// DejaVu).
+QString fixed_pitch_family() {
+  for (const char* candidate : {"DejaVu Sans Mono", "Liberation Mono", "Noto Mono"}) {
+    const QString family = QString::fromLatin1(candidate);
+    if (QFontDatabase::hasFamily(family) && QFontDatabase::isFixedPitch(family)) return family;
+  }
+  return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
+
 }  // namespace
 
 void register_brand_fonts() {
@@ -27,9 +39,11 @@ void register_brand_fonts() {
     const QString regular = register_face(":/kelvra/fonts/Lato-Regular.ttf");
     register_face(":/kelvra/fonts/Lato-Medium.ttf");
     QFont::insertSubstitution(QString::fromLatin1(brand_font_family), regular);
-    // Code-like texts ask for "Consolas"; here they get the face fontconfig
-    // picks for "monospace".
-    QFont::insertSubstitution(QStringLiteral("Consolas"), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    // Code-like texts ask for "Consolas" or "monospace"; both get one fixed
+    // pitch face.
+    const QString fixed = fixed_pitch_family();
+    QFont::insertSubstitution(QStringLiteral("Consolas"), fixed);
+    QFont::insertSubstitution(QStringLiteral("monospace"), fixed);
     return true;
   }();
   (void)registered;

@@ -36,10 +36,13 @@ inline bool cancel_changed(const CancelSignal& cancel) { return cancel.has_chang
 
 namespace detail {
 
-inline boost::asio::awaitable<void> wait_for_cancel_change(CancelSignal cancel) {
+inline boost::asio::awaitable<void> wait_for_change(CancelSignal cancel) {
   if (cancel_changed(cancel)) co_return;
-  co_await cancel.changed();
+  (void)co_await cancel.changed();
 }
+
+// A Wait, so that losing to the work costs no exception.
+inline Wait<void> wait_for_cancel_change(CancelSignal cancel) { return Wait<void>(wait_for_change(std::move(cancel))); }
 
 }  // namespace detail
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "app/controller/output_device_rows.h"
@@ -25,6 +26,10 @@ struct AudioRouteState {
   bool source_ready = false;         // the other side's source can feed Listen
   bool virtual_mic_ready = false;    // the Speak cable's render end is open
   bool playback_ready = false;       // the output follower plays on the chosen output
+
+  // The catalog failure last logged; cleared by a catalog. A lasting failure
+  // (no sound server) repeats with every request and is logged once.
+  std::string logged_catalog_failure{};
 
   bool speak_route_ready() const { return virtual_mic_ready && microphone_ready; }
   bool listen_route_ready() const { return playback_ready && source_ready; }

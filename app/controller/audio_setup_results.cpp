@@ -116,7 +116,10 @@ void apply_driver_install_result(api::MainWindow& window, const Status& result) 
   if (!result) {
     log::failure("KELVRA_DRIVERS install unavailable: {}", result.error().user_text);
     window.set_virtual_devices_missing(true);
-    window.set_notice_text("虚拟声卡安装失败：" + result.error().user_text);
+    const std::string text = "虚拟声卡安装失败：" + result.error().user_text;
+    // The onboarding wizard's virtual-devices step shows it too.
+    window.set_audio_setup_message(text);
+    window.set_notice_text(text);
     return;
   }
   log::status("KELVRA_DRIVERS installed_on_startup=true");

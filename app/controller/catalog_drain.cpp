@@ -43,8 +43,12 @@ std::string output_id(const AudioRouteState& routes) {
   return routes.selected_output < routes.output_rows.size() ? routes.output_rows[routes.selected_output].id : "";
 }
 
-void report_catalog_failure(api::MainWindow& window, std::uint64_t request, const std::string& error) {
-  log::failure("KELVRA_CATALOG failed request={} error={}", request, error);
+void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, std::uint64_t request,
+                            const std::string& error) {
+  if (error != routes.logged_catalog_failure) {
+    log::failure("KELVRA_CATALOG failed request={} error={}", request, error);
+    routes.logged_catalog_failure = error;
+  }
   if (window.get_devices_refreshing() && !window.get_hifi_configuring()) window.set_audio_setup_message(error);
   window.set_devices_refreshing(false);
   if (window.get_device_detection_pending()) {
@@ -170,7 +174,7 @@ AudioRouteRows build_audio_route_rows(const AudioCatalog& catalog, const Setting
 
 void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainContext& context, DeviceCatalog answer) {
   if (!answer.content.ok()) {
-    report_catalog_failure(window, answer.request_id, answer.content.error().user_text);
+    report_catalog_failure(window, *context.routes, answer.request_id, answer.content.error().user_text);
     return;
   }
   const AudioCatalog& catalog = *answer.content;
@@ -178,11 +182,14 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   apply_cable_detection(window, context.setup, catalog.cables);
 
   AudioRouteRows rows;
+  audio_routing::WindowsAudioRoutes meeting_routes;
   {
     std::lock_guard lock(context.setup.settings->mutex);
     rows = build_audio_route_rows(catalog, context.setup.settings->settings);
+    meeting_routes = context.setup.settings->settings.windows_audio;
   }
   AudioRouteState& routes = *context.routes;
+  routes.logged_catalog_failure.clear();
   const bool running = window.get_translation_running();
   const InputChoice& microphone = rows.microphone_rows[rows.selected_microphone];
   const bool microphone_changed = input_choice_key(microphone) != microphone_key(routes);
@@ -199,6 +206,8 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   routes.meeting_bus_present = has_meeting_bus(routes.source_rows);
 
   show_route_rows(window, routes, microphone_changed);
+  // A cable installed or removed since start-up shows in the meeting rows.
+  show_meeting_device_labels(window, catalog.endpoints, meeting_routes, window.get_ui_english());
   log::failure("KELVRA_CATALOG applied request={}", answer.request_id);
   finish_deferred_start(window, *context.setup.settings);
 }

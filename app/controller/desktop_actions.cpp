@@ -1,7 +1,5 @@
 #include "app/controller/desktop_actions.h"
 
-#include <chrono>
-
 #include "api/runtime_text.h"
 #include "app/window/ui_worker.h"
 #include "platform/child_process.h"
@@ -10,8 +8,6 @@
 namespace kelvra::app {
 
 namespace {
-
-constexpr auto toast_time = std::chrono::seconds(2);
 
 // Starts the panel and hands the child to a detached reaper.
 Status start_and_reap_sound_panel() {
@@ -29,9 +25,9 @@ void open_sound_control_panel(api::MainWindow& window) {
   }
 }
 
-void open_microphone_privacy_settings(api::MainWindow& window) {
+void open_microphone_privacy_settings(api::MainWindow& window, Toast& toast) {
   if (start_and_reap_sound_panel()) return;
-  window.set_toast_text(api::phrase("请在 Windows 设置中允许桌面应用访问麦克风", window.get_ui_english()));
+  toast.show(api::phrase("请在 Windows 设置中允许桌面应用访问麦克风", window.get_ui_english()));
 }
 
 void ClipboardCopier::copy(std::string_view text) {
@@ -39,11 +35,7 @@ void ClipboardCopier::copy(std::string_view text) {
   if (!window) return;
   const bool copied = clipboard_.set_text(text).ok();
   const bool english = window->get_ui_english();
-  window->set_toast_text(api::phrase(copied ? "已复制" : "复制失败", english));
-  // A later copy restarts the wait, so its toast stays its full time.
-  clear_toast_ = timers_.start_single_shot(toast_time, [window_handle = window_] {
-    if (auto shown = window_handle.upgrade()) shown->set_toast_text("");
-  });
+  toast_->show(api::phrase(copied ? "已复制" : "复制失败", english));
 }
 
 }  // namespace kelvra::app

@@ -31,7 +31,7 @@ struct DeviceChoiceContext {
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
   std::shared_ptr<audio_routing::OutputFollower> output;
   std::shared_ptr<SourceControlHandle> source_control;  // shares the ownership of its control
-  std::shared_ptr<AudioCatalogWorker> catalog;
+  std::shared_ptr<AudioCatalogWorker> catalog{};
 };
 
 inline constexpr std::string_view microphone_worker_missing_text = "麦克风工作线程不可用";

@@ -37,18 +37,33 @@ std::string device_label_for_id(std::string_view id, std::span<const EndpointLab
   return api::phrase("设备未连接 · {0}", english, {id});
 }
 
-void apply_meeting_device_labels(api::MainWindow& window, audio_routing::AudioControllerRegistry& controllers,
+namespace {
+
+void write_meeting_device_labels(api::MainWindow& window, std::span<const EndpointLabel> endpoints,
                                  const audio_routing::WindowsAudioRoutes& routes, bool english) {
-  std::vector<EndpointLabel> endpoints;
-  if (auto listed = audio_routing::list_audio_endpoints(controllers)) {
-    for (audio::AudioDevice& device : *listed) endpoints.emplace_back(std::move(device.id), std::move(device.label));
-  }
   window.set_meeting_mic_label(device_label_for_id(routes.speak_capture_id, endpoints, english));
   if (!routes.listen_render_id.empty() && window.get_listen_via_meeting_bus()) {
     window.set_meeting_speaker_label(device_label_for_id(routes.listen_render_id, endpoints, english));
   } else {
     window.set_meeting_speaker_label(api::phrase("你的耳机 · 在 Kelvra 中采集会议应用", english));
   }
+}
+
+}  // namespace
+
+void apply_meeting_device_labels(api::MainWindow& window, audio_routing::AudioControllerRegistry& controllers,
+                                 const audio_routing::WindowsAudioRoutes& routes, bool english) {
+  std::vector<audio::AudioDevice> listed;
+  if (auto endpoints = audio_routing::list_audio_endpoints(controllers)) listed = std::move(endpoints).value();
+  show_meeting_device_labels(window, listed, routes, english);
+}
+
+void show_meeting_device_labels(api::MainWindow& window, std::span<const audio::AudioDevice> endpoints,
+                                const audio_routing::WindowsAudioRoutes& routes, bool english) {
+  std::vector<EndpointLabel> labels;
+  labels.reserve(endpoints.size());
+  for (const audio::AudioDevice& device : endpoints) labels.emplace_back(device.id, device.label);
+  write_meeting_device_labels(window, labels, routes, english);
 }
 
 }  // namespace kelvra::app

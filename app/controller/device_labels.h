@@ -41,4 +41,8 @@ std::string device_label_for_id(std::string_view id, std::span<const EndpointLab
 void apply_meeting_device_labels(api::MainWindow& window, audio_routing::AudioControllerRegistry& controllers,
                                  const audio_routing::WindowsAudioRoutes& routes, bool english);
 
+// The same from endpoints already listed (a catalog's); does not block.
+void show_meeting_device_labels(api::MainWindow& window, std::span<const audio::AudioDevice> endpoints,
+                                const audio_routing::WindowsAudioRoutes& routes, bool english);
+
 }  // namespace kelvra::app

@@ -1,7 +1,7 @@
 #include "app/controller/hifi_cable_creation.h"
 
 #include "audio-routing/cable_detection.h"
-#include "driver-setup/cable_loading.h"
+#include "audio-routing/cable_loading.h"
 
 namespace kelvra::app {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "api/main_window.h"
+#include "audio-routing/cable_definition.h"
 #include "base/result.h"
-#include "driver-setup/cable_definition.h"
 #include "platform/linux/pulse_client.h"
 
 namespace kelvra::app {

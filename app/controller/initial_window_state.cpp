@@ -75,8 +75,9 @@ providers::EnvProviderKeys merge_provider_keys(const Credentials& stored, provid
 }
 
 std::string credentials_line(const providers::EnvProviderKeys& keys) {
-  return fmt::format("KELVRA_CREDENTIALS doubao={} qwen={} qwen_workspace={} gemini={}", keys.doubao.has_value(),
-                     keys.qwen.has_value(), keys.qwen_workspace_id.has_value(), keys.gemini.has_value());
+  return fmt::format("KELVRA_CREDENTIALS doubao={} qwen={} qwen_workspace={} gemini={} openai={}",
+                     keys.doubao.has_value(), keys.qwen.has_value(), keys.qwen_workspace_id.has_value(),
+                     keys.gemini.has_value(), keys.openai.has_value());
 }
 
 Credentials credentials_of(const providers::EnvProviderKeys& keys) {

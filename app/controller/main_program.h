@@ -125,6 +125,7 @@ struct MainProgram {
       std::make_shared<Guarded<providers::EnvProviderKeys>>();
   std::shared_ptr<managed::AccountWindow> account;  // its service is none when none could be built
   std::shared_ptr<MeetingLanguageContext> meeting_languages;  // the language handlers' record
+  std::shared_ptr<Toast> toast;                       // every toast of the window
   std::shared_ptr<ClipboardCopier> clipboard_copier;  // none without a clipboard
 
   // The sound server the cable setup and the start's preflight work on.

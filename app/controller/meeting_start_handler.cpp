@@ -10,9 +10,10 @@
 #include "app/controller/route_redetection.h"
 #include "app/managed/account_card.h"
 #include "app/managed/managed_money.h"
-#include "app/venue/venue_settings_checks.h"
 #include "app/window/session_status.h"
 #include "base/log.h"
+#include "providers/personal_key.h"
+#include "providers/provider_kind.h"
 
 namespace kelvra::app {
 namespace {
@@ -21,20 +22,6 @@ using api::MeetingDirection;
 using providers::ProviderKind;
 
 using managed::StartReadiness;
-
-std::string_view model_label(ProviderKind service) {
-  switch (service) {
-    case ProviderKind::GeminiLiveTranslate:
-      return "gemini-3.5-live-translate-preview";
-    case ProviderKind::OpenAiTranslate:
-      return "gpt-realtime-translate";
-    case ProviderKind::QwenLiveTranslate:
-      return "qwen3.8-livetranslate-flash-realtime";
-    case ProviderKind::DoubaoAst:
-      break;
-  }
-  return "Doubao AST 2.0";
-}
 
 std::string native_name(std::string_view code) {
   const api::LanguageInfo* info = api::find_language(code);
@@ -54,7 +41,7 @@ void open_meeting_record(api::MainWindow& window, const MeetingStartContext& con
     codes = {std::string(pair.speak_source()), std::string(pair.speak_target()), std::string(pair.listen_from()),
              std::string(pair.listen_to())};
   }
-  std::string provider(model_label(service));
+  std::string provider(providers::provider_model_id(service));
   const AccessMode access = managed ? AccessMode::Managed : AccessMode::PersonalKey;
   std::optional<std::string> opened;
   Status begun;

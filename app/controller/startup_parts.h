@@ -49,12 +49,12 @@ struct StartupParts {
   ListenCaptureFactory listen_capture = listen_source_capture;
   AudioCatalogStart spawn_audio_catalog = app::spawn_audio_catalog;
   VenueStart spawn_venue_catalog = app::spawn_venue_catalog;
-  std::shared_ptr<platform::UrlOpener> url_opener;  // the user's browser
+  std::shared_ptr<platform::UrlOpener> url_opener{};  // the user's browser
   // Where voice creation requests go; tests: the local voice services.
-  providers::EnrollmentRoute voice_enrollment_route;
+  providers::EnrollmentRoute voice_enrollment_route{};
   std::int32_t own_pid = 0;  // never offered as a listen source
   // The listing mode of "--list-audio-devices"; its exit code.
-  std::function<int()> list_audio_devices;
+  std::function<int()> list_audio_devices{};
 };
 
 }  // namespace kelvra::app

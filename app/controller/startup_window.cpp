@@ -46,6 +46,7 @@ void open_program_window(MainProgram& program) {
   program.dispatcher = program.window_host->dispatcher();
   program.weak_window = api::MainWindowWeak(program.window);
   api::enable_runtime_text(*program.window);
+  program.toast = std::make_shared<Toast>(program.window_host->timers(), program.weak_window);
 
   start_session_clock_timer(program);
   audio_routing::AudioControllerRegistry& controllers = parts.routing.controllers;

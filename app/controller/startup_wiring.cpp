@@ -125,18 +125,19 @@ void start_session_clock_timer(MainProgram& program) {
 void install_desktop_handlers(MainProgram& program) {
   const api::MainWindowWeak& weak = program.weak_window;
   api::MainWindow& window = *program.window;
-  window.on_open_microphone_privacy_settings(window_guarded(weak, open_microphone_privacy_settings));
+  auto toast = program.toast;
+  window.on_open_microphone_privacy_settings(window_guarded(
+      weak, [toast](api::MainWindow& shown) { open_microphone_privacy_settings(shown, *toast); }));
   if (program.parts.toolkit.clipboard) {
-    program.clipboard_copier =
-        std::make_shared<ClipboardCopier>(*program.parts.toolkit.clipboard, program.window_host->timers(), weak);
+    program.clipboard_copier = std::make_shared<ClipboardCopier>(*program.parts.toolkit.clipboard, toast, weak);
   }
-  window.on_copy_to_clipboard([weak, copier = program.clipboard_copier](const std::string& text) {
+  window.on_copy_to_clipboard([weak, toast, copier = program.clipboard_copier](const std::string& text) {
     auto shown = weak.upgrade();
     if (!shown) return;
     if (copier) {
       copier->copy(text);
     } else {
-      shown->set_toast_text(api::phrase("复制失败", shown->get_ui_english()));
+      toast->show(api::phrase("复制失败", shown->get_ui_english()));
     }
   });
 }
@@ -316,6 +317,7 @@ void start_venue_controller(MainProgram& program) {
       .access = account_session_access(program),
       .provider_factory = parts.provider_factory,
       .downloads = [&environment = parts.environment] { return downloads_dir(environment); },
+      .toast = program.toast,
       .gather_catalog = [&routing = parts.routing] { return gather_venue_catalog(routing); },
       .catalog_refresh = parts.timings->venue_catalog_refresh,
       .worker = {.devices = routed_venue_devices(parts.routing),

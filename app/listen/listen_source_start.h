@@ -29,7 +29,7 @@ struct ListenSourceState {
   std::uint32_t own_pid = 0;         // left out of system capture
   std::shared_ptr<engine::CaptureSender> listen_capture;
   SessionCommands commands;  // whose Listen direction a failed capture stops
-  std::shared_ptr<api::UiDispatcher> dispatcher;  // notices go nowhere without one
+  std::shared_ptr<api::UiDispatcher> dispatcher{};  // notices go nowhere without one
   api::MainWindowWeak window{};
 
   // Moved on by the control thread whenever the requested source changes;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -10,6 +11,7 @@
 #include "app/account/account_messages.h"
 #include "app/managed/managed_money.h"
 #include "app/managed/money_text.h"
+#include "providers/provider_kind.h"
 
 namespace kelvra::app {
 namespace {
@@ -19,15 +21,15 @@ using providers::ProviderKind;
 constexpr const char* ready_label = "▶   开始双向翻译";
 
 struct ModelName {
-  const char* english;
+  std::string_view english;
   const char* chinese;
 };
 
 constexpr std::array<ModelName, 4> model_names = {{
-    {"Doubao AST 2.0", "豆包同声传译 2.0"},
-    {"gemini-3.5-live-translate-preview", "Gemini 3.5 Live Translate"},
-    {"gpt-realtime-translate", "OpenAI gpt-realtime-translate"},
-    {"qwen3.8-livetranslate-flash-realtime", "千问 qwen3.8-livetranslate"},
+    {providers::doubao_model_id, "豆包同声传译 2.0"},
+    {providers::gemini_model_id, "Gemini 3.5 Live Translate"},
+    {providers::openai_model_id, "OpenAI gpt-realtime-translate"},
+    {providers::qwen_model_id, "千问 qwen3.8-livetranslate"},
 }};
 
 bool reserve_window_in_range(const account::Profile& profile) {

@@ -25,9 +25,12 @@
 #include "base/select.h"
 #include "base/task.h"
 #include "base/task_teardown.h"
+#include "base/timer.h"
+#include "base/wake_timer.h"
 #include "base/unicode_text.h"
 #include "base/uuid.h"
 #include "engine/direction_task.h"
+#include "providers/personal_key.h"
 
 namespace kelvra::app {
 
@@ -55,16 +58,6 @@ struct PendingBill {
   bool personal = false;
 };
 
-bool has_personal_key(const providers::EnvProviderKeys& keys, providers::ProviderKind kind) {
-  switch (kind) {
-    case providers::ProviderKind::DoubaoAst: return keys.doubao.has_value();
-    case providers::ProviderKind::GeminiLiveTranslate: return keys.gemini.has_value();
-    case providers::ProviderKind::OpenAiTranslate: return keys.openai.has_value();
-    case providers::ProviderKind::QwenLiveTranslate: return keys.qwen.has_value();
-  }
-  return false;
-}
-
 ArchivedBill archived_bill(const engine::UsageRecord& record, bool personal) {
   return ArchivedBill{record.id,          record.direction, record.model,     record.started_at_ms,
                       record.ended_at_ms, record.connected_ms, record.tokens, record.finalized,
@@ -77,40 +70,29 @@ bool is_venue_session(const SessionArchive& archive) {
   return session && session->mode == "venue";
 }
 
-// Waits until cancelled: a select branch whose source has closed stays out
-// of the pass instead of ending it.
-//
-// Written without co_await in conditions or co_return co_await: GCC 12
-// miscompiles the destruction of such frames when select cancels them.
-boost::asio::awaitable<void> park() {
-  boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, Clock::time_point::max());
-  (void)co_await timer.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));
-  throw boost::system::system_error(boost::asio::error::operation_aborted);
+// Takes one message from `receiver` if one is queued and hands it to
+// `handle`; a receiver found disconnected is marked closed, so the loop no
+// longer looks at it or parks on it.
+template <class T, class Handle>
+bool take_one(Receiver<T>& receiver, bool& open, Handle&& handle) {
+  if (!open) return false;
+  auto taken = receiver.try_receive();
+  if (taken.status == ReceiveStatus::Received) {
+    handle(std::move(*taken.value));
+    return true;
+  }
+  if (taken.status == ReceiveStatus::Disconnected) open = false;
+  return false;
 }
 
 template <class T>
-boost::asio::awaitable<T> receive_open(Receiver<T>& receiver) {
-  std::optional<T> message = co_await receiver.receive();
-  if (!message) co_await park();
-  co_return std::move(*message);
+bool ready_or_wake(Receiver<T>& receiver, bool open, const std::shared_ptr<boost::asio::steady_timer>& wake) {
+  return open && receiver.ready_or_wake(wake);
 }
 
-boost::asio::awaitable<std::uint64_t> signal_changed(WatchReceiver<std::uint64_t>& signal) {
-  const bool changed = co_await signal.changed();
-  if (!changed) co_await park();
-  co_return signal.current();
-}
-
-// A change and the loss of the sender both mean shut down.
-boost::asio::awaitable<bool> shutdown_requested(WatchReceiver<bool>& shutdown) {
-  (void)co_await shutdown.changed();
-  co_return true;
-}
-
-boost::asio::awaitable<void> sleep_until(Clock::time_point deadline) {
-  boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, deadline);
-  auto [error] = co_await timer.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));
-  if (error) throw boost::system::system_error(error);
+template <class T>
+void forget_wake(Receiver<T>& receiver, bool open, const std::shared_ptr<boost::asio::steady_timer>& wake) {
+  if (open) receiver.forget_wake(wake);
 }
 
 boost::asio::awaitable<engine::DriveResult> idle_direction(MeetingDirection direction) {
@@ -154,6 +136,17 @@ class MeetingSession {
   boost::asio::awaitable<void> run();
 
  private:
+  // The loop's sources that may still bring something.
+  struct Sources {
+    bool usage = true;
+    bool signal = true;
+    bool failures = true;
+    bool ready = true;
+    bool captions = true;
+    bool microphone = true;
+    bool commands = true;
+  };
+
   struct Direction {
     DirectionHandle handle;
     std::uint64_t generation = 0;
@@ -227,7 +220,6 @@ MeetingSession::MeetingSession(MeetingSessionInputs inputs, boost::asio::any_io_
       meter_(new_microphone_meter(Clock::now())) {}
 
 boost::asio::awaitable<void> MeetingSession::run() {
-  log::status("KELVRA_ENGINE loop=running");
   if (in_.speak_monitor) {
     auto tap = audio::new_monitor_tap(in_.speak_monitor);
     monitor_tap_ = std::move(tap.tap);
@@ -240,22 +232,59 @@ boost::asio::awaitable<void> MeetingSession::run() {
                                      in_.generations[index_of(direction)]));
   }
 
+  // One pass takes at most one message from every source, so a busy source
+  // (the microphone) cannot hold back the others; when none had anything
+  // the loop parks on one timer that every source wakes. Nothing is raced
+  // or cancelled per message.
+  WakeTimer wake(executor_);
+  Sources open;
   for (;;) {
-    auto event = co_await select(shutdown_requested(in_.shutdown), receive_open(usage_.receiver),
-                                 signal_changed(in_.command_signal), receive_open(failures_.receiver),
-                                 receive_open(ready_.receiver), receive_open(captions_.receiver),
-                                 receive_open(in_.microphone), receive_open(in_.commands));
-    switch (event.index()) {
-      case 0: co_await shut_down(); co_return;
-      case 1: on_usage(std::move(std::get<1>(event))); break;
-      case 2: on_signal(); break;
-      case 3: on_failure(std::move(std::get<3>(event))); break;
-      case 4: on_ready(std::get<4>(event)); break;
-      case 5: on_caption(std::move(std::get<5>(event))); break;
-      case 6: on_microphone(std::move(std::get<6>(event))); break;
-      case 7: on_command(std::move(std::get<7>(event))); break;
-      default: break;
+    if (in_.shutdown.has_changed() || in_.shutdown.sender_gone()) {
+      co_await shut_down();
+      co_return;
     }
+    bool handled = false;
+    handled |= take_one(usage_.receiver, open.usage, [&](engine::UsageRecord record) { on_usage(std::move(record)); });
+    if (open.signal) {
+      if (in_.command_signal.has_changed()) {
+        (void)in_.command_signal.borrow_and_mark();
+        on_signal();
+        handled = true;
+      } else if (in_.command_signal.sender_gone()) {
+        open.signal = false;
+      }
+    }
+    handled |= take_one(failures_.receiver, open.failures,
+                        [&](engine::DirectionFailure failure) { on_failure(std::move(failure)); });
+    handled |= take_one(ready_.receiver, open.ready, [&](ReadyNotice notice) { on_ready(notice); });
+    handled |= take_one(captions_.receiver, open.captions, [&](SessionCaption caption) { on_caption(std::move(caption)); });
+    handled |= take_one(in_.microphone, open.microphone,
+                        [&](audio::CaptureChunk chunk) { on_microphone(std::move(chunk)); });
+    handled |= take_one(in_.commands, open.commands,
+                        [&](QueuedSessionCommand command) { on_command(std::move(command)); });
+    if (handled) continue;
+    co_await wake.park(
+        [&](const std::shared_ptr<boost::asio::steady_timer>& timer) {
+          bool ready = in_.shutdown.changed_or_wake(timer);
+          if (open.signal) ready = in_.command_signal.changed_or_wake(timer) || ready;
+          ready = ready_or_wake(usage_.receiver, open.usage, timer) || ready;
+          ready = ready_or_wake(failures_.receiver, open.failures, timer) || ready;
+          ready = ready_or_wake(ready_.receiver, open.ready, timer) || ready;
+          ready = ready_or_wake(captions_.receiver, open.captions, timer) || ready;
+          ready = ready_or_wake(in_.microphone, open.microphone, timer) || ready;
+          ready = ready_or_wake(in_.commands, open.commands, timer) || ready;
+          return ready;
+        },
+        [&](const std::shared_ptr<boost::asio::steady_timer>& timer) {
+          in_.shutdown.forget_wake(timer);
+          if (open.signal) in_.command_signal.forget_wake(timer);
+          forget_wake(usage_.receiver, open.usage, timer);
+          forget_wake(failures_.receiver, open.failures, timer);
+          forget_wake(ready_.receiver, open.ready, timer);
+          forget_wake(captions_.receiver, open.captions, timer);
+          forget_wake(in_.microphone, open.microphone, timer);
+          forget_wake(in_.commands, open.commands, timer);
+        });
   }
 }
 

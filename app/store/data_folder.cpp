@@ -1,5 +1,9 @@
 #include "app/store/data_folder.h"
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
 namespace kelvra::app {
 namespace {
 
@@ -9,7 +13,45 @@ std::optional<std::filesystem::path> variable(const Environment& environment, st
   return std::filesystem::path(*value);
 }
 
+std::optional<std::filesystem::path> desktop_download_folder(const Environment& environment) {
+  auto home = variable(environment, "HOME");
+  if (!home) return std::nullopt;
+  const std::filesystem::path config = variable(environment, "XDG_CONFIG_HOME").value_or(*home / ".config");
+  std::ifstream file(config / "user-dirs.dirs", std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream text;
+  text << file.rdbuf();
+  return user_dirs_download(text.str(), *home);
+}
+
 }  // namespace
+
+std::optional<std::filesystem::path> user_dirs_download(std::string_view text, const std::filesystem::path& home) {
+  constexpr std::string_view key = "XDG_DOWNLOAD_DIR=";
+  std::optional<std::filesystem::path> found;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    if (!line.starts_with(key)) continue;
+    line.remove_prefix(key.size());
+    // The last line for the key wins, as a shell sourcing the file would see it.
+    found.reset();
+    if (line.size() < 2 || line.front() != '"' || line.back() != '"') continue;
+    line = line.substr(1, line.size() - 2);
+    if (line.find('"') != std::string_view::npos || line.find('\0') != std::string_view::npos) continue;
+    if (line.starts_with("$HOME/")) {
+      line.remove_prefix(6);
+      while (line.starts_with('/')) line.remove_prefix(1);
+      if (!line.empty()) found = home / std::string(line);
+    } else if (line.starts_with('/') && line.find_first_not_of('/') != std::string_view::npos) {
+      found = std::filesystem::path(std::string(line));
+    }
+  }
+  return found;
+}
 
 Result<std::filesystem::path> app_data_dir(const Environment& environment) {
   if (auto appdata = variable(environment, "APPDATA")) return *appdata / "Kelvra";
@@ -20,6 +62,7 @@ Result<std::filesystem::path> app_data_dir(const Environment& environment) {
 
 Result<std::filesystem::path> downloads_dir(const Environment& environment) {
   if (auto profile = variable(environment, "USERPROFILE")) return *profile / "Downloads";
+  if (auto desktop = desktop_download_folder(environment)) return *desktop;
   if (auto home = variable(environment, "HOME")) return *home / "Downloads";
   auto data = app_data_dir(environment);
   if (!data) return data;

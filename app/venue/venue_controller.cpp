@@ -106,6 +106,7 @@ Result<std::unique_ptr<VenueController>, std::string> spawn_venue_catalog(VenueC
   context->access = std::move(parts.access);
   context->provider_factory = std::move(parts.provider_factory);
   context->downloads = std::move(parts.downloads);
+  context->toast = std::move(parts.toast);
   context->session = std::move(*session);
   context->catalog_results.emplace(std::move(catalog->results));
   context->catalog = std::move(catalog->worker);

@@ -11,6 +11,7 @@
 #include "api/ui_timers.h"
 #include "app/account/account_snapshot.h"
 #include "app/history/session_archive.h"
+#include "app/window/toast.h"
 #include "app/session/guarded.h"
 #include "app/session/meeting_session.h"
 #include "app/session/session_access.h"
@@ -38,6 +39,7 @@ struct VenueControllerParts {
   ProviderFactory provider_factory = default_provider_factory();
   // The folder exports go to (downloads_dir), asked at each export.
   std::function<Result<std::filesystem::path>()> downloads;
+  std::shared_ptr<Toast> toast{};  // the window's
   // One device catalog; runs on "kelvra-venue-catalog" and may block there.
   VenueCatalogGathering gather_catalog;
   std::chrono::milliseconds catalog_refresh = Timings::defaults().venue_catalog_refresh;
@@ -58,6 +60,7 @@ struct VenueContext {
   std::shared_ptr<SessionAccess> access;
   ProviderFactory provider_factory;
   std::function<Result<std::filesystem::path>()> downloads;
+  std::shared_ptr<Toast> toast{};
   VenueViewState view;
   std::unique_ptr<VenueSessionHandle> session;
   std::optional<Receiver<VenueCatalogResult>> catalog_results;

@@ -44,6 +44,11 @@ class RoutedDevices final : public VenueDeviceLayer {
     if (!opened.ok()) return fail(std::move(opened).error());
     return VenueStreamPtr(std::make_shared<RoutedStream>(std::move(opened).value()));
   }
+  Status check_server() override {
+    auto controller = routing_.controllers.controller();
+    if (!controller) return fail(std::move(controller).error());
+    return audio::check_sound_server(*controller);
+  }
 
  private:
   audio_routing::AudioRouting routing_;
@@ -78,7 +83,9 @@ std::optional<std::string> check_venue_devices(VenueDeviceLayer& devices, std::s
   auto speakers = devices.list_outputs();
   if (!speakers.ok()) return speakers.error().user_text;
   std::set<std::string> seen;
-  for (const auto& [speaker, queue] : outputs) {
+  for (const VenueOutputDevice& output : outputs) {
+    // A named reference: clang before 16 cannot capture a structured binding.
+    const std::string& speaker = output.first;
     const bool listed = std::any_of(speakers->begin(), speakers->end(),
                                     [&](const auto& device) { return device.id == speaker; });
     if (!listed) return "selected venue speaker is unavailable";

@@ -45,6 +45,9 @@ class VenueDeviceLayer {
   virtual Result<VenueStreamPtr> open_input(std::string_view choice, Sender<audio::CaptureChunk> sink) = 0;
   virtual Result<VenueStreamPtr> open_output(const std::string& device_id,
                                              std::shared_ptr<audio::PlaybackQueue> queue) = 0;
+  // Asks the sound server whether it still answers; one that does not
+  // stops every open stream. Nothing to ask where no server is behind.
+  virtual Status check_server() { return {}; }
 };
 
 // The physical devices of `routing`, whose referenced objects must outlive the layer.

@@ -1,8 +1,8 @@
 #include "app/venue/venue_labels.h"
 
 #include "api/language_table.h"
-#include "api/qwen_voices.h"
 #include "app/venue/venue_settings.h"
+#include "providers/provider_kind.h"
 
 namespace kelvra::app {
 
@@ -14,14 +14,7 @@ std::string venue_language_label(const std::string& code, bool english) {
 }
 
 std::string venue_model_label(const VenueSettings& venue) {
-  std::string model;
-  switch (venue_output_provider_kind(venue)) {
-    case providers::ProviderKind::QwenLiveTranslate: model = api::qwen_live_translate_model; break;
-    case providers::ProviderKind::GeminiLiveTranslate: model = "gemini-3.5-live-translate-preview"; break;
-    case providers::ProviderKind::OpenAiTranslate: model = "gpt-realtime-translate"; break;
-    case providers::ProviderKind::DoubaoAst: model = "Doubao AST 2.0"; break;
-  }
-  return model;
+  return std::string(providers::provider_model_id(venue_output_provider_kind(venue)));
 }
 
 }  // namespace kelvra::app

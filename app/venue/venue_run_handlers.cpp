@@ -59,7 +59,12 @@ void export_venue_record(api::MainWindow& window, VenueContext& context) {
     view.notice = "导出失败：" + written.error().user_text;
     return;
   }
-  window.set_toast_text("已导出：" + written->string());
+  const std::string text = "已导出：" + written->string();
+  if (context.toast) {
+    context.toast->show(text);
+  } else {
+    window.set_toast_text(text);
+  }
 }
 
 void open_venue_record(api::MainWindow& window, VenueContext& context) {

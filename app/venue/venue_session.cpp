@@ -157,7 +157,7 @@ class VenueSession {
         generation_(generation) {}
   // Whatever still runs when the run is released goes with it.
   ~VenueSession() {
-    for (auto* task : {&engine_task_, &preparation_task_, &capture_task_}) {
+    for (auto* task : {&engine_task_, &preparation_task_, &capture_task_, &server_task_}) {
       if (*task) (*task)->abort();
     }
   }
@@ -321,10 +321,26 @@ class VenueSession {
       return false;
     }
     devices_ = std::move(prepared.devices);
+    server_task_.emplace(spawn_task(executor_, watch_server(context_.pool, context_.devices,
+                                                            context_.drive.timings.venue_server_check)));
     capture_started_at_->set(Clock::now());
     mark_venue_outputs_ready(shares_, generation_, output_labels(*devices_), *gate_);
     log::failure("KELVRA_VENUE capture_started=true outputs={}", queues_.size());
     return true;
+  }
+
+  // Nothing else asks the sound server while a run only plays: a server that
+  // stops answering is found here, which stops every stream (the next tick
+  // then ends the run), and what its streams held when it froze is never
+  // delivered.
+  static awaitable<void> watch_server(BlockingPool* pool, std::shared_ptr<VenueDeviceLayer> devices,
+                                      Clock::duration period) {
+    for (;;) {
+      co_await sleep_for(period);
+      auto check = [devices] { return devices->check_server(); };
+      auto checked = co_await run_blocking(*pool, std::move(check));
+      (void)checked;
+    }
   }
 
   bool devices_stopped() {
@@ -341,6 +357,11 @@ class VenueSession {
   }
 
   awaitable<void> end_run() {
+    if (server_task_) {
+      server_task_->abort();
+      auto watch_ended = co_await server_task_->wait();
+      (void)watch_ended;
+    }
     // Ended, not aborted: the engine waits for its pipelines, so nothing of
     // the run is left unwinding on the runtime.
     if (engine_task_) {
@@ -445,6 +466,7 @@ class VenueSession {
   std::optional<TaskHandle<void>> capture_task_;
   std::optional<TaskHandle<void>> preparation_task_;
   std::optional<TaskHandle<void>> engine_task_;
+  std::optional<TaskHandle<void>> server_task_;
   std::optional<OpenedVenueDevices> devices_;
 
   std::optional<std::string> failure_;

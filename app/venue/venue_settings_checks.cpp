@@ -7,7 +7,6 @@
 #include "api/language_table.h"
 #include "api/runtime_text.h"
 #include "app/venue/venue_settings.h"
-#include "base/unicode.h"
 
 namespace kelvra::app {
 namespace {
@@ -23,8 +22,6 @@ bool known_service(const std::string& provider) {
 bool contains(const std::vector<std::string>& codes, std::string_view code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
-
-bool blank(const std::optional<std::string>& key) { return !key || trim_unicode_white_space(*key).empty(); }
 
 std::string output_text(bool english, std::string_view chinese, std::string_view english_text, std::size_t number) {
   return fmt::format(fmt::runtime(english ? english_text : chinese), number);
@@ -107,16 +104,6 @@ std::optional<std::pair<std::string, std::string>> normalized_venue_settings(con
   std::swap(swapped.source_language, swapped.target_language);
   if (!validate_venue_language_voice(swapped)) return std::nullopt;
   return std::pair{swapped.source_language, swapped.target_language};
-}
-
-bool has_personal_key(const providers::EnvProviderKeys& keys, ProviderKind kind) {
-  switch (kind) {
-    case ProviderKind::DoubaoAst: return !blank(keys.doubao);
-    case ProviderKind::GeminiLiveTranslate: return !blank(keys.gemini);
-    case ProviderKind::OpenAiTranslate: return !blank(keys.openai);
-    case ProviderKind::QwenLiveTranslate: return !blank(keys.qwen);
-  }
-  return false;
 }
 
 }  // namespace kelvra::app

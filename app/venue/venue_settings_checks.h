@@ -9,7 +9,6 @@
 #include "app/workers/venue_catalog.h"
 #include "audio-routing/device_lists.h"
 #include "base/result.h"
-#include "providers/provider_factory.h"
 #include "providers/translation_provider.h"
 
 // Whether a venue setup can run. Pure functions over values; the English
@@ -41,8 +40,5 @@ Result<std::vector<std::string>, std::string> validate_venue_outputs(const Venue
 // The swapped (source, target) the swap control offers: only for a single
 // output whose target could be a source and whose swapped pair is served.
 std::optional<std::pair<std::string, std::string>> normalized_venue_settings(const Settings& settings);
-
-// Whether the key set holds a key for `kind` that is not blank.
-bool has_personal_key(const providers::EnvProviderKeys& keys, providers::ProviderKind kind);
 
 }  // namespace kelvra::app

@@ -14,6 +14,7 @@
 #include "app/venue/venue_settings_checks.h"
 #include "app/venue/venue_start_blockers.h"
 #include "app/venue/venue_voice.h"
+#include "providers/personal_key.h"
 
 namespace kelvra::app {
 namespace {

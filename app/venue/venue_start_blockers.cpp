@@ -4,6 +4,7 @@
 #include "app/venue/venue_settings_checks.h"
 #include "app/venue/venue_voice.h"
 #include "base/redact.h"
+#include "providers/personal_key.h"
 
 namespace kelvra::app {
 namespace {

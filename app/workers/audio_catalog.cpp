@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "app/listen/capturable_apps.h"
+#include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/device_lists.h"
 #include "base/thread_name.h"
 
@@ -30,6 +31,9 @@ Result<AudioCatalog> gather_audio_catalog(const audio_routing::AudioRouting& rou
   auto sources = list_capturable_apps(routing, apps.program, apps.own_pid, timings);
   if (!sources) return fail(sources.error());
   catalog.sources = std::move(sources).value();
+  auto endpoints = audio_routing::list_audio_endpoints(routing.controllers);
+  if (!endpoints) return fail(endpoints.error());
+  catalog.endpoints = std::move(endpoints).value();
   return catalog;
 }
 

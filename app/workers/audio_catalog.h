@@ -30,6 +30,7 @@ struct AudioCatalog {
   std::vector<InputChoice> inputs{InputOff{}};   // the microphone picker's rows
   std::optional<std::string> default_input_id;  // the system's default input, when known
   std::vector<ListenSource> sources{ListenOff{}};  // the listen-source picker's rows
+  std::vector<audio::AudioDevice> endpoints;        // every endpoint, cables included
 };
 
 // One answer of the catalog worker: the request it answers and the catalog,
@@ -49,8 +50,8 @@ struct CapturableAppsQuery {
 };
 
 // Cables, physical outputs, the default listen output, the microphone rows,
-// the default input and the listen sources with the capture program's
-// applications. A failed detection, device listing or application list is
+// the default input, the listen sources with the capture program's
+// applications and every endpoint. A failed detection, device listing or application list is
 // the whole catalog's failure. Blocks for the listings and the capture
 // program (see list_capturable_apps).
 Result<AudioCatalog> gather_audio_catalog(const audio_routing::AudioRouting& routing,

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 #include <ostream>
 
@@ -132,6 +133,34 @@ TEST_P(ResamplerRates, ASineKeepsItsFrequencyAndLevel) {
   const std::vector<float> constant(input_rate / 10, -0.25f);
   const std::vector<float> flat = resample_interleaved(slot, pending, constant, input_rate, output_rate);
   for (std::size_t i = output_rate / 100; i < flat.size(); ++i) ASSERT_NEAR(flat[i], -0.25f, 1e-6f) << i;
+}
+
+// Mono playback takes the converter's fast paths (outputs that share an input
+// window made together); a stereo stream takes the plain one, output by
+// output. Fed the same sound, they give the same frames.
+TEST_P(ResamplerRates, MonoAndStereoGiveTheSameFrames) {
+  const auto [input_rate, output_rate] = GetParam();
+  auto mono = make_resampler(input_rate, output_rate, 1);
+  auto stereo = make_resampler(input_rate, output_rate, 2);
+  ASSERT_TRUE(mono.ok() && stereo.ok());
+  const std::size_t frames = mono->chunk_frames;
+  std::vector<float> mono_out;
+  std::vector<float> stereo_out;
+  for (std::size_t step = 0; step < 12; ++step) {
+    std::vector<float> signal(frames);
+    std::vector<float> both;
+    for (std::size_t i = 0; i < frames; ++i) {
+      const double t = static_cast<double>(step * frames + i);
+      signal[i] = static_cast<float>(0.4 * std::sin(0.05 * t) + 0.3 * std::sin(1.3 * t + 0.2 * step));
+      both.insert(both.end(), {signal[i], signal[i]});
+    }
+    mono->converter.process(signal, mono_out);
+    stereo->converter.process(both, stereo_out);
+  }
+  ASSERT_EQ(stereo_out.size(), 2 * mono_out.size());
+  for (std::size_t i = 0; i < mono_out.size(); ++i) {
+    ASSERT_NEAR(mono_out[i], stereo_out[2 * i], 1e-5f) << "frame " << i;
+  }
 }
 
 // What the next steps will give is known before they are taken, from the

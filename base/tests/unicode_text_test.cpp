@@ -52,7 +52,11 @@ TEST(UnicodeText, QuotedLiteralEscapesWhatCouldChangeHowALineReads) {
       {"\u2066\u2067\u2068\u2069", "\"\\u{2066}\\u{2067}\\u{2068}\\u{2069}\""},  // isolates
       {"\u200e\u200f\u061c", "\"\\u{200e}\\u{200f}\\u{61c}\""},          // direction marks
       {"a\u2028b\u2029\ufeff", "\"a\\u{2028}b\\u{2029}\\u{feff}\""},
-      {"\u5730\u533a \u00e9 \u200d", "\"\u5730\u533a \u00e9 \u200d\""},  // ordinary text stays
+      {"a\u200bb\u2060c\u00add\u200d", "\"a\\u{200b}b\\u{2060}c\\u{ad}d\\u{200d}\""},  // zero width, soft hyphen
+      {"\u0600\u06dd\u180e\u2064\u206f\ufff9", "\"\\u{600}\\u{6dd}\\u{180e}\\u{2064}\\u{206f}\\u{fff9}\""},
+      {"\U000E0001\U000E0067\U000E007F\U0001D173\U0001343F",  // tags, music and hieroglyph controls
+       "\"\\u{e0001}\\u{e0067}\\u{e007f}\\u{1d173}\\u{1343f}\""},
+      {"\u5730\u533a \u00e9 \u00ac \u2065 \U000E0080", "\"\u5730\u533a \u00e9 \u00ac \u2065 \U000E0080\""},  // ordinary text stays
       {"\xff\xe3\x80", "\"\\x{ff}\\x{e3}\\x{80}\""},
   };
   for (const Row& row : rows) EXPECT_EQ(quoted_literal(row.text), row.quoted) << row.text;

@@ -146,6 +146,28 @@ class Figures {
   std::vector<double> values_;
 };
 
+// How often the capture stream delivers: the spacing of the distinct
+// callback times its chunks carry (every chunk of one callback has its time).
+class CapturePeriod {
+ public:
+  void look(const audio::CaptureChunk& chunk) {
+    std::lock_guard lock(mutex_);
+    if (last_ && chunk.captured_at != *last_) {
+      spacings_.add(std::chrono::duration<double, std::milli>(chunk.captured_at - *last_).count());
+    }
+    last_ = chunk.captured_at;
+  }
+  double median_ms() {
+    std::lock_guard lock(mutex_);
+    return spacings_.count() > 0 ? spacings_.median() : NAN;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::optional<std::chrono::steady_clock::time_point> last_;
+  Figures spacings_;
+};
+
 // Figures from an unoptimised or instrumented build say nothing about the
 // product, so the bench refuses to print them.
 const char* unfit_build() {
@@ -213,11 +235,13 @@ int run() {
       audio::spawn_playback_worker(runtime.executor(), std::move(worker.sender), generation, 2);
 
   OnsetDetector microphone_onset;
+  CapturePeriod capture_period;
   auto capture = make_channel<CapturedAudio>(capture_channel_capacity);
   auto microphone = audio::open_input_stream(
       *controller, audio::DeviceSelector::by_id("kelvra_speak_cable_output"),
-      [&microphone_onset, sender = capture.sender](audio::CaptureChunk chunk) mutable {
+      [&microphone_onset, &capture_period, sender = capture.sender](audio::CaptureChunk chunk) mutable {
         microphone_onset.look(chunk);
+        capture_period.look(chunk);
         (void)sender.try_send(captured_audio_from_chunk(std::move(chunk), CaptureSource::Microphone));
       });
   if (!readback.ok() || !microphone.ok()) {
@@ -293,12 +317,18 @@ int run() {
   const double tick_ms = static_cast<double>(providers::audio_tick(kind).count());
   const auto latency = audio::stream_output_latency(*output);
   const double period_ms = latency.ok() ? 1000.0 * latency.value() / output->rate() : NAN;
-  std::printf("provider %s: tick %.0f ms; device period (output latency) %.1f ms; capture block 20 ms\n",
-              std::string(providers::provider_kind_name(kind)).c_str(), tick_ms, period_ms);
+  const double capture_period_ms = capture_period.median_ms();
+  constexpr double capture_block_ms = 20.0;
+  std::printf("provider %s: tick %.0f ms; capture block %.0f ms; capture period %.1f ms (median callback spacing);"
+              " output latency %.1f ms\n",
+              std::string(providers::provider_kind_name(kind)).c_str(), tick_ms, capture_block_ms, capture_period_ms,
+              period_ms);
+  // A sound can just miss a batch (a tick), wait for its block to fill and
+  // for the capture stream to deliver it; the output stream plays no part.
   std::printf("(a) microphone onset -> provider (%zu bursts): median %6.1f ms, p90 %6.1f ms, max %6.1f ms"
-              "  (aim: max <= tick + period = %.1f ms)\n",
+              "  (aim: max <= tick + capture block + capture period = %.1f ms)\n",
               capture_to_provider.count(), capture_to_provider.median(), capture_to_provider.p90(),
-              capture_to_provider.max(), tick_ms + period_ms);
+              capture_to_provider.max(), tick_ms + capture_block_ms + capture_period_ms);
   std::printf("(b) provider audio -> output monitor (%zu messages): median %6.1f ms, p90 %6.1f ms, max %6.1f ms"
               "  (aim <= 50 ms once primed)\n",
               provider_to_speaker.count(), provider_to_speaker.median(), provider_to_speaker.p90(),

@@ -11,6 +11,7 @@
 #include "testing/connect_proxy.h"
 #include "testing/http_test_server.h"
 #include "testing/loopback_listener.h"
+#include "testing/raw_reply_server.h"
 #include "testing/run_coroutine.h"
 #include "testing/test_certificates.h"
 #include "testing/wait_until.h"
@@ -21,6 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using kelvra::testing::ConnectProxy;
 using kelvra::testing::HttpTestServer;
+using kelvra::testing::RawReplyServer;
 
 // The reply's status and body, or the failure text.
 std::string fetch(const HttpClient& client, std::string url) {
@@ -59,6 +61,75 @@ TEST(HttpClient, RedirectsAreRepliesAndFailedHandshakesFail) {
   EXPECT_TRUE(server.requests_for("/new").empty());
   // Plain HTTP spoken to a server that expects TLS is refused, not retried.
   EXPECT_TRUE(fetch(client, "https://127.0.0.1:" + std::to_string(server.port()) + "/old").starts_with("failed: "));
+}
+
+// The reply's status and body, or the failure text, for one request.
+std::string exchange_text(const HttpClient& client, HttpRequest request) {
+  return kelvra::testing::run_coroutine([&]() -> boost::asio::awaitable<std::string> {
+    auto reply = co_await client.send(std::move(request));
+    if (!reply) co_return "failed: " + reply.error().user_text;
+    co_return std::to_string(reply->status) + " " + reply->body.value_or("<" + reply->body_failure + ">");
+  }());
+}
+
+HttpRequest post(std::string url, std::string body) {
+  HttpRequest request;
+  request.method = boost::beast::http::verb::post;
+  request.url = std::move(url);
+  request.body = std::move(body);
+  return request;
+}
+
+TEST(HttpClient, AnAnswerSentBeforeTheServerStoppedReadingIsTheReply) {
+  kelvra::testing::trust_test_ca();
+  // Far more than the socket buffers of both ends hold, so the write is
+  // still going when the server closes.
+  const std::string upload(32 * 1024 * 1024, 'a');
+  const std::string refusal =
+      "HTTP/1.1 413 Content Too Large\r\nContent-Length: 18\r\nConnection: close\r\n\r\n{\"code\":\"TOO_BIG\"}";
+  FakeEnvironment environment;
+  const HttpClient client(environment, 30s);
+  for (bool tls : {false, true}) {
+    SCOPED_TRACE(tls ? "TLS" : "plain");
+    RawReplyServer early({.answer = refusal, .read_body = false, .tls = tls});
+    EXPECT_EQ(exchange_text(client, post(early.url(), upload)), R"(413 {"code":"TOO_BIG"})");
+    EXPECT_EQ(early.body_bytes(), 0u);
+
+    // Closed without a word: the write's failure is what happened.
+    RawReplyServer silent({.answer = "", .read_body = false, .tls = tls});
+    EXPECT_TRUE(exchange_text(client, post(silent.url(), upload)).starts_with("failed: send: "));
+  }
+}
+
+TEST(HttpClient, InterimAnswersArePassedOverForTheFinalOne) {
+  struct Row {
+    const char* name;
+    std::string before;  // what comes ahead of the final answer
+    std::string expected;
+  };
+  const std::string final_answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
+  const Row rows[] = {
+      {"100", "HTTP/1.1 100 Continue\r\n\r\n", "200 {}"},
+      {"103", "HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n", "200 {}"},
+      {"100 then 103",
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n", "200 {}"},
+      // 101 ends the exchange as HTTP: it is final, however unexpected.
+      {"101", "HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\nConnection: Upgrade\r\n\r\n", "101 "},
+  };
+  FakeEnvironment environment;
+  const HttpClient client(environment, 10s);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RawReplyServer server({.answer = row.before + final_answer});
+    HttpRequest get;
+    get.url = server.url();
+    EXPECT_EQ(exchange_text(client, std::move(get)), row.expected);
+    EXPECT_EQ(exchange_text(client, post(server.url(), R"({"a":1})")), row.expected);
+    EXPECT_EQ(server.body_bytes(), 7u);
+  }
+  // An interim answer and then the close: no reply came.
+  RawReplyServer endless({.answer = "HTTP/1.1 100 Continue\r\n\r\n"});
+  EXPECT_TRUE(exchange_text(client, post(endless.url(), "x")).starts_with("failed: reply: "));
 }
 
 // A hostile server: to every request it answers a chunked 200 head, then

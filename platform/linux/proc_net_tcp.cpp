@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 namespace kelvra::platform::linux_proc {
 namespace {
@@ -53,22 +54,41 @@ std::string proc_net_endpoint(const sockaddr_storage& address) {
 }
 
 std::optional<uid_t> proc_net_tcp_owner(std::string_view table, std::string_view local, std::string_view remote) {
+  const ProcNetConnection connection{std::string(local), std::string(remote)};
+  return proc_net_tcp_owners(table, {&connection, 1}).front();
+}
+
+std::vector<std::optional<uid_t>> proc_net_tcp_owners(std::string_view table,
+                                                      std::span<const ProcNetConnection> connections) {
   // "sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid ..."
   constexpr std::size_t local_field = 1, remote_field = 2, uid_field = 7;
-  while (!table.empty()) {
+  std::vector<std::optional<uid_t>> owners(connections.size());
+  std::vector<bool> decided(connections.size(), false);
+  // The connections by local end; a row is looked up once, whatever their number.
+  std::unordered_multimap<std::string_view, std::size_t> wanted;
+  wanted.reserve(connections.size());
+  for (std::size_t index = 0; index < connections.size(); ++index) wanted.emplace(connections[index].local, index);
+  std::size_t left = connections.size();
+  while (!table.empty() && left > 0) {
     const auto end = std::min(table.find('\n'), table.size());
     const std::string_view line = table.substr(0, end);
     table.remove_prefix(std::min(end + 1, table.size()));
     std::array<std::string_view, uid_field + 1> fields;
     if (split_fields(line, fields) != fields.size()) continue;
-    if (fields[local_field] != local || fields[remote_field] != remote) continue;
-    const std::string_view uid = fields[uid_field];
-    std::uint32_t value = 0;
-    auto [stop, error] = std::from_chars(uid.data(), uid.data() + uid.size(), value);
-    if (error != std::errc() || stop != uid.data() + uid.size()) return std::nullopt;
-    return static_cast<uid_t>(value);
+    const auto [first, last] = wanted.equal_range(fields[local_field]);
+    for (auto candidate = first; candidate != last; ++candidate) {
+      const std::size_t index = candidate->second;
+      // The first matching row decides, as in the one-connection reading.
+      if (decided[index] || fields[remote_field] != connections[index].remote) continue;
+      decided[index] = true;
+      --left;
+      const std::string_view uid = fields[uid_field];
+      std::uint32_t value = 0;
+      auto [stop, error] = std::from_chars(uid.data(), uid.data() + uid.size(), value);
+      if (error == std::errc() && stop == uid.data() + uid.size()) owners[index] = static_cast<uid_t>(value);
+    }
   }
-  return std::nullopt;
+  return owners;
 }
 
 }  // namespace kelvra::platform::linux_proc

@@ -97,30 +97,57 @@ std::optional<uid_t> diagnostics_owner(const sockaddr_storage& local, const sock
   return std::nullopt;
 }
 
-// The same from the text tables, for systems that keep socket diagnostics
-// from us (some sandboxes do).
-std::optional<uid_t> proc_table_owner(const sockaddr_storage& local, const sockaddr_storage& peer) {
-  constexpr std::size_t table_limit = 64 * 1024 * 1024;
-  auto table = read_regular_file(peer.ss_family == AF_INET6 ? "/proc/net/tcp6" : "/proc/net/tcp", table_limit);
-  if (!table || !table->has_value()) return std::nullopt;
-  return linux_proc::proc_net_tcp_owner(**table, linux_proc::proc_net_endpoint(peer),
-                                        linux_proc::proc_net_endpoint(local));
+struct Ends {
+  sockaddr_storage local{};
+  sockaddr_storage peer{};
+};
+
+// Both ends of a TCP connection over IPv4 or IPv6.
+std::optional<Ends> ends_of(int connected_socket) {
+  Ends ends;
+  socklen_t length = sizeof ends.local;
+  if (::getsockname(connected_socket, reinterpret_cast<sockaddr*>(&ends.local), &length) != 0) return std::nullopt;
+  length = sizeof ends.peer;
+  if (::getpeername(connected_socket, reinterpret_cast<sockaddr*>(&ends.peer), &length) != 0) return std::nullopt;
+  const auto family = ends.peer.ss_family;
+  if (ends.local.ss_family != family || (family != AF_INET && family != AF_INET6)) return std::nullopt;
+  return ends;
 }
 
 }  // namespace
 
-std::optional<uid_t> local_peer_user(int connected_socket) {
-  sockaddr_storage local{};
-  sockaddr_storage peer{};
-  socklen_t length = sizeof local;
-  if (::getsockname(connected_socket, reinterpret_cast<sockaddr*>(&local), &length) != 0) return std::nullopt;
-  length = sizeof peer;
-  if (::getpeername(connected_socket, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return std::nullopt;
-  if (local.ss_family != peer.ss_family || (peer.ss_family != AF_INET && peer.ss_family != AF_INET6)) {
-    return std::nullopt;
+std::optional<uid_t> local_peer_user(int connected_socket) { return local_peer_users({&connected_socket, 1}).front(); }
+
+std::vector<std::optional<uid_t>> local_peer_users(std::span<const int> connected_sockets, PeerUserLookup lookup) {
+  std::vector<std::optional<uid_t>> owners(connected_sockets.size());
+  // Those left to the text tables (for systems that keep socket diagnostics
+  // from us, as some sandboxes do), by family. The far end's row has our
+  // peer's address as its local end and ours as its remote one.
+  struct Table {
+    const char* path;
+    std::vector<std::size_t> indexes;
+    std::vector<linux_proc::ProcNetConnection> connections;
+  };
+  Table tables[] = {{"/proc/net/tcp", {}, {}}, {"/proc/net/tcp6", {}, {}}};
+  for (std::size_t index = 0; index < connected_sockets.size(); ++index) {
+    const auto ends = ends_of(connected_sockets[index]);
+    if (!ends) continue;
+    if (lookup == PeerUserLookup::Any) {
+      if ((owners[index] = diagnostics_owner(ends->local, ends->peer))) continue;
+    }
+    Table& table = tables[ends->peer.ss_family == AF_INET6 ? 1 : 0];
+    table.indexes.push_back(index);
+    table.connections.push_back({linux_proc::proc_net_endpoint(ends->peer), linux_proc::proc_net_endpoint(ends->local)});
   }
-  if (auto owner = diagnostics_owner(local, peer)) return owner;
-  return proc_table_owner(local, peer);
+  constexpr std::size_t table_limit = 64 * 1024 * 1024;
+  for (const Table& table : tables) {
+    if (table.indexes.empty()) continue;
+    auto text = read_regular_file(table.path, table_limit);
+    if (!text || !text->has_value()) continue;
+    const auto found = linux_proc::proc_net_tcp_owners(**text, table.connections);
+    for (std::size_t at = 0; at < found.size(); ++at) owners[table.indexes[at]] = found[at];
+  }
+  return owners;
 }
 
 bool local_peer_is_this_user(int connected_socket) {

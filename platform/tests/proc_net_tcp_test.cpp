@@ -45,6 +45,15 @@ TEST(ProcNetTcp, OwnerIsTheUidOfTheOneMatchingRow) {
   EXPECT_EQ(proc_net_tcp_owner(table, "0100007F:9C41", "0100007F:0CEA"), std::nullopt) << "malformed uid";
   EXPECT_EQ(proc_net_tcp_owner(table, "0100007F:9C42", "0100007F:0CEA"), std::nullopt) << "short row";
   EXPECT_EQ(proc_net_tcp_owner("", "0100007F:9C40", "0100007F:0CEA"), std::nullopt);
+
+  // Several in one reading, each as alone; the same connection twice too.
+  const ProcNetConnection connections[] = {{"0100007F:9C41", "0100007F:0CEA"},
+                                           {"0100007F:9C40", "0100007F:0CEA"},
+                                           {"0100007F:0CEA", "0100007F:9C40"},
+                                           {"0100007F:0CEA", "00000000:0000"},
+                                           {"0100007F:9C40", "0100007F:0CEA"}};
+  EXPECT_EQ(proc_net_tcp_owners(table, connections),
+            (std::vector<std::optional<uid_t>>{std::nullopt, 1000u, std::nullopt, 0u, 1000u}));
 }
 
 // Both ways of finding the far end's owner agree on a real connection: the
@@ -63,6 +72,9 @@ TEST(ProcNetTcp, RealConnectionIsFoundWithItsOwner) {
 
   EXPECT_EQ(local_peer_user(accepted.get()), ::geteuid());
   EXPECT_TRUE(local_peer_is_this_user(accepted.get()));
+  const int sockets[] = {accepted.get(), client.get(), listener.get()};
+  EXPECT_EQ(local_peer_users(sockets, PeerUserLookup::TablesOnly),
+            (std::vector<std::optional<uid_t>>{::geteuid(), ::geteuid(), std::nullopt}));
 
   sockaddr_storage ours{}, theirs{};
   length = sizeof ours;

@@ -6,6 +6,7 @@
 #include <boost/url/rfc/unreserved_chars.hpp>
 
 #include "base/base64.h"
+#include "providers/provider_kind.h"
 #include "providers/service_json.h"
 
 namespace kelvra::providers {
@@ -16,7 +17,6 @@ using nlohmann::json;
 using ordered = nlohmann::ordered_json;
 
 constexpr std::string_view live_path = "/ws/google.ai.generativelanguage.v1beta.GenerativeService.BidiGenerateContent";
-constexpr std::string_view model_name = "models/gemini-3.5-live-translate-preview";
 constexpr std::uint32_t gemini_output_rate_hz = 24'000;
 
 // The non-empty text member `text` of a transcription object.
@@ -78,7 +78,7 @@ json gemini_setup_message(std::string_view target_language) {
                  {{"responseModalities", json::array({"AUDIO"})},
                   {"translationConfig", {{"echoTargetLanguage", false}, {"targetLanguageCode", target_language}}}}},
                 {"inputAudioTranscription", json::object()},
-                {"model", model_name},
+                {"model", "models/" + std::string(gemini_model_id)},
                 {"outputAudioTranscription", json::object()}}}};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/base64.h"
+#include "providers/provider_kind.h"
 #include "providers/service_json.h"
 #include "providers/translation_provider.h"
 
@@ -29,7 +30,7 @@ bool is_openai_target_language(std::string_view code) {
 }
 
 std::string openai_default_endpoint(std::string_view host) {
-  return "wss://" + std::string(host) + "/v1/realtime/translations?model=gpt-realtime-translate";
+  return "wss://" + std::string(host) + "/v1/realtime/translations?model=" + std::string(openai_model_id);
 }
 
 bool names_other_openai_model(std::string_view url) {

@@ -1,6 +1,6 @@
 #include "providers/qwen/qwen_endpoint.h"
 
-#include "api/qwen_voices.h"
+#include "providers/provider_kind.h"
 
 namespace kelvra::providers {
 
@@ -25,7 +25,7 @@ Result<std::string, ProviderError> qwen_endpoint_url(const std::optional<std::st
   } else {
     host = beijing ? qwen_beijing_endpoint_host : qwen_intl_endpoint_host;
   }
-  return "wss://" + host + "/api-ws/v1/realtime?model=" + std::string(api::qwen_live_translate_model);
+  return "wss://" + host + "/api-ws/v1/realtime?model=" + std::string(qwen_model_id);
 }
 
 }  // namespace kelvra::providers

@@ -59,6 +59,8 @@ TEST(RelayRefusal, BodyCodesMapOnlyForTheRelay) {
        ProviderError::protocol("上一场翻译仍在结算，请稍后重新开始")},
       {"oversized body", {"declined", 403, draining + std::string(8'200, ' ')}, true,
        ProviderError::network("翻译节点拒绝连接（HTTP 403）")},
+      {"nested too deep", {"declined", 403, R"({"code":"NODE_DRAINING","x":)" + std::string(64, '[') + std::string(64, ']') + "}"},
+       true, ProviderError::network("翻译节点拒绝连接（HTTP 403）")},
       {"numeric code", {"declined", 401, R"({"code":401})"}, true,
        ProviderError::network("翻译节点拒绝连接（HTTP 401）")},
       {"not json", {"declined", 502, "<html>"}, true, ProviderError::network("翻译节点拒绝连接（HTTP 502）")},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "providers/provider_audio_input.h"
 #include "providers/service_error_text.h"
 #include "providers/tests/session_harness.h"
@@ -79,6 +81,41 @@ TEST(ServiceErrorText, HidesTheSecretAsJsonEncodersEscapeIt) {
     EXPECT_EQ(clean_service_error_text(text, row.secret), R"({"error":{"message":"bad key <redacted>."}})")
         << row.echoed;
   }
+}
+
+// Every character escaped, as some encoders write keys.
+std::string all_escaped(std::string_view text, bool upper) {
+  std::string out;
+  for (const char c : text) {
+    out += upper ? fmt::format("\\u{:04X}", static_cast<unsigned char>(c))
+                 : fmt::format("\\u{:04x}", static_cast<unsigned char>(c));
+  }
+  return out;
+}
+
+TEST(ServiceErrorText, HidesTheKeyInEveryEncodersStyle) {
+  const std::string secret = "sk-A/b=c&d+e";
+  const std::string styles[] = {
+      "sk-A/b=c&d+e",
+      R"(sk-A\/b=c&d+e)",
+      R"(sk-A\u002fb=c&d+e)",
+      R"(sk-A/b\u003dc\u0026d+e)",  // "=" and "&" escaped, "+" raw
+      R"(sk-A/b=c\u0026d+e)",        // "&" escaped, "+" raw
+      R"(sk-A\u002Fb\u003Dc\u0026d\u002be)",
+      all_escaped(secret, true),
+      all_escaped(secret, false),
+  };
+  for (const std::string& echoed : styles) {
+    SCOPED_TRACE(echoed);
+    // In a JSON body, twice, and in a plain text.
+    const std::string body = R"({"error":{"message":"key )" + echoed + R"( refused","param":")" + echoed + R"("}})";
+    EXPECT_EQ(clean_service_error_text(body, secret),
+              R"({"error":{"message":"key <redacted> refused","param":"<redacted>"}})");
+    EXPECT_EQ(clean_service_error_text("refused: " + echoed, secret), "refused: <redacted>");
+  }
+  // Escapes around the key stay as the service wrote them.
+  EXPECT_EQ(clean_service_error_text(R"(\u003c\/sk-A/b=c&d+e\u003e \n \q \ud800)", secret),
+            R"(\u003c\/<redacted>\u003e \n \q \ud800)");
 }
 
 TEST(ServiceErrorText, KeepsTheFirstFourKibibytesOfWholeCharacters) {

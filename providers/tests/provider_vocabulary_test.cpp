@@ -10,17 +10,22 @@ TEST(ProviderKind, TableOfRatesAndTicks) {
   struct Row {
     ProviderKind kind;
     std::string_view name;
+    std::string_view model;
     SessionReady ready;
   };
   using std::chrono::milliseconds;
   const Row rows[] = {
-      {ProviderKind::DoubaoAst, "DoubaoAst", {milliseconds(80), 16'000, 16'000, true}},
-      {ProviderKind::GeminiLiveTranslate, "GeminiLiveTranslate", {milliseconds(100), 16'000, 24'000, true}},
-      {ProviderKind::OpenAiTranslate, "OpenAiTranslate", {milliseconds(200), 24'000, 24'000, true}},
-      {ProviderKind::QwenLiveTranslate, "QwenLiveTranslate", {milliseconds(100), 16'000, 24'000, true}},
+      {ProviderKind::DoubaoAst, "DoubaoAst", "Doubao AST 2.0", {milliseconds(80), 16'000, 16'000, true}},
+      {ProviderKind::GeminiLiveTranslate, "GeminiLiveTranslate", "gemini-3.5-live-translate-preview",
+       {milliseconds(100), 16'000, 24'000, true}},
+      {ProviderKind::OpenAiTranslate, "OpenAiTranslate", "gpt-realtime-translate",
+       {milliseconds(200), 24'000, 24'000, true}},
+      {ProviderKind::QwenLiveTranslate, "QwenLiveTranslate", "qwen3.8-livetranslate-flash-realtime",
+       {milliseconds(100), 16'000, 24'000, true}},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(provider_kind_name(row.kind), row.name);
+    EXPECT_EQ(provider_model_id(row.kind), row.model);
     EXPECT_EQ(session_ready_for(row.kind), row.ready) << row.name;
     EXPECT_EQ(provider_kind_from_service_name(provider_service_name(row.kind)), row.kind) << row.name;
   }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "api/qwen_voices.h"
 #include "base/base64.h"
+#include "providers/provider_kind.h"
 #include "providers/qwen/qwen_endpoint.h"
 #include "providers/voice_enrollment/enrollment_texts.h"
 #include "providers/voice_enrollment/reference_upload.h"
@@ -56,7 +56,7 @@ Result<std::string, Error> qwen_enrollment_body(std::span<const std::uint8_t> wa
   data_uri += data_uri_prefix;
   base64_encode_append(wav, data_uri);
   nlohmann::json input = {{"action", "create"},
-                          {"target_model", api::qwen_live_translate_model},
+                          {"target_model", qwen_model_id},
                           {"preferred_name", preferred_name},
                           {"language", language}};
   input["audio"]["data"] = std::move(data_uri);

@@ -60,19 +60,22 @@ QtObject {
         },
         {
             from: ["驱动已安装；请保存工作并重启 Windows 后打开 Kelvra",
-                   "The driver is installed. Save your work and restart Windows before opening Kelvra."],
-            to: ["虚拟声卡已创建；请重新检测音频设备", "The virtual devices were created. Detect the audio devices again."]
+                   "Driver installed; save your work and restart Windows, then open Kelvra"],
+            to: ["虚拟声卡已创建；请重新检测音频设备", "The virtual devices were created. Detect the audio devices again."],
+            within: true
         },
         {
             from: ["驱动已安装，但端点尚未就绪；请重启 Windows 后打开 Kelvra",
-                   "The driver is installed but its audio endpoints are not ready. Restart Windows before opening Kelvra."],
+                   "Driver installed, but the endpoints are not ready yet; restart Windows, then open Kelvra"],
             to: ["虚拟声卡已创建，但设备尚未出现；请重新检测或重启 Kelvra",
-                 "The virtual devices were created but have not appeared yet. Detect again or restart Kelvra."]
+                 "The virtual devices were created but have not appeared yet. Detect again or restart Kelvra."],
+            within: true
         },
         {
             from: ["VB-CABLE 已注册但端点尚未就绪，请重新检测或重启 Windows；不会重复安装", null],
             to: ["虚拟声卡已创建，但设备尚未出现；请重新检测或重启 Kelvra",
-                 "The virtual devices were created but have not appeared yet. Detect again or restart Kelvra."]
+                 "The virtual devices were created but have not appeared yet. Detect again or restart Kelvra."],
+            within: true
         },
         {
             from: ["驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。",
@@ -118,6 +121,33 @@ QtObject {
             to: ["虚拟声卡模块异常；请重新检测或重启声音服务器", "Cable module problem; detect again or restart the sound server"],
             within: true
         },
+        // Cable, route and capture errors: English only where they are made,
+        // shown after a label ("刷新音频来源失败，保留原选择：…").
+        {
+            from: [null, "Cannot enumerate Windows audio driver identities"],
+            to: ["无法列出声音服务器上的音频设备", "Cannot list the sound server's audio devices"],
+            within: true
+        },
+        {
+            from: [null, "; set both ends to stereo 48 kHz in mmsys.cpl"],
+            to: ["；请在声音设置中把两端都设为立体声 48 kHz", "; set both ends to stereo 48 kHz in the sound settings"],
+            within: true
+        },
+        {
+            from: [null, "Windows Speak cable is not configured"],
+            to: ["虚拟麦克风线路未配置", "The Speak cable is not configured"],
+            within: true
+        },
+        {
+            from: [null, "Windows Listen cable is not configured"],
+            to: ["会议声音线路未配置", "The Listen cable is not configured"],
+            within: true
+        },
+        {
+            from: [null, "Windows process identity is missing; refresh the list"],
+            to: ["缺少该程序的进程信息；请刷新列表", "The program's process information is missing; refresh the list"],
+            within: true
+        },
         {
             from: ["请在 Windows 隐私设置中允许桌面应用访问麦克风，以翻译你说的话。",
                    "Allow desktop apps to access the microphone in Windows privacy settings to translate your speech."],
@@ -139,7 +169,7 @@ QtObject {
         {
             from: ["请在 Windows 设置中允许桌面应用访问麦克风",
                    "Allow desktop apps to access the microphone in Windows Settings"],
-            to: ["无法打开声音设置（pavucontrol）", "Cannot open the sound settings (pavucontrol)"]
+            to: ["无法打开声音设置；请安装 pavucontrol", "Cannot open the sound settings; install pavucontrol"]
         },
         {
             from: ["检查 Windows 声音设置", "Check Windows audio settings"],

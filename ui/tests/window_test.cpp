@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -66,12 +67,23 @@ TEST_F(WindowTest, BrandFamilyIsLato) {
   }
 }
 
-// Code-like texts name "Consolas" or "monospace"; both must land on a fixed
-// pitch face, not on the proportional default.
-TEST_F(WindowTest, MonospaceFamiliesAreFixedPitch) {
+// Code-like texts name "Consolas" or "monospace"; both must set digits in
+// equal advances, so counters and device names line up. Fontconfig's own
+// "monospace" differs between desktops: run this once more with
+// fonts-noto-mono installed (it makes that Noto Sans Mono, which Qt calls
+// proportional), e.g. from a private fontconfig file that adds the package's
+// extracted fonts folder, through FONTCONFIG_FILE.
+TEST_F(WindowTest, MonospaceFamiliesHaveEqualDigitAdvances) {
   for (const char* family : {"Consolas", "monospace"}) {
-    const QFontInfo face{QFont(QString::fromLatin1(family))};
-    EXPECT_TRUE(face.fixedPitch()) << family << " gave " << face.family().toStdString();
+    const QFont font(QString::fromLatin1(family));
+    const QFontMetricsF metrics(font);
+    const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char digit = '1'; digit <= '9'; ++digit) {
+      EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char(digit)), zero)
+          << family << " gave " << QFontInfo(font).family().toStdString() << ", digit " << digit;
+    }
+    // Not the proportional interface face, whose digits may be tabular too.
+    EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W'))) << family;
   }
 }
 

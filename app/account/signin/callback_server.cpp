@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <list>
 #include <memory>
+#include <vector>
+
+#include <unistd.h>
 
 #include <boost/asio/bind_cancellation_slot.hpp>
 #include <boost/asio/buffer.hpp>
@@ -17,6 +21,7 @@
 #include "app/account/signin/callback_request.h"
 #include "app/account/sign_in_texts.h"
 #include "base/select.h"
+#include "base/timer.h"
 #include "platform/socket_peer_user.h"
 
 namespace kelvra::app::account {
@@ -35,23 +40,54 @@ bool loopback_peer(const net::TcpSocket& socket) {
   return address.is_v6() && address.to_v6().is_loopback();
 }
 
+// Takes what the listener has queued already, without waiting, until
+// `burst` holds `most`. A failure other than an empty queue is left for the
+// next asynchronous accept to report.
+void accept_queued(net::TcpAcceptor& acceptor, std::vector<net::TcpSocket>& burst, std::size_t most) {
+  boost::system::error_code error;
+  acceptor.non_blocking(true, error);
+  while (!error && burst.size() < most) {
+    net::TcpSocket socket(acceptor.get_executor());
+    acceptor.accept(socket, error);
+    if (!error) burst.push_back(std::move(socket));
+  }
+}
+
 // Loopback is shared by every user of the machine, and the sign-in address
 // with its state stands in the world-readable command line of the browser:
-// only a connection of our own user may bring the callback.
-bool trusted_peer(net::TcpSocket& socket) {
-  return loopback_peer(socket) && platform::local_peer_is_this_user(socket.native_handle());
+// only a connection of our own user may bring the callback. The owners are
+// looked up after the whole burst was accepted, so each connection's far
+// end is found as it stood then (its four-tuple cannot be taken by another
+// socket while we hold ours open). The rest are closed unanswered; ours
+// join `trusted` in order.
+void admit_burst(std::vector<net::TcpSocket>& burst, std::deque<net::TcpSocket>& trusted,
+                 const CallbackLimits& limits) {
+  std::vector<int> handles;
+  std::vector<std::size_t> looked_up;
+  for (std::size_t index = 0; index < burst.size(); ++index) {
+    if (!loopback_peer(burst[index])) continue;
+    handles.push_back(burst[index].native_handle());
+    looked_up.push_back(index);
+  }
+  const auto owners = limits.peer_users ? limits.peer_users(handles) : platform::local_peer_users(handles);
+  std::vector<bool> ours(burst.size(), false);
+  for (std::size_t at = 0; at < looked_up.size() && at < owners.size(); ++at) {
+    ours[looked_up[at]] = owners[at] && *owners[at] == ::geteuid();
+  }
+  for (std::size_t index = 0; index < burst.size(); ++index) {
+    if (ours[index]) {
+      trusted.push_back(std::move(burst[index]));
+    } else {
+      boost::system::error_code ignored;
+      burst[index].close(ignored);
+    }
+  }
 }
 
 void close_quietly(net::TcpSocket& connection) {
   boost::system::error_code ignored;
   connection.shutdown(ip::tcp::socket::shutdown_both, ignored);
   connection.close(ignored);
-}
-
-awaitable<void> sleep_for(std::chrono::milliseconds duration) {
-  net::SteadyTimer timer(co_await boost::asio::this_coro::executor);
-  timer.expires_after(duration);
-  co_await timer.async_wait();
 }
 
 awaitable<bool> write_all(net::TcpSocket& connection, std::string_view bytes) {
@@ -84,6 +120,8 @@ struct WaitState {
   bool stopping = false;
   std::list<Handler> handlers;  // started and not yet looked at after finishing
   std::size_t running = 0;      // tasks (handlers and the accept) not yet ended
+
+  std::deque<net::TcpSocket> trusted;  // accepted, of our user, waiting for a handler
 
   boost::asio::cancellation_signal accept_cancel;
   bool accepting = false;
@@ -231,7 +269,7 @@ awaitable<Result<ReceivedCallback>> wait_for_login_callback(std::chrono::nanosec
       cancelled = true;
       break;
     }
-    if (!state->accepting && !state->accepted && state->handlers.size() < limits.max_handlers) {
+    if (!state->accepting && !state->accepted && state->handlers.size() + state->trusted.size() < limits.max_handlers) {
       start_accept(state, listener.acceptor);
     }
     // The fixed order: deadline, a finished handler, a new connection.
@@ -247,20 +285,23 @@ awaitable<Result<ReceivedCallback>> wait_for_login_callback(std::chrono::nanosec
       if (result) outcome.emplace(std::move(*result));
       continue;
     }
+    if (!state->trusted.empty() && state->handlers.size() < limits.max_handlers) {
+      net::TcpSocket socket = std::move(state->trusted.front());
+      state->trusted.pop_front();
+      start_handler(state, std::move(socket), expected_state, port, binding, limits);
+      continue;
+    }
     if (state->accepted) {
       state->accepted = false;
       if (state->accept_error) {
         outcome.emplace(fail(ErrorKind::Io, texts::callback_accept_failed, state->accept_error.message()));
         break;
       }
-      net::TcpSocket socket = std::move(*state->accepted_socket);
+      std::vector<net::TcpSocket> burst;
+      burst.push_back(std::move(*state->accepted_socket));
       state->accepted_socket.reset();
-      if (trusted_peer(socket)) {
-        start_handler(state, std::move(socket), expected_state, port, binding, limits);
-      } else {
-        boost::system::error_code ignored;
-        socket.close(ignored);
-      }
+      accept_queued(listener.acceptor, burst, std::max<std::size_t>(limits.accept_burst, 1));
+      admit_burst(burst, state->trusted, limits);
       continue;
     }
     state->wake.expires_at(deadline);
@@ -278,6 +319,7 @@ awaitable<Result<ReceivedCallback>> wait_for_login_callback(std::chrono::nanosec
     co_await state->wake.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable));
   }
   state->handlers.clear();
+  state->trusted.clear();
   state->accepted_socket.reset();
 
   co_await boost::asio::this_coro::throw_if_cancelled(throw_if_cancelled);

@@ -9,8 +9,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 #include <boost/asio/awaitable.hpp>
 
@@ -21,12 +26,21 @@
 
 namespace kelvra::app::account {
 
+// The owners of a burst of accepted connections, one per socket in order
+// (platform::local_peer_users).
+using PeerUsers = std::function<std::vector<std::optional<uid_t>>(std::span<const int> sockets)>;
+
 // The fixed limits of the server; tests shorten the times.
 struct CallbackLimits {
   std::size_t max_handlers = 8;                       // connections read at once
   std::chrono::milliseconds read = std::chrono::seconds(10);  // the whole request
   std::chrono::milliseconds reject_write = std::chrono::seconds(1);
   std::chrono::milliseconds page_write = std::chrono::seconds(2);
+  // Connections taken from the listener's queue together and checked with
+  // one lookup of their owners.
+  std::size_t accept_burst = 64;
+  // Empty: platform::local_peer_users. Tests force the text tables here.
+  PeerUsers peer_users;
 };
 
 inline constexpr std::size_t callback_read_size = 512;
@@ -52,8 +66,14 @@ boost::asio::awaitable<Result<CallbackListener>> open_callback_listener();
 // or "绑定超时，请返回 App 重试" with `binding`), or accepting fails
 // ("无法接收本机登录回调"). Connections from outside loopback, or from a
 // socket of another user of this machine, are closed unanswered before
-// anything is read. When several things are ready at once, the deadline wins,
-// then a finished handler, then a new connection. However it ends, the
+// anything is read. Connections are taken in bursts: each accept also takes
+// those already queued, up to limits.accept_burst, and their owners are
+// looked up together after all were accepted (where the system keeps socket
+// diagnostics from us, one read of its connection table per burst, so a
+// flood of another user's connections cannot make the check quadratic).
+// Those of our user wait, unread, for a free handler. When several things
+// are ready at once, the deadline wins, then a finished handler, then a
+// waiting or new connection. However it ends, the
 // handlers still reading are cancelled (their connections closed without
 // a reply) and awaited. The listener stays open.
 boost::asio::awaitable<Result<ReceivedCallback>> wait_for_login_callback(std::chrono::nanoseconds timeout,

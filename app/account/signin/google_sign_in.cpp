@@ -12,6 +12,7 @@
 #include "app/account/signin/callback_server.h"
 #include "app/account/signin/pkce.h"
 #include "app/account/token_upkeep.h"
+#include "app/formats/json_tree.h"
 
 namespace kelvra::app::account {
 namespace {
@@ -104,6 +105,18 @@ awaitable<Result<Profile>> google_sign_in_steps(const AccountService& service, p
   co_return profile;
 }
 
+// An object whose one `bound` member is the boolean true.
+bool binding_confirmed(const JsonValue& value) {
+  if (value.kind != JsonValue::Kind::Object) return false;
+  const JsonValue* bound = nullptr;
+  for (const JsonMember& member : value.members) {
+    if (member.key != "bound") continue;
+    if (bound) return false;  // said twice: not plainly confirmed
+    bound = &member.value;
+  }
+  return bound && bound->kind == JsonValue::Kind::Boolean && bound->boolean;
+}
+
 // The confirmation of a binding code: true once the service says `bound`.
 awaitable<Status> confirm_binding_code(const AccountService& service, const AccountIdentity& identity,
                                        const PkceValues& secrets, const std::string& binding_code) {
@@ -121,11 +134,10 @@ awaitable<Status> confirm_binding_code(const AccountService& service, const Acco
     co_return fail(std::move(refused.error()));
   }
   if (!reply->body) co_return fail(ErrorKind::Protocol, texts::invalid_reply, reply->body_failure);
-  const auto value = nlohmann::json::parse(*reply->body, nullptr, false);
-  if (value.is_discarded()) co_return fail(ErrorKind::Protocol, texts::invalid_reply);
-  const bool bound = value.is_object() && value.contains("bound") && value["bound"].is_boolean() &&
-                     value["bound"].get<bool>();
-  if (!bound) co_return fail(ErrorKind::Refused, texts::binding_unconfirmed);
+  // Any JSON value, read by the same bounded reader as every account reply.
+  auto value = parse_json_tree(*reply->body);
+  if (!value) co_return fail(ErrorKind::Protocol, texts::invalid_reply, value.error().user_text);
+  if (!binding_confirmed(*value)) co_return fail(ErrorKind::Refused, texts::binding_unconfirmed);
   co_return Status{};
 }
 

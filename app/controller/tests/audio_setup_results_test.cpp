@@ -194,6 +194,7 @@ TEST_F(AudioSetupResults, DriverInstallBothWays) {
   EXPECT_FALSE(window.state().driver_installing);
   EXPECT_TRUE(window.state().virtual_devices_missing);
   EXPECT_EQ(window.state().notice_text, "虚拟声卡安装失败：exit code: 7");
+  EXPECT_EQ(window.state().audio_setup_message, "虚拟声卡安装失败：exit code: 7");
   EXPECT_EQ(refreshes, 1);
 }
 

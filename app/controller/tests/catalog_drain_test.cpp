@@ -96,6 +96,37 @@ TEST_F(CatalogDrain, AFailedListingKeepsTheRowsAndSaysWhy) {
   EXPECT_EQ(context.routes->microphone_rows, before.microphone_rows);
 }
 
+// Without a sound server every request fails alike; the terminal gets one
+// line per distinct failure, and again once a catalog came in between.
+TEST_F(CatalogDrain, ALastingFailureIsLoggedOnce) {
+  for (std::uint64_t request = 1; request <= 5; ++request) apply(fail(ErrorKind::Io, "no server"), request);
+  apply(fail(ErrorKind::Io, "other"), 6);
+  apply(fail(ErrorKind::Io, "other"), 7);
+  apply(catalog(), 8);
+  apply(fail(ErrorKind::Io, "other"), 9);
+
+  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_CATALOG failed"),
+            (std::vector<std::string>{"KELVRA_CATALOG failed request=1 error=no server",
+                                      "KELVRA_CATALOG failed request=6 error=other",
+                                      "KELVRA_CATALOG failed request=9 error=other"}));
+  // The window still says why each time.
+  EXPECT_EQ(window->state().notice_text, "刷新音频来源失败，保留原选择：other");
+}
+
+// The meeting rows name the cable's endpoint as soon as a catalog lists it,
+// not only at start-up.
+TEST_F(CatalogDrain, MeetingLabelsFollowTheCatalog) {
+  settings.settings.windows_audio.speak_capture_id = "kelvra_speak_cable_output";
+  AudioCatalog without = catalog();
+  apply(without);
+  EXPECT_EQ(window->state().meeting_mic_label, "设备未连接 · kelvra_speak_cable_output");
+
+  AudioCatalog with = catalog();
+  with.endpoints.push_back(audio::AudioDevice{.id = "kelvra_speak_cable_output", .label = "CABLE Output"});
+  apply(with, 2);
+  EXPECT_EQ(window->state().meeting_mic_label, "CABLE Output");
+}
+
 TEST_F(CatalogDrain, TheMeetingBusIsOfferedOnlyForTheSavedListenCable) {
   struct Case {
     WindowsAudioRoutes detected;

@@ -37,8 +37,8 @@ class ScopedPath {
 // A pavucontrol that writes its argument count and arguments to a file.
 class StubSoundPanel {
  public:
-  StubSoundPanel() {
-    const auto program = folder.path() / "pavucontrol";
+  explicit StubSoundPanel(const char* name = "pavucontrol") {
+    const auto program = folder.path() / name;
     std::ofstream(program) << "#!/bin/sh\necho \"$# $*\" >> '" << record().string() << "'\n";
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
   }
@@ -69,22 +69,47 @@ TEST(SoundPanel, AMissingPanelIsNamedInTheSetupMessage) {
   EXPECT_EQ(window.state().audio_setup_message.rfind("pavucontrol: ", 0), 0u) << window.state().audio_setup_message;
 }
 
-TEST(MicrophonePrivacy, OpensThePanelOrShowsTheToast) {
-  kelvra::testing::FakeMainWindow window;
+// The desktops' own panels, each as the only one installed.
+TEST(SoundPanel, FallsBackToTheDesktopsPanels) {
+  struct Row {
+    const char* program;
+    const char* started;
+  };
+  for (const Row row : {Row{"pavucontrol-qt", "0 \n"}, Row{"gnome-control-center", "1 sound\n"},
+                        Row{"systemsettings", "1 kcm_pulseaudio\n"}}) {
+    SCOPED_TRACE(row.program);
+    StubSoundPanel stub(row.program);
+    ScopedPath path(stub.folder.path());
+    kelvra::testing::FakeMainWindow window;
+    open_sound_control_panel(window);
+    ASSERT_TRUE(kelvra::testing::wait_until([&] { return !stub.started().empty(); }));
+    EXPECT_EQ(stub.started(), row.started);
+    EXPECT_EQ(window.state().audio_setup_message, "");
+  }
+}
+
+TEST(MicrophonePrivacy, OpensThePanelOrShowsTheToastForItsTime) {
+  auto window = std::make_shared<kelvra::testing::FakeMainWindow>();
+  kelvra::testing::ManualTimers timers;
+  Toast toast(timers, api::MainWindowWeak(window));
   {
     StubSoundPanel stub;
     ScopedPath path(stub.folder.path());
-    open_microphone_privacy_settings(window);
+    open_microphone_privacy_settings(*window, toast);
     ASSERT_TRUE(kelvra::testing::wait_until([&] { return !stub.started().empty(); }));
-    EXPECT_EQ(window.state().toast_text, "");
+    EXPECT_EQ(window->state().toast_text, "");
   }
   kelvra::testing::TemporaryFolder empty;
   ScopedPath path(empty.path());
-  open_microphone_privacy_settings(window);
-  EXPECT_EQ(window.state().toast_text, "请在 Windows 设置中允许桌面应用访问麦克风");
-  window.state().ui_english = true;
-  open_microphone_privacy_settings(window);
-  EXPECT_EQ(window.state().toast_text, "Allow desktop apps to access the microphone in Windows Settings");
+  open_microphone_privacy_settings(*window, toast);
+  EXPECT_EQ(window->state().toast_text, "请在 Windows 设置中允许桌面应用访问麦克风");
+  timers.advance(toast_time);
+  EXPECT_EQ(window->state().toast_text, "");
+  window->state().ui_english = true;
+  open_microphone_privacy_settings(*window, toast);
+  EXPECT_EQ(window->state().toast_text, "Allow desktop apps to access the microphone in Windows Settings");
+  timers.advance(toast_time);
+  EXPECT_EQ(window->state().toast_text, "");
 }
 
 class ClipboardCopies : public ::testing::Test {
@@ -92,7 +117,8 @@ class ClipboardCopies : public ::testing::Test {
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   platform::FakeClipboard clipboard;
   kelvra::testing::ManualTimers timers;
-  ClipboardCopier copier{clipboard, timers, api::MainWindowWeak(window)};
+  ClipboardCopier copier{clipboard, std::make_shared<Toast>(timers, api::MainWindowWeak(window)),
+                         api::MainWindowWeak(window)};
 };
 
 TEST_F(ClipboardCopies, ToastInEitherLanguageClearsTwoSecondsAfterTheLastCopy) {

@@ -141,7 +141,8 @@ TEST(InitialWindowState, EnvironmentKeysWinAndTheWorkspaceComesFromWhereItIsSet)
   EXPECT_EQ(merged.openai, std::nullopt);
   EXPECT_EQ(merged.qwen, "stored-qwen");
   EXPECT_EQ(merged.qwen_workspace_id, std::nullopt);
-  EXPECT_EQ(credentials_line(merged), "KELVRA_CREDENTIALS doubao=true qwen=true qwen_workspace=false gemini=true");
+  EXPECT_EQ(credentials_line(merged),
+            "KELVRA_CREDENTIALS doubao=true qwen=true qwen_workspace=false gemini=true openai=false");
 
   settings.qwen_workspace_id = "ws-setting";
   EXPECT_EQ(merge_provider_keys({}, {}, settings).qwen_workspace_id, "ws-setting");

@@ -56,13 +56,14 @@ TEST_F(NodeDiscoveryTest, SameContextReturnsItsNodeWithoutRequestsLater) {
 }
 
 TEST_F(NodeDiscoveryTest, ReasonCannotRewriteTheNodeLine) {
-  const std::string reason = "geoip\u0085\u009b2K\u202eKELVRA_NODE cn-shanghai-1\u2066\"\n";
+  const std::string reason = "geoip\u0085\u009b2K\u202eKELVRA_NODE cn-shanghai-1\u2066\u200b\U000E0041\"\n";
   server.reply("GET", "/v1/service-nodes",
                {200, nodes_body({{"sg-1", service_origin()}, {"cn-shanghai-1", shanghai_origin()}}, 60, "sg-1", reason)});
   ASSERT_TRUE(discover(*make_run(*service)).ok());
   EXPECT_EQ(log.matching(log::Stream::Out, "KELVRA_NODE"),
             std::vector<std::string>{
-                "KELVRA_NODE sg-1 reason=\"geoip\\u{85}\\u{9b}2K\\u{202e}KELVRA_NODE cn-shanghai-1\\u{2066}\\\"\\n\""});
+                "KELVRA_NODE sg-1 reason=\"geoip\\u{85}\\u{9b}2K\\u{202e}KELVRA_NODE cn-shanghai-1\\u{2066}\\u{200b}"
+                "\\u{e0041}\\\"\\n\""});
 }
 
 TEST_F(NodeDiscoveryTest, ContextsTwentySecondsApartShareListAndProbes) {

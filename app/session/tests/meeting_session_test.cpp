@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "app/session/tests/session_harness.h"
@@ -203,6 +205,20 @@ TEST(MeetingSessionAudio, OnlyCurrentMicrophoneAudioReachesSpeak) {
   EXPECT_FALSE(has_sample(*session.fake(0), 4095));
 }
 
+// A source that closes stays out of the loop's waits: the loop goes on
+// serving the others instead of stopping or spinning on it.
+TEST(MeetingSessionAudio, AClosedMicrophoneLeavesTheOtherSourcesServed) {
+  SessionHarness session;
+  session.start();
+  ASSERT_TRUE(session.start_running(Speak, 0));
+  for (int count = 0; count < 4; ++count) session.microphone.sender.try_send(session.chunk(0.75F));
+  { auto gone = std::move(session.microphone.sender); }
+  ASSERT_TRUE(session.fake(0)->wait_until([](const FakeProvider& fake) { return has_sample(fake, 24575); }))
+      << "what was queued before the close still arrives";
+  ASSERT_TRUE(session.start_running(Listen, 1)) << "commands are still served";
+  EXPECT_TRUE(session.finish());
+}
+
 TEST(MeetingSessionAudio, AFullSpeakChannelLogsDropsAtPowersOfTwo) {
   log::Capture lines;
   SessionHarness session;
@@ -333,6 +349,51 @@ TEST(MeetingSessionFailures, ASpeakFailureStopsListenAndClosesTheHistorySession)
   auto archive = session.history->lock_session_history();
   EXPECT_FALSE(archive->active());
   EXPECT_TRUE(archive->find(history_session)->ended_at);
+}
+
+// The other direction stops as on a user's Stop: asked to finish while its
+// service still sends speech and captions, it waits for the confirmation,
+// and the usage confirmed goes with the meeting's record.
+TEST(MeetingSessionFailures, TheOtherDirectionFinishesAndItsUsageIsSaved) {
+  SessionHarness session;
+  const auto history_session = session.begin_history_session();
+  session.scripts.push_back([](kelvra::testing::FakeProvider&) {});
+  session.scripts.push_back([](kelvra::testing::FakeProvider& fake) {
+    fake.on_close(kelvra::testing::FakeClose{
+        {kelvra::testing::fake_usage(api::TokenUsage{.total_tokens = 7}, "listen-final", true),
+         kelvra::testing::fake_ended()},
+        true});
+  });
+  session.start();
+  auto* speak = session.start_running(Speak, 0);
+  ASSERT_TRUE(speak);
+  auto* listen = session.start_running(Listen, 1);
+  ASSERT_TRUE(listen);
+
+  std::atomic<bool> talking{true};
+  std::thread other_party([&] {
+    const std::vector<std::int16_t> speech(480, 1000);
+    while (talking.load()) {
+      (void)listen->emit(kelvra::testing::fake_audio(speech, 24'000));
+      (void)listen->emit(kelvra::testing::fake_transcript("hi", true, providers::TranscriptStage::Partial));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  speak->emit(kelvra::testing::fake_failed(std::string("boom")));
+  ASSERT_TRUE(session.reports->wait_for(Kind::ConnectionFailure));
+  EXPECT_TRUE(listen->wait_for_closes(1));
+  talking = false;
+  other_party.join();
+  ASSERT_TRUE(session.finish());
+
+  const auto bills = session.bills(history_session);
+  const auto listen_bill = std::find_if(bills.begin(), bills.end(), [](const auto& bill) { return bill.direction == "listen"; });
+  ASSERT_NE(listen_bill, bills.end());
+  EXPECT_TRUE(listen_bill->finalized);
+  EXPECT_FALSE(listen_bill->error) << *listen_bill->error;
+  ASSERT_TRUE(listen_bill->tokens);
+  EXPECT_EQ(listen_bill->tokens->total_tokens, 7);
 }
 
 TEST(MeetingSessionBills, BillsGoToTheSessionOfTheirStartOnly) {

@@ -175,19 +175,48 @@ int run(const Options& options) {
     }
   });
 
+  auto output_queues = [&] {
+    const auto& shares = handle->shares();
+    std::vector<std::shared_ptr<audio::PlaybackQueue>> queues{shares.primary_queue};
+    std::lock_guard lock(shares.extra_queues->mutex);
+    queues.insert(queues.end(), shares.extra_queues->queues.begin(), shares.extra_queues->queues.end());
+    return queues;
+  };
+  // What every output has played and missed so far: frames taken from its
+  // queue, and frames of silence once it had started playing.
+  struct Played {
+    std::uint64_t consumed = 0;
+    std::uint64_t underruns = 0;
+  };
+  std::map<const audio::PlaybackQueue*, Played> played_at_start;
+  for (const auto& queue : output_queues()) played_at_start[queue.get()] = {queue->consumed(), queue->underruns()};
+  const auto window_start = std::chrono::steady_clock::now();
+
   double max_queue_s = 0.0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.seconds);
   while (std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(500ms);
-    const auto& shares = handle->shares();
-    std::vector<std::shared_ptr<audio::PlaybackQueue>> queues{shares.primary_queue};
-    {
-      std::lock_guard lock(shares.extra_queues->mutex);
-      queues.insert(queues.end(), shares.extra_queues->queues.begin(), shares.extra_queues->queues.end());
-    }
-    for (const auto& queue : queues) {
+    for (const auto& queue : output_queues()) {
       if (auto queued = queue->playback_queue_status()) max_queue_s = std::max(max_queue_s, *queued / 1000.0);
     }
+  }
+  // Played seconds per second of run: 1 is real time; below it the output
+  // falls behind while its queue grows.
+  const double window_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - window_start).count();
+  double min_played_rate = INFINITY;
+  std::uint64_t total_underrun_frames = 0;
+  std::size_t output_index = 0;
+  for (const auto& queue : output_queues()) {
+    const auto format = queue->playback_format();
+    const auto start = played_at_start.find(queue.get());
+    if (!format || format->rate_hz == 0 || start == played_at_start.end()) continue;
+    const double played_s = static_cast<double>(queue->consumed() - start->second.consumed) / format->rate_hz;
+    const std::uint64_t underrun_frames = queue->underruns() - start->second.underruns;
+    const double rate = played_s / window_s;
+    min_played_rate = std::min(min_played_rate, rate);
+    total_underrun_frames += underrun_frames;
+    std::printf("KELVRA_VENUE_OUTPUT index=%zu played_rate=%.3f underrun_ms=%.0f\n", output_index++, rate,
+                1000.0 * static_cast<double>(underrun_frames) / format->rate_hz);
   }
   double cpu_ms = 0.0;
   std::map<std::string, double> by_name;  // for the breakdown on standard error
@@ -207,9 +236,10 @@ int run(const Options& options) {
   request_venue_stop(*handle);
   handle.reset();
 
-  std::printf("KELVRA_VENUE_BENCH outputs=%zu peak_rss_mb=%.1f cpu_ms_per_output_s=%.2f max_queue_s=%.1f\n",
+  std::printf("KELVRA_VENUE_BENCH outputs=%zu peak_rss_mb=%.1f cpu_ms_per_output_s=%.2f max_queue_s=%.1f"
+              " min_played_rate=%.3f underrun_frames=%llu\n",
               options.outputs, peak_rss_mb(), cpu_ms / (static_cast<double>(options.outputs) * options.seconds),
-              max_queue_s);
+              max_queue_s, min_played_rate, static_cast<unsigned long long>(total_underrun_frames));
   std::fprintf(stderr, "phase=%d captured_frames=%llu played_frames=%llu\n", static_cast<int>(state.run_phase),
                static_cast<unsigned long long>(state.captured_frames),
                static_cast<unsigned long long>(state.played_frames));

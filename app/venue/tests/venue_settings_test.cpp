@@ -9,6 +9,7 @@
 #include "api/doubao_voices.h"
 #include "app/venue/venue_labels.h"
 #include "app/venue/venue_settings_checks.h"
+#include "providers/personal_key.h"
 
 namespace kelvra::app {
 namespace {
@@ -141,7 +142,7 @@ TEST(VenueSettingsChecks, FindDeviceForChoice) {
 
 TEST(VenueSettingsChecks, Outputs) {
   VenueDeviceCatalog many;
-  for (int i = 0; i < 40; ++i) many.outputs.push_back(device("s" + std::to_string(i), "S"));
+  for (int i = 0; i < 40; ++i) many.outputs.push_back(device(std::string("s").append(std::to_string(i)), "S"));
   many.default_output = "s0";
   auto with_outputs = [](std::size_t additional) {
     VenueSettings venue;

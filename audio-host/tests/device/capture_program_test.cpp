@@ -8,6 +8,7 @@
 #include <fstream>
 #include <numbers>
 #include <span>
+#include <sstream>
 #include <thread>
 
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include "audio/tests/sine_fit.h"
 #include "platform/linux/proc_process_list.h"
 #include "testing/pulse/private_pulse.h"
+#include "testing/pulse/private_pulse_daemon.h"
 
 namespace kelvra::audio_host {
 namespace {
@@ -240,6 +242,64 @@ TEST_F(CaptureProgram, SystemCaptureHearsOthersButNotTheParentsTree) {
   EXPECT_NEAR(typical_fit(tone, system_tone_hz).amplitude, tone_amplitude, 0.05);
   EXPECT_LT(typical_fit(tone, parent_tone_hz).amplitude, 0.01);
   expect_clean_stop(host, SIGINT);
+}
+
+// A headset plugged in becomes the default sink and the meeting program moves
+// over to it; unplugged, both go back. On a server of its own, since the
+// default sink changes.
+TEST_F(CaptureProgram, SystemCaptureFollowsTheDefaultSink) {
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  kelvra::testing::ScratchSink headset("Headset", 48000, 2, daemon.server());
+  ASSERT_TRUE(headset.loaded());
+  const std::string speakers = "kelvra_listen_cable";
+
+  ProgramRun own_player(pacat(parent_tone_hz));
+  ASSERT_TRUE(wait_until_listed(own_player.pid()));
+  play_tone(system_tone_hz);
+  ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "system", "--exclude-pids", self_pid()});
+  ASSERT_EQ(hear_tone(host).size(), analysed_samples) << host.errors();
+
+  // Everything that plays goes along, as players that follow the default do.
+  auto switch_to = [&](const std::string& sink) {
+    ASSERT_EQ(daemon.pactl({"set-default-sink", sink}).exit_code, 0);
+    std::istringstream inputs(daemon.pactl({"list", "short", "sink-inputs"}).out);
+    for (std::string line; std::getline(inputs, line);) {
+      const std::string index = line.substr(0, line.find('\t'));
+      static_cast<void>(daemon.pactl({"move-sink-input", index, sink}));
+    }
+  };
+  constexpr std::size_t bytes_per_second = rate_hz * 2;
+  const std::size_t switched_at = host.read_output(0).size();
+  switch_to(headset.name());
+  static_cast<void>(host.read_output(switched_at + 2 * bytes_per_second));
+  switch_to(speakers);
+  const std::string& pcm = host.read_output(switched_at + 4 * bytes_per_second);
+  ASSERT_GE(pcm.size(), switched_at + 4 * bytes_per_second) << host.errors();
+
+  // In 20 ms windows from the first switch on: the other party's tone comes
+  // back within a second each time, the program's own never sounds.
+  std::vector<float> samples;
+  for (std::size_t i = switched_at & ~std::size_t{1}; i + 1 < pcm.size(); i += 2) {
+    const auto value = static_cast<std::int16_t>(static_cast<std::uint8_t>(pcm[i]) |
+                                                 (static_cast<std::uint8_t>(pcm[i + 1]) << 8));
+    samples.push_back(static_cast<float>(value) / 32767.0f);
+  }
+  constexpr std::size_t window = rate_hz / 50;
+  std::size_t quiet_run = 0, longest_quiet = 0;
+  double loudest_own = 0;
+  for (std::size_t start = 0; start + window <= samples.size(); start += window) {
+    const std::span<const float> part(samples.data() + start, window);
+    quiet_run = audio::testing::fit_sine(part, system_tone_hz, rate_hz).amplitude > 0.1 ? 0 : quiet_run + 1;
+    longest_quiet = std::max(longest_quiet, quiet_run);
+    loudest_own = std::max(loudest_own, audio::testing::fit_sine(part, parent_tone_hz, rate_hz).amplitude);
+  }
+  EXPECT_LT(longest_quiet * window, rate_hz) << "the tone was gone for " << longest_quiet * 20 << " ms";
+  // A window where a stream starts or stops smears a little of the other
+  // tone over every frequency; the own tone heard would fit near 0.25.
+  EXPECT_LT(loudest_own, 0.1);
+  expect_clean_stop(host, SIGTERM);
 }
 
 TEST_F(CaptureProgram, FollowsStreamsThatTheProcessTreeStartsLater) {

@@ -6,8 +6,12 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
+#include <random>
+#include <string>
 #include <thread>
 
 #include "audio/audio_controller.h"
@@ -188,6 +192,74 @@ TEST_F(OwnDaemon, AFrozenServerFailsRequestsAtOnceAndIsUsedAgainWhenItWakes) {
   after = fail(ErrorKind::Closed, "closed while frozen");
   input = fail(ErrorKind::Closed, "closed while frozen");
   controller.reset();
+}
+
+// A setting of the freeze rounds below from the environment, else `fallback`.
+int round_setting(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : fallback;
+}
+
+// The server stops at a random moment while listings and opens run one after
+// another, so sooner or later it stops inside a library call. No call of the
+// control thread waits past its deadline, nothing falls over, and the server
+// is used again once it wakes. The soak runs the same with longer freezes
+// (past libpulse's own 30 s time-out):
+//   KELVRA_FREEZE_MS=65000 KELVRA_FREEZE_ROUNDS=20 build-test/audio/audio_device_tests
+//   --gtest_filter='*StallsAtRandomMoments*'
+TEST_F(OwnDaemon, StallsAtRandomMomentsNeverHoldACallPastItsDeadline) {
+  const int rounds = round_setting("KELVRA_FREEZE_ROUNDS", 20);
+  // Past the control thread's deadline, so that calls are given up.
+  const std::chrono::milliseconds freeze_for(round_setting("KELVRA_FREEZE_MS", 2600));
+  const auto allowed = std::chrono::milliseconds(2500);  // the control thread's deadline and half a second
+  start({.cables = true});
+  const unsigned seed = std::random_device{}();
+  std::mt19937 random(seed);
+  SCOPED_TRACE("seed " + std::to_string(seed));
+
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::atomic<bool> running{true};
+    std::chrono::steady_clock::duration longest{};
+    int calls = 0;
+    std::thread caller([&] {
+      while (running.load()) {
+        auto timed = [&](auto call) {
+          const auto began = std::chrono::steady_clock::now();
+          call();
+          longest = std::max(longest, std::chrono::steady_clock::now() - began);
+          ++calls;
+        };
+        timed([&] { static_cast<void>(list_devices(controller, StreamDirection::Output)); });
+        std::optional<Result<StreamHandle>> output;
+        timed([&] { output.emplace(play_tone(DeviceSelector::by_id("kelvra_speak_cable"))); });
+        timed([&] { output.reset(); });
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 400)(random)));
+    {
+      Frozen freeze(daemon->pid());
+      ASSERT_TRUE(freeze.frozen());
+      std::this_thread::sleep_for(freeze_for);
+    }
+    running = false;
+    caller.join();
+    const auto longest_ms = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
+    std::printf("round %d: %d calls, longest %lld ms\n", round, calls, static_cast<long long>(longest_ms));
+    std::fflush(stdout);
+    EXPECT_LE(longest, allowed) << "a call took " << longest_ms << " ms";
+
+    Result<std::vector<AudioDevice>> listed = fail(ErrorKind::Io, "not asked yet");
+    EXPECT_TRUE(eventually([&] { return (listed = list_devices(controller, StreamDirection::Output)).ok(); }))
+        << listed.error().user_text;
+  }
+
+  auto after = play_tone(DeviceSelector::by_id("kelvra_speak_cable"));
+  ASSERT_TRUE(after.ok()) << after.error().user_text;
+  ChunkLog played;
+  auto input = open_input_stream(controller, DeviceSelector::by_id("kelvra_speak_cable.monitor"), played.sink());
+  ASSERT_TRUE(input.ok()) << input.error().user_text;
+  EXPECT_TRUE(played.wait_for(is_loud)) << "nothing played after the freezes";
 }
 
 // A daemon without devices lists none, successfully.

@@ -3,6 +3,8 @@
 #include "providers/voice_enrollment/tests/enrollment_test_support.h"
 
 #include <sstream>
+
+#include <fmt/format.h>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,44 @@ TEST(EnrollmentReply, SuccessCodesAndFailures) {
       EXPECT_EQ(text_of(reply.error()), text_of(*row.error));
     } else {
       EXPECT_TRUE(reply.ok()) << text_of(reply.error());
+    }
+  }
+}
+
+// A service echoing the key into its failure code, in each encoder's style:
+// the code is never shown. The JSON reader undoes the escapes, so the code
+// holds the key itself (or, for keys with "/", "=", "&" or "+", bytes no
+// code may have).
+TEST(EnrollmentReply, KeyEchoedInTheCodeInAnyStyleIsNotShown) {
+  const auto all_escaped = [](std::string_view text, const char* format) {
+    std::string out;
+    for (const char c : text) out += fmt::format(fmt::runtime(format), static_cast<unsigned char>(c));
+    return out;
+  };
+  struct Row {
+    std::string key;
+    std::string echoed;
+  };
+  const std::string plain = "sk-Ab.9_z";
+  const std::string marked = "sk-A/b=c&d+e";
+  const Row rows[] = {
+      {plain, plain},
+      {plain, all_escaped(plain, "\\u{:04X}")},
+      {plain, all_escaped(plain, "\\u{:04x}")},
+      {plain, R"(sk\u002dAb.9_z)"},
+      {marked, marked},
+      {marked, R"(sk-A\/b=c&d+e)"},
+      {marked, R"(sk-A\u002fb=c&d+e)"},
+      {marked, R"(sk-A/b\u003dc\u0026d+e)"},
+      {marked, R"(sk-A/b=c\u0026d+e)"},
+      {marked, all_escaped(marked, "\\u{:04X}")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.echoed);
+    for (const std::string& code : {row.echoed, "E." + row.echoed + ".1"}) {
+      auto reply = check_enrollment_reply(401, R"({"code":")" + code + R"("})", row.key, true);
+      ASSERT_FALSE(reply.ok());
+      EXPECT_EQ(text_of(reply.error()), text_of(Error{Error::Rejected{std::nullopt, 401, false}}));
     }
   }
 }

@@ -3,6 +3,7 @@
 #include "providers/voice_enrollment/enrollment_request.h"
 #include "testing/connect_proxy.h"
 #include "testing/http_test_server.h"
+#include "testing/raw_reply_server.h"
 #include "testing/run_coroutine.h"
 #include "testing/test_certificates.h"
 
@@ -71,7 +72,7 @@ TEST_P(EnrollmentTransport, AnswersAreJudgedOnceEach) {
     return api::voice_enrollment_error_text({Error::Rejected{std::move(code), status, unknown}});
   };
   const std::string unusable = api::voice_enrollment_error_text({Error::InvalidResponse{mutating()}});
-  const std::string limit_body = "\"" + std::string(net::http_body_limit - 2, 'a') + "\"";
+  const std::string limit_body = std::string(1, '"').append(net::http_body_limit - 2, 'a').append(1, '"');
   struct Row {
     std::string path;
     HttpTestReply reply;
@@ -111,6 +112,22 @@ TEST_P(EnrollmentTransport, GoesThroughTheEnvironmentsProxy) {
   EXPECT_EQ(requests[0].header("Authorization"), "Bearer sk-1");
   EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
   EXPECT_EQ(requests[0].body, R"({"a":1})");
+}
+
+// A front end that refuses a large clip as soon as it has read the head, and
+// closes before reading the body: the refusal is reported, never "unknown".
+TEST_P(EnrollmentTransport, AnEarlyRefusalOfALargeUploadIsARefusal) {
+  const std::string refusal =
+      "HTTP/1.1 413 Content Too Large\r\nContent-Length: 16\r\nConnection: close\r\n\r\n{\"code\":\"Large\"}";
+  kelvra::testing::RawReplyServer front_end({.answer = refusal, .read_body = false, .tls = true});
+  // Beyond what the socket buffers of both ends hold.
+  const std::string clip = R"({"audio":")" + std::string(32 * 1024 * 1024, 'A') + R"("})";
+  const Sent sent = kelvra::testing::run_coroutine([&]() -> awaitable<Sent> {
+    EnrollmentRequest request{front_end.url("/create"), "Authorization", SensitiveHeaderValue("Bearer sk-1"), {}, clip};
+    co_return co_await send_enrollment_request(client_, std::move(request), "sk-1", mutating());
+  }());
+  EXPECT_EQ(outcome(sent), api::voice_enrollment_error_text({Error::Rejected{"Large", 413, false}}));
+  EXPECT_EQ(front_end.body_bytes(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(CreatingOrNot, EnrollmentTransport, ::testing::Bool(),

@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import Kelvra.Ui
 import Kelvra.Test
-import "../../qml/pages/guide_focus.js" as GuideFocus
+import "../../qml/pages/guide/guide_focus.js" as GuideFocus
 
 // The Hi-Fi Cable guide's frame on the real root: the card, the phases and
 // their tabs, the notices, the scroll bar, the footer, the keys and what a
@@ -342,7 +342,7 @@ TestCase {
 
     function test_error_notice_takes_the_wording_here() {
         const win = open_guide({ audio_setup_message: "请在 Windows 设置中允许桌面应用访问麦克风" })
-        compare(notice_text(win, "setup_error_notice"), "无法打开声音设置（pavucontrol）")
+        compare(notice_text(win, "setup_error_notice"), "无法打开声音设置；请安装 pavucontrol")
     }
 
     function test_detection_status_sources_in_order() {

@@ -52,10 +52,10 @@ TestCase {
          "正在声音服务器上创建虚拟声卡，完成后将自动连接音频设备。",
          "Creating the virtual devices on the sound server; audio devices then connect automatically."],
         ["驱动已安装；请保存工作并重启 Windows 后打开 Kelvra",
-         "The driver is installed. Save your work and restart Windows before opening Kelvra.",
+         "Driver installed; save your work and restart Windows, then open Kelvra",
          "虚拟声卡已创建；请重新检测音频设备", "The virtual devices were created. Detect the audio devices again."],
         ["驱动已安装，但端点尚未就绪；请重启 Windows 后打开 Kelvra",
-         "The driver is installed but its audio endpoints are not ready. Restart Windows before opening Kelvra.",
+         "Driver installed, but the endpoints are not ready yet; restart Windows, then open Kelvra",
          "虚拟声卡已创建，但设备尚未出现；请重新检测或重启 Kelvra",
          "The virtual devices were created but have not appeared yet. Detect again or restart Kelvra."],
         ["VB-CABLE 已注册但端点尚未就绪，请重新检测或重启 Windows；不会重复安装", null,
@@ -81,6 +81,14 @@ TestCase {
          "虚拟声卡模块异常；请重新检测或重启声音服务器", "Cable module problem; detect again or restart the sound server"],
         [null, "Existing VB-CABLE device is not healthy; check Device Manager or restart Windows. No driver was replaced.",
          "虚拟声卡模块异常；请重新检测或重启声音服务器", "Cable module problem; detect again or restart the sound server"],
+        [null, "Cannot enumerate Windows audio driver identities",
+         "无法列出声音服务器上的音频设备", "Cannot list the sound server's audio devices"],
+        [null, "; set both ends to stereo 48 kHz in mmsys.cpl",
+         "；请在声音设置中把两端都设为立体声 48 kHz", "; set both ends to stereo 48 kHz in the sound settings"],
+        [null, "Windows Speak cable is not configured", "虚拟麦克风线路未配置", "The Speak cable is not configured"],
+        [null, "Windows Listen cable is not configured", "会议声音线路未配置", "The Listen cable is not configured"],
+        [null, "Windows process identity is missing; refresh the list",
+         "缺少该程序的进程信息；请刷新列表", "The program's process information is missing; refresh the list"],
         ["请在 Windows 隐私设置中允许桌面应用访问麦克风，以翻译你说的话。",
          "Allow desktop apps to access the microphone in Windows privacy settings to translate your speech.",
          "请在声音设置中确认 Kelvra 正在使用你的麦克风，以翻译你说的话。",
@@ -90,7 +98,7 @@ TestCase {
          "系统或应用音频从声音服务器的监听流采集，不需要麦克风权限。",
          "System or per-app audio is captured from the sound server's monitor streams and does not require microphone permission."],
         ["请在 Windows 设置中允许桌面应用访问麦克风", "Allow desktop apps to access the microphone in Windows Settings",
-         "无法打开声音设置（pavucontrol）", "Cannot open the sound settings (pavucontrol)"],
+         "无法打开声音设置；请安装 pavucontrol", "Cannot open the sound settings; install pavucontrol"],
         ["检查 Windows 声音设置", "Check Windows audio settings", "检查声音设置", "Check sound settings"],
         ["打开 Windows 声音设置", "Windows Sound settings", "打开声音设置", "Sound settings"],
         ["音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。",
@@ -197,6 +205,22 @@ TestCase {
                 "需要检查: Cable module problem; detect again or restart the sound server")
         compare(LinuxWording.text("VB-CABLE 异常：Ambiguous cable endpoints; check Device Manager；请在设备管理器检查，不会覆盖现有驱动", false),
                 "VB-CABLE 异常：虚拟声卡模块异常；请重新检测或重启声音服务器；请在设备管理器检查，不会覆盖现有驱动")
+    }
+
+    // Errors reach the window after a label, through the run-time table.
+    function test_errors_after_a_label() {
+        RuntimeText.backend = identity_translator
+        RuntimeText.enabled = true
+        RuntimeText.english = false
+        compare(RuntimeText.localize_text("刷新音频来源失败，保留原选择：Cannot enumerate Windows audio driver identities"),
+                "刷新音频来源失败，保留原选择：无法列出声音服务器上的音频设备")
+        compare(RuntimeText.localize_text("虚拟声卡安装失败：驱动已安装；请保存工作并重启 Windows 后打开 Kelvra"),
+                "虚拟声卡安装失败：虚拟声卡已创建；请重新检测音频设备")
+        RuntimeText.english = true
+        compare(LinuxWording.text("Hi-Fi Cable sample rates differ (44100 / 48000 Hz); set both ends to stereo 48 kHz in mmsys.cpl", true),
+                "Hi-Fi Cable sample rates differ (44100 / 48000 Hz); set both ends to stereo 48 kHz in the sound settings")
+        compare(LinuxWording.text("Virtual audio installation failed: Driver installed, but the endpoints are not ready yet; restart Windows, then open Kelvra", true),
+                "Virtual audio installation failed: The virtual devices were created but have not appeared yet. Detect again or restart Kelvra.")
     }
 
     function test_cable_details_inside_a_detection_outcome() {

@@ -101,10 +101,15 @@ TestCase {
         ]
     }
 
+    // The anchor member of each picker role, 1 to 6.
+    readonly property var picker_anchors: ["", "microphone_chip_rect", "speakers_chip_rect", "venue_input_chip_rect",
+                                           "venue_output_chip_rect", "incoming_audio_chip_rect",
+                                           "meeting_speaker_chip_rect"]
+
     function test_device_picker_placement(data) {
         const win = make_root()
         if (data.anchor)
-            win["device_picker_anchor_" + data.role] = data.anchor
+            win[picker_anchors[data.role]] = data.anchor
         win.device_picker_role = data.role
         compare(win.device_picker_x, data.x)
         compare(win.device_picker_y, data.y)

@@ -33,16 +33,17 @@ TestCase {
         RootItems.assign(win, { startup_complete: true, signed_in: false })
         return win
     }
-    function page_of(win) {
-        return findChild(findChild(win, "SignInDialog").item, "sign_in_page_slot").item
+    // The page's demonstration; a new page brings a new one.
+    function demo_of(win) {
+        return findChild(findChild(findChild(win, "SignInDialog").item, "sign_in_page_slot").item, "hero")
     }
     function part(win, name) {
-        return findChild(page_of(win), name)
+        return findChild(demo_of(win), name)
     }
     function lit_markers(win) {
         const lit = []
         for (let i = 0; i < 3; ++i) {
-            if (findChild(page_of(win), "step_marker_" + i).current)
+            if (findChild(demo_of(win), "step_marker_" + i).current)
                 lit.push(i)
         }
         return lit
@@ -76,9 +77,9 @@ TestCase {
     }
     function test_steps(data) {
         const win = make()
-        const page = page_of(win)
-        page.demo_venue = data.venue
-        page.demo_step = data.step
+        const demo = demo_of(win)
+        demo.demo_venue = data.venue
+        demo.demo_step = data.step
         const one = part(win, "you_card"), two = part(win, "partner_card")
         compare(one.status, data.status_one)
         compare(one.translation, data.line_one)
@@ -95,10 +96,10 @@ TestCase {
     // pause lives in the window, so a new page is paused too.
     function test_pause_and_resume() {
         const win = make()
-        const page = page_of(win)
-        const timer = findChild(page, "demo_timer")
+        const demo = demo_of(win)
+        const timer = findChild(demo, "demo_timer")
         verify(timer.running)
-        page.demo_step = 1
+        demo.demo_step = 1
         mouseClick(part(win, "pause_button"))
         compare(win.sign_in_demo_playing, false)
         verify(!timer.running)
@@ -109,8 +110,8 @@ TestCase {
         compare(part(win, "pause_button").icon, "play")
         win.signed_in = true
         win.signed_in = false
-        const fresh = page_of(win)
-        verify(fresh !== page)
+        const fresh = demo_of(win)
+        verify(fresh !== demo)
         compare(fresh.demo_step, 0)
         verify(!findChild(fresh, "demo_timer").running)
         mouseClick(findChild(fresh, "pause_button"))
@@ -122,19 +123,19 @@ TestCase {
     // running as it was; the selected tab again restarts it too.
     function test_tabs() {
         const win = make()
-        const page = page_of(win)
-        const timer = findChild(page, "demo_timer")
-        page.demo_step = 4
+        const demo = demo_of(win)
+        const timer = findChild(demo, "demo_timer")
+        demo.demo_step = 4
         mouseClick(part(win, "venue_tab"))
-        compare(page.demo_venue, true)
-        compare(page.demo_step, 0)
+        compare(demo.demo_venue, true)
+        compare(demo.demo_step, 0)
         verify(timer.running)
         compare(part(win, "you_card").translation, "Receiving speech…")
         compare(part(win, "partner_card").status, "Translation ready")
         compare(part(win, "partner_card").translation, "谢谢，很高兴来到这里。")
-        page.demo_step = 3
+        demo.demo_step = 3
         mouseClick(part(win, "venue_tab"))
-        compare(page.demo_step, 0)
+        compare(demo.demo_step, 0)
         // While paused a tab shows the finished dialogue.
         win.sign_in_demo_playing = false
         mouseClick(part(win, "meeting_tab"))
@@ -153,8 +154,8 @@ TestCase {
     }
     function test_level_bars() {
         const win = make()
-        const page = page_of(win)
-        page.demo_step = 1
+        const demo = demo_of(win)
+        demo.demo_step = 1
         const you = bars(win, "you_lane")
         compare(you.length, 12)
         fuzzyCompare(you[0].level, 0.5375, 1e-6)
@@ -168,7 +169,7 @@ TestCase {
         fuzzyCompare(partner[0].level, 0.3, 1e-6)
         tryVerify(() => Math.abs(partner[0].opacity - 0.35) < 1e-3)
         tryVerify(() => Math.abs(partner[4].height - 36 * 0.3) < 1e-3)
-        page.demo_step = 0
+        demo.demo_step = 0
         tryVerify(() => Math.abs(you[5].height - 40) < 1e-3)
     }
 

@@ -6,12 +6,14 @@
 #include <ifaddrs.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "app/account/signin/callback_request.h"
+#include "platform/socket_peer_user.h"
 #include "testing/raw_http_client.h"
 #include "testing/run_coroutine.h"
 
@@ -309,6 +311,98 @@ TEST_F(CallbackServerTest, CallbackOfAnotherUserIsClosedUnanswered) {
   });
   EXPECT_EQ(outcome, "callback:" + code);
   EXPECT_EQ(replies, (std::vector<std::string>{"", page_reply}));
+}
+
+// Another user opens `count` connections to `port`, each bringing a callback
+// with a code of its own, and holds them until the write end of `release`
+// is closed; then it checks that none got an answer. Returns once all are
+// connected, with the child's pid.
+pid_t flood_as_nobody(std::uint16_t port, int count, const std::string& request, const int release[2]) {
+  int ready[2];
+  KELVRA_CHECK(::pipe2(ready, O_CLOEXEC) == 0, "pipe");
+  const pid_t child = ::fork();
+  KELVRA_CHECK(child >= 0, "fork");
+  if (child == 0) {
+    constexpr uid_t nobody = 65534;
+    ::close(release[1]);
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+        ::setresuid(nobody, nobody, nobody) != 0) {
+      ::_exit(2);
+    }
+    // No allocation after fork in a threaded process.
+    std::array<int, 512> sockets;
+    if (count > static_cast<int>(sockets.size())) ::_exit(7);
+    for (int i = 0; i < count; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      const timeval limit{30, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(port);
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(3);
+      if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) ::_exit(4);
+      sockets[i] = fd;
+    }
+    if (::write(ready[1], "r", 1) != 1) ::_exit(5);
+    char byte;
+    while (::read(release[0], &byte, 1) > 0) {
+    }
+    for (int i = 0; i < count; ++i) {
+      if (::recv(sockets[i], &byte, 1, 0) > 0) ::_exit(6);  // answered
+    }
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  KELVRA_CHECK(::read(ready[0], &byte, 1) == 1, "the other user's clients did not connect");
+  ::close(ready[0]);
+  return child;
+}
+
+// Where socket diagnostics are kept from us, each burst of accepted
+// connections costs one read of the connection table: a flood of another
+// user's connections queued ahead of the browser is refused in a few reads,
+// not one per connection, and the browser's callback behind it is taken.
+TEST_F(CallbackServerTest, AnotherUsersFloodIsCheckedOneTableReadPerBurst) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run clients as another user";
+  constexpr int flood = 300;
+  std::size_t lookups = 0, looked_up = 0;
+  limits.peer_users = [&](std::span<const int> sockets) {
+    ++lookups;
+    looked_up += sockets.size();
+    return platform::local_peer_users(sockets, platform::PeerUserLookup::TablesOnly);
+  };
+  const std::string attacker_target = "/kelvra/callback?state=" + state + "&handoff_code=" + std::string(43, 'a');
+  int release[2];
+  ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
+  pid_t child = -1;
+  std::unique_ptr<RawHttpClient> browser;
+  const std::string outcome = kelvra::testing::run_coroutine([&]() -> awaitable<std::string> {
+    auto listener = co_await open_callback_listener();
+    if (!listener) co_return "listener: " + listener.error().user_text;
+    // All of it queued before the wait starts, the browser last.
+    child = flood_as_nobody(listener->port, flood, callback_request(attacker_target, listener->port), release);
+    browser = std::make_unique<RawHttpClient>(listener->port);
+    browser->send(callback_request(callback_target(), listener->port));
+    auto callback = co_await wait_for_login_callback(20s, *listener, state, listener->port, false, limits);
+    if (!callback) co_return callback.error().user_text;
+    std::string text = page_text;
+    co_await send_callback_page(std::move(callback->connection), std::move(text), limits);
+    co_return "callback:" + callback->outcome.text;
+  }());
+  ::close(release[1]);
+  ::close(release[0]);
+  int status = 0;
+  if (child > 0) ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other user's clients: " << status;
+  EXPECT_EQ(outcome, "callback:" + code);
+  ASSERT_TRUE(browser);
+  EXPECT_EQ(browser->read_all(), page_reply);
+  EXPECT_EQ(looked_up, flood + 1u);
+  // 301 queued connections in bursts of 64: five reads (one more should the
+  // last few reach the queue late).
+  EXPECT_LE(lookups, 6u);
 }
 
 TEST(CallbackRequest, ReaderLimits) {

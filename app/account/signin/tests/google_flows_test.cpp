@@ -185,7 +185,8 @@ TEST_F(GoogleFlowTest, BindingOutcomesReportedByGoogle) {
 }
 
 TEST_F(GoogleFlowTest, UnconfirmedBindingClosesTheBrowserWithoutAPage) {
-  for (const char* reply : {R"({"bound":false})", R"({})", R"({"bound":"true"})", R"([true])"}) {
+  for (const char* reply :
+       {R"({"bound":false})", R"({})", R"({"bound":"true"})", R"([true])", R"({"bound":false,"bound":true})"}) {
     SCOPED_TRACE(reply);
     server.reply("POST", "/v1/auth/bind/google/confirm", {200, reply});
     ScriptedBrowser scripted;
@@ -195,12 +196,16 @@ TEST_F(GoogleFlowTest, UnconfirmedBindingClosesTheBrowserWithoutAPage) {
     EXPECT_EQ(text_of(run(bind_google_account(service, scripted.opener(), cancel.receiver))), "绑定未确认");
     EXPECT_EQ(scripted.reply(), "");
   }
-  server.reply("POST", "/v1/auth/bind/google/confirm", {200, "not json"});
-  ScriptedBrowser scripted;
-  scripted.query = "binding_code=" + valid_code();
-  AccountService service = make_service();
-  sign_in_directly(service);
-  EXPECT_EQ(text_of(run(bind_google_account(service, scripted.opener(), cancel.receiver))), "服务返回的数据无效");
+  // Nested 129 deep: refused by the bounded reader before a tree is built.
+  const std::string deep = R"({"bound":true,"x":)" + std::string(128, '[') + std::string(128, ']') + "}";
+  for (const std::string& reply : {std::string("not json"), deep}) {
+    server.reply("POST", "/v1/auth/bind/google/confirm", {200, reply});
+    ScriptedBrowser scripted;
+    scripted.query = "binding_code=" + valid_code();
+    AccountService service = make_service();
+    sign_in_directly(service);
+    EXPECT_EQ(text_of(run(bind_google_account(service, scripted.opener(), cancel.receiver))), "服务返回的数据无效");
+  }
 }
 
 TEST_F(GoogleFlowTest, AccountSwitchWhileTheBrowserIsOpenStopsTheBinding) {

@@ -59,7 +59,7 @@ TEST(Startup, OnTheCableDaemonTheWindowOpensReadyAndTheLinesComeInOrder) {
   EXPECT_TRUE(come_in_order(out, {"KELVRA_UI speak=我说 listen=我听 providers=豆包同声传译 2.0,",
                                   "KELVRA_DEVICES speak_inputs=", "KELVRA_HELPER " + harness.capture.path().string(),
                                   "KELVRA_OUTPUT opened=KelvraVirtualMic rate=48000",
-                                  "KELVRA_CREDENTIALS doubao=false qwen=false qwen_workspace=false gemini=false",
+                                  "KELVRA_CREDENTIALS doubao=false qwen=false qwen_workspace=false gemini=false openai=false",
                                   "KELVRA_WINDOW title=Kelvra", "KELVRA_ENGINE loop=running"}))
       << ::testing::PrintToString(out);
   EXPECT_TRUE(harness.lines(log::Stream::Err, "KELVRA_CREDENTIALS").empty());
@@ -168,7 +168,7 @@ TEST(Startup, EnvironmentKeysWinAndTheWorkspaceIsShownFromSettingsOrVariable) {
     EXPECT_EQ(keys.doubao, "env-doubao");
     EXPECT_EQ(keys.qwen, "stored-qwen");
     EXPECT_EQ(harness.lines(log::Stream::Out, "KELVRA_CREDENTIALS "),
-              std::vector<std::string>{"KELVRA_CREDENTIALS doubao=true qwen=true qwen_workspace=true gemini=false"});
+              std::vector<std::string>{"KELVRA_CREDENTIALS doubao=true qwen=true qwen_workspace=true gemini=false openai=false"});
     EXPECT_EQ(harness.shown().qwen_workspace_id_text, row.shown);
     EXPECT_EQ(harness.shown().personal_key_status, "已配置密钥");
     shut_down_main_program(*program);

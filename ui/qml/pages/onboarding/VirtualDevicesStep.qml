@@ -59,4 +59,15 @@ OnboardingCard {
             show_divider: false
         }
     }
+
+    // Why the devices are still missing, after a failed install.
+    BodyText {
+        objectName: "install_failure_text"
+        width: step.row_width
+        visible: step.missing && !step.win.driver_installing && text !== ""
+        text: RuntimeText.localize_text(step.win.audio_setup_message)
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: Theme.danger
+    }
 }

@@ -1,8 +1,8 @@
-#include "engine/virtual_device_filter.h"
+#include "audio-routing/virtual_device_filter.h"
 
 #include <gtest/gtest.h>
 
-namespace kelvra::engine {
+namespace kelvra::audio_routing {
 namespace {
 
 struct Entry {
@@ -49,4 +49,4 @@ TEST(VirtualDeviceFilter, KeepsPhysicalDevicesInOrder) {
 }
 
 }  // namespace
-}  // namespace kelvra::engine
+}  // namespace kelvra::audio_routing

@@ -1,4 +1,4 @@
-#include "driver-setup/cable_definition.h"
+#include "audio-routing/cable_definition.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvra::engine {
+namespace kelvra::audio_routing {
 
 // Whether a device is a virtual one that the physical device pickers leave
 // out: this product's own virtual microphone and meeting speaker, another
@@ -23,4 +23,4 @@ std::vector<Device> without_virtual_audio_devices(const std::vector<Device>& dev
   return physical;
 }
 
-}  // namespace kelvra::engine
+}  // namespace kelvra::audio_routing

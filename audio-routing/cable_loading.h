@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "driver-setup/cable_definition.h"
+#include "audio-routing/cable_definition.h"
 #include "platform/linux/pulse_client.h"
 
 namespace kelvra::driver_setup {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver-setup/cable_definition.h"
+#include "audio-routing/cable_definition.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto cable = kelvra::driver_setup::parse_cable_definition(

@@ -1,4 +1,4 @@
-#include "driver-setup/cable_loading.h"
+#include "audio-routing/cable_loading.h"
 
 #include <fmt/format.h>
 #include <pulse/def.h>

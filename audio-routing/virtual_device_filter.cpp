@@ -1,8 +1,8 @@
-#include "engine/virtual_device_filter.h"
+#include "audio-routing/virtual_device_filter.h"
 
 #include <array>
 
-namespace kelvra::engine {
+namespace kelvra::audio_routing {
 namespace {
 
 constexpr std::array<std::string_view, 3> exact_ids = {
@@ -40,4 +40,4 @@ bool is_virtual_audio_device(std::string_view id, std::string_view label) {
   return false;
 }
 
-}  // namespace kelvra::engine
+}  // namespace kelvra::audio_routing

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The whole program at rest, as a user starts it: `kelvra` (its main
+# routine) with the window on Qt's offscreen platform, a private PulseAudio
+# daemon with the cables, and a data folder of its own. After it has settled
+# it measures every thread's CPU with thread_cpu.sh, then stops the program
+# and the daemon by their process ids.
+#
+#   bash app/bench/run_idle_program_bench.sh BUILD_DIR [SECONDS]   (default 60 s)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=${1:?usage: $0 BUILD_DIR [SECONDS]}
+seconds=${2:-60}
+settle=${KELVRA_BENCH_SETTLE:-10}
+
+scratch=$(mktemp -d)
+program_pid=
+cleanup() {
+  if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
+    kill -TERM "$program_pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$program_pid" 2>/dev/null || true
+  fi
+  bash "$root/testing/pulse/pulse_fixture.sh" stop "$scratch/pulse" >/dev/null 2>&1 || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+mkdir -p "$scratch/pulse" "$scratch/data" "$scratch/keys"
+bash "$root/testing/pulse/pulse_fixture.sh" start "$scratch/pulse" --owner $$ >/dev/null
+
+PULSE_SERVER="unix:$scratch/pulse/native" QT_QPA_PLATFORM=offscreen APPDATA="$scratch/data" \
+  XDG_DATA_HOME="$scratch/keys" KELVRA_AUDIO_HOST="$build/audio-host/kelvra-audio-host" \
+  "$build/app/kelvra" >"$scratch/out.log" 2>"$scratch/err.log" &
+program_pid=$!
+sleep "$settle"
+if ! kill -0 "$program_pid" 2>/dev/null; then
+  echo "kelvra ended during start-up:" >&2
+  cat "$scratch/err.log" >&2
+  exit 1
+fi
+echo "KELVRA_BENCH program=idle settle_s=$settle"
+bash "$root/app/bench/thread_cpu.sh" "$program_pid" "$seconds"

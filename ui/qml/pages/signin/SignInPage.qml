@@ -1,0 +1,172 @@
+import QtQuick
+
+// The full-window sign-in screen: the brand row and language switch on top,
+// the demonstration (SignInDemo) on the left and the form (SignInForm) on
+// the right, or the restoring line while the account check runs. The page
+// lays out the two columns and scales each to fit under the top bar. Brand
+// colours hold in both colour schemes.
+Item {
+    id: page
+
+    required property MainRoot win
+
+    readonly property bool english: win.ui_english
+    readonly property bool account_check_pending: win.account_check_pending
+
+    // Page geometry.
+    readonly property real window_width: width
+    readonly property real window_height: height
+    readonly property bool narrow: window_width < 1024
+    readonly property real side_margin: narrow ? 32 : window_width >= 1440 ? 64 : 48
+    readonly property real column_gap: narrow ? 32 : 64
+    readonly property real content_width: Math.min(window_width, 1440) - 2 * side_margin - column_gap
+    readonly property real left_width: narrow ? content_width * 0.5 : content_width * 1.35 / 2.35
+    readonly property real right_width: content_width - left_width
+    readonly property real content_left: (window_width - Math.min(window_width, 1440)) / 2
+    readonly property real top_height: window_height < 900 ? 76 : narrow ? 92 : 108
+    readonly property real available_height: window_height - top_height - 32
+    readonly property real form_width: Math.min(right_width - side_margin - 1, 400)
+    readonly property real form_height: form.natural_height
+    readonly property real form_scale: Math.min(available_height / form_height, 1)
+    readonly property real hero_width: window_width >= 1440 ? left_width - 32 : left_width
+    readonly property real hero_scale: Math.min(available_height / hero.natural_height, 1)
+    readonly property real headline_size: narrow ? 32 : Math.min(window_width * 0.037, window_height < 900 ? 38 : 48)
+
+    function pick(zh, en) {
+        return english ? en : zh
+    }
+
+    function toggle_interface_language() {
+        win.ui_english = !win.ui_english
+        win.change_interface_language(win.ui_english)
+    }
+
+    Rectangle {
+        objectName: "page_background"
+        anchors.fill: parent
+        color: "#f8fafc"
+    }
+
+    // Top bar: brand row and language switch.
+    Item {
+        id: top_bar
+        objectName: "top_bar"
+        x: (page.window_width - width) / 2
+        width: Math.min(page.window_width, 1600)
+        height: page.top_height
+
+        BrandLogo {
+            objectName: "logo"
+            x: page.narrow ? 32 : 48
+            y: (page.top_height - 36) / 2
+            width: 36
+            height: 36
+        }
+        BrandText {
+            objectName: "product_name"
+            x: page.narrow ? 80 : 96
+            width: top_bar.width - x
+            height: page.top_height
+            text: "Kelvra"
+            font_size: 24
+            letter_spacing: -0.8
+            strong: true
+            verticalAlignment: Text.AlignVCenter
+        }
+        Rectangle {
+            objectName: "separator"
+            x: page.narrow ? 169 : 185
+            y: (page.top_height - 19.2) / 2
+            width: 1
+            height: 19.2
+            color: "#dce3ec"
+        }
+        BrandText {
+            objectName: "tagline"
+            x: page.narrow ? 186 : 202
+            width: top_bar.width - x
+            height: page.top_height
+            text: "LIVE TRANSLATION"
+            font_size: 12
+            letter_spacing: 1.5
+            color: "#536174"
+            verticalAlignment: Text.AlignVCenter
+        }
+        SignInPageButton {
+            objectName: "language_button"
+            width: page.english ? 108 : 103
+            height: 44
+            x: top_bar.width - (page.narrow ? 32 : 48) - width
+            y: (page.top_height - 44) / 2
+            icon: "globe"
+            // Named in the language it switches to.
+            text: page.english ? "简体中文" : "English"
+            onClicked: page.toggle_interface_language()
+        }
+    }
+
+    // Left column: headline and the demonstration card, scaled to fit.
+    SignInDemo {
+        id: hero
+        objectName: "hero"
+        win: page.win
+        narrow: page.narrow
+        headline_size: page.headline_size
+        short_window: page.window_height < 900
+        x: page.side_margin + page.content_left
+        y: (page.available_height - page.hero_scale * natural_height) / 2 + page.top_height + 8
+        width: page.hero_width
+        transform: Scale {
+            xScale: page.hero_scale
+            yScale: page.hero_scale
+        }
+    }
+
+    // Right column: the form, or the restoring line while the account check runs.
+    Item {
+        id: right_column
+        objectName: "right_column"
+        x: page.left_width + page.side_margin + page.content_left + page.column_gap
+        y: page.top_height + 8
+        width: page.right_width
+        height: page.available_height
+
+        Rectangle {
+            objectName: "column_rule"
+            width: 1
+            height: page.available_height
+            color: "#dce3ec"
+        }
+        Loader {
+            objectName: "restoring_slot"
+            active: page.account_check_pending
+            visible: active
+            x: page.side_margin + 1
+            y: (page.available_height - height) / 2
+            width: page.right_width - page.side_margin - 1
+            sourceComponent: BrandText {
+                objectName: "restoring_notice"
+                width: page.right_width - page.side_margin - 1
+                text: page.pick("正在恢复登录状态…", "Restoring your session…")
+                color: "#536174"
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+
+        SignInForm {
+            id: form
+            objectName: "form"
+            win: page.win
+            // Hidden while the account check runs: neither drawn nor reachable.
+            visible: !page.account_check_pending
+            enabled: visible
+            x: (page.right_width - page.side_margin - 1 - page.form_width) / 2 + page.side_margin + 1
+            y: (page.available_height - page.form_scale * natural_height) / 2
+            width: page.form_width
+            transform: Scale {
+                xScale: page.form_scale
+                yScale: page.form_scale
+            }
+        }
+    }
+}
