@@ -140,10 +140,11 @@ void visit_json_fields(Session& session, JsonFieldList& fields) {
   fields.add("started_at", session.started_at);
   fields.add("ended_at", session.ended_at);
   fields.add("provider", session.provider);
-  fields.add("access", session.access);
   fields.add("direction", session.direction);
   fields.add("captions", session.captions);
   fields.add("bills", session.bills, JsonPresence::Defaulted);
+  // Last, so older files' array forms keep their positions.
+  fields.add("access", session.access, JsonPresence::TrailingOptional);
 }
 
 Result<Session> read_session(std::string_view text) {

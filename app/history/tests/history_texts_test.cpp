@@ -101,7 +101,7 @@ TEST_F(HistoryTexts, FilterMatchesTitlesAndCaptionsAfterUnicodeLowerCasing) {
   EXPECT_EQ(all[0].title, "你好");
   EXPECT_TRUE(all[0].starts_date_group);
   EXPECT_FALSE(all[1].starts_date_group);
-  EXPECT_EQ(all[0].summary, "10:00 · 1 min · p");
+  EXPECT_EQ(all[0].summary, "10:00 · 1 min · p · Kelvra service");
 
   const auto hello = filter_sessions(archive, "  hello ", true, clock);
   ASSERT_EQ(hello.size(), 1u);

@@ -45,6 +45,12 @@ TEST(SessionReading, ArrayFormsSpacedTimesAndBills) {
   EXPECT_TRUE(eleven->bills.empty());
   EXPECT_EQ(eleven->started_at, parse_rfc3339("2025-03-01T00:15:30.250Z"));
   EXPECT_EQ(eleven->captions.at(0).elapsed_ms, 5u);
+  EXPECT_FALSE(eleven->access.has_value());
+  // The access mode comes after the bills, so older array forms keep their places.
+  auto twelve = read_session(R"(["meeting","zh","en","","","s1","2025-03-01T08:15:30Z",null,"p","speak",)" + captions +
+                             R"(,[],"personal_key"])");
+  ASSERT_TRUE(twelve.ok()) << twelve.error().user_text;
+  EXPECT_EQ(twelve->access, AccessMode::PersonalKey);
   EXPECT_FALSE(read_session(R"(["meeting","zh","en","","","s1","2025-03-01T08:15:30Z",null,"p","speak"])").ok());
 
   const std::string head = R"({"id":"s","started_at":"2025-03-01T08:15:30Z","provider":"p","direction":"d","captions":[],"bills":)";
