@@ -142,7 +142,8 @@ Item {
             for (const slot of [0, 1, 2, 3])
                 width += findChild(row, "direction_label_" + slot).width
             compare(row.width, width)
-            compare(findChild(header(), "languages_cell").width, width)
+            // The cell takes whole pixels.
+            compare(findChild(header(), "languages_cell").width, Math.ceil(width))
             compare(row.color, "#fafafa")
             Theme.dark = true
             compare(row.color, "#1f1f1f")

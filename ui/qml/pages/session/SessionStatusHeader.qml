@@ -80,8 +80,13 @@ Rectangle {
             Item {
                 id: languages_cell
                 objectName: "languages_cell"
-                readonly property real shown_width: header.chips_shown ? chips_slot.implicitWidth : bar_slot.implicitWidth
+                // Whole pixels: the row rounds the widths it hands out.
+                readonly property real shown_width: Math.ceil(header.chips_shown ? chips_slot.implicitWidth
+                                                                                 : bar_slot.implicitWidth)
                 clip: width < shown_width
+                // Filling (up to its own width) is what lets the row shrink
+                // it below its preferred width; a fixed cell never gives way.
+                Layout.fillWidth: true
                 Layout.minimumWidth: Math.min(shown_width, 120)
                 Layout.maximumWidth: shown_width
                 Layout.preferredWidth: shown_width
