@@ -26,6 +26,13 @@ Item {
     implicitHeight: picker_height
     height: picker_height
 
+    // The row's top and height in this item, for a page that scrolls it
+    // into view.
+    function row_span(is_doubao) {
+        return is_doubao ? { y: doubao_row.y, height: doubao_row.row_height }
+                         : { y: qwen_row.y, height: qwen_row.row_height }
+    }
+
     function focus_row(is_doubao) {
         if (is_doubao)
             doubao_row.focus_voice_select()

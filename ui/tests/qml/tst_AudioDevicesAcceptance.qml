@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Kelvra.Ui
 import Kelvra.Test
+import "root_items.js" as RootItems
 
 // The whole audio devices page on the real root: its rows in order with
 // their heights, the microphone meter, the manage button's focus requests,
@@ -174,6 +175,27 @@ Item {
             verify(!win.voice_provider_doubao)
             verify(win.voice_manager_open)
             compare(win.bridge.calls_of("open_voice_manager").map(call => call.args), [[false]])
+        }
+
+        // A voice row scrolled out of the page comes into view before its
+        // list opens next to it, and the list stays inside the window.
+        function test_voice_list_opens_over_a_row_brought_into_view_data() {
+            return [{ tag: "Qwen", doubao: false }, { tag: "Doubao", doubao: true }]
+        }
+        function test_voice_list_opens_over_a_row_brought_into_view(data) {
+            const viewport = part("audio_devices_viewport")
+            verify(viewport.contentHeight > viewport.height, "the page must scroll at this size")
+            viewport.contentY = 0
+            page().toggle_voice_list(data.doubao)
+            wait(0)
+            verify(win.voice_picker_open)
+            const row = findChild(part("voice_picker"), data.doubao ? "doubao_row" : "qwen_row")
+            const top = row.mapToItem(viewport, 0, 0).y
+            verify(top >= 0 && top + row.height <= viewport.height, "row at " + top + " of " + viewport.height)
+            const layer = RootItems.child_named(RootItems.child_named(win, "content_key_scope"), "SelectOverlay")
+            const card = findChild(layer.item, "card")
+            const corner = card.mapToItem(win, 0, 0)
+            verify(corner.y >= 10 && corner.y + card.height <= win.height - 10, "card at " + corner.y)
         }
 
         function test_cable_test_button_answers_its_state_data() {

@@ -123,6 +123,10 @@ Item {
                 { tag: "near the bottom: above", anchor: Qt.rect(300, 700, 260, 38), at: [300, 562] },
                 { tag: "fits neither way: 10 from the top", rows: 20, anchor: Qt.rect(300, 390, 260, 38),
                   at: [300, 10] },
+                { tag: "control below the window: 10 above its bottom", anchor: Qt.rect(300, 900, 260, 38),
+                  at: [300, 656] },
+                { tag: "control above the window: 10 from the top", anchor: Qt.rect(300, -200, 260, 38),
+                  at: [300, 10] },
                 { tag: "left of 10", anchor: Qt.rect(5, 200, 260, 38), at: [10, 242] },
                 { tag: "near the right edge", anchor: Qt.rect(1100, 200, 260, 38), at: [750, 242] },
             ]

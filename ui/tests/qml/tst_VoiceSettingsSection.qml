@@ -194,8 +194,10 @@ Item {
             win.voice_picker_open = false
             key_element("doubao_row").forceActiveFocus()
             const before = win.tab_focus_request
+            const handed = win.qwen_voices_button_focus_counter
             keyClick(Qt.Key_Tab)
             compare(win.tab_focus_request, before + 1)
+            compare(win.qwen_voices_button_focus_counter, handed + 1)
             wait(0)
             verify(part("manage_qwen_voices").activeFocus)
         }

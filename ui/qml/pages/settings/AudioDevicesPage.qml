@@ -55,6 +55,8 @@ Item {
     }
 
     function toggle_voice_list(is_doubao) {
+        if (!win.voice_picker_open)
+            reveal_voice_row(is_doubao)
         win.voice_picker_target = is_doubao ? 2 : 1
         win.voice_picker_open = !win.voice_picker_open
     }
@@ -70,7 +72,21 @@ Item {
             win.tab_focus_request = RootNumbers.raised(win.tab_focus_request)
             raising_tab_request = false
         }
-        manage_button.forceActiveFocus()
+        // The manage button follows the counter (onManage_focus_counterChanged).
+        win.qwen_voices_button_focus_counter = RootNumbers.raised(win.qwen_voices_button_focus_counter)
+    }
+
+    // A list opens next to its row, so a row scrolled out of the page is
+    // brought into view first; the row reports its new place as it moves.
+    function reveal_voice_row(is_doubao) {
+        const span = voice_picker.row_span(is_doubao)
+        const top = voice_picker.y + span.y
+        const bottom = top + span.height
+        const limit = Math.max(viewport.contentHeight - viewport.height, 0)
+        if (top < viewport.contentY)
+            viewport.contentY = Math.max(top, 0)
+        else if (bottom > viewport.contentY + viewport.height)
+            viewport.contentY = Math.min(bottom - viewport.height, limit)
     }
 
     // Tab in the open list of a voice row moves on from that row.

@@ -41,12 +41,13 @@ Item {
     }
 
     // 4 under the control when the card ends 10 above the window's bottom,
-    // else 4 above it but never closer than 10 to the top.
+    // else 4 above it; either way 10 inside the window's edges (the top one
+    // wins), also for a control partly outside the window.
     function anchored_y() {
         const below = anchor_y + anchor_height + 4
         if (below + card_height <= height - 10)
-            return below
-        return Math.max(anchor_y - card_height - 4, 10)
+            return Math.max(below, 10)
+        return Math.max(Math.min(anchor_y - card_height - 4, height - card_height - 10), 10)
     }
 
     onWindow_scrollChanged: rows.scroll_offset = window_scroll
