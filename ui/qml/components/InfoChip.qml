@@ -15,6 +15,8 @@ Rectangle {
     // The name while the chip shows no text (an index outside its list):
     // the host's caption, so the chip is never a nameless control.
     property string fallback_name
+    // What a screen reader hears when it differs from the shown text.
+    property string spoken_text
     property bool expanded: false
     property bool focus_request: false
     property bool focused: false
@@ -40,7 +42,8 @@ Rectangle {
     color: expanded || touch_area.containsMouse ? Theme.tint_faint : "transparent"
 
     Accessible.role: Accessible.Button
-    Accessible.name: text === "" && detail === "" ? fallback_name
+    Accessible.name: spoken_text !== "" ? spoken_text
+        : text === "" && detail === "" ? fallback_name
         : detail === "" ? text : text + " · " + detail
     // The accessibility press (see AppButton).
     function accessiblePressAction() {

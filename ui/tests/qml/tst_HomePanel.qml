@@ -197,6 +197,8 @@ Item {
 
         function test_service_chips_are_equally_wide() {
             win.managed_access = true
+            win.node_label = "自动"
+            win.selected_voice_label = "女声 · VV"
             const value = part("service_value")
             const route = part("route_chip")
             const voice = part("voice_chip")
@@ -212,6 +214,28 @@ Item {
             // The key link takes 80 + 12 of the value cell.
             verify(part("set_key_slot").visible)
             compare(part("set_key_slot").width, 80)
+        }
+
+        // English at the default width: the short route text stays whole
+        // and the long voice label gets the rest, uncut.
+        function test_service_chips_share_by_need_in_english() {
+            Lang.select_language("en")
+            win.ui_english = true
+            win.managed_access = true
+            win.node_label = "Auto · checking…"
+            win.selected_voice_label = "Clone input voice in real time"
+            polish.settle(this, scene)
+            const value = part("service_value")
+            const route = part("route_chip")
+            const voice = part("voice_chip")
+            verify(route.preferred_width + voice.preferred_width <= value.width - 6,
+                   route.preferred_width + " + " + voice.preferred_width + " of " + (value.width - 6))
+            compare(route.width, route.preferred_width)
+            compare(voice.x, route.width + 6)
+            compare(voice.width, value.width - 6 - route.width)
+            verify(voice.width >= voice.preferred_width)
+            compare(voice.text, "Clone input voice in real time")
+            compare(A11yProbe.name(voice), "Voice · Clone input voice in real time")
         }
 
         function test_input_chip_names_the_muted_microphone() {

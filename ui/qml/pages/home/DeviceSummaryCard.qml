@@ -125,11 +125,27 @@ Rectangle {
             icon: "key"
             label: Tr.t("翻译服务", "Service")
 
-            // Two chips of equal width, 6 apart.
+            // Two chips 6 apart, of equal width while both texts fit so;
+            // otherwise the shorter one keeps its text whole and the other
+            // takes the rest, so English labels are cut only when both
+            // cannot be read.
             Item {
                 id: service_value
                 objectName: "service_value"
-                readonly property real chip_width: Math.max(0, (width - 6) / 2)
+                readonly property real room: Math.max(0, width - 6)
+                readonly property real route_width: {
+                    const route = route_chip.preferred_width
+                    const voice = voice_chip.preferred_width
+                    if (route <= room / 2 && voice <= room / 2)
+                        return room / 2
+                    if (route + voice <= room)
+                        return route <= voice ? route : room - voice
+                    if (route <= room / 2)
+                        return route
+                    if (voice <= room / 2)
+                        return room - voice
+                    return room / 2
+                }
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.minimumWidth: 6
@@ -139,7 +155,7 @@ Rectangle {
                     id: route_chip
                     objectName: "route_chip"
                     y: 9.5
-                    width: service_value.chip_width
+                    width: service_value.route_width
                     text: card.win.managed_access
                         ? (card.win.ui_english ? "Route: " : "线路：") + card.win.node_label
                         : (card.win.ui_english ? "Personal API · direct" : "个人 API · 直连")
@@ -151,10 +167,14 @@ Rectangle {
                 InfoChip {
                     id: voice_chip
                     objectName: "voice_chip"
-                    x: service_value.chip_width + 6
+                    x: service_value.route_width + 6
                     y: 9.5
-                    width: service_value.chip_width
-                    text: Tr.t("音色", "Voice") + " · " + card.win.selected_voice_label
+                    width: service_value.room - service_value.route_width
+                    // English voice names are long: the row's title and the
+                    // list already say what the chip chooses.
+                    text: card.win.ui_english ? card.win.selected_voice_label
+                                              : "音色 · " + card.win.selected_voice_label
+                    spoken_text: Tr.t("音色", "Voice") + " · " + card.win.selected_voice_label
                     enabled: card.voice_choice_allowed
                     expanded: card.win.voice_picker_open && card.win.voice_picker_target > 2
                     onClicked: card.open_voice_picker()
