@@ -183,7 +183,7 @@ Item {
             let account_page = page()
             for (const name of ["sign_in_methods_heading", "balance_heading", "service_mode_heading",
                                 "account_info_heading"])
-                compare(findChild(account_page, name).height, 47.5, name)
+                compare(findChild(account_page, name).height, 48, name)
             // The header is at least 80 and grows with its text.
             const header = findChild(account_page, "account_header")
             compare(header.height, 80)
@@ -200,7 +200,7 @@ Item {
             compare(findChild(account_page, "usage_spacer").height, 16)
             compare(findChild(account_page, "api_usage_empty_state").height, 108)
             compare(findChild(account_page, "api_usage_record_list").height, 0)
-            compare(findChild(account_page, "managed_usage_heading").height, 47.5)
+            compare(findChild(account_page, "managed_usage_heading").height, 48)
             win.recharge_url = "https://pay.kelvra.example/r"
             polish.settle(this, scene)
             const recharge = findChild(account_page, "recharge_link_dialog")

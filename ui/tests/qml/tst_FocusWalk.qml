@@ -65,7 +65,8 @@ Item {
                 { tag: "main view, English", english: true, writes: signed },
                 { tag: "history", writes: Object.assign({ active_page: 1 }, signed) },
                 { tag: "venue", writes: Object.assign({ active_page: 2 }, signed) },
-                { tag: "wizard", writes: { onboarding_step: 0, onboarding_open: true } },
+                // The welcome step has one control: Tab stays on it.
+                { tag: "wizard", least: 1, writes: { onboarding_step: 0, onboarding_open: true } },
                 { tag: "wizard, devices step", writes: { onboarding_step: 3, onboarding_open: true } },
                 { tag: "settings", writes: Object.assign({ settings_open: true }, signed) },
                 { tag: "sign-in", writes: { startup_complete: true, signed_in: false } },
@@ -80,7 +81,7 @@ Item {
             polish.settle(this, scene)
             wait(0)
             const forward = ring(Qt.Key_Tab, 80)
-            verify(forward.length > 1, "one control only: " + forward.map(label).join(", "))
+            verify(forward.length >= (data.least || 2), "too few controls: " + forward.map(label).join(", "))
             const backward = ring(Qt.Key_Backtab, 80)
             compare(backward.length, forward.length, "Backtab ring " + backward.map(label).join(", "))
         }

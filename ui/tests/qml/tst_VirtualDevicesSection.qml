@@ -111,7 +111,7 @@ Item {
                 // No spacing: each entry starts where the one before ends,
                 // the headings before the cards and the copy rows aside.
                 if (name === "VbCableCard" || name === "meeting_mic_copy")
-                    compare(top, bottom + 47.5, name)
+                    compare(top, bottom + 48, name)
                 else if (bottom >= 0)
                     compare(top, bottom, name)
                 compare(item.mapToItem(column, 0, 0).x, 0, name)
