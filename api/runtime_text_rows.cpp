@@ -1019,6 +1019,7 @@ constexpr RuntimeTextSourceRow rows[] = {
     {"已安装 · 线路信号与隔离检测通过", "Installed · cable signal and isolation check passed", false},
     {"音量保存失败：{0}", "Could not save the volume: {0}", false},
     {"正在准备音频…", "Preparing audio…", false},
+    {"声音服务器未运行", "Sound server is not running", false},
 };
 
 }  // namespace

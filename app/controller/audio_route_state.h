@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/controller/output_device_rows.h"
+#include "app/controller/raised_notice.h"
 #include "app/listen/listen_source.h"
 #include "app/workers/input_choices.h"
 
@@ -30,6 +31,9 @@ struct AudioRouteState {
   // The catalog failure last logged; cleared by a catalog. A lasting failure
   // (no sound server) repeats with every request and is logged once.
   std::string logged_catalog_failure{};
+  bool last_listing_failed = false;  // the newest answer was a failure
+  bool sound_server_down = false;    // ... because no sound server takes connections
+  RaisedNotice listing_notice{};     // what that failure put up
 
   bool speak_route_ready() const { return virtual_mic_ready && microphone_ready; }
   bool listen_route_ready() const { return playback_ready && source_ready; }

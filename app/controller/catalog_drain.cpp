@@ -5,6 +5,7 @@
 #include <string_view>
 #include <variant>
 
+#include "api/runtime_text.h"
 #include "app/cable/cable_routes.h"
 #include "app/controller/cable_status_view.h"
 #include "app/controller/device_catalog.h"
@@ -43,20 +44,28 @@ std::string output_id(const AudioRouteState& routes) {
   return routes.selected_output < routes.output_rows.size() ? routes.output_rows[routes.selected_output].id : "";
 }
 
-void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, std::uint64_t request,
-                            const std::string& error) {
+// With no sound server the listing's own text names only the first part
+// that could not be read; the window says why instead.
+void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, const DeviceCatalog& answer) {
+  const std::string& error = answer.content.error().user_text;
   if (error != routes.logged_catalog_failure) {
-    log::failure("KELVRA_CATALOG failed request={} error={}", request, error);
+    log::failure("KELVRA_CATALOG failed request={} error={}", answer.request_id, error);
     routes.logged_catalog_failure = error;
   }
-  if (window.get_devices_refreshing() && !window.get_hifi_configuring()) window.set_audio_setup_message(error);
+  routes.last_listing_failed = true;
+  routes.sound_server_down = answer.sound_server_down;
+  window.set_sound_server_down(answer.sound_server_down);
+  const std::string shown =
+      answer.sound_server_down ? api::phrase(sound_server_down_text, window.get_ui_english()) : error;
+  if (window.get_devices_refreshing() && !window.get_hifi_configuring()) window.set_audio_setup_message(shown);
   window.set_devices_refreshing(false);
   if (window.get_device_detection_pending()) {
     window.set_device_detection_pending(false);
     window.set_device_detection_result(in_language(window.get_ui_english(), "检测失败", "Detection failed") + ": " +
-                                       error);
+                                       shown);
   }
-  window.set_notice_text("刷新音频来源失败，保留原选择：" + error);
+  raise_notice(window, routes.listing_notice,
+               answer.sound_server_down ? std::string(sound_server_down_text) : "刷新音频来源失败，保留原选择：" + error);
   window.invoke_cancel_pending_start();
 }
 
@@ -148,6 +157,24 @@ void finish_deferred_start(api::MainWindow& window, SharedSettings& settings) {
   window.invoke_start_meeting_session();
 }
 
+// A microphone row other than Off whose capture has not started: lost,
+// missing, or switching.
+bool microphone_waiting(const AudioRouteState& routes) {
+  return routes.selected_microphone < routes.microphone_rows.size() &&
+         !std::holds_alternative<InputOff>(routes.microphone_rows[routes.selected_microphone]) &&
+         !routes.microphone_ready;
+}
+
+// Listings are what bring a changed default microphone, a replaced device
+// or a returned sound server to the followers and the pickers.
+bool listing_wanted(const api::MainWindow& window, const AudioRouteState& routes, bool follows_detection,
+                    bool default_microphone) {
+  if (routes.last_listing_failed) return true;
+  if (follows_detection && window.get_virtual_devices_missing()) return true;
+  if (!window.get_translation_running()) return false;
+  return default_microphone || microphone_waiting(routes) || !routes.playback_ready;
+}
+
 }  // namespace
 
 AudioRouteRows build_audio_route_rows(const AudioCatalog& catalog, const Settings& settings) {
@@ -174,7 +201,7 @@ AudioRouteRows build_audio_route_rows(const AudioCatalog& catalog, const Setting
 
 void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainContext& context, DeviceCatalog answer) {
   if (!answer.content.ok()) {
-    report_catalog_failure(window, *context.routes, answer.request_id, answer.content.error().user_text);
+    report_catalog_failure(window, *context.routes, answer);
     return;
   }
   const AudioCatalog& catalog = *answer.content;
@@ -190,6 +217,10 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   }
   AudioRouteState& routes = *context.routes;
   routes.logged_catalog_failure.clear();
+  routes.last_listing_failed = false;
+  routes.sound_server_down = false;
+  window.set_sound_server_down(false);
+  take_down_notice(window, routes.listing_notice);
   const bool running = window.get_translation_running();
   const InputChoice& microphone = rows.microphone_rows[rows.selected_microphone];
   const bool microphone_changed = input_choice_key(microphone) != microphone_key(routes);
@@ -223,14 +254,16 @@ void catalog_drain_tick(const api::MainWindowWeak& weak, const CatalogDrainConte
 
 void catalog_request_tick(const api::MainWindowWeak& weak, const CatalogDrainContext& context) {
   auto window = weak.upgrade();
-  if (!window || !context.catalog) return;
+  if (!window || !context.catalog || window->get_driver_installing()) return;
   bool follows_detection = false;
+  bool default_microphone = false;
   {
     std::lock_guard lock(context.setup.settings->mutex);
     const Settings& settings = context.setup.settings->settings;
     follows_detection = settings.windows_audio_auto || settings.windows_audio == audio_routing::WindowsAudioRoutes{};
+    default_microphone = settings.mic_source == "default";
   }
-  if (!follows_detection || !window->get_virtual_devices_missing() || window->get_driver_installing()) return;
+  if (!listing_wanted(*window, *context.routes, follows_detection, default_microphone)) return;
   (void)request_device_catalog(*context.catalog);  // a closed worker has nothing to refresh
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "api/main_window_weak.h"
@@ -12,6 +13,10 @@
 #include "audio-routing/output_follower.h"
 
 namespace kelvra::app {
+
+// The state and notice while listings fail because no sound server takes
+// connections.
+inline constexpr std::string_view sound_server_down_text = "声音服务器未运行";
 
 // The three meeting pickers' rows and the row each selects.
 struct AudioRouteRows {
@@ -40,15 +45,19 @@ struct CatalogDrainContext {
 // UI thread only.
 
 // Applies one answer of the catalog worker: a failure keeps the rows and
-// says so; a catalog brings the cable routes, the pickers and the followers
-// up to date, then finishes a start that waited for it.
+// says so (that the sound server is down, when it is); a catalog brings the
+// cable routes, the pickers and the followers up to date, takes down the
+// failure's notice, then finishes a start that waited for it.
 void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainContext& context, DeviceCatalog answer);
 
 // 50 ms: applies the newest waiting answer, if any.
 void catalog_drain_tick(const api::MainWindowWeak& weak, const CatalogDrainContext& context);
 
-// 2 s: asks for a new listing while the virtual devices are missing, no
-// driver install runs and the routes follow detection (or were never set).
+// 2 s: unless a driver install runs, asks for a new listing while the last
+// one failed, while the virtual devices are missing and the routes follow
+// detection (or were never set), and in a meeting while the microphone is
+// the default one or a chosen microphone or the output is not ready, so a
+// new default or a replaced device is taken up within a few seconds.
 void catalog_request_tick(const api::MainWindowWeak& weak, const CatalogDrainContext& context);
 
 }  // namespace kelvra::app

@@ -1,6 +1,8 @@
 #include "app/controller/device_health.h"
 
+#include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "app/managed/account_card.h"
@@ -31,6 +33,13 @@ bool same_source(const ListenSource& a, const ListenSource& b) {
   return a == b;
 }
 
+// While the sound server is down that is the one thing the window says
+// about the devices: each of them fails for that reason.
+void raise_device_notice(api::MainWindow& window, const AudioRouteState& routes, RaisedNotice& notice,
+                         std::string text) {
+  if (!routes.sound_server_down) raise_notice(window, notice, std::move(text));
+}
+
 // Whether the follower plays on what the selected output row names.
 bool plays_selected_output(const audio_routing::OutputFollowStatus& status, const AudioRouteState& routes) {
   if (!status.ready || routes.selected_output >= routes.output_rows.size()) return false;
@@ -45,7 +54,11 @@ void apply_output(api::MainWindow& window, const audio_routing::OutputFollowStat
   seen.output_changes = status.changes;
   routes.playback_ready = plays_selected_output(status, routes);
   window.set_output_summary("译语输出 " + status.device_label);
-  if (status.error) window.set_notice_text("译语输出不可用：" + *status.error);
+  if (status.error) {
+    raise_device_notice(window, routes, seen.output_notice, "译语输出不可用：" + *status.error);
+  } else if (status.ready) {
+    take_down_notice(window, seen.output_notice);
+  }
 }
 
 // A status that is ready again after losses the timer has not yet seen
@@ -55,13 +68,16 @@ void apply_virtual_mic(api::MainWindow& window, const audio_routing::VirtualMicS
   if (seen.virtual_mic_changes == status.changes) return;
   seen.virtual_mic_changes = status.changes;
   routes.virtual_mic_ready = status.ready;
+  if (status.ready) take_down_notice(window, seen.virtual_mic_notice);
   bool recovered = false;
   if (status.ready && status.reconnects != seen.virtual_mic_losses) {
     seen.virtual_mic_losses = status.reconnects;
     show_status_note(window, "虚拟麦克风已恢复");
     recovered = true;
   }
-  if (status.error && !recovered) window.set_notice_text("虚拟麦克风不可用：" + *status.error);
+  if (status.error && !recovered) {
+    raise_device_notice(window, routes, seen.virtual_mic_notice, "虚拟麦克风不可用：" + *status.error);
+  }
 }
 
 std::string source_notice(const std::string& error) {
@@ -97,9 +113,10 @@ void apply_source(api::MainWindow& window, const SourceState& status, DeviceHeal
           window.invoke_stop_translation();
           window.set_translation_running(false);
         }
-        window.set_notice_text(source_notice(*status.error));
-      } else if (reopened && status.ready) {
-        show_status_note(window, "会议音频已恢复");
+        raise_device_notice(window, routes, seen.source_notice, source_notice(*status.error));
+      } else if (status.ready) {
+        take_down_notice(window, seen.source_notice);
+        if (reopened) show_status_note(window, "会议音频已恢复");
       }
     }
   }
@@ -115,10 +132,11 @@ void apply_microphone(api::MainWindow& window, const audio_routing::MicrophoneSt
   if (seen.microphone_changes != status.changes) {
     seen.microphone_changes = status.changes;
     if (running && follows_selected && status.error) {
-      window.set_notice_text("所选麦克风不可用，正在重试：" + *status.error);
+      raise_device_notice(window, routes, seen.microphone_notice, "所选麦克风不可用，正在重试：" + *status.error);
     }
   }
   routes.microphone_ready = running && device ? follows_selected && status.ready : device.has_value();
+  if (running && routes.microphone_ready) take_down_notice(window, seen.microphone_notice);
 }
 
 // Sends the direction's Start at its recorded generation when it is pending

@@ -6,6 +6,7 @@
 
 #include "api/main_window_weak.h"
 #include "app/controller/audio_route_state.h"
+#include "app/controller/raised_notice.h"
 #include "app/session/guarded.h"
 #include "app/session/session_commands.h"
 #include "app/store/shared_settings.h"
@@ -49,13 +50,20 @@ struct DeviceHealthSeen {
   std::uint64_t source_selection = 0;
   std::uint64_t source_failures = 0;
   std::optional<std::uint64_t> microphone_changes;
+  // Each device's notice, taken down once that device reports ready.
+  RaisedNotice output_notice;
+  RaisedNotice virtual_mic_notice;
+  RaisedNotice source_notice;
+  RaisedNotice microphone_notice;
 };
 
 // UI thread only.
 
 DeviceReadings read_device_statuses(const DeviceHealthContext& context);
 
-// Turns the readings into the route flags and the device texts and, while
+// Turns the readings into the route flags and the device texts (a device's
+// notice comes down once it is ready again; none goes up while the sound
+// server is down) and, while
 // translating, ends the meeting when the chosen other-side source fails
 // (the meeting bus excepted) and clears the Listen pending start.
 void apply_device_readings(api::MainWindow& window, const DeviceReadings& readings, DeviceHealthSeen& seen,

@@ -28,7 +28,8 @@ using SessionThreadStart = std::function<void(MeetingSessionInputs, Sender<std::
 using ListenCaptureFactory = std::function<std::unique_ptr<ListenCapture>(std::unique_ptr<ListenSourceState>)>;
 
 // Starts the audio catalog worker; fails when its thread cannot be made.
-using AudioCatalogStart = std::function<Result<std::unique_ptr<AudioCatalogWorker>>(CatalogGathering)>;
+using AudioCatalogStart =
+    std::function<Result<std::unique_ptr<AudioCatalogWorker>>(CatalogGathering, SoundServerDownCheck)>;
 
 // Starts the venue page's controller; the system's text when a worker
 // cannot be started.

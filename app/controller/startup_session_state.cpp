@@ -3,6 +3,7 @@
 #include "api/language_table.h"
 #include "app/account/account_service.h"
 #include "app/controller/initial_window_state.h"
+#include "app/controller/sound_server_check.h"
 #include "app/controller/startup_flags.h"
 #include "app/controller/startup_steps.h"
 #include "app/controller/startup_wiring.h"
@@ -92,9 +93,9 @@ void show_account_at_start(MainProgram& program) {
 void start_audio_catalog(MainProgram& program) {
   const StartupParts& parts = program.parts;
   const CapturableAppsQuery apps{program.process.audio_host, parts.own_pid};
-  auto started = parts.spawn_audio_catalog([&routing = parts.routing, apps, timings = parts.timings] {
-    return gather_audio_catalog(routing, apps, *timings);
-  });
+  auto started = parts.spawn_audio_catalog(
+      [&routing = parts.routing, apps, timings = parts.timings] { return gather_audio_catalog(routing, apps, *timings); },
+      [sound = program.sound_server] { return sound_server_down(sound->client); });
   if (!started) {
     log::failure("KELVRA_CATALOG {}", started.error().user_text);
     return;

@@ -46,11 +46,12 @@ void run_audio_catalog(AudioCatalogContext context) {
     // A burst of requests already answered costs nothing.
     if (id == last_served) continue;
     auto content = context.gather();
+    const bool server_down = !content.ok() && context.server_down && context.server_down();
     if (context.stop->load()) return;
     last_served = id;
     // A newer request is already queued; its catalog replaces this one.
     if (context.counter->load() != id) continue;
-    const auto sent = context.results.try_send(DeviceCatalog{id, std::move(content)});
+    const auto sent = context.results.try_send(DeviceCatalog{id, std::move(content), server_down});
     if (sent.status == SendStatus::Closed) return;
   }
 }
@@ -92,7 +93,8 @@ void AudioCatalogWorker::stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-Result<std::unique_ptr<AudioCatalogWorker>> spawn_audio_catalog(CatalogGathering gather) {
+Result<std::unique_ptr<AudioCatalogWorker>> spawn_audio_catalog(CatalogGathering gather,
+                                                                SoundServerDownCheck server_down) {
   auto requests = make_channel<CatalogRequest>(1);
   auto results = make_unbounded_channel<DeviceCatalog>();
   auto counter = std::make_shared<std::atomic<std::uint64_t>>(0);
@@ -101,7 +103,7 @@ Result<std::unique_ptr<AudioCatalogWorker>> spawn_audio_catalog(CatalogGathering
   try {
     thread = std::thread(run_audio_catalog, AudioCatalogContext{std::move(requests.receiver),
                                                                 std::move(results.sender), counter, stop,
-                                                                std::move(gather)});
+                                                                std::move(gather), std::move(server_down)});
   } catch (const std::system_error& error) {
     return fail(ErrorKind::Internal, "audio catalog worker: " + error.code().message());
   }

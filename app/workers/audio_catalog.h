@@ -38,10 +38,16 @@ struct AudioCatalog {
 struct DeviceCatalog {
   std::uint64_t request_id = 0;
   Result<AudioCatalog> content = AudioCatalog();
+  // A failure while no sound server took connections: the listing's own
+  // text then only names the first part that could not be read.
+  bool sound_server_down = false;
 };
 
 // Builds one catalog; runs on the worker thread and may block there.
 using CatalogGathering = std::function<Result<AudioCatalog>()>;
+// Asked after a failed catalog: true when no sound server takes connections
+// now. Runs on the worker thread and may block there.
+using SoundServerDownCheck = std::function<bool()>;
 
 // What the catalog asks of the capture program.
 struct CapturableAppsQuery {
@@ -67,12 +73,14 @@ struct AudioCatalogContext {
   std::shared_ptr<const std::atomic<std::uint64_t>> counter;
   std::shared_ptr<const std::atomic<bool>> stop;
   CatalogGathering gather;
+  SoundServerDownCheck server_down{};  // empty: a failure never blames the server
 };
 
 // The body of "kelvra-audio-catalog": waits for a request, builds a catalog
-// for the newest request id unless that id was already served, and sends it
-// unless a newer request came meanwhile. Ends when the request channel
-// closes, the stop flag is set or the result receiver is gone.
+// for the newest request id unless that id was already served (asking the
+// server check about a failure), and sends it unless a newer request came
+// meanwhile. Ends when the request channel closes, the stop flag is set or
+// the result receiver is gone.
 void run_audio_catalog(AudioCatalogContext context);
 
 // The UI thread's handle of the catalog worker: it alone requests and
@@ -106,7 +114,8 @@ class AudioCatalogWorker {
 
 // Starts the worker thread without waiting for it; fails with "audio catalog
 // worker: " and the system's text when the thread cannot be created.
-Result<std::unique_ptr<AudioCatalogWorker>> spawn_audio_catalog(CatalogGathering gather);
+Result<std::unique_ptr<AudioCatalogWorker>> spawn_audio_catalog(CatalogGathering gather,
+                                                                SoundServerDownCheck server_down = {});
 
 inline Result<std::uint64_t> request_device_catalog(AudioCatalogWorker& worker) { return worker.request(); }
 inline std::optional<DeviceCatalog> latest_device_catalog(AudioCatalogWorker& worker) { return worker.latest(); }

@@ -198,6 +198,11 @@ Result<std::uint32_t> PulseClient::load_module(const std::string& name, const st
   return index;
 }
 
+Status PulseClient::check_connection() const {
+  Connection connection(Clock::now() + deadline_);
+  return connection.connect(server_);
+}
+
 Status PulseClient::unload_module(std::uint32_t index) const {
   Connection connection(Clock::now() + deadline_);
   if (auto connected = connection.connect(server_); !connected) return connected;

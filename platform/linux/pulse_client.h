@@ -72,6 +72,9 @@ class PulseClient {
   // The new module's index.
   virtual Result<std::uint32_t> load_module(const std::string& name, const std::string& argument) const;
   virtual Status unload_module(std::uint32_t index) const;
+  // Connects and disconnects: whether a server takes connections now. A
+  // server that accepts but does not answer fails with ErrorKind::Timeout.
+  virtual Status check_connection() const;
 
   const std::string& server() const { return server_; }
 

@@ -55,8 +55,8 @@ class CatalogDrain : public ::testing::Test {
     made.default_output = std::string("hp");
     return made;
   }
-  void apply(Result<AudioCatalog> content, std::uint64_t request = 1) {
-    apply_device_catalog_answer(*window, context, DeviceCatalog{request, std::move(content)});
+  void apply(Result<AudioCatalog> content, std::uint64_t request = 1, bool server_down = false) {
+    apply_device_catalog_answer(*window, context, DeviceCatalog{request, std::move(content), server_down});
   }
   bool called(const std::string& line) const {
     const auto& record = window->record();
@@ -111,6 +111,44 @@ TEST_F(CatalogDrain, ALastingFailureIsLoggedOnce) {
                                       "KELVRA_CATALOG failed request=9 error=other"}));
   // The window still says why each time.
   EXPECT_EQ(window->state().notice_text, "刷新音频来源失败，保留原选择：other");
+}
+
+// Without a sound server the window says that, once, in place of the
+// listing's text; the next catalog takes the state and its notice down
+// unless another notice replaced it meanwhile.
+TEST_F(CatalogDrain, AGoneServerIsSaidSoUntilACatalogComes) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced);
+    auto& state = window->state();
+    state.devices_refreshing = state.device_detection_pending = true;
+    apply(fail(ErrorKind::Io, "Cannot enumerate Windows audio driver identities"), 1, true);
+    EXPECT_TRUE(state.sound_server_down);
+    EXPECT_TRUE(context.routes->sound_server_down);
+    EXPECT_EQ(state.notice_text, "声音服务器未运行");
+    EXPECT_EQ(state.audio_setup_message, "声音服务器未运行");
+    EXPECT_EQ(state.device_detection_result, "检测失败: 声音服务器未运行");
+    EXPECT_TRUE(called("cancel_pending_start()"));
+
+    if (replaced) state.notice_text = "余额不足";
+    apply(catalog(), 2);
+    EXPECT_FALSE(state.sound_server_down);
+    EXPECT_FALSE(context.routes->sound_server_down);
+    EXPECT_FALSE(context.routes->last_listing_failed);
+    EXPECT_EQ(state.notice_text, replaced ? "余额不足" : "");
+  }
+  // In English the setup texts say it in English; the notice is localised by the window.
+  window->state().ui_english = true;
+  window->state().devices_refreshing = true;
+  apply(fail(ErrorKind::Io, "listing failed"), 3, true);
+  EXPECT_EQ(window->state().audio_setup_message, "Sound server is not running");
+}
+
+TEST_F(CatalogDrain, AListingFailuresNoticeGoesWithTheNextCatalog) {
+  apply(fail(ErrorKind::Io, "listing failed"));
+  EXPECT_FALSE(window->state().sound_server_down);
+  EXPECT_TRUE(context.routes->last_listing_failed);
+  apply(catalog(), 2);
+  EXPECT_EQ(window->state().notice_text, "");
 }
 
 // The meeting rows name the cable's endpoint as soon as a catalog lists it,
@@ -252,33 +290,78 @@ TEST_F(CatalogDrain, ADeferredStartGoesOnOnlyForTheSameStartAndAudioChoices) {
   }
 }
 
-TEST_F(CatalogDrain, ListingsAreAskedForOnlyWhileTheVirtualDevicesAreMissing) {
+// A changed default microphone reaches the follower and the picker with the
+// next catalog of a meeting.
+TEST_F(CatalogDrain, ANewDefaultMicrophoneIsFollowedInAMeeting) {
+  settings.settings.mic_source = "default";
+  window->state().translation_running = true;
+  AudioCatalog before = catalog();
+  before.default_input_id = "mic-1";
+  apply(before);
+  AudioCatalog after = catalog();
+  after.inputs = {InputOff{}, InputDevice{"mic-2", "Headset Mic"}};
+  after.default_input_id = "mic-2";
+  apply(after, 2);
+  EXPECT_EQ(microphone.selections(), (std::vector<std::optional<std::string>>{"uid:mic-1", "uid:mic-2"}));
+  EXPECT_EQ(window->state().microphone_index, 1);
+  EXPECT_EQ(window->state().input_summary, "输入 Headset Mic");
+  EXPECT_FALSE(context.routes->microphone_ready);  // until the follower captures it
+}
+
+TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
   auto worker = spawn_audio_catalog([] { return Result<AudioCatalog>(AudioCatalog()); });
   ASSERT_TRUE(worker.ok());
   context.catalog = std::move(worker.value());
   const api::MainWindowWeak weak(window);
   struct Case {
-    bool missing;
-    bool installing;
-    bool automatic;
-    WindowsAudioRoutes saved;
-    bool asks;
+    const char* name;
+    bool missing = false;
+    bool installing = false;
+    bool automatic = false;
+    WindowsAudioRoutes saved{};
+    bool failed = false;
+    bool running = false;
+    const char* microphone = "off";
+    bool microphone_ready = false;
+    bool playback_ready = true;
+    bool asks = false;
   };
   const Case cases[] = {
-      {true, false, false, {}, true},         {true, false, true, hifi_routes, true},
-      {true, false, false, hifi_routes, false}, {false, false, true, {}, false},
-      {true, true, true, {}, false},
+      {.name = "missing, never set", .missing = true, .asks = true},
+      {.name = "missing, automatic", .missing = true, .automatic = true, .saved = hifi_routes, .asks = true},
+      {.name = "missing, set by hand", .missing = true, .saved = hifi_routes},
+      {.name = "present", .automatic = true},
+      {.name = "installing", .missing = true, .installing = true, .automatic = true, .failed = true},
+      {.name = "last listing failed", .saved = hifi_routes, .failed = true, .asks = true},
+      {.name = "idle, microphone waiting", .saved = hifi_routes, .microphone = "uid:mic-1", .playback_ready = false},
+      {.name = "meeting, all ready", .saved = hifi_routes, .running = true, .microphone = "uid:mic-1",
+       .microphone_ready = true},
+      {.name = "meeting, microphone off", .saved = hifi_routes, .running = true},
+      {.name = "meeting, microphone waiting", .saved = hifi_routes, .running = true, .microphone = "uid:mic-1",
+       .asks = true},
+      {.name = "meeting, output waiting", .saved = hifi_routes, .running = true, .microphone = "uid:mic-1",
+       .microphone_ready = true, .playback_ready = false, .asks = true},
+      {.name = "meeting, default microphone", .saved = hifi_routes, .running = true, .microphone = "default",
+       .microphone_ready = true, .asks = true},
   };
   std::uint64_t issued = 0;
   for (const Case& c : cases) {
     window->state().virtual_devices_missing = c.missing;
     window->state().driver_installing = c.installing;
+    window->state().translation_running = c.running;
     settings.settings.windows_audio_auto = c.automatic;
     settings.settings.windows_audio = c.saved;
+    settings.settings.mic_source = c.microphone;
+    AudioRouteState& routes = *context.routes;
+    routes.microphone_rows = {InputOff{}, InputDevice{"mic-1", "Desk Mic"}};
+    routes.selected_microphone = std::string_view(c.microphone) == "off" ? 0 : 1;
+    routes.microphone_ready = c.microphone_ready;
+    routes.playback_ready = c.playback_ready;
+    routes.last_listing_failed = c.failed;
     catalog_request_tick(weak, context);
     if (c.asks) ++issued;
     // Request ids count every request, so the next one tells whether the tick asked.
-    EXPECT_EQ(request_device_catalog(*context.catalog).value(), ++issued) << c.missing << c.installing << c.automatic;
+    EXPECT_EQ(request_device_catalog(*context.catalog).value(), ++issued) << c.name;
   }
 }
 

@@ -102,6 +102,46 @@ TEST_F(DeviceHealth, AVirtualMicrophoneBackAfterALossSaysSoInsteadOfItsError) {
   EXPECT_EQ(window->state().notice_text, "");
 }
 
+// A device's notice lasts as long as its cause: once the device is ready it
+// comes down, unless a notice about something else has replaced it.
+TEST_F(DeviceHealth, ADevicesNoticeComesDownOnceItIsReadyUnlessReplaced) {
+  struct Case {
+    const char* name;
+    DeviceReadings failed;
+    DeviceReadings ready;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"microphone", {.microphone = MicrophoneStatus{.selected = "uid:mic-1", .error = "gone", .changes = 1}},
+       {.microphone = MicrophoneStatus{.selected = "uid:mic-1", .changes = 2, .ready = true}},
+       "所选麦克风不可用，正在重试：gone"},
+      {"output", {.output = OutputFollowStatus{.preference = "default", .error = "not found", .changes = 1}},
+       {.output = OutputFollowStatus{.preference = "default", .device_id = "sink-a", .changes = 2, .ready = true}},
+       "译语输出不可用：not found"},
+      {"virtual microphone", {.virtual_mic = VirtualMicStatus{.error = "lost", .changes = 1}},
+       {.virtual_mic = VirtualMicStatus{.changes = 2, .ready = true}}, "虚拟麦克风不可用：lost"},
+  };
+  for (const Case& c : cases) {
+    for (const bool replaced : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (replaced ? ", replaced" : ""));
+      seen = DeviceHealthSeen{};
+      window->state().translation_running = true;
+      apply(c.failed);
+      EXPECT_EQ(window->state().notice_text, c.notice);
+      if (replaced) window->state().notice_text = "余额不足";
+      apply(c.ready);
+      EXPECT_EQ(window->state().notice_text, replaced ? "余额不足" : "");
+    }
+  }
+  // Without a sound server every device fails for that one reason, which the
+  // window already says.
+  seen = DeviceHealthSeen{};
+  routes().sound_server_down = true;
+  window->state().notice_text = "声音服务器未运行";
+  for (const Case& c : cases) apply(c.failed);
+  EXPECT_EQ(window->state().notice_text, "声音服务器未运行");
+}
+
 TEST_F(DeviceHealth, ASourceErrorEndsTheMeetingUnlessItIsTheMeetingBus) {
   const std::string two_cables = "Windows virtual audio requires";  // 30 bytes: the fixed notice
   struct Case {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -128,22 +129,35 @@ TEST(AudioCatalog, TenQuickRequestsBuildAtMostTwoCatalogs) {
   EXPECT_EQ(gathering.started(), 2);
 }
 
-TEST(AudioCatalog, AFailedCatalogIsAnswered) {
-  HeldGathering gathering;
-  gathering.fail_next(1);
-  gathering.open();
-  auto worker = spawn_audio_catalog(gathering.function());
-  ASSERT_TRUE(worker.ok());
-  ASSERT_TRUE(request_device_catalog(**worker).ok());
-  auto failed = wait_for_answer(**worker);
-  ASSERT_TRUE(failed);
-  ASSERT_FALSE(failed->content.ok());
-  EXPECT_EQ(failed->content.error().user_text, "application list timed out");
-  ASSERT_TRUE(request_device_catalog(**worker).ok());
-  auto next = wait_for_answer(**worker);
-  ASSERT_TRUE(next);
-  EXPECT_EQ(next->request_id, 2u);
-  EXPECT_TRUE(next->content.ok());
+// A failure asks the server check whether the sound server is gone; a
+// catalog does not ask it.
+TEST(AudioCatalog, AFailedCatalogIsAnsweredWithWhetherTheServerIsDown) {
+  for (const bool down : {false, true}) {
+    SCOPED_TRACE(down);
+    HeldGathering gathering;
+    gathering.fail_next(1);
+    gathering.open();
+    std::atomic<int> checks = 0;
+    auto worker = spawn_audio_catalog(gathering.function(), [&] {
+      ++checks;
+      return down;
+    });
+    ASSERT_TRUE(worker.ok());
+    ASSERT_TRUE(request_device_catalog(**worker).ok());
+    auto failed = wait_for_answer(**worker);
+    ASSERT_TRUE(failed);
+    ASSERT_FALSE(failed->content.ok());
+    EXPECT_EQ(failed->content.error().user_text, "application list timed out");
+    EXPECT_EQ(failed->sound_server_down, down);
+    ASSERT_TRUE(request_device_catalog(**worker).ok());
+    auto next = wait_for_answer(**worker);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->request_id, 2u);
+    EXPECT_TRUE(next->content.ok());
+    EXPECT_FALSE(next->sound_server_down);
+    (*worker)->stop();
+    EXPECT_EQ(checks.load(), 1);
+  }
 }
 
 TEST(AudioCatalog, AGoneWorkerRefusesRequests) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 
 #include "testing/pulse/private_pulse_daemon.h"
 
@@ -53,6 +56,27 @@ TEST(PulseClient, FailuresCarryTheServersText) {
   ASSERT_TRUE(daemon.kill());
   auto gone = client.read_state();
   ASSERT_FALSE(gone.ok());
+  EXPECT_EQ(gone.error().user_text, "Connection refused");
+}
+
+// A frozen server still takes the connection but never answers; a gone one
+// refuses it.
+TEST(PulseClient, TheConnectionCheckTellsAFrozenServerFromAGoneOne) {
+  testing::PrivatePulseDaemon daemon({.cables = false});
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  const PulseClient client(daemon.server(), std::chrono::milliseconds(500));
+  EXPECT_TRUE(client.check_connection().ok());
+
+  ASSERT_EQ(::kill(daemon.pid(), SIGSTOP), 0);
+  const Status frozen = client.check_connection();
+  ASSERT_EQ(::kill(daemon.pid(), SIGCONT), 0);
+  ASSERT_FALSE(frozen.ok());
+  EXPECT_EQ(frozen.error().kind, ErrorKind::Timeout);
+
+  ASSERT_TRUE(daemon.kill());
+  const Status gone = client.check_connection();
+  ASSERT_FALSE(gone.ok());
+  EXPECT_NE(gone.error().kind, ErrorKind::Timeout);
   EXPECT_EQ(gone.error().user_text, "Connection refused");
 }
 

@@ -236,10 +236,13 @@ Item {
                 { tag: "linux ready dark", windows: false, missing: false, dark: true, zh: "虚拟声卡已就绪",
                   en: "Virtual devices ready", dot: "#3ec46d" },
                 { tag: "linux missing light", windows: false, missing: true, dark: false, zh: "虚拟声卡未安装",
-                  en: "Virtual devices missing", dot: "#eab308" }]
+                  en: "Virtual devices missing", dot: "#eab308" },
+                { tag: "sound server down light", windows: true, missing: true, server_down: true, dark: false,
+                  zh: "声音服务器未运行", en: "Sound server is not running", dot: "#eab308" }]
         }
         function test_device_status_text_and_dot(data) {
             win.is_windows = data.windows
+            win.sound_server_down = data.server_down === true
             win.virtual_devices_missing = data.missing
             Theme.dark = data.dark
             const text = findChild(item("device_status_row"), "status_text")

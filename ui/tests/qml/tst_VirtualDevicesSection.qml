@@ -53,7 +53,8 @@ Item {
         }
         // The entries of the section present, in column order.
         function entries() {
-            const names = ["SpeakerVolumeRow", "source_row", "FixedListenSourceRow", "VbCableCard", "DriverStatusNotice",
+            const names = ["SpeakerVolumeRow", "source_row", "FixedListenSourceRow", "VbCableCard", "SoundServerNotice",
+                           "DriverStatusNotice",
                            "VirtualMicCard", "MeetingBusCard", "InstallVirtualDevicesButton", "VendorTermsNotice",
                            "HiFiCableCard"]
             return names.filter(name => part(name) !== null)
@@ -84,10 +85,19 @@ Item {
                 { tag: "windows, installed, driver flag alone", windows: true, missing: false, driver_missing: true,
                   detail: "", entries: ["SpeakerVolumeRow", "source_row", "VbCableCard", "VendorTermsNotice",
                                         "HiFiCableCard"] },
+                // Nothing to install, and no driver detail, without a sound server.
+                { tag: "windows, sound server down", windows: true, missing: true, driver_missing: true,
+                  server_down: true, detail: "需要检查: 端点缺失",
+                  entries: ["SpeakerVolumeRow", "source_row", "VbCableCard", "SoundServerNotice", "VendorTermsNotice",
+                            "HiFiCableCard"] },
+                { tag: "elsewhere, sound server down", windows: false, missing: true, driver_missing: false,
+                  server_down: true, detail: "",
+                  entries: ["source_row", "SoundServerNotice", "VirtualMicCard", "MeetingBusCard"] },
             ]
         }
         function test_entries_by_condition(data) {
             win.is_windows = data.windows
+            win.sound_server_down = data.server_down === true
             win.virtual_devices_missing = data.missing
             win.drivers_ready = data.driver_missing
             win.driver_status_text = data.detail

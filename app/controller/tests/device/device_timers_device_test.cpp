@@ -4,15 +4,12 @@
 #include <memory>
 #include <optional>
 
-#include "app/controller/catalog_drain.h"
 #include "app/controller/device_health.h"
 #include "app/controller/meeting_start_handler.h"
 #include "app/controller/tests/device/meeting_device_fixture.h"
 #include "audio-routing/virtual_mic_follower.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/pulse/test_cable.h"
-#include "base/environment.h"
-#include "app/store/settings_store.h"
 
 namespace kelvra::app {
 namespace {
@@ -155,54 +152,6 @@ TEST(DeviceTimersOnOwnDaemon, TheVirtualMicrophoneIsShownLostThenRecovered) {
   EXPECT_EQ(window->state().status_text, "虚拟麦克风已恢复");
   EXPECT_FALSE(window->state().virtual_devices_missing);
   health.virtual_mic.reset();
-}
-
-// The catalog timer over the real catalog worker on a daemon of the test's
-// own, which is killed between two listings.
-TEST(CatalogTimerOnOwnDaemon, AListingThroughAGoneServerKeepsTheRows) {
-  kelvra::testing::PrivatePulseDaemon daemon;
-  ASSERT_TRUE(daemon.running()) << daemon.log();
-  kelvra::testing::ScopedPulseServer aim(daemon.server());
-  kelvra::testing::FakeCaptureProgram capture(KELVRA_FAKE_CAPTURE);
-  capture.prints("[]");
-  audio_routing::AudioControllerRegistry controllers([] { return audio::spawn_audio_controller(); });
-  audio_routing::WindowsRouteRegistry registry;
-  platform::PulseCableDriver cables(platform::PulseClient(daemon.server()));
-  const audio_routing::AudioRouting routing{controllers, registry, cables};
-  auto worker = spawn_audio_catalog([&] { return gather_audio_catalog(routing, {capture.path(), 4242}); });
-  ASSERT_TRUE(worker.ok()) << worker.error().user_text;
-  std::shared_ptr<AudioCatalogWorker> catalog = std::move(worker.value());
-
-  kelvra::testing::TemporaryFolder folder;
-  FakeEnvironment environment;
-  environment.set("APPDATA", folder.path().string());
-  auto settings = std::make_shared<SharedSettings>();
-  settings->settings.listen_source = "meeting-bus";
-  auto window = std::make_shared<kelvra::testing::FakeMainWindow>();
-  const api::MainWindowWeak weak(window);
-  CatalogDrainContext context{catalog, AudioSetupRoutes{settings, std::make_shared<SettingsStore>(environment), registry},
-                              std::make_shared<AudioRouteState>(), nullptr, nullptr};
-  log::Capture log;
-  auto drain_until = [&](auto done) {
-    return wait_until([&] {
-      catalog_drain_tick(weak, context);
-      return done();
-    });
-  };
-
-  ASSERT_EQ(request_device_catalog(*catalog).value(), 1u);
-  ASSERT_TRUE(drain_until([&] { return !log.matching(log::Stream::Err, "KELVRA_CATALOG applied request=1").empty(); }));
-  // The fixture's cables: the routes follow them and the meeting bus is offered and chosen.
-  EXPECT_EQ(registry.current().value().listen_capture_id, "kelvra_listen_cable_output");
-  const std::vector<ListenSource> sources = context.routes->source_rows;
-  EXPECT_EQ(sources[context.routes->selected_source], ListenSource(ListenMeetingBus{}));
-  EXPECT_EQ(window->state().status_text, "音频设备已刷新");
-
-  ASSERT_TRUE(daemon.kill());
-  ASSERT_EQ(request_device_catalog(*catalog).value(), 2u);
-  ASSERT_TRUE(drain_until([&] { return !log.matching(log::Stream::Err, "KELVRA_CATALOG failed request=2").empty(); }));
-  EXPECT_TRUE(window->state().notice_text.starts_with("刷新音频来源失败，保留原选择：")) << window->state().notice_text;
-  EXPECT_EQ(context.routes->source_rows, sources);
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST(Wiring, TheDeviceRefreshReachesTheCatalogOrFindsNone) {
     SCOPED_TRACE(catalog ? "catalog" : "no catalog");
     StartupHarness harness;
     if (!catalog) {
-      harness.spawn_audio_catalog = [](CatalogGathering) -> Result<std::unique_ptr<AudioCatalogWorker>> {
+      harness.spawn_audio_catalog = [](CatalogGathering, SoundServerDownCheck) -> Result<std::unique_ptr<AudioCatalogWorker>> {
         return fail(ErrorKind::Io, "audio catalog worker: no threads left");
       };
     }

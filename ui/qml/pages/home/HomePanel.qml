@@ -187,6 +187,9 @@ Item {
                         if (panel.venue_page)
                             return Tr.t("现场话筒或调音台接入采集设备，译声从所选扬声器播报",
                                         "Connect the venue microphone or mixer to capture; translated speech plays through your speaker")
+                        if (panel.win.sound_server_down)
+                            return Tr.t("声音服务器启动后，音频设备会自动重新连接",
+                                        "Audio devices reconnect on their own once the sound server runs")
                         if (panel.win.virtual_devices_missing)
                             return Tr.t("安装内置音频组件，即可把译声送进会议",
                                         "Install the bundled audio component to send translated speech into calls")

@@ -5,13 +5,15 @@ import "main_page.js" as MainPage
 
 // The setup card's last fixed row: whether the virtual devices carry the
 // translation into the meeting (on the venue page: which language goes
-// into which), with the install link while they are missing.
+// into which), with the install link while they are missing. Without a
+// sound server nothing can be installed: the row says so instead.
 PanelCardRow {
     id: row
 
     required property MainRoot win
 
     readonly property bool venue_page: win.active_page === MainPage.venue
+    readonly property bool server_down: !venue_page && win.sound_server_down
 
     icon: "card"
     label: venue_page ? Tr.t("口译方向", "Direction") : Tr.t("虚拟声卡", "Virtual devices")
@@ -25,6 +27,8 @@ PanelCardRow {
         text: {
             if (row.venue_page)
                 return row.win.source_language_label + " → " + row.win.target_language_label
+            if (row.server_down)
+                return Tr.t("声音服务器未运行", "Sound server is not running")
             if (row.win.is_windows)
                 return row.win.virtual_devices_missing
                     ? Tr.t("内置音频组件尚未安装", "Bundled audio component is not installed")
@@ -35,7 +39,7 @@ PanelCardRow {
         }
         textFormat: Text.PlainText
         font.pixelSize: 14
-        color: !row.venue_page && row.win.virtual_devices_missing ? Theme.text_muted : Theme.text
+        color: !row.venue_page && (row.win.virtual_devices_missing || row.server_down) ? Theme.text_muted : Theme.text
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         Accessible.role: Accessible.StaticText
@@ -43,7 +47,7 @@ PanelCardRow {
     }
     Loader {
         objectName: "install_slot"
-        active: !row.venue_page && row.win.virtual_devices_missing
+        active: !row.venue_page && row.win.virtual_devices_missing && !row.server_down
         visible: active
         Layout.fillHeight: true
         Layout.minimumWidth: 62
@@ -55,6 +59,6 @@ PanelCardRow {
     }
     StatusCell {
         objectName: "devices_status"
-        ok: row.venue_page ? row.win.venue_language_voice_valid : !row.win.virtual_devices_missing
+        ok: row.venue_page ? row.win.venue_language_voice_valid : !row.win.virtual_devices_missing && !row.server_down
     }
 }

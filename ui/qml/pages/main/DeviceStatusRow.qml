@@ -1,14 +1,18 @@
 import QtQuick
 
-// Whether the virtual audio devices are in place: a dot and a line of text;
-// a click opens the audio devices page of the settings. Pointer only: it
-// takes no focus and shows no hover.
+// Whether the virtual audio devices are in place, or that the sound server
+// they live on is not running: a dot and a line of text; a click opens the
+// audio devices page of the settings. Pointer only: it takes no focus and
+// shows no hover.
 Item {
     id: row
 
     required property MainRoot win
 
-    readonly property string status_text: win.is_windows
+    readonly property bool devices_missing: win.virtual_devices_missing || win.sound_server_down
+    readonly property string status_text: win.sound_server_down
+        ? Tr.t("声音服务器未运行", "Sound server is not running")
+        : win.is_windows
         ? (win.virtual_devices_missing ? LinuxWording.t("Windows 音频路由未配置", "Windows audio routes not configured")
                                        : LinuxWording.t("Windows 音频路由已就绪", "Windows audio routes ready"))
         : (win.virtual_devices_missing ? Tr.t("虚拟声卡未安装", "Virtual devices missing")
@@ -21,7 +25,7 @@ Item {
         width: 7
         height: 7
         radius: 4
-        color: row.win.virtual_devices_missing ? Theme.warning : Theme.success
+        color: row.devices_missing ? Theme.warning : Theme.success
     }
     Text {
         objectName: "status_text"

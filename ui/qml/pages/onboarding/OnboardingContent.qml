@@ -169,7 +169,8 @@ Item {
         }
         Piece {
             objectName: "install_button_slot"
-            active: content.step === 2 && content.win.virtual_devices_missing
+            // Nothing can be installed without a sound server.
+            active: content.step === 2 && content.win.virtual_devices_missing && !content.win.sound_server_down
             sourceComponent: InstallVirtualDevicesAdminButton {
                 win: content.win
             }

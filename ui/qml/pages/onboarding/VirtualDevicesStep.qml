@@ -13,6 +13,7 @@ OnboardingCard {
     readonly property bool missing: win.virtual_devices_missing
     // Shared by the microphone row and the speaker row.
     readonly property string status_text: win.driver_installing ? Tr.t("安装中", "Installing")
+        : win.sound_server_down ? Tr.t("未运行", "Not running")
         : missing ? (win.is_windows ? Tr.t("未配置", "Not configured") : Tr.t("未安装", "Not installed"))
         : (win.is_windows ? Tr.t("已就绪", "Ready") : Tr.t("已安装", "Installed"))
 

@@ -2,8 +2,9 @@ import QtQuick
 import Kelvra.Ui
 
 // The audio devices page's virtual devices group under its heading: the
-// device cards, the driver's state, the install button, the vendor's
-// terms and the Hi-Fi Cable card. Each entry exists only while its
+// device cards, the driver's state (or that the sound server is not
+// running, when nothing can be installed), the install button, the
+// vendor's terms and the Hi-Fi Cable card. Each entry exists only while its
 // condition holds and takes no room otherwise.
 Column {
     id: section
@@ -12,6 +13,7 @@ Column {
 
     readonly property bool windows: win.is_windows
     readonly property bool devices_missing: win.virtual_devices_missing
+    readonly property bool server_down: win.sound_server_down
     // The driver's own state: not installed (`drivers_ready`), or a detail
     // for every state between installed and ready.
     readonly property bool cable_ready: !win.drivers_ready && win.driver_status_text === ""
@@ -28,15 +30,25 @@ Column {
             device_name: "VB-CABLE · VB-Audio"
             description: Tr.t("随 Kelvra 提供，自动连接会议麦克风",
                               "Included with Kelvra; connects the meeting microphone automatically")
-            status_text: section.win.cable_status_text
+            status_text: section.server_down ? Tr.t("未运行", "Not running") : section.win.cable_status_text
             // Green only for a ready driver; a driver waiting for its
             // endpoints or a restart, or one that needs attention, is not.
-            status_ok: section.cable_ready
+            status_ok: section.cable_ready && !section.server_down
+        }
+    }
+    Loader {
+        objectName: "sound_server_slot"
+        active: section.server_down
+        visible: active
+        width: section.width
+        sourceComponent: SectionNote {
+            objectName: "SoundServerNotice"
+            text: Tr.t("声音服务器未运行", "Sound server is not running")
         }
     }
     Loader {
         objectName: "driver_status_slot"
-        active: section.windows && section.win.driver_status_text !== ""
+        active: section.windows && !section.server_down && section.win.driver_status_text !== ""
         visible: active
         width: section.width
         sourceComponent: SectionNote {
@@ -69,7 +81,7 @@ Column {
     }
     Loader {
         objectName: "install_slot"
-        active: section.devices_missing && (!section.windows || section.win.drivers_ready)
+        active: section.devices_missing && !section.server_down && (!section.windows || section.win.drivers_ready)
         visible: active
         width: section.width
         sourceComponent: InstallVirtualDevicesButton {
