@@ -11,8 +11,8 @@
 namespace kelvra::testing {
 
 struct TestCableOptions {
-  std::string sink_name;
-  std::string hardware_id;  // "kelvra.cable.hwid"; empty: none
+  std::string sink_name{};
+  std::string hardware_id{};  // "kelvra.cable.hwid"; empty: none
   std::string description = "Test Cable";
   unsigned rate = 48000;
   unsigned channels = 2;
