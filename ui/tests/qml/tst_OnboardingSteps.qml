@@ -230,6 +230,36 @@ Item {
             compare(findChild(step, "virtual_microphone_row").title, "KelvraVirtualMic")
         }
 
+        // After a failed install the card says why in its last row, in line
+        // with the titles, while the devices are missing and nothing runs.
+        function test_install_failure_row() {
+            open_at(2, { is_windows: true, virtual_devices_missing: true,
+                         audio_setup_message: "虚拟声卡安装失败：驱动安装失败（7），请查看系统提示" })
+            const step = part("VirtualDevicesStep")
+            const row = findChild(step, "install_failure_row")
+            const text = findChild(row, "install_failure_text")
+            verify(row.visible)
+            compare(text.text, "虚拟声卡安装失败：驱动安装失败（7），原因见 Kelvra 输出中的 KELVRA_DRIVER_SETUP 行")
+            compare(text.color, Theme.danger)
+            const title = findChild(findChild(step, "virtual_microphone_row"), "title")
+            compare(text.mapToItem(step, 0, 0).x, title.mapToItem(step, 0, 0).x)
+            verify(text.mapToItem(step, 0, 0).x + text.width <= step.width - 16)
+            compare(findChild(row, "divider").y, 0)
+            compare(text.y, 11)
+            compare(row.height, text.height + 22)
+            compare(step.height, findChild(step, "virtual_microphone_row").height
+                    + findChild(step, "option_slot").height + row.height + 2)
+            for (const writes of [{ driver_installing: true }, { virtual_devices_missing: false },
+                                  { audio_setup_message: "" }]) {
+                win.driver_installing = false
+                win.virtual_devices_missing = true
+                win.audio_setup_message = "x"
+                for (const name in writes)
+                    win[name] = writes[name]
+                verify(!row.visible, JSON.stringify(writes))
+            }
+        }
+
         function test_install_button() {
             Lang.select_language("en")
             open_at(2, { is_windows: true, virtual_devices_missing: true })
