@@ -335,6 +335,18 @@ Item {
             compare(win.audio_setup_open, true)
         }
 
+        // Below the install button's band while the devices are missing,
+        // else 16 below the card.
+        function test_hifi_cable_step_placement() {
+            open_at(2, { is_windows: true, virtual_devices_missing: true })
+            const card = part("VirtualDevicesStep")
+            compare(part("HiFiCableStep").mapToItem(card, 0, 0).y, card.height + 55)
+            win.virtual_devices_missing = false
+            verify_gone("InstallVirtualDevicesAdminButton")
+            polish.settle(this, scene)
+            compare(part("HiFiCableStep").mapToItem(card, 0, 0).y, card.height + 16)
+        }
+
         // Row 1 of the guide's anchor lists holds the button's window
         // rectangle, written as new lists, and follows a resize.
         function test_hifi_cable_entry_rectangle() {
@@ -438,8 +450,15 @@ Item {
             compare(box.width, 536)
             compare(box.height, 106)
             compare(fields[0].width, 534)
+            // The names start after the longer label, never before 140.
+            const labels = fields.map(field => findChild(field, "label"))
+            const widest = Math.max(...labels.map(label => label.implicitWidth))
+            for (const field of fields) {
+                verify(findChild(field, "label").width >= widest, field.label)
+                compare(findChild(field, "value").x, Math.max(140, findChild(field, "label").width + 28))
+            }
             if (!data.copy) {
-                compare(findChild(fields[0], "value").width, 534 - 156)
+                compare(findChild(fields[0], "value").width, 534 - findChild(fields[0], "value").x - 16)
                 return
             }
             // A copy passes the label as it is now, an empty one included.
