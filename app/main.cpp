@@ -16,9 +16,20 @@
 #include "platform/linux/xdg_url_opener.h"
 #include "ui/quit_signals.h"
 
+namespace {
+
+void install_quit_signals_first(int, char**, char**) { kelvra::ui::install_quit_signal_handlers(); }
+
+}  // namespace
+
+// Before the libraries' and this program's static initialisers, which take
+// a noticeable time (the toolkit's, the sanitizers' tables): a SIGINT or
+// SIGTERM during them already ends the program the clean way.
+[[gnu::section(".preinit_array"), gnu::used]] static void (*quit_signals_first)(int, char**, char**) =
+    install_quit_signals_first;
+
 int main(int argc, char** argv) {
   using namespace kelvra;
-  ui::install_quit_signal_handlers();
   std::vector<std::string> arguments(argv, argv + argc);
   const Environment& environment = Environment::system();
   const platform::UserKeySecretStore secrets(environment);

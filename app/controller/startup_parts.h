@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/controller/program_window.h"
 #include "app/listen/listen_source_start.h"
@@ -14,6 +16,7 @@
 #include "base/clock.h"
 #include "base/environment.h"
 #include "base/timings.h"
+#include "platform/running_program.h"
 #include "platform/secret_store.h"
 #include "platform/url_opener.h"
 #include "providers/voice_enrollment/enrollment_route.h"
@@ -54,6 +57,10 @@ struct StartupParts {
   // Where voice creation requests go; tests: the local voice services.
   providers::EnrollmentRoute voice_enrollment_route{};
   std::int32_t own_pid = 0;  // never offered as a listen source
+  // The program's own file: the capture program and the driver setup stand
+  // beside it. Tests that run the routine in their own process name a
+  // program folder here.
+  std::function<std::optional<std::filesystem::path>()> program_path = platform::running_program_path;
   // The listing mode of "--list-audio-devices"; its exit code.
   std::function<int()> list_audio_devices{};
 };

@@ -9,7 +9,6 @@
 #include "audio-routing/device_lists.h"
 #include "base/log.h"
 #include "base/unicode.h"
-#include "platform/running_program.h"
 
 namespace kelvra::app {
 namespace {
@@ -45,7 +44,7 @@ ProcessStart read_process_start(std::vector<std::string> arguments, const Startu
   const auto inputs = audio_routing::input_devices_or_empty(parts.routing);
   const auto outputs = audio_routing::output_devices_or_empty(parts.routing);
   log::status("KELVRA_DEVICES speak_inputs={} listen_outputs={}", inputs.size(), outputs.size());
-  start.audio_host = audio_routing::audio_host_path(parts.environment, platform::running_program_path());
+  start.audio_host = audio_routing::audio_host_path(parts.environment, parts.program_path());
   log::status("KELVRA_HELPER {}", utf8_lossy(start.audio_host.string()));
   return start;
 }

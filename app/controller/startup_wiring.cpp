@@ -223,6 +223,7 @@ void install_start_and_audio_setup_handlers(MainProgram& program) {
       .formats = std::move(formats),
       .server = std::move(server),
       .state = program.device_selection,
+      .program_path = program.parts.program_path,
       .timings = *program.parts.timings,
   });
   install_audio_setup_handlers(window, setup, [weak, start] { on_start_pressed(weak, *start); });

@@ -48,13 +48,13 @@ QQuickItem* find_visible(QQuickItem* item, const QString& object_name) {
 
 }  // namespace
 
-UiAppHarness::UiAppHarness() {
+UiAppHarness::UiAppHarness(Options options) : options_(std::move(options)) {
   ensure_application();
   if (!pulse_.running()) ADD_FAILURE() << "no private sound server: " << pulse_.log();
   pulse_server_.emplace(pulse_.server());
   environment.set("APPDATA", data_.path().string());
   environment.set("XDG_DATA_HOME", (data_.path() / "keys").string());
-  environment.set("KELVRA_AUDIO_HOST", capture_.path().string());
+  if (!options_.program) environment.set("KELVRA_AUDIO_HOST", capture_.path().string());
   capture_.prints("[]");
 }
 
@@ -90,6 +90,7 @@ void UiAppHarness::start() {
       .browser = std::shared_ptr<platform::UrlOpener>(&browser.opener(), [](platform::UrlOpener*) {}),
       .file_chooser = file_chooser,
       .voice_enrollment_route = {voices.service_host()},
+      .program = options_.program,
       // The test runs the event loop inside its own waits, never through
       // the window's run(): posts run from the window's creation on.
       .window_made =

@@ -53,7 +53,15 @@ class UiAppProgram;
 // of its own, or through the window. Main thread only.
 class UiAppHarness {
  public:
-  UiAppHarness();
+  struct Options {
+    PrivatePulseOptions pulse{};
+    // The program's file as the program sees it. Unset: this test program,
+    // with the fake capture program named by KELVRA_AUDIO_HOST; set: the
+    // capture program and the driver setup are found beside it.
+    std::optional<std::filesystem::path> program{};
+  };
+  UiAppHarness() : UiAppHarness(Options{}) {}
+  explicit UiAppHarness(Options options);
   ~UiAppHarness();
   UiAppHarness(const UiAppHarness&) = delete;
   UiAppHarness& operator=(const UiAppHarness&) = delete;
@@ -111,6 +119,7 @@ class UiAppHarness {
   QObject& root() const;
   app::MainProgram& program();
   const std::filesystem::path& data_folder() const { return data_.path(); }
+  const PrivatePulseDaemon& pulse() const { return pulse_; }
 
   FakeAccountService account;
   ScriptedBrowser browser;
@@ -119,7 +128,8 @@ class UiAppHarness {
   FakeEnvironment environment;
 
  private:
-  PrivatePulseDaemon pulse_;
+  Options options_;
+  PrivatePulseDaemon pulse_{options_.pulse};
   std::optional<ScopedPulseServer> pulse_server_;
   TemporaryFolder data_;
   platform::UserKeySecretStore secrets_{environment};

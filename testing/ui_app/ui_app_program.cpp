@@ -70,6 +70,7 @@ UiAppProgram::UiAppProgram(Peers peers) : state_(std::make_unique<State>(std::mo
       .own_pid = 4242,
       .list_audio_devices = [] { return 0; },
   });
+  if (state.peers.program) state.parts->program_path = [program = *state.peers.program] { return std::optional(program); };
   state.program = app::start_main_program({"kelvra"}, *state.parts);
 }
 

@@ -4,8 +4,10 @@
 // headers: the controller's code uses names that Qt's keywords ("signals",
 // "slots") would take.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "api/main_window.h"
@@ -39,6 +41,8 @@ class UiAppProgram {
     // creation requests go.
     std::shared_ptr<platform::FileChooser> file_chooser;
     providers::EnrollmentRoute voice_enrollment_route;
+    // The program's file as the program sees it; unset: this process's.
+    std::optional<std::filesystem::path> program;
     // Runs as soon as the window exists, inside the start-up.
     std::function<void(const std::shared_ptr<api::MainWindow>&)> window_made;
   };

@@ -71,6 +71,14 @@ QtObject {
                  "The virtual devices were created but have not appeared yet. Detect again or restart Kelvra."],
             within: true
         },
+        // A failed setup program: its reason is the KELVRA_DRIVER_SETUP
+        // line it writes to the standard error it shares with kelvra.
+        {
+            from: ["，请查看系统提示", ". Check the Windows prompt."],
+            to: ["，原因见 Kelvra 输出中的 KELVRA_DRIVER_SETUP 行",
+                 ". The reason is on the KELVRA_DRIVER_SETUP line of Kelvra's output."],
+            within: true
+        },
         {
             from: ["VB-CABLE 已注册但端点尚未就绪，请重新检测或重启 Windows；不会重复安装", null],
             to: ["虚拟声卡已创建，但设备尚未出现；请重新检测或重启 Kelvra",

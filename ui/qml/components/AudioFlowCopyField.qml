@@ -11,6 +11,8 @@ Item {
     property string value
     property bool copy_visible: true
     property bool divider_visible: true
+    // The label's column; the name starts 12 after it.
+    property real label_width: 112
     signal copy_requested()
 
     readonly property string button_text: Tr.t("复制", "Copy")
@@ -34,7 +36,7 @@ Item {
     BodyText {
         objectName: "label"
         x: 16
-        width: 112
+        width: field.label_width
         height: 52
         text: field.label
         font.pixelSize: 13
@@ -48,8 +50,8 @@ Item {
 
     BodyText {
         objectName: "value"
-        x: 140
-        width: field.width - 156 - (field.copy_visible ? field.button_width + 12 : 0)
+        x: 16 + field.label_width + 12
+        width: field.width - x - 16 - (field.copy_visible ? field.button_width + 12 : 0)
         height: 52
         text: field.value
         font.pixelSize: 14

@@ -58,6 +58,9 @@ TestCase {
          "Driver installed, but the endpoints are not ready yet; restart Windows, then open Kelvra",
          "虚拟声卡已创建，但设备尚未出现；请重新检测或重启 Kelvra",
          "The virtual devices were created but have not appeared yet. Detect again or restart Kelvra."],
+        ["，请查看系统提示", ". Check the Windows prompt.",
+         "，原因见 Kelvra 输出中的 KELVRA_DRIVER_SETUP 行",
+         ". The reason is on the KELVRA_DRIVER_SETUP line of Kelvra's output."],
         ["VB-CABLE 已注册但端点尚未就绪，请重新检测或重启 Windows；不会重复安装", null,
          "虚拟声卡已创建，但设备尚未出现；请重新检测或重启 Kelvra",
          "The virtual devices were created but have not appeared yet. Detect again or restart Kelvra."],
@@ -220,7 +223,11 @@ TestCase {
                 "刷新音频来源失败，保留原选择：无法列出声音服务器上的音频设备")
         compare(RuntimeText.localize_text("虚拟声卡安装失败：驱动已安装；请保存工作并重启 Windows 后打开 Kelvra"),
                 "虚拟声卡安装失败：虚拟声卡已创建；请重新检测音频设备")
+        compare(RuntimeText.localize_text("虚拟声卡安装失败：驱动安装失败（7），请查看系统提示"),
+                "虚拟声卡安装失败：驱动安装失败（7），原因见 Kelvra 输出中的 KELVRA_DRIVER_SETUP 行")
         RuntimeText.english = true
+        compare(LinuxWording.text("Virtual audio installation failed: Audio driver installation failed (signal: 9). Check the Windows prompt.", true),
+                "Virtual audio installation failed: Audio driver installation failed (signal: 9). The reason is on the KELVRA_DRIVER_SETUP line of Kelvra's output.")
         compare(LinuxWording.text("Hi-Fi Cable sample rates differ (44100 / 48000 Hz); set both ends to stereo 48 kHz in mmsys.cpl", true),
                 "Hi-Fi Cable sample rates differ (44100 / 48000 Hz); set both ends to stereo 48 kHz in the sound settings")
         compare(LinuxWording.text("Virtual audio installation failed: Driver installed, but the endpoints are not ready yet; restart Windows, then open Kelvra", true),

@@ -232,6 +232,36 @@ Item {
             compare(findChild(step, "virtual_microphone_row").title, "KelvraVirtualMic")
         }
 
+        // After a failed install the card says why in its last row, in line
+        // with the titles, while the devices are missing and nothing runs.
+        function test_install_failure_row() {
+            open_at(2, { is_windows: true, virtual_devices_missing: true,
+                         audio_setup_message: "虚拟声卡安装失败：驱动安装失败（7），请查看系统提示" })
+            const step = part("VirtualDevicesStep")
+            const row = findChild(step, "install_failure_row")
+            const text = findChild(row, "install_failure_text")
+            verify(row.visible)
+            compare(text.text, "虚拟声卡安装失败：驱动安装失败（7），原因见 Kelvra 输出中的 KELVRA_DRIVER_SETUP 行")
+            compare(text.color, Theme.danger)
+            const title = findChild(findChild(step, "virtual_microphone_row"), "title")
+            compare(text.mapToItem(step, 0, 0).x, title.mapToItem(step, 0, 0).x)
+            verify(text.mapToItem(step, 0, 0).x + text.width <= step.width - 16)
+            compare(findChild(row, "divider").y, 0)
+            compare(text.y, 11)
+            compare(row.height, text.height + 22)
+            compare(step.height, findChild(step, "virtual_microphone_row").height
+                    + findChild(step, "option_slot").height + row.height + 2)
+            for (const writes of [{ driver_installing: true }, { virtual_devices_missing: false },
+                                  { audio_setup_message: "" }]) {
+                win.driver_installing = false
+                win.virtual_devices_missing = true
+                win.audio_setup_message = "x"
+                for (const name in writes)
+                    win[name] = writes[name]
+                verify(!row.visible, JSON.stringify(writes))
+            }
+        }
+
         function test_install_button() {
             Lang.select_language("en")
             open_at(2, { is_windows: true, virtual_devices_missing: true })
@@ -305,6 +335,18 @@ Item {
             keyClick(Qt.Key_Return)
             compare(win.audio_setup_step, 1)
             compare(win.audio_setup_open, true)
+        }
+
+        // Below the install button's band while the devices are missing,
+        // else 16 below the card.
+        function test_hifi_cable_step_placement() {
+            open_at(2, { is_windows: true, virtual_devices_missing: true })
+            const card = part("VirtualDevicesStep")
+            compare(part("HiFiCableStep").mapToItem(card, 0, 0).y, card.height + 55)
+            win.virtual_devices_missing = false
+            verify_gone("InstallVirtualDevicesAdminButton")
+            polish.settle(this, scene)
+            compare(part("HiFiCableStep").mapToItem(card, 0, 0).y, card.height + 16)
         }
 
         // Row 1 of the guide's anchor lists holds the button's window
@@ -410,8 +452,15 @@ Item {
             compare(box.width, 536)
             compare(box.height, 106)
             compare(fields[0].width, 534)
+            // The names start after the longer label, never before 140.
+            const labels = fields.map(field => findChild(field, "label"))
+            const widest = Math.max(...labels.map(label => label.implicitWidth))
+            for (const field of fields) {
+                verify(findChild(field, "label").width >= widest, field.label)
+                compare(findChild(field, "value").x, Math.max(140, findChild(field, "label").width + 28))
+            }
             if (!data.copy) {
-                compare(findChild(fields[0], "value").width, 534 - 156)
+                compare(findChild(fields[0], "value").width, 534 - findChild(fields[0], "value").x - 16)
                 return
             }
             // A copy passes the label as it is now, an empty one included.

@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/fake_capture/fake_capture_program.h"
@@ -33,11 +36,24 @@ bool has_line_starting(const std::vector<std::string>& lines, std::string_view p
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(prefix); });
 }
 
+// Whether process `pid` has a handler of its own for signal `number`.
+bool catches_signal(pid_t pid, int number) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (number - 1)) & 1U;
+  }
+  return false;
+}
+
+// Where the started program finds the capture program: the fake one named
+// by KELVRA_AUDIO_HOST, or, started directly, beside itself.
+enum class CaptureProgram { Fake, Beside };
+
 // kelvra with the test's environment, offscreen, its data in a folder of
 // its own, its standard output and error in files.
 class ProgramChild {
  public:
-  ProgramChild() {
+  explicit ProgramChild(CaptureProgram capture = CaptureProgram::Fake) {
     capture_.prints("[]");
     std::vector<std::string> variables;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -51,7 +67,7 @@ class ProgramChild {
     }
     variables.push_back("QT_QPA_PLATFORM=offscreen");
     variables.push_back("APPDATA=" + folder_.path().string());
-    variables.push_back("KELVRA_AUDIO_HOST=" + capture_.path().string());
+    if (capture == CaptureProgram::Fake) variables.push_back("KELVRA_AUDIO_HOST=" + capture_.path().string());
 #ifdef KELVRA_PROGRAM_TSAN_OPTIONS
     variables.push_back(std::string("TSAN_OPTIONS=") + KELVRA_PROGRAM_TSAN_OPTIONS);
 #endif
@@ -84,6 +100,12 @@ class ProgramChild {
            has_line_starting(read_lines(out()), prefix);
   }
   void signal(int number) const { kill(pid_, number); }
+  // Waits until the program handles `number` itself.
+  bool wait_for_handler(int number) {
+    return kelvra::testing::wait_until([&] { return catches_signal(pid_, number) || ended(); },
+                                       std::chrono::seconds(120)) &&
+           catches_signal(pid_, number);
+  }
   // The wait status once the program ended.
   std::optional<int> wait_for_end() {
     kelvra::testing::wait_until([&] { return ended(); }, std::chrono::seconds(120));
@@ -139,6 +161,44 @@ TEST(KelvraProgram, OnTheCableDaemonItStartsInOrderAndEndsOnSignalsWithoutLosing
                                                     "KELVRA_WINDOW "}))
         << ::testing::PrintToString(out);
   }
+}
+
+// The handler is there before the program's static initialisers and the
+// window: a SIGTERM at any moment of the start gives the normal exit, also
+// before the first line of output.
+TEST(KelvraProgram, ASigtermEarlyInTheStartEndsItCleanly) {
+  for (const int after_ms : {0, 20, 100, 300, 700}) {
+    SCOPED_TRACE("after the handler appeared, ms: " + std::to_string(after_ms));
+    ProgramChild child;
+    ASSERT_TRUE(child.spawned());
+    ASSERT_TRUE(child.wait_for_handler(SIGTERM)) << ::testing::PrintToString(read_lines(child.err()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
+    child.signal(SIGTERM);
+    const std::optional<int> status = child.wait_for_end();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << *status << " " << ::testing::PrintToString(read_lines(child.err()));
+    EXPECT_FALSE(has_line_starting(read_lines(child.err()), "KELVRA_FATAL"));
+  }
+}
+
+// Started directly, as from build/bin, with no KELVRA_AUDIO_HOST.
+TEST(KelvraProgram, StartedDirectlyItFindsTheCaptureProgramBesideIt) {
+  ProgramChild child(CaptureProgram::Beside);
+  ASSERT_TRUE(child.spawned());
+  ASSERT_TRUE(child.wait_for_line("KELVRA_HELPER ")) << ::testing::PrintToString(read_lines(child.err()));
+  const auto out = read_lines(child.out());
+  const auto helper = std::find_if(out.begin(), out.end(), [](const std::string& line) {
+    return line.starts_with("KELVRA_HELPER ");
+  });
+  ASSERT_NE(helper, out.end());
+  const std::filesystem::path found = helper->substr(std::string_view("KELVRA_HELPER ").size());
+  EXPECT_EQ(found, std::filesystem::path(KELVRA_PROGRAM).parent_path() / "kelvra-audio-host");
+  EXPECT_TRUE(std::filesystem::equivalent(found, KELVRA_AUDIO_HOST_PROGRAM)) << found;
+  child.signal(SIGTERM);
+  const std::optional<int> status = child.wait_for_end();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 
 }  // namespace

@@ -10,14 +10,32 @@ OnboardingCard {
     required property MainRoot win
 
     readonly property bool windows: win.is_windows
+    readonly property string microphone_label: box.windows ? (box.win.ui_english ? "Meeting microphone" : "会议麦克风")
+                                                           : Tr.t("麦克风", "Microphone")
+    readonly property string speaker_label: box.windows ? (box.win.ui_english ? "Meeting speaker" : "会议扬声器")
+                                                        : Tr.t("扬声器", "Speaker")
+    // Both names start after the longer label, never before 140 in.
+    readonly property real label_width: Math.max(112, Math.ceil(Math.max(microphone_measure.advanceWidth,
+                                                                         speaker_measure.advanceWidth)))
 
     objectName: "AudioFlowDeviceBox"
+
+    TextMetrics {
+        id: microphone_measure
+        font.pixelSize: 13
+        text: box.microphone_label
+    }
+    TextMetrics {
+        id: speaker_measure
+        font.pixelSize: 13
+        text: box.speaker_label
+    }
 
     AudioFlowCopyField {
         objectName: "meeting_microphone_field"
         width: box.row_width
-        label: box.windows ? (box.win.ui_english ? "Meeting microphone" : "会议麦克风")
-                           : Tr.t("麦克风", "Microphone")
+        label_width: box.label_width
+        label: box.microphone_label
         value: box.win.meeting_mic_label
         copy_visible: !box.windows
         onCopy_requested: box.win.copy_to_clipboard(box.win.meeting_mic_label)
@@ -25,8 +43,8 @@ OnboardingCard {
     AudioFlowCopyField {
         objectName: "meeting_speaker_field"
         width: box.row_width
-        label: box.windows ? (box.win.ui_english ? "Meeting speaker" : "会议扬声器")
-                           : Tr.t("扬声器", "Speaker")
+        label_width: box.label_width
+        label: box.speaker_label
         value: box.win.meeting_speaker_label
         copy_visible: !box.windows
         divider_visible: false

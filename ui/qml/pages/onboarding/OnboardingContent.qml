@@ -175,6 +175,13 @@ Item {
                 win: content.win
             }
         }
+        // Without the install button the Hi-Fi Cable step keeps the room
+        // the button's band leaves above its button.
+        Gap {
+            objectName: "hifi_cable_gap"
+            shown: content.windows && content.step === 2 && !content.win.virtual_devices_missing
+            size: 16
+        }
         Piece {
             objectName: "hifi_cable_slot"
             active: content.windows && content.step === 2

@@ -61,14 +61,31 @@ OnboardingCard {
         }
     }
 
-    // Why the devices are still missing, after a failed install.
-    BodyText {
-        objectName: "install_failure_text"
+    // Why the devices are still missing, after a failed install: the card's
+    // last row, below a divider, in line with the rows' titles.
+    Item {
+        objectName: "install_failure_row"
         width: step.row_width
-        visible: step.missing && !step.win.driver_installing && text !== ""
-        text: RuntimeText.localize_text(step.win.audio_setup_message)
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: Theme.danger
+        height: failure_text.height + 22
+        visible: step.missing && !step.win.driver_installing && failure_text.text !== ""
+
+        Rectangle {
+            objectName: "divider"
+            width: parent.width
+            height: 1
+            color: Theme.border
+        }
+        BodyText {
+            id: failure_text
+            objectName: "install_failure_text"
+            x: 46
+            y: 11
+            width: parent.width - 46 - 16
+            text: RuntimeText.localize_text(step.win.audio_setup_message)
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+            color: Theme.danger
+        }
     }
 }
