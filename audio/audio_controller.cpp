@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "audio/bounded_library.h"
+#include "audio/buffered_output.h"
 #include "audio/controlled_stream.h"
 #include "audio/device_matching.h"
 #include "audio/library_context.h"
@@ -100,6 +101,7 @@ struct OpenJobArguments {
   CaptureSink sink;
   std::shared_ptr<PlaybackQueue> queue;
   std::shared_ptr<SpeakMonitor> monitor;
+  std::chrono::milliseconds least_latency{0};
 };
 
 Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments arguments) {
@@ -163,6 +165,8 @@ Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments ar
                                        .capture = std::move(capture),
                                        .queue = arguments.queue,
                                        .monitor = arguments.monitor,
+                                       .least_latency_frames = static_cast<std::uint32_t>(
+                                           std::uint64_t{device.rate} * arguments.least_latency.count() / 1000),
                                    },
                                    state.environment);
   if (!stream) return fail(stream.error());
@@ -367,6 +371,18 @@ Result<StreamHandle> open_stream(const std::shared_ptr<AudioController>& control
       *controller, [arguments = OpenJobArguments{std::move(selector), direction, std::move(sink), std::move(queue),
                                                  std::move(monitor)}](
                        ControllerState& state) mutable { return open_stream_job(state, std::move(arguments)); });
+  if (!opened) return fail(opened.error());
+  return StreamHandle(controller, std::move(opened).value());
+}
+
+Result<StreamHandle> open_buffered_output_stream(const std::shared_ptr<AudioController>& controller,
+                                                 DeviceSelector selector, std::shared_ptr<PlaybackQueue> queue,
+                                                 std::chrono::milliseconds buffer) {
+  auto opened = request<OpenedStream>(
+      *controller, [arguments = OpenJobArguments{std::move(selector), StreamDirection::Output, nullptr, std::move(queue),
+                                                 nullptr, buffer}](ControllerState& state) mutable {
+        return open_stream_job(state, std::move(arguments));
+      });
   if (!opened) return fail(opened.error());
   return StreamHandle(controller, std::move(opened).value());
 }

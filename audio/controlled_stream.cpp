@@ -84,7 +84,8 @@ Result<std::unique_ptr<ControlledStream>> open_layout_stream(CubebApi& api, cube
   std::uint32_t minimum = 0;
   std::optional<std::uint32_t> reported;
   if (api.get_min_latency(context, &params, &minimum) == CUBEB_OK) reported = minimum;
-  const std::uint32_t latency = stream_latency_frames(device.rate, reported);
+  const std::uint32_t latency =
+      std::max(stream_latency_frames(device.rate, reported), std::min(request.least_latency_frames, max_latency_frames));
   const bool diagnostics = environment.contains("KELVRA_AUDIO_DIAGNOSTICS");
 
   auto callbacks = std::make_unique<StreamCallbacks>();

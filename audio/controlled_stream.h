@@ -115,6 +115,7 @@ struct LayoutStreamRequest {
   std::optional<StartedCapture> capture;  // input streams
   std::shared_ptr<PlaybackQueue> queue;   // output streams
   std::shared_ptr<SpeakMonitor> monitor;  // outputs that also play the speak monitor
+  std::uint32_t least_latency_frames = 0;  // asked for even when the library's minimum is lower
 };
 
 // Builds (but does not start) a stream of exactly the device's channel count

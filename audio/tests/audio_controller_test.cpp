@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/buffered_output.h"
 #include "audio/tests/fake_cubeb.h"
 #include "base/log.h"
 
@@ -152,6 +153,25 @@ TEST_F(AudioControllerTest, OpensAtTheDeviceFormatAndStartsTheStream) {
   opened = fail(ErrorKind::Closed, "dropped");
   EXPECT_TRUE(stream->stopped);
   EXPECT_TRUE(stream->destroyed);
+}
+
+TEST_F(AudioControllerTest, ABufferedOutputAsksForAtLeastItsBuffer) {
+  fake.outputs = {{.id = "out", .default_rate = 48000}};
+  auto controller = start();
+  struct Case {
+    std::chrono::milliseconds buffer;
+    std::uint32_t latency_frames;
+  } cases[] = {
+      {std::chrono::milliseconds(200), 9600},
+      {std::chrono::milliseconds(5), 960},  // the 20 ms minimum stands
+      {std::chrono::milliseconds(5000), 96000},
+  };
+  for (const Case& c : cases) {
+    auto opened = open_buffered_output_stream(controller, DeviceSelector::by_id("out"), new_playback_queue(4800),
+                                              c.buffer);
+    ASSERT_TRUE(opened.ok()) << opened.error().user_text;
+    EXPECT_EQ(fake.last_stream()->latency_frames, c.latency_frames) << c.buffer.count() << " ms";
+  }
 }
 
 TEST_F(AudioControllerTest, StreamIdsCountSuccessfulOpensOnly) {
