@@ -1,10 +1,12 @@
 #include "audio-routing/device_streams.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "audio-routing/device_lists.h"
 #include "audio-routing/microphone_capture_sink.h"
+#include "audio/buffered_output.h"
 #include "base/log.h"
 
 namespace kelvra::audio_routing {
@@ -20,7 +22,12 @@ Result<audio::StreamHandle> open_playback_on_device(const AudioRouting& routing,
 
 Result<audio::StreamHandle> open_output_on_device(const AudioRouting& routing, const std::string& device_id,
                                                   std::shared_ptr<audio::PlaybackQueue> queue) {
-  return open_playback_on_device(routing, device_id, std::move(queue), nullptr);
+  // A venue opens up to 32 of these; the room does not hear 200 ms.
+  constexpr std::chrono::milliseconds venue_output_buffer{200};
+  auto controller = routing.controllers.controller();
+  if (!controller) return fail(controller.error());
+  return audio::open_buffered_output_stream(*controller, audio::DeviceSelector::by_id(device_id), std::move(queue),
+                                            venue_output_buffer);
 }
 
 Result<audio::StreamHandle> open_speak_input(const AudioRouting& routing, std::string_view preference,

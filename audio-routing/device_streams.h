@@ -21,6 +21,8 @@ namespace kelvra::audio_routing {
 Result<audio::StreamHandle> open_playback_on_device(const AudioRouting& routing, const std::string& device_id,
                                                     std::shared_ptr<audio::PlaybackQueue> queue,
                                                     std::shared_ptr<audio::SpeakMonitor> monitor);
+// A venue's output: the queue alone, with 200 ms kept at the server
+// (audio/buffered_output.h), so many of them keep up on a busy machine.
 Result<audio::StreamHandle> open_output_on_device(const AudioRouting& routing, const std::string& device_id,
                                                   std::shared_ptr<audio::PlaybackQueue> queue);
 

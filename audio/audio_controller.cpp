@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "audio/bounded_library.h"
+#include "audio/buffered_output.h"
 #include "audio/controlled_stream.h"
 #include "audio/device_matching.h"
 #include "audio/library_context.h"
@@ -20,6 +21,9 @@ namespace {
 // Asked for on every platform; where it does not exist the library picks its
 // own default (PulseAudio here).
 constexpr const char* wanted_backend = "wasapi";
+// Well past the library stream's own buffer, so a pause never holds back
+// the end of what was played; short enough that a user at rest pays nothing.
+constexpr auto output_idle_pause = std::chrono::seconds(1);
 
 template <class F>
 class FunctionJob final : public Job {
@@ -97,6 +101,7 @@ struct OpenJobArguments {
   CaptureSink sink;
   std::shared_ptr<PlaybackQueue> queue;
   std::shared_ptr<SpeakMonitor> monitor;
+  std::chrono::milliseconds least_latency{0};
 };
 
 Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments arguments) {
@@ -160,6 +165,8 @@ Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments ar
                                        .capture = std::move(capture),
                                        .queue = arguments.queue,
                                        .monitor = arguments.monitor,
+                                       .least_latency_frames = static_cast<std::uint32_t>(
+                                           std::uint64_t{device.rate} * arguments.least_latency.count() / 1000),
                                    },
                                    state.environment);
   if (!stream) return fail(stream.error());
@@ -189,6 +196,39 @@ Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments ar
   };
 }
 
+ControllerJob resume_job(std::uint64_t id) {
+  auto body = [id](ControllerState& state) {
+    auto found = state.streams.find(id);
+    if (found == state.streams.end()) return;
+    // A silent server is not asked to start anything.
+    if (!check_library_server(state)) return;
+    found = state.streams.find(id);
+    if (found != state.streams.end()) found->second->resume();
+  };
+  return std::make_unique<FunctionJob<decltype(body)>>(std::move(body));
+}
+
+// An output with nothing to play costs a wake-up of the library's thread
+// every few milliseconds; paused it costs nothing until audio comes.
+void pause_idle_outputs(ControllerState& state, std::chrono::steady_clock::duration idle,
+                        std::chrono::steady_clock::time_point now) {
+  if (!state.own_requests) return;
+  std::vector<std::uint64_t> idle_ids;
+  for (const auto& [id, stream] : state.streams) {
+    if (stream->quiet_for(idle, now)) idle_ids.push_back(id);
+  }
+  if (idle_ids.empty()) return;
+  // Stopping a stream asks the server; a silent one is not asked.
+  if (!check_library_server(state)) return;
+  for (std::uint64_t id : idle_ids) {
+    auto found = state.streams.find(id);
+    if (found == state.streams.end()) continue;
+    found->second->pause(id, [requests = *state.own_requests, id]() mutable {
+      requests.try_send(ControllerRequest(resume_job(id)));
+    });
+  }
+}
+
 }  // namespace
 
 ControllerState::ControllerState(BoundedLibrary& api, cubeb* context, std::string backend_id,
@@ -214,8 +254,9 @@ bool AudioController::submit(ControllerJob job) {
   return requests_.try_send(ControllerRequest(std::move(job))).status == SendStatus::Sent;
 }
 
-void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerRequest> requests, bool diagnostics,
-                       CubebApi& api, const Environment& environment) {
+void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerRequest> requests,
+                       std::optional<Sender<ControllerRequest>> own, bool diagnostics, CubebApi& api,
+                       const Environment& environment) {
   set_current_thread_name("kelvra-audio-control");
   BoundedLibrary library(api);
   library.set_deadline(std::chrono::steady_clock::now() + library_call_deadline);
@@ -230,6 +271,7 @@ void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerR
   log::failure("KELVRA_AUDIO backend={} binding=0.38.0", state.backend_id);
   state.watch = library.watch_server(state.backend_id);
   state.watched = state.watch != nullptr;
+  state.own_requests = std::move(own);
   if (startup.try_send(state.backend_id).status != SendStatus::Sent) {
     drop_library_context(state);
     return;
@@ -237,6 +279,7 @@ void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerR
 
   const Timings& timings = Timings::defaults();
   auto last_report = std::chrono::steady_clock::now();
+  auto last_idle_pass = last_report;
   for (;;) {
     auto received = requests.receive_for(timings.controller_request_wait);
     if (received.status == ReceiveStatus::Disconnected) break;
@@ -247,6 +290,12 @@ void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerR
       retire_stuck_context(state);
     }
     const auto now = std::chrono::steady_clock::now();
+    if (now - last_idle_pass >= timings.controller_request_wait) {
+      library.set_deadline(now + library_call_deadline);
+      pause_idle_outputs(state, output_idle_pause, now);
+      retire_stuck_context(state);
+      last_idle_pass = now;
+    }
     if (diagnostics && now - last_report >= timings.stream_report_interval) {
       for (const auto& [id, stream] : state.streams) stream->log_state();
       last_report = now;
@@ -267,9 +316,9 @@ Result<std::shared_ptr<AudioController>> spawn_audio_controller(CubebApi& api, c
 
   std::thread thread;
   try {
-    thread = std::thread([startup = std::move(startup_sender), requests = std::move(request_receiver), diagnostics,
-                          &api, &environment]() mutable {
-      run_audio_control(std::move(startup), std::move(requests), diagnostics, api, environment);
+    thread = std::thread([startup = std::move(startup_sender), requests = std::move(request_receiver),
+                          own = request_sender, diagnostics, &api, &environment]() mutable {
+      run_audio_control(std::move(startup), std::move(requests), std::move(own), diagnostics, api, environment);
     });
   } catch (const std::system_error& error) {
     return fail(ErrorKind::Io, std::string("audio control thread: ") + error.what());
@@ -322,6 +371,18 @@ Result<StreamHandle> open_stream(const std::shared_ptr<AudioController>& control
       *controller, [arguments = OpenJobArguments{std::move(selector), direction, std::move(sink), std::move(queue),
                                                  std::move(monitor)}](
                        ControllerState& state) mutable { return open_stream_job(state, std::move(arguments)); });
+  if (!opened) return fail(opened.error());
+  return StreamHandle(controller, std::move(opened).value());
+}
+
+Result<StreamHandle> open_buffered_output_stream(const std::shared_ptr<AudioController>& controller,
+                                                 DeviceSelector selector, std::shared_ptr<PlaybackQueue> queue,
+                                                 std::chrono::milliseconds buffer) {
+  auto opened = request<OpenedStream>(
+      *controller, [arguments = OpenJobArguments{std::move(selector), StreamDirection::Output, nullptr, std::move(queue),
+                                                 nullptr, buffer}](ControllerState& state) mutable {
+        return open_stream_job(state, std::move(arguments));
+      });
   if (!opened) return fail(opened.error());
   return StreamHandle(controller, std::move(opened).value());
 }

@@ -26,22 +26,7 @@ class BoundedLibrary;
 class ControlledStream;
 class ServerWatch;
 struct AbandonedContext;
-
-// What the audio control thread owns and lends to one job at a time.
-struct ControllerState {
-  BoundedLibrary& api;  // every call into the library goes through it
-  cubeb* context = nullptr;  // none after the sound server went away, until a job creates it again
-  std::string backend_id;
-  const Environment& environment;
-  std::unique_ptr<ServerWatch> watch;  // none where the backend has no server to watch
-  bool watched = false;                // the first context had a watch, so every later one needs one
-  std::unordered_map<std::uint64_t, std::unique_ptr<ControlledStream>> streams;
-  std::vector<AbandonedContext> abandoned;  // left on a server that stopped answering
-  std::uint64_t last_stream_id = 0;  // ids start at 1 and are never reused
-
-  ControllerState(BoundedLibrary& api, cubeb* context, std::string backend_id, const Environment& environment);
-  ~ControllerState();
-};
+struct ControllerState;
 
 // One operation for the control thread. It owns its arguments and its reply
 // sender; dropping it unrun drops the reply sender, which its caller sees as
@@ -54,6 +39,26 @@ class Job {
 using ControllerJob = std::unique_ptr<Job>;
 // An empty message asks the control thread to stop.
 using ControllerRequest = std::optional<ControllerJob>;
+
+// What the audio control thread owns and lends to one job at a time.
+struct ControllerState {
+  BoundedLibrary& api;  // every call into the library goes through it
+  cubeb* context = nullptr;  // none after the sound server went away, until a job creates it again
+  std::string backend_id;
+  const Environment& environment;
+  std::unique_ptr<ServerWatch> watch;  // none where the backend has no server to watch
+  bool watched = false;                // the first context had a watch, so every later one needs one
+  std::unordered_map<std::uint64_t, std::unique_ptr<ControlledStream>> streams;
+  std::vector<AbandonedContext> abandoned;  // left on a server that stopped answering
+  std::uint64_t last_stream_id = 0;  // ids start at 1 and are never reused
+  // For the jobs the thread asks of itself (a paused output's resume, sent
+  // by the thread that queues audio). While the thread runs the channel
+  // therefore never reads as disconnected: it ends on the stop message.
+  std::optional<Sender<ControllerRequest>> own_requests;
+
+  ControllerState(BoundedLibrary& api, cubeb* context, std::string backend_id, const Environment& environment);
+  ~ControllerState();
+};
 
 // The handle of the "kelvra-audio-control" thread, which alone calls the
 // audio library: it owns the library context and every stream. Shared by
@@ -92,9 +97,13 @@ Result<std::shared_ptr<AudioController>> spawn_audio_controller(
     CubebApi& api = CubebApi::system(), const Environment& environment = Environment::system());
 
 // The body of the control thread: reports start-up on `startup`, then serves
-// requests until the stop message or until every sender is gone.
+// requests until the stop message or until every sender is gone (`own`, a
+// sender of the same channel, lets it send jobs to itself). Between
+// requests it pauses every output that has had nothing to play for
+// `output_idle_pause`; audio queued for it starts it again.
 void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerRequest> requests,
-                       bool diagnostics, CubebApi& api, const Environment& environment);
+                       std::optional<Sender<ControllerRequest>> own, bool diagnostics, CubebApi& api,
+                       const Environment& environment);
 
 // What the open job hands back to the caller.
 struct OpenedStream {

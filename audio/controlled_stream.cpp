@@ -84,7 +84,8 @@ Result<std::unique_ptr<ControlledStream>> open_layout_stream(CubebApi& api, cube
   std::uint32_t minimum = 0;
   std::optional<std::uint32_t> reported;
   if (api.get_min_latency(context, &params, &minimum) == CUBEB_OK) reported = minimum;
-  const std::uint32_t latency = stream_latency_frames(device.rate, reported);
+  const std::uint32_t latency =
+      std::max(stream_latency_frames(device.rate, reported), std::min(request.least_latency_frames, max_latency_frames));
   const bool diagnostics = environment.contains("KELVRA_AUDIO_DIAGNOSTICS");
 
   auto callbacks = std::make_unique<StreamCallbacks>();
@@ -141,6 +142,7 @@ ControlledStream::~ControlledStream() { close(); }
 // Once only: by then a new stream may have attached the monitor. Chunks
 // already queued or delivered stop being current before the stream stops.
 void ControlledStream::detach_from_users() {
+  cancel_push_wakes();
   if (monitor_) {
     monitor_->set_monitor_output_attached(false);
     monitor_->reset_monitor();
@@ -201,8 +203,68 @@ Status ControlledStream::start() {
   return {};
 }
 
+std::uint64_t ControlledStream::queue_activity() const {
+  std::uint64_t activity = queue_->pushed() + queue_->consumed();
+  if (monitor_) activity += monitor_->queue().pushed() + monitor_->queue().consumed();
+  return activity;
+}
+
+bool ControlledStream::quiet_for(std::chrono::steady_clock::duration quiet, std::chrono::steady_clock::time_point now) {
+  if (!queue_ || status_->state.load() != StreamState::Started) return false;
+  const std::uint64_t activity = queue_activity();
+  const std::uint64_t callbacks = status_->callback_count.load();
+  if (activity != last_activity_ || active_at_ == std::chrono::steady_clock::time_point{}) {
+    last_activity_ = activity;
+    callbacks_at_activity_ = callbacks;
+    active_at_ = now;
+    return false;
+  }
+  // Only a stream the library keeps calling costs anything.
+  const bool asked = callbacks != callbacks_at_activity_;
+  const bool drained = queue_->playback_is_drained() && (!monitor_ || monitor_->queue().playback_is_drained());
+  return asked && drained && now - active_at_ >= quiet;
+}
+
+void ControlledStream::cancel_push_wakes() {
+  if (!wake_owner_) return;
+  if (queue_) queue_->cancel_push_wake(*wake_owner_);
+  if (monitor_) monitor_->queue().cancel_push_wake(*wake_owner_);
+  wake_owner_.reset();
+}
+
+bool ControlledStream::pause(std::uint64_t owner, const std::function<void()>& wake) {
+  if (stream_ == nullptr || !queue_ || api_.stuck(stream_)) return false;
+  StreamState started = StreamState::Started;
+  if (!status_->state.compare_exchange_strong(started, StreamState::Paused)) return false;
+  // The wakes are set before the stop: audio pushed from here on resumes
+  // the stream, audio pushed before refuses the pause.
+  wake_owner_ = owner;
+  const bool idle = queue_->set_push_wake(owner, wake) && (!monitor_ || monitor_->queue().set_push_wake(owner, wake));
+  if (idle && api_.stream_stop(stream_) == CUBEB_OK) return true;
+  cancel_push_wakes();
+  StreamState paused = StreamState::Paused;
+  status_->state.compare_exchange_strong(paused, StreamState::Started);
+  // A stop that outlived its deadline leaves the stream to the server watch
+  // and its close.
+  return false;
+}
+
+void ControlledStream::resume() {
+  cancel_push_wakes();
+  if (stream_ == nullptr || status_->state.load() != StreamState::Paused || api_.stuck(stream_)) return;
+  if (api_.stream_start(stream_) != CUBEB_OK) {
+    stream_state_callback(callbacks_->state, CUBEB_STATE_ERROR);
+    return;
+  }
+  // The library's own start report may have done this already.
+  StreamState paused = StreamState::Paused;
+  status_->state.compare_exchange_strong(paused, StreamState::Started);
+}
+
 Result<std::uint32_t> ControlledStream::output_latency() {
   if (stream_ == nullptr) return fail(ErrorKind::Closed, "stream closed");
+  // A paused stream holds nothing but silence.
+  if (status_->state.load() == StreamState::Paused) return 0u;
   // The library may assert on a stream that failed (the pulse backend reads
   // an unset flag then), so a final state is answered without asking it.
   if (is_final_state(status_->state.load())) return fail(ErrorKind::NotSupported, "output latency unavailable");

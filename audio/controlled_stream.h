@@ -2,7 +2,9 @@
 
 #include <cubeb/cubeb.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +64,21 @@ class ControlledStream {
   // unreleased, with its callback state.
   std::optional<LibraryStream> abandon_library_stream();
 
+  // Outputs only: true once neither the stream's queue nor the speak
+  // monitor's has taken or given audio since a call at least `quiet` before
+  // `now`, both are empty, and the library has called for audio meanwhile.
+  // The control thread asks at every pass.
+  bool quiet_for(std::chrono::steady_clock::duration quiet, std::chrono::steady_clock::time_point now);
+  // A started output stops asking for audio (the library stream is stopped,
+  // the state reads Paused) until `wake` runs, on the producing thread, when
+  // audio enters either queue; `owner` names the wake in the queues. False,
+  // with the stream still running, when audio came meanwhile or the library
+  // refused.
+  bool pause(std::uint64_t owner, const std::function<void()>& wake);
+  // A paused stream asks for audio again; one the library will not start
+  // again reports Error, so its owner opens a new one.
+  void resume();
+
   const AudioDevice& device() const { return device_; }
   const std::shared_ptr<StreamStatus>& status() const { return status_; }
 
@@ -69,6 +86,8 @@ class ControlledStream {
   void close();
   void detach_from_users();
   void stop_capture();
+  void cancel_push_wakes();
+  std::uint64_t queue_activity() const;
 
   CubebApi& api_;
   cubeb_stream* stream_;
@@ -81,6 +100,11 @@ class ControlledStream {
   std::thread capture_worker_;
   std::shared_ptr<PlaybackQueue> queue_;
   std::shared_ptr<SpeakMonitor> monitor_;
+  // What quiet_for last saw of the queues, and when it changed.
+  std::uint64_t last_activity_ = 0;
+  std::uint64_t callbacks_at_activity_ = 0;
+  std::chrono::steady_clock::time_point active_at_{};
+  std::optional<std::uint64_t> wake_owner_;  // while a pause's wakes are set
 };
 
 // What open_layout_stream needs besides the library.
@@ -91,6 +115,7 @@ struct LayoutStreamRequest {
   std::optional<StartedCapture> capture;  // input streams
   std::shared_ptr<PlaybackQueue> queue;   // output streams
   std::shared_ptr<SpeakMonitor> monitor;  // outputs that also play the speak monitor
+  std::uint32_t least_latency_frames = 0;  // asked for even when the library's minimum is lower
 };
 
 // Builds (but does not start) a stream of exactly the device's channel count

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "audio/retire_thread.h"
 #include "base/check.h"
@@ -38,11 +39,32 @@ std::uint64_t PlaybackQueue::push_playback(std::span<const float> samples) {
 
 PlaybackQueue::PushOutcome PlaybackQueue::push_playback_if_current(std::span<const float> samples,
                                                                    std::uint64_t queue_generation) {
-  std::lock_guard producer(producer_mutex_);
-  if ((queue_generation & 1) != 0 || generation_.load() != queue_generation) return {};
-  const std::size_t taken = ring_->write(samples);
-  pushed_.fetch_add(taken);
+  std::function<void()> wake;
+  std::size_t taken = 0;
+  {
+    std::lock_guard producer(producer_mutex_);
+    if ((queue_generation & 1) != 0 || generation_.load() != queue_generation) return {};
+    taken = ring_->write(samples);
+    pushed_.fetch_add(taken);
+    if (taken > 0) wake = std::exchange(push_wake_, nullptr);
+  }
+  if (wake) wake();
   return {true, taken};
+}
+
+bool PlaybackQueue::set_push_wake(std::uint64_t owner, std::function<void()> wake) {
+  std::lock_guard producer(producer_mutex_);
+  if (queued_samples() != 0) return false;
+  push_wake_ = std::move(wake);
+  push_wake_owner_ = owner;
+  return true;
+}
+
+void PlaybackQueue::cancel_push_wake(std::uint64_t owner) {
+  std::function<void()> dropped;
+  std::lock_guard producer(producer_mutex_);
+  if (push_wake_owner_ != owner) return;
+  dropped = std::exchange(push_wake_, nullptr);
 }
 
 std::uint64_t PlaybackQueue::read_playback(std::span<float> out, std::size_t stride) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -87,6 +88,14 @@ class PlaybackQueue {
   // Stores min(percent, 100) and returns it.
   std::uint32_t set_speaker_volume(std::uint32_t percent);
 
+  // For an output that stops asking for audio while nothing is queued:
+  // `wake` runs once, on the producing thread after its push returns its
+  // lock, when audio next enters the queue. Refused (false) while audio is
+  // queued. One wake at a time; a new one replaces the last. `owner` names
+  // it for cancel_push_wake, which leaves another owner's wake alone.
+  bool set_push_wake(std::uint64_t owner, std::function<void()> wake);
+  void cancel_push_wake(std::uint64_t owner);
+
   // Queued duration in milliseconds; absent without an output format or when
   // flushes keep running while it looks. Lock-free.
   std::optional<std::uint64_t> playback_queue_status() const;
@@ -114,6 +123,9 @@ class PlaybackQueue {
   // Replaced only with both locks held; read with either.
   std::unique_ptr<SampleRing> ring_;
   std::mutex consumer_mutex_;
+  // Under the producer lock.
+  std::function<void()> push_wake_;
+  std::uint64_t push_wake_owner_ = 0;
   // Start-of-playback policy, touched only with the consumer lock held.
   std::uint64_t waited_ = 0;
   bool primed_ = false;

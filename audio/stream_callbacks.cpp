@@ -75,7 +75,10 @@ long playback_data_callback(PlaybackCallbackState& state, float* output, long fr
 void stream_state_callback(StateCallbackState& state, cubeb_state report) {
   const StreamState mapped = map_report(report);
   StreamState current = state.status->state.load();
-  while (!is_final_state(current) && !state.status->state.compare_exchange_weak(current, mapped)) {
+  while (!is_final_state(current)) {
+    // A pause stops the library stream on purpose; its stop report is expected.
+    if (current == StreamState::Paused && mapped == StreamState::Stopped) break;
+    if (state.status->state.compare_exchange_weak(current, mapped)) break;
   }
   if (is_final_state(state.status->state.load()) && state.capture_running) {
     state.capture_running->store(false);

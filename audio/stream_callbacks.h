@@ -52,8 +52,9 @@ long capture_data_callback(CaptureCallbackState& state, const float* input, long
 // the library drain and stop the stream.
 long playback_data_callback(PlaybackCallbackState& state, float* output, long frames);
 
-// Maps the library's report onto the state while it is Created or Started;
-// a final state is kept. Reaching a final state ends an input's capture.
+// Maps the library's report onto the state while it is Created, Started or
+// Paused; a final state is kept, and so is Paused on a stop report (the
+// pause's own). Reaching a final state ends an input's capture.
 void stream_state_callback(StateCallbackState& state, cubeb_state report);
 
 // The device went away under the stream: DeviceChanged, whatever the state was.

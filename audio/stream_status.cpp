@@ -10,6 +10,7 @@ const char* stream_state_text(StreamState state) {
     case StreamState::Error: return "error";
     case StreamState::Drained: return "drained";
     case StreamState::DeviceChanged: return "device-changed";
+    case StreamState::Paused: return "paused";
   }
   return "error";
 }

@@ -6,7 +6,9 @@
 namespace kelvra::audio {
 
 // Stopped, Error, Drained and DeviceChanged are final: nothing restarts a
-// stream that reached one; its owner closes it and opens a new one.
+// stream that reached one; its owner closes it and opens a new one. Paused
+// is not: an output with nothing to play stops asking for audio and starts
+// again, as the same stream, when audio comes.
 enum class StreamState : std::uint8_t {
   Created = 0,
   Started = 1,
@@ -14,11 +16,14 @@ enum class StreamState : std::uint8_t {
   Error = 3,
   Drained = 4,
   DeviceChanged = 5,
+  Paused = 6,
 };
 
-// "created", "started", "stopped", "error", "drained", "device-changed".
+// "created", "started", "stopped", "error", "drained", "device-changed", "paused".
 const char* stream_state_text(StreamState state);
-constexpr bool is_final_state(StreamState state) { return state >= StreamState::Stopped; }
+constexpr bool is_final_state(StreamState state) {
+  return state >= StreamState::Stopped && state != StreamState::Paused;
+}
 
 // Shared by the stream's callbacks (which write it, lock-free), the audio
 // control thread and the stream's handle (which only read it).

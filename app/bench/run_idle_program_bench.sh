@@ -29,8 +29,8 @@ mkdir -p "$scratch/pulse" "$scratch/data" "$scratch/keys"
 bash "$root/testing/pulse/pulse_fixture.sh" start "$scratch/pulse" --owner $$ >/dev/null
 
 PULSE_SERVER="unix:$scratch/pulse/native" QT_QPA_PLATFORM=offscreen APPDATA="$scratch/data" \
-  XDG_DATA_HOME="$scratch/keys" KELVRA_AUDIO_HOST="$build/audio-host/kelvra-audio-host" \
-  "$build/app/kelvra" >"$scratch/out.log" 2>"$scratch/err.log" &
+  XDG_DATA_HOME="$scratch/keys" KELVRA_AUDIO_HOST="$build/bin/kelvra-audio-host" \
+  "$build/bin/kelvra" >"$scratch/out.log" 2>"$scratch/err.log" &
 program_pid=$!
 sleep "$settle"
 if ! kill -0 "$program_pid" 2>/dev/null; then

@@ -25,6 +25,7 @@
 #include "base/select.h"
 #include "base/task.h"
 #include "base/task_teardown.h"
+#include "base/thread_name.h"
 #include "base/timer.h"
 #include "base/wake_timer.h"
 #include "base/unicode_text.h"
@@ -563,6 +564,7 @@ boost::asio::awaitable<void> run_meeting_session(MeetingSessionInputs inputs,
 }
 
 void session_thread_main(MeetingSessionInputs inputs, Sender<std::monostate> confirmation) {
+  set_current_thread_name("kelvra-session");
   {
     boost::asio::io_context context(1);
     auto live = std::make_shared<detail::LiveTasks>();

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "audio/buffered_output.h"
 #include "audio/tests/fake_cubeb.h"
 #include "base/log.h"
 
@@ -150,6 +153,25 @@ TEST_F(AudioControllerTest, OpensAtTheDeviceFormatAndStartsTheStream) {
   opened = fail(ErrorKind::Closed, "dropped");
   EXPECT_TRUE(stream->stopped);
   EXPECT_TRUE(stream->destroyed);
+}
+
+TEST_F(AudioControllerTest, ABufferedOutputAsksForAtLeastItsBuffer) {
+  fake.outputs = {{.id = "out", .default_rate = 48000}};
+  auto controller = start();
+  struct Case {
+    std::chrono::milliseconds buffer;
+    std::uint32_t latency_frames;
+  } cases[] = {
+      {std::chrono::milliseconds(200), 9600},
+      {std::chrono::milliseconds(5), 960},  // the 20 ms minimum stands
+      {std::chrono::milliseconds(5000), 96000},
+  };
+  for (const Case& c : cases) {
+    auto opened = open_buffered_output_stream(controller, DeviceSelector::by_id("out"), new_playback_queue(4800),
+                                              c.buffer);
+    ASSERT_TRUE(opened.ok()) << opened.error().user_text;
+    EXPECT_EQ(fake.last_stream()->latency_frames, c.latency_frames) << c.buffer.count() << " ms";
+  }
 }
 
 TEST_F(AudioControllerTest, StreamIdsCountSuccessfulOpensOnly) {
@@ -312,6 +334,66 @@ TEST_F(AudioControllerTest, AMonitoredOutputAttachesTheMonitorWhileItRuns) {
   EXPECT_FALSE(monitor->output_attached());
   EXPECT_GT(monitor->generation(), attached_word);
   EXPECT_TRUE(monitor->queue().playback_is_drained());
+}
+
+// Plays `stream` in 10 ms blocks, as the library's thread would, until
+// `done` holds; false after a generous deadline.
+template <class Done>
+bool play_until(FakeCubeb& fake, FakeCubeb::Stream& stream, Done done) {
+  std::vector<float> block(2 * 480);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    fake.play(stream, block.data(), 480);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+TEST_F(AudioControllerTest, AnOutputWithNothingToPlayPausesAndAudioStartsItAgain) {
+  struct Case {
+    int start_result;
+    StreamState after_audio;
+  } cases[] = {{CUBEB_OK, StreamState::Started}, {CUBEB_ERROR, StreamState::Error}};
+  for (const Case& c : cases) {
+    fake.outputs = {{.id = "out"}};
+    fake.start_result = CUBEB_OK;
+    auto controller = start();
+    auto monitor = new_monitor(std::make_shared<GenerationCounter>(1), true, 50);
+    auto queue = new_playback_queue(48'000);
+    auto opened = open_monitored_output_stream(controller, DeviceSelector::by_id("out"), queue, monitor);
+    ASSERT_TRUE(opened.ok()) << opened.error().user_text;
+    auto stream = fake.last_stream();
+    fake.report(*stream, CUBEB_STATE_STARTED);  // as the library does once it runs
+    auto state = [&] { return opened->status()->state.load(); };
+
+    // Audio waiting for its start threshold keeps the stream running.
+    queue->push_playback(std::vector<float>(4'800, 0.25f));
+    const auto waited_from = std::chrono::steady_clock::now();
+    ASSERT_TRUE(play_until(fake, *stream, [&] {
+      return std::chrono::steady_clock::now() - waited_from > std::chrono::milliseconds(1'600);
+    }));
+    EXPECT_EQ(state(), StreamState::Started);
+    EXPECT_FALSE(stream->stopped);
+
+    // Played out, it pauses: not a final state, the latency of silence only.
+    ASSERT_TRUE(play_until(fake, *stream, [&] { return state() == StreamState::Paused; }));
+    EXPECT_TRUE(stream->stopped);
+    EXPECT_FALSE(stream_has_stopped(*opened));
+    EXPECT_EQ(stream_output_latency(*opened).value(), 0u);
+
+    // Audio for the speak monitor starts it again; a start the library
+    // refuses ends it, so its owner opens a new one.
+    fake.start_result = c.start_result;
+    stream->started = false;
+    monitor->queue().push_playback(std::vector<float>(480, 0.25f));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (state() == StreamState::Paused && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(state(), c.after_audio);
+    EXPECT_EQ(stream->started, c.start_result == CUBEB_OK);
+  }
 }
 
 TEST_F(AudioControllerTest, DiagnosticsReportEveryOpenStream) {

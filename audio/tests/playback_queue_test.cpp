@@ -124,6 +124,47 @@ TEST_F(StereoQueue, FlushDiscardsEverythingAndMovesTheGenerationOn) {
   EXPECT_EQ(block[0], 7.0f);
 }
 
+TEST_F(StereoQueue, APushWakeRunsOnceWhenAudioNextEntersAndOnlyForAnEmptyQueue) {
+  int wakes = 0;
+  int other_wakes = 0;
+  ASSERT_TRUE(queue.set_push_wake(1, [&] { ++wakes; }));
+  // A refused push (a flush ran since it looked) queues nothing and wakes nobody.
+  const std::uint64_t seen = queue.playback_format()->generation;
+  queue.flush_playback();
+  EXPECT_FALSE(queue.push_playback_if_current(ramp(10), seen).current);
+  EXPECT_EQ(wakes, 0);
+  ASSERT_EQ(queue.push_playback(ramp(10)), 0u);
+  ASSERT_EQ(queue.push_playback(ramp(10)), 0u);
+  EXPECT_EQ(wakes, 1);
+  // Audio queued: nothing to wait for.
+  EXPECT_FALSE(queue.set_push_wake(2, [&] { ++other_wakes; }));
+
+  queue.flush_playback();
+  ASSERT_TRUE(queue.set_push_wake(2, [&] { ++other_wakes; }));
+  queue.cancel_push_wake(1);  // another owner's wake stays
+  ASSERT_EQ(queue.push_playback(ramp(1)), 0u);
+  EXPECT_EQ(other_wakes, 1);
+
+  queue.flush_playback();
+  ASSERT_TRUE(queue.set_push_wake(3, [&] { ++wakes; }));
+  queue.cancel_push_wake(3);
+  ASSERT_EQ(queue.push_playback(ramp(1)), 0u);
+  EXPECT_EQ(wakes, 1);
+}
+
+// The wake may push again or ask the queue's status: it runs without the
+// queue's lock.
+TEST_F(StereoQueue, APushWakeRunsOutsideTheQueueLock) {
+  std::optional<std::uint64_t> queued_ms;
+  ASSERT_TRUE(queue.set_push_wake(1, [&] {
+    queued_ms = queue.playback_queue_status();
+    queue.push_playback(ramp(48));
+  }));
+  ASSERT_EQ(queue.push_playback(ramp(48)), 0u);
+  EXPECT_EQ(queued_ms, 1u);
+  EXPECT_EQ(queue.pushed(), 96u);
+}
+
 TEST(PlaybackQueue, StatusNeedsAFormat) {
   PlaybackQueue queue(96'000);
   ASSERT_EQ(queue.push_playback(std::vector<float>(48'000, 0.1f)), 0u);

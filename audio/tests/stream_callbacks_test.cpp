@@ -32,6 +32,26 @@ TEST(StreamStateCallback, AFinalStateIsKeptAndEndsTheCapture) {
     }
   }
 
+  // A paused output: the pause's own stop report keeps it paused, the start
+  // of its resume runs it again, a failure still ends it.
+  struct PausedCase {
+    cubeb_state report;
+    StreamState expected;
+  } paused_cases[] = {
+      {CUBEB_STATE_STOPPED, StreamState::Paused},
+      {CUBEB_STATE_STARTED, StreamState::Started},
+      {CUBEB_STATE_ERROR, StreamState::Error},
+      {CUBEB_STATE_DRAINED, StreamState::Drained},
+  };
+  for (const PausedCase& c : paused_cases) {
+    StateCallbackState state{std::make_shared<StreamStatus>(), nullptr};
+    state.status->state.store(StreamState::Paused);
+    stream_state_callback(state, c.report);
+    EXPECT_EQ(state.status->state.load(), c.expected) << c.report;
+  }
+  EXPECT_FALSE(is_final_state(StreamState::Paused));
+  EXPECT_STREQ(stream_state_text(StreamState::Paused), "paused");
+
   StateCallbackState changed{std::make_shared<StreamStatus>(), std::make_shared<std::atomic<bool>>(true)};
   stream_state_callback(changed, CUBEB_STATE_STOPPED);
   device_changed_callback(changed);

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "audio/audio_controller.h"
 #include "audio/tests/device/chunk_log.h"
@@ -81,6 +86,64 @@ TEST_F(PulseStreams, ASinePlayedIntoASinkComesBackFromItsMonitor) {
   EXPECT_FALSE(stream_has_stopped(*input));
   auto latency = stream_output_latency(*output);
   EXPECT_TRUE(latency.ok()) << latency.error().user_text;
+}
+
+// The daemon's word on the one stream playing into `sink`: whether it is
+// corked; nothing while there is no such stream.
+std::optional<bool> corked_input_of(const std::string& sink) {
+  auto sinks = kelvra::testing::pactl({"-f", "json", "list", "sinks"});
+  auto inputs = kelvra::testing::pactl({"-f", "json", "list", "sink-inputs"});
+  if (sinks.exit_code != 0 || inputs.exit_code != 0) return std::nullopt;
+  std::optional<std::int64_t> index;
+  for (const auto& entry : nlohmann::json::parse(sinks.out)) {
+    if (entry.value("name", "") == sink) index = entry.at("index").get<std::int64_t>();
+  }
+  if (!index) return std::nullopt;
+  for (const auto& entry : nlohmann::json::parse(inputs.out)) {
+    if (entry.value("sink", std::int64_t{-1}) == *index) return entry.at("corked").get<bool>();
+  }
+  return std::nullopt;
+}
+
+// An output with nothing to play is corked at the server, so the library
+// stops waking for it, but stays the same open stream: the sink it plays
+// into (a virtual microphone to whoever records its monitor) keeps running,
+// and audio queued later is heard.
+TEST_F(PulseStreams, AnIdleOutputIsCorkedAndAudioQueuedLaterIsHeard) {
+  kelvra::testing::ScratchSink sink("Idle Out", 48000, 2);
+  ASSERT_TRUE(sink.loaded());
+  auto queue = new_playback_queue(4 * 48000);
+  auto output = open_output_stream(controller, DeviceSelector::by_id(sink.name()), queue);
+  ASSERT_TRUE(output.ok()) << output.error().user_text;
+  ChunkLog chunks;  // the meeting app, recording the sink's monitor all along
+  auto input = open_input_stream(controller, DeviceSelector::by_id(sink.monitor()), chunks.sink());
+  ASSERT_TRUE(input.ok()) << input.error().user_text;
+  auto state = [&] { return output->status()->state.load(); };
+
+  ASSERT_TRUE(eventually([&] { return state() == StreamState::Paused; }));
+  EXPECT_TRUE(eventually([&] { return corked_input_of(sink.name()) == true; }));
+  EXPECT_FALSE(stream_has_stopped(*output));
+  const std::uint64_t calls = output->status()->callback_count.load();
+  const std::size_t recorded = chunks.chunks().size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(output->status()->callback_count.load(), calls) << "a corked stream was still asked for audio";
+  EXPECT_GT(chunks.chunks().size(), recorded) << "the sink's monitor stopped with the stream";
+  EXPECT_EQ(state(), StreamState::Paused);
+
+  EXPECT_EQ(queue->push_playback(audio::testing::sine(1000, 48000, 3 * 48000)), 0u);
+  int loud_in_a_row = 0;
+  auto loud = chunks.wait_for([&](const CaptureChunk& chunk) {
+    loud_in_a_row = peak(chunk) > 0.4f ? loud_in_a_row + 1 : 0;
+    return loud_in_a_row == 3;
+  });
+  ASSERT_TRUE(loud) << "queued audio never reached " << sink.monitor();
+  auto fit = audio::testing::fit_sine(channel_of(*loud, 0), 1000, 48000);
+  EXPECT_NEAR(fit.amplitude, 0.5, 0.05);
+  EXPECT_GT(fit.snr_db, 30.0);
+  EXPECT_EQ(state(), StreamState::Started);
+  EXPECT_EQ(corked_input_of(sink.name()), false);
+  EXPECT_FALSE(stream_has_stopped(*output));
+  EXPECT_FALSE(stream_has_stopped(*input));
 }
 
 // The microphone is paced by the daemon's clock: a second of its audio takes

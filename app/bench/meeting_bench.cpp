@@ -1,0 +1,290 @@
+// What a user pays for a running meeting: the main routine with the real
+// window offscreen, signed in at a local account service, the
+// interpretation service a local fake (one per direction) that sends
+// translated speech half of the time. The services run in a child process
+// forked first thing, so this process holds the program alone and
+// thread_cpu.sh measures nothing else.
+//
+//   kelvra-meeting-bench speak|both|idle
+//
+// The environment names the data folders, the capture program and the
+// PulseAudio daemon (run_meeting_bench.sh sets them). Once the meeting runs
+// (or, for idle, once signed in) it prints "KELVRA_BENCH ready pid=...";
+// SIGUSR1 prints the exceptions thrown so far, SIGTERM ends it.
+#include <dlfcn.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "api/service_origins.h"
+#include "app/account/account_service.h"
+#include "app/account/token_store.h"
+#include "app/controller/run_kelvra.h"
+#include "app/store/settings_store.h"
+#include "audio-routing/audio_controller_registry.h"
+#include "audio-routing/route_registry.h"
+#include "audio/tests/sine_fit.h"
+#include "base/environment.h"
+#include "platform/linux/pulse_cable_driver.h"
+#include "platform/linux/user_key_secret_store.h"
+#include "providers/provider_factory.h"
+#include "testing/fake_doubao_server.h"
+#include "testing/http_test_server.h"
+#include "testing/test_certificates.h"
+// Qt's keyword macros after the project's headers, which use the words.
+#include <QCoreApplication>
+#include <QJSValue>
+#include <QTimer>
+
+#include "ui/main_window_factory.h"
+#include "ui/qt_main_window.h"
+#include "ui/qt_ui_timers.h"
+#include "ui/quit_signals.h"
+#include "ui/ui_application.h"
+
+namespace {
+
+std::atomic<unsigned long long> thrown{0};
+
+}  // namespace
+
+// Every throw of the process passes here: the figure of exceptions a second.
+extern "C" [[noreturn]] void __cxa_throw(void* object, void* type, void (*destroy)(void*)) {
+  using Throw = void (*)(void*, void*, void (*)(void*));
+  static const auto real = reinterpret_cast<Throw>(dlsym(RTLD_NEXT, "__cxa_throw"));
+  thrown.fetch_add(1, std::memory_order_relaxed);
+  real(object, type, destroy);
+  __builtin_unreachable();
+}
+
+namespace kelvra::app {
+namespace {
+
+using kelvra::testing::FakeDoubaoServer;
+
+// Async-signal-safe: the count so far, for the script's window.
+void print_throws(int) {
+  char line[64] = "KELVRA_BENCH_THROWS count=";
+  std::size_t at = std::strlen(line);
+  char digits[24];
+  std::size_t count = 0;
+  unsigned long long value = thrown.load(std::memory_order_relaxed);
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) line[at++] = digits[--count];
+  line[at++] = '\n';
+  (void)!write(STDOUT_FILENO, line, at);
+}
+
+struct ServiceUrls {
+  std::string account;
+  std::string doubao[2];
+};
+
+// The child: the account service and two interpretation services, which
+// every four seconds send a caption and two seconds of translated speech on
+// their latest connection. Ends with its parent.
+[[noreturn]] void serve(int report) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  kelvra::testing::HttpTestServer account{{.tls = true}};
+  account.reply("POST", "/v1/auth/refresh",
+                {200, kelvra::testing::token_response_body("access-1", "refresh-2", 3600)});
+  account.reply("GET", "/v1/me", {200, kelvra::testing::profile_body("u1")});
+  account.reply("GET", "/v1/auth/capabilities", {200, R"({"google":true,"sms":true})"});
+  FakeDoubaoServer services[2];
+  const std::string urls = account.url("localhost") + "\n" + services[0].url("/api/v4/ast/v2/translate") + "\n" +
+                           services[1].url("/api/v4/ast/v2/translate") + "\n";
+  (void)!write(report, urls.data(), urls.size());
+  close(report);
+  const auto speech = audio::testing::pcm16_bytes(audio::testing::sine(440.0, 16'000, 2 * 16'000, 0.5));
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    for (FakeDoubaoServer& service : services) {
+      service.send_binary(FakeDoubaoServer::subtitle(652, "你好"));
+      service.send_binary(FakeDoubaoServer::subtitle(655, "Hello"));
+      service.send_binary(FakeDoubaoServer::speech(speech));
+    }
+  }
+}
+
+ServiceUrls start_services() {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) std::exit(2);
+  const pid_t child = fork();
+  if (child < 0) std::exit(2);
+  if (child == 0) {
+    close(pipe_ends[0]);
+    serve(pipe_ends[1]);
+  }
+  close(pipe_ends[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  close(pipe_ends[0]);
+  ServiceUrls urls;
+  std::size_t begin = 0;
+  std::string* fields[] = {&urls.account, &urls.doubao[0], &urls.doubao[1]};
+  for (std::string* field : fields) {
+    const std::size_t end = text.find('\n', begin);
+    if (end == std::string::npos) std::exit(2);
+    *field = text.substr(begin, end - begin);
+    begin = end + 1;
+  }
+  return urls;
+}
+
+// The real window with a script of timers on its own event loop: nothing
+// polls once the meeting runs.
+class BenchWindow final : public ProgramWindow {
+ public:
+  using Script = std::function<void(ui::QtMainWindow&)>;
+  BenchWindow(std::unique_ptr<ui::UiApplication> application, std::shared_ptr<ui::QtMainWindow> window,
+              Script script)
+      : application_(std::move(application)), window_(std::move(window)), script_(std::move(script)) {}
+
+  std::shared_ptr<api::MainWindow> window() const override { return window_; }
+  std::shared_ptr<api::UiDispatcher> dispatcher() const override { return window_->dispatcher(); }
+  api::UiTimers& timers() override { return timers_; }
+  Status run() override {
+    QTimer::singleShot(0, &window_->quick_window(), [this] { script_(*window_); });
+    return window_->run();
+  }
+
+ private:
+  std::unique_ptr<ui::UiApplication> application_;  // goes last
+  std::shared_ptr<ui::QtMainWindow> window_;
+  ui::QtUiTimers timers_;
+  Script script_;
+};
+
+void press(ui::QtMainWindow& window, const char* function) {
+  QJSValue root = window.engine().newQObject(&window.root());
+  root.property(function).callWithInstance(root);
+}
+
+// Runs `then` once `condition` holds, looking every 100 ms; gives up (the
+// program ends with exit code 1) after a minute.
+void once(ui::QtMainWindow& window, std::function<bool()> condition, std::function<void()> then,
+          const char* waiting_for, int looks = 600) {
+  if (condition()) {
+    then();
+    return;
+  }
+  if (looks == 0) {
+    std::cerr << "kelvra-meeting-bench: gave up waiting for " << waiting_for << ", status \""
+              << window.get_status_text() << "\"" << std::endl;
+    std::_Exit(1);
+  }
+  QTimer::singleShot(100, &window.quick_window(), [&window, condition, then, waiting_for, looks] {
+    once(window, condition, then, waiting_for, looks - 1);
+  });
+}
+
+void report_ready(const std::string& mode) {
+  std::cout << "KELVRA_BENCH ready pid=" << getpid() << " mode=" << mode << std::endl;
+}
+
+int run(const std::string& mode, int argc, char** argv) {
+  // The test CA is made once, before the fork, so the services' certificates
+  // are signed by the CA this process trusts.
+  kelvra::testing::trust_test_ca();
+  const ServiceUrls urls = start_services();
+  if (!api::replace_service_origins({urls.account, urls.account, "rci_"})) return 2;
+  setenv("KELVRA_DOUBAO_API_KEY", "doubao-key", 1);
+
+  const Environment& environment = Environment::system();
+  const platform::UserKeySecretStore secrets(environment);
+  Settings settings;
+  settings.provider = "doubao";
+  settings.access_mode = AccessMode::PersonalKey;
+  settings.access_mode_user_selected = true;
+  settings.mic_source = "uid:kelvra_test_mic";
+  settings.listen_source = mode == "both" ? "meeting-bus" : "off";
+  settings.listen_source_user_selected = true;
+  settings.ui_language = "zh";
+  settings.onboarding_complete = true;
+  if (!SettingsStore(environment).save_settings(settings).ok()) return 2;
+  {
+    auto service = account::create_account_service({environment, secrets, Clock::system(), Timings::defaults()});
+    if (!service.ok()) return 2;
+    if (!account::store_token_file(environment, secrets, service->base_url(), "refresh-1")) return 2;
+  }
+
+  const auto script = [mode](ui::QtMainWindow& window) {
+    auto signed_in = [&window, mode] {
+      return window.get_signed_in() && window.get_speak_enabled() && (mode != "both" || window.get_listen_enabled());
+    };
+    once(window, signed_in, [&window, mode] {
+      if (mode == "idle") {
+        report_ready(mode);
+        return;
+      }
+      press(window, "toggle_translation");
+      once(window, [&window] { return window.get_status_text() == "会话已开始"; }, [mode] { report_ready(mode); },
+           "the meeting to start");
+    }, "sign-in");
+  };
+
+  platform::PulseCableDriver cables;
+  StartupParts parts{
+      .toolkit =
+          WindowToolkit{
+              .create_window = [&argc, argv, &environment, script]() -> Result<std::unique_ptr<ProgramWindow>> {
+                auto application =
+                    ui::UiApplication::start(argc, argv, environment, ui::UiApplication::Platform::Offscreen);
+                if (!application) return fail(std::move(application.error()));
+                auto window = ui::create_qt_main_window();
+                if (!window) return fail(std::move(window.error()));
+                return std::unique_ptr<ProgramWindow>(std::make_unique<BenchWindow>(
+                    std::move(application.value()), std::move(window.value()), script));
+              },
+              .select_translation_language = ui::select_translation_language,
+              .file_chooser = nullptr,
+              .clipboard = nullptr,
+          },
+      .environment = environment,
+      .secrets = secrets,
+      .routing = {audio_routing::process_audio_controllers(), audio_routing::process_windows_routes(), cables},
+      .provider_factory =
+          [urls, built = std::make_shared<std::atomic<int>>(0)](providers::ProviderKind kind,
+                                                                const providers::EnvProviderKeys& keys,
+                                                                const providers::ProviderOptions& options) {
+            // One service per direction, in the order the directions start.
+            auto pointed = options;
+            pointed.endpoint_override = urls.doubao[built->fetch_add(1) % 2];
+            return providers::create_provider(static_cast<std::uint8_t>(kind), keys, pointed);
+          },
+      .own_pid = static_cast<std::int32_t>(getpid()),
+  };
+  const int exit_code = run_kelvra({"kelvra"}, parts);
+  if (const char* ca_file = std::getenv("SSL_CERT_FILE")) unlink(ca_file);  // the process ends without unwinding
+  return exit_code;
+}
+
+}  // namespace
+}  // namespace kelvra::app
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode != "speak" && mode != "both" && mode != "idle") {
+    std::cerr << "usage: kelvra-meeting-bench speak|both|idle" << std::endl;
+    return 2;
+  }
+  kelvra::ui::install_quit_signal_handlers();
+  signal(SIGUSR1, kelvra::app::print_throws);
+  const int exit_code = kelvra::app::run(mode, argc, argv);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // As the program's own main: detached threads may still run.
+  _exit(exit_code);
+}
