@@ -16,21 +16,7 @@ mode=${2:?usage: $0 BUILD_DIR speak|both|idle [SECONDS]}
 seconds=${3:-60}
 settle=${KELVRA_BENCH_SETTLE:-10}
 
-scratch=$(mktemp -d)
-program_pid=
-cleanup() {
-  if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
-    kill -TERM "$program_pid" 2>/dev/null || true
-    for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$program_pid" 2>/dev/null || true
-  fi
-  bash "$root/testing/pulse/pulse_fixture.sh" stop "$scratch/pulse" >/dev/null 2>&1 || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-mkdir -p "$scratch/pulse" "$scratch/data" "$scratch/keys"
-bash "$root/testing/pulse/pulse_fixture.sh" start "$scratch/pulse" --owner $$ >/dev/null
+source "$root/app/bench/program_scratch.sh"
 
 PULSE_SERVER="unix:$scratch/pulse/native" APPDATA="$scratch/data" XDG_DATA_HOME="$scratch/keys" \
   TMPDIR="$scratch" KELVRA_AUDIO_HOST="$build/bin/kelvra-audio-host" \
