@@ -59,6 +59,12 @@ TEST(VirtualDevicesInstallFlow, TheGuidesInstallRunsTheSetupBesideTheProgramAndT
   ASSERT_TRUE(app.wait_until([&] { return app.member("meeting_mic_label").toString() == cable_microphone; }))
       << "the meeting microphone reads " << app.member("meeting_mic_label").toString().toStdString();
 
+  // The listing that follows the install may report the cable before the
+  // virtual microphone has opened on it: Continue waits for that.
+  ASSERT_TRUE(app.wait_until([&] {
+    QQuickItem* next = app.item("primary_button");
+    return next && next->isEnabled() && !app.member("virtual_devices_missing").toBool();
+  }));
   // On to the meeting app step, then out of the guide onto the meeting page.
   ASSERT_TRUE(app.click("primary_button"));
   QQuickItem* speak_flow = app.wait_item("speak_flow");
