@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,9 +36,10 @@ class FakeCubeb final : public CubebApi {
     cubeb_state_callback state_callback = nullptr;
     cubeb_device_changed_callback device_changed_callback = nullptr;
     void* user = nullptr;
-    bool started = false;
-    bool stopped = false;
-    bool destroyed = false;
+    // Written on the library's call threads, read by the test.
+    std::atomic<bool> started = false;
+    std::atomic<bool> stopped = false;
+    std::atomic<bool> destroyed = false;
   };
 
   // Set before the controller uses them.
@@ -50,7 +52,7 @@ class FakeCubeb final : public CubebApi {
   std::uint32_t preferred_rate = 44100;
   std::optional<std::uint32_t> min_latency;  // none: the query fails
   int stream_init_result = CUBEB_OK;
-  int start_result = CUBEB_OK;
+  std::atomic<int> start_result = CUBEB_OK;  // a test may change it while streams run
   std::optional<std::uint32_t> stream_latency = 512;
   // Hand out server watches, as the pulse backend does.
   bool server_watch = false;
