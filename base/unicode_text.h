@@ -8,6 +8,9 @@
 
 namespace kelvra {
 
+// Appends `c` (a Unicode scalar value) to `out` in UTF-8.
+void append_utf8(std::string& out, char32_t c);
+
 // Each code point lower-cased by the Unicode simple case mapping, whatever
 // the process's locale; invalid UTF-8 becomes U+FFFD.
 std::string to_unicode_lower(std::string_view text);

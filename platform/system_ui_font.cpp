@@ -4,29 +4,12 @@
 #include <optional>
 
 #include "base/unicode.h"
+#include "base/unicode_text.h"
 
 namespace kelvra::platform {
 namespace {
 
 constexpr std::size_t face_units = 32;
-
-void append_utf8(std::string& text, char32_t code_point) {
-  if (code_point < 0x80) {
-    text += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    text += static_cast<char>(0xc0 | (code_point >> 6));
-    text += static_cast<char>(0x80 | (code_point & 0x3f));
-  } else if (code_point < 0x10000) {
-    text += static_cast<char>(0xe0 | (code_point >> 12));
-    text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3f));
-    text += static_cast<char>(0x80 | (code_point & 0x3f));
-  } else {
-    text += static_cast<char>(0xf0 | (code_point >> 18));
-    text += static_cast<char>(0x80 | ((code_point >> 12) & 0x3f));
-    text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3f));
-    text += static_cast<char>(0x80 | (code_point & 0x3f));
-  }
-}
 
 }  // namespace
 
