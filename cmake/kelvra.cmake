@@ -66,18 +66,41 @@ function(kelvra_add_tests name)
       set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
-  set(properties TIMEOUT 300)
-  if(ARG_LABELS)
-    list(APPEND properties LABELS "${ARG_LABELS}")
+  kelvra_add_suite_tests(${name} LABELS ${ARG_LABELS} FIXTURES ${ARG_FIXTURES} ENVIRONMENT ${ARG_ENVIRONMENT})
+endfunction()
+
+# kelvra_add_suite_tests(<target> [LABELS <labels...>] [FIXTURES <fixtures...>]
+#                        [ENVIRONMENT <NAME=value...>])
+# Registers one CTest test per GoogleTest suite of <target>, listed when
+# CTest runs (cmake/test_suites.cmake): the cases of a suite share one
+# process. Each case may take up to 300 s, a suite at most 1,200 s.
+function(kelvra_add_suite_tests target)
+  cmake_parse_arguments(ARG "" "" "LABELS;FIXTURES;ENVIRONMENT" ${ARGN})
+  # Each value goes into the generated file as one bracket argument, so a
+  # list (several variables) stays one property value.
+  set(properties "")
+  foreach(pair "LABELS;ARG_LABELS" "FIXTURES_REQUIRED;ARG_FIXTURES" "ENVIRONMENT;ARG_ENVIRONMENT")
+    list(GET pair 0 property)
+    list(GET pair 1 variable)
+    if(${variable})
+      string(APPEND properties " ${property} [==[${${variable}}]==]")
+    endif()
+  endforeach()
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(kelvra_suite_target [==[${target}]==])
+set(kelvra_suite_executable [==[$<TARGET_FILE:${target}>]==])
+set(kelvra_suite_listing [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.txt]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/test_suites.cmake]==])
+foreach(kelvra_suite IN LISTS kelvra_suites)
+  math(EXPR kelvra_timeout \"300 * \${kelvra_suite_cases_\${kelvra_suite}}\")
+  if(kelvra_timeout GREATER 1200)
+    set(kelvra_timeout 1200)
   endif()
-  if(ARG_FIXTURES)
-    list(APPEND properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
-  endif()
-  if(ARG_ENVIRONMENT)
-    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
-  endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ${properties})
+  set_tests_properties(\"\${kelvra_suite}\" PROPERTIES TIMEOUT \${kelvra_timeout}${properties})
+endforeach()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # kelvra_add_fuzzers([DIR <folder>] DEPS <targets...>)

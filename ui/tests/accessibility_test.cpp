@@ -1,6 +1,7 @@
 // What assistive software meets on the window, layer by layer and in both
 // languages: every control a screen reader announces has a name, no font
 // metrics text is a node, and pressing a disabled node changes nothing.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAccessibleActionInterface>
@@ -27,6 +28,8 @@
 
 namespace kelvra::ui {
 namespace {
+
+using ::testing::IsEmpty;
 
 // A layer of the window and the member writes (name, JSON) that show it.
 // A screen that adds a layer adds its row here. `block_sheet` lays the sheet
@@ -313,88 +316,161 @@ std::map<QByteArray, QByteArray> member_snapshot(const QObject& root) {
   return values;
 }
 
+// What the three checks found over every layer in both languages, each kept
+// for its own test to report.
+struct SweepFindings {
+  std::string failure;                       // a layer that could not be shown
+  std::vector<std::string> unnamed_controls;  // announced controls without a name
+  std::vector<std::string> layers_short_of_controls;
+  std::vector<std::string> font_metrics_nodes;
+  std::vector<std::string> layers_without_text;
+  std::vector<std::string> disabled_presses_that_acted;
+  int disabled_pressed = 0;
+};
+
+std::string where(const Layer& layer, const QString& language) {
+  return layer.name + (language.isEmpty() ? " (zh)" : " (en)");
+}
+
+void check_names(A11yProbe& probe, QtMainWindow& window, const std::string& at, const Layer& layer,
+                 SweepFindings& found) {
+  int controls = 0;
+  for (const A11yProbe::Node& node : probe.node_list(&window.quick_window())) {
+    if (!is_named_control(node.role) || node.state.invisible) continue;
+    ++controls;
+    if (unnamed_on_purpose(node.object)) continue;
+    if (node.name.trimmed().isEmpty()) {
+      found.unnamed_controls.push_back(at + ": " + A11yProbe::describe(node).toStdString());
+    }
+  }
+  if (controls < layer.controls) {
+    found.layers_short_of_controls.push_back(at + ": met " + std::to_string(controls) + " named controls, expected " +
+                                             std::to_string(layer.controls));
+  }
+}
+
+void check_font_metrics(A11yProbe& probe, QtMainWindow& window, const std::string& at, SweepFindings& found) {
+  int texts = 0;
+  for (const A11yProbe::Node& node : probe.node_list(&window.quick_window())) {
+    if (node.role == QAccessible::StaticText) ++texts;
+    if (node.name == QStringLiteral("Mg")) {
+      found.font_metrics_nodes.push_back(at + ": " + A11yProbe::describe(node).toStdString());
+    }
+  }
+  if (texts == 0) found.layers_without_text.push_back(at);
+}
+
+void check_disabled_presses(A11yProbe& probe, QtMainWindow& window, const std::string& at, SweepFindings& found) {
+  for (const A11yProbe::Node& node : probe.node_list(&window.quick_window())) {
+    // Qt 6.4 reports no disabled state for QML items: the item's own flag
+    // tells.
+    const bool disabled = node.object != nullptr && !node.object->property("enabled").toBool();
+    if (!disabled || !node.actions.contains(QAccessibleActionInterface::pressAction())) continue;
+    const std::string what = at + ": " + A11yProbe::describe(node).toStdString();
+    const bool has_clicked = node.object->metaObject()->indexOfSignal("clicked()") >= 0;
+    std::optional<QSignalSpy> clicks;
+    if (has_clicked) clicks.emplace(node.object, SIGNAL(clicked()));
+    const auto before = member_snapshot(window.root());
+    if (!probe.press(node.object)) {
+      found.disabled_presses_that_acted.push_back(what + " refused the press action it offers");
+      continue;
+    }
+    ++found.disabled_pressed;
+    if (clicks && clicks->count() != 0) found.disabled_presses_that_acted.push_back(what + " emitted clicked()");
+    const auto after = member_snapshot(window.root());
+    for (const auto& [member, value] : after) {
+      auto old = before.find(member);
+      if (old == before.end() || old->second != value) {
+        found.disabled_presses_that_acted.push_back(what + " changed " + member.toStdString() + " to " +
+                                                    value.toStdString());
+      }
+    }
+  }
+}
+
+// Shows every layer in both languages once and runs the three checks on each
+// window: making the windows is most of the sweep's time, so the tests that
+// report the checks share one sweep per process.
+SweepFindings sweep_every_layer() {
+  SweepFindings found;
+  A11yProbe probe;
+  for (const QString& language : {QString(), QStringLiteral("en")}) {
+    for (const Layer& layer : layers()) {
+      const std::string at = where(layer, language);
+      if (!Lang::instance().select(language).ok()) {
+        found.failure = at + ": the language could not be selected";
+        return found;
+      }
+      auto created = QtMainWindow::create(language.isEmpty() ? QStringList() : QStringList{language});
+      if (!created.ok()) {
+        found.failure = at + ": " + created.error().detail;
+        return found;
+      }
+      QtMainWindow& window = *created.value();
+      for (const auto& [member, json] : layer.members) {
+        auto written = window.write_member_json(member, json);
+        if (!written.ok()) {
+          found.failure = at + ": " + member.toStdString() + ": " + written.error().detail;
+          return found;
+        }
+      }
+      std::unique_ptr<QObject> sheet;
+      if (layer.block_sheet) {
+        QQmlComponent component(&window.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Kelvra/Ui/BlockSheet.qml")));
+        sheet.reset(component.createWithInitialProperties({{"win", QVariant::fromValue(&window.root())}}));
+        if (sheet == nullptr) {
+          found.failure = at + ": " + component.errorString().toStdString();
+          return found;
+        }
+        auto* item = qobject_cast<QQuickItem*>(sheet.get());
+        item->setParentItem(window.quick_window().contentItem());
+        item->setSize(window.quick_window().contentItem()->size());
+      }
+      window.quick_window().show();
+      if (!QTest::qWaitForWindowExposed(&window.quick_window())) {
+        found.failure = at + ": the window was not exposed";
+        return found;
+      }
+      check_names(probe, window, at, layer, found);
+      check_font_metrics(probe, window, at, found);
+      // Last: a press that acted would change what the other checks see.
+      check_disabled_presses(probe, window, at, found);
+    }
+  }
+  return found;
+}
+
 class Accessibility : public ::testing::Test {
  protected:
   void TearDown() override { ASSERT_TRUE(Lang::instance().select("").ok()); }
 
-  // Runs `check` on a fresh shown window per layer and language.
-  void for_each_layer(const std::function<void(QtMainWindow&, const Layer&)>& check) {
-    for (const QString& language : {QString(), QStringLiteral("en")}) {
-      for (const Layer& layer : layers()) {
-        SCOPED_TRACE(layer.name + (language.isEmpty() ? " (zh)" : " (en)"));
-        ASSERT_TRUE(Lang::instance().select(language).ok());
-        auto created = QtMainWindow::create(language.isEmpty() ? QStringList() : QStringList{language});
-        ASSERT_TRUE(created.ok()) << created.error().detail;
-        QtMainWindow& window = *created.value();
-        for (const auto& [member, json] : layer.members) {
-          auto written = window.write_member_json(member, json);
-          ASSERT_TRUE(written.ok()) << member.toStdString() << ": " << written.error().detail;
-        }
-        std::unique_ptr<QObject> sheet;
-        if (layer.block_sheet) {
-          QQmlComponent component(&window.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Kelvra/Ui/BlockSheet.qml")));
-          sheet.reset(component.createWithInitialProperties({{"win", QVariant::fromValue(&window.root())}}));
-          ASSERT_NE(sheet, nullptr) << component.errorString().toStdString();
-          auto* item = qobject_cast<QQuickItem*>(sheet.get());
-          item->setParentItem(window.quick_window().contentItem());
-          item->setSize(window.quick_window().contentItem()->size());
-        }
-        window.quick_window().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.quick_window()));
-        check(window, layer);
-      }
-    }
+  static const SweepFindings& sweep() {
+    static const SweepFindings found = sweep_every_layer();
+    return found;
   }
 
   A11yProbe probe;
 };
 
 TEST_F(Accessibility, EveryAnnouncedControlHasAName) {
-  for_each_layer([&](QtMainWindow& window, const Layer& layer) {
-    int controls = 0;
-    for (const A11yProbe::Node& node : probe.node_list(&window.quick_window())) {
-      if (!is_named_control(node.role) || node.state.invisible) continue;
-      ++controls;
-      if (unnamed_on_purpose(node.object)) continue;
-      EXPECT_FALSE(node.name.trimmed().isEmpty()) << A11yProbe::describe(node).toStdString();
-    }
-    EXPECT_GE(controls, layer.controls) << "the sweep should meet the layer's controls";
-  });
+  const SweepFindings& found = sweep();
+  ASSERT_EQ(found.failure, "");
+  EXPECT_THAT(found.unnamed_controls, IsEmpty());
+  EXPECT_THAT(found.layers_short_of_controls, IsEmpty()) << "the sweep should meet each layer's controls";
 }
 
 TEST_F(Accessibility, NoFontMetricsTextIsANode) {
-  for_each_layer([&](QtMainWindow& window, const Layer&) {
-    int texts = 0;
-    for (const A11yProbe::Node& node : probe.node_list(&window.quick_window())) {
-      if (node.role == QAccessible::StaticText) ++texts;
-      EXPECT_FALSE(node.name == QStringLiteral("Mg")) << A11yProbe::describe(node).toStdString();
-    }
-    EXPECT_GT(texts, 0);
-  });
+  const SweepFindings& found = sweep();
+  ASSERT_EQ(found.failure, "");
+  EXPECT_THAT(found.font_metrics_nodes, IsEmpty());
+  EXPECT_THAT(found.layers_without_text, IsEmpty());
 }
 
 TEST_F(Accessibility, PressingADisabledNodeChangesNothing) {
-  int pressed = 0;
-  for_each_layer([&](QtMainWindow& window, const Layer&) {
-    for (const A11yProbe::Node& node : probe.node_list(&window.quick_window())) {
-      // Qt 6.4 reports no disabled state for QML items: the item's own
-      // flag tells.
-      const bool disabled = node.object != nullptr && !node.object->property("enabled").toBool();
-      if (!disabled || !node.actions.contains(QAccessibleActionInterface::pressAction())) continue;
-      SCOPED_TRACE(A11yProbe::describe(node).toStdString());
-      const bool has_clicked = node.object->metaObject()->indexOfSignal("clicked()") >= 0;
-      std::optional<QSignalSpy> clicks;
-      if (has_clicked) clicks.emplace(node.object, SIGNAL(clicked()));
-      const auto before = member_snapshot(window.root());
-      ASSERT_TRUE(probe.press(node.object));
-      ++pressed;
-      if (clicks) {
-        EXPECT_EQ(clicks->count(), 0);
-      }
-      EXPECT_EQ(member_snapshot(window.root()), before);
-    }
-  });
-  EXPECT_GT(pressed, 0) << "the sweep should meet a disabled control";
+  const SweepFindings& found = sweep();
+  ASSERT_EQ(found.failure, "");
+  EXPECT_THAT(found.disabled_presses_that_acted, IsEmpty());
+  EXPECT_GT(found.disabled_pressed, 0) << "the sweep should meet a disabled control";
 }
 
 // The program's own window keeps a key out of the node of a password field.
