@@ -140,14 +140,16 @@ endfunction()
 
 # kelvra_test_code(<targets...>)
 # Code that only tests build (the tests, their peers and fakes) is compiled
-# without optimisation in the sanitizer build: AddressSanitizer and the
-# undefined-behaviour checks stay on, every memory access is checked, and
-# such a file compiles in about half of the time. The code under test keeps
-# the build's level.
+# without optimisation in the sanitizer build, and without the
+# undefined-behaviour checks, which are for the code under test (that keeps
+# the build's level and both sanitizers): AddressSanitizer stays on, every
+# memory access is checked, and such a file compiles in about 40 % of the
+# time (a unity batch of managed tests: 30 CPU-seconds with the checks, 22
+# without them).
 function(kelvra_test_code)
   if(KELVRA_SANITIZE)
     foreach(target ${ARGN})
-      target_compile_options(${target} PRIVATE -O0)
+      target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
     endforeach()
   endif()
 endfunction()
