@@ -1,6 +1,7 @@
 #include "audio/sinc_resampler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -359,13 +360,32 @@ void walk_frames_portable(FrameWalk& walk, float* out, std::size_t frames) {
 }
 #endif
 
-FrameWalker pick_frame_walker() {
+struct NamedWalker {
+  const char* name;
+  FrameWalker walker;
+};
+
+// The loops this CPU can run, best first.
+std::vector<NamedWalker> runnable_walkers() {
+  std::vector<NamedWalker> walkers;
 #ifdef KELVRA_RESAMPLER_DISPATCH
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("x86-64-v4")) return walk_frames_avx512;
-  if (__builtin_cpu_supports("x86-64-v3")) return walk_frames_avx2;
+  if (__builtin_cpu_supports("x86-64-v4")) walkers.push_back({"avx512", walk_frames_avx512});
+  if (__builtin_cpu_supports("x86-64-v3")) walkers.push_back({"avx2", walk_frames_avx2});
 #endif
-  return walk_frames_portable;
+  walkers.push_back({"portable", walk_frames_portable});
+  return walkers;
+}
+
+std::atomic<FrameWalker> chosen_walker{nullptr};
+
+FrameWalker frame_walker() {
+  FrameWalker walker = chosen_walker.load(std::memory_order_relaxed);
+  if (walker == nullptr) {
+    walker = runnable_walkers().front().walker;
+    chosen_walker.store(walker, std::memory_order_relaxed);
+  }
+  return walker;
 }
 
 }  // namespace
@@ -429,8 +449,7 @@ std::size_t SincResampler::process(std::span<const float> interleaved, std::vect
   output.resize(first + frames * channels_);
   FrameWalk walk{kernels_.data(), per_phase_kernels_, phases_, step_whole_, step_fraction_,
                  position_whole_, position_fraction_, buffers_.data(), channels_};
-  static const FrameWalker walk_frames = pick_frame_walker();
-  walk_frames(walk, output.data() + first, frames);
+  frame_walker()(walk, output.data() + first, frames);
   position_whole_ = walk.position_whole;
   position_fraction_ = walk.position_fraction;
 
@@ -440,6 +459,18 @@ std::size_t SincResampler::process(std::span<const float> interleaved, std::vect
   }
   position_whole_ -= chunk_frames_;
   return frames;
+}
+
+std::vector<std::string> sinc_resampler_loops() {
+  std::vector<std::string> names;
+  for (const NamedWalker& walker : runnable_walkers()) names.emplace_back(walker.name);
+  return names;
+}
+
+void use_sinc_resampler_loop(std::string_view name) {
+  for (const NamedWalker& walker : runnable_walkers()) {
+    if (walker.name == name) chosen_walker.store(walker.walker, std::memory_order_relaxed);
+  }
 }
 
 std::size_t SincResampler::frames_in_next_steps(std::size_t steps) const {
