@@ -142,6 +142,9 @@ constexpr std::size_t lanes = 8;
   third = sum_lanes(third_sums[0] + third_sums[1]);
 }
 
+// Four lanes: one SSE register, what every x86-64 has.
+using NarrowLanes = float __attribute__((vector_size(16)));
+
 // Sixteen lanes: one AVX-512 register, and twice the work per instruction
 // where the machine has it.
 using WideLanes = float __attribute__((vector_size(64)));
@@ -336,8 +339,11 @@ template <typename Vector, std::size_t PairGroups, std::size_t TripleGroups>
 
 using FrameWalker = void (*)(FrameWalk&, float*, std::size_t);
 
+// Four lanes, one SSE register: eight-lane blocks there build every tap
+// weight vector through memory and run twenty times slower. Twelve and nine
+// sums leave room for the weights and the input among sixteen registers.
 void walk_frames_portable(FrameWalk& walk, float* out, std::size_t frames) {
-  walk_frames_with<Lanes, 6, 3>(walk, out, frames);
+  walk_frames_with<NarrowLanes, 6, 3>(walk, out, frames);
 }
 
 // The same loop built for AVX2 and for AVX-512 beside the portable one,
