@@ -215,7 +215,11 @@ template <typename Vector, std::size_t Factor, std::size_t Groups>
     float weights[Factor];
     for (std::size_t p = 0; p < Factor; ++p) weights[p] = kernels[p * taps + j];
     for (std::size_t g = 0; g < Groups; ++g) {
-      const Vector x = load_vector<Vector>(window + g * width + j);
+      Vector x = load_vector<Vector>(window + g * width + j);
+      // Loaded once for all phases: GCC would fold the load into every
+      // multiply-add, and the loads (most straddle cache lines) are what
+      // the loop waits on.
+      asm("" : "+v"(x));
       for (std::size_t p = 0; p < Factor; ++p) sums[g][p] += x * weights[p];
     }
   }
@@ -227,6 +231,22 @@ template <typename Vector, std::size_t Factor, std::size_t Groups>
 // The output frames one block makes.
 template <typename Vector, std::size_t Factor, std::size_t Groups>
 constexpr std::size_t block_frames = Groups * width_of<Vector> * Factor;
+
+// Makes one block from the window at `whole` on, when the upsampling factor
+// is `Factor` and the block fits in the frames left; moves `whole` and
+// `frame` past it. Inlined like the rest, so that it is built for the
+// caller's instruction set (a lambda may stay a call, built for none).
+template <typename Vector, std::size_t Factor, std::size_t Groups>
+[[gnu::always_inline]] inline bool block_if_room(const float* kernels, const float* input, std::uint64_t factor,
+                                                 std::size_t& whole, float* out, std::size_t& frame,
+                                                 std::size_t frames) {
+  constexpr std::size_t made = block_frames<Vector, Factor, Groups>;
+  if (factor != Factor || frames - frame < made) return false;
+  whole_factor_block<Vector, Factor, Groups>(kernels, input + whole - (half_taps - 1), out + frame);
+  frame += made;
+  whole += made / Factor;
+  return true;
+}
 
 // What the frame loop needs of a converter, so that it can be compiled once
 // per instruction set.
@@ -273,20 +293,13 @@ template <typename Vector, std::size_t PairGroups, std::size_t TripleGroups>
     // A whole upsampling factor of 2 or 3 (24 or 16 kHz to 48 kHz): blocks
     // of windows from a window's first phase on, pairs and triples around.
     const std::uint64_t factor = step_whole == 0 && step_fraction == 1 ? phases : 0;
-    // Makes one block if it fits, from the window at `whole` on.
-    auto block = [&]<std::size_t Factor, std::size_t BlockGroups>(std::size_t& frame) {
-      constexpr std::size_t made = block_frames<Vector, Factor, BlockGroups>;
-      if (factor != Factor || frames - frame < made) return false;
-      whole_factor_block<Vector, Factor, BlockGroups>(kernels, input + whole - (half_taps - 1), out + frame);
-      frame += made;
-      whole += made / Factor;
-      return true;
-    };
     std::size_t frame = 0;
     while (frame < frames) {
-      if (fraction == 0 && (block.template operator()<2, PairGroups>(frame) ||
-                            block.template operator()<3, TripleGroups>(frame) || block.template operator()<2, 1>(frame) ||
-                            block.template operator()<3, 1>(frame))) {
+      if (fraction == 0 &&
+          (block_if_room<Vector, 2, PairGroups>(kernels, input, factor, whole, out, frame, frames) ||
+           block_if_room<Vector, 3, TripleGroups>(kernels, input, factor, whole, out, frame, frames) ||
+           block_if_room<Vector, 2, 1>(kernels, input, factor, whole, out, frame, frames) ||
+           block_if_room<Vector, 3, 1>(kernels, input, factor, whole, out, frame, frames))) {
         continue;
       }
       const std::size_t window_whole = whole;
