@@ -159,6 +159,18 @@ template <typename Vector>
   return vector;
 }
 
+// Makes the compiler keep a loaded vector in a register for all its uses.
+// Left alone, GCC folds a fresh load into every multiply-add of a block, and
+// those loads (most straddle two cache lines) are what the block waits on.
+template <typename Vector>
+[[gnu::always_inline]] inline void hold_in_register(Vector& vector) {
+#if defined(__x86_64__)
+  asm("" : "+v"(vector));
+#else
+  static_cast<void>(vector);
+#endif
+}
+
 // Where lane `lane` of vector `index` of the interleaved output comes from,
 // when `Factor` phase vectors are woven into one stream (phase 0, 1, 2, 0,
 // ...). The first shuffle takes phases 0 and 1, the second adds phase 2
@@ -216,10 +228,7 @@ template <typename Vector, std::size_t Factor, std::size_t Groups>
     for (std::size_t p = 0; p < Factor; ++p) weights[p] = kernels[p * taps + j];
     for (std::size_t g = 0; g < Groups; ++g) {
       Vector x = load_vector<Vector>(window + g * width + j);
-      // Loaded once for all phases: GCC would fold the load into every
-      // multiply-add, and the loads (most straddle cache lines) are what
-      // the loop waits on.
-      asm("" : "+v"(x));
+      hold_in_register(x);
       for (std::size_t p = 0; p < Factor; ++p) sums[g][p] += x * weights[p];
     }
   }
@@ -353,7 +362,7 @@ template <typename Vector, std::size_t PairGroups, std::size_t TripleGroups>
 using FrameWalker = void (*)(FrameWalk&, float*, std::size_t);
 
 // Four lanes, one SSE register: eight-lane blocks there build every tap
-// weight vector through memory and run twenty times slower. Twelve and nine
+// weight vector through memory and run ten times slower. Twelve and nine
 // sums leave room for the weights and the input among sixteen registers.
 void walk_frames_portable(FrameWalk& walk, float* out, std::size_t frames) {
   walk_frames_with<NarrowLanes, 6, 3>(walk, out, frames);
