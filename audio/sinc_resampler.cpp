@@ -1,10 +1,12 @@
 #include "audio/sinc_resampler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <numeric>
+#include <utility>
 
 #include "base/check.h"
 
@@ -140,39 +142,119 @@ constexpr std::size_t lanes = 8;
   third = sum_lanes(third_sums[0] + third_sums[1]);
 }
 
+// Four lanes: one SSE register, what every x86-64 has.
+using NarrowLanes = float __attribute__((vector_size(16)));
+
+// Sixteen lanes: one AVX-512 register, and twice the work per instruction
+// where the machine has it.
+using WideLanes = float __attribute__((vector_size(64)));
+
+template <typename Vector>
+constexpr std::size_t width_of = sizeof(Vector) / sizeof(float);
+
+template <typename Vector>
+[[gnu::always_inline]] inline Vector load_vector(const float* from) {
+  Vector vector;
+  std::memcpy(&vector, from, sizeof vector);
+  return vector;
+}
+
+// Makes the compiler keep a loaded vector in a register for all its uses.
+// Left alone, GCC folds a fresh load into every multiply-add of a block, and
+// those loads (most straddle two cache lines) are what the block waits on.
+template <typename Vector>
+[[gnu::always_inline]] inline void hold_in_register(Vector& vector) {
+#if defined(__x86_64__)
+  asm("" : "+v"(vector));
+#else
+  static_cast<void>(vector);
+#endif
+}
+
+// Where lane `lane` of vector `index` of the interleaved output comes from,
+// when `Factor` phase vectors are woven into one stream (phase 0, 1, 2, 0,
+// ...). The first shuffle takes phases 0 and 1, the second adds phase 2
+// (shuffle indices past the width pick from the second operand).
+template <typename Vector, std::size_t Factor, std::size_t Index, bool AddThird>
+constexpr int interleave_source(std::size_t lane) {
+  constexpr std::size_t width = width_of<Vector>;
+  const std::size_t sample = Index * width + lane;
+  const std::size_t phase = sample % Factor;
+  const std::size_t source_lane = sample / Factor;
+  if (AddThird) return static_cast<int>(phase == 2 ? width + source_lane : lane);
+  return static_cast<int>(phase == 0 ? source_lane : phase == 1 ? width + source_lane : 0);
+}
+
+template <typename Vector, std::size_t Factor, std::size_t Index, std::size_t... Lane>
+[[gnu::always_inline]] inline Vector interleaved_vector(const Vector (&phases)[Factor],
+                                                        std::index_sequence<Lane...>) {
+  Vector woven = __builtin_shufflevector(phases[0], phases[1],
+                                         interleave_source<Vector, Factor, Index, false>(Lane)...);
+  if constexpr (Factor == 3) {
+    woven = __builtin_shufflevector(woven, phases[2], interleave_source<Vector, Factor, Index, true>(Lane)...);
+  }
+  return woven;
+}
+
+// Stores the phases of `width` windows as one interleaved stream, shuffled
+// in registers: lane by lane the stores would cost a third of the block.
+template <typename Vector, std::size_t Factor, std::size_t... Index>
+[[gnu::always_inline]] inline void store_interleaved(const Vector (&phases)[Factor], float* out,
+                                                     std::index_sequence<Index...>) {
+  static_assert(Factor == 2 || Factor == 3);
+  constexpr std::size_t width = width_of<Vector>;
+  (
+      [&] {
+        const Vector woven = interleaved_vector<Vector, Factor, Index>(phases, std::make_index_sequence<width>{});
+        std::memcpy(out + Index * width, &woven, sizeof woven);
+      }(),
+      ...);
+}
+
 // Upsampling by a whole factor (every window holds `Factor` outputs, one
-// per phase): all phases of `Groups` × 8 consecutive windows at once,
+// per phase): all phases of `Groups` × width consecutive windows at once,
 // vectorised across the windows instead of the taps. Each input vector is
 // loaded once for every phase, each tap weight once per group of windows,
 // and no lanes are summed across: twice the work per load of dot_taps.
-template <std::size_t Factor, std::size_t Groups>
+template <typename Vector, std::size_t Factor, std::size_t Groups>
 [[gnu::always_inline]] inline void whole_factor_block(const float* kernels, const float* window, float* out) {
-  Lanes sums[Groups][Factor];
+  constexpr std::size_t width = width_of<Vector>;
+  Vector sums[Groups][Factor];
   for (std::size_t g = 0; g < Groups; ++g) {
-    for (std::size_t p = 0; p < Factor; ++p) sums[g][p] = Lanes{};
+    for (std::size_t p = 0; p < Factor; ++p) sums[g][p] = Vector{};
   }
   for (std::size_t j = 0; j < taps; ++j) {
     float weights[Factor];
     for (std::size_t p = 0; p < Factor; ++p) weights[p] = kernels[p * taps + j];
     for (std::size_t g = 0; g < Groups; ++g) {
-      const Lanes x = load_lanes(window + g * lanes + j);
+      Vector x = load_vector<Vector>(window + g * width + j);
+      hold_in_register(x);
       for (std::size_t p = 0; p < Factor; ++p) sums[g][p] += x * weights[p];
     }
   }
   for (std::size_t g = 0; g < Groups; ++g) {
-    if constexpr (Factor == 2) {
-      // Interleaved in registers: lane by lane the stores cost a third of
-      // the block.
-      const Lanes low = __builtin_shufflevector(sums[g][0], sums[g][1], 0, 8, 1, 9, 2, 10, 3, 11);
-      const Lanes high = __builtin_shufflevector(sums[g][0], sums[g][1], 4, 12, 5, 13, 6, 14, 7, 15);
-      std::memcpy(out + g * lanes * 2, &low, sizeof low);
-      std::memcpy(out + g * lanes * 2 + lanes, &high, sizeof high);
-    } else {
-      for (std::size_t i = 0; i < lanes; ++i) {
-        for (std::size_t p = 0; p < Factor; ++p) out[(g * lanes + i) * Factor + p] = sums[g][p][i];
-      }
-    }
+    store_interleaved<Vector, Factor>(sums[g], out + g * width * Factor, std::make_index_sequence<Factor>{});
   }
+}
+
+// The output frames one block makes.
+template <typename Vector, std::size_t Factor, std::size_t Groups>
+constexpr std::size_t block_frames = Groups * width_of<Vector> * Factor;
+
+// Makes one block from the window at `whole` on, when the upsampling factor
+// is `Factor` and the block fits in the frames left; moves `whole` and
+// `frame` past it. Inlined like the rest, so that it is built for the
+// caller's instruction set (a lambda may stay a call, built for none).
+template <typename Vector, std::size_t Factor, std::size_t Groups>
+[[gnu::always_inline]] inline bool block_if_room(const float* kernels, const float* input, std::uint64_t factor,
+                                                 std::size_t& whole, float* out, std::size_t& frame,
+                                                 std::size_t frames) {
+  constexpr std::size_t made = block_frames<Vector, Factor, Groups>;
+  if (factor != Factor || frames - frame < made) return false;
+  whole_factor_block<Vector, Factor, Groups>(kernels, input + whole - (half_taps - 1), out + frame);
+  frame += made;
+  whole += made / Factor;
+  return true;
 }
 
 // What the frame loop needs of a converter, so that it can be compiled once
@@ -189,14 +271,12 @@ struct FrameWalk {
   std::size_t channels;
 };
 
-// Writes `frames` interleaved output frames and advances the position. Built
-// for AVX2 as well where the compiler can, picked at load time by the CPU.
-// Not under ThreadSanitizer: the pick runs in an ifunc resolver before the
-// sanitizer's runtime is set up, and the program dies while loading.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]]
-#endif
-void walk_frames(FrameWalk& walk, float* out, std::size_t frames) {
+// Writes `frames` interleaved output frames and advances the position.
+// Whole-factor upsampling runs in blocks of `PairGroups` or `TripleGroups`
+// vectors of windows per pass over the taps (as many as the machine's
+// registers hold the sums of), then blocks of one vector for what is left.
+template <typename Vector, std::size_t PairGroups, std::size_t TripleGroups>
+[[gnu::always_inline]] inline void walk_frames_with(FrameWalk& walk, float* out, std::size_t frames) {
   // Locals, so that the stores to `out` do not make the compiler reload them.
   const float* const kernels = walk.kernels;
   const std::uint64_t phases = walk.phases;
@@ -222,20 +302,13 @@ void walk_frames(FrameWalk& walk, float* out, std::size_t frames) {
     // A whole upsampling factor of 2 or 3 (24 or 16 kHz to 48 kHz): blocks
     // of windows from a window's first phase on, pairs and triples around.
     const std::uint64_t factor = step_whole == 0 && step_fraction == 1 ? phases : 0;
-    constexpr std::size_t double_block = 6 * lanes * 2;
-    constexpr std::size_t triple_block = 3 * lanes * 3;
     std::size_t frame = 0;
     while (frame < frames) {
-      if (fraction == 0 && factor == 2 && frames - frame >= double_block) {
-        whole_factor_block<2, 6>(kernels, input + whole - (half_taps - 1), out + frame);
-        frame += double_block;
-        whole += double_block / 2;
-        continue;
-      }
-      if (fraction == 0 && factor == 3 && frames - frame >= triple_block) {
-        whole_factor_block<3, 3>(kernels, input + whole - (half_taps - 1), out + frame);
-        frame += triple_block;
-        whole += triple_block / 3;
+      if (fraction == 0 &&
+          (block_if_room<Vector, 2, PairGroups>(kernels, input, factor, whole, out, frame, frames) ||
+           block_if_room<Vector, 3, TripleGroups>(kernels, input, factor, whole, out, frame, frames) ||
+           block_if_room<Vector, 2, 1>(kernels, input, factor, whole, out, frame, frames) ||
+           block_if_room<Vector, 3, 1>(kernels, input, factor, whole, out, frame, frames))) {
         continue;
       }
       const std::size_t window_whole = whole;
@@ -284,6 +357,63 @@ void walk_frames(FrameWalk& walk, float* out, std::size_t frames) {
   }
   walk.position_whole = whole;
   walk.position_fraction = fraction;
+}
+
+using FrameWalker = void (*)(FrameWalk&, float*, std::size_t);
+
+// Four lanes, one SSE register: eight-lane blocks there build every tap
+// weight vector through memory and run ten times slower. Twelve and nine
+// sums leave room for the weights and the input among sixteen registers.
+void walk_frames_portable(FrameWalk& walk, float* out, std::size_t frames) {
+  walk_frames_with<NarrowLanes, 6, 3>(walk, out, frames);
+}
+
+// The same loop built for AVX2 and for AVX-512 beside the portable one,
+// picked by the CPU the first time a converter runs. A plain check, not an
+// ifunc: a load-time resolver runs before ThreadSanitizer's runtime is set
+// up. Clang (the fuzz build) takes the portable loop.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define KELVRA_RESAMPLER_DISPATCH 1
+
+// Sixteen registers: six groups of two phases, or three of three, keep
+// their sums in twelve or nine.
+[[gnu::target("arch=x86-64-v3")]] void walk_frames_avx2(FrameWalk& walk, float* out, std::size_t frames) {
+  walk_frames_with<Lanes, 6, 3>(walk, out, frames);
+}
+
+// Thirty-two registers: five groups of three phases keep fifteen sums. Five
+// groups of sixteen windows also divide the 10 ms steps of 16 and 24 kHz.
+[[gnu::target("arch=x86-64-v4")]] void walk_frames_avx512(FrameWalk& walk, float* out, std::size_t frames) {
+  walk_frames_with<WideLanes, 5, 5>(walk, out, frames);
+}
+#endif
+
+struct NamedWalker {
+  const char* name;
+  FrameWalker walker;
+};
+
+// The loops this CPU can run, best first.
+std::vector<NamedWalker> runnable_walkers() {
+  std::vector<NamedWalker> walkers;
+#ifdef KELVRA_RESAMPLER_DISPATCH
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("x86-64-v4")) walkers.push_back({"avx512", walk_frames_avx512});
+  if (__builtin_cpu_supports("x86-64-v3")) walkers.push_back({"avx2", walk_frames_avx2});
+#endif
+  walkers.push_back({"portable", walk_frames_portable});
+  return walkers;
+}
+
+std::atomic<FrameWalker> chosen_walker{nullptr};
+
+FrameWalker frame_walker() {
+  FrameWalker walker = chosen_walker.load(std::memory_order_relaxed);
+  if (walker == nullptr) {
+    walker = runnable_walkers().front().walker;
+    chosen_walker.store(walker, std::memory_order_relaxed);
+  }
+  return walker;
 }
 
 }  // namespace
@@ -347,7 +477,7 @@ std::size_t SincResampler::process(std::span<const float> interleaved, std::vect
   output.resize(first + frames * channels_);
   FrameWalk walk{kernels_.data(), per_phase_kernels_, phases_, step_whole_, step_fraction_,
                  position_whole_, position_fraction_, buffers_.data(), channels_};
-  walk_frames(walk, output.data() + first, frames);
+  frame_walker()(walk, output.data() + first, frames);
   position_whole_ = walk.position_whole;
   position_fraction_ = walk.position_fraction;
 
@@ -357,6 +487,18 @@ std::size_t SincResampler::process(std::span<const float> interleaved, std::vect
   }
   position_whole_ -= chunk_frames_;
   return frames;
+}
+
+std::vector<std::string> sinc_resampler_loops() {
+  std::vector<std::string> names;
+  for (const NamedWalker& walker : runnable_walkers()) names.emplace_back(walker.name);
+  return names;
+}
+
+void use_sinc_resampler_loop(std::string_view name) {
+  for (const NamedWalker& walker : runnable_walkers()) {
+    if (walker.name == name) chosen_walker.store(walker.walker, std::memory_order_relaxed);
+  }
 }
 
 std::size_t SincResampler::frames_in_next_steps(std::size_t steps) const {

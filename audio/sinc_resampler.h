@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvra::audio {
@@ -64,5 +66,11 @@ class SincResampler {
   // One buffer per channel: history followed by the current step's input.
   std::vector<std::vector<float>> buffers_;
 };
+
+// The inner loops process() can run on this CPU, by instruction set, best
+// first ("avx512", "avx2", "portable"); the best is used unless a test picks
+// another with use_sinc_resampler_loop (an unknown name changes nothing).
+std::vector<std::string> sinc_resampler_loops();
+void use_sinc_resampler_loop(std::string_view name);
 
 }  // namespace kelvra::audio

@@ -13,12 +13,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "audio/monitor_mixer.h"
 #include "audio/playback_queue.h"
 #include "audio/resampler.h"
+#include "audio/sinc_resampler.h"
 #include "audio/speak_monitor.h"
 #include "audio/tests/sine_fit.h"
 
@@ -39,9 +41,10 @@ class Converter {
   virtual void process(std::span<const float> input, std::vector<float>& output) = 0;
 };
 
+// Runs on the given inner loop (by instruction set) from its construction on.
 class KelvraConverter final : public Converter {
  public:
-  KelvraConverter(RatePair rates) : rates_(rates) {}
+  KelvraConverter(RatePair rates, const std::string& loop) : rates_(rates) { use_sinc_resampler_loop(loop); }
   void process(std::span<const float> input, std::vector<float>& output) override {
     const std::vector<float> produced = resample_interleaved(slot_, pending_, input, rates_.input, rates_.output);
     output.insert(output.end(), produced.begin(), produced.end());
@@ -108,16 +111,27 @@ class SamplerateConverter final : public Converter {
 };
 
 struct Contender {
-  const char* name;
+  std::string name;
   std::function<std::unique_ptr<Converter>(RatePair)> make;
 };
 
-const Contender contenders[] = {
-    {"kelvra", [](RatePair r) { return std::make_unique<KelvraConverter>(r); }},
-    {"soxr_hq", [](RatePair r) { return std::make_unique<SoxrConverter>(r); }},
-    {"src_fastest", [](RatePair r) { return std::make_unique<SamplerateConverter>(r, SRC_SINC_FASTEST); }},
-    {"src_medium", [](RatePair r) { return std::make_unique<SamplerateConverter>(r, SRC_SINC_MEDIUM_QUALITY); }},
-};
+// "kelvra" on the best inner loop this CPU has, then on each other one it
+// can run ("kelvra_avx2", "kelvra_portable"), then the libraries.
+std::vector<Contender> make_contenders() {
+  const std::vector<std::string> loops = sinc_resampler_loops();
+  std::vector<Contender> made;
+  for (const std::string& loop : loops) {
+    made.push_back({loop == loops.front() ? "kelvra" : "kelvra_" + loop,
+                    [loop](RatePair r) { return std::make_unique<KelvraConverter>(r, loop); }});
+  }
+  made.push_back({"soxr_hq", [](RatePair r) { return std::make_unique<SoxrConverter>(r); }});
+  made.push_back({"src_fastest", [](RatePair r) { return std::make_unique<SamplerateConverter>(r, SRC_SINC_FASTEST); }});
+  made.push_back(
+      {"src_medium", [](RatePair r) { return std::make_unique<SamplerateConverter>(r, SRC_SINC_MEDIUM_QUALITY); }});
+  return made;
+}
+
+const std::vector<Contender> contenders = make_contenders();
 
 // Hands the input over in 20 ms blocks, as capture delivers it.
 void convert_in_blocks(Converter& converter, const std::vector<float>& input, std::uint32_t input_rate,
@@ -254,7 +268,7 @@ class CollectingReporter final : public benchmark::ConsoleReporter {
   std::map<std::string, Result> results;
 };
 
-std::string benchmark_name(const char* contender, RatePair rates) {
+std::string benchmark_name(const std::string& contender, RatePair rates) {
   return fmt::format("resample/{}_to_{}/{}", rates.input, rates.output, contender);
 }
 
@@ -262,27 +276,27 @@ std::string benchmark_name(const char* contender, RatePair rates) {
 void print_responses() {
   std::printf("\nFrequency response (passband: largest deviation up to 70 %% of the lower Nyquist frequency;\n"
               "stop band: loudest alias or image from 150 %% of it; dB):\n");
-  std::printf("%-16s %-12s %10s %10s\n", "rates", "contender", "passband", "stop band");
+  std::printf("%-16s %-16s %10s %10s\n", "rates", "contender", "passband", "stop band");
   for (const RatePair& rates : rate_pairs) {
     for (const Contender& contender : contenders) {
       const Response response = measure_response(contender, rates);
-      std::printf("%-16s %-12s %10.3f %10.1f\n", fmt::format("{}->{}", rates.input, rates.output).c_str(),
-                  contender.name, response.passband_deviation_db, response.stop_band_db);
+      std::printf("%-16s %-16s %10.3f %10.1f\n", fmt::format("{}->{}", rates.input, rates.output).c_str(),
+                  contender.name.c_str(), response.passband_deviation_db, response.stop_band_db);
     }
   }
 }
 
 void print_ratios(const std::map<std::string, Result>& results) {
   std::printf("\nAgainst soxr_hq (speed: contender's samples per second / soxr_hq's; snr in dB):\n");
-  std::printf("%-16s %-12s %14s %8s %8s\n", "rates", "contender", "samples/s", "speed", "snr_db");
+  std::printf("%-16s %-16s %14s %8s %8s\n", "rates", "contender", "samples/s", "speed", "snr_db");
   for (const RatePair& rates : rate_pairs) {
     const auto soxr = results.find(benchmark_name("soxr_hq", rates));
     if (soxr == results.end()) continue;
     for (const Contender& contender : contenders) {
       const auto found = results.find(benchmark_name(contender.name, rates));
       if (found == results.end()) continue;
-      std::printf("%-16s %-12s %14.4g %8.2f %8.1f\n", fmt::format("{}->{}", rates.input, rates.output).c_str(),
-                  contender.name, found->second.items_per_second,
+      std::printf("%-16s %-16s %14.4g %8.2f %8.1f\n", fmt::format("{}->{}", rates.input, rates.output).c_str(),
+                  contender.name.c_str(), found->second.items_per_second,
                   found->second.items_per_second / soxr->second.items_per_second, found->second.snr_db);
     }
   }

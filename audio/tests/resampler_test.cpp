@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numeric>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "audio/tests/sine_fit.h"
 
@@ -136,31 +138,37 @@ TEST_P(ResamplerRates, ASineKeepsItsFrequencyAndLevel) {
 }
 
 // Mono playback takes the converter's fast paths (outputs that share an input
-// window made together); a stereo stream takes the plain one, output by
-// output. Fed the same sound, they give the same frames.
+// window made together, in blocks built for each instruction set); a stereo
+// stream takes the plain one, output by output. Fed the same sound, every
+// loop this CPU can run gives the same frames.
 TEST_P(ResamplerRates, MonoAndStereoGiveTheSameFrames) {
   const auto [input_rate, output_rate] = GetParam();
-  auto mono = make_resampler(input_rate, output_rate, 1);
-  auto stereo = make_resampler(input_rate, output_rate, 2);
-  ASSERT_TRUE(mono.ok() && stereo.ok());
-  const std::size_t frames = mono->chunk_frames;
-  std::vector<float> mono_out;
-  std::vector<float> stereo_out;
-  for (std::size_t step = 0; step < 12; ++step) {
-    std::vector<float> signal(frames);
-    std::vector<float> both;
-    for (std::size_t i = 0; i < frames; ++i) {
-      const double t = static_cast<double>(step * frames + i);
-      signal[i] = static_cast<float>(0.4 * std::sin(0.05 * t) + 0.3 * std::sin(1.3 * t + 0.2 * step));
-      both.insert(both.end(), {signal[i], signal[i]});
+  const std::vector<std::string> loops = sinc_resampler_loops();
+  for (const std::string& loop : loops) {
+    use_sinc_resampler_loop(loop);
+    auto mono = make_resampler(input_rate, output_rate, 1);
+    auto stereo = make_resampler(input_rate, output_rate, 2);
+    ASSERT_TRUE(mono.ok() && stereo.ok());
+    const std::size_t frames = mono->chunk_frames;
+    std::vector<float> mono_out;
+    std::vector<float> stereo_out;
+    for (std::size_t step = 0; step < 12; ++step) {
+      std::vector<float> signal(frames);
+      std::vector<float> both;
+      for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(step * frames + i);
+        signal[i] = static_cast<float>(0.4 * std::sin(0.05 * t) + 0.3 * std::sin(1.3 * t + 0.2 * step));
+        both.insert(both.end(), {signal[i], signal[i]});
+      }
+      mono->converter.process(signal, mono_out);
+      stereo->converter.process(both, stereo_out);
     }
-    mono->converter.process(signal, mono_out);
-    stereo->converter.process(both, stereo_out);
+    ASSERT_EQ(stereo_out.size(), 2 * mono_out.size()) << loop;
+    for (std::size_t i = 0; i < mono_out.size(); ++i) {
+      ASSERT_NEAR(mono_out[i], stereo_out[2 * i], 1e-5f) << loop << ", frame " << i;
+    }
   }
-  ASSERT_EQ(stereo_out.size(), 2 * mono_out.size());
-  for (std::size_t i = 0; i < mono_out.size(); ++i) {
-    ASSERT_NEAR(mono_out[i], stereo_out[2 * i], 1e-5f) << "frame " << i;
-  }
+  use_sinc_resampler_loop(loops.front());
 }
 
 // What the next steps will give is known before they are taken, from the

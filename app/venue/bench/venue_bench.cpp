@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <fstream>
 #include <set>
@@ -182,41 +183,79 @@ int run(const Options& options) {
     queues.insert(queues.end(), shares.extra_queues->queues.begin(), shares.extra_queues->queues.end());
     return queues;
   };
-  // What every output has played and missed so far: frames taken from its
-  // queue, and frames of silence once it had started playing.
+  // What every output has played and missed: frames taken from its queue,
+  // and frames of silence once it had started playing. An output's clock
+  // starts at its first played frame, not at the run's: until the first
+  // translated second is queued it has nothing to play.
   struct Played {
-    std::uint64_t consumed = 0;
-    std::uint64_t underruns = 0;
+    std::uint64_t consumed_at_start = 0;
+    std::uint64_t underruns_at_start = 0;
+    std::optional<std::chrono::steady_clock::time_point> first_played;
+    std::uint64_t consumed_at_first = 0;  // the server's prefill included
   };
-  std::map<const audio::PlaybackQueue*, Played> played_at_start;
-  for (const auto& queue : output_queues()) played_at_start[queue.get()] = {queue->consumed(), queue->underruns()};
+  std::map<const audio::PlaybackQueue*, Played> played;
+  for (const auto& queue : output_queues()) played[queue.get()] = {queue->consumed(), queue->underruns(), {}, 0};
   const auto window_start = std::chrono::steady_clock::now();
+  // Notes when each output starts playing; true once all have. Whatever the
+  // output took before this look (at most one poll's worth, with the server's
+  // prefill) is left out of both its played audio and its time.
+  auto note_first_played = [&] {
+    bool all_started = true;
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& queue : output_queues()) {
+      auto found = played.find(queue.get());
+      if (found == played.end() || found->second.first_played) continue;
+      const std::uint64_t consumed = queue->consumed();
+      if (consumed > found->second.consumed_at_start) {
+        found->second.first_played = now;
+        found->second.consumed_at_first = consumed;
+      } else {
+        all_started = false;
+      }
+    }
+    return all_started;
+  };
 
   double max_queue_s = 0.0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.seconds);
+  auto next_queue_look = std::chrono::steady_clock::now() + 500ms;
+  bool all_started = false;
   while (std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(500ms);
+    // Fine steps until every output plays, so that its start is caught
+    // within 10 ms; then twice a second for the queue lengths.
+    std::this_thread::sleep_for(all_started ? 500ms : 10ms);
+    if (!all_started) all_started = note_first_played();
+    if (std::chrono::steady_clock::now() < next_queue_look) continue;
+    next_queue_look += 500ms;
     for (const auto& queue : output_queues()) {
       if (auto queued = queue->playback_queue_status()) max_queue_s = std::max(max_queue_s, *queued / 1000.0);
     }
   }
-  // Played seconds per second of run: 1 is real time; below it the output
-  // falls behind while its queue grows.
-  const double window_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - window_start).count();
+  // Played seconds per second since the output's first played frame: 1 is
+  // real time; below it the output falls behind while its queue grows.
+  const auto window_end = std::chrono::steady_clock::now();
   double min_played_rate = INFINITY;
+  double last_start_s = 0.0;
   std::uint64_t total_underrun_frames = 0;
   std::size_t output_index = 0;
   for (const auto& queue : output_queues()) {
     const auto format = queue->playback_format();
-    const auto start = played_at_start.find(queue.get());
-    if (!format || format->rate_hz == 0 || start == played_at_start.end()) continue;
-    const double played_s = static_cast<double>(queue->consumed() - start->second.consumed) / format->rate_hz;
-    const std::uint64_t underrun_frames = queue->underruns() - start->second.underruns;
-    const double rate = played_s / window_s;
+    const auto found = played.find(queue.get());
+    if (!format || format->rate_hz == 0 || found == played.end()) continue;
+    const Played& start = found->second;
+    double rate = 0.0;
+    double start_s = options.seconds;
+    if (start.first_played) {
+      const double played_s = static_cast<double>(queue->consumed() - start.consumed_at_first) / format->rate_hz;
+      rate = played_s / std::chrono::duration<double>(window_end - *start.first_played).count();
+      start_s = std::chrono::duration<double>(*start.first_played - window_start).count();
+    }
+    const std::uint64_t underrun_frames = queue->underruns() - start.underruns_at_start;
     min_played_rate = std::min(min_played_rate, rate);
+    last_start_s = std::max(last_start_s, start_s);
     total_underrun_frames += underrun_frames;
-    std::printf("KELVRA_VENUE_OUTPUT index=%zu played_rate=%.3f underrun_ms=%.0f\n", output_index++, rate,
-                1000.0 * static_cast<double>(underrun_frames) / format->rate_hz);
+    std::printf("KELVRA_VENUE_OUTPUT index=%zu played_rate=%.3f start_s=%.2f underrun_ms=%.0f\n", output_index++,
+                rate, start_s, 1000.0 * static_cast<double>(underrun_frames) / format->rate_hz);
   }
   double cpu_ms = 0.0;
   std::map<std::string, double> by_name;  // for the breakdown on standard error
@@ -237,9 +276,9 @@ int run(const Options& options) {
   handle.reset();
 
   std::printf("KELVRA_VENUE_BENCH outputs=%zu peak_rss_mb=%.1f cpu_ms_per_output_s=%.2f max_queue_s=%.1f"
-              " min_played_rate=%.3f underrun_frames=%llu\n",
+              " min_played_rate=%.3f last_start_s=%.2f underrun_frames=%llu\n",
               options.outputs, peak_rss_mb(), cpu_ms / (static_cast<double>(options.outputs) * options.seconds),
-              max_queue_s, min_played_rate, static_cast<unsigned long long>(total_underrun_frames));
+              max_queue_s, min_played_rate, last_start_s, static_cast<unsigned long long>(total_underrun_frames));
   std::fprintf(stderr, "phase=%d captured_frames=%llu played_frames=%llu\n", static_cast<int>(state.run_phase),
                static_cast<unsigned long long>(state.captured_frames),
                static_cast<unsigned long long>(state.played_frames));
