@@ -1,5 +1,6 @@
 #include "audio/audio_controller.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <system_error>
@@ -24,6 +25,11 @@ constexpr const char* wanted_backend = "wasapi";
 // Well past the library stream's own buffer, so a pause never holds back
 // the end of what was played; short enough that a user at rest pays nothing.
 constexpr auto output_idle_pause = std::chrono::seconds(1);
+// Every stream asks for at least four 20 ms blocks: the PulseAudio backend
+// splits a stream's latency into four fragments, so an input then delivers
+// one capture block per wake-up and an output asks for one block at a time,
+// instead of waking its thread every 6.25 ms at the library's minimum.
+constexpr std::chrono::milliseconds block_cadence_latency{80};
 
 template <class F>
 class FunctionJob final : public Job {
@@ -166,7 +172,8 @@ Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments ar
                                        .queue = arguments.queue,
                                        .monitor = arguments.monitor,
                                        .least_latency_frames = static_cast<std::uint32_t>(
-                                           std::uint64_t{device.rate} * arguments.least_latency.count() / 1000),
+                                           std::uint64_t{device.rate} *
+                                           std::max(arguments.least_latency, block_cadence_latency).count() / 1000),
                                    },
                                    state.environment);
   if (!stream) return fail(stream.error());
