@@ -128,7 +128,7 @@ TEST_F(AudioControllerTest, OpensAtTheDeviceFormatAndStartsTheStream) {
   EXPECT_EQ(stream->output_params->channels, 6u);
   EXPECT_EQ(stream->output_params->layout, CUBEB_LAYOUT_UNDEFINED);
   EXPECT_EQ(stream->output_params->prefs, CUBEB_STREAM_PREF_DISABLE_DEVICE_SWITCHING);
-  EXPECT_EQ(stream->latency_frames, 3528u);  // four 20 ms blocks, above the library's 20 ms
+  EXPECT_EQ(stream->latency_frames, 882u);  // no minimum from the library: 20 ms
   EXPECT_EQ(stream->name, "Kelvra audio");
   EXPECT_EQ(stream->device_changed_callback, nullptr);
   EXPECT_TRUE(stream->started);
@@ -163,7 +163,7 @@ TEST_F(AudioControllerTest, ABufferedOutputAsksForAtLeastItsBuffer) {
     std::uint32_t latency_frames;
   } cases[] = {
       {std::chrono::milliseconds(200), 9600},
-      {std::chrono::milliseconds(5), 3840},  // the four-block floor stands
+      {std::chrono::milliseconds(5), 960},  // the 20 ms minimum stands
       {std::chrono::milliseconds(5000), 96000},
   };
   for (const Case& c : cases) {
