@@ -10,6 +10,7 @@
 #include "app/window_startup.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/route_registry.h"
+#include "audio/device_changes.h"
 #include "base/environment.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "platform/linux/user_key_secret_store.h"
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
       .toolkit = app::ui_window_toolkit(argc, argv, environment),
       .environment = environment,
       .secrets = secrets,
-      .routing = {audio_routing::process_audio_controllers(), audio_routing::process_windows_routes(), cables},
+      .routing = {audio_routing::process_audio_controllers(), audio_routing::process_windows_routes(), cables,
+                  audio::watch_pulse_device_changes()},
       .url_opener = std::make_shared<platform::XdgUrlOpener>(),
       .voice_enrollment_route = {},
       .own_pid = static_cast<std::int32_t>(getpid()),

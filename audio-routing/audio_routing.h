@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/route_registry.h"
+#include "audio/device_changes.h"
 #include "platform/cable_driver.h"
 
 namespace kelvra::audio_routing {
@@ -14,6 +17,9 @@ struct AudioRouting {
   AudioControllerRegistry& controllers;
   WindowsRouteRegistry& routes;
   platform::CableDriver& cables;
+  // When the server's device changes are heard, the followers and catalogs
+  // list devices only after one; without it they list on every pass.
+  std::shared_ptr<const audio::DeviceChanges> device_changes{};
 };
 
 }  // namespace kelvra::audio_routing

@@ -47,8 +47,14 @@ class OutputFollowPass {
   // False when a reopen was overtaken by a new preference or by the stop.
   bool pass() {
     const std::string preference = read_preference(*preference_);
-    auto resolved = resolve_listen_output(routing_, preference);
     const bool stopped = open_ && audio::stream_has_stopped(open_->stream);
+    // A running output for this preference stays right until a device
+    // comes or goes: no listing then.
+    const audio::DeviceChanges* changes = routing_.device_changes.get();
+    if (preference == acted_on_ && open_ && !stopped && audio::device_list_current(changes, listed_at_)) return true;
+    // Read before listing, so a change during the listing is listed again.
+    listed_at_ = changes ? changes->count() : std::nullopt;
+    auto resolved = resolve_listen_output(routing_, preference);
     if (preference == acted_on_ && open_ && resolved &&
         !output_needs_reopen(open_->opened_for, stopped, choice_of(*resolved))) {
       return true;
@@ -109,6 +115,7 @@ class OutputFollowPass {
   std::shared_ptr<FollowerShared<OutputFollowStatus>> shared_;
   std::optional<OpenOutput> open_;
   std::optional<std::string> acted_on_;
+  std::optional<std::uint64_t> listed_at_;  // the device changes counted at the last listing
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "audio/audio_controller.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <system_error>
@@ -24,6 +25,12 @@ constexpr const char* wanted_backend = "wasapi";
 // Well past the library stream's own buffer, so a pause never holds back
 // the end of what was played; short enough that a user at rest pays nothing.
 constexpr auto output_idle_pause = std::chrono::seconds(1);
+// Inputs ask for at least four 20 ms blocks: the PulseAudio backend splits a
+// stream's latency into four fragments, so an input then delivers one
+// capture block per wake-up instead of waking the library's thread every
+// 6.25 ms at its minimum. Outputs keep the minimum: the whole latency is
+// buffered at the server, in front of the translated speech.
+constexpr std::chrono::milliseconds input_block_latency{80};
 
 template <class F>
 class FunctionJob final : public Job {
@@ -104,6 +111,11 @@ struct OpenJobArguments {
   std::chrono::milliseconds least_latency{0};
 };
 
+std::chrono::milliseconds least_latency_for(const OpenJobArguments& arguments) {
+  if (arguments.direction == StreamDirection::Input) return std::max(arguments.least_latency, input_block_latency);
+  return arguments.least_latency;
+}
+
 Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments arguments) {
   if (auto ready = ensure_library_context(state); !ready) return fail(ready.error());
   DeviceCollection collection(state);
@@ -166,7 +178,8 @@ Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments ar
                                        .queue = arguments.queue,
                                        .monitor = arguments.monitor,
                                        .least_latency_frames = static_cast<std::uint32_t>(
-                                           std::uint64_t{device.rate} * arguments.least_latency.count() / 1000),
+                                           std::uint64_t{device.rate} *
+                                           least_latency_for(arguments).count() / 1000),
                                    },
                                    state.environment);
   if (!stream) return fail(stream.error());

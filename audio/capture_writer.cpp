@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <system_error>
@@ -48,6 +49,19 @@ class CaptureRing {
   }
   void publish() { write_index_.fetch_add(1, std::memory_order_release); }
 
+  // The worker sleeps until the frame that completes its next block has
+  // been written: one wake per block instead of one per callback, which
+  // may bring a few milliseconds at a time. Each side stores, then reads
+  // what the other stored; the fences keep the two from both missing.
+  void wake_at(std::uint64_t frame) {
+    wake_frame_.store(frame, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+  }
+  bool wake_due(std::uint64_t written_to) const {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return written_to >= wake_frame_.load(std::memory_order_relaxed);
+  }
+
   std::optional<CaptureSlot> pop() {
     std::uint64_t read = read_index_.load(std::memory_order_relaxed);
     if (read == write_index_.load(std::memory_order_acquire)) return std::nullopt;
@@ -60,6 +74,7 @@ class CaptureRing {
   std::unique_ptr<CaptureSlot[]> slots_;
   std::atomic<std::uint64_t> write_index_{0};
   std::atomic<std::uint64_t> read_index_{0};
+  std::atomic<std::uint64_t> wake_frame_{0};
 };
 
 CaptureWriter::CaptureWriter(std::shared_ptr<CaptureRing> ring, CaptureFlag running,
@@ -101,7 +116,7 @@ std::uint64_t CaptureWriter::write(const float* samples, std::size_t count) {
     next_frame_ += frames;
   }
   stats_->accepted_frames.fetch_add(accepted);
-  if (accepted > 0) wake_->notify();
+  if (accepted > 0 && ring_->wake_due(next_frame_)) wake_->notify();
   return accepted;
 }
 
@@ -128,7 +143,14 @@ class CaptureWorker {
     auto last_line = Clock::now();
     std::uint64_t last_dropped = 0;
     while (running_->load()) {
-      if (auto slot = ring_->pop()) {
+      std::optional<CaptureSlot> slot = ring_->pop();
+      if (!slot) {
+        ring_->wake_at(block_end_frame());
+        // A slot published before the writer saw the new target came
+        // without a wake.
+        slot = ring_->pop();
+      }
+      if (slot) {
         assemble(*slot);
       } else {
         // Sleeps until the writer has written or the flag was cleared; a
@@ -184,6 +206,13 @@ class CaptureWorker {
       block_start_ = slot.captured_at;
     }
     if (pending_.empty()) block_start_.reset();
+  }
+
+  // The frame whose arrival completes the pending block; before the first
+  // slot, any frame.
+  std::uint64_t block_end_frame() const {
+    if (!has_previous_) return 0;
+    return next_expected_frame_ + (block_samples_ - pending_.size()) / channels_;
   }
 
   std::shared_ptr<CaptureRing> ring_;

@@ -31,6 +31,7 @@
 #include "app/store/settings_store.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/route_registry.h"
+#include "audio/device_changes.h"
 #include "audio/tests/sine_fit.h"
 #include "base/environment.h"
 #include "platform/linux/pulse_cable_driver.h"
@@ -254,7 +255,8 @@ int run(const std::string& mode, int argc, char** argv) {
           },
       .environment = environment,
       .secrets = secrets,
-      .routing = {audio_routing::process_audio_controllers(), audio_routing::process_windows_routes(), cables},
+      .routing = {audio_routing::process_audio_controllers(), audio_routing::process_windows_routes(), cables,
+                  audio::watch_pulse_device_changes()},
       .provider_factory =
           [urls, built = std::make_shared<std::atomic<int>>(0)](providers::ProviderKind kind,
                                                                 const providers::EnvProviderKeys& keys,

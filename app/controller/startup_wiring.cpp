@@ -321,6 +321,7 @@ void start_venue_controller(MainProgram& program) {
       .toast = program.toast,
       .gather_catalog = [&routing = parts.routing] { return gather_venue_catalog(routing); },
       .catalog_refresh = parts.timings->venue_catalog_refresh,
+      .catalog_device_changes = parts.routing.device_changes,
       .worker = {.devices = routed_venue_devices(parts.routing),
                  .drive = engine::DriveContext{engine::WaitClock::system(), *parts.timings}},
   });

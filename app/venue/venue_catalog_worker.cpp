@@ -20,13 +20,14 @@ VenueCatalogWorker::~VenueCatalogWorker() {
 
 void VenueCatalogWorker::request() { (void)requests_.try_send(VenueCatalogRequest{}); }
 
-Result<SpawnedVenueCatalog, std::string> spawn_venue_catalog_worker(VenueCatalogGathering gather,
-                                                                    std::chrono::milliseconds refresh) {
+Result<SpawnedVenueCatalog, std::string> spawn_venue_catalog_worker(
+    VenueCatalogGathering gather, std::chrono::milliseconds refresh,
+    std::shared_ptr<const audio::DeviceChanges> device_changes) {
   auto requests = make_channel<VenueCatalogRequest>(1);
   auto results = make_unbounded_channel<VenueCatalogResult>();
   auto stop = std::make_shared<std::atomic<bool>>(false);
   VenueCatalogContext context{std::move(results.sender), std::move(requests.receiver), stop, std::move(gather),
-                              refresh};
+                              refresh, std::move(device_changes)};
   std::thread thread;
   try {
     thread = std::thread([context = std::move(context)]() mutable {

@@ -39,8 +39,10 @@ struct SpawnedVenueCatalog {
 };
 
 // Starts "kelvra-venue-catalog" over `gather`, refreshing at least every
-// `refresh`; the system's text when the thread cannot be started.
-Result<SpawnedVenueCatalog, std::string> spawn_venue_catalog_worker(VenueCatalogGathering gather,
-                                                                    std::chrono::milliseconds refresh);
+// `refresh` (with `device_changes`, only after a device change); the
+// system's text when the thread cannot be started.
+Result<SpawnedVenueCatalog, std::string> spawn_venue_catalog_worker(
+    VenueCatalogGathering gather, std::chrono::milliseconds refresh,
+    std::shared_ptr<const audio::DeviceChanges> device_changes = nullptr);
 
 }  // namespace kelvra::app

@@ -90,7 +90,8 @@ Result<std::unique_ptr<VenueController>, std::string> spawn_venue_catalog(VenueC
   api::MainWindow& window = *parts.window;
   window.on_recharge_or_sign_in(window_guarded(parts.window, open_recharge_or_sign_in));
 
-  auto catalog = spawn_venue_catalog_worker(std::move(parts.gather_catalog), parts.catalog_refresh);
+  auto catalog = spawn_venue_catalog_worker(std::move(parts.gather_catalog), parts.catalog_refresh,
+                                            std::move(parts.catalog_device_changes));
   if (!catalog) return fail(std::move(catalog.error()));
   // A failure here releases the catalog worker with `catalog`.
   auto session = spawn_venue_session_worker(std::move(parts.worker));

@@ -43,6 +43,7 @@ struct VenueControllerParts {
   // One device catalog; runs on "kelvra-venue-catalog" and may block there.
   VenueCatalogGathering gather_catalog;
   std::chrono::milliseconds catalog_refresh = Timings::defaults().venue_catalog_refresh;
+  std::shared_ptr<const audio::DeviceChanges> catalog_device_changes{};  // none: refresh every time
   VenueWorkerOptions worker;
 };
 

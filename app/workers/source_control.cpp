@@ -24,10 +24,20 @@ class ListenSourceCapture final : public ListenCapture {
     static_cast<void>(reap_ended_capture_helper(state_->helper));
     return state_->tap_failed->load();
   }
+  // Only a capture program can end on its own (its readers set the flag);
+  // off and the meeting bus have nothing to watch.
+  bool needs_watching() override { return state_->helper.child.has_value() || !state_->helper.readers.empty(); }
 
  private:
   std::unique_ptr<ListenSourceState> state_;
 };
+
+// Waits without a limit: Received or Disconnected.
+ReceiveResult<SourceSelection> next_selection(Receiver<SourceSelection>& commands) {
+  std::optional<SourceSelection> selection = commands.receive_blocking();
+  if (!selection) return {ReceiveStatus::Disconnected, std::nullopt};
+  return {ReceiveStatus::Received, std::move(selection)};
+}
 
 }  // namespace
 
@@ -69,7 +79,8 @@ void run_source_control(SourceControlContext context) {
       (void)context.started->try_send({});
       context.started.reset();
     }
-    auto next = context.commands.receive_for(context.wait);
+    auto next = context.capture->needs_watching() ? context.commands.receive_for(context.wait)
+                                                  : next_selection(context.commands);
     if (next.status == ReceiveStatus::Disconnected) break;
     if (next.status == ReceiveStatus::Received) {
       current = std::move(*next.value);
@@ -96,6 +107,9 @@ SourceControl::SourceControl(SourceControlHandle handle, std::shared_ptr<std::at
 
 SourceControl::~SourceControl() {
   stop_->store(true);
+  // Wakes a control that sleeps until the next selection; it sees the stop
+  // flag before it would apply this one.
+  (void)handle_.commands.try_send(SourceSelection{ListenOff{}, 0});
   if (thread_.joinable()) thread_.join();
 }
 

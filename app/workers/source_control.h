@@ -46,6 +46,9 @@ class ListenCapture {
   virtual std::optional<CaptureStatus> status() = 0;
   // Whether the running capture ended on its own.
   virtual bool capture_lost() = 0;
+  // Whether something runs that can end on its own and so needs watching;
+  // without it the control sleeps until the next selection.
+  virtual bool needs_watching() { return true; }
 };
 
 // The listen-source capture of the routing code: switching runs
@@ -74,7 +77,8 @@ struct SourceControlContext {
 // latest (a failed switch is not retried until the next selection), then
 // publishes the capture's status, or "对方音频采集已中断；请重新选择来源或检查权限"
 // once the capture ended on its own; then waits up to `wait` for a
-// selection. Ends when the stop flag is seen or every sender is gone,
+// selection, or for the next selection without a limit while nothing runs
+// that needs watching. Ends when the stop flag is seen or every sender is gone,
 // stopping the running capture.
 void run_source_control(SourceControlContext context);
 

@@ -18,10 +18,18 @@ VenueCatalogResult gather_venue_catalog(const audio_routing::AudioRouting& routi
 }
 
 void run_venue_catalog(VenueCatalogContext context) {
+  const audio::DeviceChanges* changes = context.device_changes.get();
   for (;;) {
     if (context.stop->load()) return;
+    // Read before building, so a change during the build is built again.
+    const std::optional<std::uint64_t> built_at = changes ? changes->count() : std::nullopt;
     if (!context.results.send_blocking(context.gather())) return;
-    if (context.requests.receive_for(context.refresh).status == ReceiveStatus::Disconnected) return;
+    ReceiveStatus waited = ReceiveStatus::Timeout;
+    do {
+      waited = context.requests.receive_for(context.refresh).status;
+      if (waited == ReceiveStatus::Disconnected) return;
+    } while (waited == ReceiveStatus::Timeout && audio::device_list_current(changes, built_at) &&
+             !context.stop->load());
     // Requests that piled up meanwhile are answered by the next catalog.
     while (context.requests.try_receive().status == ReceiveStatus::Received) {
     }

@@ -10,6 +10,7 @@
 
 #include "audio-routing/audio_routing.h"
 #include "audio-routing/device_lists.h"
+#include "audio/device_changes.h"
 #include "base/channel.h"
 #include "base/result.h"
 #include "base/timings.h"
@@ -47,11 +48,14 @@ struct VenueCatalogContext {
   std::shared_ptr<const std::atomic<bool>> stop;
   VenueCatalogGathering gather;
   std::chrono::milliseconds refresh = Timings::defaults().venue_catalog_refresh;
+  // With it, a refresh builds a catalog only after a device came or went.
+  std::shared_ptr<const audio::DeviceChanges> device_changes{};
 };
 
 // The body of "kelvra-venue-catalog": sends a catalog at once, then after
 // every request (a burst of waiting requests gives one catalog) and at
-// least every `refresh` without one. A failed catalog is sent as its text
+// least every `refresh` without one, when `device_changes` counted a change
+// since the last build (or cannot tell). A failed catalog is sent as its text
 // and the worker goes on. Ends when the stop flag is seen before a build,
 // when the request channel is closed, or when the result receiver is gone.
 // Setting the stop flag and then sending a request ends a waiting worker at

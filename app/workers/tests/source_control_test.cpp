@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "app/workers/tests/held_capture.h"
@@ -23,6 +24,7 @@ struct CaptureScript {
   std::optional<std::string> switch_failure;
   bool ready = true;
   bool lost = false;
+  bool watched = true;
   std::optional<CaptureStatus> status;
   std::uint64_t passes = 0;
   bool destroyed = false;
@@ -50,6 +52,10 @@ class ScriptedCapture final : public ListenCapture {
   bool capture_lost() override {
     std::lock_guard lock(script_->mutex);
     return script_->lost;
+  }
+  bool needs_watching() override {
+    std::lock_guard lock(script_->mutex);
+    return script_->watched;
   }
 
  private:
@@ -171,6 +177,26 @@ TEST_F(SourceControlFixture, LostCaptureIsReportedOnce) {
   EXPECT_FALSE(state().ready);
   let_passes(3);
   EXPECT_EQ(lines.matching(log::Stream::Err, "KELVRA_SOURCE_STATE ").size(), 1u);
+}
+
+TEST_F(SourceControlFixture, WithNothingToWatchItSleepsUntilTheNextSelection) {
+  script->watched = false;
+  spawn();
+  const auto passes = [&] {
+    std::lock_guard lock(script->mutex);
+    return script->passes;
+  };
+  const std::uint64_t after_start = passes();
+  // At a 1 ms wait a watching control would have run dozens of passes.
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(passes(), after_start);
+
+  const std::uint64_t selection = request_listen_source(control->handle(), ListenMeetingBus{}).value();
+  ASSERT_TRUE(wait_until([&] { return state().ready && state().selection == selection; }));
+  EXPECT_EQ(switched(), (std::vector<std::uint64_t>{0, selection}));
+  // Releasing the handle wakes and ends the sleeping control.
+  control.reset();
+  EXPECT_TRUE(script->destroyed);
 }
 
 TEST_F(SourceControlFixture, EndsWhenEverySenderIsGone) {

@@ -63,12 +63,23 @@ class ScriptedGathering {
   int failures_left_ = 0;
 };
 
+// Device changes the test counts by hand; `heard` false: the server is gone.
+struct CountedChanges final : audio::DeviceChanges {
+  std::optional<std::uint64_t> count() const override {
+    if (!heard.load()) return std::nullopt;
+    return changes.load();
+  }
+  std::atomic<std::uint64_t> changes{0};
+  std::atomic<bool> heard{true};
+};
+
 struct VenueCatalogFixture : ::testing::Test {
-  void start(std::chrono::milliseconds refresh, std::size_t request_slots = 1) {
+  void start(std::chrono::milliseconds refresh, std::size_t request_slots = 1,
+             std::shared_ptr<const audio::DeviceChanges> changes = nullptr) {
     auto request_channel = make_channel<VenueCatalogRequest>(request_slots);
     requests.emplace(request_channel.sender);
     VenueCatalogContext context{results.sender, std::move(request_channel.receiver), stop, gathering.function(),
-                                refresh};
+                                refresh, std::move(changes)};
     worker = std::thread(run_venue_catalog, std::move(context));
   }
 
@@ -104,6 +115,24 @@ TEST_F(VenueCatalogFixture, RefreshesWithoutRequests) {
   EXPECT_TRUE(gathering.wait_until_started(3));
   release();
   EXPECT_EQ(drain().size(), static_cast<std::size_t>(gathering.started()));
+}
+
+TEST_F(VenueCatalogFixture, WithDeviceChangesHeardARefreshBuildsOnlyAfterAChange) {
+  auto changes = std::make_shared<CountedChanges>();
+  start(2ms, 1, changes);
+  ASSERT_TRUE(gathering.wait_until_started(1));
+  // Dozens of refreshes pass without a build.
+  std::this_thread::sleep_for(60ms);
+  EXPECT_EQ(gathering.started(), 1);
+
+  changes->changes.fetch_add(1);
+  EXPECT_TRUE(gathering.wait_until_started(2));
+  ASSERT_EQ(requests->try_send({}).status, SendStatus::Sent);
+  EXPECT_TRUE(gathering.wait_until_started(3));
+
+  // A server no longer heard may have changed anything: every refresh builds.
+  changes->heard.store(false);
+  EXPECT_TRUE(gathering.wait_until_started(6));
 }
 
 TEST_F(VenueCatalogFixture, SeveralWaitingRequestsGiveOneCatalog) {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Shapes
 
 // Busy indicator: a circular track and a quarter arc turning once every
-// 800 ms for as long as it exists.
+// 800 ms while it is shown; a hidden one costs no frames.
 Item {
     id: spinner
 
@@ -31,6 +31,7 @@ Item {
             to: 360
             duration: 800
             loops: Animation.Infinite
+            running: spinner.visible
         }
 
         IconPath {

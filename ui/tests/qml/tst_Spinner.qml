@@ -40,6 +40,17 @@ Item {
             tryVerify(() => Math.abs(rotor.rotation - start) > 30, 3000)
         }
 
+        function test_a_hidden_spinner_stands_still() {
+            const holder = createTemporaryQmlObject("import QtQuick; Item { visible: false }", scene)
+            const spinner = spinner_component.createObject(holder)
+            const rotor = findChild(spinner, "rotor")
+            const start = rotor.rotation
+            wait(200)
+            compare(rotor.rotation, start)
+            holder.visible = true
+            tryVerify(() => Math.abs(rotor.rotation - start) > 30, 3000)
+        }
+
         function test_track_and_arc_colours() {
             const spinner = createTemporaryObject(spinner_component, scene, { color: "#ff0000" })
             compare(findChild(spinner, "track").border.color, "#e5e5e5")

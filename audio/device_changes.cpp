@@ -1,0 +1,140 @@
+#include "audio/device_changes.h"
+
+#include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
+
+#include <atomic>
+
+namespace kelvra::audio {
+
+namespace {
+
+constexpr const char* client_name = "Kelvra device changes";
+constexpr const char* thread_name = "kelvra-devices";
+constexpr pa_usec_t answer_deadline = 2 * PA_USEC_PER_SEC;
+
+class PulseDeviceChanges final : public DeviceChanges {
+ public:
+  PulseDeviceChanges() : loop_(pa_threaded_mainloop_new()) {}
+
+  ~PulseDeviceChanges() override {
+    if (loop_ == nullptr) return;
+    // With the loop's thread gone no callback can run any more.
+    pa_threaded_mainloop_stop(loop_);
+    if (deadline_ != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(deadline_);
+    if (context_ != nullptr) {
+      pa_context_set_state_callback(context_, nullptr, nullptr);
+      pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+      pa_context_disconnect(context_);
+      pa_context_unref(context_);
+    }
+    pa_threaded_mainloop_free(loop_);
+  }
+
+  PulseDeviceChanges(const PulseDeviceChanges&) = delete;
+  PulseDeviceChanges& operator=(const PulseDeviceChanges&) = delete;
+
+  bool connect() {
+    if (loop_ == nullptr) return false;
+    pa_threaded_mainloop_set_name(loop_, thread_name);
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), client_name);
+    if (context_ == nullptr) return false;
+    pa_context_set_state_callback(context_, &PulseDeviceChanges::on_state, this);
+    pa_context_set_subscribe_callback(context_, &PulseDeviceChanges::on_event, this);
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+    if (pa_threaded_mainloop_start(loop_) < 0) return false;
+
+    pa_threaded_mainloop_lock(loop_);
+    const bool subscribed = wait_subscribed();
+    if (deadline_ != nullptr) {
+      pa_threaded_mainloop_get_api(loop_)->time_free(deadline_);
+      deadline_ = nullptr;
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    return subscribed;
+  }
+
+  std::optional<std::uint64_t> count() const override {
+    if (lost_.load()) return std::nullopt;
+    return changes_.load();
+  }
+
+ private:
+  // With the loop's lock held. A frozen server accepts the connection and
+  // then says nothing, hence the deadline.
+  bool wait_subscribed() {
+    deadline_ = pa_context_rttime_new(context_, pa_rtclock_now() + answer_deadline, &on_deadline, this);
+    if (deadline_ == nullptr) return false;
+    for (;;) {
+      const pa_context_state_t state = pa_context_get_state(context_);
+      if (state == PA_CONTEXT_READY) break;
+      if (!PA_CONTEXT_IS_GOOD(state) || late_) return false;
+      pa_threaded_mainloop_wait(loop_);
+    }
+    // Sinks and sources come and go; the server's events move the defaults;
+    // cards change profiles and ports.
+    const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE |
+                                                          PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_CARD);
+    pa_operation* operation = pa_context_subscribe(context_, mask, &PulseDeviceChanges::on_subscribed, this);
+    if (operation == nullptr) return false;
+    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && !lost_.load() && !late_) {
+      pa_threaded_mainloop_wait(loop_);
+    }
+    if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) pa_operation_cancel(operation);
+    pa_operation_unref(operation);
+    return subscribed_ && !lost_.load();
+  }
+
+  // The rest run on the loop's thread, with its lock held.
+  static void on_state(pa_context* context, void* user) {
+    auto* watch = static_cast<PulseDeviceChanges*>(user);
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) watch->lost_.store(true);
+    pa_threaded_mainloop_signal(watch->loop_, 0);
+  }
+
+  static void on_subscribed(pa_context*, int success, void* user) {
+    auto* watch = static_cast<PulseDeviceChanges*>(user);
+    watch->subscribed_ = success != 0;
+    pa_threaded_mainloop_signal(watch->loop_, 0);
+  }
+
+  static void on_deadline(pa_mainloop_api*, pa_time_event*, const timeval*, void* user) {
+    auto* watch = static_cast<PulseDeviceChanges*>(user);
+    watch->late_ = true;
+    pa_threaded_mainloop_signal(watch->loop_, 0);
+  }
+
+  static void on_event(pa_context*, pa_subscription_event_type_t event, std::uint32_t, void* user) {
+    const auto facility = event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+    const auto type = event & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+    // A sink's or source's own change events come with every volume step
+    // and every start and pause of a stream on it; what a listing shows
+    // (names, rates, channels) changes only by a device coming or going.
+    const bool device = facility == PA_SUBSCRIPTION_EVENT_SINK || facility == PA_SUBSCRIPTION_EVENT_SOURCE;
+    if (device && type == PA_SUBSCRIPTION_EVENT_CHANGE) return;
+    static_cast<PulseDeviceChanges*>(user)->changes_.fetch_add(1);
+  }
+
+  pa_threaded_mainloop* loop_;
+  pa_context* context_ = nullptr;
+  pa_time_event* deadline_ = nullptr;  // while connect() waits
+  bool late_ = false;                  // under the loop's lock
+  bool subscribed_ = false;            // under the loop's lock
+  std::atomic<bool> lost_{false};
+  std::atomic<std::uint64_t> changes_{0};
+};
+
+}  // namespace
+
+std::shared_ptr<DeviceChanges> watch_pulse_device_changes() {
+  auto watch = std::make_shared<PulseDeviceChanges>();
+  if (!watch->connect()) return nullptr;
+  return watch;
+}
+
+bool device_list_current(const DeviceChanges* changes, std::optional<std::uint64_t> seen) {
+  if (changes == nullptr || !seen) return false;
+  return changes->count() == seen;
+}
+
+}  // namespace kelvra::audio

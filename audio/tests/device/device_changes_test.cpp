@@ -1,0 +1,62 @@
+// The device-change watch against a PulseAudio daemon of each test's own.
+
+#include "audio/device_changes.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "audio/tests/device/chunk_log.h"
+#include "testing/pulse/private_pulse_daemon.h"
+
+namespace kelvra::audio {
+namespace {
+
+using kelvra::testing::PrivatePulseDaemon;
+using kelvra::testing::ScopedPulseServer;
+using kelvra::testing::ScratchSink;
+using testing::eventually;
+
+TEST(DeviceChanges, CountsDevicesThatComeAndGoAndIsSilentOnceTheServerIsGone) {
+  PrivatePulseDaemon daemon({.cables = false});
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  ScopedPulseServer aim(daemon.server());
+  auto changes = watch_pulse_device_changes();
+  ASSERT_NE(changes, nullptr);
+  const auto at_start = changes->count();
+  ASSERT_TRUE(at_start.has_value());
+  EXPECT_TRUE(device_list_current(changes.get(), at_start));
+
+  std::optional<std::uint64_t> with_sink;
+  {
+    ScratchSink sink("Scratch", 48000, 2, daemon.server());
+    ASSERT_TRUE(sink.loaded());
+    // The sink and its monitor source.
+    EXPECT_TRUE(eventually([&] { return changes->count() >= *at_start + 2; }));
+    with_sink = changes->count();
+    // A volume step changes the sink, not the device list.
+    ASSERT_EQ(daemon.pactl({"set-sink-volume", sink.name(), "50%"}).exit_code, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(changes->count(), with_sink);
+  }
+  EXPECT_TRUE(eventually([&] { return changes->count() != with_sink; }));
+  EXPECT_FALSE(device_list_current(changes.get(), with_sink));
+
+  const auto before_kill = changes->count();
+  ASSERT_TRUE(daemon.kill());
+  EXPECT_TRUE(eventually([&] { return !changes->count().has_value(); }));
+  EXPECT_FALSE(device_list_current(changes.get(), before_kill));
+}
+
+TEST(DeviceChanges, NothingWithoutAServer) {
+  PrivatePulseDaemon daemon({.cables = false});
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  ScopedPulseServer aim(daemon.server());
+  ASSERT_TRUE(daemon.kill());
+  EXPECT_EQ(watch_pulse_device_changes(), nullptr);
+  EXPECT_FALSE(device_list_current(nullptr, 3));
+}
+
+}  // namespace
+}  // namespace kelvra::audio
