@@ -56,10 +56,10 @@ function(kelvra_add_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   kelvra_test_code(${name})
   kelvra_use_test_headers(${name} ${ARG_DEPS})
-  # A few test files per translation unit: each file alone compiled the same
-  # GoogleTest, Asio and coroutine code again. A batch of six of the managed
-  # or the account tests costs about a CPU-minute.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  # Twelve test files per translation unit: each batch compiles the same
+  # GoogleTest, Asio and coroutine code again. The managed tests' twelve
+  # files cost 41 CPU-seconds as one batch and 60 as two of six.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
   foreach(source ${sources})
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
     if(relative IN_LIST kelvra_tests_compiled_alone)
