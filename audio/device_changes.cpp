@@ -1,9 +1,10 @@
 #include "audio/device_changes.h"
 
 #include <pulse/pulseaudio.h>
-#include <pulse/rtclock.h>
 
 #include <atomic>
+
+#include "audio/pulse_loop.h"
 
 namespace kelvra::audio {
 
@@ -11,7 +12,6 @@ namespace {
 
 constexpr const char* client_name = "Kelvra device changes";
 constexpr const char* thread_name = "kelvra-devices";
-constexpr pa_usec_t answer_deadline = 2 * PA_USEC_PER_SEC;
 
 class PulseDeviceChanges final : public DeviceChanges {
  public:
@@ -21,7 +21,6 @@ class PulseDeviceChanges final : public DeviceChanges {
     if (loop_ == nullptr) return;
     // With the loop's thread gone no callback can run any more.
     pa_threaded_mainloop_stop(loop_);
-    if (deadline_ != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(deadline_);
     if (context_ != nullptr) {
       pa_context_set_state_callback(context_, nullptr, nullptr);
       pa_context_set_subscribe_callback(context_, nullptr, nullptr);
@@ -41,17 +40,9 @@ class PulseDeviceChanges final : public DeviceChanges {
     if (context_ == nullptr) return false;
     pa_context_set_state_callback(context_, &PulseDeviceChanges::on_state, this);
     pa_context_set_subscribe_callback(context_, &PulseDeviceChanges::on_event, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
-    if (pa_threaded_mainloop_start(loop_) < 0) return false;
-
-    pa_threaded_mainloop_lock(loop_);
-    const bool subscribed = wait_subscribed();
-    if (deadline_ != nullptr) {
-      pa_threaded_mainloop_get_api(loop_)->time_free(deadline_);
-      deadline_ = nullptr;
-    }
-    pa_threaded_mainloop_unlock(loop_);
-    return subscribed;
+    if (!connect_and_wait_ready(loop_, context_)) return false;
+    LoopLock lock(loop_);
+    return subscribe();
   }
 
   std::optional<std::uint64_t> count() const override {
@@ -60,27 +51,14 @@ class PulseDeviceChanges final : public DeviceChanges {
   }
 
  private:
-  // With the loop's lock held. A frozen server accepts the connection and
-  // then says nothing, hence the deadline.
-  bool wait_subscribed() {
-    deadline_ = pa_context_rttime_new(context_, pa_rtclock_now() + answer_deadline, &on_deadline, this);
-    if (deadline_ == nullptr) return false;
-    for (;;) {
-      const pa_context_state_t state = pa_context_get_state(context_);
-      if (state == PA_CONTEXT_READY) break;
-      if (!PA_CONTEXT_IS_GOOD(state) || late_) return false;
-      pa_threaded_mainloop_wait(loop_);
-    }
-    // Sinks and sources come and go; the server's events move the defaults;
-    // cards change profiles and ports.
+  // With the loop's lock held. Sinks and sources come and go; the server's
+  // events move the defaults; cards change profiles and ports.
+  bool subscribe() {
     const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE |
                                                           PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_CARD);
     pa_operation* operation = pa_context_subscribe(context_, mask, &PulseDeviceChanges::on_subscribed, this);
     if (operation == nullptr) return false;
-    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && !lost_.load() && !late_) {
-      pa_threaded_mainloop_wait(loop_);
-    }
-    if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) pa_operation_cancel(operation);
+    if (!await_operation(loop_, context_, operation, lost_)) pa_operation_cancel(operation);
     pa_operation_unref(operation);
     return subscribed_ && !lost_.load();
   }
@@ -98,12 +76,6 @@ class PulseDeviceChanges final : public DeviceChanges {
     pa_threaded_mainloop_signal(watch->loop_, 0);
   }
 
-  static void on_deadline(pa_mainloop_api*, pa_time_event*, const timeval*, void* user) {
-    auto* watch = static_cast<PulseDeviceChanges*>(user);
-    watch->late_ = true;
-    pa_threaded_mainloop_signal(watch->loop_, 0);
-  }
-
   static void on_event(pa_context*, pa_subscription_event_type_t event, std::uint32_t, void* user) {
     const auto facility = event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
     const auto type = event & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
@@ -117,9 +89,7 @@ class PulseDeviceChanges final : public DeviceChanges {
 
   pa_threaded_mainloop* loop_;
   pa_context* context_ = nullptr;
-  pa_time_event* deadline_ = nullptr;  // while connect() waits
-  bool late_ = false;                  // under the loop's lock
-  bool subscribed_ = false;            // under the loop's lock
+  bool subscribed_ = false;  // under the loop's lock
   std::atomic<bool> lost_{false};
   std::atomic<std::uint64_t> changes_{0};
 };

@@ -1,12 +1,13 @@
 #include "audio/pulse_server_watch.h"
 
 #include <pulse/pulseaudio.h>
-#include <pulse/rtclock.h>
 
 #include <atomic>
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+#include "audio/pulse_loop.h"
 
 namespace kelvra::audio {
 
@@ -14,47 +15,6 @@ namespace {
 
 constexpr const char* watch_client_name = "Kelvra device watch";
 constexpr const char* watch_thread_name = "kelvra-pulse";
-// How long any question to the server is waited for. libpulse's own limit is
-// 30 s, far too long for the audio control thread, and it ends such a
-// request as if it had been answered.
-constexpr pa_usec_t answer_deadline = 2 * PA_USEC_PER_SEC;
-
-class LoopLock {
- public:
-  explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
-  ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
-  LoopLock(const LoopLock&) = delete;
-  LoopLock& operator=(const LoopLock&) = delete;
-
- private:
-  pa_threaded_mainloop* loop_;
-};
-
-// Ends a wait on the loop once the answer deadline has passed. Made, used
-// and destroyed with the loop's lock held.
-class WaitDeadline {
- public:
-  WaitDeadline(pa_context* context, pa_threaded_mainloop* loop)
-      : loop_(loop), event_(pa_context_rttime_new(context, pa_rtclock_now() + answer_deadline, &on_time, this)) {}
-  ~WaitDeadline() {
-    if (event_ != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(event_);
-  }
-  WaitDeadline(const WaitDeadline&) = delete;
-  WaitDeadline& operator=(const WaitDeadline&) = delete;
-
-  bool passed() const { return passed_ || event_ == nullptr; }
-
- private:
-  static void on_time(pa_mainloop_api*, pa_time_event*, const timeval*, void* user) {
-    auto* deadline = static_cast<WaitDeadline*>(user);
-    deadline->passed_ = true;
-    pa_threaded_mainloop_signal(deadline->loop_, 0);
-  }
-
-  pa_threaded_mainloop* loop_;
-  pa_time_event* event_;
-  bool passed_ = false;
-};
 
 class PulseServerWatch final : public ServerWatch {
  public:
@@ -92,20 +52,8 @@ class PulseServerWatch final : public ServerWatch {
     if (context_ == nullptr) return false;
     pa_context_set_state_callback(context_, &PulseServerWatch::on_state, this);
     pa_context_set_subscribe_callback(context_, &PulseServerWatch::on_event, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
-    if (pa_threaded_mainloop_start(loop_) < 0) return false;
-
+    if (!connect_and_wait_ready(loop_, context_)) return false;
     LoopLock lock(loop_);
-    {
-      // A frozen server accepts the connection and then says nothing.
-      WaitDeadline deadline(context_, loop_);
-      for (;;) {
-        const pa_context_state_t state = pa_context_get_state(context_);
-        if (state == PA_CONTEXT_READY) break;
-        if (!PA_CONTEXT_IS_GOOD(state) || deadline.passed()) return false;
-        pa_threaded_mainloop_wait(loop_);
-      }
-    }
     const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE);
     return wait_for(pa_context_subscribe(context_, mask, &PulseServerWatch::on_success, this)) == Answer::Done;
   }
@@ -187,13 +135,7 @@ class PulseServerWatch final : public ServerWatch {
 
   // Waits with the loop's lock held until the operation has ended, the
   // connection is lost or the deadline has passed; true when it has ended.
-  bool await(pa_operation* operation) {
-    WaitDeadline deadline(context_, loop_);
-    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && !lost_ && !deadline.passed()) {
-      pa_threaded_mainloop_wait(loop_);
-    }
-    return pa_operation_get_state(operation) != PA_OPERATION_RUNNING;
-  }
+  bool await(pa_operation* operation) { return await_operation(loop_, context_, operation, lost_); }
 
   // Runs the operation to its end, or cancels it at the deadline, so that
   // none of its callbacks can come once this returns. Failed when it could

@@ -1,0 +1,61 @@
+#pragma once
+
+// What the libpulse clients of their own (the server watch, the device-change
+// count) share: a threaded loop's lock, a deadline for a wait on the loop,
+// and a connection that gives up on a server that never answers.
+
+#include <pulse/pulseaudio.h>
+
+#include <atomic>
+
+namespace kelvra::audio {
+
+// How long any question to the server is waited for. libpulse's own limit is
+// 30 s, far too long for the audio control thread, and it ends such a
+// request as if it had been answered.
+inline constexpr pa_usec_t pulse_answer_deadline = 2 * PA_USEC_PER_SEC;
+
+class LoopLock {
+ public:
+  explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+  ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
+  LoopLock(const LoopLock&) = delete;
+  LoopLock& operator=(const LoopLock&) = delete;
+
+ private:
+  pa_threaded_mainloop* loop_;
+};
+
+// Ends a wait on the loop once the answer deadline has passed. Made, used
+// and destroyed with the loop's lock held.
+class WaitDeadline {
+ public:
+  WaitDeadline(pa_context* context, pa_threaded_mainloop* loop);
+  ~WaitDeadline();
+  WaitDeadline(const WaitDeadline&) = delete;
+  WaitDeadline& operator=(const WaitDeadline&) = delete;
+
+  bool passed() const { return passed_ || event_ == nullptr; }
+
+ private:
+  static void on_time(pa_mainloop_api*, pa_time_event*, const timeval*, void* user);
+
+  pa_threaded_mainloop* loop_;
+  pa_time_event* event_;
+  bool passed_ = false;
+};
+
+// Connects `context` (never autospawning: found the way every libpulse
+// client finds its server) and starts `loop`, then waits until the context
+// is ready. False when it fails or the deadline passes: a frozen server
+// accepts the connection and then says nothing. The context's state
+// callback must signal the loop. Takes the loop's lock itself.
+bool connect_and_wait_ready(pa_threaded_mainloop* loop, pa_context* context);
+
+// Waits with the loop's lock held until `operation` has ended, `lost` is
+// set (the connection went down) or the deadline has passed; true when it
+// has ended.
+bool await_operation(pa_threaded_mainloop* loop, pa_context* context, pa_operation* operation,
+                     const std::atomic<bool>& lost);
+
+}  // namespace kelvra::audio
