@@ -15,33 +15,15 @@ constexpr const char* thread_name = "kelvra-devices";
 
 class PulseDeviceChanges final : public DeviceChanges {
  public:
-  PulseDeviceChanges() : loop_(pa_threaded_mainloop_new()) {}
-
-  ~PulseDeviceChanges() override {
-    if (loop_ == nullptr) return;
-    // With the loop's thread gone no callback can run any more.
-    pa_threaded_mainloop_stop(loop_);
-    if (context_ != nullptr) {
-      pa_context_set_state_callback(context_, nullptr, nullptr);
-      pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-      pa_context_disconnect(context_);
-      pa_context_unref(context_);
-    }
-    pa_threaded_mainloop_free(loop_);
-  }
-
+  PulseDeviceChanges() = default;
   PulseDeviceChanges(const PulseDeviceChanges&) = delete;
   PulseDeviceChanges& operator=(const PulseDeviceChanges&) = delete;
 
   bool connect() {
-    if (loop_ == nullptr) return false;
-    pa_threaded_mainloop_set_name(loop_, thread_name);
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), client_name);
-    if (context_ == nullptr) return false;
-    pa_context_set_state_callback(context_, &PulseDeviceChanges::on_state, this);
-    pa_context_set_subscribe_callback(context_, &PulseDeviceChanges::on_event, this);
-    if (!connect_and_wait_ready(loop_, context_)) return false;
-    LoopLock lock(loop_);
+    if (!client_.open(client_name, thread_name, &PulseDeviceChanges::on_state, &PulseDeviceChanges::on_event, this)) {
+      return false;
+    }
+    LoopLock lock(client_.loop());
     return subscribe();
   }
 
@@ -56,9 +38,9 @@ class PulseDeviceChanges final : public DeviceChanges {
   bool subscribe() {
     const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE |
                                                           PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_CARD);
-    pa_operation* operation = pa_context_subscribe(context_, mask, &PulseDeviceChanges::on_subscribed, this);
+    pa_operation* operation = pa_context_subscribe(client_.context(), mask, &PulseDeviceChanges::on_subscribed, this);
     if (operation == nullptr) return false;
-    if (!await_operation(loop_, context_, operation, lost_)) pa_operation_cancel(operation);
+    if (!await_operation(client_.loop(), client_.context(), operation, lost_)) pa_operation_cancel(operation);
     pa_operation_unref(operation);
     return subscribed_ && !lost_.load();
   }
@@ -67,13 +49,13 @@ class PulseDeviceChanges final : public DeviceChanges {
   static void on_state(pa_context* context, void* user) {
     auto* watch = static_cast<PulseDeviceChanges*>(user);
     if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) watch->lost_.store(true);
-    pa_threaded_mainloop_signal(watch->loop_, 0);
+    pa_threaded_mainloop_signal(watch->client_.loop(), 0);
   }
 
   static void on_subscribed(pa_context*, int success, void* user) {
     auto* watch = static_cast<PulseDeviceChanges*>(user);
     watch->subscribed_ = success != 0;
-    pa_threaded_mainloop_signal(watch->loop_, 0);
+    pa_threaded_mainloop_signal(watch->client_.loop(), 0);
   }
 
   static void on_event(pa_context*, pa_subscription_event_type_t event, std::uint32_t, void* user) {
@@ -87,11 +69,12 @@ class PulseDeviceChanges final : public DeviceChanges {
     static_cast<PulseDeviceChanges*>(user)->changes_.fetch_add(1);
   }
 
-  pa_threaded_mainloop* loop_;
-  pa_context* context_ = nullptr;
   bool subscribed_ = false;  // under the loop's lock
   std::atomic<bool> lost_{false};
   std::atomic<std::uint64_t> changes_{0};
+  // Last, so that it goes first: no callback runs once it has stopped the
+  // loop.
+  PulseClient client_;
 };
 
 }  // namespace

@@ -30,6 +30,36 @@ bool connect_and_wait_ready(pa_threaded_mainloop* loop, pa_context* context) {
   }
 }
 
+PulseClient::PulseClient() : loop_(pa_threaded_mainloop_new()) {}
+
+PulseClient::~PulseClient() {
+  if (loop_ == nullptr) return;
+  stop();
+  if (context_ != nullptr) {
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+  }
+  pa_threaded_mainloop_free(loop_);
+}
+
+bool PulseClient::open(const char* client_name, const char* thread_name, pa_context_notify_cb_t on_state,
+                       pa_context_subscribe_cb_t on_event, void* owner) {
+  if (loop_ == nullptr) return false;
+  pa_threaded_mainloop_set_name(loop_, thread_name);
+  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), client_name);
+  if (context_ == nullptr) return false;
+  pa_context_set_state_callback(context_, on_state, owner);
+  pa_context_set_subscribe_callback(context_, on_event, owner);
+  return connect_and_wait_ready(loop_, context_);
+}
+
+// Stopping a loop whose thread has ended, or never started, does nothing.
+void PulseClient::stop() {
+  if (loop_ != nullptr) pa_threaded_mainloop_stop(loop_);
+}
+
 bool await_operation(pa_threaded_mainloop* loop, pa_context* context, pa_operation* operation,
                      const std::atomic<bool>& lost) {
   WaitDeadline deadline(context, loop);

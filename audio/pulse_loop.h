@@ -52,6 +52,30 @@ class WaitDeadline {
 // callback must signal the loop. Takes the loop's lock itself.
 bool connect_and_wait_ready(pa_threaded_mainloop* loop, pa_context* context);
 
+// A threaded loop and a context of its own on it. Its owner stops the loop's
+// thread first (`stop`: no callback runs once it returns), ends what it has
+// outstanding, and leaves the rest to this.
+class PulseClient {
+ public:
+  PulseClient();
+  ~PulseClient();
+  PulseClient(const PulseClient&) = delete;
+  PulseClient& operator=(const PulseClient&) = delete;
+
+  // Names the loop's thread, makes the context with the owner's callbacks
+  // and connects it (connect_and_wait_ready).
+  bool open(const char* client_name, const char* thread_name, pa_context_notify_cb_t on_state,
+            pa_context_subscribe_cb_t on_event, void* owner);
+  void stop();
+
+  pa_threaded_mainloop* loop() const { return loop_; }
+  pa_context* context() const { return context_; }
+
+ private:
+  pa_threaded_mainloop* loop_;
+  pa_context* context_ = nullptr;
+};
+
 // Waits with the loop's lock held until `operation` has ended, `lost` is
 // set (the connection went down) or the deadline has passed; true when it
 // has ended.

@@ -18,12 +18,11 @@ constexpr const char* watch_thread_name = "kelvra-pulse";
 
 class PulseServerWatch final : public ServerWatch {
  public:
-  PulseServerWatch() : loop_(pa_threaded_mainloop_new()) {}
+  PulseServerWatch() = default;
 
   ~PulseServerWatch() override {
-    if (loop_ == nullptr) return;
-    // With the loop's thread gone no callback can run any more.
-    pa_threaded_mainloop_stop(loop_);
+    // No callback runs once the loop has stopped.
+    client_.stop();
     for (PendingLookup& pending : lookups_) {
       pa_operation_cancel(pending.operation);
       pa_operation_unref(pending.operation);
@@ -33,33 +32,23 @@ class PulseServerWatch final : public ServerWatch {
       pa_operation_cancel(probe_);
       pa_operation_unref(probe_);
     }
-    if (context_ != nullptr) {
-      pa_context_set_state_callback(context_, nullptr, nullptr);
-      pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-      pa_context_disconnect(context_);
-      pa_context_unref(context_);
-    }
-    pa_threaded_mainloop_free(loop_);
   }
 
   PulseServerWatch(const PulseServerWatch&) = delete;
   PulseServerWatch& operator=(const PulseServerWatch&) = delete;
 
   bool connect() {
-    if (loop_ == nullptr) return false;
-    pa_threaded_mainloop_set_name(loop_, watch_thread_name);
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), watch_client_name);
-    if (context_ == nullptr) return false;
-    pa_context_set_state_callback(context_, &PulseServerWatch::on_state, this);
-    pa_context_set_subscribe_callback(context_, &PulseServerWatch::on_event, this);
-    if (!connect_and_wait_ready(loop_, context_)) return false;
-    LoopLock lock(loop_);
+    if (!client_.open(watch_client_name, watch_thread_name, &PulseServerWatch::on_state, &PulseServerWatch::on_event,
+                      this)) {
+      return false;
+    }
+    LoopLock lock(client_.loop());
     const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE);
-    return wait_for(pa_context_subscribe(context_, mask, &PulseServerWatch::on_success, this)) == Answer::Done;
+    return wait_for(pa_context_subscribe(client_.context(), mask, &PulseServerWatch::on_success, this)) == Answer::Done;
   }
 
   ServerHealth health() override {
-    LoopLock lock(loop_);
+    LoopLock lock(client_.loop());
     if (lost_) return ServerHealth::Lost;
     if (probe_ != nullptr) {
       if (pa_operation_get_state(probe_) == PA_OPERATION_RUNNING) return ServerHealth::Silent;
@@ -67,7 +56,7 @@ class PulseServerWatch final : public ServerWatch {
       probe_ = nullptr;
     }
     server_answered_ = false;
-    probe_ = pa_context_get_server_info(context_, &PulseServerWatch::on_server_info, this);
+    probe_ = pa_context_get_server_info(client_.context(), &PulseServerWatch::on_server_info, this);
     if (probe_ == nullptr) return ServerHealth::Lost;
     // An unanswered question stays out, so the next call sees at once
     // whether the server has answered it since.
@@ -81,7 +70,7 @@ class PulseServerWatch final : public ServerWatch {
 
   void follow(std::uint64_t stream_id, StreamDirection direction, const std::string& device_id,
               StateCallbackState target) override {
-    LoopLock lock(loop_);
+    LoopLock lock(client_.loop());
     const pa_subscription_event_type_t facility =
         direction == StreamDirection::Output ? PA_SUBSCRIPTION_EVENT_SINK : PA_SUBSCRIPTION_EVENT_SOURCE;
     followed_[stream_id] = Followed{facility, PA_INVALID_INDEX, std::move(target)};
@@ -90,10 +79,11 @@ class PulseServerWatch final : public ServerWatch {
     // any later removal of that device. Not waited for: the control thread
     // does not wait on the server here.
     auto lookup = std::make_unique<Lookup>(Lookup{this, stream_id});
+    pa_context* context = client_.context();
     pa_operation* operation =
         direction == StreamDirection::Output
-            ? pa_context_get_sink_info_by_name(context_, device_id.c_str(), &PulseServerWatch::on_sink, lookup.get())
-            : pa_context_get_source_info_by_name(context_, device_id.c_str(), &PulseServerWatch::on_source,
+            ? pa_context_get_sink_info_by_name(context, device_id.c_str(), &PulseServerWatch::on_sink, lookup.get())
+            : pa_context_get_source_info_by_name(context, device_id.c_str(), &PulseServerWatch::on_source,
                                                  lookup.get());
     // A lost connection fails the stream by itself, a silent server is found
     // by the next health check.
@@ -101,7 +91,7 @@ class PulseServerWatch final : public ServerWatch {
   }
 
   void forget(std::uint64_t stream_id) override {
-    LoopLock lock(loop_);
+    LoopLock lock(client_.loop());
     followed_.erase(stream_id);
   }
 
@@ -135,7 +125,7 @@ class PulseServerWatch final : public ServerWatch {
 
   // Waits with the loop's lock held until the operation has ended, the
   // connection is lost or the deadline has passed; true when it has ended.
-  bool await(pa_operation* operation) { return await_operation(loop_, context_, operation, lost_); }
+  bool await(pa_operation* operation) { return await_operation(client_.loop(), client_.context(), operation, lost_); }
 
   // Runs the operation to its end, or cancels it at the deadline, so that
   // none of its callbacks can come once this returns. Failed when it could
@@ -154,18 +144,18 @@ class PulseServerWatch final : public ServerWatch {
   static void on_state(pa_context* context, void* user) {
     auto* watch = static_cast<PulseServerWatch*>(user);
     if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) watch->lost_ = true;
-    pa_threaded_mainloop_signal(watch->loop_, 0);
+    pa_threaded_mainloop_signal(watch->client_.loop(), 0);
   }
 
   static void on_success(pa_context*, int, void* user) {
-    pa_threaded_mainloop_signal(static_cast<PulseServerWatch*>(user)->loop_, 0);
+    pa_threaded_mainloop_signal(static_cast<PulseServerWatch*>(user)->client_.loop(), 0);
   }
 
   static void on_server_info(pa_context*, const pa_server_info* info, void* user) {
     auto* watch = static_cast<PulseServerWatch*>(user);
     // An unanswered request comes back without the server's name.
     watch->server_answered_ = info != nullptr && info->server_name != nullptr;
-    pa_threaded_mainloop_signal(watch->loop_, 0);
+    pa_threaded_mainloop_signal(watch->client_.loop(), 0);
   }
 
   template <class Info>
@@ -184,7 +174,7 @@ class PulseServerWatch final : public ServerWatch {
     // A request that was never answered says nothing about the device.
     const bool unanswered = end < 0 && pa_context_errno(context) == PA_ERR_TIMEOUT;
     if (!lookup->found && !unanswered) watch.device_left(lookup->stream_id);
-    pa_threaded_mainloop_signal(watch.loop_, 0);
+    pa_threaded_mainloop_signal(watch.client_.loop(), 0);
   }
   static void on_sink(pa_context* context, const pa_sink_info* info, int end, void* user) {
     on_device(context, info, end, user);
@@ -206,8 +196,7 @@ class PulseServerWatch final : public ServerWatch {
     if (auto found = followed_.find(stream_id); found != followed_.end()) device_changed_callback(found->second.target);
   }
 
-  pa_threaded_mainloop* loop_;
-  pa_context* context_ = nullptr;
+  PulseClient client_;
   // Written by the loop's thread, read under its lock or from a wait.
   std::atomic<bool> lost_{false};
   std::unordered_map<std::uint64_t, Followed> followed_;  // under the loop's lock
