@@ -18,6 +18,17 @@ using kelvra::testing::ScopedPulseServer;
 using kelvra::testing::ScratchSink;
 using testing::eventually;
 
+std::optional<std::uint64_t> settled_count(const DeviceChanges& changes) {
+  std::optional<std::uint64_t> seen = changes.count();
+  for (int pass = 0; pass < 50; ++pass) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::optional<std::uint64_t> now = changes.count();
+    if (now == seen) break;
+    seen = now;
+  }
+  return seen;
+}
+
 TEST(DeviceChanges, CountsDevicesThatComeAndGoAndIsSilentOnceTheServerIsGone) {
   PrivatePulseDaemon daemon({.cables = false});
   ASSERT_TRUE(daemon.running()) << daemon.log();
@@ -32,9 +43,10 @@ TEST(DeviceChanges, CountsDevicesThatComeAndGoAndIsSilentOnceTheServerIsGone) {
   {
     ScratchSink sink("Scratch", 48000, 2, daemon.server());
     ASSERT_TRUE(sink.loaded());
-    // The sink and its monitor source.
+    // The sink and its monitor source, and the default that may move to
+    // the new sink: read once the count has stood still for a while.
     EXPECT_TRUE(eventually([&] { return changes->count() >= *at_start + 2; }));
-    with_sink = changes->count();
+    with_sink = settled_count(*changes);
     // A volume step changes the sink, not the device list.
     ASSERT_EQ(daemon.pactl({"set-sink-volume", sink.name(), "50%"}).exit_code, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
