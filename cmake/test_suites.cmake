@@ -1,12 +1,19 @@
 # Read by CTest with the test tree (kelvra_add_suite_tests writes the file
 # that includes this one): registers one CTest test per GoogleTest suite of
-# an executable, run as `EXECUTABLE --gtest_filter=SUITE.*`. A process per
+# an executable, EXECUTABLE.SUITE, run as `EXECUTABLE --gtest_filter=SUITE.*`. A process per
 # case cost each case the executable's start and its sanitizers' exit check,
 # about a third of a CPU-second, which for most cases is more than the case.
 #
 # In: kelvra_suite_target, kelvra_suite_executable, kelvra_suite_listing
 # (where the executable's case list is kept between runs).
 # Out: kelvra_suites and, per suite, kelvra_suite_cases_<suite>.
+
+# The executables of one folder are read in one scope: the counts of the
+# one read before go first.
+foreach(kelvra_suite IN LISTS kelvra_suites)
+  unset("kelvra_suite_cases_${kelvra_suite}")
+endforeach()
+set(kelvra_suites)
 
 if(NOT EXISTS "${kelvra_suite_executable}")
   add_test("${kelvra_suite_target}_NOT_BUILT" "${kelvra_suite_target}_NOT_BUILT")
@@ -54,6 +61,8 @@ foreach(kelvra_line IN LISTS kelvra_lines)
   endif()
 endforeach()
 
+# Named after the executable too: two executables of one folder may hold
+# suites of one name, and CTest keeps only one test of a name.
 foreach(kelvra_suite IN LISTS kelvra_suites)
-  add_test("${kelvra_suite}" "${kelvra_suite_executable}" "--gtest_filter=${kelvra_suite}.*")
+  add_test("${kelvra_suite_target}.${kelvra_suite}" "${kelvra_suite_executable}" "--gtest_filter=${kelvra_suite}.*")
 endforeach()
