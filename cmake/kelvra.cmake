@@ -17,7 +17,74 @@ function(kelvra_add_library target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  # Qt's keyword macros (signals, emit) would reach the Asio code of a
+  # neighbour, so what links Qt keeps a translation unit per file.
+  if(NOT "${ARG_DEPS}" MATCHES "Qt6::")
+    kelvra_batch_product_code(${target})
+  endif()
 endfunction()
+
+# kelvra_batch_product_code(<targets...>)
+# In the sanitizer build a library's files compile in unity batches: most of
+# a file's compile time there is the headers it shares with its neighbours
+# (Asio, the window register, the standard library) and the inline code they
+# instantiate, which a batch parses and emits once. The Release build keeps a
+# translation unit per file, which also keeps each file's includes honest.
+# Files that clash with a neighbour inside a batch are listed in
+# kelvra_product_compiled_alone.
+set(kelvra_product_batch_size 8)
+function(kelvra_batch_product_code)
+  if(NOT KELVRA_SANITIZE)
+    return()
+  endif()
+  foreach(target ${ARGN})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${kelvra_product_batch_size})
+    # A batch includes its files, so GCC takes their coroutine frames of
+    # unnamed-namespace types for a header's entities using them.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    foreach(source ${sources})
+      if(NOT IS_ABSOLUTE ${source})
+        set(source ${source_dir}/${source})
+      endif()
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+      if(relative IN_LIST kelvra_product_compiled_alone)
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+set(kelvra_product_compiled_alone
+    # An unnamed-namespace Clock (std::chrono::steady_clock) would hide
+    # kelvra::Clock from the files after them.
+    app/account/signin/callback_server.cpp
+    app/controller/virtual_driver_install.cpp
+    app/managed/node_discovery.cpp
+    app/session/meeting_session.cpp
+    app/venue/venue_session.cpp
+    app/venue/venue_state.cpp
+    audio/capture_writer.cpp
+    audio/stream_callbacks.cpp
+    audio-host/pulse_capture_client.cpp
+    audio-routing/reference_preview.cpp
+    engine/gated_venue_provider.cpp
+    engine/venue_engine.cpp
+    platform/linux/pulse_client.cpp
+    platform/linux/xdg_url_opener.cpp
+    # The same for an unnamed-namespace Error (the enrollment error).
+    providers/voice_enrollment/doubao_voice_enrollment.cpp
+    providers/voice_enrollment/doubao_voice_status.cpp
+    providers/voice_enrollment/enrollment_reply.cpp
+    providers/voice_enrollment/qwen_clone_reply.cpp
+    providers/voice_enrollment/qwen_voice_enrollment.cpp
+    # Helpers named like one of a neighbour's.
+    app/account/signin/callback_request.cpp
+    app/account/signin/sms_sign_in.cpp
+    app/controller/catalog_drain.cpp
+    app/managed/managed_relay_provider.cpp
+    app/venue/venue_settings_checks.cpp
+    app/voices/reference_controller.cpp)
 
 # Test files that give a helper in their unnamed namespace the name of one in
 # another file of their executable: a unity batch would see both, so each of
@@ -137,6 +204,10 @@ function(kelvra_quiet_coroutine_warnings)
     endif()
   endforeach()
 endfunction()
+
+# The compile options, in the sanitizer build, of the files that only
+# instantiate Asio's and Beast's templates (net/CMakeLists.txt).
+set(kelvra_library_instantiation_options -O0 -fno-sanitize=undefined)
 
 # kelvra_test_code(<targets...>)
 # Code that only tests build (the tests, their peers and fakes) is compiled

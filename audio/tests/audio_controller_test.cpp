@@ -379,8 +379,9 @@ TEST_F(AudioControllerTest, AnOutputWithNothingToPlayPausesAndAudioStartsItAgain
     EXPECT_FALSE(stream->stopped);
 
     // Played out, it pauses: not a final state, the latency of silence only.
-    ASSERT_TRUE(play_until(fake, *stream, [&] { return state() == StreamState::Paused; }));
-    EXPECT_TRUE(stream->stopped);
+    // The state reads Paused just before the control thread stops the
+    // library's stream, so both are awaited.
+    ASSERT_TRUE(play_until(fake, *stream, [&] { return state() == StreamState::Paused && stream->stopped; }));
     EXPECT_FALSE(stream_has_stopped(*opened));
     EXPECT_EQ(stream_output_latency(*opened).value(), 0u);
 
