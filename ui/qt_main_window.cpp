@@ -107,6 +107,7 @@ QtMainWindow::QtMainWindow()
 
 QtMainWindow::~QtMainWindow() {
   dispatcher_->close();
+  member_properties_.clear();
   window_.reset();
   engine_.reset();
 }
@@ -175,17 +176,20 @@ RowListModel& QtMainWindow::row_model(const char* name) const {
   return *model;
 }
 
-void QtMainWindow::write_value(const char* name, const QVariant& value) {
+const QQmlProperty& QtMainWindow::member_property(const char* name) const {
+  if (auto found = member_properties_.find(std::string_view(name)); found != member_properties_.end()) {
+    return found->second;
+  }
   QQmlProperty property(root_, QString::fromLatin1(name));
   KELVRA_CHECK(property.isValid(), member_message("unknown window member ", name));
-  KELVRA_CHECK(property.write(value), member_message("cannot write window member ", name));
+  return member_properties_.emplace(name, std::move(property)).first->second;
 }
 
-QVariant QtMainWindow::read_value(const char* name) const {
-  const QQmlProperty property(root_, QString::fromLatin1(name));
-  KELVRA_CHECK(property.isValid(), member_message("unknown window member ", name));
-  return property.read();
+void QtMainWindow::write_value(const char* name, const QVariant& value) {
+  KELVRA_CHECK(member_property(name).write(value), member_message("cannot write window member ", name));
 }
+
+QVariant QtMainWindow::read_value(const char* name) const { return member_property(name).read(); }
 
 void QtMainWindow::call_root_function(const char* name, const QVariantList& arguments) {
   QJSValue root = engine_->newQObject(root_);

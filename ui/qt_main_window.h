@@ -4,8 +4,12 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QQmlProperty>
 #include <QStringList>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "api/main_window.h"
 #include "base/result.h"
@@ -165,6 +169,14 @@ class QtMainWindow final : public api::MainWindow {
 
   void write_value(const char* name, const QVariant& value);
   QVariant read_value(const char* name) const;
+  // The root's property of that name; ends the program for a name the root
+  // lacks.
+  const QQmlProperty& member_property(const char* name) const;
+
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
 
   std::unique_ptr<QQmlEngine> engine_;
   WindowBridge bridge_;
@@ -173,6 +185,9 @@ class QtMainWindow final : public api::MainWindow {
   RuntimeTextBackend runtime_text_backend_;
   std::unique_ptr<QQuickWindow> window_;
   QObject* root_ = nullptr;
+  // Resolving a property by name costs more than reading it, and the
+  // controller's timers read and write many members several times a second.
+  mutable std::unordered_map<std::string, QQmlProperty, NameHash, std::equal_to<>> member_properties_;
   std::shared_ptr<QtUiDispatcher> dispatcher_;
 };
 

@@ -19,7 +19,10 @@ class QtUiTimer final : public api::UiTimer {
       : timer_(std::make_unique<QTimer>()), callback_(std::make_shared<TimerCallback>()) {
     callback_->run = std::move(callback);
     timer_->setSingleShot(single_shot);
-    timer_->setTimerType(Qt::PreciseTimer);
+    // Coarse repeating timers (within 5 % of their interval) fall due on
+    // shared boundaries, so the window's many periodic timers wake the
+    // event loop together instead of one by one.
+    timer_->setTimerType(single_shot ? Qt::PreciseTimer : Qt::CoarseTimer);
     timer_->setInterval(interval);
     QObject::connect(timer_.get(), &QTimer::timeout, [callback = callback_] {
       callback->running = true;

@@ -177,6 +177,23 @@ bool listing_wanted(const api::MainWindow& window, const AudioRouteState& routes
 
 }  // namespace
 
+CatalogAnswerWait::CatalogAnswerWait(api::UiTimers& timers, std::chrono::milliseconds period)
+    : timers_(timers), period_(period) {}
+
+void CatalogAnswerWait::set_drain(std::function<void()> drain) { drain_ = std::move(drain); }
+
+void CatalogAnswerWait::requested() {
+  if (closed_ || timer_ || !drain_) return;
+  timer_ = timers_.start_repeating(period_, drain_);
+}
+
+void CatalogAnswerWait::answered() { timer_.reset(); }
+
+void CatalogAnswerWait::close() {
+  closed_ = true;
+  timer_.reset();
+}
+
 AudioRouteRows build_audio_route_rows(const AudioCatalog& catalog, const Settings& settings) {
   AudioRouteRows rows;
   rows.microphone_rows = catalog.inputs;
@@ -247,6 +264,8 @@ void catalog_drain_tick(const api::MainWindowWeak& weak, const CatalogDrainConte
   if (!context.catalog) return;
   std::optional<DeviceCatalog> answer = latest_device_catalog(*context.catalog);
   if (!answer) return;
+  // Before the answer is applied: what it sets off may ask again.
+  if (context.answers) context.answers->answered();
   auto window = weak.upgrade();
   if (!window) return;
   apply_device_catalog_answer(*window, context, std::move(*answer));
@@ -264,7 +283,8 @@ void catalog_request_tick(const api::MainWindowWeak& weak, const CatalogDrainCon
     default_microphone = settings.mic_source == "default";
   }
   if (!listing_wanted(*window, *context.routes, follows_detection, default_microphone)) return;
-  (void)request_device_catalog(*context.catalog);  // a closed worker has nothing to refresh
+  // A closed worker has nothing to refresh.
+  if (request_device_catalog(*context.catalog).ok() && context.answers) context.answers->requested();
 }
 
 }  // namespace kelvra::app

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "api/runtime_text.h"
+#include "app/controller/catalog_drain.h"
 #include "app/controller/device_catalog.h"
 #include "app/controller/device_labels.h"
 #include "app/window/session_status.h"
@@ -208,6 +209,8 @@ void refresh_audio_devices(const DeviceChoiceContext& context) {
     requested = fail(ErrorKind::Closed, std::string(catalog_worker_missing_text));
   } else if (auto request = request_device_catalog(*context.catalog); !request) {
     requested = fail(std::move(request).error());
+  } else if (context.catalog_answers) {
+    context.catalog_answers->requested();
   }
   auto window = context.window.upgrade();
   if (!window) return;

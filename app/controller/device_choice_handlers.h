@@ -16,6 +16,8 @@
 
 namespace kelvra::app {
 
+class CatalogAnswerWait;
+
 // What the meeting device pickers' handlers reach. The long-lived audio
 // threads are absent (null) when they could not be started; the handlers
 // then show that instead.
@@ -32,6 +34,7 @@ struct DeviceChoiceContext {
   std::shared_ptr<audio_routing::OutputFollower> output;
   std::shared_ptr<SourceControlHandle> source_control;  // shares the ownership of its control
   std::shared_ptr<AudioCatalogWorker> catalog{};
+  std::shared_ptr<CatalogAnswerWait> catalog_answers{};  // none: drained elsewhere
 };
 
 inline constexpr std::string_view microphone_worker_missing_text = "麦克风工作线程不可用";

@@ -11,6 +11,7 @@
 #include "api/main_window.h"
 #include "api/main_window_weak.h"
 #include "app/controller/audio_route_state.h"
+#include "app/controller/catalog_drain.h"
 #include "app/controller/desktop_actions.h"
 #include "app/controller/meeting_stop_handler.h"
 #include "app/controller/service_choice_handlers.h"
@@ -135,6 +136,9 @@ struct MainProgram {
   std::function<Status()> finish_venue_history;
   // The installers' timers, kept until exit.
   std::vector<std::unique_ptr<api::UiTimer>> timers;
+  // The catalog drain, which runs while the device handlers or the request
+  // timer await an answer; none without a catalog worker.
+  std::shared_ptr<CatalogAnswerWait> catalog_answers;
 
   // The session thread's ends.
   std::optional<WatchSender<bool>> shutdown_watch;

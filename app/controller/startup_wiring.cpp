@@ -334,6 +334,9 @@ void start_venue_controller(MainProgram& program) {
 }
 
 void install_audio_device_handlers(MainProgram& program) {
+  if (program.audio_catalog) {
+    program.catalog_answers = std::make_shared<CatalogAnswerWait>(program.window_host->timers(), catalog_drain_period);
+  }
   std::shared_ptr<SourceControlHandle> source_control;
   if (program.source_control) {
     source_control = std::shared_ptr<SourceControlHandle>(program.source_control, &program.source_control->handle());
@@ -350,6 +353,7 @@ void install_audio_device_handlers(MainProgram& program) {
       .output = program.audio.output,
       .source_control = std::move(source_control),
       .catalog = program.audio_catalog,
+      .catalog_answers = program.catalog_answers,
   });
   install_device_choice_handlers(*program.window, context);
 }
@@ -361,10 +365,17 @@ void start_audio_catalog_timers(MainProgram& program) {
       .routes = program.device_selection,
       .microphone = program.microphone,
       .output = program.audio.output,
+      .answers = program.catalog_answers,
   });
   const api::MainWindowWeak& weak = program.weak_window;
   keep_timer(program, catalog_request_period, [weak, catalog] { catalog_request_tick(weak, *catalog); });
-  keep_timer(program, catalog_drain_period, [weak, catalog] { catalog_drain_tick(weak, *catalog); });
+  // The wait holds the drain, the drain's context the wait: weakly, so
+  // neither keeps the other.
+  if (program.catalog_answers) {
+    program.catalog_answers->set_drain([weak, drain = std::weak_ptr<const CatalogDrainContext>(catalog)] {
+      if (auto context = drain.lock()) catalog_drain_tick(weak, *context);
+    });
+  }
 }
 
 void install_account_handlers(MainProgram& program) {

@@ -63,6 +63,10 @@ struct VenueContext {
   std::function<Result<std::filesystem::path>()> downloads;
   std::shared_ptr<Toast> toast{};
   VenueViewState view;
+  // The refresh's copies of the shared settings and keys, taken again only
+  // when they differ.
+  Settings settings_copy;
+  providers::EnvProviderKeys keys_copy;
   std::unique_ptr<VenueSessionHandle> session;
   std::optional<Receiver<VenueCatalogResult>> catalog_results;
   std::unique_ptr<VenueCatalogWorker> catalog;

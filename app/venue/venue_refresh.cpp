@@ -33,10 +33,30 @@ bool drain_catalog_results(VenueContext& context) {
   }
 }
 
-std::string settings_fingerprint(const Settings& settings, bool english, bool managed) {
-  auto venue = write_venue_settings(settings.venue);
-  return fmt::format("{}|{}|{}|{}|{}|{}", venue ? *venue : std::string(), settings.qwen_clones.size(),
-                     settings.doubao_clones.size(), settings.qwen_workspace_id, english, managed);
+// Copies `shared` into `copy` when they differ; true when it did.
+template <class T>
+bool copy_if_changed(const T& shared, T& copy) {
+  if (shared == copy) return false;
+  copy = shared;
+  return true;
+}
+
+VenueViewInputs view_inputs(const Settings& settings, bool english, bool managed) {
+  return VenueViewInputs{
+      .venue = settings.venue,
+      .qwen_clones = settings.qwen_clones.size(),
+      .doubao_clones = settings.doubao_clones.size(),
+      .qwen_workspace_id = settings.qwen_workspace_id,
+      .english = english,
+      .managed = managed,
+  };
+}
+
+bool view_inputs_match(const VenueViewInputs& built, const Settings& settings, bool english, bool managed) {
+  return built.venue == settings.venue && built.qwen_clones == settings.qwen_clones.size() &&
+         built.doubao_clones == settings.doubao_clones.size() &&
+         built.qwen_workspace_id == settings.qwen_workspace_id && built.english == english &&
+         built.managed == managed;
 }
 
 void log_phase(const VenueState& snapshot) {
@@ -113,17 +133,20 @@ void venue_refresh_tick(api::MainWindow& window, VenueContext& context) {
   VenueViewState& view = context.view;
   const bool arrived = drain_catalog_results(context);
 
-  // Copies, so that no lock is held while the window is written.
-  const Settings settings = [&] {
+  // Copies, so that no lock is held while the window is written; compared
+  // first, as they rarely change between ticks.
+  {
     std::lock_guard lock(context.settings->mutex);
-    return context.settings->settings;
-  }();
-  const providers::EnvProviderKeys keys = context.keys->get();
+    copy_if_changed(context.settings->settings, context.settings_copy);
+  }
+  context.keys->with([&](const providers::EnvProviderKeys& keys) { copy_if_changed(keys, context.keys_copy); });
+  const Settings& settings = context.settings_copy;
+  const providers::EnvProviderKeys& keys = context.keys_copy;
   const bool managed = !context.personal_mode->get();
 
-  std::string fingerprint = settings_fingerprint(settings, window.get_ui_english(), managed);
-  if (arrived || fingerprint != view.fingerprint) {
-    view.fingerprint = std::move(fingerprint);
+  const bool english = window.get_ui_english();
+  if (arrived || !view.built_from || !view_inputs_match(*view.built_from, settings, english, managed)) {
+    view.built_from = view_inputs(settings, english, managed);
     build_venue_view(window, view, settings, managed);
   }
 

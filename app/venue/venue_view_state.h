@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/store/settings_tables.h"
 #include "app/workers/venue_catalog.h"
 
 namespace kelvra::app {
@@ -18,6 +19,18 @@ struct VenueRow {
   bool operator==(const VenueRow&) const = default;
 };
 using VenueRows = std::vector<VenueRow>;
+
+// What the venue page was last built from besides the catalog.
+struct VenueViewInputs {
+  VenueSettings venue;
+  std::size_t qwen_clones = 0;
+  std::size_t doubao_clones = 0;
+  std::string qwen_workspace_id;
+  bool english = false;
+  bool managed = false;
+
+  bool operator==(const VenueViewInputs&) const = default;
+};
 
 // The venue controller's state on the UI thread. Only UI-thread handlers
 // touch it, one at a time.
@@ -36,7 +49,7 @@ struct VenueViewState {
   std::string outputs_key;
   std::string notice;
   std::string catalog_error;
-  std::string fingerprint;
+  std::optional<VenueViewInputs> built_from;
   std::optional<std::string> record_id;
   // (run generation, phase number) last written to the log.
   std::optional<std::pair<std::uint64_t, int>> logged_run;

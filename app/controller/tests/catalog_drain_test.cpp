@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "base/log.h"
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
+#include "testing/window/manual_timers.h"
 
 namespace kelvra::app {
 namespace {
@@ -363,6 +365,60 @@ TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
     // Request ids count every request, so the next one tells whether the tick asked.
     EXPECT_EQ(request_device_catalog(*context.catalog).value(), ++issued) << c.name;
   }
+}
+
+// The drain wakes only between a request and its answer; a request during
+// a wait starts no second drain, and one after the close starts none.
+TEST_F(CatalogDrain, TheDrainRunsOnlyWhileAnAnswerIsAwaited) {
+  using namespace std::chrono_literals;
+  auto worker = spawn_audio_catalog([] { return Result<AudioCatalog>(catalog()); });
+  ASSERT_TRUE(worker.ok());
+  context.catalog = std::move(worker.value());
+  kelvra::testing::ManualTimers timers;
+  auto answers = std::make_shared<CatalogAnswerWait>(timers, 50ms);
+  context.answers = answers;
+  const api::MainWindowWeak weak(window);
+  answers->set_drain([&] { catalog_drain_tick(weak, context); });
+  // The worker answers on its own thread: drain until it has.
+  const auto drain_until_answered = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (answers->awaiting() && std::chrono::steady_clock::now() < deadline) {
+      timers.advance(50ms);
+      std::this_thread::sleep_for(1ms);
+    }
+  };
+
+  timers.advance(1s);
+  EXPECT_EQ(timers.active(), 0u);
+
+  context.routes->virtual_mic_ready = true;  // so the catalog leaves nothing missing
+  context.routes->last_listing_failed = true;
+  catalog_request_tick(weak, context);
+  catalog_request_tick(weak, context);
+  EXPECT_TRUE(answers->awaiting());
+  EXPECT_EQ(timers.active(), 1u);
+  drain_until_answered();
+  EXPECT_FALSE(answers->awaiting());
+  EXPECT_EQ(timers.active(), 0u);
+  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_CATALOG applied"),
+            (std::vector<std::string>{"KELVRA_CATALOG applied request=2"}));
+  EXPECT_FALSE(context.routes->last_listing_failed);
+
+  // Nothing asks now that the listing came: no request, no drain.
+  catalog_request_tick(weak, context);
+  EXPECT_FALSE(answers->awaiting());
+
+  context.routes->last_listing_failed = true;
+  catalog_request_tick(weak, context);
+  drain_until_answered();
+  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_CATALOG applied request=3").size(), 1u);
+  EXPECT_EQ(timers.repeating_started(), (std::vector<std::chrono::milliseconds>{50ms, 50ms}));
+
+  answers->close();
+  context.routes->last_listing_failed = true;
+  catalog_request_tick(weak, context);
+  EXPECT_FALSE(answers->awaiting());
+  EXPECT_EQ(timers.active(), 0u);
 }
 
 TEST_F(CatalogDrain, NoWaitingAnswerWritesNothing) {

@@ -48,6 +48,38 @@ TEST_F(VenueRefresh, AnIdlePageIsBuiltOnceAndThenLeftAlone) {
   EXPECT_TRUE(lines.matching(log::Stream::Err, "KELVRA_VENUE").empty());
 }
 
+// Settings and keys changed by others (another page, a sign-in) show on
+// the next tick; a tick with nothing changed builds nothing.
+TEST_F(VenueRefresh, ChangesMadeElsewhereShowOnTheNextTick) {
+  personal_mode->set(true);
+  spawn_with_catalog();
+  tick();
+  const int provider = shown().venue_provider_index;
+
+  {
+    std::lock_guard lock(settings->mutex);
+    settings->settings.direction = "en-zh";  // not shown on this page
+  }
+  window->clear_record();
+  tick();
+  EXPECT_EQ(writes_of("venue_provider_index"), 0u);
+
+  {
+    std::lock_guard lock(settings->mutex);
+    settings->settings.venue.provider = "qwen";
+  }
+  tick();
+  EXPECT_NE(shown().venue_provider_index, provider);
+
+  EXPECT_TRUE(shown().venue_key_ready);
+  keys->with([](providers::EnvProviderKeys& set) { set.qwen.reset(); });
+  tick();
+  EXPECT_FALSE(shown().venue_key_ready);
+  keys->with([](providers::EnvProviderKeys& set) { set.qwen = "qwen-secret-key"; });
+  tick();
+  EXPECT_TRUE(shown().venue_key_ready);
+}
+
 TEST_F(VenueRefresh, AFailedListingBlocksUntilALaterOneSucceedsAndKeepsTheLastCatalog) {
   spawn_with_catalog();
   catalog->set(fail(ErrorKind::Io, "capture devices could not be listed"));

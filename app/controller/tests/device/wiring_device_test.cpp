@@ -19,11 +19,14 @@ TEST(Wiring, TheTimersStartInTheirOrderWithTheirPeriods) {
 
   // Session clock, device health, queue level, (meeting languages),
   // account refresh, account card, (voice query, reference audio, voice
-  // creation, venue page), catalog request and drain, SMS countdown, (node
-  // check, configuration coach), start button.
+  // creation, venue page), catalog request, SMS countdown, (node check,
+  // configuration coach), start button; the catalog drain once a listing
+  // is asked for.
   EXPECT_EQ(harness.timers.repeating_started(),
-            (std::vector<ms>{250ms, 250ms, 100ms, 100ms, 5000ms, 1000ms, 100ms, 100ms, 100ms, 150ms, 2000ms, 50ms,
+            (std::vector<ms>{250ms, 250ms, 100ms, 100ms, 5000ms, 1000ms, 100ms, 100ms, 100ms, 150ms, 2000ms,
                              1000ms, 250ms, 500ms, 250ms}));
+  harness.window->callbacks().refresh_audio_devices.invoke();
+  EXPECT_EQ(harness.timers.repeating_started().back(), 50ms);
   shut_down_main_program(*program);
 }
 
@@ -70,7 +73,7 @@ TEST(Wiring, WithoutAnAccountServiceTheHandlersStayAndOnlyTheNodeCheckIsLeftOut)
   EXPECT_EQ(callbacks_without_handler(harness.window->callbacks()), std::vector<std::string>{});
   EXPECT_TRUE(harness.window->callbacks().send_sign_in_code.installed());
   EXPECT_EQ(harness.timers.repeating_started(),
-            (std::vector<ms>{250ms, 250ms, 100ms, 100ms, 5000ms, 1000ms, 100ms, 100ms, 100ms, 150ms, 2000ms, 50ms,
+            (std::vector<ms>{250ms, 250ms, 100ms, 100ms, 5000ms, 1000ms, 100ms, 100ms, 100ms, 150ms, 2000ms,
                              1000ms, 500ms, 250ms}));
   // The account timers tick without a service.
   harness.timers.advance(5000ms);
