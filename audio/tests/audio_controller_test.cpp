@@ -388,8 +388,8 @@ TEST_F(AudioControllerTest, AnOutputWithNothingToPlayPausesAndAudioStartsItAgain
     EXPECT_FALSE(stream->stopped);
 
     // Played out, it pauses: not a final state, the latency of silence only.
-    ASSERT_TRUE(play_until(fake, *stream, [&] { return state() == StreamState::Paused; }));
-    EXPECT_TRUE(stream->stopped);
+    // The state reads Paused just before the library stream is stopped.
+    ASSERT_TRUE(play_until(fake, *stream, [&] { return state() == StreamState::Paused && stream->stopped; }));
     EXPECT_FALSE(stream_has_stopped(*opened));
     EXPECT_EQ(stream_output_latency(*opened).value(), 0u);
 
@@ -428,8 +428,7 @@ TEST_F(AudioControllerTest, AnOutputPausesOnlyOnceItsOwnBufferHasPlayed) {
     return std::chrono::steady_clock::now() - drained_at > std::chrono::milliseconds(1'000);
   }));
   EXPECT_EQ(state(), StreamState::Started) << "paused with its buffer still unplayed";
-  ASSERT_TRUE(play_until(fake, *stream, [&] { return state() == StreamState::Paused; }));
-  EXPECT_TRUE(stream->stopped);
+  ASSERT_TRUE(play_until(fake, *stream, [&] { return state() == StreamState::Paused && stream->stopped; }));
 }
 
 TEST_F(AudioControllerTest, DiagnosticsReportEveryOpenStream) {
