@@ -22,15 +22,23 @@ namespace {
 // Asked for on every platform; where it does not exist the library picks its
 // own default (PulseAudio here).
 constexpr const char* wanted_backend = "wasapi";
-// Well past the library stream's own buffer, so a pause never holds back
-// the end of what was played; short enough that a user at rest pays nothing.
-constexpr auto output_idle_pause = std::chrono::seconds(1);
+// Waited for beyond an output's own buffer, for the device's latency, so a
+// pause never holds back the end of what was played. The idle passes come
+// every controller_request_wait (250 ms), so a meeting's output pauses 250
+// to 500 ms after its last audio: it is asked for audio while it has speech
+// to play, hardly longer.
+constexpr auto output_idle_pause = std::chrono::milliseconds(200);
 // Inputs ask for at least four 20 ms blocks: the PulseAudio backend splits a
 // stream's latency into four fragments, so an input then delivers one
 // capture block per wake-up instead of waking the library's thread every
-// 6.25 ms at its minimum. Outputs keep the minimum: the whole latency is
-// buffered at the server, in front of the translated speech.
+// 6.25 ms at its minimum.
 constexpr std::chrono::milliseconds input_block_latency{80};
+// Outputs are asked for a quarter of their latency at a time too, but the
+// whole latency is buffered at the server in front of the translated speech,
+// which must reach the device within 50 ms: at 32 ms it takes 40 ms at most
+// (engine/bench), at 40 ms over 50. 8 ms per wake-up instead of 6.25 ms at the
+// library's 25 ms minimum.
+constexpr std::chrono::milliseconds output_least_latency{32};
 
 template <class F>
 class FunctionJob final : public Job {
@@ -113,7 +121,7 @@ struct OpenJobArguments {
 
 std::chrono::milliseconds least_latency_for(const OpenJobArguments& arguments) {
   if (arguments.direction == StreamDirection::Input) return std::max(arguments.least_latency, input_block_latency);
-  return arguments.least_latency;
+  return std::max(arguments.least_latency, output_least_latency);
 }
 
 Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments arguments) {

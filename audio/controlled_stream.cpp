@@ -115,20 +115,22 @@ Result<std::unique_ptr<ControlledStream>> open_layout_stream(CubebApi& api, cube
     api.stream_register_device_changed_callback(stream, device_changed_trampoline);
   }
   return std::make_unique<ControlledStream>(api, stream, std::move(callbacks), device, request.status,
-                                            std::move(request.capture), request.queue, request.monitor);
+                                            std::move(request.capture), request.queue, request.monitor,
+                                            std::chrono::microseconds(std::uint64_t{latency} * 1'000'000 / device.rate));
 }
 
 ControlledStream::ControlledStream(CubebApi& api, cubeb_stream* stream, std::unique_ptr<StreamCallbacks> callbacks,
                                    AudioDevice device, std::shared_ptr<StreamStatus> status,
                                    std::optional<StartedCapture> capture, std::shared_ptr<PlaybackQueue> queue,
-                                   std::shared_ptr<SpeakMonitor> monitor)
+                                   std::shared_ptr<SpeakMonitor> monitor, std::chrono::microseconds buffer)
     : api_(api),
       stream_(stream),
       callbacks_(std::move(callbacks)),
       device_(std::move(device)),
       status_(std::move(status)),
       queue_(std::move(queue)),
-      monitor_(std::move(monitor)) {
+      monitor_(std::move(monitor)),
+      buffer_(buffer) {
   if (capture) {
     capture_running_ = std::move(capture->capture_running);
     capture_stats_ = std::move(capture->stats);
@@ -222,7 +224,7 @@ bool ControlledStream::quiet_for(std::chrono::steady_clock::duration quiet, std:
   // Only a stream the library keeps calling costs anything.
   const bool asked = callbacks != callbacks_at_activity_;
   const bool drained = queue_->playback_is_drained() && (!monitor_ || monitor_->queue().playback_is_drained());
-  return asked && drained && now - active_at_ >= quiet;
+  return asked && drained && now - active_at_ >= quiet + buffer_;
 }
 
 void ControlledStream::cancel_push_wakes() {

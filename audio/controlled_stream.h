@@ -43,7 +43,8 @@ class ControlledStream {
  public:
   ControlledStream(CubebApi& api, cubeb_stream* stream, std::unique_ptr<StreamCallbacks> callbacks,
                    AudioDevice device, std::shared_ptr<StreamStatus> status, std::optional<StartedCapture> capture,
-                   std::shared_ptr<PlaybackQueue> queue, std::shared_ptr<SpeakMonitor> monitor);
+                   std::shared_ptr<PlaybackQueue> queue, std::shared_ptr<SpeakMonitor> monitor,
+                   std::chrono::microseconds buffer = {});
   ~ControlledStream();
   ControlledStream(const ControlledStream&) = delete;
   ControlledStream& operator=(const ControlledStream&) = delete;
@@ -65,9 +66,9 @@ class ControlledStream {
   std::optional<LibraryStream> abandon_library_stream();
 
   // Outputs only: true once neither the stream's queue nor the speak
-  // monitor's has taken or given audio since a call at least `quiet` before
-  // `now`, both are empty, and the library has called for audio meanwhile.
-  // The control thread asks at every pass.
+  // monitor's has taken or given audio since a call at least `quiet` plus
+  // the stream's own buffer before `now`, both are empty, and the library
+  // has called for audio meanwhile. The control thread asks at every pass.
   bool quiet_for(std::chrono::steady_clock::duration quiet, std::chrono::steady_clock::time_point now);
   // A started output stops asking for audio (the library stream is stopped,
   // the state reads Paused) until `wake` runs, on the producing thread, when
@@ -100,6 +101,7 @@ class ControlledStream {
   std::thread capture_worker_;
   std::shared_ptr<PlaybackQueue> queue_;
   std::shared_ptr<SpeakMonitor> monitor_;
+  std::chrono::microseconds buffer_;  // the latency asked of the library
   // What quiet_for last saw of the queues, and when it changed.
   std::uint64_t last_activity_ = 0;
   std::uint64_t callbacks_at_activity_ = 0;

@@ -16,4 +16,17 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p "$scratch/pulse" "$scratch/data" "$scratch/keys"
-bash "$root/testing/pulse/pulse_fixture.sh" start "$scratch/pulse" --owner $$ >/dev/null
+# The daemon is made to look like a user's machine (KELVRA_BENCH_FIXTURE=tests
+# keeps the tests' daemon as it is): a speaker of its own as the default
+# output, where the program's headphone stream plays (in the tests' daemon
+# that stream lands on the microphone's feed sink, whose blocks it then
+# shortens), and a microphone that delivers at the 20 ms fragments the
+# program asks for, as a device does, instead of every few milliseconds.
+if [ "${KELVRA_BENCH_FIXTURE:-device}" = tests ]; then
+  bash "$root/testing/pulse/pulse_fixture.sh" start "$scratch/pulse" --owner $$ >/dev/null
+else
+  bash "$root/testing/pulse/pulse_fixture.sh" start "$scratch/pulse" --owner $$ --mic-latency 200 >/dev/null
+  PULSE_SERVER="unix:$scratch/pulse/native" pactl load-module module-null-sink sink_name=kelvra_bench_speaker \
+    rate=48000 channels=2 "sink_properties=\"device.description='Speakers'\"" >/dev/null
+  PULSE_SERVER="unix:$scratch/pulse/native" pactl set-default-sink kelvra_bench_speaker
+fi

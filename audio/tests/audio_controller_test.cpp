@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,7 +129,7 @@ TEST_F(AudioControllerTest, OpensAtTheDeviceFormatAndStartsTheStream) {
   EXPECT_EQ(stream->output_params->channels, 6u);
   EXPECT_EQ(stream->output_params->layout, CUBEB_LAYOUT_UNDEFINED);
   EXPECT_EQ(stream->output_params->prefs, CUBEB_STREAM_PREF_DISABLE_DEVICE_SWITCHING);
-  EXPECT_EQ(stream->latency_frames, 882u);  // no minimum from the library: 20 ms
+  EXPECT_EQ(stream->latency_frames, 1411u);  // the outputs' 32 ms
   EXPECT_EQ(stream->name, "Kelvra audio");
   EXPECT_EQ(stream->device_changed_callback, nullptr);
   EXPECT_TRUE(stream->started);
@@ -155,22 +156,29 @@ TEST_F(AudioControllerTest, OpensAtTheDeviceFormatAndStartsTheStream) {
   EXPECT_TRUE(stream->destroyed);
 }
 
-TEST_F(AudioControllerTest, ABufferedOutputAsksForAtLeastItsBuffer) {
+TEST_F(AudioControllerTest, OutputsAskForAtLeast32MsOrTheirBuffer) {
   fake.outputs = {{.id = "out", .default_rate = 48000}};
   auto controller = start();
   struct Case {
-    std::chrono::milliseconds buffer;
+    std::optional<std::chrono::milliseconds> buffer;  // none: a plain output
+    std::optional<std::uint32_t> library_minimum;
     std::uint32_t latency_frames;
   } cases[] = {
-      {std::chrono::milliseconds(200), 9600},
-      {std::chrono::milliseconds(5), 960},  // the 20 ms minimum stands
-      {std::chrono::milliseconds(5000), 96000},
+      {std::nullopt, std::nullopt, 1536},  // 32 ms over the 20 ms fallback
+      {std::nullopt, 1200, 1536},          // and over the library's 25 ms
+      {std::nullopt, 2400, 2400},          // a larger minimum stands
+      {std::chrono::milliseconds(200), std::nullopt, 9600},
+      {std::chrono::milliseconds(5), std::nullopt, 1536},
+      {std::chrono::milliseconds(5000), std::nullopt, 96000},
   };
   for (const Case& c : cases) {
-    auto opened = open_buffered_output_stream(controller, DeviceSelector::by_id("out"), new_playback_queue(4800),
-                                              c.buffer);
+    fake.min_latency = c.library_minimum;
+    auto queue = new_playback_queue(4800);
+    auto opened = c.buffer ? open_buffered_output_stream(controller, DeviceSelector::by_id("out"), queue, *c.buffer)
+                           : open_output_stream(controller, DeviceSelector::by_id("out"), queue);
     ASSERT_TRUE(opened.ok()) << opened.error().user_text;
-    EXPECT_EQ(fake.last_stream()->latency_frames, c.latency_frames) << c.buffer.count() << " ms";
+    EXPECT_EQ(fake.last_stream()->latency_frames, c.latency_frames)
+        << (c.buffer ? c.buffer->count() : 0) << " ms buffer, minimum " << c.library_minimum.value_or(0);
   }
 }
 
@@ -369,18 +377,18 @@ TEST_F(AudioControllerTest, AnOutputWithNothingToPlayPausesAndAudioStartsItAgain
     fake.report(*stream, CUBEB_STATE_STARTED);  // as the library does once it runs
     auto state = [&] { return opened->status()->state.load(); };
 
-    // Audio waiting for its start threshold keeps the stream running.
+    // Audio waiting for its start threshold (a second of output asked for)
+    // keeps the stream running.
     queue->push_playback(std::vector<float>(4'800, 0.25f));
     const auto waited_from = std::chrono::steady_clock::now();
     ASSERT_TRUE(play_until(fake, *stream, [&] {
-      return std::chrono::steady_clock::now() - waited_from > std::chrono::milliseconds(1'600);
+      return std::chrono::steady_clock::now() - waited_from > std::chrono::milliseconds(900);
     }));
     EXPECT_EQ(state(), StreamState::Started);
     EXPECT_FALSE(stream->stopped);
 
     // Played out, it pauses: not a final state, the latency of silence only.
-    // The state reads Paused just before the control thread stops the
-    // library's stream, so both are awaited.
+    // The state reads Paused just before the library stream is stopped.
     ASSERT_TRUE(play_until(fake, *stream, [&] { return state() == StreamState::Paused && stream->stopped; }));
     EXPECT_FALSE(stream_has_stopped(*opened));
     EXPECT_EQ(stream_output_latency(*opened).value(), 0u);
@@ -397,6 +405,30 @@ TEST_F(AudioControllerTest, AnOutputWithNothingToPlayPausesAndAudioStartsItAgain
     EXPECT_EQ(state(), c.after_audio);
     EXPECT_EQ(stream->started, c.start_result == CUBEB_OK);
   }
+}
+
+// Corking keeps what the server holds unplayed, so an output waits for its
+// own buffer to play out before it pauses, however long that buffer is.
+TEST_F(AudioControllerTest, AnOutputPausesOnlyOnceItsOwnBufferHasPlayed) {
+  fake.outputs = {{.id = "out", .default_rate = 48000}};
+  auto controller = start();
+  auto queue = new_playback_queue(48'000);
+  auto opened =
+      open_buffered_output_stream(controller, DeviceSelector::by_id("out"), queue, std::chrono::milliseconds(1'500));
+  ASSERT_TRUE(opened.ok()) << opened.error().user_text;
+  auto stream = fake.last_stream();
+  fake.report(*stream, CUBEB_STATE_STARTED);
+  auto state = [&] { return opened->status()->state.load(); };
+  queue->set_playback_threshold(0);
+  queue->push_playback(std::vector<float>(480, 0.25f));
+  ASSERT_TRUE(play_until(fake, *stream, [&] { return queue->playback_is_drained(); }));
+
+  const auto drained_at = std::chrono::steady_clock::now();
+  ASSERT_TRUE(play_until(fake, *stream, [&] {
+    return std::chrono::steady_clock::now() - drained_at > std::chrono::milliseconds(1'000);
+  }));
+  EXPECT_EQ(state(), StreamState::Started) << "paused with its buffer still unplayed";
+  ASSERT_TRUE(play_until(fake, *stream, [&] { return state() == StreamState::Paused && stream->stopped; }));
 }
 
 TEST_F(AudioControllerTest, DiagnosticsReportEveryOpenStream) {

@@ -3,6 +3,7 @@
 // (run_engine_bench.sh starts the daemon):
 //   (a) tone onset at the microphone -> first bytes at the provider,
 //   (b) the provider's audio message -> first samples at the output sink's monitor,
+//       with the output running and with it paused for want of audio,
 //   (c) CPU time of the session thread per second of captured audio.
 // See README.md.
 #include <time.h>
@@ -282,8 +283,11 @@ int run() {
     if (burst > 0 && onset && arrived) capture_to_provider.add(Duration(*arrived - *onset).count());
   }
 
-  // (b) Translated messages, each long enough to prime the queue.
+  // (b) Translated messages, each long enough to prime the queue: half of
+  // them to a running output (sent 100 ms after the last one played, before
+  // an idle pass can pause it), half to an output paused for want of audio.
   Figures provider_to_speaker;
+  Figures provider_to_paused_speaker;
   const std::uint32_t output_rate = providers::output_sample_rate(kind);
   ByteBuffer speech;
   for (float sample : tone(output_rate, 1'200ms, 440.0)) {
@@ -292,13 +296,28 @@ int run() {
     speech.push_back(static_cast<std::uint8_t>(value >> 8));
   }
   const std::string message_text = testing::FakeOpenAiServer::audio_delta(speech);
-  for (int message = 0; message < translated_messages; ++message) {
+  auto output_state = [&] { return output->status()->state.load(); };
+  std::optional<Result<std::uint32_t>> running_latency;
+  for (int message = 0; message < 2 * translated_messages; ++message) {
+    const bool to_paused = message % 2 == 1;
+    if (to_paused) {
+      const SteadyTime give_up = std::chrono::steady_clock::now() + 5s;
+      while (output_state() != audio::StreamState::Paused && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(5ms);
+      }
+      if (output_state() != audio::StreamState::Paused) continue;
+    }
+    const bool was_running = output_state() == audio::StreamState::Started;
     readback_onset.arm();
     const SteadyTime sent_at = std::chrono::steady_clock::now();
     service.send(message_text);
-    if (const auto onset = readback_onset.wait()) provider_to_speaker.add(Duration(*onset - sent_at).count());
+    const auto onset = readback_onset.wait();
+    if (onset && to_paused) provider_to_paused_speaker.add(Duration(*onset - sent_at).count());
+    if (onset && !to_paused && was_running) provider_to_speaker.add(Duration(*onset - sent_at).count());
+    // Asked while it plays: a paused output reports no latency.
+    if (onset && was_running && !to_paused && !running_latency) running_latency = audio::stream_output_latency(*output);
     while (!queue->playback_is_drained()) std::this_thread::sleep_for(10ms);
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(100ms);
   }
 
   // (c) Ten seconds of continuous microphone audio.
@@ -315,8 +334,8 @@ int run() {
   (void)task.join_for(10s);
 
   const double tick_ms = static_cast<double>(providers::audio_tick(kind).count());
-  const auto latency = audio::stream_output_latency(*output);
-  const double period_ms = latency.ok() ? 1000.0 * latency.value() / output->rate() : NAN;
+  const double period_ms =
+      running_latency && running_latency->ok() ? 1000.0 * running_latency->value() / output->rate() : NAN;
   const double capture_period_ms = capture_period.median_ms();
   constexpr double capture_block_ms = 20.0;
   std::printf("provider %s: tick %.0f ms; capture block %.0f ms; capture period %.1f ms (median callback spacing);"
@@ -333,6 +352,9 @@ int run() {
               "  (aim <= 50 ms once primed)\n",
               provider_to_speaker.count(), provider_to_speaker.median(), provider_to_speaker.p90(),
               provider_to_speaker.max());
+  std::printf("    the same to a paused output (%zu messages): median %6.1f ms, p90 %6.1f ms, max %6.1f ms\n",
+              provider_to_paused_speaker.count(), provider_to_paused_speaker.median(), provider_to_paused_speaker.p90(),
+              provider_to_paused_speaker.max());
   std::printf("(c) session thread CPU per second of audio: %.2f %% of one core  (aim <= 0.3 %%)\n", cpu_percent);
   return 0;
 }

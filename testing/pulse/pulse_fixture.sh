@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts or stops a private PulseAudio daemon for the audio tests.
 #
-#   pulse_fixture.sh start DIR [--no-cables] [--rescue-streams] [--owner PID]
+#   pulse_fixture.sh start DIR [--no-cables] [--rescue-streams] [--owner PID] [--mic-latency MS]
 #   pulse_fixture.sh stop DIR
 #
 # start: a daemon with its own runtime folder and socket DIR/native; its
@@ -15,6 +15,13 @@
 #   --owner PID       stop the daemon once process PID has ended, so that a
 #                     test process that dies without cleaning up (a crash, a
 #                     sanitizer's abort) leaves nothing running
+#   --mic-latency MS  the latency the microphone's feeder asks for (50 ms by
+#                     default). The feed sink renders in blocks of the
+#                     smallest latency asked of it, its own feeder's or a
+#                     recorder's, and the monitor hands them on as they
+#                     come: a feeder well above a recorder's fragment (200
+#                     for 20 ms fragments) lets the recorder's ask set the
+#                     pace, as a real microphone does
 # stop: stops the daemon started in DIR and its microphone feeder (by their
 #   process ids) and removes their runtime files.
 #
@@ -28,7 +35,7 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 start DIR [--no-cables] [--rescue-streams] [--owner PID] | stop DIR" >&2
+  echo "usage: $0 start DIR [--no-cables] [--rescue-streams] [--owner PID] [--mic-latency MS] | stop DIR" >&2
   exit 2
 }
 
@@ -39,11 +46,13 @@ shift 2
 cables=1
 rescue=no
 owner=""
+mic_latency_ms=50
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --no-cables) cables=0 ;;
     --rescue-streams) rescue=yes ;;
     --owner) [[ $# -ge 2 && "$2" =~ ^[0-9]+$ ]] || usage; owner=$2; shift ;;
+    --mic-latency) [[ $# -ge 2 && "$2" =~ ^[1-9][0-9]*$ ]] || usage; mic_latency_ms=$2; shift ;;
     *) usage ;;
   esac
   shift
@@ -111,8 +120,8 @@ write_mic_signal() {
 start_mic_feeder() {
   write_mic_signal
   setsid bash -c 'while cat "$1"; do :; done | exec pacat --server="$2" --device=kelvra_test_mic_feed \
-      --format=s16le --rate=48000 --channels=1 --raw --latency-msec=50' \
-    feeder "$dir/mic.raw" "unix:$socket" </dev/null >/dev/null 2>&1 &
+      --format=s16le --rate=48000 --channels=1 --raw --latency-msec="$3"' \
+    feeder "$dir/mic.raw" "unix:$socket" "$mic_latency_ms" </dev/null >/dev/null 2>&1 &
   echo $! >"$feeder_pid_file"
 }
 

@@ -134,6 +134,11 @@ TEST_F(PulseStreams, AnIdleOutputIsCorkedAndAudioQueuedLaterIsHeard) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(output->status()->callback_count.load(), calls) << "a corked stream was still asked for audio";
   EXPECT_GT(chunks.chunks().size(), recorded) << "the sink's monitor stopped with the stream";
+  auto inputs = list_devices(controller, StreamDirection::Input);
+  ASSERT_TRUE(inputs.ok()) << inputs.error().user_text;
+  EXPECT_TRUE(std::any_of(inputs->begin(), inputs->end(),
+                          [&](const AudioDevice& device) { return device.id == sink.monitor(); }))
+      << sink.monitor() << " is no longer listed";
   EXPECT_EQ(state(), StreamState::Paused);
 
   EXPECT_EQ(queue->push_playback(audio::testing::sine(1000, 48000, 3 * 48000)), 0u);
