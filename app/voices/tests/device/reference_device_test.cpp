@@ -83,9 +83,8 @@ TEST_F(ReferenceOnDevices, AnImportedClipPlaysToItsEndOnTheListenOutput) {
 }
 
 TEST_F(ReferenceOnDevices, ARecordingOfTheTestMicrophoneBecomesTheClip) {
-  // A tone into the microphone's feed for the whole recording.
-  auto feed = audio_routing::start_reference_preview(routing, tone_clip(8), "uid:kelvra_test_mic_feed");
-  ASSERT_TRUE(feed.ok());
+  // The microphone's own square wave is the voice. Nothing is played into
+  // its feed: the daemon is shared, and other tests check that signal.
   window->callbacks().toggle_reference_recording.invoke();
   ASSERT_TRUE(tick_until([&] { return !state().job; }));
   ASSERT_TRUE(window->state().reference_recording) << window->state().reference_status;
