@@ -35,9 +35,9 @@ constexpr auto output_idle_pause = std::chrono::milliseconds(200);
 constexpr std::chrono::milliseconds input_block_latency{80};
 // Outputs are asked for a quarter of their latency at a time too, but the
 // whole latency is buffered at the server in front of the translated speech,
-// which must reach the device within 50 ms: at 32 ms it takes 40 ms at most
-// (engine/bench), at 40 ms over 50. 8 ms per wake-up instead of 6.25 ms at the
-// library's 25 ms minimum.
+// which must reach the device within 50 ms: at 32 ms it took 35 to 48 ms at
+// most (engine/bench), at 40 ms over 50. 8 ms per wake-up instead of 6.25 ms
+// at the library's 25 ms minimum.
 constexpr std::chrono::milliseconds output_least_latency{32};
 
 template <class F>
