@@ -52,14 +52,8 @@ TEST_F(OutputFollowerOnTheFixture, QueueBIsHeardOnTheChosenOutput) {
   ASSERT_TRUE(controller.ok());
   auto input = audio::open_input_stream(*controller, audio::DeviceSelector::by_id(headphones.monitor()), heard.sink());
   ASSERT_TRUE(input.ok()) << input.error().user_text;
-  int loud_in_a_row = 0;
-  auto loud = heard.wait_for([&](const audio::CaptureChunk& chunk) {
-    loud_in_a_row = audio::testing::peak(chunk) > 0.4f ? loud_in_a_row + 1 : 0;
-    return loud_in_a_row == 3;
-  });
-  ASSERT_TRUE(loud) << "queue B was not heard on " << headphones.monitor();
-  const auto fit = audio::testing::fit_sine(audio::testing::channel_of(*loud, 0), 1000, 48000);
-  EXPECT_GT(fit.snr_db, 30.0);
+  auto loud = heard.wait_for(audio::testing::CleanTone());
+  EXPECT_TRUE(loud) << "queue B was not heard clean on " << headphones.monitor();
 }
 
 TEST_F(OutputFollowerOnTheFixture, RefusedPreferencesLeaveTheSlotAlone) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/capture_chunk.h"
+#include "audio/tests/sine_fit.h"
 
 namespace kelvra::audio::testing {
 
@@ -64,6 +65,29 @@ inline float peak(const CaptureChunk& chunk) {
   for (float sample : chunk.samples) largest = std::max(largest, std::abs(sample));
   return largest;
 }
+
+// Accepts, well inside a tone (from the third loud chunk in a row on), a
+// chunk that carries the sine cleanly in every channel. Not always the first
+// such chunk: on a loaded machine a late callback leaves a gap, and the
+// sine's phase jumps inside that chunk. A wrong format, rate or channel order,
+// or a stream that keeps breaking, spoils them all.
+class CleanTone {
+ public:
+  explicit CleanTone(double frequency_hz = 1000, float loud = 0.4f) : frequency_hz_(frequency_hz), loud_(loud) {}
+  bool operator()(const CaptureChunk& chunk) {
+    loud_in_a_row_ = peak(chunk) > loud_ ? loud_in_a_row_ + 1 : 0;
+    if (loud_in_a_row_ < 3) return false;
+    for (std::size_t channel = 0; channel < chunk.channels; ++channel) {
+      if (fit_sine(channel_of(chunk, channel), frequency_hz_, chunk.sample_rate).snr_db <= 30.0) return false;
+    }
+    return true;
+  }
+
+ private:
+  double frequency_hz_;
+  float loud_;
+  int loud_in_a_row_ = 0;
+};
 
 template <class Condition>
 bool eventually(Condition condition) {

@@ -66,18 +66,7 @@ TEST_F(PulseStreams, ASinePlayedIntoASinkComesBackFromItsMonitor) {
   EXPECT_EQ(input->rate(), 44100u);
   EXPECT_EQ(input->channels(), 2);
 
-  // Well inside the tone (from the third loud chunk in a row on) a chunk
-  // carries the sine in both channels. Not always the first such chunk: on
-  // a loaded machine a late callback leaves a gap, and the sine's phase
-  // jumps inside that chunk. A wrong format or channel order spoils them all.
-  const auto clean = [](const CaptureChunk& chunk, std::size_t channel) {
-    return audio::testing::fit_sine(channel_of(chunk, channel), 1000, 44100).snr_db > 30.0;
-  };
-  int loud_in_a_row = 0;
-  auto loud = chunks.wait_for([&](const CaptureChunk& chunk) {
-    loud_in_a_row = peak(chunk) > 0.4f ? loud_in_a_row + 1 : 0;
-    return loud_in_a_row >= 3 && clean(chunk, 0) && clean(chunk, 1);
-  });
+  auto loud = chunks.wait_for(testing::CleanTone());
   ASSERT_TRUE(loud) << "no clean sine came back from " << sink.monitor();
   EXPECT_EQ(loud->sample_rate, 44100u);
   EXPECT_EQ(loud->channels, 2);
@@ -142,12 +131,8 @@ TEST_F(PulseStreams, AnIdleOutputIsCorkedAndAudioQueuedLaterIsHeard) {
   EXPECT_EQ(state(), StreamState::Paused);
 
   EXPECT_EQ(queue->push_playback(audio::testing::sine(1000, 48000, 3 * 48000)), 0u);
-  int loud_in_a_row = 0;
-  auto loud = chunks.wait_for([&](const CaptureChunk& chunk) {
-    loud_in_a_row = peak(chunk) > 0.4f ? loud_in_a_row + 1 : 0;
-    return loud_in_a_row == 3;
-  });
-  ASSERT_TRUE(loud) << "queued audio never reached " << sink.monitor();
+  auto loud = chunks.wait_for(testing::CleanTone());
+  ASSERT_TRUE(loud) << "queued audio never came back clean from " << sink.monitor();
   auto fit = audio::testing::fit_sine(channel_of(*loud, 0), 1000, 48000);
   EXPECT_NEAR(fit.amplitude, 0.5, 0.05);
   EXPECT_GT(fit.snr_db, 30.0);

@@ -8,6 +8,7 @@
 #include "audio/audio_controller.h"
 #include "audio/audition.h"
 #include "audio/reference_recording.h"
+#include "audio/tests/device/chunk_log.h"
 #include "audio/tests/sine_fit.h"
 #include "testing/pulse/private_pulse.h"
 
@@ -111,15 +112,12 @@ class Heard {
       chunks_.push_back(std::move(chunk));
     };
   }
-  // The third chunk in a row whose peak passes `level`, if one has come.
-  std::optional<CaptureChunk> well_inside_a_tone(float level) {
+  // A chunk well inside the tone with the sine clean in it, if one has come.
+  std::optional<CaptureChunk> well_inside_a_tone() {
     std::lock_guard lock(mutex_);
-    int loud_in_a_row = 0;
+    audio::testing::CleanTone clean;
     for (const CaptureChunk& chunk : chunks_) {
-      float peak = 0.0f;
-      for (float sample : chunk.samples) peak = std::max(peak, std::abs(sample));
-      loud_in_a_row = peak > level ? loud_in_a_row + 1 : 0;
-      if (loud_in_a_row == 3) return chunk;
+      if (clean(chunk)) return chunk;
     }
     return std::nullopt;
   }
@@ -160,17 +158,13 @@ TEST_F(ReferenceAudio, AnAuditionIsHeardOnTheSinksMonitor) {
     ASSERT_NE(step.status, AuditionStatus::Failed);
     finished = step.finished;
     if (step.status == AuditionStatus::Idle) std::this_thread::sleep_for(5ms);
-    if (!tone) tone = heard.well_inside_a_tone(0.4f);
+    if (!tone) tone = heard.well_inside_a_tone();
   }
   ASSERT_TRUE(finished);
   EXPECT_EQ(audition->total_pushed, 2u * 44'100);
   ASSERT_TRUE(tone) << "the audition was not heard on " << sink.monitor();
   for (std::size_t channel : {0u, 1u}) {
-    std::vector<float> samples_of_channel;
-    for (std::size_t i = channel; i < tone->samples.size(); i += tone->channels) {
-      samples_of_channel.push_back(tone->samples[i]);
-    }
-    const auto fit = audio::testing::fit_sine(samples_of_channel, 1000, 44'100);
+    const auto fit = audio::testing::fit_sine(audio::testing::channel_of(*tone, channel), 1000, 44'100);
     EXPECT_NEAR(fit.amplitude, 0.5, 0.05) << "channel " << channel;
     EXPECT_GT(fit.snr_db, 30.0) << "channel " << channel;
   }
