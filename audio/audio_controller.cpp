@@ -28,17 +28,17 @@ constexpr const char* wanted_backend = "wasapi";
 // to 500 ms after its last audio: it is asked for audio while it has speech
 // to play, hardly longer.
 constexpr auto output_idle_pause = std::chrono::milliseconds(200);
-// Inputs ask for at least four 20 ms blocks: the PulseAudio backend splits a
-// stream's latency into four fragments, so an input then delivers one
-// capture block per wake-up instead of waking the library's thread every
-// 6.25 ms at its minimum.
-constexpr std::chrono::milliseconds input_block_latency{80};
-// Outputs are asked for a quarter of their latency at a time too, but the
-// whole latency is buffered at the server in front of the translated speech,
-// which must reach the device within 50 ms: at 32 ms it took 35 to 48 ms at
-// most (engine/bench), at 40 ms over 50. 8 ms per wake-up instead of 6.25 ms
-// at the library's 25 ms minimum.
-constexpr std::chrono::milliseconds output_least_latency{32};
+// The PulseAudio backend splits an input's latency into four fragments, and
+// each fragment wakes the library's thread, the capture worker and the
+// session. Inputs ask for four 40 ms fragments, two capture blocks per
+// wake-up: the speech is sent in batches of 200 ms anyway, and the capture
+// period is part of the microphone's latency aim (engine/bench).
+constexpr std::chrono::milliseconds input_block_latency{160};
+// The whole latency of an output is buffered in front of the translated
+// speech. At 48 ms the server asks for 16 ms at a time (cubeb_api.cpp
+// raises the library's quarter to a third), half the wake-ups of 32 ms
+// with the library's 8 ms requests, and the device's own share stays 8 ms.
+constexpr std::chrono::milliseconds output_least_latency{48};
 
 template <class F>
 class FunctionJob final : public Job {

@@ -5,7 +5,13 @@
 #include <pulse/introspect.h>
 #include <pulse/operation.h>
 #include <pulse/stream.h>
+#include <pulse/sample.h>
 #include <pulse/subscribe.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 
 #include "audio/pulse_server_watch.h"
 
@@ -18,12 +24,27 @@
 // it instead, and the stream reports Error. Where the library loads libpulse
 // by itself these are never called; the server watch still marks such a
 // stream DeviceChanged, a moment after the move.
+//
+// An output's requests are raised from the library's quarter of its
+// latency to a third: with PA_STREAM_ADJUST_LATENCY the server gives the
+// device (tlength - 2 minreq) / 2 of it, so a 48 ms output wakes the
+// library's thread every 16 ms with the device at 8 ms, where a quarter
+// would wake it every 12 ms.
 extern "C" int pa_stream_connect_playback(pa_stream* stream, const char* device, const pa_buffer_attr* attributes,
                                           pa_stream_flags_t flags, const pa_cvolume* volume, pa_stream* sync) {
   using Connect = int (*)(pa_stream*, const char*, const pa_buffer_attr*, pa_stream_flags_t, const pa_cvolume*,
                           pa_stream*);
   static const auto next = reinterpret_cast<Connect>(dlsym(RTLD_NEXT, "pa_stream_connect_playback"));
-  return next(stream, device, attributes, static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE), volume, sync);
+  std::optional<pa_buffer_attr> raised;
+  if (attributes != nullptr && attributes->tlength != static_cast<std::uint32_t>(-1) &&
+      attributes->minreq != static_cast<std::uint32_t>(-1)) {
+    const std::size_t frame = pa_frame_size(pa_stream_get_sample_spec(stream));
+    raised = *attributes;
+    raised->minreq = std::max<std::uint32_t>(raised->minreq, frame == 0 ? raised->tlength / 3
+                                                                       : raised->tlength / 3 / frame * frame);
+  }
+  return next(stream, device, raised ? &*raised : attributes,
+              static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE), volume, sync);
 }
 
 extern "C" int pa_stream_connect_record(pa_stream* stream, const char* device, const pa_buffer_attr* attributes,
