@@ -129,7 +129,7 @@ TEST_F(AudioControllerTest, OpensAtTheDeviceFormatAndStartsTheStream) {
   EXPECT_EQ(stream->output_params->channels, 6u);
   EXPECT_EQ(stream->output_params->layout, CUBEB_LAYOUT_UNDEFINED);
   EXPECT_EQ(stream->output_params->prefs, CUBEB_STREAM_PREF_DISABLE_DEVICE_SWITCHING);
-  EXPECT_EQ(stream->latency_frames, 1411u);  // the outputs' 32 ms
+  EXPECT_EQ(stream->latency_frames, 2116u);  // the outputs' 48 ms
   EXPECT_EQ(stream->name, "Kelvra audio");
   EXPECT_EQ(stream->device_changed_callback, nullptr);
   EXPECT_TRUE(stream->started);
@@ -156,7 +156,7 @@ TEST_F(AudioControllerTest, OpensAtTheDeviceFormatAndStartsTheStream) {
   EXPECT_TRUE(stream->destroyed);
 }
 
-TEST_F(AudioControllerTest, OutputsAskForAtLeast32MsOrTheirBuffer) {
+TEST_F(AudioControllerTest, OutputsAskForAtLeast48MsOrTheirBuffer) {
   fake.outputs = {{.id = "out", .default_rate = 48000}};
   auto controller = start();
   struct Case {
@@ -164,11 +164,11 @@ TEST_F(AudioControllerTest, OutputsAskForAtLeast32MsOrTheirBuffer) {
     std::optional<std::uint32_t> library_minimum;
     std::uint32_t latency_frames;
   } cases[] = {
-      {std::nullopt, std::nullopt, 1536},  // 32 ms over the 20 ms fallback
-      {std::nullopt, 1200, 1536},          // and over the library's 25 ms
+      {std::nullopt, std::nullopt, 2304},  // 48 ms over the 20 ms fallback
+      {std::nullopt, 1200, 2304},          // and over the library's 25 ms
       {std::nullopt, 2400, 2400},          // a larger minimum stands
       {std::chrono::milliseconds(200), std::nullopt, 9600},
-      {std::chrono::milliseconds(5), std::nullopt, 1536},
+      {std::chrono::milliseconds(5), std::nullopt, 2304},
       {std::chrono::milliseconds(5000), std::nullopt, 96000},
   };
   for (const Case& c : cases) {
@@ -222,8 +222,8 @@ TEST_F(AudioControllerTest, InputsCaptureUntilTheLibraryReportsAFinalState) {
   auto stream = fake.last_stream();
   ASSERT_TRUE(stream->input_params);
   EXPECT_EQ(stream->input_params->layout, CUBEB_LAYOUT_MONO);
-  // Four capture blocks: the server then hands over one block per wake-up.
-  EXPECT_EQ(stream->latency_frames, 4 * (opened->rate() / 50));
+  // Eight capture blocks: the server then hands over two blocks per wake-up.
+  EXPECT_EQ(stream->latency_frames, 8 * (opened->rate() / 50));
   std::vector<float> input(960, 0.25f);
   EXPECT_EQ(fake.record(*stream, input.data(), 960), 960);
   EXPECT_EQ(opened->capture_stats()->accepted_frames.load(), 960u);

@@ -100,6 +100,23 @@ std::optional<bool> corked_input_of(const std::string& sink) {
   return std::nullopt;
 }
 
+// Each request of an output's server is a third of its 48 ms, 768 frames at
+// 48 kHz, not the library's quarter: half the wake-ups of the 8 ms requests
+// a 32 ms output made. A late callback only makes a request larger.
+TEST_F(PulseStreams, AnOutputIsAskedForAThirdOfItsLatencyAtATime) {
+  kelvra::testing::ScratchSink sink("Request Out", 48000, 2);
+  ASSERT_TRUE(sink.loaded());
+  auto queue = new_playback_queue(4 * 48000);
+  auto output = open_output_stream(controller, DeviceSelector::by_id(sink.name()), queue);
+  ASSERT_TRUE(output.ok()) << output.error().user_text;
+  ASSERT_EQ(queue->push_playback(audio::testing::sine(1000, 48000, 3 * 48000)), 0u);
+  const auto& status = *output->status();
+  ASSERT_TRUE(eventually([&] { return status.played_frames.load() >= 48000; }));
+  const std::uint64_t callbacks = status.callback_count.load();
+  ASSERT_GT(callbacks, 0u);
+  EXPECT_GE(status.requested_frames.load() / callbacks, 700u) << callbacks << " callbacks";
+}
+
 // An output with nothing to play is corked at the server, so the library
 // stops waking for it, but stays the same open stream: the sink it plays
 // into (a virtual microphone to whoever records its monitor) keeps running,
