@@ -11,9 +11,23 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include "audio/pulse_server_watch.h"
+
+namespace {
+
+// A caller's callback and its data, for a trampoline of ours to call.
+template <class Callback>
+struct PulseCallRecord {
+  Callback callback;
+  void* user;
+};
+
+}  // namespace
 
 // Every stream is opened with CUBEB_STREAM_PREF_DISABLE_DEVICE_SWITCHING, but
 // the library's pulse backend does not pass that on, so a server with stream
@@ -65,6 +79,58 @@ extern "C" int pa_stream_get_latency(pa_stream* stream, pa_usec_t* latency, int*
   return next(stream, latency, negative);
 }
 
+// The library's pulse backend asserts that every request of an output, and
+// what an output it starts may write, is a whole number of frames. After
+// the server has stalled a request can end inside a frame, and the
+// assertion would end the program: requests and writable sizes are handed
+// on in whole frames, the rest stays requested for the next call.
+namespace {
+
+std::size_t whole_frames(const pa_stream* stream, std::size_t bytes) {
+  const std::size_t frame = pa_frame_size(pa_stream_get_sample_spec(const_cast<pa_stream*>(stream)));
+  return frame == 0 ? bytes : bytes - bytes % frame;
+}
+
+using WriteCall = PulseCallRecord<pa_stream_request_cb_t>;
+
+// The record each stream's write callback goes through; replaced or freed
+// when the library sets the callback again, as it does before a stream goes.
+std::mutex write_calls_mutex;
+std::unordered_map<pa_stream*, std::unique_ptr<WriteCall>> write_calls;
+
+void whole_frames_request(pa_stream* stream, std::size_t bytes, void* record) {
+  auto* call = static_cast<WriteCall*>(record);
+  if (const std::size_t whole = whole_frames(stream, bytes); whole > 0) call->callback(stream, whole, call->user);
+}
+
+}  // namespace
+
+extern "C" std::size_t pa_stream_writable_size(const pa_stream* stream) {
+  using Query = std::size_t (*)(const pa_stream*);
+  static const auto next = reinterpret_cast<Query>(dlsym(RTLD_NEXT, "pa_stream_writable_size"));
+  const std::size_t bytes = next(stream);
+  return bytes == static_cast<std::size_t>(-1) ? bytes : whole_frames(stream, bytes);
+}
+
+extern "C" void pa_stream_set_write_callback(pa_stream* stream, pa_stream_request_cb_t callback, void* user) {
+  using Set = void (*)(pa_stream*, pa_stream_request_cb_t, void*);
+  static const auto next = reinterpret_cast<Set>(dlsym(RTLD_NEXT, "pa_stream_set_write_callback"));
+  std::unique_ptr<WriteCall> previous;
+  std::lock_guard lock(write_calls_mutex);
+  auto found = write_calls.find(stream);
+  if (found != write_calls.end()) {
+    previous = std::move(found->second);
+    write_calls.erase(found);
+  }
+  if (callback == nullptr) {
+    next(stream, nullptr, nullptr);
+    return;
+  }
+  auto call = std::make_unique<WriteCall>(WriteCall{callback, user});
+  next(stream, &whole_frames_request, call.get());
+  write_calls.emplace(stream, std::move(call));
+}
+
 // libpulse ends a request that its server never answered (a frozen server,
 // after 30 s) by calling it back all the same: with no server info, or as a
 // failure. The library's pulse backend reads the default sink's name from
@@ -74,12 +140,6 @@ extern "C" int pa_stream_get_latency(pa_stream* stream, pa_usec_t* latency, int*
 // without a server name (which every real answer has) naming the defaults,
 // and a subscription that counts as made.
 namespace {
-
-template <class Callback>
-struct PulseCall {
-  Callback callback;
-  void* user;
-};
 
 // Frees the call's record once the request is over: answered, ended or
 // cancelled (also with its context).
@@ -115,7 +175,7 @@ extern "C" pa_operation* pa_context_get_server_info(pa_context* context, pa_serv
   using Send = pa_operation* (*)(pa_context*, pa_server_info_cb_t, void*);
   static const auto next = reinterpret_cast<Send>(dlsym(RTLD_NEXT, "pa_context_get_server_info"));
   if (callback == nullptr) return next(context, callback, user);
-  using Call = PulseCall<pa_server_info_cb_t>;
+  using Call = PulseCallRecord<pa_server_info_cb_t>;
   return send_wrapped(next, context, new Call{callback, user},
                       [](pa_context* from, const pa_server_info* info, void* record) {
                         auto* call = static_cast<Call*>(record);
@@ -128,7 +188,7 @@ extern "C" pa_operation* pa_context_subscribe(pa_context* context, pa_subscripti
   using Send = pa_operation* (*)(pa_context*, pa_subscription_mask_t, pa_context_success_cb_t, void*);
   static const auto next = reinterpret_cast<Send>(dlsym(RTLD_NEXT, "pa_context_subscribe"));
   if (callback == nullptr) return next(context, mask, callback, user);
-  using Call = PulseCall<pa_context_success_cb_t>;
+  using Call = PulseCallRecord<pa_context_success_cb_t>;
   auto send = [mask](pa_context* to, pa_context_success_cb_t trampoline, void* record) {
     return next(to, mask, trampoline, record);
   };
