@@ -27,6 +27,13 @@ struct PulseCallRecord {
   void* user;
 };
 
+// `bytes` of the stream's audio cut down to whole frames.
+std::size_t whole_frames(const pa_stream* stream, std::size_t bytes) {
+  const pa_sample_spec* spec = pa_stream_get_sample_spec(const_cast<pa_stream*>(stream));
+  const std::size_t frame = spec == nullptr ? 0 : pa_frame_size(spec);
+  return frame == 0 ? bytes : bytes - bytes % frame;
+}
+
 }  // namespace
 
 // Every stream is opened with CUBEB_STREAM_PREF_DISABLE_DEVICE_SWITCHING, but
@@ -52,10 +59,9 @@ extern "C" int pa_stream_connect_playback(pa_stream* stream, const char* device,
   std::optional<pa_buffer_attr> raised;
   if (attributes != nullptr && attributes->tlength != static_cast<std::uint32_t>(-1) &&
       attributes->minreq != static_cast<std::uint32_t>(-1)) {
-    const std::size_t frame = pa_frame_size(pa_stream_get_sample_spec(stream));
     raised = *attributes;
-    raised->minreq = std::max<std::uint32_t>(raised->minreq, frame == 0 ? raised->tlength / 3
-                                                                       : raised->tlength / 3 / frame * frame);
+    const auto third = static_cast<std::uint32_t>(whole_frames(stream, raised->tlength / 3));
+    raised->minreq = std::max(raised->minreq, third);
   }
   return next(stream, device, raised ? &*raised : attributes,
               static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE), volume, sync);
@@ -86,17 +92,20 @@ extern "C" int pa_stream_get_latency(pa_stream* stream, pa_usec_t* latency, int*
 // on in whole frames, the rest stays requested for the next call.
 namespace {
 
-std::size_t whole_frames(const pa_stream* stream, std::size_t bytes) {
-  const std::size_t frame = pa_frame_size(pa_stream_get_sample_spec(const_cast<pa_stream*>(stream)));
-  return frame == 0 ? bytes : bytes - bytes % frame;
-}
-
 using WriteCall = PulseCallRecord<pa_stream_request_cb_t>;
 
 // The record each stream's write callback goes through; replaced or freed
 // when the library sets the callback again, as it does before a stream goes.
-std::mutex write_calls_mutex;
-std::unordered_map<pa_stream*, std::unique_ptr<WriteCall>> write_calls;
+// Never destroyed: the thread of a context left behind on a frozen server
+// may still call back while the program exits.
+struct WriteCalls {
+  std::mutex mutex;
+  std::unordered_map<pa_stream*, std::unique_ptr<WriteCall>> by_stream;
+};
+WriteCalls& write_calls() {
+  static auto* calls = new WriteCalls;
+  return *calls;
+}
 
 void whole_frames_request(pa_stream* stream, std::size_t bytes, void* record) {
   auto* call = static_cast<WriteCall*>(record);
@@ -116,11 +125,12 @@ extern "C" void pa_stream_set_write_callback(pa_stream* stream, pa_stream_reques
   using Set = void (*)(pa_stream*, pa_stream_request_cb_t, void*);
   static const auto next = reinterpret_cast<Set>(dlsym(RTLD_NEXT, "pa_stream_set_write_callback"));
   std::unique_ptr<WriteCall> previous;
-  std::lock_guard lock(write_calls_mutex);
-  auto found = write_calls.find(stream);
-  if (found != write_calls.end()) {
+  WriteCalls& calls = write_calls();
+  std::lock_guard lock(calls.mutex);
+  auto found = calls.by_stream.find(stream);
+  if (found != calls.by_stream.end()) {
     previous = std::move(found->second);
-    write_calls.erase(found);
+    calls.by_stream.erase(found);
   }
   if (callback == nullptr) {
     next(stream, nullptr, nullptr);
@@ -128,7 +138,7 @@ extern "C" void pa_stream_set_write_callback(pa_stream* stream, pa_stream_reques
   }
   auto call = std::make_unique<WriteCall>(WriteCall{callback, user});
   next(stream, &whole_frames_request, call.get());
-  write_calls.emplace(stream, std::move(call));
+  calls.by_stream.emplace(stream, std::move(call));
 }
 
 // libpulse ends a request that its server never answered (a frozen server,
