@@ -20,8 +20,8 @@ mkdir -p "$scratch/pulse" "$scratch/data" "$scratch/keys"
 # keeps the tests' daemon as it is): a speaker of its own as the default
 # output, where the program's headphone stream plays (in the tests' daemon
 # that stream lands on the microphone's feed sink, whose blocks it then
-# shortens), and a microphone that delivers at the 20 ms fragments the
-# program asks for, as a device does, instead of every few milliseconds.
+# shortens), and a microphone that delivers at the fragments the program
+# asks for, as a device does, instead of every few milliseconds.
 if [ "${KELVRA_BENCH_FIXTURE:-device}" = tests ]; then
   bash "$root/testing/pulse/pulse_fixture.sh" start "$scratch/pulse" --owner $$ >/dev/null
 else
