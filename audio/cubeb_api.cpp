@@ -29,8 +29,8 @@ struct PulseCallRecord {
 
 // `bytes` of the stream's audio cut down to whole frames.
 std::size_t whole_frames(const pa_stream* stream, std::size_t bytes) {
-  const pa_sample_spec* spec = pa_stream_get_sample_spec(const_cast<pa_stream*>(stream));
-  const std::size_t frame = spec == nullptr ? 0 : pa_frame_size(spec);
+  const auto* format = pa_stream_get_sample_spec(const_cast<pa_stream*>(stream));
+  const std::size_t frame = format == nullptr ? 0 : pa_frame_size(format);
   return frame == 0 ? bytes : bytes - bytes % frame;
 }
 
