@@ -30,10 +30,10 @@ constexpr const char* wanted_backend = "wasapi";
 constexpr auto output_idle_pause = std::chrono::milliseconds(200);
 // The PulseAudio backend splits an input's latency into four fragments, and
 // each fragment wakes the library's thread, the capture worker and the
-// session. Inputs ask for four 40 ms fragments, two capture blocks per
-// wake-up: the speech is sent in batches of 200 ms anyway, and the capture
-// period is part of the microphone's latency aim (engine/bench).
-constexpr std::chrono::milliseconds input_block_latency{160};
+// session. Inputs ask for four 80 ms fragments, four capture blocks per
+// wake-up: the speech is sent in batches of 80 or 200 ms anyway, and the
+// capture period is part of the microphone's latency aim (engine/bench).
+constexpr std::chrono::milliseconds input_block_latency{320};
 // The whole latency of an output is buffered in front of the translated
 // speech. At 48 ms the server asks for 16 ms at a time (cubeb_api.cpp
 // raises the library's quarter to a third), half the wake-ups of 32 ms

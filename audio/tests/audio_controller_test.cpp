@@ -222,8 +222,8 @@ TEST_F(AudioControllerTest, InputsCaptureUntilTheLibraryReportsAFinalState) {
   auto stream = fake.last_stream();
   ASSERT_TRUE(stream->input_params);
   EXPECT_EQ(stream->input_params->layout, CUBEB_LAYOUT_MONO);
-  // Eight capture blocks: the server then hands over two blocks per wake-up.
-  EXPECT_EQ(stream->latency_frames, 8 * (opened->rate() / 50));
+  // Sixteen capture blocks: the server then hands over four blocks per wake-up.
+  EXPECT_EQ(stream->latency_frames, 16 * (opened->rate() / 50));
   std::vector<float> input(960, 0.25f);
   EXPECT_EQ(fake.record(*stream, input.data(), 960), 960);
   EXPECT_EQ(opened->capture_stats()->accepted_frames.load(), 960u);
