@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <pulse/context.h>
 #include <pulse/introspect.h>
+#include <pulse/mainloop.h>
 #include <pulse/operation.h>
 #include <pulse/stream.h>
 #include <pulse/sample.h>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "audio/pulse_server_watch.h"
 
@@ -72,6 +74,31 @@ extern "C" int pa_stream_connect_record(pa_stream* stream, const char* device, c
   using Connect = int (*)(pa_stream*, const char*, const pa_buffer_attr*, pa_stream_flags_t);
   static const auto next = reinterpret_cast<Connect>(dlsym(RTLD_NEXT, "pa_stream_connect_record"));
   return next(stream, device, attributes, static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE));
+}
+
+// libpulse wakes its loop through a pipe whenever an event changes, also
+// from the loop's own thread while it dispatches: several writes for each
+// packet of every stream. A loop that is dispatching is not in poll and
+// looks at its events again before it next polls, so such a wake-up is
+// left out; other threads still wake it.
+namespace {
+thread_local const pa_mainloop* loop_of_this_thread = nullptr;
+}  // namespace
+
+extern "C" int pa_mainloop_run(pa_mainloop* loop, int* retval) {
+  using Run = int (*)(pa_mainloop*, int*);
+  static const auto next = reinterpret_cast<Run>(dlsym(RTLD_NEXT, "pa_mainloop_run"));
+  const pa_mainloop* outer = std::exchange(loop_of_this_thread, loop);
+  const int result = next(loop, retval);
+  loop_of_this_thread = outer;
+  return result;
+}
+
+extern "C" void pa_mainloop_wakeup(pa_mainloop* loop) {
+  using Wake = void (*)(pa_mainloop*);
+  static const auto next = reinterpret_cast<Wake>(dlsym(RTLD_NEXT, "pa_mainloop_wakeup"));
+  if (loop != nullptr && loop == loop_of_this_thread) return;
+  next(loop);
 }
 
 // The library's pulse backend asserts that the sign of the latency is
