@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/layer_order.cmake)
+
 # kelvra_add_library(<target> [DEPS <targets...>])
 # One library per folder: every .cpp directly in the folder and in its
 # subfolders, except tests/, bench/ and fuzz/.

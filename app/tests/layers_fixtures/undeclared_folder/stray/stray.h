@@ -1,0 +1,3 @@
+#pragma once
+
+// A folder with code that app/CMakeLists.txt does not declare.

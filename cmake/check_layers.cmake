@@ -1,0 +1,108 @@
+# cmake -DTREE=<folder> -DPREFIX=<include prefix> -DLAYERS=<folder:dep,dep|...>
+#       [-DOTHERS=<folder;...>] [-DMARK=<file>] [-DROOT_ONLY=<folder;...>]
+#       [-DNAMESPACE=<ns>]
+#       -P check_layers.cmake
+# The folders of TREE are layers, declared bottom-up in LAYERS, each naming
+# the layers it may use. Fails when
+# - a layer names one declared after it;
+# - a folder of TREE with code (with MARK, one that holds that file) is not
+#   declared (OTHERS, and tests, bench and fuzz, are not layers);
+# - a layer's file (tests, fuzz targets and benchmarks aside) includes
+#   "PREFIX<other>/..." or <PREFIX<other>/...> where <other> is a layer it
+#   does not name, or a file at TREE's root (the programs' own files, which
+#   sit above every layer);
+# - a layer's file includes "<folder>/..." of a ROOT_ONLY folder, which only
+#   the files at TREE's root may use;
+# - with NAMESPACE, a layer's header opens a namespace other than
+#   NAMESPACE::<layer> (or one inside it).
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/layer_order.cmake)
+set(failures 0)
+macro(layer_failure text)
+  message(SEND_ERROR "${text}")
+  math(EXPR failures "${failures} + 1")
+endmacro()
+
+kelvra_layer_order_problems(order_problems "${LAYERS}")
+foreach(problem ${order_problems})
+  layer_failure("${PREFIX}${problem}")
+endforeach()
+
+string(REPLACE "|" ";" LAYERS "${LAYERS}")
+set(declared)
+foreach(layer ${LAYERS})
+  string(REPLACE ":" ";" parts "${layer}")
+  list(GET parts 0 folder)
+  list(APPEND declared ${folder})
+endforeach()
+
+file(GLOB children LIST_DIRECTORIES true RELATIVE ${TREE} ${TREE}/*)
+set(root_files)
+foreach(child ${children})
+  if(IS_DIRECTORY ${TREE}/${child})
+    if(NOT child MATCHES "^(tests|bench|fuzz)$" AND NOT child IN_LIST OTHERS AND NOT child IN_LIST declared)
+      set(has_code FALSE)
+      if(MARK)
+        if(EXISTS ${TREE}/${child}/${MARK})
+          set(has_code TRUE)
+        endif()
+      else()
+        file(GLOB_RECURSE has_code ${TREE}/${child}/*.h ${TREE}/${child}/*.cpp)
+      endif()
+      if(has_code)
+        layer_failure("${PREFIX}${child}/ is not a declared layer")
+      endif()
+    endif()
+  elseif(child MATCHES "\\.h$")
+    list(APPEND root_files ${child})
+  endif()
+endforeach()
+
+foreach(layer ${LAYERS})
+  string(REPLACE ":" ";" parts "${layer}")
+  list(GET parts 0 folder)
+  set(allowed ${folder})
+  list(LENGTH parts count)
+  if(count GREATER 1)
+    list(GET parts 1 deps)
+    string(REPLACE "," ";" deps "${deps}")
+    list(APPEND allowed ${deps})
+  endif()
+  file(GLOB_RECURSE files RELATIVE ${TREE} ${TREE}/${folder}/*.h ${TREE}/${folder}/*.cpp)
+  list(FILTER files EXCLUDE REGEX "(^|/)(tests|bench|fuzz)/")
+  foreach(file ${files})
+    file(STRINGS ${TREE}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" path "${line}")
+      if(PREFIX AND NOT path MATCHES "^${PREFIX}")
+        if(path MATCHES "^([^/]+)/" AND CMAKE_MATCH_1 IN_LIST ROOT_ONLY)
+          layer_failure("${PREFIX}${file} includes ${CMAKE_MATCH_1}/, which only the files at ${PREFIX}'s root may use")
+        endif()
+        continue()
+      endif()
+      string(LENGTH "${PREFIX}" prefix_length)
+      string(SUBSTRING "${path}" ${prefix_length} -1 inside)
+      if(inside MATCHES "^([^/]+)/")
+        set(target ${CMAKE_MATCH_1})
+        if(target IN_LIST declared AND NOT target IN_LIST allowed)
+          layer_failure("${PREFIX}${file} includes ${PREFIX}${target}/, above or beside ${PREFIX}${folder}/")
+        endif()
+      elseif(inside IN_LIST root_files)
+        layer_failure("${PREFIX}${file} includes ${PREFIX}${inside}, a file of the programs above every layer")
+      endif()
+    endforeach()
+    if(NAMESPACE AND file MATCHES "\\.h$")
+      file(STRINGS ${TREE}/${file} namespaces REGEX "^namespace [a-z_:]+ *{")
+      foreach(line ${namespaces})
+        string(REGEX REPLACE "^namespace ([a-z_:]+).*" "\\1" name "${line}")
+        if(NOT name STREQUAL "${NAMESPACE}::${folder}" AND NOT name MATCHES "^${NAMESPACE}::${folder}::")
+          layer_failure("${PREFIX}${file} opens namespace ${name}, not ${NAMESPACE}::${folder}")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+endforeach()
+if(failures EQUAL 0)
+  list(LENGTH declared count)
+  message(STATUS "${count} layers in ${TREE}, every include points down")
+endif()
