@@ -22,7 +22,7 @@ bool& installed_flag(Settings& settings, InstalledCable cable) {
 const char* cable_name(InstalledCable cable) { return cable == InstalledCable::Virtual ? "virtual" : "hifi"; }
 
 Status restore_cable(const InstalledCablesContext& context, InstalledCable cable) {
-  log::failure("KELVRA_CABLES loading the installed {} cable again", cable_name(cable));
+  log::status("KELVRA_CABLES loading the installed {} cable again", cable_name(cable));
   if (cable == InstalledCable::Virtual) return install_virtual_driver(context.install);
   if (Status created = create_hifi_cable(*context.server); !created) return created;
   return reconcile_cable_routes(context.install);
