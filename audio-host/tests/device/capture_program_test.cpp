@@ -210,8 +210,10 @@ TEST_F(CaptureProgram, ListShowsThePlayingClient) {
   EXPECT_EQ(result.out.back(), ']') << "no line break after the array";
   const auto rows = nlohmann::json::parse(result.out, nullptr, false);
   ASSERT_TRUE(rows.is_array()) << result.out;
+  // Labelled with the name the player gives itself (pacat: its file's).
   for (const auto& row : rows) {
-    EXPECT_EQ(row.value("label", ""), std::filesystem::path(row.value("exe", "")).filename().string());
+    EXPECT_FALSE(row.value("label", "").empty());
+    if (row.value("id", "") == "pid:" + std::to_string(player->pid())) EXPECT_EQ(row.value("label", ""), "pacat");
     EXPECT_EQ(row["active"], false);
   }
 }
