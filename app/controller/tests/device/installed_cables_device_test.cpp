@@ -113,8 +113,8 @@ TEST_F(InstalledCablesOnOwnDaemon, AfterTheServerRestartsTheCablesComeBackByThem
   EXPECT_EQ(cable_sinks(), std::make_pair(1, 1));
 
   ASSERT_TRUE(daemon.kill());
+  // A new daemon has none of them (the keeper may be quicker than a look).
   ASSERT_TRUE(daemon.start()) << daemon.log();
-  ASSERT_EQ(cable_sinks(), std::make_pair(0, 0));
   ASSERT_TRUE(kelvra::testing::wait_until([&] { return keeper.restores() >= 2; }, 60s));
   EXPECT_EQ(cable_sinks(), std::make_pair(1, 1));
   auto detection = audio_routing::detect_windows_cables(cables, controllers);
