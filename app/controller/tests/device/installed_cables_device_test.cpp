@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/controller/audio_setup_handlers.h"
 #include "app/controller/installed_cables.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/cable_detection.h"
@@ -11,6 +12,8 @@
 #include "testing/pulse/private_pulse.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/temporary_folder.h"
+#include "testing/window/fake_main_window.h"
+#include "testing/window/manual_dispatcher.h"
 #include "testing/wait_until.h"
 
 namespace kelvra::app {
@@ -104,6 +107,25 @@ TEST_F(InstalledCablesOnOwnDaemon, AnInstallIsRemembered) {
   EXPECT_TRUE(store->load_settings().virtual_cable_installed);
   EXPECT_FALSE(store->load_settings().hifi_cable_installed);
   EXPECT_TRUE(settings->settings.virtual_cable_installed);
+}
+
+TEST_F(InstalledCablesOnOwnDaemon, TheHifiCableButtonRemembersTheCable) {
+  auto window = std::make_shared<kelvra::testing::FakeMainWindow>();
+  auto context = std::make_shared<const AudioSetupContext>(AudioSetupContext{
+      .window = api::MainWindowWeak(window),
+      .dispatcher = std::make_shared<kelvra::testing::ManualDispatcher>(),
+      .routing = {controllers, routes, cables},
+      .settings = settings,
+      .store = store,
+      .formats = nullptr,
+      .server = std::make_shared<const platform::PulseClient>(daemon.server()),
+      .state = std::make_shared<AudioRouteState>(),
+  });
+  install_audio_setup_handlers(*window, context, [] {});
+  window->callbacks().open_cable_download_page.invoke();
+  EXPECT_EQ(cable_sinks(), std::make_pair(0, 1));
+  EXPECT_TRUE(store->load_settings().hifi_cable_installed);
+  EXPECT_FALSE(store->load_settings().virtual_cable_installed);
 }
 
 TEST_F(InstalledCablesOnOwnDaemon, AfterTheServerRestartsTheCablesComeBackByThemselves) {
