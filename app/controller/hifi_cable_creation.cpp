@@ -21,7 +21,7 @@ driver_setup::CableDefinition hifi_cable_definition() {
 }
 
 Status create_hifi_cable(const platform::PulseClient& server) {
-  std::lock_guard installing(cable_installation_mutex());
+  std::lock_guard installing(cable_installation_mutex(InstalledCable::HiFi));
   auto loaded = driver_setup::load_cable(
       hifi_cable_definition(), server,
       "Existing Hi-Fi Cable device is not healthy; detect again or restart the sound server.");

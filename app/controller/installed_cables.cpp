@@ -30,9 +30,10 @@ Status restore_cable(const InstalledCablesContext& context, InstalledCable cable
 
 }  // namespace
 
-std::mutex& cable_installation_mutex() {
-  static std::mutex installing;
-  return installing;
+std::mutex& cable_installation_mutex(InstalledCable cable) {
+  static std::mutex installing_virtual;
+  static std::mutex installing_hifi;
+  return cable == InstalledCable::Virtual ? installing_virtual : installing_hifi;
 }
 
 Status remember_installed_cable(SharedSettings& settings, SettingsStore& store, InstalledCable cable) {

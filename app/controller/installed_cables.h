@@ -21,9 +21,11 @@ namespace kelvra::app {
 // as a driver would stay installed.
 enum class InstalledCable { Virtual, HiFi };
 
-// Held by every installation of a cable, the window's and the keeper's, so
-// two never both find a cable missing and load it twice.
-std::mutex& cable_installation_mutex();
+// Held by every installation of the cable, the window's and the keeper's, so
+// two never both find it missing and load it twice. One per cable: the
+// Hi-Fi Cable is created on the UI thread, which must not wait for the
+// virtual cable's setup program.
+std::mutex& cable_installation_mutex(InstalledCable cable);
 
 // Notes in settings.toml that the user has installed the cable; the shared
 // record changes only once the save succeeded. Nothing is written when the

@@ -92,7 +92,7 @@ Status remember_virtual_cable(const DriverInstallContext& context) {
 Status reconcile_cable_routes(const DriverInstallContext& context) { return reconcile_after_install(context); }
 
 Status install_virtual_driver(const DriverInstallContext& context) {
-  std::lock_guard installing(cable_installation_mutex());
+  std::lock_guard installing(cable_installation_mutex(InstalledCable::Virtual));
   auto detection = audio_routing::detect_windows_cables(context.routing.cables, context.routing.controllers);
   if (!detection) return fail(std::move(detection).error());
   switch (detection->vb_cable.kind) {
