@@ -13,6 +13,7 @@
 #include "audio/device_changes.h"
 #include "base/environment.h"
 #include "platform/linux/pulse_cable_driver.h"
+#include "platform/linux/sound_client_icon.h"
 #include "platform/linux/user_key_secret_store.h"
 #include "platform/linux/xdg_url_opener.h"
 #include "ui/quit_signals.h"
@@ -31,6 +32,8 @@ void install_quit_signals_first(int, char**, char**) { kelvra::ui::install_quit_
 
 int main(int argc, char** argv) {
   using namespace kelvra;
+  // The mixer shows the program's icon beside its streams; no thread runs yet.
+  platform::announce_sound_client_icon("kelvra");
   std::vector<std::string> arguments(argv, argv + argc);
   const Environment& environment = Environment::system();
   const platform::UserKeySecretStore secrets(environment);

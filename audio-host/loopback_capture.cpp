@@ -5,6 +5,7 @@
 
 #include "audio-host/capture_format.h"
 #include "audio-host/process_tree.h"
+#include "audio-host/stream_process.h"
 
 namespace kelvra::audio_host {
 
@@ -75,11 +76,14 @@ bool LoopbackCapture::wanted(const ProcessTree& tree, const PlaybackStream& stre
 Status LoopbackCapture::follow_playback(Status* open_failure) {
   auto streams = client_->playback_streams();
   if (!streams) return fail(std::move(streams).error());
+  // Followed inputs are settled; finding a sandboxed one's process reads /proc.
+  std::erase_if(*streams, [this](const PlaybackStream& stream) { return followed_.contains(stream.index); });
+  attribute_stream_processes(processes_, *streams);
   auto tree = current_tree(processes_);
   if (!tree) return fail(std::move(tree).error());
 
   for (const PlaybackStream& stream : *streams) {
-    if (followed_.contains(stream.index) || !wanted(*tree, stream)) continue;
+    if (!wanted(*tree, stream)) continue;
     auto monitor = system_sink_ ? Result<SinkMonitor>(*system_sink_) : client_->sink_monitor(stream.sink);
     if (!monitor) {
       if (open_failure) *open_failure = fail(std::move(monitor).error());

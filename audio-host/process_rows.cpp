@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio-host/json_text.h"
+#include "base/unicode.h"
 
 namespace kelvra::audio_host {
 
@@ -36,6 +37,14 @@ std::vector<ProcessRow> build_process_rows(const platform::ProcessList& processe
     if (auto row = build_process_row(processes, pid)) rows.push_back(std::move(*row));
   }
   return rows;
+}
+
+void label_with_application_name(ProcessRow& row, std::string_view application_name) {
+  constexpr std::size_t longest_name = 100;
+  const std::string_view name = trim_unicode_white_space(application_name);
+  if (name.empty() || name.size() > longest_name || !is_valid_utf8(name)) return;
+  if (std::ranges::any_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) return;
+  row.label = std::string(name);
 }
 
 std::string process_rows_json(const std::vector<ProcessRow>& rows) {

@@ -15,7 +15,7 @@ namespace kelvra::audio_host {
 // `start_time` back as --expected-exe and --expected-start.
 struct ProcessRow {
   std::uint32_t pid = 0;  // written as "id": "pid:<pid>"
-  std::string label;      // the file name of `exe`
+  std::string label;      // the application's name, else the file name of `exe`
   std::string exe;
   std::uint64_t start_time = 0;
 
@@ -36,6 +36,12 @@ std::optional<ProcessRow> build_process_row(const platform::ProcessList& process
 
 // Rows for `pids` in ascending order, leaving out those without a row.
 std::vector<ProcessRow> build_process_rows(const platform::ProcessList& processes, const std::set<std::uint32_t>& pids);
+
+// The row's label: the name a stream of the process gave (application.name:
+// "Chromium", where its audio service's file is "chromium"), when it is a
+// name worth showing (UTF-8 without control characters, some text, at most
+// 100 bytes), else the row's own.
+void label_with_application_name(ProcessRow& row, std::string_view application_name);
 
 // The compact JSON array: keys id, label, exe, start_time, active (always
 // false), no line break after it; "[]" for none.

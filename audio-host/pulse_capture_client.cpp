@@ -103,7 +103,7 @@ Result<std::unique_ptr<PulseCaptureClient>> PulseCaptureClient::connect(millisec
   std::unique_ptr<PulseCaptureClient> client(new PulseCaptureClient());
   client->loop_ = pa_mainloop_new();
   if (!client->loop_) return fail(ErrorKind::Io, pulse_error_text(context, PA_ERR_INTERNAL));
-  client->context_ = pa_context_new(pa_mainloop_get_api(client->loop_), "kelvra-audio-host");
+  client->context_ = pa_context_new(pa_mainloop_get_api(client->loop_), "Kelvra");
   if (!client->context_) return fail(ErrorKind::Io, pulse_error_text(context, PA_ERR_INTERNAL));
   if (pa_context_connect(client->context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
     return pulse_failure(context, client->context_);
@@ -133,6 +133,10 @@ Result<std::vector<PlaybackStream>> PulseCaptureClient::playback_streams() {
     if (const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID)) {
       stream.pid = parse_positive_decimal<std::uint32_t>(pid);
     }
+    if (const char* binary = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY)) {
+      stream.process_binary = binary;
+    }
+    if (const char* name = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_NAME)) stream.application_name = name;
     list.streams.push_back(stream);
   };
   constexpr const char* context = "list playback streams";
@@ -201,7 +205,7 @@ Result<std::uint32_t> PulseCaptureClient::open_monitor_stream(const std::string&
   const pa_sample_spec sample_format{PA_SAMPLE_FLOAT32LE, capture_rate_hz, static_cast<std::uint8_t>(capture_channels)};
   pa_channel_map map;
   pa_channel_map_init_stereo(&map);
-  pa_stream* stream = pa_stream_new(context_, "kelvra-audio-host capture", &sample_format, &map);
+  pa_stream* stream = pa_stream_new(context_, "Meeting audio capture", &sample_format, &map);
   if (!stream) return pulse_failure(context, context_);
   if (sink_input && pa_stream_set_monitor_stream(stream, *sink_input) < 0) {
     pa_stream_unref(stream);

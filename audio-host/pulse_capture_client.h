@@ -23,6 +23,10 @@ struct PlaybackStream {
   std::uint32_t index = 0;
   std::uint32_t sink = 0;
   std::optional<std::uint32_t> pid;  // application.process.id when the client gave a usable one
+  // The client's own words, as it gave them (application.process.binary,
+  // application.name); empty when it gave none.
+  std::string process_binary{};
+  std::string application_name{};
 };
 
 struct SinkMonitor {

@@ -60,7 +60,8 @@ void wait_for_first_samples(const std::array<std::shared_ptr<SignalMeter>, 2>& m
 Status play_tone_through(const std::shared_ptr<audio::AudioController>& controller, const AudioDevice& render,
                          std::size_t k, const std::array<std::shared_ptr<SignalMeter>, 2>& meters) {
   auto queue = audio::new_playback_queue(queue_seconds * render.rate);
-  auto stream = audio::open_output_stream(controller, audio::DeviceSelector::by_id(render.id), queue);
+  auto stream = audio::open_output_stream(controller, audio::DeviceSelector::by_id(render.id), queue,
+                                          audio::StreamJob::CableCheck);
   if (!stream) return fail(stream.error());
   std::this_thread::sleep_for(settle_time);
 
@@ -133,7 +134,7 @@ Status run_cable_test(const AudioRouting& routing, const WindowsAudioRoutes& rou
   std::array<std::optional<audio::StreamHandle>, 2> captures;
   for (std::size_t k = 0; k < 2; ++k) {
     auto capture = audio::open_input_stream(*controller, audio::DeviceSelector::by_id(cables[k]->capture.id),
-                                            metering_sink(meters[k]));
+                                            metering_sink(meters[k]), audio::StreamJob::CableCheck);
     if (!capture) return fail(capture.error());
     captures[k].emplace(std::move(capture).value());
   }

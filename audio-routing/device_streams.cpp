@@ -13,11 +13,12 @@ namespace kelvra::audio_routing {
 
 Result<audio::StreamHandle> open_playback_on_device(const AudioRouting& routing, const std::string& device_id,
                                                     std::shared_ptr<audio::PlaybackQueue> queue,
-                                                    std::shared_ptr<audio::SpeakMonitor> monitor) {
+                                                    std::shared_ptr<audio::SpeakMonitor> monitor,
+                                                    audio::StreamJob job) {
   auto controller = routing.controllers.controller();
   if (!controller) return fail(controller.error());
   return audio::open_monitored_output_stream(*controller, audio::DeviceSelector::by_id(device_id), std::move(queue),
-                                             std::move(monitor));
+                                             std::move(monitor), job);
 }
 
 Result<audio::StreamHandle> open_output_on_device(const AudioRouting& routing, const std::string& device_id,
@@ -27,12 +28,12 @@ Result<audio::StreamHandle> open_output_on_device(const AudioRouting& routing, c
   auto controller = routing.controllers.controller();
   if (!controller) return fail(controller.error());
   return audio::open_buffered_output_stream(*controller, audio::DeviceSelector::by_id(device_id), std::move(queue),
-                                            venue_output_buffer);
+                                            venue_output_buffer, audio::StreamJob::VenueOutput);
 }
 
 Result<audio::StreamHandle> open_speak_input(const AudioRouting& routing, std::string_view preference,
                                              Sender<audio::CaptureChunk> sender, audio::CaptureTarget target,
-                                             std::uint64_t generation) {
+                                             std::uint64_t generation, audio::StreamJob job) {
   constexpr std::string_view id_prefix = "uid:";
   auto listed = list_input_devices(routing);
   if (!listed) log::failure("KELVRA_DEVICES {}", listed.error().user_text);
@@ -57,12 +58,13 @@ Result<audio::StreamHandle> open_speak_input(const AudioRouting& routing, std::s
                                   MicrophoneCaptureSink{.sender = std::move(sender),
                                                         .target = std::move(target),
                                                         .generation = generation,
-                                                        .dropped = 0});
+                                                        .dropped = 0},
+                                  job);
 }
 
 Result<audio::StreamHandle> open_input_on_device(const AudioRouting& routing, std::string_view preference,
                                                  Sender<audio::CaptureChunk> sender) {
-  return open_speak_input(routing, preference, std::move(sender), nullptr, 0);
+  return open_speak_input(routing, preference, std::move(sender), nullptr, 0, audio::StreamJob::VenueInput);
 }
 
 }  // namespace kelvra::audio_routing

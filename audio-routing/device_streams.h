@@ -20,7 +20,8 @@ namespace kelvra::audio_routing {
 // the open's text. Blocks until the control thread answers.
 Result<audio::StreamHandle> open_playback_on_device(const AudioRouting& routing, const std::string& device_id,
                                                     std::shared_ptr<audio::PlaybackQueue> queue,
-                                                    std::shared_ptr<audio::SpeakMonitor> monitor);
+                                                    std::shared_ptr<audio::SpeakMonitor> monitor,
+                                                    audio::StreamJob job);
 // A venue's output: the queue alone, with 200 ms kept at the server
 // (audio/buffered_output.h), so many of them keep up on a busy machine.
 Result<audio::StreamHandle> open_output_on_device(const AudioRouting& routing, const std::string& device_id,
@@ -33,8 +34,9 @@ Result<audio::StreamHandle> open_output_on_device(const AudioRouting& routing, c
 // "KELVRA_DEVICES <text>" and counts as an empty list.
 Result<audio::StreamHandle> open_speak_input(const AudioRouting& routing, std::string_view preference,
                                              Sender<audio::CaptureChunk> sender, audio::CaptureTarget target,
-                                             std::uint64_t generation);
-// Untagged, generation 0.
+                                             std::uint64_t generation,
+                                             audio::StreamJob job = audio::StreamJob::Microphone);
+// A venue's room microphone: untagged, generation 0.
 Result<audio::StreamHandle> open_input_on_device(const AudioRouting& routing, std::string_view preference,
                                                  Sender<audio::CaptureChunk> sender);
 

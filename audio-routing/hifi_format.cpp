@@ -78,9 +78,10 @@ Status check_audio_engine(const AudioRouting& routing, EndpointFormatControl& fo
   auto controller = routing.controllers.controller();
   if (!controller) return fail(controller.error());
   auto render = audio::open_output_stream(*controller, audio::DeviceSelector::by_id(ids[0]),
-                                          audio::new_playback_queue(48000));
+                                          audio::new_playback_queue(48000), audio::StreamJob::CableCheck);
   if (!render) return prefixed("Open audio stream: ", render.error());
-  auto capture = audio::open_input_stream(*controller, audio::DeviceSelector::by_id(ids[1]), [](audio::CaptureChunk) {});
+  auto capture = audio::open_input_stream(*controller, audio::DeviceSelector::by_id(ids[1]), [](audio::CaptureChunk) {},
+                                          audio::StreamJob::CableCheck);
   if (!capture) return prefixed("Open audio stream: ", capture.error());
   std::this_thread::sleep_for(engine_run_time);
   for (const audio::StreamHandle* stream : {&*render, &*capture}) {

@@ -67,7 +67,7 @@ class OutputFollowPass {
 
     Result<audio::AudioDevice> outcome = resolved;
     if (resolved) {
-      auto opened = open_playback_on_device(routing_, resolved->id, queue_, monitor_);
+      auto opened = open_playback_on_device(routing_, resolved->id, queue_, monitor_, audio::StreamJob::Headphones);
       if (opened) {
         audio::AudioDevice device = *resolved;
         device.rate = opened->rate();

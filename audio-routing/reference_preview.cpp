@@ -86,7 +86,7 @@ Result<ReferencePreview, ReferencePreviewOutcome> start_reference_preview(
   auto device = resolve_listen_output(routing, listen_output);
   if (!device) return fail(ReferencePreviewOutcome::OutputUnavailable);
   auto queue = audio::new_playback_queue(preview_queue_samples);
-  auto stream = open_playback_on_device(routing, device->id, queue, nullptr);
+  auto stream = open_playback_on_device(routing, device->id, queue, nullptr, audio::StreamJob::Audition);
   if (!stream) return fail(ReferencePreviewOutcome::OutputUnavailable);
   queue->set_playback_threshold(0);
 

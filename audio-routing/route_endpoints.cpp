@@ -95,7 +95,8 @@ Result<audio::StreamHandle> open_speak_cable_output(const AudioRouting& routing,
   if (!speak) return fail(speak.error());
   auto controller = routing.controllers.controller();
   if (!controller) return fail(controller.error());
-  return audio::open_output_stream(*controller, audio::DeviceSelector::by_id(speak->render.id), std::move(queue));
+  return audio::open_output_stream(*controller, audio::DeviceSelector::by_id(speak->render.id), std::move(queue),
+                                   audio::StreamJob::MeetingFeed);
 }
 
 }  // namespace kelvra::audio_routing

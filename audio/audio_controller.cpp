@@ -117,6 +117,7 @@ struct OpenJobArguments {
   std::shared_ptr<PlaybackQueue> queue;
   std::shared_ptr<SpeakMonitor> monitor;
   std::chrono::milliseconds least_latency{0};
+  StreamJob job = StreamJob::Unnamed;
 };
 
 std::chrono::milliseconds least_latency_for(const OpenJobArguments& arguments) {
@@ -188,6 +189,7 @@ Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments ar
                                        .least_latency_frames = static_cast<std::uint32_t>(
                                            std::uint64_t{device.rate} *
                                            least_latency_for(arguments).count() / 1000),
+                                       .name = std::string(stream_name(arguments.job)),
                                    },
                                    state.environment);
   if (!stream) return fail(stream.error());
@@ -387,10 +389,10 @@ void StreamHandle::close() {
 
 Result<StreamHandle> open_stream(const std::shared_ptr<AudioController>& controller, DeviceSelector selector,
                                  StreamDirection direction, CaptureSink sink, std::shared_ptr<PlaybackQueue> queue,
-                                 std::shared_ptr<SpeakMonitor> monitor) {
+                                 std::shared_ptr<SpeakMonitor> monitor, StreamJob job) {
   auto opened = request<OpenedStream>(
       *controller, [arguments = OpenJobArguments{std::move(selector), direction, std::move(sink), std::move(queue),
-                                                 std::move(monitor)}](
+                                                 std::move(monitor), {}, job}](
                        ControllerState& state) mutable { return open_stream_job(state, std::move(arguments)); });
   if (!opened) return fail(opened.error());
   return StreamHandle(controller, std::move(opened).value());
@@ -398,10 +400,10 @@ Result<StreamHandle> open_stream(const std::shared_ptr<AudioController>& control
 
 Result<StreamHandle> open_buffered_output_stream(const std::shared_ptr<AudioController>& controller,
                                                  DeviceSelector selector, std::shared_ptr<PlaybackQueue> queue,
-                                                 std::chrono::milliseconds buffer) {
+                                                 std::chrono::milliseconds buffer, StreamJob job) {
   auto opened = request<OpenedStream>(
       *controller, [arguments = OpenJobArguments{std::move(selector), StreamDirection::Output, nullptr, std::move(queue),
-                                                 nullptr, buffer}](ControllerState& state) mutable {
+                                                 nullptr, buffer, job}](ControllerState& state) mutable {
         return open_stream_job(state, std::move(arguments));
       });
   if (!opened) return fail(opened.error());
@@ -409,20 +411,20 @@ Result<StreamHandle> open_buffered_output_stream(const std::shared_ptr<AudioCont
 }
 
 Result<StreamHandle> open_output_stream(const std::shared_ptr<AudioController>& controller, DeviceSelector selector,
-                                        std::shared_ptr<PlaybackQueue> queue) {
-  return open_stream(controller, std::move(selector), StreamDirection::Output, nullptr, std::move(queue), nullptr);
+                                        std::shared_ptr<PlaybackQueue> queue, StreamJob job) {
+  return open_stream(controller, std::move(selector), StreamDirection::Output, nullptr, std::move(queue), nullptr, job);
 }
 
 Result<StreamHandle> open_monitored_output_stream(const std::shared_ptr<AudioController>& controller,
                                                   DeviceSelector selector, std::shared_ptr<PlaybackQueue> queue,
-                                                  std::shared_ptr<SpeakMonitor> monitor) {
+                                                  std::shared_ptr<SpeakMonitor> monitor, StreamJob job) {
   return open_stream(controller, std::move(selector), StreamDirection::Output, nullptr, std::move(queue),
-                     std::move(monitor));
+                     std::move(monitor), job);
 }
 
 Result<StreamHandle> open_input_stream(const std::shared_ptr<AudioController>& controller, DeviceSelector selector,
-                                       CaptureSink sink) {
-  return open_stream(controller, std::move(selector), StreamDirection::Input, std::move(sink), nullptr, nullptr);
+                                       CaptureSink sink, StreamJob job) {
+  return open_stream(controller, std::move(selector), StreamDirection::Input, std::move(sink), nullptr, nullptr, job);
 }
 
 Result<std::vector<AudioDevice>> list_devices(const std::shared_ptr<AudioController>& controller,

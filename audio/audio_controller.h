@@ -15,6 +15,7 @@
 #include "audio/cubeb_api.h"
 #include "audio/playback_queue.h"
 #include "audio/speak_monitor.h"
+#include "audio/stream_job.h"
 #include "audio/stream_status.h"
 #include "base/channel.h"
 #include "base/environment.h"
@@ -140,19 +141,23 @@ class StreamHandle {
 };
 
 // Inputs pass a sink and no queue; outputs pass a queue and no sink. The
-// stream runs when this returns. Texts: see the open job in the .cpp.
+// stream runs when this returns, named by its job. Texts: see the open job
+// in the .cpp.
 Result<StreamHandle> open_stream(const std::shared_ptr<AudioController>& controller, DeviceSelector selector,
                                  StreamDirection direction, CaptureSink sink,
-                                 std::shared_ptr<PlaybackQueue> queue, std::shared_ptr<SpeakMonitor> monitor);
+                                 std::shared_ptr<PlaybackQueue> queue, std::shared_ptr<SpeakMonitor> monitor,
+                                 StreamJob job = StreamJob::Unnamed);
 Result<StreamHandle> open_output_stream(const std::shared_ptr<AudioController>& controller,
-                                        DeviceSelector selector, std::shared_ptr<PlaybackQueue> queue);
+                                        DeviceSelector selector, std::shared_ptr<PlaybackQueue> queue,
+                                        StreamJob job = StreamJob::Unnamed);
 // An output that also mixes in the speak monitor; the monitor counts as
 // attached once the stream runs, and is detached and reset when it closes.
 Result<StreamHandle> open_monitored_output_stream(const std::shared_ptr<AudioController>& controller,
                                                   DeviceSelector selector, std::shared_ptr<PlaybackQueue> queue,
-                                                  std::shared_ptr<SpeakMonitor> monitor);
+                                                  std::shared_ptr<SpeakMonitor> monitor,
+                                                  StreamJob job = StreamJob::Unnamed);
 Result<StreamHandle> open_input_stream(const std::shared_ptr<AudioController>& controller,
-                                       DeviceSelector selector, CaptureSink sink);
+                                       DeviceSelector selector, CaptureSink sink, StreamJob job = StreamJob::Unnamed);
 
 // The enabled endpoints of one direction in the library's order. A listing
 // through a context whose sound server went away fails ("cubeb enumerate:

@@ -15,6 +15,7 @@ namespace kelvra::audio {
 // time. Otherwise as open_output_stream.
 Result<StreamHandle> open_buffered_output_stream(const std::shared_ptr<AudioController>& controller,
                                                  DeviceSelector selector, std::shared_ptr<PlaybackQueue> queue,
-                                                 std::chrono::milliseconds buffer);
+                                                 std::chrono::milliseconds buffer,
+                                                 StreamJob job = StreamJob::Unnamed);
 
 }  // namespace kelvra::audio

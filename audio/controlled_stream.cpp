@@ -21,7 +21,6 @@ struct StreamCallbacks {
 
 namespace {
 
-constexpr const char* stream_name = "Kelvra audio";
 constexpr std::uint32_t max_latency_frames = 96000;
 
 long data_trampoline(cubeb_stream*, void* user, const void* input, void* output, long frames) {
@@ -100,7 +99,7 @@ Result<std::unique_ptr<ControlledStream>> open_layout_stream(CubebApi& api, cube
   }
 
   cubeb_stream* stream = nullptr;
-  const int created = api.stream_init(context, &stream, stream_name, is_output ? nullptr : request.device_handle,
+  const int created = api.stream_init(context, &stream, request.name.c_str(), is_output ? nullptr : request.device_handle,
                                       is_output ? nullptr : &params, is_output ? request.device_handle : nullptr,
                                       is_output ? &params : nullptr, latency, data_trampoline, state_trampoline,
                                       callbacks.get());

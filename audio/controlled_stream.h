@@ -15,6 +15,7 @@
 #include "audio/cubeb_api.h"
 #include "audio/playback_queue.h"
 #include "audio/speak_monitor.h"
+#include "audio/stream_job.h"
 #include "audio/stream_status.h"
 #include "base/environment.h"
 #include "base/result.h"
@@ -118,6 +119,11 @@ struct LayoutStreamRequest {
   std::shared_ptr<PlaybackQueue> queue;   // output streams
   std::shared_ptr<SpeakMonitor> monitor;  // outputs that also play the speak monitor
   std::uint32_t least_latency_frames = 0;  // asked for even when the library's minimum is lower
+  // What the sound server and its mixer call the stream (media.name). No
+  // media.role on purpose: "phone" makes stock configurations cork the
+  // user's other audio or put an echo canceller in front of the virtual
+  // microphone, and the library offers no way to set one anyway.
+  std::string name{stream_name(StreamJob::Unnamed)};
 };
 
 // Builds (but does not start) a stream of exactly the device's channel count

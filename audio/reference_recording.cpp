@@ -88,7 +88,7 @@ CaptureSink recording_sink(std::shared_ptr<Recording> recording) {
 Result<StreamHandle> open_recording_capture(const std::shared_ptr<AudioController>& controller,
                                             DeviceSelector selector, std::shared_ptr<Recording> recording) {
   return open_stream(controller, std::move(selector), StreamDirection::Input, recording_sink(std::move(recording)),
-                     nullptr, nullptr);
+                     nullptr, nullptr, StreamJob::Recording);
 }
 
 Result<RecordingHandle, RecordingFailure> open_recording_stream(const std::shared_ptr<AudioController>& controller,

@@ -48,6 +48,12 @@ class ProcessList {
   // "process executable" or "process identity".
   virtual Result<ProcessIdentity> read_identity(std::uint32_t pid) const = 0;
 
+  // The process's ids in every pid namespace it belongs to, from this
+  // program's to the innermost one, where a sandboxed program sees itself
+  // (and reports that id to the sound server): one id outside a sandbox.
+  // Fails with the context "process status".
+  virtual Result<std::vector<std::uint32_t>> namespace_pids(std::uint32_t pid) const = 0;
+
   virtual std::uint32_t current_pid() const = 0;
 };
 

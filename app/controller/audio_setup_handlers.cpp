@@ -14,6 +14,7 @@
 #include "app/controller/desktop_actions.h"
 #include "app/controller/device_catalog.h"
 #include "app/controller/hifi_cable_creation.h"
+#include "app/controller/installed_cables.h"
 #include "app/controller/virtual_driver_install.h"
 #include "app/window/session_status.h"
 #include "audio-routing/cable_detection.h"
@@ -182,7 +183,12 @@ void install_audio_setup_handlers(api::MainWindow& window, const std::shared_ptr
   }
   window.on_configure_hifi_route(guarded(context, configure_hifi_cable));
   window.on_open_cable_download_page(guarded(
-      context, [](api::MainWindow& shown, const AudioSetupContext& c) { open_hifi_cable_download(shown, *c.server); }));
+      context, [](api::MainWindow& shown, const AudioSetupContext& c) {
+        if (!open_hifi_cable_download(shown, *c.server)) return;
+        if (Status noted = remember_installed_cable(*c.settings, *c.store, InstalledCable::HiFi); !noted) {
+          shown.set_notice_text(noted.error().user_text);
+        }
+      }));
   window.on_open_sound_settings(
       guarded(context, [](api::MainWindow& shown, const AudioSetupContext&) { open_sound_control_panel(shown); }));
   window.on_confirm_audio_setup(guarded(context, dismiss_hifi_recommendation));

@@ -1,5 +1,7 @@
 #include "app/controller/hifi_cable_creation.h"
 
+#include "app/controller/installed_cables.h"
+
 #include "audio-routing/cable_detection.h"
 #include "audio-routing/cable_loading.h"
 
@@ -19,6 +21,7 @@ driver_setup::CableDefinition hifi_cable_definition() {
 }
 
 Status create_hifi_cable(const platform::PulseClient& server) {
+  std::lock_guard installing(cable_installation_mutex(InstalledCable::HiFi));
   auto loaded = driver_setup::load_cable(
       hifi_cable_definition(), server,
       "Existing Hi-Fi Cable device is not healthy; detect again or restart the sound server.");
@@ -26,9 +29,11 @@ Status create_hifi_cable(const platform::PulseClient& server) {
   return {};
 }
 
-void open_hifi_cable_download(api::MainWindow& window, const platform::PulseClient& server) {
-  if (Status created = create_hifi_cable(server); !created) window.set_audio_setup_message(created.error().user_text);
+bool open_hifi_cable_download(api::MainWindow& window, const platform::PulseClient& server) {
+  Status created = create_hifi_cable(server);
+  if (!created) window.set_audio_setup_message(created.error().user_text);
   window.invoke_refresh_audio_devices();
+  return created.ok();
 }
 
 }  // namespace kelvra::app

@@ -17,7 +17,8 @@ driver_setup::CableDefinition hifi_cable_definition();
 Status create_hifi_cable(const platform::PulseClient& server);
 
 // The window's Hi-Fi Cable button: creates the cable, puts a failure into
-// `audio_setup_message`, then asks for a device refresh either way.
-void open_hifi_cable_download(api::MainWindow& window, const platform::PulseClient& server);
+// `audio_setup_message`, then asks for a device refresh either way. True
+// when the cable is there.
+bool open_hifi_cable_download(api::MainWindow& window, const platform::PulseClient& server);
 
 }  // namespace kelvra::app

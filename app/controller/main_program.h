@@ -13,6 +13,7 @@
 #include "app/controller/audio_route_state.h"
 #include "app/controller/catalog_drain.h"
 #include "app/controller/desktop_actions.h"
+#include "app/controller/installed_cables.h"
 #include "app/controller/meeting_stop_handler.h"
 #include "app/controller/service_choice_handlers.h"
 #include "app/controller/startup_parts.h"
@@ -150,6 +151,7 @@ struct MainProgram {
   std::shared_ptr<SourceControl> source_control;
   std::shared_ptr<AudioCatalogWorker> audio_catalog;
   std::unique_ptr<VenueController> venue;  // none when it did not start
+  std::unique_ptr<InstalledCablesKeeper> installed_cables;
 };
 
 }  // namespace kelvra::app

@@ -227,6 +227,9 @@ void install_start_and_audio_setup_handlers(MainProgram& program) {
       .timings = *program.parts.timings,
   });
   install_audio_setup_handlers(window, setup, [weak, start] { on_start_pressed(weak, *start); });
+  program.installed_cables = std::make_unique<InstalledCablesKeeper>(InstalledCablesContext{
+      .install = {setup->routing, setup->settings, setup->store, setup->program_path, setup->timings},
+      .server = setup->server});
   window.on_install_virtual_devices(window_guarded(weak, [setup](api::MainWindow& shown) {
     install_virtual_devices(shown, *setup);
   }));

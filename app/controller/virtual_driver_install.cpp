@@ -8,9 +8,11 @@
 #include <thread>
 
 #include "app/cable/cable_routes.h"
+#include "app/controller/installed_cables.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/cable_detection.h"
 #include "audio-routing/vb_cable_endpoints.h"
+#include "base/log.h"
 #include "platform/child_process.h"
 
 namespace kelvra::app {
@@ -76,14 +78,26 @@ Status run_setup_program(const DriverInstallContext& context) {
   return wait_for_endpoints(context);
 }
 
+// The user keeps the cable from now on; a lost flag costs a later install,
+// never this one's result.
+Status remember_virtual_cable(const DriverInstallContext& context) {
+  if (Status noted = remember_installed_cable(*context.settings, *context.store, InstalledCable::Virtual); !noted) {
+    log::failure("KELVRA_CABLES {}", noted.error().user_text);
+  }
+  return {};
+}
+
 }  // namespace
 
+Status reconcile_cable_routes(const DriverInstallContext& context) { return reconcile_after_install(context); }
+
 Status install_virtual_driver(const DriverInstallContext& context) {
+  std::lock_guard installing(cable_installation_mutex(InstalledCable::Virtual));
   auto detection = audio_routing::detect_windows_cables(context.routing.cables, context.routing.controllers);
   if (!detection) return fail(std::move(detection).error());
   switch (detection->vb_cable.kind) {
     case CableStatusKind::Ready:
-      return {};
+      return remember_virtual_cable(context);
     case CableStatusKind::NotReady:
     case CableStatusKind::RestartRequired:
       return refused("VB-CABLE 已注册但端点尚未就绪，请重新检测或重启 Windows；不会重复安装");
@@ -92,7 +106,8 @@ Status install_virtual_driver(const DriverInstallContext& context) {
     case CableStatusKind::NotInstalled:
       break;
   }
-  return run_setup_program(context);
+  if (Status installed = run_setup_program(context); !installed) return installed;
+  return remember_virtual_cable(context);
 }
 
 }  // namespace kelvra::app

@@ -34,7 +34,13 @@ inline constexpr int setup_restart_status = 3010 % 256;
 // nothing else inherited) and waits for it without a limit, then for the
 // new endpoints, reconciling and saving the routes on each look. A cable
 // that is present but not ready is never installed twice. Blocks; runs on
-// a worker thread. Fails with the text the window shows.
+// a worker thread. Fails with the text the window shows. Once the cable is
+// there, remembers that the user installed it (installed_cables.h).
 Status install_virtual_driver(const DriverInstallContext& context);
+
+// Detects the cables and reconciles and saves the routes to them, as an
+// installation does once its endpoints appear. Blocks; fails with the
+// detection's or the save's text.
+Status reconcile_cable_routes(const DriverInstallContext& context);
 
 }  // namespace kelvra::app

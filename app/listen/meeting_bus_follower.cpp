@@ -57,7 +57,8 @@ Result<audio::StreamHandle> open_meeting_bus(const audio_routing::AudioRouting& 
   if (listen->render.rate != listen->capture.rate) return fail(ErrorKind::NotSupported, rates_differ_text);
   auto controller = routing.controllers.controller();
   if (!controller) return fail(controller.error());
-  return audio::open_input_stream(*controller, audio::DeviceSelector::by_id(listen->capture.id), std::move(sink));
+  return audio::open_input_stream(*controller, audio::DeviceSelector::by_id(listen->capture.id), std::move(sink),
+                                  audio::StreamJob::MeetingAudio);
 }
 
 void follow_meeting_bus(const audio_routing::AudioRouting& routing,

@@ -70,6 +70,10 @@ struct Settings {
   WindowsAudioRoutes windows_audio;
   // The speak route was filled in from detection, which may replace it.
   bool windows_audio_auto = false;
+  // The user installed the cable: the program loads it again whenever the
+  // sound server lacks it (it lives only as long as the server).
+  bool virtual_cable_installed = false;
+  bool hifi_cable_installed = false;
 
   bool operator==(const Settings&) const = default;
 };

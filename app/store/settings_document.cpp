@@ -44,6 +44,8 @@ void visit_fields(R& s, Field& field) {
   field("configuration_coach_complete", s.configuration_coach_complete);
   field("windows_audio", s.windows_audio);
   field("windows_audio_auto", s.windows_audio_auto);
+  field("virtual_cable_installed", s.virtual_cable_installed);
+  field("hifi_cable_installed", s.hifi_cable_installed);
 }
 
 void TomlFieldReader::clamped_percent(std::string_view key, std::uint32_t& value) {

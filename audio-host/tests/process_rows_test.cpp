@@ -49,6 +49,9 @@ class TableProcessList final : public platform::ProcessList {
     if (found == exited_.end()) return fail(ErrorKind::Io, "open process: No such process (3)");
     return platform::ProcessIdentity{"/bin/app" + std::to_string(pid), pid * 10, std::make_unique<Watch>(found->second)};
   }
+  Result<std::vector<std::uint32_t>> namespace_pids(std::uint32_t pid) const override {
+    return std::vector<std::uint32_t>{pid};
+  }
   std::uint32_t current_pid() const override { return 1; }
 
  private:

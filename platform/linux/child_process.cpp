@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "platform/linux/sound_client_icon.h"
 #include "platform/system_error_text.h"
 
 extern char** environ;
@@ -88,7 +89,9 @@ Result<int> spawn_child(const std::filesystem::path& program, const std::vector<
   const std::string path = program.string();
   std::vector<char*> argv = argument_vector(path, arguments);
   pid_t pid = 0;
-  if (int failed = posix_spawnp(&pid, path.c_str(), &spawn.actions, nullptr, argv.data(), environ); failed != 0) {
+  std::vector<char*> environment = foreign_program_environment();
+  if (int failed = posix_spawnp(&pid, path.c_str(), &spawn.actions, nullptr, argv.data(), environment.data());
+      failed != 0) {
     return refused(failed);
   }
   return static_cast<int>(pid);

@@ -12,6 +12,7 @@
 
 #include "base/unicode.h"
 #include "platform/linux/proc_stat.h"
+#include "platform/linux/proc_status.h"
 #include "platform/system_error_text.h"
 
 namespace kelvra::platform {
@@ -114,6 +115,14 @@ Result<ProcessIdentity> ProcProcessList::read_identity(std::uint32_t pid) const 
   if (!stat) return fail(ErrorKind::Io, system_error_text("process identity", EPROTO));
   identity.start_time = stat->start_time;
   return identity;
+}
+
+Result<std::vector<std::uint32_t>> ProcProcessList::namespace_pids(std::uint32_t pid) const {
+  auto text = read_proc_file(proc_path(pid, "status"));
+  if (!text) return fail(ErrorKind::Io, system_error_text("process status", text.error()));
+  std::vector<std::uint32_t> pids = linux_proc::parse_namespace_pids(*text);
+  if (pids.empty()) return fail(ErrorKind::Io, system_error_text("process status", EPROTO));
+  return pids;
 }
 
 std::uint32_t ProcProcessList::current_pid() const { return static_cast<std::uint32_t>(::getpid()); }

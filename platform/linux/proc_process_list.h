@@ -11,6 +11,7 @@ class ProcProcessList final : public ProcessList {
  public:
   Result<std::vector<ProcessEntry>> snapshot() const override;
   Result<ProcessIdentity> read_identity(std::uint32_t pid) const override;
+  Result<std::vector<std::uint32_t>> namespace_pids(std::uint32_t pid) const override;
   std::uint32_t current_pid() const override;
 };
 

@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "base/file_descriptor.h"
+#include "platform/linux/sound_client_icon.h"
 #include "platform/system_error_text.h"
 
-extern char** environ;
 
 namespace kelvra::platform {
 namespace {
@@ -70,7 +70,8 @@ Status XdgUrlOpener::launch(std::string_view address) {
   }
   int error = ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   pid_t pid = 0;
-  if (error == 0) error = ::posix_spawnp(&pid, program_.c_str(), &actions, nullptr, argv, environ);
+  std::vector<char*> environment = foreign_program_environment();
+  if (error == 0) error = ::posix_spawnp(&pid, program_.c_str(), &actions, nullptr, argv, environment.data());
   ::posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return fail(ErrorKind::Io, browser_open_failed, system_error_text("start " + program_, error));
 

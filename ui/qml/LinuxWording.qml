@@ -39,8 +39,8 @@ QtObject {
         {
             from: ["Windows 将请求管理员授权，安装随 Kelvra 提供的 VB-CABLE。系统可能要求重启；不会自动重启电脑。",
                    "Windows will ask for administrator authorization to install the included VB-CABLE. A restart may be required; Kelvra will not restart your PC automatically."],
-            to: ["Kelvra 将在声音服务器上创建随附的虚拟麦克风，无需管理员授权，也无需重启。",
-                 "Kelvra creates the included virtual microphone on the sound server; no administrator rights or restart needed."]
+            to: ["Kelvra 将在声音服务器上创建随附的虚拟麦克风，无需管理员授权，也无需重启。只需安装一次：之后 Kelvra 每次启动或声音服务器重启时都会自动重新创建。",
+                 "Kelvra creates the included virtual microphone on the sound server; no administrator rights or restart needed. Install it once: Kelvra creates it again whenever it starts or the sound server restarts."]
         },
         {
             from: ["安装 Windows 音频组件", "Install Windows audio component"],
@@ -228,8 +228,8 @@ QtObject {
         {
             from: ["1. 打开解压后的文件夹。\n2. 以管理员身份运行 HiFiCableAsioBridgeSetup.exe。\n3. 首次安装选择 Install；如果显示 Remove，请关闭并复用已有驱动。\n4. 保存工作并重启 Windows，然后重新打开 Kelvra。",
                    "1. Open the extracted folder.\n2. Run HiFiCableAsioBridgeSetup.exe as administrator.\n3. Choose Install. If you see Remove, close it and reuse the installed driver.\n4. Save your work, restart Windows, then reopen Kelvra."],
-            to: ["1. 点击“重新检测已安装设备”。\n2. 在会议软件中把扬声器设为 Hi-Fi Cable Input。\n3. 声音服务器重启后，回到第 1 步重新创建。",
-                 "1. Click “Detect installed devices”.\n2. In your meeting app, set the speaker to Hi-Fi Cable Input.\n3. After the sound server restarts, return to step 1 and create it again."]
+            to: ["1. 点击“重新检测已安装设备”。\n2. 在会议软件中把扬声器设为 Hi-Fi Cable Input。\n3. 只需创建一次：Kelvra 每次启动或声音服务器重启时都会自动重新创建。",
+                 "1. Click “Detect installed devices”.\n2. In your meeting app, set the speaker to Hi-Fi Cable Input.\n3. Create it once: Kelvra creates it again whenever it starts or the sound server restarts."]
         },
         {
             from: ["Remove 表示已经安装，请关闭安装程序，直接复用已有驱动。",

@@ -38,6 +38,8 @@ dark_mode = false
 onboarding_complete = false
 configuration_coach_complete = false
 windows_audio_auto = false
+virtual_cable_installed = false
+hifi_cable_installed = false
 
 [venue]
 input = "default"
@@ -124,6 +126,7 @@ Settings every_record_kind() {
   s.speak_monitor_volume = 100;
   s.windows_audio = {"quote \" and back\\slash", "line\nbreak\ttab", "中文 ✓", "\x7f"};
   s.windows_audio_auto = true;
+  s.virtual_cable_installed = true;
   return s;
 }
 #if defined(__GNUC__) && !defined(__clang__)
@@ -158,6 +161,8 @@ dark_mode = false
 onboarding_complete = false
 configuration_coach_complete = false
 windows_audio_auto = true
+virtual_cable_installed = true
+hifi_cable_installed = false
 
 [venue]
 input = "uid:room"

@@ -19,6 +19,7 @@
 #include "platform/linux/proc_process_list.h"
 #include "testing/pulse/private_pulse.h"
 #include "testing/pulse/private_pulse_daemon.h"
+#include "testing/wait_until.h"
 
 namespace kelvra::audio_host {
 namespace {
@@ -209,10 +210,46 @@ TEST_F(CaptureProgram, ListShowsThePlayingClient) {
   EXPECT_EQ(result.out.back(), ']') << "no line break after the array";
   const auto rows = nlohmann::json::parse(result.out, nullptr, false);
   ASSERT_TRUE(rows.is_array()) << result.out;
+  // Labelled with the name the player gives itself (pacat: its file's).
   for (const auto& row : rows) {
-    EXPECT_EQ(row.value("label", ""), std::filesystem::path(row.value("exe", "")).filename().string());
+    EXPECT_FALSE(row.value("label", "").empty());
+    if (row.value("id", "") == "pid:" + std::to_string(player->pid())) EXPECT_EQ(row.value("label", ""), "pacat");
     EXPECT_EQ(row["active"], false);
   }
+}
+
+// A Flatpak client tells the server its id inside its own pid namespace (1
+// here): the row and the capture are its process as this system sees it.
+TEST_F(CaptureProgram, ASandboxedClientIsListedAndCaptured) {
+  std::vector<std::string> sandboxed = {"/usr/bin/unshare", "--pid", "--fork", "--mount-proc", "--kill-child"};
+  for (std::string& word : pacat(tone_hz)) sandboxed.push_back(std::move(word));
+  const kelvra::testing::ProgramResult probe = kelvra::testing::run_program({"/usr/bin/unshare", "--pid", "--fork",
+                                                                              "--mount-proc", "/bin/true"});
+  if (probe.exit_code != 0) GTEST_SKIP() << "no pid namespace for this user: " << probe.err;
+  DetachedProcess sandbox(sandboxed);
+  ASSERT_GT(sandbox.pid(), 0);
+  // The player is the sandbox's first process, the child of unshare.
+  std::optional<std::uint32_t> inner;
+  const platform::ProcProcessList processes;
+  ASSERT_TRUE(kelvra::testing::wait_until([&] {
+    auto snapshot = processes.snapshot();
+    if (!snapshot) return false;
+    for (const auto& entry : *snapshot) {
+      if (entry.parent_pid == static_cast<std::uint32_t>(sandbox.pid())) inner = entry.pid;
+    }
+    return inner.has_value();
+  }));
+  auto listed_row = wait_until_listed(static_cast<pid_t>(*inner));
+  ASSERT_TRUE(listed_row) << "the sandboxed player never appeared in --list";
+  EXPECT_EQ(listed_row->exe, std::filesystem::canonical("/usr/bin/pacat").string());
+
+  ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "pid:" + std::to_string(*inner), "--exclude-pids",
+                   self_pid(), "--expected-exe", listed_row->exe, "--expected-start",
+                   std::to_string(listed_row->start_time)});
+  const auto tone = hear_tone(host);
+  ASSERT_EQ(tone.size(), analysed_samples) << host.errors();
+  EXPECT_NEAR(typical_fit(tone, tone_hz).amplitude, tone_amplitude, 0.05);
+  expect_clean_stop(host, SIGTERM);
 }
 
 TEST_F(CaptureProgram, StreamsTheToneOfOneProcess) {

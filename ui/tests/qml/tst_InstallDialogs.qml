@@ -107,10 +107,10 @@ Item {
         function test_texts_by_platform_and_language_data() {
             return [
                 { tag: "here zh", windows: true, language: "", title: "安装 Kelvra 虚拟声卡",
-                  note: "Kelvra 将在声音服务器上创建随附的虚拟麦克风，无需管理员授权，也无需重启。",
+                  note: "Kelvra 将在声音服务器上创建随附的虚拟麦克风，无需管理员授权，也无需重启。只需安装一次：之后 Kelvra 每次启动或声音服务器重启时都会自动重新创建。",
                   detail: "只在声音服务器上加载 Kelvra 的虚拟声卡模块，不改动网络或其他音频设备。", later: "稍后", install: "安装" },
                 { tag: "here en", windows: true, language: "en", title: "Install Kelvra virtual devices",
-                  note: "Kelvra creates the included virtual microphone on the sound server; no administrator rights or restart needed.",
+                  note: "Kelvra creates the included virtual microphone on the sound server; no administrator rights or restart needed. Install it once: Kelvra creates it again whenever it starts or the sound server restarts.",
                   detail: "Only Kelvra's virtual device modules are loaded on the sound server; network and other audio devices are untouched.",
                   later: "Later", install: "Install" },
                 { tag: "other platform en", windows: false, language: "en", title: "Install Kelvra virtual devices",

@@ -1,0 +1,31 @@
+#include "audio/stream_job.h"
+
+namespace kelvra::audio {
+
+std::string_view stream_name(StreamJob job) {
+  switch (job) {
+    case StreamJob::Unnamed:
+      break;
+    case StreamJob::MeetingFeed:
+      return "Translation to the meeting (virtual microphone)";
+    case StreamJob::Headphones:
+      return "Translation in your headphones";
+    case StreamJob::Audition:
+      return "Voice preview";
+    case StreamJob::VenueOutput:
+      return "Venue interpretation output";
+    case StreamJob::CableCheck:
+      return "Virtual cable check";
+    case StreamJob::Microphone:
+      return "Your microphone";
+    case StreamJob::MeetingAudio:
+      return "Meeting audio (Hi-Fi Cable)";
+    case StreamJob::VenueInput:
+      return "Venue microphone";
+    case StreamJob::Recording:
+      return "Voice sample recording";
+  }
+  return "Kelvra audio";
+}
+
+}  // namespace kelvra::audio
