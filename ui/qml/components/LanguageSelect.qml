@@ -85,7 +85,10 @@ Item {
         id: value_label
         objectName: "value"
         x: caption.x + caption.width + select.spacing
-        width: implicitWidth
+        // Elided when the select is narrower than its texts.
+        width: Math.max(0, Math.min(implicitWidth, select.width - x - select.horizontal_padding
+                                                   - (select.expandable ? 14 + select.spacing : 0)))
+        elide: Text.ElideRight
         height: 36
         text: select.value
         textFormat: Text.PlainText

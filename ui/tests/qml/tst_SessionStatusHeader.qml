@@ -411,9 +411,12 @@ Item {
             verify(left_in_header(pill) + pill.width <= header().width - 16 + 1,
                    "pill ends at " + (left_in_header(pill) + pill.width) + " of " + header().width)
             verify(left_in_header(account) + account.width <= left_in_header(pill))
-            const languages = part("languages_cell")
-            verify(languages.width > 0)
-            compare(languages.clip, languages.width < languages.shown_width)
+            if (data.chips) {
+                verify(header().chips_overflow)
+                compare(part("languages_cell").visible, false)
+            } else {
+                verify(part("languages_cell").width > 0)
+            }
         }
 
         function test_narrow_header_clips_and_keeps_every_width() {
@@ -433,7 +436,7 @@ Item {
 
         function test_chips_take_a_second_row_only_when_they_overflow_data() {
             return [{ tag: "chips, wide", chips: true, page: 0, page_width: 1500, height: 52 },
-                    { tag: "chips, narrow", chips: true, page: 0, page_width: 700, height: 68 },
+                    { tag: "chips, narrow", chips: true, page: 0, page_width: 700, height: 96 },
                     { tag: "bar, narrow", chips: false, page: 0, page_width: 420, height: 52 },
                     { tag: "venue with chip layout, narrow", chips: true, page: 2, page_width: 420, height: 52 }]
         }

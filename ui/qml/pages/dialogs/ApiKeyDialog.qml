@@ -41,18 +41,15 @@ Item {
 
     Component.onCompleted: key_field.focus_input()
 
-    // Under the card's controls: a click on the scrim or on the card beside
-    // them closes the dialog.
-    MouseArea {
-        objectName: "backdrop"
-        anchors.fill: parent
-        onClicked: dialog.close()
-    }
-
     ModalCard {
         id: modal
         card_width: dialog.card_width
         card_height: dialog.card_height
+        // A click on the scrim or on the card beside the controls closes
+        // the dialog.
+        own_tab_order: true
+        onScrim_clicked: dialog.close()
+        onCard_clicked: dialog.close()
 
         // Title to hint; the spacer and the buttons follow below it, out of
         // the column, which would drop a collapsed spacer's spacing.

@@ -25,6 +25,10 @@ Item {
     readonly property real column_width: Math.min(viewport_width, 760)
     readonly property real content_width: Math.max(0, column_width - 64)
 
+    KeepFocusInView {
+        flickable: view
+    }
+
     Flickable {
         id: view
         objectName: "panel_view"

@@ -19,7 +19,15 @@ Item {
     // The list opened by a select, not by a language chip.
     readonly property bool side_list_open: win.language_picker_open && !win.language_picker_slot_mode
 
-    implicitWidth: win.source_language_button_width + 2 + 36 + 2 + win.target_language_button_width
+    // Narrower than its measure, the bar shares what is left of its width
+    // between the selects, which elide their values.
+    readonly property real measured_width: win.source_language_button_width + 2 + 36 + 2
+                                           + win.target_language_button_width
+    readonly property real select_scale: width < measured_width
+        ? Math.max(0, width - 40) / Math.max(1, win.source_language_button_width + win.target_language_button_width)
+        : 1
+
+    implicitWidth: measured_width
     implicitHeight: 36
 
     function swap_languages() {
@@ -36,7 +44,7 @@ Item {
     LanguageSelect {
         id: source_select
         objectName: "source_select"
-        width: bar.win.source_language_button_width
+        width: bar.win.source_language_button_width * bar.select_scale
         expandable: bar.source_enabled
         open: bar.side_list_open && bar.win.language_picker_side === 0
         label: bar.win.input_role_label
@@ -78,7 +86,7 @@ Item {
         id: target_select
         objectName: "target_select"
         x: source_select.width + 40
-        width: bar.win.target_language_button_width
+        width: bar.win.target_language_button_width * bar.select_scale
         expandable: !bar.win.session_active
         open: bar.side_list_open && bar.win.language_picker_side !== 0
         label: bar.win.output_role_label
