@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "api/runtime_text.h"
 #include "app/managed/account_card.h"
 #include "app/window/session_status.h"
 
@@ -76,7 +77,9 @@ void apply_virtual_mic(api::MainWindow& window, const audio_routing::VirtualMicS
     recovered = true;
   }
   if (status.error && !recovered) {
-    raise_device_notice(window, routes, seen.virtual_mic_notice, "虚拟麦克风不可用：" + *status.error);
+    // Causes come from lower layers in English; the notice is written in Chinese.
+    raise_device_notice(window, routes, seen.virtual_mic_notice,
+                        "虚拟麦克风不可用：" + api::translate_runtime_text(*status.error, false));
   }
 }
 
@@ -132,7 +135,8 @@ void apply_microphone(api::MainWindow& window, const audio_routing::MicrophoneSt
   if (seen.microphone_changes != status.changes) {
     seen.microphone_changes = status.changes;
     if (running && follows_selected && status.error) {
-      raise_device_notice(window, routes, seen.microphone_notice, "所选麦克风不可用，正在重试：" + *status.error);
+      raise_device_notice(window, routes, seen.microphone_notice,
+                          "所选麦克风不可用，正在重试：" + api::translate_runtime_text(*status.error, false));
     }
   }
   routes.microphone_ready = running && device ? follows_selected && status.ready : device.has_value();

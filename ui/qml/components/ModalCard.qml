@@ -62,9 +62,9 @@ FocusScope {
             return
         focus_before = current
         if (first_focus && first_focus.enabled)
-            first_focus.forceActiveFocus(Qt.OtherFocusReason)
+            first_focus.forceActiveFocus()
         else
-            modal.forceActiveFocus(Qt.OtherFocusReason)
+            modal.forceActiveFocus()
     }
 
     anchors.fill: parent
@@ -89,7 +89,7 @@ FocusScope {
     Component.onDestruction: {
         const back = focus_before
         if (back && back.visible && holds(Window.activeFocusItem))
-            back.forceActiveFocus(Qt.OtherFocusReason)
+            back.forceActiveFocus()
     }
 
     Rectangle {
@@ -101,7 +101,6 @@ FocusScope {
             objectName: "scrim_touch_area"
             anchors.fill: parent
             hoverEnabled: true
-            acceptedButtons: Qt.AllButtons
             onClicked: modal.scrim_clicked()
             onWheel: wheel => wheel.accepted = true
         }
@@ -124,7 +123,6 @@ FocusScope {
             objectName: "card_touch_area"
             anchors.fill: parent
             hoverEnabled: true
-            acceptedButtons: Qt.AllButtons
             onClicked: modal.card_clicked()
             onWheel: wheel => wheel.accepted = true
         }

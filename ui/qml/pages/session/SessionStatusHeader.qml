@@ -19,7 +19,7 @@ Rectangle {
     readonly property real minimum_width: 0
 
     readonly property bool chips_shown: win.active_page !== MainPage.venue && win.four_chip_layout
-    readonly property real chips_width: chips_slot.item ? chips_slot.item.full_width : 0
+    readonly property real chips_width: chips_slot.item ? (chips_slot.item as DirectionLabels).full_width : 0
     // What the first row keeps beside the languages: the fixed cells and
     // the five gaps between the six cells.
     readonly property real fixed_width: service_cell.implicitWidth + 9 + account_button.implicitWidth
