@@ -106,7 +106,7 @@ Item {
             }
             Loader {
                 objectName: "hifi_recommendation_slot"
-                active: panel.win.hifi_recommendation_visible
+                active: panel.win.hifi_recommendation_visible && !panel.win.sound_server_down
                 visible: active
                 width: Math.max(parent.width, 80)
                 height: 36
