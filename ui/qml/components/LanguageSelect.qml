@@ -26,6 +26,8 @@ Item {
 
     readonly property real preferred_width: 2 * horizontal_padding + caption.implicitWidth + value_label.implicitWidth
         + spacing + (expandable ? 14 + spacing : 0)
+    // The value's own width, before any eliding.
+    readonly property real value_width: value_label.implicitWidth
     readonly property real content_start: align_start ? horizontal_padding
         : horizontal_padding + Math.max(0, (width - preferred_width) / 2)
 
