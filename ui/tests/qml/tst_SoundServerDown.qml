@@ -94,7 +94,9 @@ Item {
             verify(step("install_failure_row").visible)
             compare(step("install_failure_text").text, data.reason)
             verify(!step("virtual_microphone_row").status_ok)
+            verify(!step("hifi_cable_slot").active)
             win.sound_server_down = false
+            verify(step("hifi_cable_slot").active)
             verify(!step("install_failure_row").visible)
             verify(step("virtual_microphone_row").status_ok)
         }
