@@ -5,7 +5,7 @@ import QtQuick
 // window stays centred and is cut by its edges.
 //
 // While it is open nothing behind it answers: the scrim and the card take
-// every press, wheel turn and hover their content does not, Tab and
+// the clicks, wheel turns and hover their content does not, Tab and
 // Shift+Tab go round the card's own controls, and the focus moves in when
 // it opens (to `first_focus`, the dialog's safe choice, when it names one)
 // and back to where it was when it closes. A click the content leaves is

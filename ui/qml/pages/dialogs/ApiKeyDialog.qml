@@ -3,8 +3,8 @@ import QtQuick
 // The personal API key dialog: the key (masked, never read out), Qwen's
 // workspace, and how the key is kept. Everything typed lives in the window;
 // Save and Return in the key field hand it to `submit_api_key`, Cancel and
-// a click beside the controls drop the key. Only the fields and buttons take
-// the pointer. Tab stays inside: the focus holder after Save hands the keys
+// a click beside the controls drop the key; the page behind takes no
+// pointer meanwhile. Tab stays inside: the focus holder after Save hands the keys
 // back to the key field. Escape is the window's.
 Item {
     id: dialog
