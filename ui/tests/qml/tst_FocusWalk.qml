@@ -105,8 +105,10 @@ Item {
                   writes: Object.assign({ settings_page: 1, settings_open: true }, signed) },
                 { tag: "settings, general", height: 560,
                   writes: Object.assign({ settings_page: 2, settings_open: true }, signed) },
-                { tag: "home panel", height: 700, writes: signed },
-                { tag: "venue", height: 700, writes: Object.assign({ active_page: 2 }, signed) },
+                { tag: "home panel", height: 560, writes: signed },
+                { tag: "venue", height: 560, writes: Object.assign({ active_page: 2 }, signed) },
+                { tag: "venue, four outputs", height: 560, outputs: 4,
+                  writes: Object.assign({ active_page: 2 }, signed) },
                 { tag: "wizard, devices step", height: 560, writes: { onboarding_step: 2, onboarding_open: true } },
             ]
         }
@@ -116,6 +118,12 @@ Item {
             const win = createTemporaryObject(root_component, scene)
             for (const name in data.writes)
                 win[name] = data.writes[name]
+            const rows = []
+            for (let i = 0; i < (data.outputs || 0); ++i)
+                rows.push({ speaker_choices: ["Built-in speakers", "USB speakers " + i], speaker_index: i % 2,
+                            language_index: i })
+            if (rows.length > 0)
+                win.venue_additional_outputs = TestRows.make(win, "VenueOutputRows", rows)
             polish.settle(this, scene)
             wait(0)
             for (let press = 0; press < 40; ++press) {
