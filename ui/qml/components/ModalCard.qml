@@ -29,6 +29,18 @@ FocusScope {
     // Whatever had the focus before the dialog opened, given it back on
     // close; a guarded reference, so it reads null once that item is gone.
     property Item focus_before: null
+    // Noted as the dialog is built, once it stands in the window and before
+    // any of its content (a field taking the focus) has run; the note is a
+    // plain object, so marking it done re-runs nothing.
+    property var focus_note: ({ done: false })
+    readonly property bool focus_noted: {
+        const current = Window.activeFocusItem
+        if (!focus_note.done && Window.window) {
+            focus_note.done = true
+            focus_before = holds(current) ? null : current
+        }
+        return focus_note.done
+    }
 
     function holds(item) {
         for (let step = item; step; step = step.parent) {
@@ -60,7 +72,8 @@ FocusScope {
         const current = Window.activeFocusItem
         if (holds(current))
             return
-        focus_before = current
+        if (!focus_noted)
+            focus_before = current
         if (first_focus && first_focus.enabled)
             first_focus.forceActiveFocus()
         else

@@ -110,16 +110,28 @@ Item {
             compare(win.active_page, 0)
         }
 
-        // Closing gives the focus back to what had it before.
-        function test_focus_goes_back_on_close() {
+        // Closing gives the focus back to what had it before, also where
+        // the dialog sets its own first focus.
+        function test_focus_goes_back_on_close_data() {
+            return [
+                { tag: "install prompt", open: { driver_setup_open: true }, close: { driver_setup_open: false } },
+                { tag: "personal key", open: { signed_in: true, personal_key_editor_open: true },
+                  close: { personal_key_editor_open: false } },
+                { tag: "postpaid voice", open: { doubao_voice_pages_allowed: true, postpaid_confirm_open: true },
+                  close: { postpaid_confirm_open: false } },
+                { tag: "voice creation", open: { creation_page_open: true }, close: { creation_page_open: false } }]
+        }
+        function test_focus_goes_back_on_close(data) {
             open_root({})
             const had = findChild(win, "page_entry_1")
             had.forceActiveFocus()
-            win.driver_setup_open = true
+            for (const name in data.open)
+                win[name] = data.open[name]
             polish.settle(this, scene)
             verify(scene.Window.activeFocusItem !== had)
-            keyClick(Qt.Key_Return)
-            verify(!win.driver_setup_open)
+            for (const name in data.close)
+                win[name] = data.close[name]
+            polish.settle(this, scene)
             compare(scene.Window.activeFocusItem, had)
         }
     }
