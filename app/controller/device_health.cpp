@@ -56,7 +56,8 @@ void apply_output(api::MainWindow& window, const audio_routing::OutputFollowStat
   routes.playback_ready = plays_selected_output(status, routes);
   window.set_output_summary("译语输出 " + status.device_label);
   if (status.error) {
-    raise_device_notice(window, routes, seen.output_notice, "译语输出不可用：" + *status.error);
+    raise_device_notice(window, routes, seen.output_notice,
+                        "译语输出不可用：" + api::translate_runtime_text(*status.error, false));
   } else if (status.ready) {
     take_down_notice(window, seen.output_notice);
   }
@@ -87,7 +88,7 @@ std::string source_notice(const std::string& error) {
   if (error.size() >= 30 && error.starts_with(two_cables_prefix)) {
     return "对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆";
   }
-  return "对方音频来源不可用：" + error;
+  return "对方音频来源不可用：" + api::translate_runtime_text(error, false);
 }
 
 bool source_ready_now(const SourceState& status, const AudioRouteState& routes, bool running) {
