@@ -668,6 +668,10 @@ constexpr RuntimeTextSourceRow rows[] = {
     {"翻译待播音频：切换中", "Translation audio queued: switching", false},
     {"翻译待播音频：未连接", "Translation audio queued: disconnected", false},
     {"设备未连接", "Device disconnected", false},
+    {"多个设备使用同一 ID", "Several devices share this ID", false},
+    // The second row only reads the follower's English cause into Chinese.
+    {"连接中断，正在重连", "Connection lost; reconnecting", false},
+    {"连接中断，正在重连", "virtual microphone endpoint lost; reconnecting", false},
     {"访问校验失败", "Access check failed", false},
     {"诊断隧道地址无效", "Invalid diagnostic tunnel address", false},
     {"译声输出工作线程不可用", "The translated-audio output worker is unavailable", false},
@@ -813,6 +817,7 @@ constexpr RuntimeTextSourceRow rows[] = {
     {"刷新音频来源失败，保留原选择：{0}", "Could not refresh audio sources. Previous selection retained: {0}", true},
     {"对方音频来源不可用：{0}", "Incoming-audio source unavailable: {0}", true},
     {"所选麦克风不可用：{0}", "Selected microphone unavailable: {0}", true},
+    {"所选麦克风不可用，正在重试：{0}", "Selected microphone unavailable, retrying: {0}", true},
     {"无法启动安装提示：{0}", "Could not start installation prompt: {0}", true},
     {"虚拟声卡安装失败：{0}", "Virtual audio installation failed: {0}", true},
     {"虚拟麦克风不可用：{0}", "Virtual microphone unavailable: {0}", true},

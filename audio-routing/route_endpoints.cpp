@@ -41,14 +41,15 @@ Result<AudioDevice> find_route_endpoint(const std::vector<AudioDevice>& records,
   const AudioDevice* found = nullptr;
   for (const AudioDevice& record : records) {
     if (record.id != id || record.direction != direction) continue;
+    // The endpoint id is for the log: the window names no internal id.
     if (found != nullptr) {
-      return fail(ErrorKind::InvalidInput,
+      return fail(ErrorKind::InvalidInput, "多个设备使用同一 ID",
                   fmt::format("configured {} endpoint {} is ambiguous", audio::direction_name(direction), id));
     }
     found = &record;
   }
   if (found == nullptr) {
-    return fail(ErrorKind::NotSupported,
+    return fail(ErrorKind::NotSupported, "设备未连接",
                 fmt::format("configured {} endpoint {} is unavailable", audio::direction_name(direction), id));
   }
   return *found;

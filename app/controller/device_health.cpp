@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "api/runtime_text.h"
 #include "app/managed/account_card.h"
 #include "app/window/session_status.h"
 
@@ -55,7 +56,8 @@ void apply_output(api::MainWindow& window, const audio_routing::OutputFollowStat
   routes.playback_ready = plays_selected_output(status, routes);
   window.set_output_summary("译语输出 " + status.device_label);
   if (status.error) {
-    raise_device_notice(window, routes, seen.output_notice, "译语输出不可用：" + *status.error);
+    raise_device_notice(window, routes, seen.output_notice,
+                        "译语输出不可用：" + api::translate_runtime_text(*status.error, false));
   } else if (status.ready) {
     take_down_notice(window, seen.output_notice);
   }
@@ -76,7 +78,9 @@ void apply_virtual_mic(api::MainWindow& window, const audio_routing::VirtualMicS
     recovered = true;
   }
   if (status.error && !recovered) {
-    raise_device_notice(window, routes, seen.virtual_mic_notice, "虚拟麦克风不可用：" + *status.error);
+    // Causes come from lower layers in English; the notice is written in Chinese.
+    raise_device_notice(window, routes, seen.virtual_mic_notice,
+                        "虚拟麦克风不可用：" + api::translate_runtime_text(*status.error, false));
   }
 }
 
@@ -84,7 +88,7 @@ std::string source_notice(const std::string& error) {
   if (error.size() >= 30 && error.starts_with(two_cables_prefix)) {
     return "对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆";
   }
-  return "对方音频来源不可用：" + error;
+  return "对方音频来源不可用：" + api::translate_runtime_text(error, false);
 }
 
 bool source_ready_now(const SourceState& status, const AudioRouteState& routes, bool running) {
@@ -132,7 +136,8 @@ void apply_microphone(api::MainWindow& window, const audio_routing::MicrophoneSt
   if (seen.microphone_changes != status.changes) {
     seen.microphone_changes = status.changes;
     if (running && follows_selected && status.error) {
-      raise_device_notice(window, routes, seen.microphone_notice, "所选麦克风不可用，正在重试：" + *status.error);
+      raise_device_notice(window, routes, seen.microphone_notice,
+                          "所选麦克风不可用，正在重试：" + api::translate_runtime_text(*status.error, false));
     }
   }
   routes.microphone_ready = running && device ? follows_selected && status.ready : device.has_value();

@@ -29,21 +29,22 @@ api::TextList row_labels(std::span<const DeviceRow> rows, bool english) {
   return labels;
 }
 
-std::string device_label_for_id(std::string_view id, std::span<const EndpointLabel> endpoints, bool english) {
+std::string device_label_for_id(std::string_view id, std::span<const EndpointLabel> endpoints, bool english,
+                                std::string_view role) {
   if (id.empty()) return api::phrase("未配置", english);
   for (const auto& [endpoint, label] : endpoints) {
     if (endpoint == id) return label;
   }
-  return api::phrase("设备未连接 · {0}", english, {id});
+  return api::phrase("设备未连接 · {0}", english, {api::phrase(role, english)});
 }
 
 namespace {
 
 void write_meeting_device_labels(api::MainWindow& window, std::span<const EndpointLabel> endpoints,
                                  const audio_routing::WindowsAudioRoutes& routes, bool english) {
-  window.set_meeting_mic_label(device_label_for_id(routes.speak_capture_id, endpoints, english));
+  window.set_meeting_mic_label(device_label_for_id(routes.speak_capture_id, endpoints, english, "虚拟麦克风"));
   if (!routes.listen_render_id.empty() && window.get_listen_via_meeting_bus()) {
-    window.set_meeting_speaker_label(device_label_for_id(routes.listen_render_id, endpoints, english));
+    window.set_meeting_speaker_label(device_label_for_id(routes.listen_render_id, endpoints, english, "会议扬声器"));
   } else {
     window.set_meeting_speaker_label(api::phrase("你的耳机 · 在 Kelvra 中采集会议应用", english));
   }

@@ -27,9 +27,11 @@ api::TextList row_labels(std::span<const DeviceRow> rows, bool english);
 using EndpointLabel = std::pair<std::string, std::string>;
 
 // The label of a configured endpoint: "未配置" for an empty id, the first
-// label listed for the id, else "设备未连接 · " and the id (each in English
-// when `english`).
-std::string device_label_for_id(std::string_view id, std::span<const EndpointLabel> endpoints, bool english);
+// label listed for the id, else "设备未连接 · " and `role`, the Chinese
+// phrase for what the endpoint is: its id is internal (each in English when
+// `english`).
+std::string device_label_for_id(std::string_view id, std::span<const EndpointLabel> endpoints, bool english,
+                                std::string_view role);
 
 // Writes which devices the meeting application must use: `meeting_mic_label`
 // for the Speak cable's capture end, and `meeting_speaker_label` for the

@@ -93,10 +93,13 @@ TEST(RouteEndpoints, LookupAndResolution) {
       record("sr", StreamDirection::Input),
       record("lc", StreamDirection::Input),
   };
-  EXPECT_EQ(find_route_endpoint(outputs, "twice", StreamDirection::Output).error().user_text,
-            "configured Output endpoint twice is ambiguous");
-  EXPECT_EQ(find_route_endpoint(inputs, "lr", StreamDirection::Input).error().user_text,
-            "configured Input endpoint lr is unavailable");
+  // The window's text names no endpoint id; the log's does.
+  const Error twice = find_route_endpoint(outputs, "twice", StreamDirection::Output).error();
+  EXPECT_EQ(twice.user_text, "多个设备使用同一 ID");
+  EXPECT_EQ(twice.detail, "configured Output endpoint twice is ambiguous");
+  const Error missing = find_route_endpoint(inputs, "lr", StreamDirection::Input).error();
+  EXPECT_EQ(missing.user_text, "设备未连接");
+  EXPECT_EQ(missing.detail, "configured Input endpoint lr is unavailable");
   // An input record with the render id does not make it ambiguous.
   EXPECT_EQ(find_route_endpoint(outputs, "sr", StreamDirection::Output).value().id, "sr");
 
@@ -109,11 +112,11 @@ TEST(RouteEndpoints, LookupAndResolution) {
             "Windows Listen cable is not configured");
   EXPECT_EQ(resolve_speak_endpoints({"", "", "lr", "lc"}, inputs, outputs).error().user_text,
             "Windows Speak cable is not configured");
-  EXPECT_EQ(resolve_speak_endpoints({"twice", "sc", "", ""}, inputs, outputs).error().user_text,
+  EXPECT_EQ(resolve_speak_endpoints({"twice", "sc", "", ""}, inputs, outputs).error().detail,
             "configured Output endpoint twice is ambiguous");
   EXPECT_EQ(resolve_listen_endpoints({"sr", "sc", "lr", ""}, inputs, outputs).error().user_text,
             "Windows virtual cable render/capture IDs must be configured in pairs");
-  EXPECT_EQ(resolve_route_endpoints({"sr", "sc", "lr", "gone"}, inputs, outputs).error().user_text,
+  EXPECT_EQ(resolve_route_endpoints({"sr", "sc", "lr", "gone"}, inputs, outputs).error().detail,
             "configured Input endpoint gone is unavailable");
 }
 

@@ -159,7 +159,7 @@ TEST_F(CatalogDrain, MeetingLabelsFollowTheCatalog) {
   settings.settings.windows_audio.speak_capture_id = "kelvra_speak_cable_output";
   AudioCatalog without = catalog();
   apply(without);
-  EXPECT_EQ(window->state().meeting_mic_label, "设备未连接 · kelvra_speak_cable_output");
+  EXPECT_EQ(window->state().meeting_mic_label, "设备未连接 · 虚拟麦克风");
 
   AudioCatalog with = catalog();
   with.endpoints.push_back(audio::AudioDevice{.id = "kelvra_speak_cable_output", .label = "CABLE Output"});

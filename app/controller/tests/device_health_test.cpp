@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "api/runtime_text.h"
+#include "audio-routing/route_endpoints.h"
 #include "audio/playback_queue.h"
 #include "testing/window/fake_main_window.h"
 
@@ -100,6 +102,38 @@ TEST_F(DeviceHealth, AVirtualMicrophoneBackAfterALossSaysSoInsteadOfItsError) {
   EXPECT_TRUE(routes().virtual_mic_ready);
   EXPECT_EQ(window->state().status_text, "虚拟麦克风已恢复");
   EXPECT_EQ(window->state().notice_text, "");
+}
+
+// After a sound-server restart the followers report what the routes
+// and streams say: each notice reads whole in both languages and names no
+// module or endpoint id.
+TEST_F(DeviceHealth, DeviceNoticesReadInBothLanguagesWithoutInternalNames) {
+  const std::string missing =
+      audio_routing::find_route_endpoint({}, "kelvra_speak_cable", audio::StreamDirection::Output).error().user_text;
+  struct Case {
+    DeviceReadings readings;
+    const char* chinese;
+    const char* english;
+  };
+  window->state().translation_running = true;
+  std::uint64_t changes = 0;
+  for (const Case& c : {
+           Case{{.virtual_mic = VirtualMicStatus{.error = missing, .changes = ++changes}},
+                "虚拟麦克风不可用：设备未连接", "Virtual microphone unavailable: Device disconnected"},
+           Case{{.virtual_mic = VirtualMicStatus{.error = "virtual microphone endpoint lost; reconnecting",
+                                                 .reconnects = 1,
+                                                 .changes = ++changes}},
+                "虚拟麦克风不可用：连接中断，正在重连", "Virtual microphone unavailable: Connection lost; reconnecting"},
+           Case{{.microphone = MicrophoneStatus{.selected = "uid:mic-1", .error = missing, .changes = ++changes}},
+                "所选麦克风不可用，正在重试：设备未连接", "Selected microphone unavailable, retrying: Device disconnected"},
+       }) {
+    window->state().notice_text = "";
+    apply(c.readings);
+    const std::string& notice = window->state().notice_text;
+    EXPECT_EQ(notice, c.chinese);
+    EXPECT_EQ(api::translate_runtime_text(notice, true), c.english);
+    EXPECT_EQ(api::translate_runtime_text(notice, false), c.chinese);
+  }
 }
 
 // A device's notice lasts as long as its cause: once the device is ready it

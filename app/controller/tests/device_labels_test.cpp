@@ -37,11 +37,12 @@ TEST(DeviceLabels, RowLabelsOfBothPickers) {
 
 TEST(DeviceLabels, ConfiguredEndpointLabels) {
   const std::vector<EndpointLabel> endpoints = {{"cable_output", "CABLE Output"}, {"cable_output", "Second"}};
-  EXPECT_EQ(device_label_for_id("", endpoints, false), "未配置");
-  EXPECT_EQ(device_label_for_id("", endpoints, true), "Not configured");
-  EXPECT_EQ(device_label_for_id("cable_output", endpoints, true), "CABLE Output");
-  EXPECT_EQ(device_label_for_id("gone", endpoints, false), "设备未连接 · gone");
-  EXPECT_EQ(device_label_for_id("gone", endpoints, true), "Device disconnected · gone");
+  EXPECT_EQ(device_label_for_id("", endpoints, false, "虚拟麦克风"), "未配置");
+  EXPECT_EQ(device_label_for_id("", endpoints, true, "虚拟麦克风"), "Not configured");
+  EXPECT_EQ(device_label_for_id("cable_output", endpoints, true, "虚拟麦克风"), "CABLE Output");
+  // A missing endpoint is named by what it is, never by its id.
+  EXPECT_EQ(device_label_for_id("gone", endpoints, false, "虚拟麦克风"), "设备未连接 · 虚拟麦克风");
+  EXPECT_EQ(device_label_for_id("gone", endpoints, true, "会议扬声器"), "Device disconnected · Meeting speaker");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@ Item {
 
     property string label
     property string value
+    // The value is a device's name (set in monospace), not a phrase.
+    property bool value_is_name: true
     property bool copy_visible: true
     property bool divider_visible: true
     // The label's column; the name starts 12 after it.
@@ -55,7 +57,7 @@ Item {
         height: 52
         text: field.value
         font.pixelSize: 14
-        font.family: "monospace"
+        font.family: field.value_is_name ? "monospace" : plain_font.font.family
         color: Theme.text
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
@@ -87,5 +89,8 @@ Item {
             text: field.button_text
             onClicked: field.copy_requested()
         }
+    }
+    FontMetrics {
+        id: plain_font
     }
 }

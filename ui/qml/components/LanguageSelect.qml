@@ -26,6 +26,8 @@ Item {
 
     readonly property real preferred_width: 2 * horizontal_padding + caption.implicitWidth + value_label.implicitWidth
         + spacing + (expandable ? 14 + spacing : 0)
+    // The value's own width, before any eliding.
+    readonly property real value_width: value_label.implicitWidth
     readonly property real content_start: align_start ? horizontal_padding
         : horizontal_padding + Math.max(0, (width - preferred_width) / 2)
 
@@ -85,7 +87,10 @@ Item {
         id: value_label
         objectName: "value"
         x: caption.x + caption.width + select.spacing
-        width: implicitWidth
+        // Elided when the select is narrower than its texts.
+        width: Math.max(0, Math.min(implicitWidth, select.width - x - select.horizontal_padding
+                                                   - (select.expandable ? 14 + select.spacing : 0)))
+        elide: Text.ElideRight
         height: 36
         text: select.value
         textFormat: Text.PlainText

@@ -2,22 +2,121 @@ import QtQuick
 
 // A window dialog's frame: the scrim over the whole window and a card
 // centred on it, which holds the dialog's content. A card larger than the
-// window stays centred and is cut by its edges. Neither the scrim nor the
-// card take the pointer; only what the content puts on them does.
-Item {
+// window stays centred and is cut by its edges.
+//
+// While it is open nothing behind it answers: the scrim and the card take
+// the clicks, wheel turns and hover their content does not, Tab and
+// Shift+Tab go round the card's own controls, and the focus moves in when
+// it opens (to `first_focus`, the dialog's safe choice, when it names one)
+// and back to where it was when it closes. A click the content leaves is
+// reported as `scrim_clicked` (beside the card) or `card_clicked`.
+FocusScope {
     id: modal
 
     property real card_width
     property real card_height
     property bool bordered: false
+    // Where the focus goes when the dialog opens; the card itself when none.
+    property Item first_focus: null
+    // A dialog that orders its own Tab stops (and keeps them inside) says
+    // so; the card then leaves Tab to it.
+    property bool own_tab_order: false
     default property alias content: card.data
 
+    signal scrim_clicked()
+    signal card_clicked()
+
+    // Whatever had the focus before the dialog opened, given it back on
+    // close; a guarded reference, so it reads null once that item is gone.
+    property Item focus_before: null
+    // Noted as the dialog is built, once it stands in the window and before
+    // any of its content (a field taking the focus) has run; the note is a
+    // plain object, so marking it done re-runs nothing.
+    property var focus_note: ({ done: false })
+    readonly property bool focus_noted: {
+        const current = Window.activeFocusItem
+        if (!focus_note.done && Window.window) {
+            focus_note.done = true
+            focus_before = holds(current) ? null : current
+        }
+        return focus_note.done
+    }
+
+    function holds(item) {
+        for (let step = item; step; step = step.parent) {
+            if (step === modal)
+                return true
+        }
+        return false
+    }
+
+    // The next control of the card in the window's Tab order, going round;
+    // the focus stays put when the card has none.
+    function move_focus(forward) {
+        const start = Window.activeFocusItem
+        let item = start
+        // The chain is finite and comes back to its start; the bound only
+        // guards against a chain that does not.
+        for (let step = 0; step < 2000; ++step) {
+            item = item ? item.nextItemInFocusChain(forward) : null
+            if (!item || item === start)
+                return
+            if (holds(item) && item !== modal) {
+                item.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                return
+            }
+        }
+    }
+
+    function take_focus() {
+        const current = Window.activeFocusItem
+        if (holds(current))
+            return
+        if (!focus_noted)
+            focus_before = current
+        if (first_focus && first_focus.enabled)
+            first_focus.forceActiveFocus()
+        else
+            modal.forceActiveFocus()
+    }
+
     anchors.fill: parent
+    focus: true
+
+    // Seen before the focused control, which would otherwise move the focus
+    // along the window's chain itself, out of the card.
+    Shortcut {
+        enabled: !modal.own_tab_order
+        sequences: ["Tab"]
+        onActivated: modal.move_focus(true)
+    }
+    Shortcut {
+        enabled: !modal.own_tab_order
+        sequences: ["Backtab", "Shift+Tab", "Shift+Backtab"]
+        onActivated: modal.move_focus(false)
+    }
+
+    // A dialog's own content that takes the focus when it is built (a
+    // field) runs first; only then is the card's choice needed.
+    Component.onCompleted: take_focus()
+    Component.onDestruction: {
+        const back = focus_before
+        if (back && back.visible && holds(Window.activeFocusItem))
+            back.forceActiveFocus()
+    }
 
     Rectangle {
         objectName: "scrim"
         anchors.fill: parent
         color: Theme.scrim
+
+        MouseArea {
+            objectName: "scrim_touch_area"
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: modal.scrim_clicked()
+            onWheel: wheel => wheel.accepted = true
+        }
     }
 
     Rectangle {
@@ -31,5 +130,14 @@ Item {
         color: Theme.surface
         border.width: modal.bordered ? 1 : 0
         border.color: Theme.border
+
+        // Under the content: what it leaves stays on the card.
+        MouseArea {
+            objectName: "card_touch_area"
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: modal.card_clicked()
+            onWheel: wheel => wheel.accepted = true
+        }
     }
 }

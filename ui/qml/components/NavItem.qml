@@ -82,7 +82,11 @@ Item {
         id: touch_area
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: nav_item.clicked()
+        // A click moves the focus here too, so Tab goes on from what was used.
+        onClicked: {
+            nav_item.forceActiveFocus()
+            nav_item.clicked()
+        }
     }
     ActivationKeys {
         id: activation_keys

@@ -91,6 +91,8 @@ Rectangle {
         font.pixelSize: 14
         font.weight: row.selected ? Font.Medium : Font.Normal
         color: row.enabled && !row.muted ? Theme.text : Theme.text_muted
+        // Set, so a right-to-left name (Arabic) starts where the others do.
+        horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         // The row carries the title in its name.
@@ -110,6 +112,7 @@ Rectangle {
         textFormat: Text.PlainText
         font.pixelSize: 12
         color: Theme.text_muted
+        horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         Accessible.ignored: true

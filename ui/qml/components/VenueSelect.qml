@@ -74,7 +74,8 @@ Controls.ComboBox {
         required property var modelData
 
         width: ListView.view ? ListView.view.width : 0
-        height: 32
+        // The list is where a long name reads whole: it wraps, the row grows.
+        height: Math.max(32, implicitContentHeight + 12)
         leftPadding: 12
         rightPadding: 12
         text: modelData
@@ -91,7 +92,7 @@ Controls.ComboBox {
             textFormat: Text.PlainText
             font: option.font
             color: Theme.text
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
             verticalAlignment: Text.AlignVCenter
         }
     }

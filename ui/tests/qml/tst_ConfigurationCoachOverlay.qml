@@ -234,5 +234,34 @@ Item {
             compare(item.childAt(1240, 870), null)
             verify(item.childAt(card().x + 10, card().y + 10) !== null)
         }
+
+        // While the card is up, Tab (and Shift+Tab) never stops on a control
+        // it hides; its own buttons and the rest of the window stay reachable.
+        function test_tab_skips_what_the_card_covers_data() {
+            return [{ tag: "Tab", key: Qt.Key_Tab }, { tag: "Shift+Tab", key: Qt.Key_Backtab }]
+        }
+        function test_tab_skips_what_the_card_covers(data) {
+            const shown = card()
+            let own = 0
+            for (let press = 0; press < 40; ++press) {
+                keyClick(data.key)
+                wait(0)
+                const item = scene.Window.activeFocusItem
+                if (!item)
+                    continue
+                let inside = false
+                for (let step = item; step; step = step.parent)
+                    inside = inside || step === shown
+                if (inside) {
+                    ++own
+                    continue
+                }
+                const corner = item.mapToItem(shown, 0, 0)
+                const hidden = corner.x < shown.width && corner.x + item.width > 0
+                    && corner.y < shown.height && corner.y + item.height > 0
+                verify(!hidden, "Tab stopped on " + item + " under the card")
+            }
+            verify(own > 0)
+        }
     }
 }

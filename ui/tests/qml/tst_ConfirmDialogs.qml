@@ -139,15 +139,54 @@ Item {
             compare(open_at_call, [])
         }
 
-        // Neither the backdrop nor the card take the pointer or the keys.
-        function test_only_the_buttons_take_input() {
-            keyClick(Qt.Key_Return)
-            keyClick(Qt.Key_Space)
-            verify(win.confirm_dialog_open)
+        // The focus opens on Cancel; the card and the scrim take the pointer
+        // and the page behind stays as it was.
+        function test_focus_opens_on_cancel_and_the_page_behind_waits() {
+            compare(scene.Window.activeFocusItem, part("confirm_cancel_button"))
             mouseClick(part("card"), 10, 10)
             verify(win.confirm_dialog_open)
             mouseClick(win, 100, 180)
-            compare(win.active_page, 1)
+            verify(win.confirm_dialog_open)
+            compare(win.active_page, 0)
+            keyClick(Qt.Key_Return)
+            verify(!win.confirm_dialog_open)
+            compare(open_at_call, [])
+        }
+
+        function record_row(item, id) {
+            if (!item)
+                return null
+            if (item.record_id === id && item.selected !== undefined)
+                return item
+            const children = item.children || []
+            for (let i = 0; i < children.length; ++i) {
+                const found = record_row(children[i], id)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        // On the history page a click on another record behind the scrim
+        // leaves the record Delete removes as it was; once the dialog is
+        // gone the same click selects it.
+        function test_a_click_on_another_record_changes_nothing() {
+            win.records_list = TestRows.make(win, "RecordRows", [
+                { day_label: "Today", record_id: "r7", title: "Weekly sync", summary: "", first_of_day: true },
+                { day_label: "Today", record_id: "r8", title: "Standup", summary: "", first_of_day: false }])
+            win.active_page = 1
+            polish.settle(this, scene)
+            const other = record_row(findChild(win, "MainView").item, "r8")
+            verify(other !== null)
+            mouseClick(other)
+            compare(win.bridge.calls_of("open_record").length, 0)
+            compare(win.selected_record_id, "r7")
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Tab)
+            verify(win.confirm_dialog_open)
+            mouseClick(part("confirm_cancel_button"))
+            mouseClick(other)
+            compare(win.bridge.calls_of("open_record").map(call => call.args), [["r8"]])
             compare(open_at_call, [])
         }
 

@@ -85,5 +85,60 @@ Item {
             const backward = ring(Qt.Key_Backtab, 80)
             compare(backward.length, forward.length, "Backtab ring " + backward.map(label).join(", "))
         }
+
+        // The scrolled view a control sits in, if any.
+        function viewport_of(item) {
+            for (let step = item.parent; step; step = step.parent) {
+                if (step.contentItem !== undefined && step.contentY !== undefined && step.clip)
+                    return step
+            }
+            return null
+        }
+
+        // On a window too low for its pages, each Tab press leaves the
+        // focused control whole inside the view it scrolls in.
+        function test_the_focused_control_stays_in_view_data() {
+            const signed = { startup_complete: true, signed_in: true }
+            return [
+                { tag: "settings, translation", height: 560, writes: Object.assign({ settings_open: true }, signed) },
+                { tag: "settings, audio devices", height: 560,
+                  writes: Object.assign({ settings_page: 1, settings_open: true }, signed) },
+                { tag: "settings, general", height: 560,
+                  writes: Object.assign({ settings_page: 2, settings_open: true }, signed) },
+                { tag: "home panel", height: 560, writes: signed },
+                { tag: "venue", height: 560, writes: Object.assign({ active_page: 2 }, signed) },
+                { tag: "venue, four outputs", height: 560, outputs: 4,
+                  writes: Object.assign({ active_page: 2 }, signed) },
+                { tag: "wizard, devices step", height: 560, writes: { onboarding_step: 2, onboarding_open: true } },
+            ]
+        }
+        function test_the_focused_control_stays_in_view(data) {
+            scene.width = 980
+            scene.height = data.height
+            const win = createTemporaryObject(root_component, scene)
+            for (const name in data.writes)
+                win[name] = data.writes[name]
+            const rows = []
+            for (let i = 0; i < (data.outputs || 0); ++i)
+                rows.push({ speaker_choices: ["Built-in speakers", "USB speakers " + i], speaker_index: i % 2,
+                            language_index: i })
+            if (rows.length > 0)
+                win.venue_additional_outputs = TestRows.make(win, "VenueOutputRows", rows)
+            polish.settle(this, scene)
+            wait(0)
+            for (let press = 0; press < 40; ++press) {
+                keyClick(Qt.Key_Tab)
+                polish.settle(this, scene)
+                const item = focused()
+                const view = item ? viewport_of(item) : null
+                if (!view)
+                    continue
+                const top = item.mapToItem(view, 0, 0).y
+                verify(top >= -0.5 && top + item.height <= view.height + 0.5,
+                       label(item) + " at " + top + ".." + (top + item.height) + " of " + view.height)
+            }
+            scene.width = 1280
+            scene.height = 800
+        }
     }
 }

@@ -128,9 +128,10 @@ Item {
                           "install_slot", "voice_notice_slot", "example_link_cell", "meeting_speaker_slot",
                           "incoming_audio_slot"],
                   setup: 211, meeting_app: 158 },
+                // No device to name either: the meeting speaker row says why.
                 { tag: "sound server down: nothing to install",
                   writes: { virtual_devices_missing: true, sound_server_down: true },
-                  shown: ["setup_tips_slot", "headphones_badge_slot", "example_link_cell", "meeting_speaker_slot",
+                  shown: ["setup_tips_slot", "headphones_badge_slot", "example_link_cell", "output_device_slot",
                           "incoming_audio_slot"],
                   setup: 211, meeting_app: 158 },
                 { tag: "Hi-Fi Cable meeting bus in use",

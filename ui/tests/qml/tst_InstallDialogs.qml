@@ -88,19 +88,17 @@ Item {
             compare(prompt(), null)
         }
 
-        // No focus taken, no keys of its own, and the pointer goes through.
-        function test_keys_and_outside_clicks_leave_the_prompt() {
-            const focused = scene.Window.activeFocusItem
+        // The focus opens on Later; clicks beside the buttons change nothing,
+        // behind the prompt or on it.
+        function test_focus_opens_on_later_and_outside_clicks_change_nothing() {
             win.driver_setup_open = true
-            compare(scene.Window.activeFocusItem, focused)
-            for (const key of [Qt.Key_Escape, Qt.Key_Return, Qt.Key_Space])
-                keyClick(key)
-            verify(win.driver_setup_open)
-            // A click on the scrim reaches the sidebar's History entry.
+            compare(scene.Window.activeFocusItem, part("install_later_button"))
             mouseClick(win, 100, 180)
-            compare(win.active_page, 1)
+            compare(win.active_page, 0)
             mouseClick(part("card"), 20, 20)
             verify(win.driver_setup_open)
+            keyClick(Qt.Key_Space)
+            verify(!win.driver_setup_open)
             compare(open_at_call, [])
         }
 
@@ -208,9 +206,9 @@ Item {
             compare([title.x, title.y, title.width, title.lineCount], [24, 24, 402, 1])
             compare(title.text, "正在安装虚拟声卡")
             compare(notice_part("installing_description").y, 24 + title.height + 14)
-            // Focus stays where it was and the pointer goes through.
+            // The window behind waits.
             mouseClick(win, 100, 180)
-            compare(win.active_page, 1)
+            compare(win.active_page, 0)
             win.driver_installing = false
             compare(notice_part("card"), null)
         }

@@ -73,10 +73,10 @@ Item {
         function test_step_list_data() {
             return [
                 { tag: "Windows, English", windows: true, english: true,
-                  titles: ["Permissions", "Virtual cables", "Meeting app setup"] },
+                  titles: ["Permissions", "Virtual devices", "Meeting app setup"] },
                 { tag: "elsewhere, English", windows: false, english: true,
                   titles: ["Permissions", "Virtual devices", "Meeting app setup"] },
-                { tag: "Windows, Chinese", windows: true, english: false, titles: ["系统权限", "虚拟线缆", "会议软件设置"] },
+                { tag: "Windows, Chinese", windows: true, english: false, titles: ["系统权限", "虚拟声卡", "会议软件设置"] },
                 { tag: "elsewhere, Chinese", windows: false, english: false, titles: ["系统权限", "虚拟声卡", "会议软件设置"] },
             ]
         }
@@ -191,7 +191,8 @@ Item {
             const step = part("VirtualDevicesStep")
             const microphone = findChild(step, "virtual_microphone_row")
             compare(microphone.title, data.title)
-            compare(microphone.monospace_title, true)
+            // A name in monospace, the phrase for a missing device not.
+            compare(microphone.monospace_title, !data.windows || !data.missing)
             compare(microphone.description, "Microphone in meeting apps")
             compare(microphone.badge_text, data.status)
             compare(findChild(microphone, "badge").color, data.ok ? Theme.success_soft : Theme.warning_soft)

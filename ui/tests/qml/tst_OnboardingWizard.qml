@@ -283,9 +283,9 @@ Item {
             compare(rows.map(row => row.mapToItem(wizard(), 0, 0).y), [90, 130, 170, 210])
             compare(rows[0].mapToItem(wizard(), 0, 0).x, 10)
             win.is_windows = true
-            compare(rows[2].label, "Virtual cables")
+            compare(rows[2].label, "Virtual devices")
             Lang.select_language("")
-            compare(rows[2].label, "虚拟线缆")
+            compare(rows[2].label, "虚拟声卡")
         }
 
         function test_titles_by_step_and_platform_data() {

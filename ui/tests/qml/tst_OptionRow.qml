@@ -41,6 +41,15 @@ Item {
             Lang.select_language("")
         }
 
+        // A right-to-left name starts where the others do: in a full-width
+        // row its first pixels are at the title's left edge, not the right.
+        function test_a_right_to_left_name_starts_left() {
+            const row = createTemporaryObject(row_component, scene, { title: "العربية", fill_width: true })
+            const title = findChild(row, "title")
+            compare(title.effectiveHorizontalAlignment, Text.AlignLeft)
+            verify(title.contentWidth < title.width / 2)
+        }
+
         function test_geometry_with_and_without_subtitle_data() {
             return [
                 { tag: "title only", subtitle: "", height: 40, title_y: 9.5, icon_y: 11 },

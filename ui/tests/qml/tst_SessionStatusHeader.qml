@@ -255,7 +255,9 @@ Item {
                       writes: { signed_in: true, translation_running: true }, enabled: false, extra: 42 },
                     { tag: "venue page, venue running", page: 2, writes: { signed_in: true, venue_running: true },
                       enabled: false, extra: 20 },
-                    { tag: "preflight", writes: { signed_in: true, start_after_preflight: true }, enabled: true,
+                    // A starting session takes the chevron away with its room,
+                    // so the name is not cut.
+                    { tag: "preflight", writes: { signed_in: true, start_after_preflight: true }, enabled: false,
                       extra: 20 }]
         }
         function test_service_button_enabled(data) {
@@ -411,9 +413,12 @@ Item {
             verify(left_in_header(pill) + pill.width <= header().width - 16 + 1,
                    "pill ends at " + (left_in_header(pill) + pill.width) + " of " + header().width)
             verify(left_in_header(account) + account.width <= left_in_header(pill))
-            const languages = part("languages_cell")
-            verify(languages.width > 0)
-            compare(languages.clip, languages.width < languages.shown_width)
+            if (data.chips) {
+                verify(header().chips_overflow)
+                compare(part("languages_cell").visible, false)
+            } else {
+                verify(part("languages_cell").width > 0)
+            }
         }
 
         function test_narrow_header_clips_and_keeps_every_width() {
@@ -433,7 +438,7 @@ Item {
 
         function test_chips_take_a_second_row_only_when_they_overflow_data() {
             return [{ tag: "chips, wide", chips: true, page: 0, page_width: 1500, height: 52 },
-                    { tag: "chips, narrow", chips: true, page: 0, page_width: 700, height: 68 },
+                    { tag: "chips, narrow", chips: true, page: 0, page_width: 700, height: 96 },
                     { tag: "bar, narrow", chips: false, page: 0, page_width: 420, height: 52 },
                     { tag: "venue with chip layout, narrow", chips: true, page: 2, page_width: 420, height: 52 }]
         }
@@ -448,6 +453,46 @@ Item {
             compare(part("language_bar_slot").item !== null, !data.chips || data.page === 2)
             const page = findChild(findChild(win, "MainView").item, "MeetingTranslationPage")
             compare(findChild(page, "MeetingTranslationPagePart2").y, data.height)
+        }
+
+        // At 980 px with Qwen's four chips, in both languages: each chip is
+        // whole inside the header or hidden (and so never focused), and no
+        // text is cut; Tab visits only chips that are shown.
+        function test_four_chips_at_980_are_whole_or_hidden_data() {
+            return [{ tag: "zh", language: "" }, { tag: "en", language: "en" }]
+        }
+        function test_four_chips_at_980_are_whole_or_hidden(data) {
+            Lang.select_language(data.language)
+            win.signed_in = true
+            win.account_name = "Alexandra Konstantinopoulou"
+            win.input_language_rows = ["Chinese (Simplified)", "English", "Japanese"]
+            win.output_language_rows = ["Chinese (Simplified)", "English", "Japanese"]
+            win.language_chip_rows = [0, 1, 2, 0]
+            win.four_chip_layout = true
+            scene.width = 980
+            const bar = header()
+            let shown = 0
+            for (let slot = 0; slot < 4; ++slot) {
+                const chip = part("direction_label_" + slot)
+                if (!chip.visible)
+                    continue
+                ++shown
+                const left = chip.mapToItem(bar, 0, 0).x
+                verify(left >= 0 && left + chip.width <= bar.width, "chip " + slot + " at " + left)
+                const value = findChild(chip, "value")
+                compare(value.truncated, false)
+                const top = chip.mapToItem(bar, 0, 0).y
+                verify(top + chip.height <= bar.height, "chip " + slot + " below the header")
+            }
+            verify(shown > 0)
+            // The focus walks only what is shown.
+            part("service_button").forceActiveFocus()
+            for (let press = 0; press < 12; ++press) {
+                keyClick(Qt.Key_Tab)
+                const item = scene.Window.activeFocusItem
+                for (let step = item; step; step = step.parent)
+                    verify(step.visible, "Tab focused the hidden " + item)
+            }
         }
 
         function test_header_background_per_scheme() {

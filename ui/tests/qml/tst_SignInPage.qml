@@ -154,9 +154,13 @@ TestCase {
     function test_status_line() {
         const win = make({})
         const status = part(win, "status_line")
-        compare(status.height, 0)
+        // One line's room is kept while empty, so a message moves nothing.
+        const empty_height = status.height
+        verify(empty_height > 0)
+        const footer_y = part(win, "footer").y
         win.account_message = "登录失败"
-        verify(status.height > 0)
+        compare(status.height, empty_height)
+        compare(part(win, "footer").y, footer_y)
         compare(status.text, win.account_message_localized)
         win.sms_message = "验证码错误"
         compare(status.text, win.sms_message_localized)

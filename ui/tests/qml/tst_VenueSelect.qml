@@ -101,6 +101,22 @@ Item {
             compare(label.textFormat, Text.PlainText)
         }
 
+        // The box elides a long name; the open list is where it reads whole.
+        function test_the_open_list_shows_a_long_name_whole() {
+            const made = make()
+            made.select.options = ["Conference Room Ceiling Speaker Array (Left Channel, Second Floor)", "HDMI"]
+            made.select.popup.open()
+            tryCompare(made.select, "open", true)
+            const view = made.select.popup.contentItem
+            tryVerify(() => view.itemAtIndex(0) !== null)
+            const row = view.itemAtIndex(0)
+            const label = row.contentItem
+            compare(label.truncated, false)
+            verify(label.lineCount > 1)
+            verify(row.height >= label.implicitHeight)
+            compare(view.itemAtIndex(1).height, 32)
+        }
+
         // Flat box in the theme's colours; a long name ends in an ellipsis
         // before the chevron, which keeps its padding from the border.
         function test_house_look_in_both_schemes_data() {

@@ -193,6 +193,9 @@ Item {
             english(true)
             compare([button.width, button.text], [182, "Install virtual devices"])
             verify(button.enabled)
+            // The installing notice holds the page behind it; once it is
+            // gone the button answers.
+            win.driver_installing = false
             const before = win.bridge.calls.length
             in_view(cell)
             mouseClick(button)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "api/runtime_text.h"
 #include "app/controller/device_health.h"
 #include "app/controller/meeting_start_handler.h"
 #include "app/controller/tests/device/meeting_device_fixture.h"
@@ -144,6 +145,12 @@ TEST(DeviceTimersOnOwnDaemon, TheVirtualMicrophoneIsShownLostThenRecovered) {
   ASSERT_TRUE(tick_until([&] { return !health.routes->virtual_mic_ready; }));
   // The loss, or the failed reopen that followed it.
   EXPECT_TRUE(window->state().notice_text.starts_with("虚拟麦克风不可用：")) << window->state().notice_text;
+  // In either language it names neither the sink nor its endpoint.
+  for (const bool english : {false, true}) {
+    const std::string text = api::translate_runtime_text(window->state().notice_text, english);
+    EXPECT_EQ(text.find("speak"), std::string::npos) << text;
+    EXPECT_EQ(text.find("endpoint"), std::string::npos) << text;
+  }
   EXPECT_TRUE(window->state().virtual_devices_missing);
 
   cable.emplace(daemon.server(), speak);

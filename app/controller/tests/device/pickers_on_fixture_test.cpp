@@ -57,7 +57,8 @@ TEST_F(PickersOnTheFixture, MeetingLabelsNameTheCableEnds) {
 
   const audio_routing::WindowsAudioRoutes unplugged{"gone_render", "gone_capture", "", ""};
   apply_meeting_device_labels(window, routing.controllers, unplugged, true);
-  EXPECT_EQ(window.state().meeting_mic_label, "Device disconnected · gone_capture");
+  // Named by what it is: the endpoint id is internal.
+  EXPECT_EQ(window.state().meeting_mic_label, "Device disconnected · Virtual microphone");
   EXPECT_EQ(window.state().meeting_speaker_label, "Your headphones · capture meeting app in Kelvra");
 }
 

@@ -56,6 +56,10 @@ Item {
 
     objectName: "AccountSettingsPage"
 
+    KeepFocusInView {
+        flickable: viewport
+    }
+
     Flickable {
         id: viewport
         objectName: "account_page_viewport"

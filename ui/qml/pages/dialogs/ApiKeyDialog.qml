@@ -3,8 +3,8 @@ import QtQuick
 // The personal API key dialog: the key (masked, never read out), Qwen's
 // workspace, and how the key is kept. Everything typed lives in the window;
 // Save and Return in the key field hand it to `submit_api_key`, Cancel and
-// a click beside the controls drop the key. Only the fields and buttons take
-// the pointer. Tab stays inside: the focus holder after Save hands the keys
+// a click beside the controls drop the key; the page behind takes no
+// pointer meanwhile. Tab stays inside: the focus holder after Save hands the keys
 // back to the key field. Escape is the window's.
 Item {
     id: dialog
@@ -41,18 +41,15 @@ Item {
 
     Component.onCompleted: key_field.focus_input()
 
-    // Under the card's controls: a click on the scrim or on the card beside
-    // them closes the dialog.
-    MouseArea {
-        objectName: "backdrop"
-        anchors.fill: parent
-        onClicked: dialog.close()
-    }
-
     ModalCard {
         id: modal
         card_width: dialog.card_width
         card_height: dialog.card_height
+        // A click on the scrim or on the card beside the controls closes
+        // the dialog.
+        own_tab_order: true
+        onScrim_clicked: dialog.close()
+        onCard_clicked: dialog.close()
 
         // Title to hint; the spacer and the buttons follow below it, out of
         // the column, which would drop a collapsed spacer's spacing.

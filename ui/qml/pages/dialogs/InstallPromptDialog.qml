@@ -1,8 +1,8 @@
 import QtQuick
 
 // Asks before the virtual devices are installed: what the install does,
-// Later and Install. It takes no focus and no keys of its own, and neither
-// the scrim nor the panel catch the pointer: only its buttons close it.
+// Later and Install. Only its buttons close it; nothing behind it answers
+// the pointer or Tab meanwhile, and the focus opens on Later.
 // The panel is at least 240 high and grows with its texts, so wrapped
 // notes never push the buttons out of it.
 Item {
@@ -20,6 +20,7 @@ Item {
         id: panel
         card_width: 470
         card_height: Math.max(240, prompt.content_height + 48)
+        first_focus: later_button
 
         Column {
             x: 24
@@ -70,6 +71,7 @@ Item {
             spacing: 10
 
             AppButton {
+                id: later_button
                 objectName: "install_later_button"
                 width: 76
                 height: 36

@@ -1,8 +1,8 @@
 import QtQuick
 
 // Covers the window while the virtual devices install: a title and what
-// to expect, nothing to press. The program closes it when the install
-// ends. The card is 155 high unless its texts need more.
+// to expect, nothing to press; the window behind waits. The program
+// closes it when the install ends. The card is 155 high unless its texts need more.
 Item {
     id: notice
 

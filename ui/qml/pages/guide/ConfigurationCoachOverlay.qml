@@ -43,6 +43,46 @@ Item {
             win.coach_step = Math.min(step + 1, 2147483647)
     }
 
+    // Whether the card hides `item`, a control of the window outside it.
+    function covers(item) {
+        for (let step = item; step; step = step.parent) {
+            if (step === card)
+                return false
+        }
+        const corner = item.mapToItem(overlay, 0, 0)
+        return corner.x < card.x + card.width && corner.x + item.width > card.x
+            && corner.y < card.y + card.height && corner.y + item.height > card.y
+    }
+
+    // Tab does not stop on what the card hides: a control the focus reaches
+    // under it hands the focus on in the direction it came.
+    property Item focus_before: null
+    function hand_on(item, before) {
+        if (!item || Window.activeFocusItem !== item)
+            return
+        const forward = !before || before.nextItemInFocusChain(true) === item
+        let next = item
+        for (let step = 0; step < 2000; ++step) {
+            next = next.nextItemInFocusChain(forward)
+            if (!next || next === item)
+                return
+            if (!covers(next)) {
+                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                return
+            }
+        }
+    }
+    readonly property Item focused: Window.activeFocusItem
+    // On the next turn: moving the focus from inside its own change would
+    // loop the binding.
+    onFocusedChanged: {
+        const item = focused
+        const before = focus_before
+        focus_before = item
+        if (item && covers(item))
+            Qt.callLater(() => overlay.hand_on(item, before))
+    }
+
     // Qt 6.4 has no blur without extra modules: the shadow is the offset
     // rounded shape alone, as elsewhere.
     Rectangle {

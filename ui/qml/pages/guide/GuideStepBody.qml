@@ -33,6 +33,10 @@ Item {
         return LinuxWording.pick(zh, en, english)
     }
 
+    KeepFocusInView {
+        flickable: viewport
+    }
+
     Flickable {
         id: viewport
         objectName: "content_viewport"

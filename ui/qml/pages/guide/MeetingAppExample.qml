@@ -104,22 +104,12 @@ Item {
         wrapMode: Text.WordWrap
     }
 
-    MouseArea {
-        objectName: "backdrop"
-        anchors.fill: parent
-        onClicked: example.close()
-    }
-
     ModalCard {
         card_width: example.card_width
         card_height: example.card_height
         bordered: true
-
-        // Clicks on the card stay on it.
-        MouseArea {
-            objectName: "card_touch_area"
-            anchors.fill: parent
-        }
+        own_tab_order: true
+        onScrim_clicked: example.close()
 
         // Sees every key before the focused close button does.
         FocusScope {

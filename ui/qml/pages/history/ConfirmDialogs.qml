@@ -2,7 +2,9 @@ import QtQuick
 
 // Asks before a record is deleted, naming it by its title. Delete hands
 // the id selected at that moment to the program and closes, whatever the
-// outcome; Cancel only closes. Only the two buttons take the pointer.
+// outcome; Cancel only closes. The page behind takes neither the pointer
+// nor the keys meanwhile, so the selection cannot change under the card;
+// the focus opens on Cancel.
 Item {
     id: dialogs
 
@@ -30,6 +32,7 @@ Item {
         card_width: 440
         card_height: dialogs.message_height + 147
         bordered: true
+        first_focus: cancel_button
 
         BodyText {
             objectName: "confirm_title"

@@ -2,14 +2,17 @@ import QtQuick
 import QtQuick.Layouts
 
 // A device name in a card row's value cell: one monospace line, elided,
-// taking the row's leftover width.
+// taking the row's leftover width. A phrase in its place (`name` false) is
+// set in the window's own font.
 Text {
+    property bool name: true
+
     Layout.fillWidth: true
     Layout.fillHeight: true
     Layout.minimumWidth: 0
     Layout.preferredWidth: implicitWidth
     textFormat: Text.PlainText
-    font.family: "monospace"
+    font.family: name ? "monospace" : plain_font.font.family
     font.pixelSize: 13
     color: Theme.text
     verticalAlignment: Text.AlignVCenter
@@ -17,4 +20,8 @@ Text {
     Accessible.role: Accessible.StaticText
     Accessible.name: text
     Accessible.ignored: text === ""
+
+    FontMetrics {
+        id: plain_font
+    }
 }

@@ -77,7 +77,8 @@ Rectangle {
             }
             StatusCell {
                 objectName: "input_status"
-                ok: card.win.input_active
+                // No device works while the sound server is down.
+                ok: card.win.input_active && !card.win.sound_server_down
                 mark_shown: !card.win.microphone_off
             }
         }
@@ -112,7 +113,7 @@ Rectangle {
             }
             StatusCell {
                 objectName: "output_status"
-                ok: card.win.output_active
+                ok: card.win.output_active && !card.win.sound_server_down
             }
         }
         CardDivider {

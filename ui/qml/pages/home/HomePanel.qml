@@ -25,6 +25,10 @@ Item {
     readonly property real column_width: Math.min(viewport_width, 760)
     readonly property real content_width: Math.max(0, column_width - 64)
 
+    KeepFocusInView {
+        flickable: view
+    }
+
     Flickable {
         id: view
         objectName: "panel_view"
@@ -102,7 +106,7 @@ Item {
             }
             Loader {
                 objectName: "hifi_recommendation_slot"
-                active: panel.win.hifi_recommendation_visible
+                active: panel.win.hifi_recommendation_visible && !panel.win.sound_server_down
                 visible: active
                 width: Math.max(parent.width, 80)
                 height: 36

@@ -11,7 +11,8 @@ PanelCardRow {
 
     required property MainRoot win
 
-    readonly property bool install_shown: win.hifi_cable_missing
+    // Nothing can be installed without a sound server.
+    readonly property bool install_shown: win.hifi_cable_missing && !win.sound_server_down
     // Left after the padding, the icon, the caption and the spacings: the
     // link starts at 64, the chip area at 0, and both grow alike.
     readonly property real free_width: width - 32 - 18 - 112 - 12 * (install_shown ? 3 : 2)

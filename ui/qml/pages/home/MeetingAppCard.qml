@@ -14,6 +14,9 @@ Rectangle {
 
     readonly property bool venue_page: win.active_page === MainPage.venue
     readonly property bool incoming_shown: win.hifi_route_incomplete
+    // Without a sound server no device can be named.
+    readonly property string server_down_text: win.sound_server_down
+        ? Tr.t("声音服务器未运行", "Sound server is not running") : ""
 
     implicitHeight: incoming_shown ? 158 : 106
     radius: 12
@@ -38,7 +41,8 @@ Rectangle {
 
             DeviceNameText {
                 objectName: "meeting_mic_value"
-                text: card.win.current_input_label
+                text: card.server_down_text || card.win.current_input_label
+                name: card.server_down_text === ""
             }
         }
         CardDivider {
@@ -55,7 +59,7 @@ Rectangle {
 
             Loader {
                 objectName: "meeting_speaker_slot"
-                active: card.win.is_windows && !card.venue_page
+                active: card.win.is_windows && !card.venue_page && !card.win.sound_server_down
                 visible: active
                 Layout.fillWidth: true
                 Layout.fillHeight: true
@@ -67,7 +71,7 @@ Rectangle {
             }
             Loader {
                 objectName: "output_device_slot"
-                active: !card.win.is_windows || card.venue_page
+                active: !card.win.is_windows || card.venue_page || card.win.sound_server_down
                 visible: active
                 Layout.fillWidth: true
                 Layout.fillHeight: true
@@ -75,7 +79,8 @@ Rectangle {
                 Layout.preferredWidth: item ? (item as Item).implicitWidth : 0
                 sourceComponent: DeviceNameText {
                     objectName: "OutputDeviceText"
-                    text: card.win.current_output_label
+                    text: card.server_down_text || card.win.current_output_label
+                    name: card.server_down_text === ""
                 }
             }
         }

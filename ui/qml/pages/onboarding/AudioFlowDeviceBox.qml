@@ -37,6 +37,8 @@ OnboardingCard {
         label_width: box.label_width
         label: box.microphone_label
         value: box.win.meeting_mic_label
+        // A missing device is named by a phrase.
+        value_is_name: !box.win.virtual_devices_missing && !box.win.sound_server_down
         copy_visible: !box.windows
         onCopy_requested: box.win.copy_to_clipboard(box.win.meeting_mic_label)
     }
@@ -46,6 +48,8 @@ OnboardingCard {
         label_width: box.label_width
         label: box.speaker_label
         value: box.win.meeting_speaker_label
+        // Without the meeting bus the row says how the meeting is heard.
+        value_is_name: box.win.listen_via_meeting_bus && !box.win.virtual_devices_missing && !box.win.sound_server_down
         copy_visible: !box.windows
         divider_visible: false
         onCopy_requested: box.win.copy_to_clipboard(box.win.meeting_speaker_label)

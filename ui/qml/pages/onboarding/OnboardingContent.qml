@@ -180,11 +180,13 @@ Item {
         Gap {
             objectName: "hifi_cable_gap"
             shown: content.windows && content.step === 2 && !content.win.virtual_devices_missing
+                   && !content.win.sound_server_down
             size: 16
         }
         Piece {
             objectName: "hifi_cable_slot"
-            active: content.windows && content.step === 2
+            // Nothing to install without a sound server.
+            active: content.windows && content.step === 2 && !content.win.sound_server_down
             sourceComponent: HiFiCableStep {
                 win: content.win
             }

@@ -11,7 +11,7 @@ Rectangle {
     readonly property var step_names: [
         Tr.t("欢迎", "Welcome"),
         Tr.t("系统权限", "Permissions"),
-        win.is_windows ? Tr.t("虚拟线缆", "Virtual cables") : Tr.t("虚拟声卡", "Virtual devices"),
+        Tr.t("虚拟声卡", "Virtual devices"),
         Tr.t("会议软件设置", "Meeting app setup")
     ]
 

@@ -10,7 +10,7 @@ OnboardingCard {
 
     readonly property var step_titles: [
         Tr.t("系统权限", "Permissions"),
-        win.is_windows ? Tr.t("虚拟线缆", "Virtual cables") : Tr.t("虚拟声卡", "Virtual devices"),
+        Tr.t("虚拟声卡", "Virtual devices"),
         Tr.t("会议软件设置", "Meeting app setup")
     ]
 

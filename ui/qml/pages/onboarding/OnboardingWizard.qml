@@ -48,6 +48,10 @@ Rectangle {
         width: wizard.main_width
         height: wizard.height
 
+        KeepFocusInView {
+            flickable: viewport
+        }
+
         Flickable {
             id: viewport
             objectName: "onboarding_view"

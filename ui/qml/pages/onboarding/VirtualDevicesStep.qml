@@ -22,13 +22,14 @@ OnboardingCard {
     PermissionStepRow {
         objectName: "virtual_microphone_row"
         width: step.row_width
-        monospace_title: true
+        // Monospace for a device's name only, never for a phrase.
+        monospace_title: !step.win.is_windows || !step.missing
         title: !step.win.is_windows ? "KelvraVirtualMic"
             : step.missing ? Tr.t("虚拟麦克风", "Virtual microphone")
             : step.win.meeting_mic_label
         description: Tr.t("会议软件里的麦克风", "Microphone in meeting apps")
         badge_text: step.status_text
-        status_ok: !step.missing
+        status_ok: !step.missing && !step.win.sound_server_down
     }
     Loader {
         objectName: "option_slot"
@@ -56,18 +57,19 @@ OnboardingCard {
             title: "KelvraMeetingBus"
             description: Tr.t("会议软件里的扬声器", "Speaker in meeting apps")
             badge_text: step.status_text
-            status_ok: !step.missing
+            status_ok: !step.missing && !step.win.sound_server_down
             show_divider: false
         }
     }
 
-    // Why the devices are still missing, after a failed install: the card's
-    // last row, below a divider, in line with the rows' titles.
+    // Why the step waits: the sound server is down, or an install failed.
+    // The card's last row, below a divider, in line with the rows' titles.
     Item {
         objectName: "install_failure_row"
         width: step.row_width
         height: failure_text.height + 22
-        visible: step.missing && !step.win.driver_installing && failure_text.text !== ""
+        visible: step.win.sound_server_down
+                 || (step.missing && !step.win.driver_installing && failure_text.text !== "")
 
         Rectangle {
             objectName: "divider"
@@ -81,11 +83,14 @@ OnboardingCard {
             x: 46
             y: 11
             width: parent.width - 46 - 16
-            text: RuntimeText.localize_text(step.win.audio_setup_message)
+            text: step.win.sound_server_down
+                  ? Tr.t("声音服务器未运行。它启动后 Kelvra 会自动连接虚拟声卡，再继续下一步。",
+                         "The sound server is not running. Once it starts, Kelvra connects the virtual devices and you can continue.")
+                  : RuntimeText.localize_text(step.win.audio_setup_message)
             textFormat: Text.PlainText
             font.pixelSize: 12
             wrapMode: Text.Wrap
-            color: Theme.danger
+            color: step.win.sound_server_down ? Theme.text_muted : Theme.danger
         }
     }
 }

@@ -72,7 +72,10 @@ Item {
         }
         MouseArea {
             anchors.fill: parent
-            onClicked: account.win.open_account_or_sign_in()
+            onClicked: {
+                account.forceActiveFocus()
+                account.win.open_account_or_sign_in()
+            }
         }
     }
     ActivationKeys {

@@ -4,18 +4,40 @@ import QtQuick
 // ("I speak", "They hear", "They speak", "I hear"), shown in the header in
 // place of the language bar. A chip opens the language list of its slot;
 // each chip reports where it stands, and the list places itself by that.
+// Chips that do not fit whole in `available_width` are left out from the
+// end, so none is cut and none that is hidden takes the focus.
 Rectangle {
     id: labels
 
     required property MainRoot win
+    property real available_width: Infinity
+    // Each chip's own width, by slot; the chips' places follow from them.
+    property var chip_widths: [0, 0, 0, 0]
+    readonly property real full_width: chip_widths[0] + chip_widths[1] + chip_widths[2] + chip_widths[3]
 
     readonly property bool chips_enabled: !win.session_active
     readonly property int open_slot: win.language_picker_open && win.language_picker_slot_mode
         ? win.language_picker_slot : -1
 
-    implicitWidth: chip_row.implicitWidth
+    implicitWidth: full_width
+    width: Math.min(full_width, available_width)
     implicitHeight: 36
     color: Theme.background
+
+    function chip_x(slot) {
+        let x = 0
+        for (let i = 0; i < slot; ++i)
+            x += chip_widths[i]
+        return x
+    }
+
+    function set_chip_width(slot, width) {
+        if (chip_widths[slot] === width)
+            return
+        const widths = chip_widths.slice()
+        widths[slot] = width
+        chip_widths = widths
+    }
 
     function open_slot_menu(slot) {
         win.open_service_menu(slot)
@@ -29,9 +51,10 @@ Rectangle {
         win.set_list_entry("language_chip_widths", slot, width)
     }
 
-    Row {
+    Item {
         id: chip_row
         objectName: "chip_row"
+        width: labels.width
         height: 36
 
         Repeater {
@@ -39,7 +62,11 @@ Rectangle {
             delegate: DirectionLabel {
                 required property int modelData
                 objectName: "direction_label_" + modelData
+                x: labels.chip_x(modelData)
+                visible: x + implicitWidth <= labels.available_width + 0.5
                 index: modelData
+                onImplicitWidthChanged: labels.set_chip_width(modelData, implicitWidth)
+                Component.onCompleted: labels.set_chip_width(modelData, implicitWidth)
                 labels_interactive: labels.chips_enabled
                 open_label_index: labels.open_slot
                 label_language_indices: labels.win.language_chip_rows

@@ -19,7 +19,27 @@ Item {
     // The list opened by a select, not by a language chip.
     readonly property bool side_list_open: win.language_picker_open && !win.language_picker_slot_mode
 
-    implicitWidth: win.source_language_button_width + 2 + 36 + 2 + win.target_language_button_width
+    // Narrower than its measure, the bar takes the missing width from the
+    // two values (the captions stay whole), first down to a few letters
+    // each, so both still read as elided names, and only then further.
+    readonly property real measured_width: win.source_language_button_width + 2 + 36 + 2
+                                           + win.target_language_button_width
+    readonly property real shortage: Math.max(0, measured_width - width)
+    readonly property real kept_width: 32
+
+    // What `select` gives up of the shortage.
+    function reduction(select, other) {
+        const floor = Math.min(select.value_width, kept_width)
+        const other_floor = Math.min(other.value_width, kept_width)
+        const spare = select.value_width - floor
+        const reducible = spare + other.value_width - other_floor
+        if (shortage <= reducible)
+            return reducible > 0 ? shortage * spare / reducible : 0
+        const floors = floor + other_floor
+        return spare + (floors > 0 ? (shortage - reducible) * floor / floors : 0)
+    }
+
+    implicitWidth: measured_width
     implicitHeight: 36
 
     function swap_languages() {
@@ -36,7 +56,7 @@ Item {
     LanguageSelect {
         id: source_select
         objectName: "source_select"
-        width: bar.win.source_language_button_width
+        width: Math.max(0, bar.win.source_language_button_width - bar.reduction(source_select, target_select))
         expandable: bar.source_enabled
         open: bar.side_list_open && bar.win.language_picker_side === 0
         label: bar.win.input_role_label
@@ -78,7 +98,7 @@ Item {
         id: target_select
         objectName: "target_select"
         x: source_select.width + 40
-        width: bar.win.target_language_button_width
+        width: Math.max(0, bar.win.target_language_button_width - bar.reduction(target_select, source_select))
         expandable: !bar.win.session_active
         open: bar.side_list_open && bar.win.language_picker_side !== 0
         label: bar.win.output_role_label

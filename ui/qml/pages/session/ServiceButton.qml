@@ -10,7 +10,10 @@ ButtonKeyCell {
 
     required property MainRoot win
 
-    readonly property bool button_enabled: !win.translation_running && !win.venue_running && win.signed_in
+    // Off for the whole session, one that is starting too: the pill leaves
+    // the chevron's room on the same condition (session_active).
+    readonly property bool button_enabled: !win.session_active && !win.translation_running && !win.venue_running
+                                           && win.signed_in
 
     implicitWidth: win.service_pill_width
     implicitHeight: 36
@@ -41,6 +44,10 @@ ButtonKeyCell {
         label_font_size: 16
         label_font_weight: Font.DemiBold
         focus: true
-        onClicked: cell.toggle_menu()
+        onClicked: {
+            // A click moves the focus here too, as Tab would.
+            forceActiveFocus()
+            cell.toggle_menu()
+        }
     }
 }

@@ -6,9 +6,11 @@ import "main_page.js" as MainPage
 // the languages (the language bar, or the four direction chips on a meeting
 // route whose directions each take their own language), free space, the
 // account button and the state of the page's session with its clock. It
-// never scrolls. Short of room the languages give way first, cut at the
-// right, so the account button and the pill stay in the window; only a
-// header narrower than the window's minimum cuts the row's right end off.
+// never scrolls. Short of room the languages give way first, so the account
+// button and the pill stay in the window: the bar narrows its selects and
+// elides their values, the chips move to a second row, where those that do
+// not fit whole are left out. Only a header narrower than the window's
+// minimum cuts the row's right end off.
 Rectangle {
     id: header
 
@@ -17,8 +19,14 @@ Rectangle {
     readonly property real minimum_width: 0
 
     readonly property bool chips_shown: win.active_page !== MainPage.venue && win.four_chip_layout
-    // The row wider than the header: the chips ask for a second row's room.
-    readonly property bool chips_overflow: chips_shown && content_row.implicitWidth + 28 > width
+    readonly property real chips_width: chips_slot.item ? (chips_slot.item as DirectionLabels).full_width : 0
+    // What the first row keeps beside the languages: the fixed cells and
+    // the five gaps between the six cells.
+    readonly property real fixed_width: service_cell.implicitWidth + 9 + account_button.implicitWidth
+                                        + pill.implicitWidth + 5 * 10
+    // The chips beside the fixed cells wider than the header: they take a
+    // second row of their own.
+    readonly property bool chips_overflow: chips_shown && fixed_width + chips_width + 28 > width
     readonly property string pill_tone: win.session_failed ? "danger"
         : win.session_connecting ? "connecting"
         : win.session_active ? "live"
@@ -31,7 +39,7 @@ Rectangle {
         : win.active_page === MainPage.venue ? Tr.t("口译中", "Interpreting")
         : Tr.t("翻译中", "Translating")
 
-    implicitHeight: chips_overflow ? 68 : 52
+    implicitHeight: chips_overflow ? 96 : 52
     color: Theme.background
 
     Flickable {
@@ -52,6 +60,7 @@ Rectangle {
             spacing: 10
 
             ServiceButton {
+                id: service_cell
                 objectName: "service_cell"
                 win: header.win
                 Layout.minimumWidth: implicitWidth
@@ -61,6 +70,7 @@ Rectangle {
             }
             Item {
                 objectName: "separator_cell"
+                visible: !header.chips_overflow
                 Layout.minimumWidth: 9
                 Layout.maximumWidth: 9
                 Layout.preferredWidth: 9
@@ -81,9 +91,9 @@ Rectangle {
                 id: languages_cell
                 objectName: "languages_cell"
                 // Whole pixels: the row rounds the widths it hands out.
-                readonly property real shown_width: Math.ceil(header.chips_shown ? chips_slot.implicitWidth
+                readonly property real shown_width: Math.ceil(header.chips_shown ? header.chips_width
                                                                                  : bar_slot.implicitWidth)
-                clip: width < shown_width
+                visible: !header.chips_overflow
                 // Filling (up to its own width) is what lets the row shrink
                 // it below its preferred width; a fixed cell never gives way.
                 Layout.fillWidth: true
@@ -92,21 +102,15 @@ Rectangle {
                 Layout.preferredWidth: shown_width
                 Layout.preferredHeight: 36
 
+                // Given the cell's width: short of room the bar narrows
+                // its selects rather than being cut.
                 Loader {
                     id: bar_slot
                     objectName: "language_bar_slot"
                     active: !header.chips_shown
                     visible: active
+                    width: Math.min(languages_cell.width, implicitWidth)
                     sourceComponent: LanguageBar {
-                        win: header.win
-                    }
-                }
-                Loader {
-                    id: chips_slot
-                    objectName: "direction_labels_slot"
-                    active: header.chips_shown
-                    visible: active
-                    sourceComponent: DirectionLabels {
                         win: header.win
                     }
                 }
@@ -119,6 +123,7 @@ Rectangle {
                 Layout.preferredHeight: 36
             }
             AccountButton {
+                id: account_button
                 objectName: "account_button"
                 win: header.win
                 Layout.minimumWidth: implicitWidth
@@ -145,6 +150,20 @@ Rectangle {
                     secondary_text: header.win.elapsed_text
                     show_secondary_text: header.win.session_active && header.win.session_live
                 }
+            }
+        }
+
+        // Over the languages cell, or on the second row when they overflow.
+        Loader {
+            id: chips_slot
+            objectName: "direction_labels_slot"
+            active: header.chips_shown
+            visible: active
+            x: header.chips_overflow ? 12 : content_row.x + languages_cell.x
+            y: header.chips_overflow ? 52 : content_row.y
+            sourceComponent: DirectionLabels {
+                win: header.win
+                available_width: header.chips_overflow ? Math.max(0, header.width - 28) : Infinity
             }
         }
     }

@@ -121,6 +121,10 @@ Item {
         win.open_voice_manager(false)
     }
 
+    KeepFocusInView {
+        flickable: viewport
+    }
+
     Flickable {
         id: viewport
         objectName: "audio_devices_viewport"

@@ -45,6 +45,10 @@ Item {
         window.onboarding_open = true
     }
 
+    KeepFocusInView {
+        flickable: viewport
+    }
+
     Flickable {
         id: viewport
         objectName: "general_page_viewport"

@@ -26,6 +26,10 @@ Item {
 
     objectName: "ServiceKeysPage"
 
+    KeepFocusInView {
+        flickable: viewport
+    }
+
     Flickable {
         id: viewport
         objectName: "service_page_view"

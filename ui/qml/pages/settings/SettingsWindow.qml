@@ -122,6 +122,22 @@ Rectangle {
                 anchors.fill: parent
             }
 
+            // Square off the rounded corners where the two columns meet:
+            // under the columns, so nothing in them (a focus ring) is covered.
+            Rectangle {
+                x: 185
+                y: 1
+                width: 16
+                height: panel.height - 2
+                color: Theme.surface_sunken
+            }
+            Rectangle {
+                x: 201
+                y: 1
+                width: 16
+                height: panel.height - 2
+                color: Theme.surface
+            }
             RowLayout {
                 x: 1
                 y: 1
@@ -318,21 +334,6 @@ Rectangle {
                 }
             }
 
-            // Square off the rounded corners where the two columns meet.
-            Rectangle {
-                x: 185
-                y: 1
-                width: 16
-                height: panel.height - 2
-                color: Theme.surface_sunken
-            }
-            Rectangle {
-                x: 201
-                y: 1
-                width: 16
-                height: panel.height - 2
-                color: Theme.surface
-            }
             Rectangle {
                 objectName: "panel_outline"
                 anchors.fill: parent

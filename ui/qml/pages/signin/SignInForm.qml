@@ -35,9 +35,10 @@ Item {
     readonly property real cancel_row_height: browser_pending || sms_pending ? 44 : 0
 
     readonly property real note_height: browser_note.height
-    readonly property real status_height: form_status_text === "" ? 0 : status_line.preferred_height
-    readonly property real footer_y: note_height + 498.4 + carrier_note.height + 24
-                                    + (form_status_text === "" ? 0 : status_height + 12)
+    // The status line keeps one line's room while empty, so the form (centred
+    // on the page) stays put when "Send code" brings its first message.
+    readonly property real status_height: Math.max(status_line.preferred_height, status_line.line_height)
+    readonly property real footer_y: note_height + 498.4 + carrier_note.height + 24 + status_height + 12
                                     + (cancel_row_height > 0 ? cancel_row_height + 8 : 0)
     readonly property real natural_height: footer_y + footer_text.height + 17
 

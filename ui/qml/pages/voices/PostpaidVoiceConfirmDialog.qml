@@ -18,11 +18,6 @@ Item {
 
     Component.onCompleted: cancel_button.forceActiveFocus()
 
-    MouseArea {
-        objectName: "pointer_blocker"
-        anchors.fill: parent
-    }
-
     FocusScope {
         id: key_scope
         objectName: "key_scope"
@@ -44,6 +39,7 @@ Item {
             card_width: dialog.card_width
             card_height: dialog.card_height
             bordered: true
+            own_tab_order: true
 
             Text {
                 id: title

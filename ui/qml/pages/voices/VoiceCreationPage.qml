@@ -248,21 +248,12 @@ Item {
         visible: active
     }
 
-    MouseArea {
-        objectName: "backdrop"
-        anchors.fill: parent
-        onClicked: page.close_page()
-    }
-
     ModalCard {
         card_width: page.card_width
         card_height: page.card_height
         bordered: true
-
-        MouseArea {
-            objectName: "card_touch_area"
-            anchors.fill: parent
-        }
+        own_tab_order: true
+        onScrim_clicked: page.close_page()
 
         FocusScope {
             id: page_scope
