@@ -12,6 +12,7 @@
 #include "audio-routing/cable_detection.h"
 #include "audio-routing/vb_cable_endpoints.h"
 #include "platform/child_process.h"
+#include "platform/running_program.h"
 
 namespace kelvra::app {
 
@@ -60,7 +61,7 @@ Status run_setup_program(const DriverInstallContext& context) {
   if (!program) return refused("无法读取程序路径");
   const std::filesystem::path folder = program->parent_path();
   if (folder.empty()) return refused("缺少应用目录");
-  const std::filesystem::path setup = folder / setup_program_name;
+  const std::filesystem::path setup = platform::helper_program_path(*program, setup_program_name);
   std::error_code error;
   if (!std::filesystem::is_regular_file(setup, error)) {
     return refused("当前开发目录没有驱动安装组件，请使用完整 Kelvra 安装包");
