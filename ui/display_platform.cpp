@@ -1,0 +1,28 @@
+#include "ui/display_platform.h"
+
+namespace kelvra::ui {
+namespace {
+
+bool is_set(const Environment& environment, const char* name) {
+  auto value = environment.get(name);
+  return value && !value->empty();
+}
+
+}  // namespace
+
+std::optional<std::string> display_platforms(const Environment& environment) {
+  if (auto chosen = environment.get("QT_QPA_PLATFORM"); chosen && !chosen->empty()) return *chosen;
+  const bool wayland = is_set(environment, "WAYLAND_DISPLAY") || is_set(environment, "WAYLAND_SOCKET");
+  const bool x11 = is_set(environment, "DISPLAY");
+  if (wayland && x11) return "wayland;xcb";
+  if (wayland) return "wayland";
+  if (x11) return "xcb";
+  return std::nullopt;
+}
+
+bool client_side_input_method(const Environment& environment) {
+  auto module = environment.get("QT_IM_MODULE");
+  return module && !module->empty() && *module != "wayland";
+}
+
+}  // namespace kelvra::ui
