@@ -119,18 +119,6 @@ GHashTable* new_attributes() {
   return secret_attributes_build(&user_key_schema, "kelvra", user_key_attribute, nullptr);
 }
 
-// The key as the item holds it: 64 lower-case hexadecimal digits.
-std::string key_text(const SecretKey& key) {
-  constexpr char digits[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(key.size() * 2);
-  for (std::uint8_t byte : key) {
-    text.push_back(digits[byte >> 4]);
-    text.push_back(digits[byte & 0x0f]);
-  }
-  return text;
-}
-
 int digit_value(char digit) {
   if (digit >= '0' && digit <= '9') return digit - '0';
   if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
@@ -140,20 +128,8 @@ int digit_value(char digit) {
 Result<SecretKey> key_of(const SecretValue* value) {
   gsize length = 0;
   const gchar* text = secret_value_get(const_cast<SecretValue*>(value), &length);
-  SecretKey key{};
-  if (text == nullptr || length != key.size() * 2) {
-    return fail(ErrorKind::Io, "Secret Service: the stored Kelvra user key is not a key of 32 bytes");
-  }
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    const int high = digit_value(text[2 * i]);
-    const int low = digit_value(text[2 * i + 1]);
-    if (high < 0 || low < 0) {
-      key.fill(0);
-      return fail(ErrorKind::Io, "Secret Service: the stored Kelvra user key is not a key of 32 bytes");
-    }
-    key[i] = static_cast<std::uint8_t>(high << 4 | low);
-  }
-  return key;
+  if (text == nullptr) return parse_user_key_text({});
+  return parse_user_key_text(std::string_view(text, length));
 }
 
 Result<std::optional<SecretKey>> find_key(SecretService* service) {
@@ -177,6 +153,33 @@ Result<std::optional<SecretKey>> find_key(SecretService* service) {
 
 }  // namespace
 
+std::string user_key_text(const SecretKey& key) {
+  constexpr char digits[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(key.size() * 2);
+  for (std::uint8_t byte : key) {
+    text.push_back(digits[byte >> 4]);
+    text.push_back(digits[byte & 0x0f]);
+  }
+  return text;
+}
+
+Result<SecretKey> parse_user_key_text(std::string_view text) {
+  SecretKey key{};
+  const auto refused = [&key] {
+    key.fill(0);
+    return fail(ErrorKind::Io, "Secret Service: the stored Kelvra user key is not a key of 32 bytes");
+  };
+  if (text.size() != key.size() * 2) return refused();
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const int high = digit_value(text[2 * i]);
+    const int low = digit_value(text[2 * i + 1]);
+    if (high < 0 || low < 0) return refused();
+    key[i] = static_cast<std::uint8_t>(high << 4 | low);
+  }
+  return key;
+}
+
 SecretServiceKeyring::SecretServiceKeyring(const Environment& environment) : environment_(environment) {}
 
 Result<KeyringKey> SecretServiceKeyring::load() const {
@@ -195,7 +198,7 @@ Result<SecretKey> SecretServiceKeyring::store(const SecretKey& key) const {
   auto opened = has_session_bus(environment_) ? open_service(service) : Result<bool>(false);
   if (!opened) return fail(std::move(opened.error()));
   if (!*opened) return fail(ErrorKind::Io, "Secret Service: no service answers");
-  std::string text = key_text(key);
+  std::string text = user_key_text(key);
   OwnedValue value(secret_value_new(text.data(), static_cast<gssize>(text.size()), "text/plain"));
   std::fill(text.begin(), text.end(), '\0');
   OwnedAttributes attributes(new_attributes());

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "base/environment.h"
 #include "base/result.h"
@@ -15,6 +17,11 @@ struct KeyringKey {
   bool answered = false;
   std::optional<SecretKey> key;
 };
+
+// The key as the keyring item holds it, 64 lower-case hexadecimal digits,
+// and back. Reading refuses anything else (kind Io).
+std::string user_key_text(const SecretKey& key);
+Result<SecretKey> parse_user_key_text(std::string_view text);
 
 // The user key as one item of the Secret Service, through libsecret, in the
 // default collection (the login keyring). The service is the one on the

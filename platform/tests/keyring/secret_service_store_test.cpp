@@ -79,6 +79,11 @@ class PrivateSecretService {
 
   const std::string& address() const { return address_; }
 
+  // gdbus on this bus.
+  Output gdbus(const std::string& arguments) const {
+    return run_shell("DBUS_SESSION_BUS_ADDRESS='" + address_ + "' gdbus " + arguments + " 2>&1");
+  }
+
   // `secret-tool` on this bus.
   Output secret_tool(const std::string& arguments) const {
     return run_shell("DBUS_SESSION_BUS_ADDRESS='" + address_ + "' secret-tool " + arguments + " 2>&1");
@@ -218,6 +223,27 @@ TEST_F(SecretServiceStore, ABusWithoutASecretServiceFallsBackToTheKeyFile) {
   // Once the keyring answers, the key moves there.
   EXPECT_EQ(store.unprotect(*blob).value(), "sk-canary");
   EXPECT_FALSE(fs::exists(key_file()));
+}
+
+TEST_F(SecretServiceStore, ALockedKeyringIsAnErrorNotAFallback) {
+  const UserKeySecretStore store(with_keyring_);
+  const std::string blob = store.protect("sk-canary").value();
+  const Output locked = service_->gdbus(
+      "call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets"
+      " --method org.freedesktop.Secret.Service.Lock \"['/org/freedesktop/secrets/collection/login']\"");
+  ASSERT_EQ(locked.exit_code, 0) << locked.text;
+  // No one answers the unlock prompt here: the keyring declines, and no
+  // key file takes its place.
+  auto opened = store.unprotect(blob);
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.error().kind, ErrorKind::Io);
+  EXPECT_TRUE(opened.error().user_text.starts_with("Secret Service: ")) << opened.error().user_text;
+  EXPECT_FALSE(store.protect("x").ok());
+  EXPECT_FALSE(fs::exists(key_file()));
+  const Output unlocked = service_->gdbus(
+      "call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets"
+      " --method org.freedesktop.Secret.Service.Unlock \"['/org/freedesktop/secrets/collection/login']\"");
+  EXPECT_EQ(unlocked.exit_code, 0) << unlocked.text;
 }
 
 }  // namespace
