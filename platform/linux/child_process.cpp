@@ -76,12 +76,16 @@ Result<PipedChild> spawn_piped_child(const std::filesystem::path& program, const
   return PipedChild{pid, std::move(output->first), std::move(error->first)};
 }
 
-Result<int> spawn_child(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                        std::string_view context) {
+namespace {
+
+// Starts `program` (looked up on PATH) with `spawn`'s actions and every
+// descriptor above the standard three closed. A failure's detail is the
+// bare error number.
+Result<int> spawn_closing_the_rest(SpawnActions& spawn, const std::filesystem::path& program,
+                                   const std::vector<std::string>& arguments, std::string_view context) {
   const auto refused = [&](int number) {
     return fail(ErrorKind::Io, system_error_text(context, number), std::to_string(number));
   };
-  SpawnActions spawn;
   if (int failed = posix_spawn_file_actions_addclosefrom_np(&spawn.actions, STDERR_FILENO + 1); failed != 0) {
     return refused(failed);
   }
@@ -92,6 +96,14 @@ Result<int> spawn_child(const std::filesystem::path& program, const std::vector<
     return refused(failed);
   }
   return static_cast<int>(pid);
+}
+
+}  // namespace
+
+Result<int> spawn_child(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                        std::string_view context) {
+  SpawnActions spawn;
+  return spawn_closing_the_rest(spawn, program, arguments, context);
 }
 
 Result<FinishedChild> run_child_keeping_errors(const std::filesystem::path& program,
@@ -107,15 +119,8 @@ Result<FinishedChild> run_child_keeping_errors(const std::filesystem::path& prog
   if (int failed = posix_spawn_file_actions_adddup2(&spawn.actions, writing->get(), STDERR_FILENO); failed != 0) {
     return refused(failed);
   }
-  if (int failed = posix_spawn_file_actions_addclosefrom_np(&spawn.actions, STDERR_FILENO + 1); failed != 0) {
-    return refused(failed);
-  }
-  const std::string path = program.string();
-  std::vector<char*> argv = argument_vector(path, arguments);
-  pid_t pid = 0;
-  if (int failed = posix_spawnp(&pid, path.c_str(), &spawn.actions, nullptr, argv.data(), environ); failed != 0) {
-    return refused(failed);
-  }
+  auto pid = spawn_closing_the_rest(spawn, program, arguments, context);
+  if (!pid) return fail(std::move(pid.error()));
   writing.reset();
 
   constexpr std::size_t kept_bytes = 64 * 1024;
@@ -137,7 +142,7 @@ Result<FinishedChild> run_child_keeping_errors(const std::filesystem::path& prog
       finished.standard_error.erase(0, finished.standard_error.size() - kept_bytes);
     }
   }
-  auto status = wait_child(pid);
+  auto status = wait_child(*pid);
   if (!status) return fail(std::move(status.error()));
   finished.wait_status = *status;
   return finished;

@@ -39,6 +39,7 @@ class Owned {
 using OwnedError = Owned<GError, g_error_free>;
 using OwnedValue = Owned<SecretValue, secret_value_unref>;
 using OwnedAttributes = Owned<GHashTable, g_hash_table_unref>;
+using OwnedService = Owned<SecretService, g_object_unref>;
 
 void unref_items(GList* items) { g_list_free_full(items, g_object_unref); }
 using OwnedItems = Owned<GList, unref_items>;
@@ -84,25 +85,10 @@ Failure<Error> service_error(std::string_view action, const GError* error) {
   return fail(ErrorKind::Io, std::string("Secret Service: ") + std::string(action) + ": " + error->message);
 }
 
-class Service {
- public:
-  Service() = default;
-  ~Service() {
-    if (service_ != nullptr) g_object_unref(service_);
-  }
-  Service(const Service&) = delete;
-  Service& operator=(const Service&) = delete;
-  SecretService* get() const { return service_; }
-  SecretService** out() { return &service_; }
-
- private:
-  SecretService* service_ = nullptr;
-};
-
 // The service on the session bus; false (and no error) when none answers.
 // GLib's session bus connection raises SIGTERM in the process when the bus
 // goes away: the program's lifetime is not the keyring's to decide.
-Result<bool> open_service(Service& service) {
+Result<bool> open_service(OwnedService& service) {
   OwnedError error;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out());
   if (bus == nullptr) return false;
@@ -184,7 +170,7 @@ SecretServiceKeyring::SecretServiceKeyring(const Environment& environment) : env
 
 Result<KeyringKey> SecretServiceKeyring::load() const {
   if (!has_session_bus(environment_)) return KeyringKey{};
-  Service service;
+  OwnedService service;
   auto opened = open_service(service);
   if (!opened) return fail(std::move(opened.error()));
   if (!*opened) return KeyringKey{};
@@ -194,7 +180,7 @@ Result<KeyringKey> SecretServiceKeyring::load() const {
 }
 
 Result<SecretKey> SecretServiceKeyring::store(const SecretKey& key) const {
-  Service service;
+  OwnedService service;
   auto opened = has_session_bus(environment_) ? open_service(service) : Result<bool>(false);
   if (!opened) return fail(std::move(opened.error()));
   if (!*opened) return fail(ErrorKind::Io, "Secret Service: no service answers");
