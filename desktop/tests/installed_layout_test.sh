@@ -45,6 +45,8 @@ grep -q "<launchable type=\"desktop-id\">$(basename "$entry")</launchable>" "$me
 bash "$fixture" start "$work/pulse" --no-cables --owner $$
 export PULSE_SERVER=unix:$work/pulse/native HOME=$work/home APPDATA=$work/data XDG_DATA_HOME=$work/home/share
 export QT_QPA_PLATFORM=offscreen
+# Never the user's own keyring: no session bus to find one on.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 mkdir -p "$HOME"
 
 "$helpers/kelvra-audio-host" --help >"$work/help" || fail "kelvra-audio-host --help failed"

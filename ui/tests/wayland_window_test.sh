@@ -38,6 +38,8 @@ chmod 700 "$work/runtime"
 bash "$fixture" start "$work/pulse" --no-cables --owner $$
 export PULSE_SERVER=unix:$work/pulse/native HOME=$work/home APPDATA=$work/data XDG_DATA_HOME=$work/home/share
 export XDG_RUNTIME_DIR=$work/runtime
+# Never the user's own keyring: no session bus to find one on.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 unset DISPLAY WAYLAND_DISPLAY WAYLAND_SOCKET QT_QPA_PLATFORM QT_IM_MODULE
 
 XDG_RUNTIME_DIR=$work/runtime weston --backend=headless-backend.so --use-pixman --socket=kelvra-test \
