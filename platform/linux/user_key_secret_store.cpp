@@ -201,8 +201,11 @@ Result<std::string> UserKeySecretStore::unprotect(std::string_view blob) const {
   }
   if (!kept && !file) {
     auto path = key_path();
-    const std::string where = path ? path->string() : std::string("the Secret Service");
-    return fail(make_error(ErrorKind::Io, fmt::format("protected data: no user key at {}", where)));
+    const std::string file_place = path ? "at " + path->string() : std::string();
+    const std::string where = !keyring->answered ? file_place
+                              : path             ? "in the Secret Service nor " + file_place
+                                                 : std::string("in the Secret Service");
+    return fail(make_error(ErrorKind::Io, fmt::format("protected data: no user key {}", where)));
   }
   // The keyring's key first; a file that kept another key opens what it
   // sealed before the keyring held one.
