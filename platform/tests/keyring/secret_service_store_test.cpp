@@ -71,8 +71,15 @@ class PrivateSecretService {
                            "gnome-keyring-daemon")
                    .value();
     wait_for_service();
+    // Should this process die without its destructors, both go with it.
+    watch_ = spawn_child("/bin/bash",
+                         {"-c", "while kill -0 \"$1\" 2>/dev/null; do sleep 1; done; kill \"$2\" \"$3\"", "watch",
+                          std::to_string(::getpid()), std::to_string(bus_), std::to_string(keyring_)},
+                         "owner watch")
+                 .value();
   }
   ~PrivateSecretService() {
+    (void)kill_and_wait_child(watch_);
     (void)kill_and_wait_child(keyring_);
     (void)kill_and_wait_child(bus_);
   }
@@ -114,6 +121,7 @@ class PrivateSecretService {
   fs::path folder_;
   int bus_ = 0;
   int keyring_ = 0;
+  int watch_ = 0;
   std::string address_;
 };
 
