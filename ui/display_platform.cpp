@@ -25,4 +25,11 @@ bool client_side_input_method(const Environment& environment) {
   return module && !module->empty() && *module != "wayland";
 }
 
+std::optional<std::string> input_method_override(const std::string& platforms, const Environment& environment,
+                                                 const std::function<std::optional<bool>()>& seat_offered) {
+  if (!platforms.starts_with("wayland") || client_side_input_method(environment)) return std::nullopt;
+  if (seat_offered() != false) return std::nullopt;
+  return "compose";
+}
+
 }  // namespace kelvra::ui

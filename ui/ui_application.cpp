@@ -65,8 +65,9 @@ void end_without_platform(QtMsgType type, const QMessageLogContext& context, con
 // can be typed anyway, so the compose method, which asks no seat, stands
 // in; wherever there is a seat the compositor's method stays.
 void avoid_seatless_text_input(const std::string& platforms, const Environment& environment) {
-  if (!platforms.starts_with("wayland") || client_side_input_method(environment)) return;
-  if (wayland_compositor_offers_seat() == false) qputenv("QT_IM_MODULE", "compose");
+  if (auto method = input_method_override(platforms, environment, wayland_compositor_offers_seat)) {
+    qputenv("QT_IM_MODULE", method->c_str());
+  }
 }
 
 }  // namespace

@@ -34,5 +34,37 @@ TEST(DisplayPlatforms, ClientSideInputMethods) {
   EXPECT_FALSE(client_side_input_method(FakeEnvironment{}));
 }
 
+TEST(DisplayPlatforms, ComposeStandsInOnlyOnAWaylandCompositorWithoutASeat) {
+  const FakeEnvironment none;
+  const FakeEnvironment fcitx{{"QT_IM_MODULE", "fcitx"}};
+  const FakeEnvironment wayland_method{{"QT_IM_MODULE", "wayland"}};
+  struct Row {
+    const char* name;
+    const char* platforms;
+    const FakeEnvironment& environment;
+    std::optional<bool> seat;
+    std::optional<std::string> method;
+    bool asks;
+  };
+  const Row rows[] = {
+      {"no seat", "wayland;xcb", none, false, "compose", true},
+      {"no seat, the compositor's method asked for", "wayland", wayland_method, false, "compose", true},
+      {"a seat: the compositor's method stays", "wayland", none, true, std::nullopt, true},
+      {"no compositor to ask", "wayland;xcb", none, std::nullopt, std::nullopt, true},
+      {"fcitx5 asked for: kept, nothing asked", "wayland", fcitx, false, std::nullopt, false},
+      {"X11: nothing asked", "xcb", none, false, std::nullopt, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    bool asked = false;
+    const auto seat = [&] {
+      asked = true;
+      return row.seat;
+    };
+    EXPECT_EQ(input_method_override(row.platforms, row.environment, seat), row.method);
+    EXPECT_EQ(asked, row.asks);
+  }
+}
+
 }  // namespace
 }  // namespace kelvra::ui
