@@ -903,6 +903,7 @@ constexpr RuntimeTextSourceRow rows[] = {
     {"安装未获授权或无法启动（{0}）", "Installation was declined or could not start ({0}).", false},
     {"无法跟踪驱动安装进程", "Could not track the driver installation process", false},
     {"驱动安装失败（{0}），请查看系统提示", "Audio driver installation failed ({0}). Check the Windows prompt.", false},
+    {"驱动安装失败（{0}）：{1}", "Audio driver installation failed ({0}): {1}", false},
     {"驱动已安装；请保存工作并重启 Windows 后打开 Kelvra", "Driver installed; save your work and restart Windows, then open Kelvra", false},
     {"驱动已安装，但端点尚未就绪；请重启 Windows 后打开 Kelvra", "Driver installed, but the endpoints are not ready yet; restart Windows, then open Kelvra", false},
     {"默认使用 Kelvra 托管服务，无需填写 API Key。个人 API 接入可在开始使用后于设置中配置。", "Kelvra managed service is the default; no API key is required. Personal API access can be configured later in Settings.", false},

@@ -9,6 +9,7 @@
 #include "audio-host/capture_format.h"
 #include "audio-host/process_tree.h"
 #include "audio/capture_writer.h"
+#include "platform/system_error_text.h"
 
 namespace kelvra::audio_host {
 
@@ -68,8 +69,21 @@ Status run_capture(const CaptureCommand& command, const HostServices& services) 
   return outcome;
 }
 
+namespace {
+
+Status write_usage(int fd) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(host_usage.data());
+  if (auto written = write_all(fd, std::span(bytes, host_usage.size())); !written) {
+    return fail(ErrorKind::Io, platform::system_error_text("write usage", written.error()));
+  }
+  return {};
+}
+
+}  // namespace
+
 Status run_command(const HostCommand& command, const HostServices& services) {
   if (std::holds_alternative<ListCommand>(command)) return list_capturable_processes(services);
+  if (std::holds_alternative<HelpCommand>(command)) return write_usage(services.output_fd);
   return run_capture(std::get<CaptureCommand>(command), services);
 }
 

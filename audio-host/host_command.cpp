@@ -20,6 +20,17 @@ std::optional<T> parse_positive_decimal(std::string_view text) {
 template std::optional<std::uint32_t> parse_positive_decimal<std::uint32_t>(std::string_view);
 template std::optional<std::uint64_t> parse_positive_decimal<std::uint64_t>(std::string_view);
 
+const std::string_view host_usage =
+    "usage: kelvra-audio-host --list\n"
+    "       kelvra-audio-host --target system --exclude-pids PID\n"
+    "       kelvra-audio-host --target pid:PID --expected-exe PATH --expected-start TICKS --exclude-pids PID\n"
+    "\n"
+    "The capture program of kelvra, which starts it. --list prints the processes that play\n"
+    "through the sound server as a JSON array. A capture streams the whole system's sound\n"
+    "(leaving out the process tree of --exclude-pids, kelvra's own), or that of one process\n"
+    "and its children, as 16-bit PCM on standard output, with one JSON event a line on\n"
+    "standard error, until it is stopped or the process exits.\n";
+
 namespace {
 
 Failure<Error> refuse(const char* text) { return fail(ErrorKind::InvalidInput, text); }
@@ -28,6 +39,9 @@ Failure<Error> refuse(const char* text) { return fail(ErrorKind::InvalidInput, t
 
 Result<HostCommand> parse_arguments(const std::vector<std::string>& arguments) {
   if (arguments.size() == 1 && arguments.front() == "--list") return HostCommand{ListCommand{}};
+  if (arguments.size() == 1 && (arguments.front() == "--help" || arguments.front() == "-h")) {
+    return HostCommand{HelpCommand{}};
+  }
   if (arguments.size() % 2 != 0) return refuse("arguments must be flag/value pairs");
 
   std::map<std::string_view, std::string_view> table;

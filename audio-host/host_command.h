@@ -33,7 +33,13 @@ struct CaptureCommand {
   std::uint32_t excluded_pid = 0;
 };
 
-using HostCommand = std::variant<ListCommand, CaptureCommand>;
+// "--help" alone: the usage, on standard output.
+struct HelpCommand {};
+
+using HostCommand = std::variant<ListCommand, CaptureCommand, HelpCommand>;
+
+// What --help prints.
+extern const std::string_view host_usage;
 
 // The command line without the program name. Every failure is one of the
 // fixed texts ("arguments must be flag/value pairs", ...), kind InvalidInput.

@@ -25,7 +25,7 @@ std::filesystem::path audio_host_path(const Environment& environment,
     const std::filesystem::path above = folder.parent_path() / audio_host_program_name;
     if (is_existing_file(above)) return above;
   }
-  return beside;
+  return platform::helper_program_path(*running_program, audio_host_program_name);
 }
 
 std::filesystem::path audio_host_path() {

@@ -121,7 +121,7 @@ Result<DeviceTree> read_present_device_tree(platform::CableDriver& cables) {
   for (int attempt = 0; attempt < tree_reading_attempts; ++attempt) {
     auto reading = cables.read_device_tree();
     if (!reading) {
-      return fail(ErrorKind::Io, "Cannot enumerate Windows audio driver identities", reading.error().user_text);
+      return fail(ErrorKind::Io, "Cannot list the sound server's audio devices", reading.error().user_text);
     }
     if (*reading) return std::move(**reading);
   }

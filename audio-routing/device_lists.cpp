@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio-routing/cable_detection.h"
+#include "audio-routing/listing_failure_log.h"
 #include "audio-routing/virtual_device_filter.h"
 #include "base/log.h"
 
@@ -19,8 +20,11 @@ std::vector<DeviceEntry> entries_of(const std::vector<AudioDevice>& records) {
 }
 
 std::vector<DeviceEntry> or_empty(Result<std::vector<DeviceEntry>> listed) {
-  if (listed) return std::move(listed).value();
-  log::failure("KELVRA_DEVICES {}", listed.error().user_text);
+  if (listed) {
+    note_listing_success();
+    return std::move(listed).value();
+  }
+  note_listing_failure(listed.error().user_text);
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "audio-routing/device_lists.h"
+#include "audio-routing/listing_failure_log.h"
 #include "audio-routing/microphone_capture_sink.h"
 #include "audio/buffered_output.h"
 #include "base/log.h"
@@ -36,7 +37,11 @@ Result<audio::StreamHandle> open_speak_input(const AudioRouting& routing, std::s
                                              std::uint64_t generation, audio::StreamJob job) {
   constexpr std::string_view id_prefix = "uid:";
   auto listed = list_input_devices(routing);
-  if (!listed) log::failure("KELVRA_DEVICES {}", listed.error().user_text);
+  if (listed) {
+    note_listing_success();
+  } else {
+    note_listing_failure(listed.error().user_text);
+  }
   const std::vector<DeviceEntry> inputs = listed ? std::move(listed).value() : std::vector<DeviceEntry>{};
 
   std::optional<audio::DeviceSelector> selector;

@@ -21,6 +21,12 @@ const Environment& Environment::system() {
   return environment;
 }
 
+std::optional<std::filesystem::path> xdg_base_directory(const Environment& environment, std::string_view name) {
+  auto value = environment.get(name);
+  if (!value || value->empty() || value->front() != '/') return std::nullopt;
+  return std::filesystem::path(*value);
+}
+
 std::optional<std::string> FakeEnvironment::get(std::string_view name) const {
   auto found = values_.find(name);
   if (found == values_.end()) return std::nullopt;

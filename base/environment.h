@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +21,12 @@ class Environment {
   // The process's own environment.
   static const Environment& system();
 };
+
+// An XDG base directory variable (XDG_DATA_HOME, XDG_CONFIG_HOME,
+// XDG_RUNTIME_DIR, ...): its value when it is an absolute path; nothing
+// when it is unset, empty or relative, which the XDG specification says to
+// ignore, so a relative value never puts a file below the working folder.
+std::optional<std::filesystem::path> xdg_base_directory(const Environment& environment, std::string_view name);
 
 class FakeEnvironment final : public Environment {
  public:

@@ -35,6 +35,21 @@ Result<PipedChild> spawn_piped_child(const std::filesystem::path& program, const
 Result<int> spawn_child(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                         std::string_view context);
 
+// A child that ran to its end: its wait status and what it wrote to its
+// standard error (the last 64 KiB of it).
+struct FinishedChild {
+  int wait_status = 0;
+  std::string standard_error;
+};
+
+// Starts `program` as spawn_child does, but with its standard error piped:
+// what it writes there still reaches this process's standard error as it
+// comes, and is kept. Standard output is shared. Waits for the child without
+// a limit. Fails as spawn_child does, or with the system's text when
+// reading or waiting fails.
+Result<FinishedChild> run_child_keeping_errors(const std::filesystem::path& program,
+                                               const std::vector<std::string>& arguments, std::string_view context);
+
 // Waits for the child without a limit; its wait status, or the system's text.
 Result<int> wait_child(int pid);
 

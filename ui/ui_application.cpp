@@ -1,13 +1,24 @@
 #include "ui/ui_application.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <cstdio>
+#include <string>
 
+#include "base/log.h"
+#include "ui/display_platform.h"
 #include "ui/quit_signals.h"
+#include "ui/wayland_seat.h"
 
 namespace kelvra::ui {
 namespace {
+
+// The desktop entry's name: a Wayland compositor matches the window to the
+// entry, and so to its name and icon, by it.
+constexpr const char* desktop_file_name = "org.kelvra.Kelvra";
 
 class QtUiApplication final : public UiApplication {
  public:
@@ -24,17 +35,59 @@ class QtUiApplication final : public UiApplication {
   QApplication application_;
 };
 
+// While the application object is made, a fatal message is Qt finding no
+// platform that starts (a display named but not there): the program's own
+// end instead of Qt's abort.
+QtMessageHandler handler_before_start = nullptr;
+std::string platforms_tried;
+
+void end_without_platform(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (handler_before_start != nullptr) {
+      handler_before_start(type, context, message);
+    } else {
+      std::fprintf(stderr, "%s\n", qPrintable(message));
+    }
+    return;
+  }
+  std::fflush(stdout);
+  std::fprintf(stderr, "KELVRA_FATAL window: no display: no Qt platform of %s could start; %s\n",
+               platforms_tried.c_str(), no_display_message);
+  std::fflush(stderr);
+  _exit(1);
+}
+
+// Qt 6.4's Wayland client takes the compositor's text-input protocol as
+// the input method when no client-side one (fcitx5, ibus) is asked for,
+// and then reads the text input of the first seat without checking that
+// there is one: on a compositor without a seat (a headless one) the first
+// text item's direction query dereferences null. Without a seat nothing
+// can be typed anyway, so the compose method, which asks no seat, stands
+// in; wherever there is a seat the compositor's method stays.
+void avoid_seatless_text_input(const std::string& platforms, const Environment& environment) {
+  if (auto method = input_method_override(platforms, environment, wayland_compositor_offers_seat)) {
+    qputenv("QT_IM_MODULE", method->c_str());
+  }
+}
+
 }  // namespace
 
 Result<std::unique_ptr<UiApplication>> UiApplication::start(int& argc, char** argv, const Environment& environment,
                                                             Platform platform) {
   if (platform == Platform::Offscreen) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  } else if (!environment.contains("DISPLAY") && !environment.contains("WAYLAND_DISPLAY") &&
-             !environment.contains("QT_QPA_PLATFORM")) {
-    return fail(ErrorKind::InvalidInput, no_display_message);
+    platforms_tried = "offscreen";
+  } else {
+    auto platforms = display_platforms(environment);
+    if (!platforms) return fail(ErrorKind::InvalidInput, no_display_message);
+    platforms_tried = *platforms;
+    avoid_seatless_text_input(platforms_tried, environment);
   }
+  qputenv("QT_QPA_PLATFORM", platforms_tried.c_str());
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(desktop_file_name));
+  handler_before_start = qInstallMessageHandler(end_without_platform);
   std::unique_ptr<UiApplication> application = std::make_unique<QtUiApplication>(argc, argv);
+  qInstallMessageHandler(handler_before_start);
+  log::status("KELVRA_DISPLAY platform=" + QGuiApplication::platformName().toStdString());
   return application;
 }
 

@@ -17,8 +17,12 @@ class UiApplication {
 
   // Fails (InvalidInput, naming QT_QPA_PLATFORM=offscreen) when the
   // environment names no display: none of DISPLAY, WAYLAND_DISPLAY and
-  // QT_QPA_PLATFORM is set. Offscreen needs no display and draws with the
-  // software renderer. `argc` and `argv` must outlive the object.
+  // QT_QPA_PLATFORM is set. Wayland comes first, X11 is the fallback
+  // (display_platforms); when a display is named but none of them starts,
+  // the process ends with exit code 1 and a "KELVRA_FATAL window: no
+  // display" line instead of Qt's abort. Offscreen needs no display and
+  // draws with the software renderer. Writes a "KELVRA_DISPLAY platform="
+  // line. `argc` and `argv` must outlive the object.
   static Result<std::unique_ptr<UiApplication>> start(int& argc, char** argv, const Environment& environment,
                                                      Platform platform = Platform::FromEnvironment);
 

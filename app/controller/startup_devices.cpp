@@ -10,6 +10,7 @@
 #include "app/listen/listen_sources.h"
 #include "app/workers/input_choices.h"
 #include "audio-routing/device_lists.h"
+#include "audio-routing/listing_failure_log.h"
 #include "audio-routing/route_endpoints.h"
 #include "base/log.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 void choose_microphone(AudioRouteState& state, const Settings& settings, const audio_routing::AudioRouting& routing) {
   auto choices = input_device_choices(routing);
-  if (!choices) log::failure("KELVRA_DEVICES {}", choices.error().user_text);
+  if (!choices) audio_routing::note_listing_failure(choices.error().user_text);
   state.microphone_rows = choices ? std::move(*choices) : std::vector<InputChoice>{InputOff{}};
   // Only the saved "default" follows the system's default input.
   const std::optional<std::string> default_input =

@@ -13,7 +13,9 @@
 #include "audio-routing/cable_detection.h"
 #include "audio-routing/vb_cable_endpoints.h"
 #include "base/log.h"
+#include "base/unicode.h"
 #include "platform/child_process.h"
+#include "platform/running_program.h"
 
 namespace kelvra::app {
 
@@ -57,24 +59,48 @@ Status wait_for_endpoints(const DriverInstallContext& context) {
   }
 }
 
+// The reason the setup program gave: its last "KELVRA_DRIVER_SETUP <reason>"
+// line, shown in the window, where a launcher's user sees it.
+std::string setup_failure_reason(std::string_view errors) {
+  constexpr std::string_view tag = "KELVRA_DRIVER_SETUP ";
+  constexpr std::size_t shown_bytes = 300;
+  std::string_view reason;
+  while (!errors.empty()) {
+    const std::size_t end = errors.find('\n');
+    const std::string_view line = errors.substr(0, end);
+    errors = end == std::string_view::npos ? std::string_view() : errors.substr(end + 1);
+    if (line.starts_with(tag)) reason = line.substr(tag.size());
+  }
+  while (!reason.empty() && (reason.back() == '\r' || reason.back() == ' ')) reason.remove_suffix(1);
+  return utf8_lossy(reason.substr(0, shown_bytes));
+}
+
 Status run_setup_program(const DriverInstallContext& context) {
   const auto program = context.program_path();
   if (!program) return refused("无法读取程序路径");
   const std::filesystem::path folder = program->parent_path();
   if (folder.empty()) return refused("缺少应用目录");
-  const std::filesystem::path setup = folder / setup_program_name;
+  const std::filesystem::path setup = platform::helper_program_path(*program, setup_program_name);
   std::error_code error;
   if (!std::filesystem::is_regular_file(setup, error)) {
     return refused("当前开发目录没有驱动安装组件，请使用完整 Kelvra 安装包");
   }
-  auto child = platform::spawn_child(setup, {}, setup_program_name);
-  if (!child) return refused("安装未获授权或无法启动（" + child.error().detail + "）");
-  auto status = platform::wait_child(*child);
-  if (!status) return refused("驱动安装失败（1），请查看系统提示");
-  if (WIFSIGNALED(*status)) return refused("驱动安装失败（" + platform::exit_status_text(*status) + "），请查看系统提示");
-  const int code = WEXITSTATUS(*status);
+  auto child = platform::run_child_keeping_errors(setup, {}, setup_program_name);
+  if (!child) {
+    if (child.error().detail.find_first_not_of("0123456789") == std::string::npos) {
+      return refused("安装未获授权或无法启动（" + child.error().detail + "）");
+    }
+    return refused("驱动安装失败（1），请查看系统提示");
+  }
+  const int status = child->wait_status;
+  const std::string reason = setup_failure_reason(child->standard_error);
+  const auto failed = [&](const std::string& code) {
+    return refused("驱动安装失败（" + code + (reason.empty() ? "），请查看系统提示" : "）：" + reason));
+  };
+  if (WIFSIGNALED(status)) return failed(platform::exit_status_text(status));
+  const int code = WEXITSTATUS(status);
   if (code == setup_restart_status) return refused("驱动已安装；请保存工作并重启 Windows 后打开 Kelvra");
-  if (code != 0) return refused("驱动安装失败（" + std::to_string(code) + "），请查看系统提示");
+  if (code != 0) return failed(std::to_string(code));
   return wait_for_endpoints(context);
 }
 

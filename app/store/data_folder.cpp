@@ -16,7 +16,7 @@ std::optional<std::filesystem::path> variable(const Environment& environment, st
 std::optional<std::filesystem::path> desktop_download_folder(const Environment& environment) {
   auto home = variable(environment, "HOME");
   if (!home) return std::nullopt;
-  const std::filesystem::path config = variable(environment, "XDG_CONFIG_HOME").value_or(*home / ".config");
+  const std::filesystem::path config = xdg_base_directory(environment, "XDG_CONFIG_HOME").value_or(*home / ".config");
   std::ifstream file(config / "user-dirs.dirs", std::ios::binary);
   if (!file) return std::nullopt;
   std::ostringstream text;
@@ -55,7 +55,7 @@ std::optional<std::filesystem::path> user_dirs_download(std::string_view text, c
 
 Result<std::filesystem::path> app_data_dir(const Environment& environment) {
   if (auto appdata = variable(environment, "APPDATA")) return *appdata / "Kelvra";
-  if (auto config = variable(environment, "XDG_CONFIG_HOME")) return *config / "Kelvra";
+  if (auto config = xdg_base_directory(environment, "XDG_CONFIG_HOME")) return *config / "Kelvra";
   if (auto home = variable(environment, "HOME")) return *home / ".config" / "Kelvra";
   return fail(ErrorKind::InvalidInput, "APPDATA, XDG_CONFIG_HOME or HOME is required for Kelvra settings");
 }

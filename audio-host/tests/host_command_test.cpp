@@ -56,6 +56,12 @@ TEST(ParseArguments, ReadsListAndCaptureCommands) {
   auto list = parse_arguments({"--list"});
   ASSERT_TRUE(list);
   EXPECT_TRUE(std::holds_alternative<ListCommand>(*list));
+  for (const char* flag : {"--help", "-h"}) {
+    auto help = parse_arguments({flag});
+    ASSERT_TRUE(help) << flag;
+    EXPECT_TRUE(std::holds_alternative<HelpCommand>(*help)) << flag;
+  }
+  EXPECT_FALSE(parse_arguments({"--help", "--list"}));
 
   auto system = parse_arguments({"--exclude-pids", "+42", "--target", "system"});
   ASSERT_TRUE(system);

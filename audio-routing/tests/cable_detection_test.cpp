@@ -150,7 +150,7 @@ TEST_F(CableDetection, ReadingsThatRaceWithAChangeAreTriedThreeTimes) {
   fake.cables.set_unreachable(true);
   auto unreachable = detect_windows_cables(fake.cables, fake.controllers);
   ASSERT_FALSE(unreachable.ok());
-  EXPECT_EQ(unreachable.error().user_text, "Cannot enumerate Windows audio driver identities");
+  EXPECT_EQ(unreachable.error().user_text, "Cannot list the sound server's audio devices");
   EXPECT_EQ(fake.cables.readings(), 6);
 }
 

@@ -77,12 +77,16 @@ Result<PipedChild> spawn_piped_child(const std::filesystem::path& program, const
   return PipedChild{pid, std::move(output->first), std::move(error->first)};
 }
 
-Result<int> spawn_child(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                        std::string_view context) {
+namespace {
+
+// Starts `program` (looked up on PATH) with `spawn`'s actions and every
+// descriptor above the standard three closed. A failure's detail is the
+// bare error number.
+Result<int> spawn_closing_the_rest(SpawnActions& spawn, const std::filesystem::path& program,
+                                   const std::vector<std::string>& arguments, std::string_view context) {
   const auto refused = [&](int number) {
     return fail(ErrorKind::Io, system_error_text(context, number), std::to_string(number));
   };
-  SpawnActions spawn;
   if (int failed = posix_spawn_file_actions_addclosefrom_np(&spawn.actions, STDERR_FILENO + 1); failed != 0) {
     return refused(failed);
   }
@@ -95,6 +99,56 @@ Result<int> spawn_child(const std::filesystem::path& program, const std::vector<
     return refused(failed);
   }
   return static_cast<int>(pid);
+}
+
+}  // namespace
+
+Result<int> spawn_child(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                        std::string_view context) {
+  SpawnActions spawn;
+  return spawn_closing_the_rest(spawn, program, arguments, context);
+}
+
+Result<FinishedChild> run_child_keeping_errors(const std::filesystem::path& program,
+                                               const std::vector<std::string>& arguments, std::string_view context) {
+  const auto refused = [&](int number) {
+    return fail(ErrorKind::Io, system_error_text(context, number), std::to_string(number));
+  };
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return refused(errno);
+  FileDescriptor reading(ends[0]);
+  auto writing = std::make_unique<FileDescriptor>(ends[1]);
+  SpawnActions spawn;
+  if (int failed = posix_spawn_file_actions_adddup2(&spawn.actions, writing->get(), STDERR_FILENO); failed != 0) {
+    return refused(failed);
+  }
+  auto pid = spawn_closing_the_rest(spawn, program, arguments, context);
+  if (!pid) return fail(std::move(pid.error()));
+  writing.reset();
+
+  constexpr std::size_t kept_bytes = 64 * 1024;
+  FinishedChild finished;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(reading.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    // Passed on as it comes: a terminal still shows it.
+    for (ssize_t written = 0; written < got;) {
+      const ssize_t step = ::write(STDERR_FILENO, buffer + written, static_cast<std::size_t>(got - written));
+      if (step < 0 && errno == EINTR) continue;
+      if (step <= 0) break;
+      written += step;
+    }
+    finished.standard_error.append(buffer, static_cast<std::size_t>(got));
+    if (finished.standard_error.size() > kept_bytes) {
+      finished.standard_error.erase(0, finished.standard_error.size() - kept_bytes);
+    }
+  }
+  auto status = wait_child(*pid);
+  if (!status) return fail(std::move(status.error()));
+  finished.wait_status = *status;
+  return finished;
 }
 
 Result<int> wait_child(int pid) {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/atomic_file.h"
+#include "base/log.h"
 #include "base/uuid.h"
 #include "platform/secret_blob.h"
 
@@ -90,22 +91,21 @@ Result<SecretKey> create_key(const fs::path& path) {
   return *key;
 }
 
-// Runs `use` with the key read, and wipes the copy afterwards.
-template <class Use>
-Result<std::string> with_key(Result<std::optional<SecretKey>>& key, Use&& use) {
-  if (!key) return fail(std::move(key.error()));
-  auto result = use(**key);
-  key->value().fill(0);
-  return result;
+// Seals with `key` and wipes the copy afterwards.
+Result<std::string> seal_with(SecretKey key, std::string_view plain) {
+  auto sealed = seal_secret_blob(key, plain);
+  key.fill(0);
+  return sealed;
 }
 
 }  // namespace
 
-UserKeySecretStore::UserKeySecretStore(const Environment& environment) : environment_(environment) {}
+UserKeySecretStore::UserKeySecretStore(const Environment& environment)
+    : environment_(environment), keyring_(environment) {}
 
 Result<fs::path> UserKeySecretStore::key_path() const {
   fs::path data;
-  if (auto value = environment_.get("XDG_DATA_HOME"); value && !value->empty()) {
+  if (auto value = xdg_base_directory(environment_, "XDG_DATA_HOME")) {
     data = *value;
   } else if (auto home = environment_.get("HOME"); home && !home->empty()) {
     data = fs::path(*home) / ".local" / "share";
@@ -115,7 +115,61 @@ Result<fs::path> UserKeySecretStore::key_path() const {
   return data / "kelvra-keys" / "user.key";
 }
 
+Result<std::optional<SecretKey>> UserKeySecretStore::read_file_key() const {
+  auto path = key_path();
+  if (!path) return fail(std::move(path.error()));
+  return read_key(*path);
+}
+
+// The file's key into the keyring; once the keyring holds the very same key
+// the file goes. Nothing else changes: what the file's key sealed still
+// opens. A failure leaves the file in place and is only noted.
+std::optional<SecretKey> UserKeySecretStore::move_into_keyring(const SecretKey& file_key) const {
+  auto stored = keyring_.store(file_key);
+  if (!stored) {
+    log::failure("KELVRA_SECRETS the user key stays in its file: " + stored.error().user_text);
+    return std::nullopt;
+  }
+  retire_file_key(file_key, *stored);
+  return *stored;
+}
+
+// A key file whose key the keyring holds is left over from a move that was
+// cut short: it goes. A file with another key stays, since only it opens
+// what it sealed.
+void UserKeySecretStore::retire_file_key(const SecretKey& file_key, const SecretKey& keyring_key) const {
+  if (file_key != keyring_key) return;
+  auto path = key_path();
+  if (!path) return;
+  if (::unlink(path->c_str()) != 0 && errno != ENOENT) {
+    log::failure("KELVRA_SECRETS " + file_error("cannot remove", *path, errno).user_text);
+    return;
+  }
+  (void)sync_folder(path->parent_path());
+  log::status("KELVRA_SECRETS the user key moved into the Secret Service; " + path->string() + " removed");
+}
+
 Result<std::string> UserKeySecretStore::protect(std::string_view plain) const {
+  auto keyring = keyring_.load();
+  if (!keyring) return fail(std::move(keyring.error()));
+  if (keyring->answered) {
+    auto file_key = read_file_key();
+    if (keyring->key) {
+      if (file_key && file_key->has_value()) retire_file_key(**file_key, *keyring->key);
+      return seal_with(*keyring->key, plain);
+    }
+    if (file_key && file_key->has_value()) {
+      move_into_keyring(**file_key);
+      return seal_with(**file_key, plain);
+    }
+    auto fresh = new_secret_key();
+    if (!fresh) return fail(std::move(fresh.error()));
+    auto stored = keyring_.store(*fresh);
+    fresh->fill(0);
+    if (!stored) return fail(std::move(stored.error()));
+    return seal_with(*stored, plain);
+  }
+
   auto path = key_path();
   if (!path) return fail(std::move(path.error()));
   auto key = read_key(*path);
@@ -125,17 +179,43 @@ Result<std::string> UserKeySecretStore::protect(std::string_view plain) const {
     if (!created) return fail(std::move(created.error()));
     *key = *created;
   }
-  return with_key(key, [&](const SecretKey& k) { return seal_secret_blob(k, plain); });
+  if (!key) return fail(std::move(key.error()));
+  return seal_with(**key, plain);
 }
 
 Result<std::string> UserKeySecretStore::unprotect(std::string_view blob) const {
-  auto path = key_path();
-  if (!path) return fail(std::move(path.error()));
-  auto key = read_key(*path);
-  if (key && !key->has_value()) {
-    return fail(make_error(ErrorKind::Io, fmt::format("protected data: no user key at {}", path->string())));
+  auto keyring = keyring_.load();
+  if (!keyring) return fail(std::move(keyring.error()));
+  auto file_key = read_file_key();
+  // Without a keyring the key file is the only place, and its faults are
+  // the answer; with one, a missing or unreadable file only means no
+  // second key to try.
+  if (!keyring->answered && !file_key) return fail(std::move(file_key.error()));
+  std::optional<SecretKey> file;
+  if (file_key && file_key->has_value()) file = **file_key;
+  std::optional<SecretKey> kept = keyring->key;
+  if (keyring->answered && !kept && file) {
+    move_into_keyring(*file);
+  } else if (kept && file) {
+    retire_file_key(*file, *kept);
   }
-  return with_key(key, [&](const SecretKey& k) { return open_secret_blob(k, blob); });
+  if (!kept && !file) {
+    auto path = key_path();
+    const std::string file_place = path ? "at " + path->string() : std::string();
+    const std::string where = !keyring->answered ? file_place
+                              : path             ? "in the Secret Service nor " + file_place
+                                                 : std::string("in the Secret Service");
+    return fail(make_error(ErrorKind::Io, fmt::format("protected data: no user key {}", where)));
+  }
+  // The keyring's key first; a file that kept another key opens what it
+  // sealed before the keyring held one.
+  Result<std::string> opened = open_secret_blob(kept ? *kept : *file, blob);
+  if (!opened && kept && file && *file != *kept) opened = open_secret_blob(*file, blob);
+  if (kept) kept->fill(0);
+  if (file) file->fill(0);
+  if (keyring->key) keyring->key->fill(0);
+  if (file_key && file_key->has_value()) (*file_key)->fill(0);
+  return opened;
 }
 
 }  // namespace kelvra::platform

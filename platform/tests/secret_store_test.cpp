@@ -132,6 +132,11 @@ TEST_F(UserKeySecretStoreTest, KeyIsCreatedOnFirstProtectWithPrivateModesAndReus
   // XDG_DATA_HOME wins over HOME.
   FakeEnvironment other{{"HOME", folder_.path().string()}, {"XDG_DATA_HOME", (folder_.path() / "x").string()}};
   EXPECT_FALSE(UserKeySecretStore(other).unprotect(blob).ok());
+  // A relative XDG_DATA_HOME is ignored, and a relative XDG_RUNTIME_DIR
+  // names no session bus: the key under HOME still opens it.
+  FakeEnvironment relative{{"HOME", folder_.path().string()}, {"XDG_DATA_HOME", "x"}, {"XDG_RUNTIME_DIR", "."}};
+  EXPECT_EQ(UserKeySecretStore(relative).key_path().value(), key);
+  EXPECT_EQ(UserKeySecretStore(relative).unprotect(blob).value(), "secret");
 }
 
 TEST_F(UserKeySecretStoreTest, DamagedKeyFileOrNoHomeIsAnError) {

@@ -71,12 +71,18 @@ QtObject {
                  "The virtual devices were created but have not appeared yet. Detect again or restart Kelvra."],
             within: true
         },
-        // A failed setup program: its reason is the KELVRA_DRIVER_SETUP
-        // line it writes to the standard error it shares with kelvra.
+        // A failed setup program shows the reason it gave after the exit
+        // status; this is the failure that came without one.
         {
             from: ["，请查看系统提示", ". Check the Windows prompt."],
-            to: ["，原因见 Kelvra 输出中的 KELVRA_DRIVER_SETUP 行",
-                 ". The reason is on the KELVRA_DRIVER_SETUP line of Kelvra's output."],
+            to: ["，安装程序未说明原因", ". The setup program gave no reason."],
+            within: true
+        },
+        {
+            from: ["当前开发目录没有驱动安装组件，请使用完整 Kelvra 安装包",
+                   "This development folder has no driver installer; use the full Kelvra installer"],
+            to: ["找不到虚拟声卡安装程序 kelvra-driver-setup：它应在 Kelvra 旁边，安装后在 libexec/kelvra 中；请重新安装 Kelvra",
+                 "The virtual device setup program kelvra-driver-setup is missing: it belongs beside Kelvra, or in libexec/kelvra once installed. Install Kelvra again."],
             within: true
         },
         {
@@ -132,7 +138,7 @@ QtObject {
         // Cable, route and capture errors: English only where they are made,
         // shown after a label ("刷新音频来源失败，保留原选择：…").
         {
-            from: [null, "Cannot enumerate Windows audio driver identities"],
+            from: [null, "Cannot list the sound server's audio devices"],
             to: ["无法列出声音服务器上的音频设备", "Cannot list the sound server's audio devices"],
             within: true
         },

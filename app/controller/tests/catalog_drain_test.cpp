@@ -123,7 +123,7 @@ TEST_F(CatalogDrain, AGoneServerIsSaidSoUntilACatalogComes) {
     SCOPED_TRACE(replaced);
     auto& state = window->state();
     state.devices_refreshing = state.device_detection_pending = true;
-    apply(fail(ErrorKind::Io, "Cannot enumerate Windows audio driver identities"), 1, true);
+    apply(fail(ErrorKind::Io, "Cannot list the sound server's audio devices"), 1, true);
     EXPECT_TRUE(state.sound_server_down);
     EXPECT_TRUE(context.routes->sound_server_down);
     EXPECT_EQ(state.notice_text, "声音服务器未运行");

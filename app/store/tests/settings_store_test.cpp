@@ -287,6 +287,7 @@ TEST(DataFolder, FollowsTheEnvironment) {
   const Row rows[] = {
       {"APPDATA first", {{"APPDATA", "/a"}, {"XDG_CONFIG_HOME", "/x"}, {"HOME", "/h"}}, "/a/Kelvra", "/h/Downloads"},
       {"XDG next", {{"XDG_CONFIG_HOME", "/x"}, {"HOME", "/h"}}, "/x/Kelvra", "/h/Downloads"},
+      {"relative XDG is ignored", {{"XDG_CONFIG_HOME", "config"}, {"HOME", "/h"}}, "/h/.config/Kelvra", "/h/Downloads"},
       {"empty counts as unset", {{"APPDATA", ""}, {"XDG_CONFIG_HOME", ""}, {"HOME", "/h"}}, "/h/.config/Kelvra",
        "/h/Downloads"},
       {"USERPROFILE for downloads", {{"APPDATA", "/a"}, {"USERPROFILE", "/u"}, {"HOME", "/h"}}, "/a/Kelvra",

@@ -115,7 +115,7 @@ TEST_F(CableDetectionOnOwnDaemon, AGoneServerCannotBeEnumerated) {
   ASSERT_TRUE(daemon.kill());
   auto detection = detect_windows_cables(cables, controllers);
   ASSERT_FALSE(detection.ok());
-  EXPECT_EQ(detection.error().user_text, "Cannot enumerate Windows audio driver identities");
+  EXPECT_EQ(detection.error().user_text, "Cannot list the sound server's audio devices");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The first run's Install on a sound server without cables: the program
-// stands in the build's program folder, so the guide's Install runs the
-// real driver setup found beside it, and the meeting rows name the cable
-// it added.
+// stands in the build's program folder, or in the bin/ folder of an
+// install, so the guide's Install runs the real driver setup found beside
+// it or in the install's helper folder, and the meeting rows name the
+// cable it added.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,9 +26,10 @@ QQuickItem* find_visible_in(QQuickItem* item, const QString& object_name) {
   return nullptr;
 }
 
-TEST(VirtualDevicesInstallFlow, TheGuidesInstallRunsTheSetupBesideTheProgramAndTheRowsNameTheCable) {
-  UiAppHarness app({.pulse = {.cables = false},
-                    .program = std::filesystem::path(KELVRA_PROGRAM_FOLDER) / "kelvra"});
+class VirtualDevicesInstallFlow : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(VirtualDevicesInstallFlow, TheGuidesInstallRunsTheSetupOfTheProgramsFolderAndTheRowsNameTheCable) {
+  UiAppHarness app({.pulse = {.cables = false}, .program = std::filesystem::path(GetParam()) / "kelvra"});
   // A device that stays the default, so the cable's arrival does not
   // change the defaults under the audio library's live context. It goes
   // with the daemon, after the program.
@@ -74,6 +76,10 @@ TEST(VirtualDevicesInstallFlow, TheGuidesInstallRunsTheSetupBesideTheProgramAndT
   ASSERT_TRUE(app.wait_member("onboarding_open", false));
   EXPECT_EQ(text_of(app.wait_item("meeting_mic_value")), cable_microphone);
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, VirtualDevicesInstallFlow,
+                         ::testing::Values(KELVRA_PROGRAM_FOLDER, KELVRA_INSTALL_TEST_PREFIX "/bin"),
+                         [](const auto& info) { return info.index == 0 ? "Build" : "Installed"; });
 
 }  // namespace
 }  // namespace kelvra::testing

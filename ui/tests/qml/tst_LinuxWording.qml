@@ -59,8 +59,11 @@ TestCase {
          "虚拟声卡已创建，但设备尚未出现；请重新检测或重启 Kelvra",
          "The virtual devices were created but have not appeared yet. Detect again or restart Kelvra."],
         ["，请查看系统提示", ". Check the Windows prompt.",
-         "，原因见 Kelvra 输出中的 KELVRA_DRIVER_SETUP 行",
-         ". The reason is on the KELVRA_DRIVER_SETUP line of Kelvra's output."],
+         "，安装程序未说明原因", ". The setup program gave no reason."],
+        ["当前开发目录没有驱动安装组件，请使用完整 Kelvra 安装包",
+         "This development folder has no driver installer; use the full Kelvra installer",
+         "找不到虚拟声卡安装程序 kelvra-driver-setup：它应在 Kelvra 旁边，安装后在 libexec/kelvra 中；请重新安装 Kelvra",
+         "The virtual device setup program kelvra-driver-setup is missing: it belongs beside Kelvra, or in libexec/kelvra once installed. Install Kelvra again."],
         ["VB-CABLE 已注册但端点尚未就绪，请重新检测或重启 Windows；不会重复安装", null,
          "虚拟声卡已创建，但设备尚未出现；请重新检测或重启 Kelvra",
          "The virtual devices were created but have not appeared yet. Detect again or restart Kelvra."],
@@ -84,7 +87,7 @@ TestCase {
          "虚拟声卡模块异常；请重新检测或重启声音服务器", "Cable module problem; detect again or restart the sound server"],
         [null, "Existing VB-CABLE device is not healthy; check Device Manager or restart Windows. No driver was replaced.",
          "虚拟声卡模块异常；请重新检测或重启声音服务器", "Cable module problem; detect again or restart the sound server"],
-        [null, "Cannot enumerate Windows audio driver identities",
+        [null, "Cannot list the sound server's audio devices",
          "无法列出声音服务器上的音频设备", "Cannot list the sound server's audio devices"],
         [null, "; set both ends to stereo 48 kHz in mmsys.cpl",
          "；请在声音设置中把两端都设为立体声 48 kHz", "; set both ends to stereo 48 kHz in the sound settings"],
@@ -219,15 +222,18 @@ TestCase {
         RuntimeText.backend = identity_translator
         RuntimeText.enabled = true
         RuntimeText.english = false
-        compare(RuntimeText.localize_text("刷新音频来源失败，保留原选择：Cannot enumerate Windows audio driver identities"),
+        compare(RuntimeText.localize_text("刷新音频来源失败，保留原选择：Cannot list the sound server's audio devices"),
                 "刷新音频来源失败，保留原选择：无法列出声音服务器上的音频设备")
         compare(RuntimeText.localize_text("虚拟声卡安装失败：驱动已安装；请保存工作并重启 Windows 后打开 Kelvra"),
                 "虚拟声卡安装失败：虚拟声卡已创建；请重新检测音频设备")
         compare(RuntimeText.localize_text("虚拟声卡安装失败：驱动安装失败（7），请查看系统提示"),
-                "虚拟声卡安装失败：驱动安装失败（7），原因见 Kelvra 输出中的 KELVRA_DRIVER_SETUP 行")
+                "虚拟声卡安装失败：驱动安装失败（7），安装程序未说明原因")
+        // The setup program's own reason, with its wording here.
+        compare(RuntimeText.localize_text("虚拟声卡安装失败：驱动安装失败（3）：Duplicate driver devices; check Device Manager"),
+                "虚拟声卡安装失败：驱动安装失败（3）：虚拟声卡模块异常；请重新检测或重启声音服务器")
         RuntimeText.english = true
         compare(LinuxWording.text("Virtual audio installation failed: Audio driver installation failed (signal: 9). Check the Windows prompt.", true),
-                "Virtual audio installation failed: Audio driver installation failed (signal: 9). The reason is on the KELVRA_DRIVER_SETUP line of Kelvra's output.")
+                "Virtual audio installation failed: Audio driver installation failed (signal: 9). The setup program gave no reason.")
         compare(LinuxWording.text("Hi-Fi Cable sample rates differ (44100 / 48000 Hz); set both ends to stereo 48 kHz in mmsys.cpl", true),
                 "Hi-Fi Cable sample rates differ (44100 / 48000 Hz); set both ends to stereo 48 kHz in the sound settings")
         compare(LinuxWording.text("Virtual audio installation failed: Driver installed, but the endpoints are not ready yet; restart Windows, then open Kelvra", true),

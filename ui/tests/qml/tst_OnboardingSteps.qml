@@ -242,7 +242,7 @@ Item {
             const row = findChild(step, "install_failure_row")
             const text = findChild(row, "install_failure_text")
             verify(row.visible)
-            compare(text.text, "虚拟声卡安装失败：驱动安装失败（7），原因见 Kelvra 输出中的 KELVRA_DRIVER_SETUP 行")
+            compare(text.text, "虚拟声卡安装失败：驱动安装失败（7），安装程序未说明原因")
             compare(text.color, Theme.danger)
             const title = findChild(findChild(step, "virtual_microphone_row"), "title")
             compare(text.mapToItem(step, 0, 0).x, title.mapToItem(step, 0, 0).x)

@@ -72,7 +72,7 @@ TEST(RouteDetectionAtStartOnTheFixture, ADetectionFailureIsItsText) {
   cables.set_unreachable(true);
   audio_routing::WindowsRouteRegistry routes;
   const ProcessStart start = start_process(data, cables, routes);
-  EXPECT_EQ(start.cable_failure, "Cannot enumerate Windows audio driver identities");
+  EXPECT_EQ(start.cable_failure, "Cannot list the sound server's audio devices");
   EXPECT_FALSE(std::filesystem::exists(data.file()));
 }
 
@@ -158,6 +158,9 @@ TEST_F(CableSetupOnOwnDaemon, SetupProgramOutcomes) {
       {"exit 194", "驱动已安装；请保存工作并重启 Windows 后打开 Kelvra"},
       {"exit 7", "驱动安装失败（7），请查看系统提示"},
       {"kill -9 $$", "驱动安装失败（signal: 9），请查看系统提示"},
+      // The reason it gave, its last one, as the window shows it.
+      {"echo 'KELVRA_DRIVER_SETUP first' >&2; echo other >&2; echo 'KELVRA_DRIVER_SETUP module-null-sink: PulseAudio error 7' >&2; exit 1",
+       "驱动安装失败（1）：module-null-sink: PulseAudio error 7"},
       // Ends well, but no cable ever appears.
       {"exit 0", "驱动已安装，但端点尚未就绪；请重启 Windows 后打开 Kelvra"},
   };

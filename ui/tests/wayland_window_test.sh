@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The window on a Wayland compositor (weston's headless backend, whose seat
+# has no keyboard), X11 as the fallback when Wayland does not start, and
+# the program's own end when nothing starts. Each compositor, X server and
+# sound server is this test's own, stopped by its process id.
+#
+#   wayland_window_test.sh KELVRA PULSE_FIXTURE
+set -euo pipefail
+
+kelvra=$1
+fixture=$2
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  bash "$fixture" stop "$work/pulse" || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [[ -f $work/out ]] && sed 's/^/  kelvra: /' "$work/out" >&2
+  [[ -f $work/weston.log ]] && tail -n 20 "$work/weston.log" | sed 's/^/  weston: /' >&2
+  exit 1
+}
+wait_for() {
+  local what=$1 test=$2
+  for _ in $(seq 300); do
+    eval "$test" && return 0
+    sleep 0.1
+  done
+  fail "$what"
+}
+
+mkdir -p "$work/runtime" "$work/home"
+chmod 700 "$work/runtime"
+bash "$fixture" start "$work/pulse" --no-cables --owner $$
+export PULSE_SERVER=unix:$work/pulse/native HOME=$work/home APPDATA=$work/data XDG_DATA_HOME=$work/home/share
+export XDG_RUNTIME_DIR=$work/runtime
+# Never the user's own keyring: no session bus to find one on.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+unset DISPLAY WAYLAND_DISPLAY WAYLAND_SOCKET QT_QPA_PLATFORM QT_IM_MODULE
+
+XDG_RUNTIME_DIR=$work/runtime weston --backend=headless-backend.so --use-pixman --socket=kelvra-test \
+  --width=1280 --height=900 --idle-time=0 >"$work/weston.log" 2>&1 &
+pids+=($!)
+wait_for "weston did not start" '[[ -S $work/runtime/kelvra-test ]]'
+
+# Wayland first; the window comes up and a SIGTERM ends it cleanly.
+WAYLAND_DISPLAY=kelvra-test "$kelvra" >"$work/out" 2>&1 &
+program=$!
+wait_for "the window did not open on Wayland" \
+  'grep -q "^KELVRA_WINDOW title=Kelvra" "$work/out" || ! kill -0 $program 2>/dev/null'
+kill -0 $program 2>/dev/null || fail "kelvra ended on Wayland"
+grep -q '^KELVRA_DISPLAY platform=wayland$' "$work/out" || fail "kelvra did not run on Wayland"
+kill -TERM $program
+status=0
+wait $program || status=$?
+[[ $status == 0 ]] || fail "kelvra ended with $status after SIGTERM on Wayland"
+
+# A compositor named but gone, no X server: the program's own fatal line.
+status=0
+WAYLAND_DISPLAY=kelvra-gone "$kelvra" >"$work/out" 2>&1 || status=$?
+[[ $status == 1 ]] || fail "without a platform kelvra ended with $status, not 1"
+grep -q '^KELVRA_FATAL window: no display' "$work/out" || fail "no KELVRA_FATAL window: no display line"
+
+# A compositor gone and an X server there: X11 takes over.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x900x24 3>"$work/display" 2>/dev/null &
+pids+=($!)
+wait_for "Xvfb did not start" '[[ -s $work/display ]]'
+DISPLAY=:$(cat "$work/display") WAYLAND_DISPLAY=kelvra-gone "$kelvra" >"$work/out" 2>&1 &
+program=$!
+wait_for "the window did not open on X11" \
+  'grep -q "^KELVRA_WINDOW title=Kelvra" "$work/out" || ! kill -0 $program 2>/dev/null'
+grep -q '^KELVRA_DISPLAY platform=xcb$' "$work/out" || fail "kelvra did not fall back to X11"
+kill -TERM $program
+status=0
+wait $program || status=$?
+[[ $status == 0 ]] || fail "kelvra ended with $status after SIGTERM on X11"
+echo "wayland, the X11 fallback and the end without a display: ok"
