@@ -19,7 +19,8 @@ inline constexpr std::size_t server_error_characters_max = 300;
 // (the account's tokens), raw or JSON-escaped, and every credential-shaped
 // value becomes "<redacted>" (providers/service_error_text.h); a text over
 // server_error_characters_max characters is cut and ends in "…"; controls,
-// line ends, direction and invisible characters are escaped (visible_text).
+// line ends, direction and invisible characters are escaped (visible_text),
+// and no secret shows in the escaped text either.
 std::string server_error_message(std::string_view path, const ServerError& error,
                                  std::span<const std::string> secrets);
 

@@ -134,6 +134,7 @@ TEST(AccountMessages, TheServiceWordsShowInASafeForm) {
       {"direction override", {"E", "ok\u202egnp.exe"}, "E: ok\\u{202e}gnp.exe"},
       {"line ends and NUL", {"E", "a\nb\0c"s}, "E: a\\nb\\u{0}c"},
       {"blank letter", {"E", "\u3164"}, "E: \\u{3164}"},
+      {"an escape completing a token", {"E", "\rt-Hn3Jc6Yp1Df5Gb0K"}, "E: \\<redacted>"},
       {"long", {"E", std::string(1024 * 1024, 'x')}, "E: " + std::string(server_error_characters_max - 3, 'x') + "…"},
       {"long, cut between characters", {"E", std::string(296, 'x') + "\u4f60\u597d"},
        "E: " + std::string(296, 'x') + "\u4f60…"},
