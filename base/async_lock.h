@@ -84,6 +84,9 @@ inline AsyncLock::Permit AsyncLock::try_acquire() const {
 
 inline boost::asio::awaitable<AsyncLock::Permit> AsyncLock::acquire_when_free() const {
   auto cancellation = co_await boost::asio::this_coro::cancellation_state;
+  // Destroyed with its io_context, the frame may outlive `this`; its wait
+  // list lives on in the state.
+  const auto kept_state = state_;
   std::unique_lock lock(state_->mutex);
   while (state_->held) {
     if (wait_is_cancelled(cancellation)) co_return Permit();

@@ -109,6 +109,9 @@ class Sender {
  private:
   boost::asio::awaitable<bool> send_when_room(T message) {
     auto cancellation = co_await boost::asio::this_coro::cancellation_state;
+    // Destroyed with its io_context, the frame may outlive `this`; its wait
+    // list lives on in the state.
+    const auto kept_state = state_;
     std::unique_lock lock(state_->mutex);
     while (!state_->receiver_gone && state_->full()) {
       if (wait_is_cancelled(cancellation)) co_return false;
@@ -222,6 +225,9 @@ class Receiver {
     // A receive that was cancelled before it could take a message (a losing
     // select branch) must leave the message for the next receive.
     auto cancellation = co_await boost::asio::this_coro::cancellation_state;
+    // Destroyed with its io_context, the frame may outlive `this`; its wait
+    // list lives on in the state.
+    const auto kept_state = state_;
     std::unique_lock lock(state_->mutex);
     while (state_->queue.empty() && state_->may_fill()) {
       if (wait_is_cancelled(cancellation)) co_return std::nullopt;

@@ -135,6 +135,9 @@ class TaskHandle {
  private:
   boost::asio::awaitable<TaskOutcome<T>> wait_for_outcome() {
     auto cancellation = co_await boost::asio::this_coro::cancellation_state;
+    // Destroyed with its io_context, the frame may outlive `this`; its wait
+    // list lives on in the state.
+    const auto kept_state = state_;
     std::unique_lock lock(state_->mutex);
     while (!state_->outcome) {
       if (wait_is_cancelled(cancellation)) co_return lost();
@@ -147,6 +150,9 @@ class TaskHandle {
   boost::asio::awaitable<std::optional<TaskOutcome<T>>> wait_for_outcome_until(
       std::chrono::steady_clock::time_point deadline) {
     auto cancellation = co_await boost::asio::this_coro::cancellation_state;
+    // Destroyed with its io_context, the frame may outlive `this`; its wait
+    // list lives on in the state.
+    const auto kept_state = state_;
     std::unique_lock lock(state_->mutex);
     while (!state_->outcome) {
       if (wait_is_cancelled(cancellation)) co_return std::nullopt;

@@ -10,7 +10,7 @@ struct Timings {
   using ms = std::chrono::milliseconds;
 
   // Connections
-  ms connect_tunnel = ms(20'000);  // whole HTTP CONNECT exchange through a proxy
+  ms websocket_open = ms(20'000);  // a whole WebSocket opening: lookup, TCP, a proxy's tunnel, TLS, upgrade
 
   // Account service
   ms account_request = ms(15'000);     // one request, from connecting to the end of the body

@@ -98,19 +98,30 @@ constexpr std::pair<char32_t, char32_t> format_characters[] = {
     {0xE0020, 0xE007F},
 };
 
-bool is_format_character(char32_t c) {
-  return std::any_of(std::begin(format_characters), std::end(format_characters),
+// The other assigned default-ignorable characters (Unicode 15): blank
+// letters such as the Hangul fillers, which pass for a space or for nothing,
+// and the invisible combining marks (grapheme joiner, variation selectors).
+constexpr std::pair<char32_t, char32_t> invisible_characters[] = {
+    {0x34F, 0x34F},   {0x115F, 0x1160}, {0x17B4, 0x17B5}, {0x180B, 0x180D}, {0x180F, 0x180F},
+    {0x3164, 0x3164}, {0xFE00, 0xFE0F}, {0xFFA0, 0xFFA0}, {0xE0100, 0xE01EF},
+};
+
+bool in_ranges(const auto& ranges, char32_t c) {
+  return std::any_of(std::begin(ranges), std::end(ranges),
                      [c](const auto& range) { return c >= range.first && c <= range.second; });
 }
 
 bool needs_escape(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || is_format_character(c);
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || in_ranges(format_characters, c) ||
+         in_ranges(invisible_characters, c);
 }
 
-}  // namespace
-
-std::string quoted_literal(std::string_view text) {
-  std::string out = "\"";
+// `text` with every character needs_escape names written \u{hex} (line ends
+// and tabs \n, \r, \t) and every byte that is not UTF-8 \x{hex}; with
+// `quoting`, double quotes and backslashes get a backslash too.
+std::string escaped(std::string_view text, bool quoting) {
+  std::string out;
+  out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const auto decoded = decode_utf8_at(text, i);
     if (!decoded) {
@@ -119,22 +130,29 @@ std::string quoted_literal(std::string_view text) {
       continue;
     }
     const char32_t c = decoded->code_point;
-    switch (c) {
-      case U'"': out += "\\\""; break;
-      case U'\\': out += "\\\\"; break;
-      case U'\n': out += "\\n"; break;
-      case U'\r': out += "\\r"; break;
-      case U'\t': out += "\\t"; break;
-      default:
-        if (needs_escape(c)) {
-          out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
-        } else {
-          out.append(text.substr(i, decoded->length));
-        }
+    if (quoting && (c == U'"' || c == U'\\')) {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == U'\n') {
+      out += "\\n";
+    } else if (c == U'\r') {
+      out += "\\r";
+    } else if (c == U'\t') {
+      out += "\\t";
+    } else if (needs_escape(c)) {
+      out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
+    } else {
+      out.append(text.substr(i, decoded->length));
     }
     i += decoded->length;
   }
-  return out + "\"";
+  return out;
 }
+
+}  // namespace
+
+std::string quoted_literal(std::string_view text) { return "\"" + escaped(text, true) + "\""; }
+
+std::string visible_text(std::string_view text) { return escaped(text, false); }
 
 }  // namespace kelvra

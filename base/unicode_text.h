@@ -27,10 +27,17 @@ std::string_view first_bytes_whole(std::string_view text, std::size_t max_bytes)
 // quotes, with backslash escapes for quotes and backslashes (\" and \\), line
 // ends and tabs (\n, \r, \t), and every other character that could
 // change how the line reads: controls (C0, DEL and C1), the line and
-// paragraph separators (U+2028/9) and every format character (general
+// paragraph separators (U+2028/9), every format character (general
 // category Cf: the direction controls, zero-width characters such as U+200B
-// and U+2060, the soft hyphen, tag characters), written \u{hex}. A byte
-// that is not UTF-8 is written \x{hex}.
+// and U+2060, the soft hyphen, tag characters) and the other invisible
+// characters (the blank Hangul filler letters such as U+3164, the grapheme
+// joiner, variation selectors), written \u{hex}. A byte that is not UTF-8
+// is written \x{hex}.
 std::string quoted_literal(std::string_view text);
+
+// Outside text made safe to show as one line of plain text: escaped as
+// quoted_literal escapes it, without the quotes and without escaping quotes
+// and backslashes.
+std::string visible_text(std::string_view text);
 
 }  // namespace kelvra

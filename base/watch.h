@@ -120,6 +120,9 @@ class WatchReceiver {
  private:
   boost::asio::awaitable<bool> wait_for_change() {
     auto cancellation = co_await boost::asio::this_coro::cancellation_state;
+    // Destroyed with its io_context, the frame may outlive `this`; its wait
+    // list lives on in the state.
+    const auto kept_state = state_;
     std::unique_lock lock(state_->mutex);
     while (state_->version == seen_ && !state_->sender_gone) {
       if (wait_is_cancelled(cancellation)) co_return false;

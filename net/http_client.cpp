@@ -121,6 +121,41 @@ class ConnectionInProgress {
   Progress& progress_;
 };
 
+// The request's writing, as the answer's reading sees it.
+struct Upload {
+  bool done = false;
+  boost::system::error_code ec;
+};
+
+awaitable<void> write_request(MaybeTlsStream& stream, http::request<http::string_body>& message, Upload& upload) {
+  auto [ec, written] = co_await http::async_write(stream, message);
+  upload.ec = ec;
+  upload.done = true;
+}
+
+// The first answer that is not interim (1xx but 101, RFC 9110, 15.2, passed
+// over within the same time limit). A final answer that comes while the
+// request is still being written cuts the writing short: the server has
+// decided. A failed read leaves the write to fail or finish on its own, so
+// a server that closed without a word reads as the write's failure.
+awaitable<boost::system::error_code> read_final_head(MaybeTlsStream& stream, boost::beast::flat_buffer& buffer,
+                                                     std::optional<http::response_parser<http::string_body>>& parser,
+                                                     std::size_t body_limit, const Upload& upload) {
+  boost::system::error_code ec;
+  do {
+    parser.emplace();
+    parser->body_limit(body_limit);
+    std::tie(ec, std::ignore) = co_await http::async_read_header(stream, buffer, *parser);
+  } while (!ec && is_interim(parser->get().result_int()));
+  if (!upload.done && parser->is_header_done()) {
+    // Shut rather than cancelled: a cancel reaches only the step pending
+    // now, and a write of many steps (TLS records) would start the next.
+    boost::system::error_code ignored;
+    stream.tcp().socket().shutdown(TcpSocket::shutdown_send, ignored);
+  }
+  co_return ec;
+}
+
 awaitable<Result<TcpStream>> open_connection(const Destination& destination, const Environment& environment) {
   auto executor = co_await boost::asio::this_coro::executor;
   if (!is_loopback_host(destination.host)) {
@@ -172,24 +207,19 @@ awaitable<Result<HttpReply>> exchange(const HttpRequest& request, const Destinat
   if (request.body) message.body() = *request.body;
   message.keep_alive(false);
   message.prepare_payload();
-  auto [write_ec, written] = co_await http::async_write(*stream, message);
-  // A server may answer before it has read the whole request (a refusal of
-  // a large upload, say) and close: the write then fails, but the answer it
-  // sent first may be waiting. Only when none is does the write's failure
-  // stand.
-
   const std::size_t body_limit = request.body_limit.value_or(http_body_limit);
   const std::size_t buffer_limit = std::max(body_limit, body_limit + read_buffer_margin);  // no wrap-around
   boost::beast::flat_buffer buffer(buffer_limit);
   std::optional<http::response_parser<http::string_body>> parser;
-  boost::system::error_code head_ec;
-  // Interim answers (1xx but 101) come before the final one and are passed
-  // over (RFC 9110, 15.2), within the same time limit.
-  do {
-    parser.emplace();
-    parser->body_limit(body_limit);
-    std::tie(head_ec, std::ignore) = co_await http::async_read_header(*stream, buffer, *parser);
-  } while (!head_ec && is_interim(parser->get().result_int()));
+  Upload upload;
+  // The answer is read while the request is written: a server may answer
+  // before it has read the whole request (a refusal of a large upload, say)
+  // and then close, which fails the write though the answer may be waiting,
+  // or stop reading and keep the connection, which would hold the write
+  // until the time limit.
+  const boost::system::error_code head_ec =
+      co_await (write_request(*stream, message, upload) && read_final_head(*stream, buffer, parser, body_limit, upload));
+  const boost::system::error_code& write_ec = upload.ec;
   // A head that announces a body over the limit fails here already, with
   // the head read.
   if (head_ec && !parser->is_header_done()) {

@@ -65,12 +65,12 @@ struct HttpSendFailure {
 // An HTTP/1.1 client: one connection per request, closed after the reply.
 // HTTPS verifies the server against the system's trust store (net/tls.h).
 // Redirects are never followed: a 3xx is a reply like any other; interim
-// answers (1xx other than 101) are passed over for the final one. An answer
-// the server sent before closing on a request it did not read to the end
-// (an early refusal of a large body) is the reply, though the write failed.
-// Hosts that
-// are not loopback go through the proxy that the environment names
-// (net/system_proxy.h), by an HTTP CONNECT tunnel.
+// answers (1xx other than 101) are passed over for the final one. The
+// answer is read while the request is written: a final answer that comes
+// before the whole request went out (an early refusal of a large body) is
+// the reply and ends the writing, whether the server then closes or only
+// stops reading. Hosts that are not loopback go through the proxy that the
+// environment names (net/system_proxy.h), by an HTTP CONNECT tunnel.
 //
 // The time limit counts from the start of connecting (or, with a connect
 // limit, from the first byte written) until the whole body has been read;

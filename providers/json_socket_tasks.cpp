@@ -117,8 +117,18 @@ awaitable<void> run_reader(SharedWebSocket socket, Sender<ProviderEvent> events,
 
 awaitable<ServerFrameRead> read_server_frame(net::WebSocketStream& socket) {
   boost::beast::flat_buffer buffer;
+  // Beast answers a close frame and then tears the transport down; behind a
+  // load balancer that drops TCP without TLS close_notify the read ends with
+  // the teardown's error (stream_truncated, a reset) instead of `closed`. The
+  // frame received decides all the same. Shared, not a local of this frame:
+  // the stream keeps the callback until it is replaced.
+  auto close_received = std::make_shared<bool>(false);
+  socket.control_callback([close_received](websocket::frame_type kind, boost::beast::string_view) {
+    if (kind == websocket::frame_type::close) *close_received = true;
+  });
   auto [ec, n] = co_await socket.async_read(buffer);
-  if (ec == websocket::error::closed) {
+  socket.control_callback();
+  if (ec == websocket::error::closed || (ec && *close_received)) {
     const websocket::close_reason& reason = socket.reason();
     if (reason.code == websocket::close_code::none) co_return ServerClose{};
     co_return ServerClose{CloseFrame{static_cast<std::uint16_t>(reason.code),

@@ -18,6 +18,14 @@ inline constexpr std::size_t service_failure_text_max = 4 * 1024;
 // then redact_secrets hides credential-shaped values, then the text is cut to
 // service_failure_text_max. Services echo request details, keys included, in
 // their errors. Linear in the text's length.
+//
+// JSON's escapes are the forms an echo can really take: the services' texts
+// arrive in JSON, and a JSON encoder may write any character of a secret as
+// \uXXXX (and "/" as "\/"). Percent-encoding and HTML entities are not
+// undone. Percent-encoding is for URLs, and the one secret sent in a URL,
+// a Gemini key, is letters, digits, "-" and "_", which RFC 3986 leaves as
+// they are (redact_secrets hides an echoed "key=" value besides); HTML
+// escaping touches only & < > " and ', which no service key or token holds.
 std::string clean_service_error_text(std::string_view text, std::span<const std::string> secrets);
 std::string clean_service_error_text(std::string_view text, std::string_view secret);
 

@@ -35,41 +35,51 @@ ConnectResult finish(Result<WebSocketConnection, net::HandshakeError> handshake,
       HandshakeFailure{std::move(error.description), error.http_status, std::move(error.body)}, managed_relay));
 }
 
-// The tunnel under the time bound; the losing side is cancelled, which closes
-// its connection.
-awaitable<Result<net::TcpStream>> open_tunnel_within(net::ProxyUri proxy, net::ProxyTarget target,
-                                                     std::chrono::milliseconds bound) {
-  using namespace boost::asio::experimental::awaitable_operators;
-  net::SteadyTimer timer(co_await boost::asio::this_coro::executor, bound);
-  auto outcome = co_await (net::open_connect_tunnel(std::move(proxy), std::move(target)) || timer.async_wait());
-  if (outcome.index() == 1) co_return fail(ErrorKind::Network, "WebSocket proxy connection timed out");
-  co_return std::move(std::get<0>(outcome));
-}
-
-}  // namespace
-
-awaitable<ConnectResult> connect_websocket(std::string url, HeaderList headers, const Environment& environment,
-                                           const Timings& timings) {
-  net::ensure_tls_crypto_provider();
-  const bool managed_relay = goes_to_managed_relay(headers);
-  auto request = net::make_websocket_request(std::move(url), std::move(headers));
-  if (!request) co_return fail(provider_error(request.error()));
-
-  if (!net::is_loopback_host(request->host)) {
-    auto target = net::websocket_proxy_target(request->url);
+// The route chosen, the tunnel through the proxy opened when there is one,
+// then TLS and the upgrade. `proxied` tells the time-out's text which route
+// it was.
+awaitable<ConnectResult> open_route(net::WebSocketRequest request, bool managed_relay,
+                                    const Environment& environment, bool& proxied) {
+  if (!net::is_loopback_host(request.host)) {
+    auto target = net::websocket_proxy_target(request.url);
     if (!target) co_return fail(provider_error(target.error()));
     if (auto proxy = net::system_proxy_for(environment, target->lookup_uri)) {
       if (proxy->scheme != "http") {
         co_return fail(ProviderError::network(
             "WebSocket requires an HTTP CONNECT proxy; configure the VPN HTTP/HTTPS proxy"));
       }
-      auto tunnel = co_await open_tunnel_within(std::move(*proxy), std::move(*target), timings.connect_tunnel);
+      proxied = true;
+      auto tunnel = co_await net::open_connect_tunnel(std::move(*proxy), std::move(*target));
       if (!tunnel) co_return fail(provider_error(tunnel.error()));
-      co_return finish(co_await net::handshake_websocket(std::move(tunnel).value(), std::move(*request)),
+      co_return finish(co_await net::handshake_websocket(std::move(tunnel).value(), std::move(request)),
                        managed_relay);
     }
   }
-  co_return finish(co_await net::connect_websocket_direct(std::move(*request)), managed_relay);
+  co_return finish(co_await net::connect_websocket_direct(std::move(request)), managed_relay);
+}
+
+}  // namespace
+
+awaitable<ConnectResult> connect_websocket(std::string url, HeaderList headers, const Environment& environment,
+                                           const Timings& timings) {
+  using namespace boost::asio::experimental::awaitable_operators;
+  net::ensure_tls_crypto_provider();
+  const bool managed_relay = goes_to_managed_relay(headers);
+  auto request = net::make_websocket_request(std::move(url), std::move(headers));
+  if (!request) co_return fail(provider_error(request.error()));
+
+  // One bound for the whole opening: a peer trickling its answer, or a proxy
+  // silent after its 200, keeps every single step alive. The losing side is
+  // cancelled, which closes what it opened.
+  bool proxied = false;
+  net::SteadyTimer timer(co_await boost::asio::this_coro::executor, timings.websocket_open);
+  auto outcome =
+      co_await (open_route(std::move(*request), managed_relay, environment, proxied) || timer.async_wait());
+  if (outcome.index() == 1) {
+    co_return fail(ProviderError::network(proxied ? "WebSocket proxy connection timed out"
+                                                  : "WebSocket connection timed out"));
+  }
+  co_return std::move(std::get<0>(outcome));
 }
 
 }  // namespace kelvra::providers

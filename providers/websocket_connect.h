@@ -18,10 +18,13 @@ using net::WebSocketConnection;
 // Opens the session's WebSocket to `url` (ws or wss) with the extra request
 // `headers`, each replacing a header of the same name. Loopback hosts are
 // reached directly; other hosts through the HTTP CONNECT proxy that the proxy
-// settings in `environment` name for them, if any, within
-// `timings.connect_tunnel`. Nothing is sent when the URL or a header is
-// unusable. Handshake refusals are mapped for the user, with the relay's
-// texts when a header is named X-Kelvra-Mode.
+// settings in `environment` name for them, if any. The whole opening (name
+// lookup, TCP, the tunnel, TLS and the upgrade's answer) has
+// `timings.websocket_open`: then Network "WebSocket proxy connection timed
+// out" through a proxy, "WebSocket connection timed out" directly. Nothing
+// is sent when the URL or a header is unusable. Handshake refusals are
+// mapped for the user, with the relay's texts when a header is named
+// X-Kelvra-Mode.
 //
 // Runs on the session's own executor; cancelling it closes what it opened.
 // The caller owns the connection afterwards. `environment` and `timings`

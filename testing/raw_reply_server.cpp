@@ -8,6 +8,7 @@
 
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/streambuf.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/write.hpp>
 
 #include "base/ascii.h"
@@ -81,8 +82,23 @@ boost::asio::awaitable<void> RawReplyServer::serve(net::TcpSocket socket) {
     heads_.push_back(std::move(head));
     body_bytes_ += body;
   });
+  if (options_.byte_interval) {
+    net::SteadyTimer timer(co_await boost::asio::this_coro::executor);
+    for (const char& byte : options_.answer) {
+      auto [ec, n] = co_await boost::asio::async_write(*stream, boost::asio::buffer(&byte, 1));
+      if (ec) co_return;
+      timer.expires_after(*options_.byte_interval);
+      co_await timer.async_wait();
+    }
+  } else {
+    (void)co_await boost::asio::async_write(*stream, boost::asio::buffer(options_.answer));
+  }
+  if (options_.stay_open) {
+    // Until the client goes or the server stops; nothing more is read.
+    (void)co_await stream->tcp().socket().async_wait(net::TcpSocket::wait_error);
+    co_return;
+  }
   // Closed whether or not the client took it all.
-  (void)co_await boost::asio::async_write(*stream, boost::asio::buffer(options_.answer));
   boost::system::error_code ignored;
   stream->tcp().socket().close(ignored);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,12 +21,17 @@ namespace kelvra::testing {
 // bytes after it; then it writes `answer` and closes. Without `read_body`
 // a request body stays unread, so the close resets the connection while a
 // large upload is still being written: a front end refusing it early.
+// With `stay_open` it neither reads nor closes after answering, so such an
+// upload stalls until the client gives up. With `byte_interval` the answer
+// goes out one byte at a time, that long apart: a peer trickling its head.
 class RawReplyServer {
  public:
   struct Options {
     std::string answer;
     bool read_body = true;
     bool tls = false;
+    bool stay_open = false;
+    std::optional<std::chrono::milliseconds> byte_interval = std::nullopt;
   };
 
   explicit RawReplyServer(Options options);

@@ -65,6 +65,9 @@ awaitable<bool> ScriptedJsonServer::play_step(TestPeer& peer, const ScriptStep& 
     case ScriptStep::Kind::SendText: co_return co_await peer.send_text(step.text);
     case ScriptStep::Kind::SendBinary: co_return co_await peer.send_binary(step.text);
     case ScriptStep::Kind::Close: co_return co_await peer.close(step.code, step.text);
+    case ScriptStep::Kind::CloseAndDrop:
+      co_await peer.close_and_drop(step.code, step.text);
+      co_return false;
     case ScriptStep::Kind::Drop: {
       boost::system::error_code ignored;
       peer.websocket().next_layer().tcp().socket().shutdown(net::TcpSocket::shutdown_both, ignored);

@@ -18,7 +18,7 @@ namespace kelvra::testing {
 
 // One move of a scripted service's side of a connection.
 struct ScriptStep {
-  enum class Kind { SendText, SendBinary, Expect, Close, Drop, End };
+  enum class Kind { SendText, SendBinary, Expect, Close, CloseAndDrop, Drop, End };
   Kind kind = Kind::SendText;
   // SendText, SendBinary: what is sent. Expect (in an opening only): the
   // client message to wait for, named by its "type" or by a top-level
@@ -34,6 +34,11 @@ struct ScriptStep {
   }
   // Closes the TCP connection without a close frame.
   static ScriptStep drop() { return {Kind::Drop, {}}; }
+  // Sends a close frame, then drops TCP without waiting for the client's
+  // frame or sending TLS close_notify (TestPeer::close_and_drop).
+  static ScriptStep close_and_drop(std::uint16_t code, std::string reason = {}) {
+    return {Kind::CloseAndDrop, std::move(reason), code};
+  }
 };
 
 // A JSON-over-WebSocket service played from a script, on a
@@ -83,6 +88,9 @@ class ScriptedJsonServer {
   void send_binary(std::string bytes) { play(ScriptStep::send_binary(std::move(bytes))); }
   void close(std::uint16_t code, std::string reason = {}) { play(ScriptStep::close(code, std::move(reason))); }
   void drop() { play(ScriptStep::drop()); }
+  void close_and_drop(std::uint16_t code, std::string reason = {}) {
+    play(ScriptStep::close_and_drop(code, std::move(reason)));
+  }
   void play(ScriptStep step);
 
   std::vector<UpgradeRequest> requests() const { return server_.requests(); }

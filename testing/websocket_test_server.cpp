@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <boost/asio/this_coro.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/read.hpp>
@@ -65,6 +66,16 @@ awaitable<bool> TestPeer::send_binary(std::string bytes) {
 awaitable<bool> TestPeer::close(std::uint16_t code, std::string reason) {
   auto [ec] = co_await websocket_->async_close(websocket::close_reason(static_cast<websocket::close_code>(code), reason));
   co_return !ec;
+}
+
+awaitable<void> TestPeer::close_and_drop(std::uint16_t code, std::string reason) {
+  // Written below Beast, which would wait for the client's answer.
+  std::string frame{'\x88', static_cast<char>(2 + std::min<std::size_t>(reason.size(), 123)),
+                    static_cast<char>(code >> 8), static_cast<char>(code & 0xff)};
+  frame.append(reason, 0, 123);
+  co_await boost::asio::async_write(websocket_->next_layer(), boost::asio::buffer(frame));
+  boost::system::error_code ignored;
+  websocket_->next_layer().tcp().socket().shutdown(net::TcpSocket::shutdown_both, ignored);
 }
 
 awaitable<std::optional<ReceivedMessage>> TestPeer::receive() {

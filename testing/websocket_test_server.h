@@ -59,6 +59,10 @@ class TestPeer {
   boost::asio::awaitable<bool> send_binary(std::string bytes);
   // Sends a close frame and waits for the client's.
   boost::asio::awaitable<bool> close(std::uint16_t code, std::string reason = {});
+  // Sends a close frame and drops the TCP connection at once, without
+  // waiting for the client's frame and without TLS close_notify: a load
+  // balancer ending a relay's connection. `reason` is at most 123 bytes.
+  boost::asio::awaitable<void> close_and_drop(std::uint16_t code, std::string reason = {});
   // The next message, recorded by the server with its arrival time; nothing
   // once the connection is closed or broken (see closed_by_client()).
   boost::asio::awaitable<std::optional<ReceivedMessage>> receive();

@@ -4,13 +4,21 @@
 #include <vector>
 
 #include "app/account/account_texts.h"
+#include "base/unicode_text.h"
+#include "providers/service_error_text.h"
 
 namespace kelvra::app::account {
 
-std::string server_error_message(std::string_view path, const ServerError& error) {
+std::string server_error_message(std::string_view path, const ServerError& error,
+                                 std::span<const std::string> secrets) {
   const bool phone_linking = path == "/v1/auth/bind/sms/send" || path == "/v1/auth/bind/sms/verify";
   if (phone_linking && error.code == "IDENTITY_CONFLICT") return texts::phone_identity_conflict;
-  return error.code + ": " + error.message;
+  // Hidden before the cut, so that no start of a secret survives it; cut
+  // before escaping, so that no escape is cut in two. Hidden once more
+  // after it: an escape's letter may complete a secret ("\r" before "t-…").
+  const std::string hidden = providers::clean_service_error_text(error.code + ": " + error.message, secrets);
+  const std::string_view kept = first_characters(hidden, server_error_characters_max);
+  return providers::clean_service_error_text(visible_text(kept) + (kept.size() < hidden.size() ? "…" : ""), secrets);
 }
 
 std::string account_binding_summary(const User& user) {

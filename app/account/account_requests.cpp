@@ -20,6 +20,19 @@ bool headers_can_be_sent(const net::HttpHeaders& headers) {
   return true;
 }
 
+// A service may echo the request's token in its error. Every request
+// carries one of these or none, and the one sent is still held here when
+// its reply is read (a refresh replaces the tokens only after it).
+std::vector<std::string> held_tokens(const AccountService& service) {
+  return service.with_state([](const AccountState& state) {
+    std::vector<std::string> tokens;
+    for (const auto& token : {state.access_token, state.refresh_token}) {
+      if (token && !token->empty()) tokens.push_back(*token);
+    }
+    return tokens;
+  });
+}
+
 }  // namespace
 
 std::string new_idempotency_key() { return new_uuid_v4().to_string(); }
@@ -56,7 +69,8 @@ awaitable<Result<net::HttpReply>> send_account_request_once(const AccountService
 }
 
 template <class Record>
-Result<Record> read_account_reply(const net::HttpReply& reply, std::string_view path) {
+Result<Record> read_account_reply(const AccountService& service, const net::HttpReply& reply,
+                                  std::string_view path) {
   if (reply.status >= 200 && reply.status <= 299) {
     if (!reply.body) return fail(ErrorKind::Protocol, texts::invalid_reply, reply.body_failure);
     auto record = read_account_record<Record>(*reply.body);
@@ -65,20 +79,29 @@ Result<Record> read_account_reply(const net::HttpReply& reply, std::string_view 
   }
   if (reply.body) {
     if (auto error = read_account_record<ServerError>(*reply.body)) {
-      return fail(ErrorKind::Refused, server_error_message(path, *error));
+      return fail(ErrorKind::Refused, server_error_message(path, *error, held_tokens(service)));
     }
   }
   return fail(ErrorKind::Refused, texts::request_failed_prefix + net::http_status_line(reply.status));
 }
 
-template Result<Profile> read_account_reply<Profile>(const net::HttpReply&, std::string_view);
-template Result<ServiceNodes> read_account_reply<ServiceNodes>(const net::HttpReply&, std::string_view);
-template Result<NodeProbe> read_account_reply<NodeProbe>(const net::HttpReply&, std::string_view);
-template Result<TokenResponse> read_account_reply<TokenResponse>(const net::HttpReply&, std::string_view);
-template Result<SmsSendResponse> read_account_reply<SmsSendResponse>(const net::HttpReply&, std::string_view);
-template Result<LoginStart> read_account_reply<LoginStart>(const net::HttpReply&, std::string_view);
-template Result<BoundResponse> read_account_reply<BoundResponse>(const net::HttpReply&, std::string_view);
-template Result<AuthCapabilities> read_account_reply<AuthCapabilities>(const net::HttpReply&, std::string_view);
-template Result<RechargeIntent> read_account_reply<RechargeIntent>(const net::HttpReply&, std::string_view);
+template Result<Profile> read_account_reply<Profile>(const AccountService&, const net::HttpReply&,
+                                                                 std::string_view);
+template Result<ServiceNodes> read_account_reply<ServiceNodes>(const AccountService&, const net::HttpReply&,
+                                                                 std::string_view);
+template Result<NodeProbe> read_account_reply<NodeProbe>(const AccountService&, const net::HttpReply&,
+                                                                 std::string_view);
+template Result<TokenResponse> read_account_reply<TokenResponse>(const AccountService&, const net::HttpReply&,
+                                                                 std::string_view);
+template Result<SmsSendResponse> read_account_reply<SmsSendResponse>(const AccountService&, const net::HttpReply&,
+                                                                 std::string_view);
+template Result<LoginStart> read_account_reply<LoginStart>(const AccountService&, const net::HttpReply&,
+                                                                 std::string_view);
+template Result<BoundResponse> read_account_reply<BoundResponse>(const AccountService&, const net::HttpReply&,
+                                                                 std::string_view);
+template Result<AuthCapabilities> read_account_reply<AuthCapabilities>(const AccountService&, const net::HttpReply&,
+                                                                 std::string_view);
+template Result<RechargeIntent> read_account_reply<RechargeIntent>(const AccountService&, const net::HttpReply&,
+                                                                 std::string_view);
 
 }  // namespace kelvra::app::account

@@ -40,9 +40,10 @@ boost::asio::awaitable<Result<net::HttpReply>> send_account_request_once(const A
 
 // The reply as `Record`: a 2xx body that is not the record (or could not be
 // read) gives "服务返回的数据无效"; any other status gives the service's
-// error text for `path` (a ServerError body, server_error_message) or
-// "服务请求失败：" and the status line.
+// error text for `path` (a ServerError body, server_error_message, with the
+// tokens `service` holds hidden) or "服务请求失败：" and the status line.
 template <class Record>
-Result<Record> read_account_reply(const net::HttpReply& reply, std::string_view path);
+Result<Record> read_account_reply(const AccountService& service, const net::HttpReply& reply,
+                                  std::string_view path);
 
 }  // namespace kelvra::app::account

@@ -92,7 +92,7 @@ awaitable<Result<Profile>> fetch_profile(const AccountService& service, std::opt
 
   auto reply = co_await request_profile(service);
   if (!reply) co_return fail(std::move(reply.error()));
-  auto profile = read_account_reply<Profile>(*reply, profile_path);
+  auto profile = read_account_reply<Profile>(service, *reply, profile_path);
   if (!profile) co_return profile;
   if (auto status = check_client_version(*profile); !status) co_return fail(std::move(status.error()));
 

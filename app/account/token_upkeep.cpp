@@ -77,7 +77,7 @@ awaitable<Result<std::string>> ensure_access_token(const AccountService& service
       json_post(std::string(url->buffer()), refresh_token_body(*refresh_token), {{"Idempotency-Key", key}});
   auto reply = co_await send_account_request(service, std::move(request));
   if (!reply) co_return fail(std::move(reply.error()));
-  auto tokens = read_account_reply<TokenResponse>(*reply, refresh_path);
+  auto tokens = read_account_reply<TokenResponse>(service, *reply, refresh_path);
   if (!tokens) co_return fail(std::move(tokens.error()));
   if (auto status = store_refreshed_tokens(service, *tokens); !status) co_return fail(std::move(status.error()));
 

@@ -56,10 +56,19 @@ TEST(UnicodeText, QuotedLiteralEscapesWhatCouldChangeHowALineReads) {
       {"\u0600\u06dd\u180e\u2064\u206f\ufff9", "\"\\u{600}\\u{6dd}\\u{180e}\\u{2064}\\u{206f}\\u{fff9}\""},
       {"\U000E0001\U000E0067\U000E007F\U0001D173\U0001343F",  // tags, music and hieroglyph controls
        "\"\\u{e0001}\\u{e0067}\\u{e007f}\\u{1d173}\\u{1343f}\""},
+      {"a\u3164b\u115f\u1160\uffa0", "\"a\\u{3164}b\\u{115f}\\u{1160}\\u{ffa0}\""},  // blank letters
+      {"e\u034f\ufe0f\U000E0100", "\"e\\u{34f}\\u{fe0f}\\u{e0100}\""},  // invisible marks
       {"\u5730\u533a \u00e9 \u00ac \u2065 \U000E0080", "\"\u5730\u533a \u00e9 \u00ac \u2065 \U000E0080\""},  // ordinary text stays
       {"\xff\xe3\x80", "\"\\x{ff}\\x{e3}\\x{80}\""},
   };
   for (const Row& row : rows) EXPECT_EQ(quoted_literal(row.text), row.quoted) << row.text;
+}
+
+TEST(UnicodeText, VisibleTextEscapesTheSameButLeavesQuotesAlone) {
+  EXPECT_EQ(visible_text("say \"hi\" \\ \u4f60\u597d"), "say \"hi\" \\ \u4f60\u597d");
+  using namespace std::string_literals;
+  EXPECT_EQ(visible_text("E1: \x1b[2J\u202egnp\u3164\n\0\xff"s),
+            "E1: \\u{1b}[2J\\u{202e}gnp\\u{3164}\\n\\u{0}\\x{ff}");
 }
 
 }  // namespace

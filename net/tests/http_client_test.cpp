@@ -95,6 +95,11 @@ TEST(HttpClient, AnAnswerSentBeforeTheServerStoppedReadingIsTheReply) {
     EXPECT_EQ(exchange_text(client, post(early.url(), upload)), R"(413 {"code":"TOO_BIG"})");
     EXPECT_EQ(early.body_bytes(), 0u);
 
+    // It answers and then neither reads nor closes: the answer ends the
+    // upload long before the client's 30 s.
+    RawReplyServer stuck({.answer = refusal, .read_body = false, .tls = tls, .stay_open = true});
+    EXPECT_EQ(exchange_text(client, post(stuck.url(), upload)), R"(413 {"code":"TOO_BIG"})");
+
     // Closed without a word: the write's failure is what happened.
     RawReplyServer silent({.answer = "", .read_body = false, .tls = tls});
     EXPECT_TRUE(exchange_text(client, post(silent.url(), upload)).starts_with("failed: send: "));

@@ -8,6 +8,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 
 #include "testing/connect_proxy.h"
+#include "testing/raw_reply_server.h"
 #include "testing/run_coroutine.h"
 #include "testing/silent_name_server.h"
 #include "testing/test_certificates.h"
@@ -67,6 +68,11 @@ std::uint16_t closed_port() {
   boost::asio::io_context io;
   boost::asio::ip::tcp::acceptor probe(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
   return probe.local_endpoint().port();
+}
+
+// ws:// for an http:// address, wss:// for https://.
+std::string as_websocket_url(std::string url) {
+  return url.replace(0, url.find(':'), url.starts_with("https") ? "wss" : "ws");
 }
 
 // True when `proxy` has seen no connection: a probe connection made now must
@@ -210,16 +216,41 @@ TEST_F(WebSocketConnect, RefusesProxiesThatAreNotHttpBeforeConnecting) {
   }
 }
 
-TEST_F(WebSocketConnect, PassesTunnelFailuresOnAndBoundsTheTunnel) {
+TEST_F(WebSocketConnect, PassesTunnelFailuresOn) {
   ConnectProxy refusing({.response_head = "HTTP/1.1 407 Proxy Authentication Required\r\n\r\n"});
   EXPECT_EQ(connect("wss://provider.test/", {}, FakeEnvironment{{"HTTPS_PROXY", refusing.url()}}).summary,
             "Network: HTTP proxy refused CONNECT (status 407)");
+}
+
+// Peers that keep each step of the opening alive: the bound is on the whole.
+TEST_F(WebSocketConnect, TheWholeOpeningIsBounded) {
+  Timings shortened = Timings::defaults();
+  shortened.websocket_open = std::chrono::milliseconds(300);
+  const std::string head = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n";
 
   ConnectProxy silent({.silent = true});
-  Timings shortened = Timings::defaults();
-  shortened.connect_tunnel = std::chrono::milliseconds(200);
   EXPECT_EQ(connect("wss://provider.test/", {}, FakeEnvironment{{"HTTPS_PROXY", silent.url()}}, shortened).summary,
             "Network: WebSocket proxy connection timed out");
+
+  // 200, then nothing: the TLS handshake waits for a server that never speaks.
+  ConnectProxy mute_after_answer({});
+  EXPECT_EQ(connect("wss://provider.test/", {}, FakeEnvironment{{"HTTPS_PROXY", mute_after_answer.url()}}, shortened)
+                .summary,
+            "Network: WebSocket proxy connection timed out");
+
+  for (bool tls : {false, true}) {
+    testing::RawReplyServer trickling({.answer = head, .read_body = false, .tls = tls, .byte_interval = std::chrono::milliseconds(50)});
+    const std::string url = as_websocket_url(trickling.url("/v1/realtime"));
+    EXPECT_EQ(connect(url, {}, FakeEnvironment{}, shortened).summary, "Network: WebSocket connection timed out")
+        << (tls ? "wss" : "ws");
+  }
+
+  testing::RawReplyServer slow_refusal(
+      {.answer = "HTTP/1.1 403 Forbidden\r\nContent-Length: 40\r\n\r\n{\"code\":\"NODE_DRAINING\"}",
+       .read_body = false,
+       .stay_open = true});
+  EXPECT_EQ(connect(as_websocket_url(slow_refusal.url("/v1/proxy/qwen/realtime")), {{"X-Kelvra-Mode", "standard"}}, FakeEnvironment{}, shortened).summary,
+            "Network: WebSocket connection timed out");
 }
 
 TEST_F(WebSocketConnect, ProxyFailuresNeverShowTheCredentials) {

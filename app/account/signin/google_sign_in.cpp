@@ -57,7 +57,7 @@ awaitable<Result<BrowserAttempt>> run_browser_attempt(const AccountService& serv
   std::string body = google_start_body(secrets.state, secrets.code_challenge, listener->loopback_uri, intent);
   auto reply = co_await post_account_json(service, start_path, std::move(body), std::move(access_token));
   if (!reply) co_return fail(std::move(reply.error()));
-  auto start = read_account_reply<LoginStart>(*reply, start_path);
+  auto start = read_account_reply<LoginStart>(service, *reply, start_path);
   if (!start) co_return fail(std::move(start.error()));
 
   if (auto opened = opener.open_in_browser(start->authorization_url); !opened) {
@@ -77,7 +77,7 @@ awaitable<Result<Profile>> finish_sign_in(const AccountService& service, const P
   const std::optional<std::string> no_token;
   auto reply = co_await post_account_json(service, exchange_path, std::move(body), no_token);
   if (!reply) co_return fail(std::move(reply.error()));
-  auto tokens = read_account_reply<TokenResponse>(*reply, exchange_path);
+  auto tokens = read_account_reply<TokenResponse>(service, *reply, exchange_path);
   if (!tokens) co_return fail(std::move(tokens.error()));
   if (auto adopted = co_await adopt_sign_in_tokens(service, std::move(*tokens)); !adopted) {
     co_return fail(std::move(adopted.error()));
@@ -130,7 +130,7 @@ awaitable<Status> confirm_binding_code(const AccountService& service, const Acco
   auto reply = co_await post_account_json(service, confirm_path, std::move(body), bearer);
   if (!reply) co_return fail(std::move(reply.error()));
   if (reply->status < 200 || reply->status > 299) {
-    auto refused = read_account_reply<BoundResponse>(*reply, confirm_path);
+    auto refused = read_account_reply<BoundResponse>(service, *reply, confirm_path);
     co_return fail(std::move(refused.error()));
   }
   if (!reply->body) co_return fail(ErrorKind::Protocol, texts::invalid_reply, reply->body_failure);

@@ -44,7 +44,7 @@ awaitable<Result<SmsSendResponse>> send_bind_sms_code(AccountService service, st
   std::string body = json_text_object({{"phone", phone}});
   auto sent = co_await send_binding_request(service, send_path, std::move(body), cancel);
   if (!sent) co_return fail(std::move(sent.error()));
-  co_return read_account_reply<SmsSendResponse>(sent->reply, send_path);
+  co_return read_account_reply<SmsSendResponse>(service, sent->reply, send_path);
 }
 
 awaitable<Result<Profile>> verify_bind_sms_code(AccountService service, std::string challenge_id, std::string code,
@@ -52,7 +52,7 @@ awaitable<Result<Profile>> verify_bind_sms_code(AccountService service, std::str
   std::string body = json_text_object({{"challenge_id", challenge_id}, {"code", code}});
   auto sent = co_await send_binding_request(service, verify_path, std::move(body), cancel);
   if (!sent) co_return fail(std::move(sent.error()));
-  auto bound = read_account_reply<BoundResponse>(sent->reply, verify_path);
+  auto bound = read_account_reply<BoundResponse>(service, sent->reply, verify_path);
   if (!bound) co_return fail(std::move(bound.error()));
   if (!bound->bound) co_return fail(ErrorKind::Refused, texts::phone_binding_unconfirmed);
   co_return co_await confirm_google_binding(service, sent->identity, false);

@@ -32,7 +32,7 @@ awaitable<Result<RechargeIntent>> request_intent(const AccountService& service) 
   request.headers = {{"Authorization", "Bearer " + *token}};
   auto reply = co_await send_account_request_once(service, std::move(request));
   if (!reply) co_return fail(std::move(reply.error()));
-  co_return read_account_reply<RechargeIntent>(*reply, intent_path);
+  co_return read_account_reply<RechargeIntent>(service, *reply, intent_path);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ awaitable<Result<AuthCapabilities>> fetch_sign_in_capabilities(AccountService se
   request.url = std::string(url->buffer());
   auto reply = co_await send_account_request_once(service, std::move(request));
   if (!reply) co_return fail(std::move(reply.error()));
-  co_return read_account_reply<AuthCapabilities>(*reply, capabilities_path);
+  co_return read_account_reply<AuthCapabilities>(service, *reply, capabilities_path);
 }
 
 awaitable<Result<RechargeLink>> create_recharge_link(AccountService service) {

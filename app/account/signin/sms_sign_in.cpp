@@ -20,7 +20,7 @@ awaitable<Result<Record>> post_and_read(const AccountService& service, std::stri
   const std::optional<std::string> no_token;
   auto reply = co_await post_account_json(service, path, std::move(body), no_token);
   if (!reply) co_return fail(std::move(reply.error()));
-  co_return read_account_reply<Record>(*reply, path);
+  co_return read_account_reply<Record>(service, *reply, path);
 }
 
 Failure<Error> cancelled() { return fail(ErrorKind::Closed, texts::sign_in_cancelled); }

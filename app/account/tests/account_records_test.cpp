@@ -102,15 +102,44 @@ TEST(AccountRecords, EmptyObjectAndArrayForms) {
 
 TEST(AccountMessages, ServerErrorsAndBindingSummary) {
   const ServerError conflict{"IDENTITY_CONFLICT", "taken"};
-  EXPECT_EQ(server_error_message("/v1/auth/sms/send", conflict), "IDENTITY_CONFLICT: taken");
-  EXPECT_EQ(server_error_message("/v1/auth/bind/sms/verify", conflict),
+  EXPECT_EQ(server_error_message("/v1/auth/sms/send", conflict, {}), "IDENTITY_CONFLICT: taken");
+  EXPECT_EQ(server_error_message("/v1/auth/bind/sms/verify", conflict, {}),
             "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。");
-  EXPECT_EQ(server_error_message("/v1/me", ServerError{"E", ""}), "E: ");
+  EXPECT_EQ(server_error_message("/v1/me", ServerError{"E", ""}, {}), "E: ");
 
   User both{"u1", "D", "a@b.c", "138****0000", {"sms", "google", "sms"}};
   EXPECT_EQ(account_binding_summary(both), "Google · a@b.c · 手机号 138****0000 · u1");
   EXPECT_EQ(account_binding_summary(User{"u2", "D", std::nullopt, std::nullopt, {}}), "Kelvra 账号 · u2");
   EXPECT_EQ(account_binding_summary(User{"u3", "D", std::nullopt, std::nullopt, {"google"}}), "Google · 邮箱未提供 · u3");
+}
+
+// The service's words are outside text: what the window shows of them holds
+// no token, no endless text and nothing that changes how the line reads.
+TEST(AccountMessages, TheServiceWordsShowInASafeForm) {
+  using namespace std::string_literals;
+  const std::string access = "at-7Qx9vLm2Rk8sT4wZ";
+  const std::string refresh = "rt-Hn3Jc6Yp1Df5Gb0K";
+  const std::vector<std::string> tokens = {access, refresh};
+  struct Row {
+    const char* name;
+    ServerError error;
+    std::string shown;
+  };
+  const Row rows[] = {
+      {"tokens echoed", {"BAD_TOKEN", "token " + access + " or " + refresh + " refused"},
+       "BAD_TOKEN: token <redacted> or <redacted> refused"},
+      {"token JSON-escaped", {"BAD_TOKEN", "got \\u0061t-7Qx9vLm2Rk8sT4wZ"}, "BAD_TOKEN: got <redacted>"},
+      {"credential-shaped", {"E", "sent Authorization: Bearer zz-other"}, "E: sent Authorization: Bearer <redacted>"},
+      {"terminal escape", {"E\x1b[2J", "\x1b[31mred"}, "E\\u{1b}[2J: \\u{1b}[31mred"},
+      {"direction override", {"E", "ok\u202egnp.exe"}, "E: ok\\u{202e}gnp.exe"},
+      {"line ends and NUL", {"E", "a\nb\0c"s}, "E: a\\nb\\u{0}c"},
+      {"blank letter", {"E", "\u3164"}, "E: \\u{3164}"},
+      {"an escape completing a token", {"E", "\rt-Hn3Jc6Yp1Df5Gb0K"}, "E: \\<redacted>"},
+      {"long", {"E", std::string(1024 * 1024, 'x')}, "E: " + std::string(server_error_characters_max - 3, 'x') + "…"},
+      {"long, cut between characters", {"E", std::string(296, 'x') + "\u4f60\u597d"},
+       "E: " + std::string(296, 'x') + "\u4f60…"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(server_error_message("/v1/me", row.error, tokens), row.shown) << row.name;
 }
 
 }  // namespace

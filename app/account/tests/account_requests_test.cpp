@@ -34,7 +34,7 @@ class AccountRequestTest : public AccountTest {
         reply.emplace(co_await send_account_request_once(service, std::move(request)));
       }
       if (!*reply) co_return reply->error().user_text;
-      auto tokens = read_account_reply<TokenResponse>(**reply, path);
+      auto tokens = read_account_reply<TokenResponse>(service, **reply, path);
       co_return tokens ? "ok " + tokens->access_token : tokens.error().user_text;
     }());
   }

@@ -16,15 +16,16 @@
 
 namespace {
 
-// Whether `quoted` shows as one plain line: valid UTF-8 without controls
-// or invisible direction and line marks.
+// Whether `quoted` shows as one plain line: valid UTF-8 without controls,
+// invisible direction and line marks or blank letters.
 bool plain_line(const std::string& quoted) {
   for (std::size_t i = 0; i < quoted.size();) {
     auto decoded = kelvra::decode_utf8_at(quoted, i);
     if (!decoded) return false;
     const char32_t c = decoded->code_point;
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || c == 0x2028 ||
-        c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF) {
+        c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF ||
+        c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0) {
       return false;
     }
     i += decoded->length;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "app/account/account_messages.h"
 #include "app/managed/start_prefetch_worker.h"
 #include "app/managed/tests/account_window_fixture.h"
 
@@ -21,6 +24,23 @@ TEST_F(AccountWindowTest, PollRunsOnceAtATimeAndShowsTheFreshAccount) {
   ASSERT_TRUE(drain_polls());
   EXPECT_EQ(window->state().start_button_text, "账户校验失败，请重试");
   EXPECT_EQ(window->state().account_message, "DOWN: down");
+}
+
+// The service's message is outside text: its echo of the request's token,
+// its length and its control and direction characters never reach the
+// window as they came.
+TEST_F(AccountWindowTest, TheServicesMessageReachesTheWindowClean) {
+  const std::string token = "at-Zp4Qw8Lr2Nx6Vb1M";
+  account->service->with_state([&](account::AccountState& state) { state.access_token = token; });
+  nlohmann::json body = {{"code", "DOWN"},
+                         {"message", "token " + token + "\x1b[2J\u202e" + std::string(900 * 1024, 'x')}};
+  server.reply("GET", "/v1/me", {503, body.dump()});
+  poll_account(account, *window);
+  ASSERT_TRUE(drain_polls());
+  const std::string& shown = window->state().account_message;
+  EXPECT_TRUE(shown.starts_with("DOWN: token <redacted>\\u{1b}[2J\\u{202e}xxx")) << shown.substr(0, 80);
+  EXPECT_TRUE(shown.ends_with("x…")) << shown.substr(shown.size() - 20);
+  EXPECT_LE(shown.size(), 4 * account::server_error_characters_max);
 }
 
 TEST_F(AccountWindowTest, ResultAfterASignOutIsDropped) {

@@ -115,19 +115,24 @@ TEST_P(EnrollmentTransport, GoesThroughTheEnvironmentsProxy) {
 }
 
 // A front end that refuses a large clip as soon as it has read the head, and
-// closes before reading the body: the refusal is reported, never "unknown".
+// then closes, or neither reads nor closes: the refusal is reported at once,
+// never "unknown" at the time limit.
 TEST_P(EnrollmentTransport, AnEarlyRefusalOfALargeUploadIsARefusal) {
   const std::string refusal =
       "HTTP/1.1 413 Content Too Large\r\nContent-Length: 16\r\nConnection: close\r\n\r\n{\"code\":\"Large\"}";
-  kelvra::testing::RawReplyServer front_end({.answer = refusal, .read_body = false, .tls = true});
   // Beyond what the socket buffers of both ends hold.
   const std::string clip = R"({"audio":")" + std::string(32 * 1024 * 1024, 'A') + R"("})";
-  const Sent sent = kelvra::testing::run_coroutine([&]() -> awaitable<Sent> {
-    EnrollmentRequest request{front_end.url("/create"), "Authorization", SensitiveHeaderValue("Bearer sk-1"), {}, clip};
-    co_return co_await send_enrollment_request(client_, std::move(request), "sk-1", mutating());
-  }());
-  EXPECT_EQ(outcome(sent), api::voice_enrollment_error_text({Error::Rejected{"Large", 413, false}}));
-  EXPECT_EQ(front_end.body_bytes(), 0u);
+  for (bool stays_open : {false, true}) {
+    SCOPED_TRACE(stays_open ? "stays open" : "closes");
+    kelvra::testing::RawReplyServer front_end(
+        {.answer = refusal, .read_body = false, .tls = true, .stay_open = stays_open});
+    const Sent sent = kelvra::testing::run_coroutine([&]() -> awaitable<Sent> {
+      EnrollmentRequest request{front_end.url("/create"), "Authorization", SensitiveHeaderValue("Bearer sk-1"), {}, clip};
+      co_return co_await send_enrollment_request(client_, std::move(request), "sk-1", mutating());
+    }());
+    EXPECT_EQ(outcome(sent), api::voice_enrollment_error_text({Error::Rejected{"Large", 413, false}}));
+    EXPECT_EQ(front_end.body_bytes(), 0u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(CreatingOrNot, EnrollmentTransport, ::testing::Bool(),
