@@ -1,10 +1,9 @@
 #include "ui/ui_application.h"
 
 #include <QApplication>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 
 #include "ui/quit_signals.h"
+#include "ui/scene_graph_choice.h"
 
 namespace kelvra::ui {
 namespace {
@@ -12,10 +11,7 @@ namespace {
 class QtUiApplication final : public UiApplication {
  public:
   QtUiApplication(int& argc, char** argv) : application_(argc, argv) {
-    // The offscreen platform has no GPU context to render with.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-      QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    }
+    choose_scene_graph_backend();
     watch_quit_signals();
   }
 
