@@ -39,7 +39,9 @@ bool SessionFileWriter::busy_with(const std::filesystem::path& target) const {
 
 Status SessionFileWriter::settle(const std::filesystem::path& target) {
   std::unique_lock lock(mutex_);
+  waiting_for_.insert(target);
   done_.wait(lock, [&] { return !busy_with(target); });
+  waiting_for_.erase(waiting_for_.find(target));
   auto failed = failures_.find(target);
   if (failed == failures_.end()) return {};
   Error error = std::move(failed->second);
@@ -49,7 +51,9 @@ Status SessionFileWriter::settle(const std::filesystem::path& target) {
 
 Status SessionFileWriter::settle_all() {
   std::unique_lock lock(mutex_);
+  ++waiting_for_all_;
   done_.wait(lock, [&] { return jobs_.empty() && writing_.empty(); });
+  --waiting_for_all_;
   if (failures_.empty()) return {};
   Error error = std::move(failures_.begin()->second);
   failures_.clear();
@@ -69,11 +73,14 @@ void SessionFileWriter::run() {
     std::filesystem::path temporary = job.target;
     temporary += ".tmp";
     Status written = replace_file(job.target, temporary, job.text, TemporaryCreation::Reuse);
-    if (!written) log::failure("KELVRA_ARCHIVE save failed: {}", written.error().user_text);
     lock.lock();
     if (written) {
       failures_.erase(job.target);
     } else {
+      // A caller waiting for the file reports the failure itself.
+      if (waiting_for_all_ == 0 && !waiting_for_.contains(job.target)) {
+        log::failure("KELVRA_ARCHIVE save failed: {}", written.error().user_text);
+      }
       failures_.insert_or_assign(job.target, std::move(written.error()));
     }
     writing_.clear();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -29,8 +30,8 @@ class SessionFileWriter {
   SessionFileWriter& operator=(const SessionFileWriter&) = delete;
 
   // Queues `text` as the new content of `target`; never blocks on the disk.
-  // A failed write is logged ("KELVRA_ARCHIVE save failed: ...") and kept
-  // for the next settle of that file.
+  // A failed write is kept for the next settle of that file, and logged
+  // ("KELVRA_ARCHIVE save failed: ...") unless a settle already waits for it.
   void queue(std::filesystem::path target, std::string text);
 
   // Blocks until no write of `target` is queued or under way; the error of
@@ -56,6 +57,8 @@ class SessionFileWriter {
   std::deque<Job> jobs_;
   std::filesystem::path writing_;  // empty while idle
   std::map<std::filesystem::path, Error> failures_;
+  std::multiset<std::filesystem::path> waiting_for_;  // of the settle calls waiting
+  int waiting_for_all_ = 0;
   bool stopping_ = false;
   std::thread thread_;
 };
