@@ -261,7 +261,7 @@ int run(const std::string& mode, int argc, char** argv) {
       .toolkit =
           WindowToolkit{
               .create_window = [&argc, argv, &environment, script]() -> Result<std::unique_ptr<ProgramWindow>> {
-                const bool display = environment.get("KELVRA_BENCH_PLATFORM") == std::optional<std::string>("display");
+                const bool display = environment.get("KELVRA_BENCH_PLATFORM").value_or("") == "display";
                 auto application = ui::UiApplication::start(
                     argc, argv, environment,
                     display ? ui::UiApplication::Platform::FromEnvironment : ui::UiApplication::Platform::Offscreen);

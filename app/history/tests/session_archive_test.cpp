@@ -220,7 +220,8 @@ TEST_F(SessionArchiveTest, DeleteAfterAQueuedWriteLeavesNoFile) {
   const std::string id = *archive.active();
   ASSERT_TRUE(archive.close_active_session().ok());
   for (int i = 0; i < 20; ++i) {
-    ASSERT_TRUE(archive.record_usage_bill(id, {.id = "r" + std::to_string(i), .direction = "speak", .model = "m"}).ok());
+    const ArchivedBill bill{.id = "r" + std::to_string(i), .direction = "speak", .model = "m"};
+    ASSERT_TRUE(archive.record_usage_bill(id, bill).ok());
   }
   ASSERT_TRUE(archive.delete_session(id).ok());
   ASSERT_TRUE(archive.settle_writes().ok());
@@ -243,7 +244,8 @@ TEST_F(SessionArchiveTest, DestroyingTheArchiveWritesWhatIsQueued) {
       std::vector<CaptionRow> captions(static_cast<std::size_t>(i + 1), CaptionRow{"o", "t", true});
       ASSERT_TRUE(archive.record_caption(captions).ok());
       for (const std::string& id : ids) {
-        ASSERT_TRUE(archive.record_usage_bill(id, {.id = "r" + std::to_string(i), .direction = "speak", .model = "m"}).ok());
+        const ArchivedBill bill{.id = "r" + std::to_string(i), .direction = "speak", .model = "m"};
+        ASSERT_TRUE(archive.record_usage_bill(id, bill).ok());
       }
     }
   }
@@ -254,6 +256,7 @@ TEST_F(SessionArchiveTest, DestroyingTheArchiveWritesWhatIsQueued) {
 // A process killed at any moment of a meeting (mid-write included) leaves
 // a history that loads whole, with every caption written before the kill.
 TEST_F(SessionArchiveTest, HistoryStaysReadableAfterTheProcessIsKilled) {
+  EXPECT_TRUE(load().sessions().empty()) << "the folder is there before the first child";
   std::set<fs::path> earlier;
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(round);
@@ -270,7 +273,9 @@ TEST_F(SessionArchiveTest, HistoryStaysReadableAfterTheProcessIsKilled) {
         clock.advance(2s);
         captions.push_back({std::string(300, 'a' + turn % 26), std::string(300, 'b'), turn % 2 == 0});
         (void)archive->record_caption(captions);
-        if (turn % 5 == 0) (void)archive->record_usage_bill(*archive->active(), {.id = "r", .direction = "speak", .model = "m"});
+        if (turn % 5 == 0) {
+          (void)archive->record_usage_bill(*archive->active(), {.id = "r", .direction = "speak", .model = "m"});
+        }
       }
     }
     // Until this round's file has some captions, then a moment more that
@@ -280,7 +285,9 @@ TEST_F(SessionArchiveTest, HistoryStaysReadableAfterTheProcessIsKilled) {
       std::this_thread::sleep_for(1ms);
       for (const auto& entry : fs::directory_iterator(sessions())) {
         if (entry.path().extension() != ".json" || earlier.contains(entry.path())) continue;
-        if (auto session = read_session(read_whole_file(entry.path()))) seen = std::max(seen, session->captions.size());
+        if (auto session = read_session(read_whole_file(entry.path()))) {
+          seen = std::max(seen, session->captions.size());
+        }
       }
     }
     ASSERT_GE(seen, 3u) << "the child wrote nothing";

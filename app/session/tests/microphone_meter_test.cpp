@@ -52,7 +52,8 @@ TEST(MicrophoneMeter, LevelMovesInTenths) {
     const double amplitude = std::sqrt(2.0) * std::pow(10.0, c.decibels / 20.0);
     std::vector<float> sine(4800);
     for (std::size_t index = 0; index < sine.size(); ++index) {
-      sine[index] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * 440.0 * static_cast<double>(index) / 48'000.0));
+      const double phase = 2 * std::numbers::pi * 440.0 * static_cast<double>(index) / 48'000.0;
+      sine[index] = static_cast<float>(amplitude * std::sin(phase));
     }
     clock.advance(std::chrono::milliseconds(250));
     ASSERT_TRUE(mic_level_text(meter, sine, clock.steady_now()));
