@@ -107,6 +107,7 @@ QtMainWindow::QtMainWindow()
 
 QtMainWindow::~QtMainWindow() {
   dispatcher_->close();
+  shown_watch_.reset();
   member_properties_.clear();
   window_.reset();
   engine_.reset();
@@ -135,6 +136,8 @@ Status QtMainWindow::build(const QStringList& preferred_locales) {
   Lang::instance().select_from_locales(preferred_locales);
   window_->setIcon(QIcon(QStringLiteral(":/kelvra/icons/window_icon.svg")));
   check_members();
+  shown_watch_ =
+      std::make_unique<WindowShownWatch>(*window_, [this](bool shown) { write_value("window_shown", shown); });
   // Keys go to the content until a popup takes them.
   auto* content = root_->findChild<QQuickItem*>(QStringLiteral("content_key_scope"));
   KELVRA_CHECK(content != nullptr, "MainRoot.qml has no content_key_scope");

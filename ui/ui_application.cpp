@@ -3,14 +3,13 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <cstdio>
 #include <string>
 
 #include "base/log.h"
 #include "ui/display_platform.h"
 #include "ui/quit_signals.h"
+#include "ui/scene_graph_choice.h"
 #include "ui/wayland_seat.h"
 
 namespace kelvra::ui {
@@ -23,10 +22,7 @@ constexpr const char* desktop_file_name = "org.kelvra.Kelvra";
 class QtUiApplication final : public UiApplication {
  public:
   QtUiApplication(int& argc, char** argv) : application_(argc, argv) {
-    // The offscreen platform has no GPU context to render with.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-      QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    }
+    choose_scene_graph_backend();
     watch_quit_signals();
   }
 

@@ -5,12 +5,16 @@
 // forked first thing, so this process holds the program alone and
 // thread_cpu.sh measures nothing else.
 //
-//   kelvra-meeting-bench speak|both|idle
+//   kelvra-meeting-bench speak|both|idle|signin
 //
 // The environment names the data folders, the capture program and the
-// PulseAudio daemon (run_meeting_bench.sh sets them). Once the meeting runs
-// (or, for idle, once signed in) it prints "KELVRA_BENCH ready pid=...";
-// SIGUSR1 prints the exceptions thrown so far, SIGTERM ends it.
+// PulseAudio daemon (run_meeting_bench.sh sets them); with
+// KELVRA_BENCH_PLATFORM=display the window goes to the display DISPLAY
+// names, on the platform and scene graph the program picks there, instead
+// of offscreen. Once the meeting runs (idle: once signed in; signin: once
+// the sign-in page shows, no account stored) it prints
+// "KELVRA_BENCH ready pid=..."; SIGUSR1 prints the exceptions thrown and
+// the frames the window drew so far, SIGTERM ends it.
 #include <dlfcn.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -43,6 +47,7 @@
 // Qt's keyword macros after the project's headers, which use the words.
 #include <QCoreApplication>
 #include <QJSValue>
+#include <QQuickWindow>
 #include <QTimer>
 
 #include "ui/main_window_factory.h"
@@ -54,6 +59,7 @@
 namespace {
 
 std::atomic<unsigned long long> thrown{0};
+std::atomic<unsigned long long> frames{0};
 
 }  // namespace
 
@@ -71,13 +77,13 @@ namespace {
 
 using kelvra::testing::FakeDoubaoServer;
 
-// Async-signal-safe: the count so far, for the script's window.
-void print_throws(int) {
-  char line[64] = "KELVRA_BENCH_THROWS count=";
-  std::size_t at = std::strlen(line);
+// Async-signal-safe: "<prefix><value>" and a line end.
+void print_count(const char* prefix, unsigned long long value) {
+  char line[80];
+  std::size_t at = std::strlen(prefix);
+  std::memcpy(line, prefix, at);
   char digits[24];
   std::size_t count = 0;
-  unsigned long long value = thrown.load(std::memory_order_relaxed);
   do {
     digits[count++] = static_cast<char>('0' + value % 10);
     value /= 10;
@@ -85,6 +91,12 @@ void print_throws(int) {
   while (count > 0) line[at++] = digits[--count];
   line[at++] = '\n';
   (void)!write(STDOUT_FILENO, line, at);
+}
+
+// The counts so far, for the script's window.
+void print_counts(int) {
+  print_count("KELVRA_BENCH_THROWS count=", thrown.load(std::memory_order_relaxed));
+  print_count("KELVRA_BENCH_FRAMES count=", frames.load(std::memory_order_relaxed));
 }
 
 struct ServiceUrls {
@@ -157,6 +169,9 @@ class BenchWindow final : public ProgramWindow {
   std::shared_ptr<api::UiDispatcher> dispatcher() const override { return window_->dispatcher(); }
   api::UiTimers& timers() override { return timers_; }
   Status run() override {
+    // Every frame drawn, on whichever thread the scene graph draws.
+    QObject::connect(&window_->quick_window(), &QQuickWindow::afterRendering, &window_->quick_window(),
+                     [] { frames.fetch_add(1, std::memory_order_relaxed); }, Qt::DirectConnection);
     QTimer::singleShot(0, &window_->quick_window(), [this] { script_(*window_); });
     return window_->run();
   }
@@ -215,13 +230,18 @@ int run(const std::string& mode, int argc, char** argv) {
   settings.ui_language = "zh";
   settings.onboarding_complete = true;
   if (!SettingsStore(environment).save_settings(settings).ok()) return 2;
-  {
+  if (mode != "signin") {
     auto service = account::create_account_service({environment, secrets, Clock::system(), Timings::defaults()});
     if (!service.ok()) return 2;
     if (!account::store_token_file(environment, secrets, service->base_url(), "refresh-1")) return 2;
   }
 
   const auto script = [mode](ui::QtMainWindow& window) {
+    if (mode == "signin") {
+      once(window, [&window] { return window.get_startup_complete() && !window.get_signed_in(); },
+           [mode] { report_ready(mode); }, "the sign-in page");
+      return;
+    }
     auto signed_in = [&window, mode] {
       return window.get_signed_in() && window.get_speak_enabled() && (mode != "both" || window.get_listen_enabled());
     };
@@ -241,8 +261,10 @@ int run(const std::string& mode, int argc, char** argv) {
       .toolkit =
           WindowToolkit{
               .create_window = [&argc, argv, &environment, script]() -> Result<std::unique_ptr<ProgramWindow>> {
-                auto application =
-                    ui::UiApplication::start(argc, argv, environment, ui::UiApplication::Platform::Offscreen);
+                const bool display = environment.get("KELVRA_BENCH_PLATFORM").value_or("") == "display";
+                auto application = ui::UiApplication::start(
+                    argc, argv, environment,
+                    display ? ui::UiApplication::Platform::FromEnvironment : ui::UiApplication::Platform::Offscreen);
                 if (!application) return fail(std::move(application.error()));
                 auto window = ui::create_qt_main_window();
                 if (!window) return fail(std::move(window.error()));
@@ -278,12 +300,12 @@ int run(const std::string& mode, int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode != "speak" && mode != "both" && mode != "idle") {
-    std::cerr << "usage: kelvra-meeting-bench speak|both|idle" << std::endl;
+  if (mode != "speak" && mode != "both" && mode != "idle" && mode != "signin") {
+    std::cerr << "usage: kelvra-meeting-bench speak|both|idle|signin" << std::endl;
     return 2;
   }
   kelvra::ui::install_quit_signal_handlers();
-  signal(SIGUSR1, kelvra::app::print_throws);
+  signal(SIGUSR1, kelvra::app::print_counts);
   const int exit_code = kelvra::app::run(mode, argc, argv);
   std::fflush(stdout);
   std::fflush(stderr);

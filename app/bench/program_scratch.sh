@@ -1,7 +1,8 @@
 # Sourced by the program benchmarks (needs $root): a scratch folder with a
 # private PulseAudio daemon (cables and test microphone), a data folder and
 # a key folder; on exit the program ($program_pid, once set) gets SIGTERM
-# and up to 10 s, then SIGKILL, and the daemon and the folder go.
+# and up to 10 s, then SIGKILL, and the daemon, a private display if one
+# was started, and the folder go.
 scratch=$(mktemp -d)
 program_pid=
 cleanup() {
@@ -11,6 +12,7 @@ cleanup() {
     kill -KILL "$program_pid" 2>/dev/null || true
   fi
   bash "$root/testing/pulse/pulse_fixture.sh" stop "$scratch/pulse" >/dev/null 2>&1 || true
+  if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -30,3 +32,30 @@ else
     rate=48000 channels=2 "sink_properties=\"device.description='Speakers'\"" >/dev/null
   PULSE_SERVER="unix:$scratch/pulse/native" pactl set-default-sink kelvra_bench_speaker
 fi
+# A user who speaks (KELVRA_BENCH_MIC=tone keeps the fixture's steady
+# square wave): eight seconds of synthetic speech with its pauses, over and
+# over. The feeder reads its file anew every round, so the speech takes
+# over from the next round on.
+if [ "${KELVRA_BENCH_MIC:-voice}" = voice ]; then
+  espeak-ng -v en --stdout "Good morning everyone. Let us talk about the new project. We start with the plan for \
+this quarter, then the budget. Any questions so far?" |
+    sox -t wav - -r 48000 -c 1 -t raw -e signed-integer -b 16 "$scratch/pulse/mic.raw.new"
+  mv "$scratch/pulse/mic.raw.new" "$scratch/pulse/mic.raw"
+fi
+
+# start_private_xvfb: a private X display ($xvfb_display, screen $xvfb_size)
+# for the program's window, stopped by its process id on exit; DISPLAY is
+# exported for the program.
+xvfb_pid=
+xvfb_size=1600x1000
+start_private_xvfb() {
+  Xvfb -displayfd 3 -screen 0 "${xvfb_size}x24" -nolisten tcp 3>"$scratch/xvfb-display" 2>"$scratch/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$scratch/xvfb-display" ] && break
+    sleep 0.1
+  done
+  [ -s "$scratch/xvfb-display" ] || { echo "Xvfb did not start:" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
+  xvfb_display=":$(head -n 1 "$scratch/xvfb-display")"
+  export DISPLAY=$xvfb_display
+}

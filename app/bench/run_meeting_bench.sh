@@ -5,25 +5,42 @@
 # services local fakes in a child process) on a private PulseAudio daemon
 # with the cables and the test microphone, and a data folder of its own.
 # Once the meeting runs it settles (KELVRA_BENCH_SETTLE, 10 s), measures
-# every thread's CPU and counts the exceptions thrown meanwhile, then stops
-# the program and the daemon by their process ids.
+# every thread's CPU and counts the exceptions thrown and the frames the
+# window drew meanwhile, then stops the program and the daemon by their
+# process ids.
 #
-#   bash app/bench/run_meeting_bench.sh BUILD_DIR speak|both|idle [SECONDS]   (default 60 s)
+# KELVRA_BENCH_DISPLAY=xvfb puts the window on a private Xvfb display
+# instead, on the platform and scene graph the program picks there, as on
+# a virtual machine or a remote desktop. In mode signin (signed out, the
+# sign-in page) it then measures three phases in turn: the window visible,
+# covered by another window, and unmapped (as a window manager does with
+# a minimised window).
+#
+#   bash app/bench/run_meeting_bench.sh BUILD_DIR speak|both|idle|signin [SECONDS]   (default 60 s)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-build=${1:?usage: $0 BUILD_DIR speak|both|idle [SECONDS]}
-mode=${2:?usage: $0 BUILD_DIR speak|both|idle [SECONDS]}
+usage="usage: $0 BUILD_DIR speak|both|idle|signin [SECONDS]"
+build=${1:?$usage}
+mode=${2:?$usage}
 seconds=${3:-60}
 settle=${KELVRA_BENCH_SETTLE:-10}
+display=${KELVRA_BENCH_DISPLAY:-offscreen}
 
 source "$root/app/bench/program_scratch.sh"
 
+platform=offscreen
+if [ "$display" = xvfb ]; then
+  start_private_xvfb
+  platform=display
+fi
+
 PULSE_SERVER="unix:$scratch/pulse/native" APPDATA="$scratch/data" XDG_DATA_HOME="$scratch/keys" \
-  TMPDIR="$scratch" KELVRA_AUDIO_HOST="$build/bin/kelvra-audio-host" \
+  TMPDIR="$scratch" KELVRA_AUDIO_HOST="$build/bin/kelvra-audio-host" KELVRA_BENCH_PLATFORM=$platform \
   "$build/app/kelvra-meeting-bench" "$mode" >"$scratch/out.log" 2>"$scratch/err.log" &
 program_pid=$!
 
-# The ready line comes once the meeting runs (or, at rest, once signed in).
+# The ready line comes once the meeting runs (at rest once signed in, in
+# mode signin once the sign-in page shows).
 for _ in $(seq 1200); do
   grep -q '^KELVRA_BENCH ready' "$scratch/out.log" 2>/dev/null && break
   kill -0 "$program_pid" 2>/dev/null || break
@@ -36,19 +53,49 @@ if ! grep -q '^KELVRA_BENCH ready' "$scratch/out.log"; then
 fi
 sleep "$settle"
 
-throws() { grep '^KELVRA_BENCH_THROWS' "$scratch/out.log" | tail -n 1 | sed 's/.*count=//'; }
-kill -USR1 "$program_pid"
-sleep 0.2
-throws_start=$(throws)
-echo "KELVRA_BENCH program=meeting mode=$mode settle_s=$settle"
-bash "$root/app/bench/thread_cpu.sh" "$program_pid" "$seconds"
-kill -USR1 "$program_pid"
-sleep 0.2
-throws_end=$(throws)
-awk -v a="$throws_end" -v b="$throws_start" -v seconds="$seconds" \
-  'BEGIN { printf "KELVRA_BENCH_THROWS per_second=%.2f count=%d seconds=%d\n", (a - b) / seconds, a - b, seconds }'
-if ! kill -0 "$program_pid" 2>/dev/null; then
-  echo "kelvra-meeting-bench ended during the measurement:" >&2
-  tail -n 40 "$scratch/err.log" >&2
-  exit 1
+count() { grep "^KELVRA_BENCH_$1" "$scratch/out.log" | tail -n 1 | sed 's/.*count=//'; }
+counts_now() {
+  local before
+  before=$(grep -c '^KELVRA_BENCH_FRAMES' "$scratch/out.log" || true)
+  kill -USR1 "$program_pid"
+  for _ in $(seq 50); do
+    [ "$(grep -c '^KELVRA_BENCH_FRAMES' "$scratch/out.log" || true)" -gt "$before" ] && break
+    sleep 0.02
+  done
+}
+# One measured window: every thread's CPU, the exceptions thrown and the frames drawn.
+measure() {
+  local phase=$1 throws_start frames_start
+  counts_now
+  throws_start=$(count THROWS)
+  frames_start=$(count FRAMES)
+  echo "KELVRA_BENCH program=meeting mode=$mode display=$display phase=$phase settle_s=$settle"
+  bash "$root/app/bench/thread_cpu.sh" "$program_pid" "$seconds"
+  counts_now
+  awk -v a="$(count THROWS)" -v b="$throws_start" -v seconds="$seconds" \
+    'BEGIN { printf "KELVRA_BENCH_THROWS per_second=%.2f count=%d seconds=%d\n", (a - b) / seconds, a - b, seconds }'
+  awk -v a="$(count FRAMES)" -v b="$frames_start" -v seconds="$seconds" \
+    'BEGIN { printf "KELVRA_BENCH_FRAMES per_second=%.2f count=%d seconds=%d\n", (a - b) / seconds, a - b, seconds }'
+  if ! kill -0 "$program_pid" 2>/dev/null; then
+    echo "kelvra-meeting-bench ended during the measurement:" >&2
+    tail -n 40 "$scratch/err.log" >&2
+    exit 1
+  fi
+}
+
+measure visible
+if [ "$display" = xvfb ] && [ "$mode" = signin ]; then
+  window_id=$(DISPLAY=$xvfb_display xdotool search --sync --onlyvisible --pid "$program_pid" | head -n 1)
+  # A window of another program over the whole screen (display places its
+  # window itself; it is moved to the corner).
+  DISPLAY=$xvfb_display display -size "${xvfb_size}" xc:gray &
+  cover_pid=$!
+  DISPLAY=$xvfb_display xdotool search --sync --name '^ImageMagick: ' windowmove --sync 0 0
+  sleep 2
+  measure covered
+  kill "$cover_pid"
+  wait "$cover_pid" 2>/dev/null || true
+  DISPLAY=$xvfb_display xdotool windowunmap --sync "$window_id"
+  sleep 2
+  measure unmapped
 fi

@@ -19,9 +19,12 @@ void shut_down_session(ShutdownObjects objects) {
     }
   }
   if (objects.history) {
-    if (Status closed = objects.history->lock_session_history()->close_active_session(); !closed) {
+    auto history = objects.history->lock_session_history();
+    if (Status closed = history->close_active_session(); !closed) {
       log::failure("KELVRA_ARCHIVE finish on exit failed: {}", closed.error().user_text);
     }
+    // The process may end without destroying the history: its queued writes go now.
+    (void)history->settle_writes();
   }
 }
 

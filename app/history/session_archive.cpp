@@ -8,6 +8,7 @@
 #include "app/formats/rfc3339.h"
 #include "app/history/session_document.h"
 #include "base/atomic_file.h"
+#include "base/check.h"
 #include "base/log.h"
 #include "base/uuid.h"
 
@@ -40,7 +41,11 @@ std::optional<Session> read_session_file(const fs::path& path) {
 }  // namespace
 
 SessionArchive::SessionArchive(fs::path folder, const Clock& clock, std::vector<Session> sessions)
-    : folder_(std::move(folder)), clock_(&clock), sessions_(std::move(sessions)), last_write_(clock.steady_now()) {}
+    : folder_(std::move(folder)),
+      clock_(&clock),
+      sessions_(std::move(sessions)),
+      last_write_(clock.steady_now()),
+      writer_(std::make_unique<SessionFileWriter>()) {}
 
 Result<SessionArchive> SessionArchive::load(const fs::path& folder, const Clock& clock) {
   if (auto status = create_private_folder(folder); !status) return fail(std::move(status.error()));
@@ -139,7 +144,7 @@ Status SessionArchive::record_caption(std::span<const CaptionRow> rows) {
   if (captions.size() > rows.size()) captions.resize(rows.size());
 
   if (std::chrono::floor<std::chrono::seconds>(now - last_write_) < caption_write_interval) return {};
-  if (auto status = save_session_file(*index); !status) return status;
+  queue_session_file(*index);
   last_write_ = now;
   return {};
 }
@@ -154,7 +159,8 @@ Status SessionArchive::record_usage_bill(std::string_view session_id, const Arch
   } else {
     bills.push_back(bill);
   }
-  return save_session_file(*index);
+  queue_session_file(*index);
+  return {};
 }
 
 Status SessionArchive::close_active_session() {
@@ -172,18 +178,27 @@ Status SessionArchive::delete_session(std::string_view id) {
   if (active_ && *active_ == id) return fail(ErrorKind::Refused, "不能删除进行中的会话");
   const auto index = index_of(id);
   if (!index) return fail(ErrorKind::InvalidInput, "会话不存在");
-  const fs::path file = folder_ / (sessions_[*index].id + ".json");
+  const fs::path file = file_of(sessions_[*index]);
+  // A write still queued would bring the file back.
+  (void)writer_->settle(file);
   if (::unlink(file.c_str()) != 0) return fail(file_error("cannot delete", file, errno));
   sessions_.erase(sessions_.begin() + static_cast<std::ptrdiff_t>(*index));
   return {};
 }
 
-Status SessionArchive::save_session_file(std::size_t index) {
+fs::path SessionArchive::file_of(const Session& session) const { return folder_ / (session.id + ".json"); }
+
+void SessionArchive::queue_session_file(std::size_t index) {
   KELVRA_CHECK(index < sessions_.size(), "session index");
   const Session& session = sessions_[index];
-  const std::string text = write_session_document(session);
-  return replace_file(folder_ / (session.id + ".json"), folder_ / (session.id + ".json.tmp"), text,
-                      TemporaryCreation::Reuse);
+  writer_->queue(file_of(session), write_session_document(session));
 }
+
+Status SessionArchive::save_session_file(std::size_t index) {
+  queue_session_file(index);
+  return writer_->settle(file_of(sessions_[index]));
+}
+
+Status SessionArchive::settle_writes() { return writer_->settle_all(); }
 
 }  // namespace kelvra::app

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "api/window_types.h"
+#include "app/history/session_file_writer.h"
 #include "app/history/session_record.h"
 #include "base/clock.h"
 #include "base/result.h"
@@ -31,11 +33,15 @@ struct HistoryLanguageContext {
 
 // The session history: every session file of the `sessions` folder in
 // memory, newest first, and the one being recorded. Not thread-safe: every
-// call is made under the shared history lock (SharedSessionHistory), file
-// writes included. Errors are kind Io with the system's wording, except the
-// two texts of delete_session; they are returned, never shown or logged
-// here. Every file is written as <id>.json.tmp, flushed and renamed over
-// <id>.json, and the folder flushed.
+// call is made under the shared history lock (SharedSessionHistory). Files
+// are written by the archive's SessionFileWriter, in order: as
+// <id>.json.tmp, flushed and renamed over <id>.json, and the folder
+// flushed. The calls the session thread makes for every caption and bill
+// only queue their write; the others wait for the file they write, so
+// their status is the write's. Errors are kind Io with the system's
+// wording, except the two texts of delete_session; they are returned,
+// never shown here (a queued write's failure is logged by the writer).
+// Destroying the archive writes everything still queued.
 class SessionArchive {
  public:
   // Creates the folder (0700) when missing and reads every regular
@@ -64,12 +70,12 @@ class SessionArchive {
   // keeps the elapsed time it was first recorded with; surplus captions are
   // dropped) and writes it at most once every 2 whole seconds; a change
   // held back reaches the disk with a later write. Nothing without an
-  // active session.
+  // active session. Queues the write; does not wait for the disk.
   Status record_caption(std::span<const CaptionRow> rows);
 
   // Replaces the bill with the same id in the named session (active or
-  // not) or appends it, and writes that session at once. An unknown session
-  // id changes nothing.
+  // not) or appends it, and queues that session's write at once. An
+  // unknown session id changes nothing.
   Status record_usage_bill(std::string_view session_id, const ArchivedBill& bill);
 
   // Stamps the end time of the active session and writes it; a failed
@@ -84,6 +90,10 @@ class SessionArchive {
 
   // Writes the session at `index` of sessions().
   Status save_session_file(std::size_t index);
+
+  // Waits until every queued write is on disk; the first failure among
+  // them since the last call.
+  Status settle_writes();
 
   const std::vector<Session>& sessions() const { return sessions_; }
   const std::optional<std::string>& active() const { return active_; }
@@ -100,6 +110,8 @@ class SessionArchive {
   Status begin_session_record(std::string mode, std::string provider, AccessMode access, std::string direction,
                               HistoryLanguageContext codes);
   std::optional<std::size_t> index_of(std::string_view id) const;
+  std::filesystem::path file_of(const Session& session) const;
+  void queue_session_file(std::size_t index);
 
   std::filesystem::path folder_;
   const Clock* clock_;
@@ -107,6 +119,7 @@ class SessionArchive {
   std::optional<std::string> active_;
   std::chrono::steady_clock::time_point last_write_;
   std::optional<std::chrono::steady_clock::time_point> active_started_;
+  std::unique_ptr<SessionFileWriter> writer_;
 };
 
 // The store shared by the UI, session and venue threads behind the shared

@@ -10,6 +10,10 @@ namespace kelvra::app {
 namespace {
 
 constexpr std::chrono::milliseconds meter_window{250};
+// The meter's tallest bar grows 10 px over the whole range: a tenth is the
+// smallest change a user can see, and a smaller one would only make the
+// window draw its animation again.
+constexpr double level_steps = 10.0;
 
 }  // namespace
 
@@ -21,8 +25,8 @@ std::optional<std::string> mic_level_text(MicrophoneMeter& meter, std::span<cons
 
   const double rms = std::sqrt(meter.sum_squares / static_cast<double>(std::max<std::uint64_t>(meter.samples, 1)));
   const double decibels = 20.0 * std::log10(rms);
-  meter.level = rms > 0 && std::isfinite(rms) ? static_cast<float>(std::clamp((decibels + 60.0) / 60.0, 0.0, 1.0))
-                                               : 0.0F;
+  const double level = rms > 0 && std::isfinite(rms) ? std::clamp((decibels + 60.0) / 60.0, 0.0, 1.0) : 0.0;
+  meter.level = static_cast<float>(std::round(level * level_steps) / level_steps);
   meter.sum_squares = 0;
   meter.samples = 0;
   meter.window_start = now;

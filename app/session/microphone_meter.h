@@ -13,14 +13,14 @@ struct MicrophoneMeter {
   std::chrono::steady_clock::time_point window_start;
   double sum_squares = 0;
   std::uint64_t samples = 0;
-  float level = 0;  // 0 to 1, the last computed
+  float level = 0;  // 0 to 1 in tenths, the last computed
 };
 
 inline MicrophoneMeter new_microphone_meter(std::chrono::steady_clock::time_point now) { return {now, 0, 0, 0}; }
 
 // Adds `samples` to the meter; once 250 ms have passed since its window
-// began it computes the level (-60 dBFS is 0, 0 dBFS is 1), restarts the
-// window at `now` and returns "等待麦克风输入" for silence, else
+// began it computes the level (-60 dBFS is 0, 0 dBFS is 1, in tenths: the
+// meter's visible steps), restarts the window at `now` and returns "等待麦克风输入" for silence, else
 // "麦克风输入 <dB> dBFS". Nothing before that.
 std::optional<std::string> mic_level_text(MicrophoneMeter& meter, std::span<const float> samples,
                                           std::chrono::steady_clock::time_point now);

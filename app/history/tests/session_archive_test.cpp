@@ -1,9 +1,14 @@
 #include "app/history/session_archive.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <set>
+#include <thread>
 
 #include "app/formats/rfc3339.h"
 #include "app/history/session_document.h"
@@ -112,13 +117,16 @@ TEST_F(SessionArchiveTest, CaptionsMirrorTheCallerAndAreWrittenAtMostEveryTwoSec
   ASSERT_TRUE(archive.record_caption(rows({"a2", "b"})).ok());
   clock_.advance(500ms);
   ASSERT_TRUE(archive.record_caption(rows({"a3", "b", "c"})).ok());
+  ASSERT_TRUE(archive.settle_writes().ok());
   EXPECT_TRUE(on_disk(id).captions.empty()) << "held back by the throttle";
 
   clock_.advance(499ms);  // 1.999 s since the begin's write
   ASSERT_TRUE(archive.record_caption(rows({"a3", "b", "c"})).ok());
+  ASSERT_TRUE(archive.settle_writes().ok());
   EXPECT_TRUE(on_disk(id).captions.empty());
   clock_.advance(1ms);
   ASSERT_TRUE(archive.record_caption(rows({"a4", "b"})).ok());
+  ASSERT_TRUE(archive.settle_writes().ok());
   const auto captions = on_disk(id).captions;
   ASSERT_EQ(captions.size(), 2u);
   EXPECT_EQ(captions[0].original, "a4");
@@ -145,6 +153,7 @@ TEST_F(SessionArchiveTest, BillsReplaceByIdAppendOtherwiseAndIgnoreUnknownSessio
   first.finalized = true;
   first.personal_api = true;
   ASSERT_TRUE(archive.record_usage_bill(id, first).ok());
+  ASSERT_TRUE(archive.settle_writes().ok());
   EXPECT_EQ(on_disk(id).bills, (std::vector<ArchivedBill>{first, second}));
 
   const auto before = archive.sessions();
@@ -201,6 +210,104 @@ TEST_F(SessionArchiveTest, SharedHistoryHandsOutTheStoreUnderItsLock) {
   SharedSessionHistory shared(load());
   ASSERT_TRUE(shared.lock_session_history()->begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
   EXPECT_TRUE(shared.lock_session_history()->active());
+}
+
+// A bill queued for a finished session and then its deletion: the queued
+// write must not bring the file back.
+TEST_F(SessionArchiveTest, DeleteAfterAQueuedWriteLeavesNoFile) {
+  SessionArchive archive = load();
+  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
+  const std::string id = *archive.active();
+  ASSERT_TRUE(archive.close_active_session().ok());
+  for (int i = 0; i < 20; ++i) {
+    const ArchivedBill bill{.id = "r" + std::to_string(i), .direction = "speak", .model = "m"};
+    ASSERT_TRUE(archive.record_usage_bill(id, bill).ok());
+  }
+  ASSERT_TRUE(archive.delete_session(id).ok());
+  ASSERT_TRUE(archive.settle_writes().ok());
+  EXPECT_FALSE(fs::exists(sessions() / (id + ".json")));
+}
+
+// Whatever is queued when the archive goes reaches the disk, the last text
+// of each file.
+TEST_F(SessionArchiveTest, DestroyingTheArchiveWritesWhatIsQueued) {
+  std::vector<std::string> ids;
+  {
+    SessionArchive archive = load();
+    for (int session = 0; session < 3; ++session) {
+      ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
+      ids.push_back(*archive.active());
+      clock_.advance(1ms);
+    }
+    for (int i = 0; i < 30; ++i) {
+      clock_.advance(2s);
+      std::vector<CaptionRow> captions(static_cast<std::size_t>(i + 1), CaptionRow{"o", "t", true});
+      ASSERT_TRUE(archive.record_caption(captions).ok());
+      for (const std::string& id : ids) {
+        const ArchivedBill bill{.id = "r" + std::to_string(i), .direction = "speak", .model = "m"};
+        ASSERT_TRUE(archive.record_usage_bill(id, bill).ok());
+      }
+    }
+  }
+  for (const std::string& id : ids) EXPECT_EQ(on_disk(id).bills.size(), 30u) << id;
+  EXPECT_EQ(on_disk(ids.back()).captions.size(), 30u);
+}
+
+// A process killed at any moment of a meeting (mid-write included) leaves
+// a history that loads whole, with every caption written before the kill.
+TEST_F(SessionArchiveTest, HistoryStaysReadableAfterTheProcessIsKilled) {
+  EXPECT_TRUE(load().sessions().empty()) << "the folder is there before the first child";
+  std::set<fs::path> earlier;
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // As a meeting's session thread records: a caption a turn, a bill
+      // now and then, the whole file rewritten each time.
+      ManualClock clock{std::chrono::system_clock::now()};
+      auto archive = SessionArchive::load(sessions(), clock);
+      if (!archive || !archive->begin_history_record("p", AccessMode::Managed, "d", "zh", "en")) _exit(2);
+      std::vector<CaptionRow> captions;
+      for (int turn = 0;; ++turn) {
+        clock.advance(2s);
+        captions.push_back({std::string(300, 'a' + turn % 26), std::string(300, 'b'), turn % 2 == 0});
+        (void)archive->record_caption(captions);
+        if (turn % 5 == 0) {
+          (void)archive->record_usage_bill(*archive->active(), {.id = "r", .direction = "speak", .model = "m"});
+        }
+      }
+    }
+    // Until this round's file has some captions, then a moment more that
+    // differs from round to round.
+    std::size_t seen = 0;
+    for (int look = 0; look < 20'000 && seen < 3; ++look) {
+      std::this_thread::sleep_for(1ms);
+      for (const auto& entry : fs::directory_iterator(sessions())) {
+        if (entry.path().extension() != ".json" || earlier.contains(entry.path())) continue;
+        if (auto session = read_session(read_whole_file(entry.path()))) {
+          seen = std::max(seen, session->captions.size());
+        }
+      }
+    }
+    ASSERT_GE(seen, 3u) << "the child wrote nothing";
+    std::this_thread::sleep_for(std::chrono::milliseconds(round * 3));
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << status;
+
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(sessions())) {
+      if (entry.path().extension() != ".json") continue;
+      ++files;
+      earlier.insert(entry.path());
+    }
+    SessionArchive archive = load();
+    EXPECT_EQ(archive.sessions().size(), files) << "every file reads as a session";
+    EXPECT_EQ(archive.sessions().size(), static_cast<std::size_t>(round + 1));
+    EXPECT_GE(archive.sessions().front().captions.size(), seen);
+  }
 }
 
 }  // namespace

@@ -34,7 +34,31 @@ TEST(MicrophoneMeter, FullScaleSineIsAboutMinusThreeDecibels) {
   }
   clock.advance(std::chrono::milliseconds(250));
   EXPECT_EQ(mic_level_text(meter, sine, clock.steady_now()), "麦克风输入 -3 dBFS");
-  EXPECT_NEAR(meter.level, 0.95F, 0.01F);
+  EXPECT_FLOAT_EQ(meter.level, 0.9F) << "-3.01 dBFS is 0.9498, in the step below the top";
+}
+
+// The level moves in the meter's visible steps: a sine that wavers by less
+// than half a step reports one level, and each step is a tenth.
+TEST(MicrophoneMeter, LevelMovesInTenths) {
+  struct Case {
+    double decibels;  // of the sine's power
+    float level;
+  };
+  const Case cases[] = {{-31.7, 0.5F}, {-30.0, 0.5F}, {-28.3, 0.5F}, {-26.5, 0.6F}, {-57.5, 0.0F}, {-55.0, 0.1F}};
+  for (const Case& c : cases) {
+    ManualClock clock;
+    auto meter = new_microphone_meter(clock.steady_now());
+    // A sine's power is half its amplitude squared.
+    const double amplitude = std::sqrt(2.0) * std::pow(10.0, c.decibels / 20.0);
+    std::vector<float> sine(4800);
+    for (std::size_t index = 0; index < sine.size(); ++index) {
+      const double phase = 2 * std::numbers::pi * 440.0 * static_cast<double>(index) / 48'000.0;
+      sine[index] = static_cast<float>(amplitude * std::sin(phase));
+    }
+    clock.advance(std::chrono::milliseconds(250));
+    ASSERT_TRUE(mic_level_text(meter, sine, clock.steady_now()));
+    EXPECT_FLOAT_EQ(meter.level, c.level) << c.decibels << " dB";
+  }
 }
 
 TEST(MicrophoneMeter, BrokenSamplesReadAsSilence) {

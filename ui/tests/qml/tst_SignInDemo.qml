@@ -119,6 +119,26 @@ TestCase {
         compare(findChild(fresh, "pause_button").icon, "pause")
     }
 
+    // A window nobody sees (minimised, hidden, covered) stops the steps and
+    // keeps the one shown; shown again, they go on from there, and a pause
+    // meanwhile holds.
+    function test_rests_while_the_window_is_not_shown() {
+        const win = make()
+        const demo = demo_of(win)
+        const timer = findChild(demo, "demo_timer")
+        demo.demo_step = 2
+        win.window_shown = false
+        verify(!timer.running)
+        compare(demo.demo_step, 2)
+        compare(lit_markers(win), [2])
+        win.window_shown = true
+        verify(timer.running)
+        win.window_shown = false
+        mouseClick(part(win, "pause_button"))
+        win.window_shown = true
+        verify(!timer.running)
+    }
+
     // A tab at step 4 shows its dialogue from step 0 and leaves the timer
     // running as it was; the selected tab again restarts it too.
     function test_tabs() {

@@ -245,7 +245,9 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
   EXPECT_EQ(confirmation.receiver.receive_for(9s).status, ReceiveStatus::Received);
   end_on_exit.ended = true;
 
-  // The session file holds the captions and both finalized bills.
+  // The session file holds the captions and both finalized bills, once the
+  // writes queued meanwhile are done (as the program's shutdown waits for them).
+  ASSERT_TRUE(history->lock_session_history()->settle_writes().ok());
   const auto text = kelvra::testing::read_whole_file(folder.path() / "sessions" / (history_session + ".json"));
   auto document = nlohmann::json::parse(text, nullptr, false);
   ASSERT_FALSE(document.is_discarded()) << text;

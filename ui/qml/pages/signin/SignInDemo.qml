@@ -77,7 +77,8 @@ Item {
         interval: 1800
         repeat: true
         // A resume starts a full interval; a tab press leaves the phase alone.
-        running: hero.demo_playing
+        // Nobody sees a minimised, hidden or covered window: it rests.
+        running: hero.demo_playing && hero.win.window_shown
         onTriggered: hero.demo_step = (hero.demo_step + 1) % 6
     }
     // qmllint enable

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace kelvra::ui {
+
+// Picks Qt Quick's scene graph backend once the application object exists
+// and before any window: the software backend on the offscreen platform
+// (it has no GPU context) and where OpenGL is a software rasteriser (Mesa's
+// llvmpipe, softpipe or swrast: virtual machines, remote desktops, Xvfb).
+// There Qt Quick's OpenGL path redraws the whole window on the CPU for
+// every frame, while its software backend repaints only the items that
+// changed. A backend the user named (QT_QUICK_BACKEND, QSG_RHI_BACKEND) is
+// left alone.
+void choose_scene_graph_backend();
+
+}  // namespace kelvra::ui
