@@ -199,13 +199,16 @@ MainRootMembers {
 
     // Where the root places its popups, in window coordinates, from the
     // measured header (the root's hidden elements) and the reported anchors.
-    // The offsets mirror the header: 264 + 29 left of the service pill, 40
-    // between the two language buttons.
+    // The offsets mirror the header: 264 + 29 left of the service pill (264
+    // alone when the bar takes the header's second row), 40 between the two
+    // language buttons.
     service_name_text_x: (current_window_width - larger(service_name_text_preferred_width,
                                                         service_name_text_min_width)) * 0.5
     service_pill_width: service_name_text_preferred_width + (session_active ? 20 : 42)
-    target_language_button_x: source_language_button_width + (service_pill_width + 264 + 29) + 40
-    language_picker_x: language_picker_side === 0 ? service_pill_width + 264 + 29 : target_language_button_x
+    target_language_button_x: source_language_button_width
+                              + (language_bar_second_row ? 264 : service_pill_width + 264 + 29) + 40
+    language_picker_x: language_picker_side !== 0 ? target_language_button_x
+        : language_bar_second_row ? 264 : service_pill_width + 264 + 29
     // The Escape shortcut has no content, so no size, and stays at the centre.
     shortcut_min_width: 0
     shortcut_preferred_width: 0

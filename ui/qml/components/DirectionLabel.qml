@@ -14,6 +14,9 @@ Item {
     property var label_language_indices: []
     property var source_language_names: []
     property var target_language_names: []
+    // The holder drops the divider where the entry starts a line; its room
+    // stays, so the entry keeps its width.
+    property bool divider_shown: true
     signal label_clicked(int index)
     signal label_anchor(int index, real x, real y, real width)
 
@@ -57,6 +60,7 @@ Item {
     Loader {
         objectName: "separator"
         active: entry.has_separator
+        visible: entry.divider_shown
         width: 13
         height: 36
         sourceComponent: Item {

@@ -121,6 +121,8 @@ Item {
         }
 
         function test_chips_report_where_they_stand_per_slot() {
+            // What they report once the header has settled.
+            labels()
             for (const slot of [0, 1, 2, 3])
                 compare(reported(slot), geometry(slot))
             verify(win.language_chip_centres[0] < win.language_chip_centres[1])

@@ -413,11 +413,15 @@ Item {
             verify(left_in_header(pill) + pill.width <= header().width - 16 + 1,
                    "pill ends at " + (left_in_header(pill) + pill.width) + " of " + header().width)
             verify(left_in_header(account) + account.width <= left_in_header(pill))
+            // The languages are whole, on whichever row.
             if (data.chips) {
-                verify(header().chips_overflow)
+                verify(header().languages_overflow)
                 compare(part("languages_cell").visible, false)
+                for (let slot = 0; slot < 4; ++slot)
+                    verify(part("direction_label_" + slot).visible)
             } else {
-                verify(part("languages_cell").width > 0)
+                const bar = part("language_bar_slot").item
+                compare(bar.width, bar.implicitWidth)
             }
         }
 
@@ -425,7 +429,7 @@ Item {
             win.signed_in = true
             const account_width = part("account_button").width
             const pill_width = part("status_pill").width
-            scene.width = 252 + 300
+            scene.width = 252 + 220
             const row = part("content_row")
             verify(part("header_view").clip)
             compare(part("header_view").interactive, false)
@@ -433,16 +437,25 @@ Item {
             compare(part("status_pill").width, pill_width)
             compare(part("free_space").width, 0)
             verify(left_in_header(part("status_pill")) + pill_width > header().width)
-            compare(header().height, 52)
+            // The bar, on the second row, gives way there.
+            compare(header().height, 96)
+            const bar = part("language_bar_slot").item
+            compare(bar.width, header().width - 28)
+            verify(bar.width < bar.implicitWidth)
         }
 
-        function test_chips_take_a_second_row_only_when_they_overflow_data() {
+        // The second row holds the bar whole; the chips wrap onto a further
+        // line where one row cannot hold all four.
+        function test_languages_take_a_second_row_only_when_they_overflow_data() {
             return [{ tag: "chips, wide", chips: true, page: 0, page_width: 1500, height: 52 },
                     { tag: "chips, narrow", chips: true, page: 0, page_width: 700, height: 96 },
-                    { tag: "bar, narrow", chips: false, page: 0, page_width: 420, height: 52 },
-                    { tag: "venue with chip layout, narrow", chips: true, page: 2, page_width: 420, height: 52 }]
+                    { tag: "chips, two lines", chips: true, page: 0, page_width: 480, height: 140 },
+                    { tag: "bar, wide", chips: false, page: 0, page_width: 1000, height: 52 },
+                    { tag: "bar, narrow", chips: false, page: 0, page_width: 420, height: 96 },
+                    { tag: "venue with chip layout, wide", chips: true, page: 2, page_width: 1000, height: 52 },
+                    { tag: "venue with chip layout, narrow", chips: true, page: 2, page_width: 420, height: 96 }]
         }
-        function test_chips_take_a_second_row_only_when_they_overflow(data) {
+        function test_languages_take_a_second_row_only_when_they_overflow(data) {
             win.input_language_rows = ["中文", "English", "日本語"]
             win.output_language_rows = ["中文", "English", "日本語"]
             win.four_chip_layout = data.chips
@@ -455,36 +468,62 @@ Item {
             compare(findChild(page, "MeetingTranslationPagePart2").y, data.height)
         }
 
-        // At 980 px with Qwen's four chips, in both languages: each chip is
-        // whole inside the header or hidden (and so never focused), and no
-        // text is cut; Tab visits only chips that are shown.
-        function test_four_chips_at_980_are_whole_or_hidden_data() {
-            return [{ tag: "zh", language: "" }, { tag: "en", language: "en" }]
+        // The shown texts under `item`: every Text whose ancestors up to the
+        // header are all visible.
+        function shown_texts(item, found) {
+            if (!item.visible)
+                return found
+            if (item.truncated !== undefined && item.text !== undefined && item.text !== "")
+                found.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                shown_texts(item.children[i], found)
+            return found
         }
-        function test_four_chips_at_980_are_whole_or_hidden(data) {
+
+        // At the window's minimum width, in both languages, with the longest
+        // service name (Doubao's, with the bar) or Qwen's four chips, long
+        // languages and the account chip: every shown text is whole (not
+        // elided, given its full width, inside the header), all four chips
+        // are shown, and Tab focuses nothing hidden.
+        function test_nothing_cut_at_980_data() {
+            return [{ tag: "en, Doubao, bar", language: "en", service: 0, chips: false },
+                    { tag: "en, Qwen, four chips", language: "en", service: 3, chips: true },
+                    { tag: "zh, Doubao, bar", language: "", service: 0, chips: false },
+                    { tag: "zh, Qwen, four chips", language: "", service: 3, chips: true }]
+        }
+        function test_nothing_cut_at_980(data) {
             Lang.select_language(data.language)
             win.signed_in = true
-            win.account_name = "Alexandra Konstantinopoulou"
-            win.input_language_rows = ["Chinese (Simplified)", "English", "Japanese"]
-            win.output_language_rows = ["Chinese (Simplified)", "English", "Japanese"]
+            win.service_index = data.service
+            win.account_name = "Alexandra Konstantin"
+            win.source_language_label = "português (Brasil)"
+            win.target_language_label = "Bahasa Indonesia"
+            const long_names = ["português (Brasil)", "Bahasa Indonesia", "Chinese (Traditional)"]
+            win.input_language_rows = long_names
+            win.output_language_rows = long_names
             win.language_chip_rows = [0, 1, 2, 0]
-            win.four_chip_layout = true
+            win.four_chip_layout = data.chips
             scene.width = 980
             const bar = header()
-            let shown = 0
-            for (let slot = 0; slot < 4; ++slot) {
-                const chip = part("direction_label_" + slot)
-                if (!chip.visible)
-                    continue
-                ++shown
-                const left = chip.mapToItem(bar, 0, 0).x
-                verify(left >= 0 && left + chip.width <= bar.width, "chip " + slot + " at " + left)
-                const value = findChild(chip, "value")
-                compare(value.truncated, false)
-                const top = chip.mapToItem(bar, 0, 0).y
-                verify(top + chip.height <= bar.height, "chip " + slot + " below the header")
+            compare(win.current_service_name, data.service === 0 ? Tr.t("豆包同声传译", "Doubao Interpreter")
+                                                                 : Tr.t("千问 Live", "Qwen Live"))
+            const texts = shown_texts(bar, [])
+            for (const text of texts) {
+                const corner = text.mapToItem(bar, 0, 0)
+                const what = "\"" + text.text + "\""
+                compare(text.truncated, false, what + " elided")
+                verify(text.width >= text.implicitWidth - 0.5, what + " narrowed to " + text.width)
+                verify(corner.x >= 0 && corner.x + text.width <= bar.width, what + " at x " + corner.x)
+                verify(corner.y >= 0 && corner.y + text.height <= bar.height, what + " at y " + corner.y)
             }
-            verify(shown > 0)
+            // Service, account and pill; the four captions and values or the bar's two.
+            verify(texts.length >= (data.chips ? 11 : 7), texts.length + " texts")
+            if (data.chips) {
+                for (let slot = 0; slot < 4; ++slot)
+                    verify(part("direction_label_" + slot).visible, "chip " + slot + " left out")
+            }
+            verify(bar.height > 52, "the languages took the second row")
+            compare(win.language_bar_second_row, !data.chips)
             // The focus walks only what is shown.
             part("service_button").forceActiveFocus()
             for (let press = 0; press < 12; ++press) {
@@ -492,6 +531,44 @@ Item {
                 const item = scene.Window.activeFocusItem
                 for (let step = item; step; step = step.parent)
                     verify(step.visible, "Tab focused the hidden " + item)
+            }
+        }
+
+        // The language list opens under its select on either row of the
+        // header, and with it open a click on the other select switches
+        // sides; a click on the emptied first row closes it.
+        function test_language_list_follows_the_bar_to_its_row_data() {
+            return [{ tag: "first row", width: 1280, second_row: false },
+                    { tag: "second row", width: 980, second_row: true }]
+        }
+        function test_language_list_follows_the_bar_to_its_row(data) {
+            Lang.select_language("en")
+            win.signed_in = true
+            win.source_language_label = "português (Brasil)"
+            win.target_language_label = "Bahasa Indonesia"
+            scene.width = data.width
+            header()
+            compare(win.language_bar_second_row, data.second_row)
+            const selects = [part("source_select"), part("target_select")]
+            mouseClick(selects[0])
+            for (const side of [0, 1, 0]) {
+                polish.settle(this, scene)
+                verify(win.language_picker_open)
+                compare(win.language_picker_side, side)
+                const layer = findChild(win, "LanguageListPopup")
+                const card = findChild(findChild(layer, "LanguagePickerPopover").item, "card")
+                const corner = selects[side].mapToItem(null, 0, 0)
+                fuzzyCompare(card.x, corner.x, 1)
+                compare(card.y, corner.y + 42)
+                // The layer covers the window: the click lands on its catcher.
+                const other = selects[1 - side].mapToItem(null, selects[1 - side].width / 2, 18)
+                mouseClick(findChild(layer, "click_catcher"), other.x, other.y)
+            }
+            if (data.second_row) {
+                // Where the source select stood on the first row.
+                mouseClick(findChild(findChild(win, "LanguageListPopup"), "click_catcher"),
+                           win.service_pill_width + 293 + 4, 26)
+                verify(!win.language_picker_open)
             }
         }
 

@@ -10,14 +10,16 @@ Item {
     required property MainRoot win
 
     readonly property bool slot_mode: win.language_picker_slot_mode
-    // The left language button starts where the picker of side 0 does.
-    readonly property real left_button_x: win.service_pill_width + 293
+    // The left language button starts where the picker of side 0 does; the
+    // buttons' top is the header row the bar is on.
+    readonly property real left_button_x: win.language_bar_second_row ? 264 : win.service_pill_width + 293
+    readonly property real buttons_top: win.language_bar_second_row ? 52 : 8
 
     objectName: "LanguageListPopup"
 
     // Where a click outside the content goes; (x, y) in window coordinates.
     function click_outside(x, y) {
-        if (!slot_mode && y >= 8 && y <= 44) {
+        if (!slot_mode && y >= buttons_top && y <= buttons_top + 36) {
             if (x >= left_button_x && x < left_button_x + win.source_language_button_width) {
                 win.toggle_language_picker(0)
                 return

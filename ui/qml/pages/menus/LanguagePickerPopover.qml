@@ -30,7 +30,8 @@ Item {
         id: card
         objectName: "card"
         x: popover.win.language_picker_x
-        y: 50
+        // 6 px under the language buttons, on whichever header row they are.
+        y: popover.win.language_bar_second_row ? 94 : 50
         width: 260
         height: popover.card_height
         radius: 12

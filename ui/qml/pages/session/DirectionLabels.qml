@@ -4,8 +4,10 @@ import QtQuick
 // ("I speak", "They hear", "They speak", "I hear"), shown in the header in
 // place of the language bar. A chip opens the language list of its slot;
 // each chip reports where it stands, and the list places itself by that.
-// Chips that do not fit whole in `available_width` are left out from the
-// end, so none is cut and none that is hidden takes the focus.
+// Chips that do not fit in `available_width` wrap onto further lines, the
+// divider before "They speak" dropped at a line's start; a chip wider than
+// the whole width is left out, so none is cut and none that is hidden takes
+// the focus.
 Rectangle {
     id: labels
 
@@ -19,16 +21,39 @@ Rectangle {
     readonly property int open_slot: win.language_picker_open && win.language_picker_slot_mode
         ? win.language_picker_slot : -1
 
+    // Where each chip stands: its left and its line.
+    readonly property var places: {
+        const places = []
+        let x = 0
+        let line = 0
+        for (let slot = 0; slot < 4; ++slot) {
+            let width = chip_widths[slot]
+            if (x > 0 && x + width > available_width + 0.5) {
+                x = 0
+                ++line
+            }
+            // The divider's room lies left of a line's start.
+            const left = x === 0 && slot > 0 ? x - divider_room(slot) : x
+            places.push({ "x": left, "line": line })
+            x = left + width
+        }
+        return places
+    }
+    readonly property int line_count: places[3].line + 1
+    readonly property real line_gap: 8
+
     implicitWidth: full_width
     width: Math.min(full_width, available_width)
-    implicitHeight: 36
+    implicitHeight: line_count * 36 + (line_count - 1) * line_gap
+    height: implicitHeight
     color: Theme.background
 
+    function divider_room(slot) {
+        return slot === 2 ? 15 : 0
+    }
+
     function chip_x(slot) {
-        let x = 0
-        for (let i = 0; i < slot; ++i)
-            x += chip_widths[i]
-        return x
+        return places[slot].x
     }
 
     function set_chip_width(slot, width) {
@@ -55,7 +80,7 @@ Rectangle {
         id: chip_row
         objectName: "chip_row"
         width: labels.width
-        height: 36
+        height: labels.height
 
         Repeater {
             model: [0, 1, 2, 3]
@@ -63,6 +88,8 @@ Rectangle {
                 required property int modelData
                 objectName: "direction_label_" + modelData
                 x: labels.chip_x(modelData)
+                y: labels.places[modelData].line * (36 + labels.line_gap)
+                divider_shown: x >= 0
                 visible: x + implicitWidth <= labels.available_width + 0.5
                 index: modelData
                 onImplicitWidthChanged: labels.set_chip_width(modelData, implicitWidth)

@@ -7,10 +7,10 @@ import "main_page.js" as MainPage
 // route whose directions each take their own language), free space, the
 // account button and the state of the page's session with its clock. It
 // never scrolls. Short of room the languages give way first, so the account
-// button and the pill stay in the window: the bar narrows its selects and
-// elides their values, the chips move to a second row, where those that do
-// not fit whole are left out. Only a header narrower than the window's
-// minimum cuts the row's right end off.
+// button and the pill stay in the window: the bar or the chips move whole to
+// a second row (the chips wrapping onto more lines), and the header grows by
+// it. Only a header narrower than the window's minimum has the bar elide its
+// values there and cuts the first row's right end off.
 Rectangle {
     id: header
 
@@ -20,13 +20,16 @@ Rectangle {
 
     readonly property bool chips_shown: win.active_page !== MainPage.venue && win.four_chip_layout
     readonly property real chips_width: chips_slot.item ? (chips_slot.item as DirectionLabels).full_width : 0
+    // What the languages take whole; whole pixels, as the row rounds the
+    // widths it hands out.
+    readonly property real languages_width: Math.ceil(chips_shown ? chips_width : bar_slot.implicitWidth)
     // What the first row keeps beside the languages: the fixed cells and
     // the five gaps between the six cells.
     readonly property real fixed_width: service_cell.implicitWidth + 9 + account_button.implicitWidth
                                         + pill.implicitWidth + 5 * 10
-    // The chips beside the fixed cells wider than the header: they take a
-    // second row of their own.
-    readonly property bool chips_overflow: chips_shown && fixed_width + chips_width + 28 > width
+    // The languages beside the fixed cells wider than the header: they take
+    // a second row of their own.
+    readonly property bool languages_overflow: fixed_width + languages_width + 28 > width
     readonly property string pill_tone: win.session_failed ? "danger"
         : win.session_connecting ? "connecting"
         : win.session_active ? "live"
@@ -39,8 +42,21 @@ Rectangle {
         : win.active_page === MainPage.venue ? Tr.t("口译中", "Interpreting")
         : Tr.t("翻译中", "Translating")
 
-    implicitHeight: chips_overflow ? 96 : 52
+    // The languages' own rows under the first, and the 8 px margin below.
+    implicitHeight: !languages_overflow ? 52
+        : 52 + (chips_shown && chips_slot.item ? (chips_slot.item as DirectionLabels).height : 36) + 8
     color: Theme.background
+
+    // The language list opens under the bar, so the window places it by
+    // the bar's row; a hidden header reports nothing.
+    readonly property bool bar_on_second_row: !chips_shown && languages_overflow
+    function report_bar_row() {
+        if (visible)
+            win.language_bar_second_row = bar_on_second_row
+    }
+    onBar_on_second_rowChanged: report_bar_row()
+    onVisibleChanged: report_bar_row()
+    Component.onCompleted: report_bar_row()
 
     Flickable {
         objectName: "header_view"
@@ -70,7 +86,7 @@ Rectangle {
             }
             Item {
                 objectName: "separator_cell"
-                visible: !header.chips_overflow
+                visible: !header.languages_overflow
                 Layout.minimumWidth: 9
                 Layout.maximumWidth: 9
                 Layout.preferredWidth: 9
@@ -85,35 +101,16 @@ Rectangle {
                     color: Theme.border
                 }
             }
-            // The bar and the chips come and go inside a cell of their own,
-            // out of the row's rearranging.
+            // The place of the bar or the chips, which lie over it: they
+            // come and go out of the row's rearranging.
             Item {
                 id: languages_cell
                 objectName: "languages_cell"
-                // Whole pixels: the row rounds the widths it hands out.
-                readonly property real shown_width: Math.ceil(header.chips_shown ? header.chips_width
-                                                                                 : bar_slot.implicitWidth)
-                visible: !header.chips_overflow
-                // Filling (up to its own width) is what lets the row shrink
-                // it below its preferred width; a fixed cell never gives way.
-                Layout.fillWidth: true
-                Layout.minimumWidth: Math.min(shown_width, 120)
-                Layout.maximumWidth: shown_width
-                Layout.preferredWidth: shown_width
+                visible: !header.languages_overflow
+                Layout.minimumWidth: header.languages_width
+                Layout.maximumWidth: header.languages_width
+                Layout.preferredWidth: header.languages_width
                 Layout.preferredHeight: 36
-
-                // Given the cell's width: short of room the bar narrows
-                // its selects rather than being cut.
-                Loader {
-                    id: bar_slot
-                    objectName: "language_bar_slot"
-                    active: !header.chips_shown
-                    visible: active
-                    width: Math.min(languages_cell.width, implicitWidth)
-                    sourceComponent: LanguageBar {
-                        win: header.win
-                    }
-                }
             }
             Item {
                 objectName: "free_space"
@@ -153,17 +150,30 @@ Rectangle {
             }
         }
 
-        // Over the languages cell, or on the second row when they overflow.
+        // Over the languages cell, or on the second row when they overflow;
+        // only there is the bar given less than its width.
+        Loader {
+            id: bar_slot
+            objectName: "language_bar_slot"
+            active: !header.chips_shown
+            visible: active
+            x: header.languages_overflow ? 12 : content_row.x + languages_cell.x
+            y: header.languages_overflow ? 52 : content_row.y
+            width: Math.min(Math.max(0, header.width - 28), implicitWidth)
+            sourceComponent: LanguageBar {
+                win: header.win
+            }
+        }
         Loader {
             id: chips_slot
             objectName: "direction_labels_slot"
             active: header.chips_shown
             visible: active
-            x: header.chips_overflow ? 12 : content_row.x + languages_cell.x
-            y: header.chips_overflow ? 52 : content_row.y
+            x: header.languages_overflow ? 12 : content_row.x + languages_cell.x
+            y: header.languages_overflow ? 52 : content_row.y
             sourceComponent: DirectionLabels {
                 win: header.win
-                available_width: header.chips_overflow ? Math.max(0, header.width - 28) : Infinity
+                available_width: header.languages_overflow ? Math.max(0, header.width - 28) : Infinity
             }
         }
     }
