@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "api/desktop_id.h"
 #include "app/controller/list_audio_devices.h"
 #include "app/controller/run_kelvra.h"
 #include "app/window_startup.h"
@@ -33,7 +34,7 @@ void install_quit_signals_first(int, char**, char**) { kelvra::ui::install_quit_
 int main(int argc, char** argv) {
   using namespace kelvra;
   // The mixer shows the program's icon beside its streams; no thread runs yet.
-  platform::announce_sound_client_icon("kelvra");
+  platform::announce_sound_client_icon(api::desktop_id);
   std::vector<std::string> arguments(argv, argv + argc);
   const Environment& environment = Environment::system();
   const platform::UserKeySecretStore secrets(environment);

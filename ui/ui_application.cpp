@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "api/desktop_id.h"
 #include "base/log.h"
 #include "ui/display_platform.h"
 #include "ui/quit_signals.h"
@@ -14,10 +15,6 @@
 
 namespace kelvra::ui {
 namespace {
-
-// The desktop entry's name: a Wayland compositor matches the window to the
-// entry, and so to its name and icon, by it.
-constexpr const char* desktop_file_name = "org.kelvra.Kelvra";
 
 class QtUiApplication final : public UiApplication {
  public:
@@ -79,7 +76,7 @@ Result<std::unique_ptr<UiApplication>> UiApplication::start(int& argc, char** ar
     avoid_seatless_text_input(platforms_tried, environment);
   }
   qputenv("QT_QPA_PLATFORM", platforms_tried.c_str());
-  QGuiApplication::setDesktopFileName(QString::fromLatin1(desktop_file_name));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(api::desktop_id));
   handler_before_start = qInstallMessageHandler(end_without_platform);
   std::unique_ptr<UiApplication> application = std::make_unique<QtUiApplication>(argc, argv);
   qInstallMessageHandler(handler_before_start);
