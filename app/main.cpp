@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/controller/list_audio_devices.h"
+#include "app/devices/list_audio_devices.h"
 #include "app/controller/run_kelvra.h"
 #include "app/window_startup.h"
 #include "audio-routing/audio_controller_registry.h"

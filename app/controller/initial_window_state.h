@@ -7,7 +7,7 @@
 
 #include "api/main_window.h"
 #include "api/main_window_texts.h"
-#include "app/controller/audio_route_state.h"
+#include "app/devices/audio_route_state.h"
 #include "app/store/credentials.h"
 #include "app/store/settings.h"
 #include "app/window/window_start_values.h"

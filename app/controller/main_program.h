@@ -10,9 +10,9 @@
 
 #include "api/main_window.h"
 #include "api/main_window_weak.h"
-#include "app/controller/audio_route_state.h"
-#include "app/controller/catalog_drain.h"
-#include "app/controller/desktop_actions.h"
+#include "app/devices/audio_route_state.h"
+#include "app/devices/catalog_drain.h"
+#include "app/devices/desktop_actions.h"
 #include "app/controller/meeting_stop_handler.h"
 #include "app/controller/service_choice_handlers.h"
 #include "app/controller/startup_parts.h"

@@ -7,7 +7,7 @@
 #include "app/account/account_queries.h"
 #include "app/cable/audio_preflight.h"
 #include "app/controller/meeting_start.h"
-#include "app/controller/route_redetection.h"
+#include "app/devices/route_redetection.h"
 #include "app/managed/account_card.h"
 #include "app/managed/managed_money.h"
 #include "app/window/session_status.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "app/controller/audio_route_state.h"
-#include "app/controller/audio_setup_results.h"
+#include "app/devices/audio_route_state.h"
+#include "app/devices/audio_setup_results.h"
 #include "app/controller/meeting_stop_handler.h"
 #include "app/managed/account_window_tasks.h"
 #include "app/managed/managed_money.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/controller/list_audio_devices.h"
+#include "app/devices/list_audio_devices.h"
 #include "app/controller/main_shutdown.h"
 #include "app/controller/startup_steps.h"
 #include "net/tls.h"

@@ -1,8 +1,8 @@
 #include <utility>
 
-#include "app/controller/device_catalog.h"
+#include "app/devices/device_catalog.h"
 #include "app/controller/initial_window_state.h"
-#include "app/controller/output_device_rows.h"
+#include "app/devices/output_device_rows.h"
 #include "app/controller/startup_steps.h"
 #include "app/controller/startup_wiring.h"
 #include "app/listen/capturable_apps.h"

@@ -3,7 +3,7 @@
 #include "api/language_table.h"
 #include "app/account/account_service.h"
 #include "app/controller/initial_window_state.h"
-#include "app/controller/sound_server_check.h"
+#include "app/devices/sound_server_check.h"
 #include "app/controller/startup_flags.h"
 #include "app/controller/startup_steps.h"
 #include "app/controller/startup_wiring.h"

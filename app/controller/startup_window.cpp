@@ -2,7 +2,7 @@
 
 #include "api/main_window_texts.h"
 #include "api/runtime_text.h"
-#include "app/controller/device_labels.h"
+#include "app/devices/device_labels.h"
 #include "app/controller/initial_window_state.h"
 #include "app/controller/startup_steps.h"
 #include "app/controller/startup_wiring.h"

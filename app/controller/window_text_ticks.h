@@ -4,7 +4,7 @@
 #include <string>
 
 #include "api/main_window_weak.h"
-#include "app/controller/audio_route_state.h"
+#include "app/devices/audio_route_state.h"
 #include "app/controller/meeting_stop_handler.h"
 #include "app/controller/service_choice_handlers.h"
 #include "app/session/session_commands.h"

@@ -1,4 +1,4 @@
-#include "app/controller/desktop_actions.h"
+#include "app/devices/desktop_actions.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/controller/route_redetection.h"
+#include "app/devices/route_redetection.h"
 #include "app/controller/startup_flags.h"
 #include "base/log.h"
 #include "platform/fake/fake_clipboard.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/controller/tests/meeting_handler_fixture.h"
-#include "app/controller/tests/threadless_followers.h"
+#include "app/devices/tests/threadless_followers.h"
 #include "base/log.h"
 
 namespace kelvra::app {

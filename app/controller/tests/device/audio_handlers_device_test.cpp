@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/controller/audio_setup_handlers.h"
-#include "app/controller/device_choice_handlers.h"
+#include "app/devices/audio_setup_handlers.h"
+#include "app/devices/device_choice_handlers.h"
 #include "audio/audio_controller.h"
 #include "audio/capture_chunk.h"
 #include "audio/playback_queue.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/controller/audio_setup_results.h"
-#include "app/controller/tests/audio_setup_fixture.h"
+#include "app/devices/audio_setup_results.h"
+#include "app/devices/tests/audio_setup_fixture.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse.h"

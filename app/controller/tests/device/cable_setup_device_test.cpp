@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "app/controller/hifi_cable_creation.h"
+#include "app/devices/hifi_cable_creation.h"
 #include "app/controller/startup_steps.h"
-#include "app/controller/virtual_driver_install.h"
+#include "app/devices/virtual_driver_install.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/cable_detection.h"
 #include "platform/fake/fake_cable_driver.h"

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "app/controller/catalog_drain.h"
-#include "app/controller/device_health.h"
-#include "app/controller/sound_server_check.h"
+#include "app/devices/catalog_drain.h"
+#include "app/devices/device_health.h"
+#include "app/devices/sound_server_check.h"
 #include "app/store/settings_store.h"
 #include "audio-routing/microphone_follower.h"
 #include "audio-routing/virtual_mic_follower.h"

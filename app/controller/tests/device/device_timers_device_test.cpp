@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/controller/device_health.h"
+#include "app/devices/device_health.h"
 #include "app/controller/meeting_start_handler.h"
 #include "app/controller/tests/device/meeting_device_fixture.h"
 #include "audio-routing/virtual_mic_follower.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/controller/device_catalog.h"
+#include "app/devices/device_catalog.h"
 #include "app/listen/capturable_apps.h"
 #include "app/listen/listen_sources.h"
 #include "audio/audio_controller.h"

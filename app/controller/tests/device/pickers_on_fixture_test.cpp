@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "app/controller/device_catalog.h"
-#include "app/controller/device_labels.h"
+#include "app/devices/device_catalog.h"
+#include "app/devices/device_labels.h"
 #include "app/listen/listen_sources.h"
 #include "app/workers/audio_catalog.h"
 #include "platform/linux/pulse_cable_driver.h"

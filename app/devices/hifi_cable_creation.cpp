@@ -1,0 +1,34 @@
+#include "app/devices/hifi_cable_creation.h"
+
+#include "audio-routing/cable_detection.h"
+#include "audio-routing/cable_loading.h"
+
+namespace kelvra::app {
+
+driver_setup::CableDefinition hifi_cable_definition() {
+  return driver_setup::CableDefinition{
+      .sink_name = "kelvra_listen_cable",
+      .sink_description = "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)",
+      .source_name = "kelvra_listen_cable_output",
+      .source_description = "Hi-Fi Cable Output (VB-Audio Hi-Fi Cable)",
+      .hardware_id = std::string(audio_routing::hifi_cable_hardware_id),
+      .form_factor = {},
+      .rate = 48000,
+      .channels = 2,
+  };
+}
+
+Status create_hifi_cable(const platform::PulseClient& server) {
+  auto loaded = driver_setup::load_cable(
+      hifi_cable_definition(), server,
+      "Existing Hi-Fi Cable device is not healthy; detect again or restart the sound server.");
+  if (!loaded) return fail(std::move(loaded).error());
+  return {};
+}
+
+void open_hifi_cable_download(api::MainWindow& window, const platform::PulseClient& server) {
+  if (Status created = create_hifi_cable(server); !created) window.set_audio_setup_message(created.error().user_text);
+  window.invoke_refresh_audio_devices();
+}
+
+}  // namespace kelvra::app
