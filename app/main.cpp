@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
       .url_opener = std::make_shared<platform::XdgUrlOpener>(),
       .voice_enrollment_route = {},
       .own_pid = static_cast<std::int32_t>(getpid()),
-      .list_audio_devices = [] { return app::run_list_audio_devices(); },
+      .list_audio_devices = [] { return app::devices::run_list_audio_devices(); },
   };
   const int exit_code = app::run_kelvra(std::move(arguments), parts);
   // Detached threads (the session loop, a start-up account refresh) may

@@ -57,7 +57,7 @@ void write_playback_queue_text(api::MainWindow& window, bool virtual_mic_ready, 
 
 // The selected input, whether any route is usable and the notices: unready
 // routes, then the cable failure (the later write wins).
-void write_window_group_three(api::MainWindow& window, const AudioRouteState& routes,
+void write_window_group_three(api::MainWindow& window, const devices::AudioRouteState& routes,
                               const std::optional<std::string>& cable_failure);
 
 // The saved speaker volume and translation node.

@@ -113,7 +113,7 @@ struct MainProgram {
   // The device selection.
   std::optional<Receiver<audio::CaptureChunk>> microphone_capture;  // goes to the session thread
   std::shared_ptr<engine::CaptureSender> listen_capture = std::make_shared<engine::CaptureSender>();
-  std::shared_ptr<AudioRouteState> device_selection = std::make_shared<AudioRouteState>();
+  std::shared_ptr<devices::AudioRouteState> device_selection = std::make_shared<devices::AudioRouteState>();
 
   // Session state.
   std::shared_ptr<Guarded<int>> selected_service;
@@ -127,7 +127,7 @@ struct MainProgram {
   std::shared_ptr<managed::AccountWindow> account;  // its service is none when none could be built
   std::shared_ptr<MeetingLanguageContext> meeting_languages;  // the language handlers' record
   std::shared_ptr<Toast> toast;                       // every toast of the window
-  std::shared_ptr<ClipboardCopier> clipboard_copier;  // none without a clipboard
+  std::shared_ptr<devices::ClipboardCopier> clipboard_copier;  // none without a clipboard
 
   // The sound server the cable setup and the start's preflight work on.
   std::shared_ptr<SoundServerControl> sound_server = std::make_shared<SoundServerControl>();
@@ -138,7 +138,7 @@ struct MainProgram {
   std::vector<std::unique_ptr<api::UiTimer>> timers;
   // The catalog drain, which runs while the device handlers or the request
   // timer await an answer; none without a catalog worker.
-  std::shared_ptr<CatalogAnswerWait> catalog_answers;
+  std::shared_ptr<devices::CatalogAnswerWait> catalog_answers;
 
   // The session thread's ends.
   std::optional<WatchSender<bool>> shutdown_watch;

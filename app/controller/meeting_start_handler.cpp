@@ -98,7 +98,8 @@ void start_audio_preflight(const api::MainWindowWeak& weak, const MeetingPreflig
   };
   auto continuation = [setup = preflight.setup, routes, generation](
                           api::MainWindow& window, Result<audio_routing::WindowsCableDetection> result) {
-    apply_audio_preflight_result(window, *setup, AudioPreflightOutcome{routes, generation, std::move(result)});
+    devices::apply_audio_preflight_result(window, *setup,
+                                          devices::AudioPreflightOutcome{routes, generation, std::move(result)});
   };
   start_worker_job(make_blocking_ui_worker_job(preflight.dispatcher, weak, std::move(operation),
                                                std::move(continuation)),
@@ -130,7 +131,7 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
   window->set_start_after_preflight(true);
   window->set_pending_start_service_index(window->get_service_index());
   window->set_pending_start_managed_access(window->get_managed_access());
-  window->set_pending_start_audio_key(audio_preferences_signature(settings));
+  window->set_pending_start_audio_key(devices::audio_preferences_signature(settings));
   window->set_audio_preparing(true);
   window->set_hifi_configuring(true);
   window->set_audio_setup_message("");
@@ -183,7 +184,7 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
   window->set_session_clock_running(false);
   window->set_session_elapsed_text("00:00");
 
-  AudioRouteState& routes = *context.routes;
+  devices::AudioRouteState& routes = *context.routes;
   const bool speak = routes.speak_route_ready();
   const bool listen = routes.listen_route_ready();
   if (!speak && !listen) return;

@@ -28,7 +28,7 @@ struct MeetingPreflight {
   std::shared_ptr<api::UiDispatcher> dispatcher;
   const audio_routing::AudioRouting* routing = nullptr;
   std::shared_ptr<platform::EndpointFormatControl> formats;
-  std::shared_ptr<AudioSetupRoutes> setup;
+  std::shared_ptr<devices::AudioSetupRoutes> setup;
   WorkerThreads* threads = &WorkerThreads::system();
 };
 
@@ -37,7 +37,7 @@ struct MeetingStartContext {
   explicit MeetingStartContext(MeetingStopContext session) : session(std::move(session)) {}
 
   MeetingStopContext session;
-  std::shared_ptr<AudioRouteState> routes;
+  std::shared_ptr<devices::AudioRouteState> routes;
   std::shared_ptr<MeetingLanguageContext> languages;
   std::shared_ptr<Guarded<int>> service;  // the selected service's index, shared with the service handlers
   std::shared_ptr<Guarded<providers::EnvProviderKeys>> personal_keys;  // shared with the key handlers and the session

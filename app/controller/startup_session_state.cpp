@@ -93,9 +93,10 @@ void show_account_at_start(MainProgram& program) {
 void start_audio_catalog(MainProgram& program) {
   const StartupParts& parts = program.parts;
   const CapturableAppsQuery apps{program.process.audio_host, parts.own_pid};
-  auto started = parts.spawn_audio_catalog(
-      [&routing = parts.routing, apps, timings = parts.timings] { return gather_audio_catalog(routing, apps, *timings); },
-      [sound = program.sound_server] { return sound_server_down(sound->client); });
+  auto started =
+      parts.spawn_audio_catalog([&routing = parts.routing, apps,
+                                 timings = parts.timings] { return gather_audio_catalog(routing, apps, *timings); },
+                                [sound = program.sound_server] { return devices::sound_server_down(sound->client); });
   if (!started) {
     log::failure("KELVRA_CATALOG {}", started.error().user_text);
     return;

@@ -57,7 +57,7 @@ void open_program_window(MainProgram& program) {
       .select_translation_language = parts.toolkit.select_translation_language,
       .show_meeting_device_labels =
           [&controllers](api::MainWindow& window, const WindowsAudioRoutes& routes, bool english) {
-            apply_meeting_device_labels(window, controllers, routes, english);
+            devices::apply_meeting_device_labels(window, controllers, routes, english);
           },
   };
   write_window_group_one(*program.window, program.process.settings, group);

@@ -65,8 +65,8 @@ void keep_timer(MainProgram& program, std::chrono::milliseconds interval, std::f
   program.timers.push_back(program.window_host->timers().start_repeating(interval, std::move(tick)));
 }
 
-AudioSetupRoutes setup_routes(MainProgram& program) {
-  return AudioSetupRoutes{program.shared_settings, program.process.store, program.parts.routing.routes};
+devices::AudioSetupRoutes setup_routes(MainProgram& program) {
+  return devices::AudioSetupRoutes{program.shared_settings, program.process.store, program.parts.routing.routes};
 }
 
 ServiceChoiceState service_choice_state(MainProgram& program) {
@@ -96,7 +96,7 @@ class NoFileChooser final : public platform::FileChooser {
 
 // The chosen microphone as "uid:" and its id; nothing unless a present
 // device is chosen.
-std::optional<std::string> selected_microphone_preference(const AudioRouteState& routes) {
+std::optional<std::string> selected_microphone_preference(const devices::AudioRouteState& routes) {
   if (routes.selected_microphone >= routes.microphone_rows.size()) return std::nullopt;
   const auto* device = std::get_if<InputDevice>(&routes.microphone_rows[routes.selected_microphone]);
   if (!device) return std::nullopt;
@@ -127,9 +127,10 @@ void install_desktop_handlers(MainProgram& program) {
   api::MainWindow& window = *program.window;
   auto toast = program.toast;
   window.on_open_microphone_privacy_settings(window_guarded(
-      weak, [toast](api::MainWindow& shown) { open_microphone_privacy_settings(shown, *toast); }));
+      weak, [toast](api::MainWindow& shown) { devices::open_microphone_privacy_settings(shown, *toast); }));
   if (program.parts.toolkit.clipboard) {
-    program.clipboard_copier = std::make_shared<ClipboardCopier>(*program.parts.toolkit.clipboard, toast, weak);
+    program.clipboard_copier =
+        std::make_shared<devices::ClipboardCopier>(*program.parts.toolkit.clipboard, toast, weak);
   }
   window.on_copy_to_clipboard([weak, toast, copier = program.clipboard_copier](const std::string& text) {
     auto shown = weak.upgrade();
@@ -163,7 +164,7 @@ void install_session_stopped_handler(MainProgram& program) {
 }
 
 void start_device_health_timers(MainProgram& program) {
-  auto health = std::make_shared<DeviceHealthContext>(program.audio.session.commands);
+  auto health = std::make_shared<devices::DeviceHealthContext>(program.audio.session.commands);
   health->pending = program.pending_starts;
   health->routes = program.device_selection;
   health->output = program.audio.output;
@@ -172,9 +173,10 @@ void start_device_health_timers(MainProgram& program) {
   health->microphone = program.microphone;
   health->service = program.selected_service;
   health->meeting_pair = program.meeting_language_pair;
-  keep_timer(program, device_health_period, [weak = program.weak_window, health, seen = DeviceHealthSeen{}]() mutable {
-    device_health_tick(weak, *health, seen);
-  });
+  keep_timer(program, device_health_period,
+             [weak = program.weak_window, health, seen = devices::DeviceHealthSeen{}]() mutable {
+               devices::device_health_tick(weak, *health, seen);
+             });
   keep_timer(program, queue_status_period,
              [weak = program.weak_window, routes = program.device_selection, commands = program.audio.session.commands] {
                queue_status_tick(weak, *routes, commands);
@@ -210,11 +212,11 @@ void install_start_and_audio_setup_handlers(MainProgram& program) {
       .dispatcher = program.dispatcher,
       .routing = &program.parts.routing,
       .formats = formats,
-      .setup = std::make_shared<AudioSetupRoutes>(setup_routes(program)),
+      .setup = std::make_shared<devices::AudioSetupRoutes>(setup_routes(program)),
   };
   const api::MainWindowWeak& weak = program.weak_window;
   api::MainWindow& window = *program.window;
-  auto setup = std::make_shared<const AudioSetupContext>(AudioSetupContext{
+  auto setup = std::make_shared<const devices::AudioSetupContext>(devices::AudioSetupContext{
       .window = weak,
       .dispatcher = program.dispatcher,
       .routing = program.parts.routing,
@@ -226,11 +228,11 @@ void install_start_and_audio_setup_handlers(MainProgram& program) {
       .program_path = program.parts.program_path,
       .timings = *program.parts.timings,
   });
-  install_audio_setup_handlers(window, setup, [weak, start] { on_start_pressed(weak, *start); });
-  window.on_install_virtual_devices(window_guarded(weak, [setup](api::MainWindow& shown) {
-    install_virtual_devices(shown, *setup);
-  }));
-  window.on_use_hifi_cable_route(window_guarded(weak, [setup](api::MainWindow& shown) { use_hifi_cable(shown, *setup); }));
+  devices::install_audio_setup_handlers(window, setup, [weak, start] { on_start_pressed(weak, *start); });
+  window.on_install_virtual_devices(
+      window_guarded(weak, [setup](api::MainWindow& shown) { devices::install_virtual_devices(shown, *setup); }));
+  window.on_use_hifi_cable_route(
+      window_guarded(weak, [setup](api::MainWindow& shown) { devices::use_hifi_cable(shown, *setup); }));
   window.on_start_meeting_session([weak, start] { begin_meeting_session(weak, *start); });
   window.on_stop_translation([weak, stop = program.stop_context] { on_stop_pressed(weak, *stop); });
   window.on_change_direction([weak, stop = program.stop_context](int value) { on_direction_changed(weak, *stop, value); });
@@ -264,9 +266,9 @@ void install_service_settings_handlers(MainProgram& program) {
       .select_translation_language = program.parts.toolkit.select_translation_language,
       .rebuild_device_texts =
           [routes = program.device_selection, &routing = program.parts.routing](api::MainWindow& window, bool english) {
-            apply_device_catalog(window, *routes);
+            devices::apply_device_catalog(window, *routes);
             if (auto current = routing.routes.current()) {
-              apply_meeting_device_labels(window, routing.controllers, *current, english);
+              devices::apply_meeting_device_labels(window, routing.controllers, *current, english);
             }
           },
       .history = program.history,
@@ -335,13 +337,14 @@ void start_venue_controller(MainProgram& program) {
 
 void install_audio_device_handlers(MainProgram& program) {
   if (program.audio_catalog) {
-    program.catalog_answers = std::make_shared<CatalogAnswerWait>(program.window_host->timers(), catalog_drain_period);
+    program.catalog_answers =
+        std::make_shared<devices::CatalogAnswerWait>(program.window_host->timers(), catalog_drain_period);
   }
   std::shared_ptr<SourceControlHandle> source_control;
   if (program.source_control) {
     source_control = std::shared_ptr<SourceControlHandle>(program.source_control, &program.source_control->handle());
   }
-  auto context = std::make_shared<const DeviceChoiceContext>(DeviceChoiceContext{
+  auto context = std::make_shared<const devices::DeviceChoiceContext>(devices::DeviceChoiceContext{
       .window = program.weak_window,
       .state = program.device_selection,
       .settings = program.shared_settings,
@@ -355,11 +358,11 @@ void install_audio_device_handlers(MainProgram& program) {
       .catalog = program.audio_catalog,
       .catalog_answers = program.catalog_answers,
   });
-  install_device_choice_handlers(*program.window, context);
+  devices::install_device_choice_handlers(*program.window, context);
 }
 
 void start_audio_catalog_timers(MainProgram& program) {
-  auto catalog = std::make_shared<const CatalogDrainContext>(CatalogDrainContext{
+  auto catalog = std::make_shared<const devices::CatalogDrainContext>(devices::CatalogDrainContext{
       .catalog = program.audio_catalog,
       .setup = setup_routes(program),
       .routes = program.device_selection,
@@ -368,12 +371,12 @@ void start_audio_catalog_timers(MainProgram& program) {
       .answers = program.catalog_answers,
   });
   const api::MainWindowWeak& weak = program.weak_window;
-  keep_timer(program, catalog_request_period, [weak, catalog] { catalog_request_tick(weak, *catalog); });
+  keep_timer(program, catalog_request_period, [weak, catalog] { devices::catalog_request_tick(weak, *catalog); });
   // The wait holds the drain, the drain's context the wait: weakly, so
   // neither keeps the other.
   if (program.catalog_answers) {
-    program.catalog_answers->set_drain([weak, drain = std::weak_ptr<const CatalogDrainContext>(catalog)] {
-      if (auto context = drain.lock()) catalog_drain_tick(weak, *context);
+    program.catalog_answers->set_drain([weak, drain = std::weak_ptr<const devices::CatalogDrainContext>(catalog)] {
+      if (auto context = drain.lock()) devices::catalog_drain_tick(weak, *context);
     });
   }
 }

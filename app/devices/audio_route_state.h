@@ -9,7 +9,7 @@
 #include "app/listen/listen_source.h"
 #include "app/workers/input_choices.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 // The meeting audio pickers as the UI thread keeps them: their rows, the
 // row in use of each, and how ready each route is. One per window, made at
@@ -40,4 +40,4 @@ struct AudioRouteState {
   bool any_route_ready() const { return speak_route_ready() || listen_route_ready(); }
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -19,7 +19,7 @@
 #include "audio-routing/cable_detection.h"
 #include "audio-routing/hifi_format.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 namespace {
 
@@ -189,4 +189,4 @@ void install_audio_setup_handlers(api::MainWindow& window, const std::shared_ptr
   window.on_test_cable_routes(guarded(context, start_cable_test));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

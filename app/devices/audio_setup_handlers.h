@@ -18,7 +18,7 @@
 #include "platform/linux/pulse_client.h"
 #include "platform/running_program.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 // What the cable setup handlers and their workers reach. A worker keeps
 // what it uses of this until it ends, so it may outlive the window's
@@ -75,4 +75,4 @@ void configure_hifi_cable(api::MainWindow& window, const AudioSetupContext& cont
 void install_audio_setup_handlers(api::MainWindow& window, const std::shared_ptr<const AudioSetupContext>& context,
                                   std::function<void()> start_translation);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

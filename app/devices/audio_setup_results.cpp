@@ -9,7 +9,7 @@
 #include "app/window/session_status.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 namespace {
 
@@ -139,4 +139,4 @@ void apply_cable_test_result(api::MainWindow& window, const Status& result) {
   window.invoke_refresh_audio_devices();
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -10,7 +10,7 @@
 #include "audio-routing/route_registry.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 // What applying newly detected routes reaches: the one settings record with
 // its lock, the store that saves it and the process's routes in force.
@@ -50,4 +50,4 @@ void apply_cable_test_result(api::MainWindow& window, const Status& result);
 
 inline constexpr std::string_view selection_changed_text = "Audio or account selection changed; start again";
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

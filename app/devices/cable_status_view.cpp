@@ -2,7 +2,7 @@
 
 #include "api/runtime_text.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 using audio_routing::CableStatus;
 using audio_routing::CableStatusKind;
@@ -68,4 +68,4 @@ void show_windows_audio_status(api::MainWindow& window, const Settings& settings
   window.set_listen_via_meeting_bus(settings.listen_source == "meeting-bus");
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -6,7 +6,7 @@
 #include "app/store/settings.h"
 #include "audio-routing/cable_detection.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 // A cable status as the window names it, in the interface language.
 std::string cable_status_label(const audio_routing::CableStatus& status, bool english);
@@ -24,4 +24,4 @@ bool routes_verified(const Settings& settings, const audio_routing::WindowsCable
 void show_windows_audio_status(api::MainWindow& window, const Settings& settings,
                                const audio_routing::WindowsCableDetection& detection);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -15,7 +15,7 @@
 #include "app/window/session_status.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 namespace {
 
 bool has_meeting_bus(const std::vector<ListenSource>& sources) {
@@ -283,4 +283,4 @@ void catalog_request_tick(const api::MainWindowWeak& weak, const CatalogDrainCon
   if (request_device_catalog(*context.catalog).ok() && context.answers) context.answers->requested();
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -15,7 +15,7 @@
 #include "audio-routing/microphone_follower.h"
 #include "audio-routing/output_follower.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 // The state and notice while listings fail because no sound server takes
 // connections.
@@ -95,4 +95,4 @@ void catalog_drain_tick(const api::MainWindowWeak& weak, const CatalogDrainConte
 // accepted request starts the drain.
 void catalog_request_tick(const api::MainWindowWeak& weak, const CatalogDrainContext& context);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

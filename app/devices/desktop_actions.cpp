@@ -5,7 +5,7 @@
 #include "platform/child_process.h"
 #include "platform/sound_panel.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 namespace {
 
@@ -38,4 +38,4 @@ void ClipboardCopier::copy(std::string_view text) {
   toast_->show(api::phrase(copied ? "已复制" : "复制失败", english));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -9,7 +9,7 @@
 #include "app/window/toast.h"
 #include "platform/clipboard.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 // Opens the desktop's sound panel without waiting for it (a detached
 // worker reaps it); "pavucontrol: " and the system's text go into
@@ -36,4 +36,4 @@ class ClipboardCopier {
   api::MainWindowWeak window_;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -4,7 +4,7 @@
 #include "app/listen/listen_sources.h"
 #include "app/window/session_status.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 void apply_device_catalog(api::MainWindow& window, const AudioRouteState& state) {
   const bool english = window.get_ui_english();
@@ -26,4 +26,4 @@ void show_device_status(api::MainWindow& window, const std::string& text) {
   show_status_note(window, text);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -5,7 +5,7 @@
 #include "api/main_window.h"
 #include "app/devices/audio_route_state.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 // Writes the audio pickers into the window in one step, in this order:
 // `microphone_rows`, `source_options`, `output_devices` (labels in the
@@ -20,4 +20,4 @@ void apply_device_catalog(api::MainWindow& window, const AudioRouteState& state)
 // ended (`session_phase` Stopped or Failed). UI thread.
 void show_device_status(api::MainWindow& window, const std::string& text);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

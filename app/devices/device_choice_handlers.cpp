@@ -13,7 +13,7 @@
 #include "app/window/session_status.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 namespace {
 
@@ -237,4 +237,4 @@ void install_device_choice_handlers(api::MainWindow& window, const std::shared_p
   window.on_refresh_audio_devices(guarded(context, refresh_audio_devices));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -14,7 +14,7 @@
 #include "audio-routing/microphone_follower.h"
 #include "audio-routing/output_follower.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 class CatalogAnswerWait;
 
@@ -71,4 +71,4 @@ void refresh_audio_devices(const DeviceChoiceContext& context);
 // nothing off the UI thread or once the window is gone.
 void install_device_choice_handlers(api::MainWindow& window, const std::shared_ptr<const DeviceChoiceContext>& context);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -8,7 +8,7 @@
 #include "app/managed/account_card.h"
 #include "app/window/session_status.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 namespace {
 
 using api::MeetingDirection;
@@ -210,4 +210,4 @@ void device_health_tick(const api::MainWindowWeak& weak, const DeviceHealthConte
   window->set_audio_routes_ready(routes.any_route_ready());
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

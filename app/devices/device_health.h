@@ -16,7 +16,7 @@
 #include "audio-routing/output_follower.h"
 #include "audio-routing/virtual_mic_follower.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 // What the device-health timer reaches. Every worker may be absent.
 struct DeviceHealthContext {
@@ -78,4 +78,4 @@ void send_ready_starts(api::MainWindow& window, const DeviceHealthContext& conte
 // window's enable flags.
 void device_health_tick(const api::MainWindowWeak& weak, const DeviceHealthContext& context, DeviceHealthSeen& seen);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

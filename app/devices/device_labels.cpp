@@ -4,7 +4,7 @@
 
 #include "api/runtime_text.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 std::string localize_device_label(std::string_view label, bool english) {
   // The table's row for "关闭" reads "Close".
@@ -66,4 +66,4 @@ void show_meeting_device_labels(api::MainWindow& window, std::span<const audio::
   write_meeting_device_labels(window, labels, routes, english);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

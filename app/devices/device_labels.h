@@ -11,7 +11,7 @@
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/windows_audio_routes.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 // Device labels in the interface language.
 
@@ -50,4 +50,4 @@ void apply_meeting_device_labels(api::MainWindow& window, audio_routing::AudioCo
 void show_meeting_device_labels(api::MainWindow& window, std::span<const audio::AudioDevice> endpoints,
                                 const audio_routing::WindowsAudioRoutes& routes, bool english);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

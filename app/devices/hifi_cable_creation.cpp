@@ -3,7 +3,7 @@
 #include "audio-routing/cable_detection.h"
 #include "audio-routing/cable_loading.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 driver_setup::CableDefinition hifi_cable_definition() {
   return driver_setup::CableDefinition{
@@ -31,4 +31,4 @@ void open_hifi_cable_download(api::MainWindow& window, const platform::PulseClie
   window.invoke_refresh_audio_devices();
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

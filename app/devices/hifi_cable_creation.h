@@ -5,7 +5,7 @@
 #include "base/result.h"
 #include "platform/linux/pulse_client.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 // The listen cable's fixed fields: a 48 kHz stereo null sink and a remap
 // source on its monitor, both marked with Hi-Fi Cable's hardware id.
@@ -20,4 +20,4 @@ Status create_hifi_cable(const platform::PulseClient& server);
 // `audio_setup_message`, then asks for a device refresh either way.
 void open_hifi_cable_download(api::MainWindow& window, const platform::PulseClient& server);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -6,7 +6,7 @@
 #include "base/log.h"
 #include "base/unicode.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 bool has_list_audio_devices_flag(std::span<const std::string> arguments) {
   for (const std::string& argument : arguments) {
@@ -32,4 +32,4 @@ int run_list_audio_devices(const Result<std::vector<audio::AudioDevice>>& endpoi
 
 int run_list_audio_devices() { return run_list_audio_devices(audio_routing::list_audio_endpoints()); }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -7,7 +7,7 @@
 #include "audio/audio_device.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 // True when any argument (bad UTF-8 replaced) is exactly
 // "--list-audio-devices": no prefix, no suffix, no other spelling.
@@ -23,4 +23,4 @@ std::string device_line(const audio::AudioDevice& device);
 int run_list_audio_devices(const Result<std::vector<audio::AudioDevice>>& endpoints);
 int run_list_audio_devices();
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

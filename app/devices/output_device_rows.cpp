@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 std::vector<DeviceRow> build_output_device_rows(std::span<const audio_routing::DeviceEntry> outputs,
                                                 const std::optional<std::string>& default_output_id) {
@@ -33,4 +33,4 @@ std::size_t device_row_index(std::vector<DeviceRow>& rows, std::string_view save
   return 0;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

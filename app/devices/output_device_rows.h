@@ -9,7 +9,7 @@
 
 #include "audio-routing/device_lists.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 // One row of the translated-speech output picker. `id` is what the setting
 // `listen_output` stores: "default", "uid:" and a listed device's id, or a
@@ -31,4 +31,4 @@ std::vector<DeviceRow> build_output_device_rows(std::span<const audio_routing::D
 // the saved choice stays visible. Pure.
 std::size_t device_row_index(std::vector<DeviceRow>& rows, std::string_view saved_id);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

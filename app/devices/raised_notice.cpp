@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 void raise_notice(api::MainWindow& window, RaisedNotice& notice, std::string text) {
   window.set_notice_text(text);
@@ -15,4 +15,4 @@ void take_down_notice(api::MainWindow& window, RaisedNotice& notice) {
   notice.text.clear();
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -4,7 +4,7 @@
 
 #include "api/main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 // A notice put up for one cause (a device, the sound server). It comes down
 // when that cause reports ready again, unless another notice has replaced
@@ -17,4 +17,4 @@ struct RaisedNotice {
 void raise_notice(api::MainWindow& window, RaisedNotice& notice, std::string text);
 void take_down_notice(api::MainWindow& window, RaisedNotice& notice);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

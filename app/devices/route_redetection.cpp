@@ -2,7 +2,7 @@
 
 #include "app/store/settings_tables.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::string audio_preferences_signature(const Settings& settings) {
   return signature;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

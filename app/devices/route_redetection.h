@@ -4,7 +4,7 @@
 
 #include "app/store/settings.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 // The audio choices a deferred start compares to tell a changed device
 // choice: a compact JSON array of the routes (an object), the listen source,
@@ -12,4 +12,4 @@ namespace kelvra::app {
 // translation node ("auto", "shanghai" or "singapore").
 std::string audio_preferences_signature(const Settings& settings);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

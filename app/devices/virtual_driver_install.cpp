@@ -13,7 +13,7 @@
 #include "audio-routing/vb_cable_endpoints.h"
 #include "platform/child_process.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 namespace {
 
@@ -95,4 +95,4 @@ Status install_virtual_driver(const DriverInstallContext& context) {
   return run_setup_program(context);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

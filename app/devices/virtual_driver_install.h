@@ -12,7 +12,7 @@
 #include "base/timings.h"
 #include "platform/running_program.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 // What the virtual cable installation reaches. The routing and timings
 // referenced are the process's start-up parts, which last until it ends.
@@ -37,4 +37,4 @@ inline constexpr int setup_restart_status = 3010 % 256;
 // a worker thread. Fails with the text the window shows.
 Status install_virtual_driver(const DriverInstallContext& context);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

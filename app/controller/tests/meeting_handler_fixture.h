@@ -84,7 +84,7 @@ class MeetingHandlerFixture : public ::testing::Test, protected MeetingHandlerOb
 // system sound selected as the other side's source, Doubao, no keys.
 struct MeetingStartObjects : MeetingHandlerObjects {
   MeetingStartObjects() {
-    start_.routes = std::make_shared<AudioRouteState>();
+    start_.routes = std::make_shared<devices::AudioRouteState>();
     start_.routes->source_rows = {ListenOff{}, ListenSystem{}};
     start_.routes->selected_source = 1;
     start_.languages = std::make_shared<MeetingLanguageContext>();

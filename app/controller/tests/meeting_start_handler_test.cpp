@@ -167,9 +167,10 @@ TEST_F(MeetingStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
   RefusingThreads threads;
   auto dispatcher = std::make_shared<testing::ManualDispatcher>();
   dispatcher->start();
-  start_.preflight = {dispatcher, nullptr, nullptr,
-                      std::make_shared<AudioSetupRoutes>(AudioSetupRoutes{context_.settings, store, registry}),
-                      &threads};
+  start_.preflight = {
+      dispatcher, nullptr, nullptr,
+      std::make_shared<devices::AudioSetupRoutes>(devices::AudioSetupRoutes{context_.settings, store, registry}),
+      &threads};
   start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
   context_.settings->settings.listen_source = "meeting-bus";
   auto& state = window_->state();

@@ -45,7 +45,7 @@ struct AudioSetupFixture {
   std::shared_ptr<SharedSettings> shared_settings = std::make_shared<SharedSettings>();
   SharedSettings& settings = *shared_settings;
   audio_routing::WindowsRouteRegistry routes;
-  AudioSetupRoutes setup{shared_settings, shared_store, routes};
+  devices::AudioSetupRoutes setup{shared_settings, shared_store, routes};
   kelvra::testing::FakeMainWindow window;
 };
 

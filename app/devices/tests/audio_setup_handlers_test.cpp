@@ -14,7 +14,7 @@
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_dispatcher.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 namespace {
 
 // Counts the worker starts and refuses every one, as a system out of
@@ -240,4 +240,4 @@ TEST_F(AudioSetupHandlers, InstallerSetsEveryHandlerAndShowsNothingWhenDetection
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -8,7 +8,7 @@
 #include "app/devices/tests/audio_setup_fixture.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 namespace {
 
 using testing::ready_detection;
@@ -216,4 +216,4 @@ TEST_F(AudioSetupResults, CableTestRefreshesEitherWay) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -4,7 +4,7 @@
 
 #include "app/devices/tests/audio_setup_fixture.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 namespace {
 
 using audio_routing::CableStatus;
@@ -144,4 +144,4 @@ TEST_F(ShowWindowsAudioStatus, MeetingBusOnlyForExactlyThatSource) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -18,7 +18,7 @@
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_timers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 namespace {
 
 using audio_routing::DeviceEntry;
@@ -430,4 +430,4 @@ TEST_F(CatalogDrain, NoWaitingAnswerWritesNothing) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

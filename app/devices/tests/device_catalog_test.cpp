@@ -5,7 +5,7 @@
 #include "app/window/session_status.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 namespace {
 
 using kelvra::testing::FakeMainWindow;
@@ -76,4 +76,4 @@ TEST(DeviceCatalog, DeviceStatusStaysOffARunningMeetingAndItsEnding) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

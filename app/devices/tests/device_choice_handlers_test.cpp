@@ -10,7 +10,7 @@
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 namespace {
 
 using api::MeetingDirection;
@@ -259,4 +259,4 @@ TEST_F(DeviceChoiceHandlers, RefreshAsksTheCatalogOrShowsWhyItCannot) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

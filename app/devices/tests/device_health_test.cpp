@@ -10,7 +10,7 @@
 #include "audio/playback_queue.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 namespace {
 
 using api::MeetingDirection;
@@ -321,4 +321,4 @@ TEST_F(DeviceHealth, TheTickWritesTheEnableFlags) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

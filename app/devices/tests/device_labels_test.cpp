@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 namespace {
 
 TEST(DeviceLabels, OwnPhrasesAreTranslatedDeviceNamesAreNot) {
@@ -45,4 +45,4 @@ TEST(DeviceLabels, ConfiguredEndpointLabels) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -4,7 +4,7 @@
 
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 namespace {
 
 TEST(ListAudioDevicesFlag, OnlyTheExactArgumentSelectsTheMode) {
@@ -45,4 +45,4 @@ TEST(ListAudioDevicesMode, WritesOneLinePerDeviceOrTheFailure) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 namespace {
 
 using audio_routing::DeviceEntry;
@@ -40,4 +40,4 @@ TEST(OutputDeviceRows, ASavedIdFindsItsRowOrStaysVisible) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

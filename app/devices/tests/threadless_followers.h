@@ -10,7 +10,7 @@
 #include "audio-routing/microphone_follower.h"
 #include "base/channel.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 
 // A microphone follower without a thread: the test reads what it is told,
 // or drops the reader to stand for a follower that has ended.
@@ -38,4 +38,4 @@ struct ThreadlessMicrophone {
   std::shared_ptr<audio_routing::MicrophoneFollower> follower;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -97,9 +97,12 @@ class CableSetupOnOwnDaemon : public ::testing::Test {
   bool stub_started() const { return std::filesystem::exists(programs.path() / "started"); }
 
   Status install(std::filesystem::path folder) {
-    DriverInstallContext context{{controllers, routes, cables}, shared_settings, data.shared_store,
-                                 [folder] { return std::optional(folder / "kelvra"); }, timings};
-    return install_virtual_driver(context);
+    devices::DriverInstallContext context{{controllers, routes, cables},
+                                          shared_settings,
+                                          data.shared_store,
+                                          [folder] { return std::optional(folder / "kelvra"); },
+                                          timings};
+    return devices::install_virtual_driver(context);
   }
   std::string install_text(std::filesystem::path folder) {
     Status result = install(std::move(folder));
@@ -188,7 +191,7 @@ TEST_F(CableSetupOnOwnDaemon, HifiCableIsCreatedOnce) {
   kelvra::testing::FakeMainWindow window;
   int refreshes = 0;
   window.on_refresh_audio_devices([&] { ++refreshes; });
-  open_hifi_cable_download(window, platform::PulseClient(daemon.server()));
+  devices::open_hifi_cable_download(window, platform::PulseClient(daemon.server()));
   EXPECT_EQ(window.state().audio_setup_message, "");
   EXPECT_EQ(refreshes, 1);
   auto detection = audio_routing::detect_windows_cables(cables, controllers);
@@ -197,7 +200,7 @@ TEST_F(CableSetupOnOwnDaemon, HifiCableIsCreatedOnce) {
   EXPECT_EQ(detection->routes.listen_capture_id, "kelvra_listen_cable_output");
 
   const int modules = module_count();
-  open_hifi_cable_download(window, platform::PulseClient(daemon.server()));
+  devices::open_hifi_cable_download(window, platform::PulseClient(daemon.server()));
   EXPECT_EQ(module_count(), modules);
   EXPECT_EQ(refreshes, 2);
 }
@@ -207,7 +210,7 @@ TEST(HifiCableCreation, AnUnreachableServerIsShownAndDevicesRefreshed) {
   kelvra::testing::FakeMainWindow window;
   int refreshes = 0;
   window.on_refresh_audio_devices([&] { ++refreshes; });
-  open_hifi_cable_download(window, platform::PulseClient("unix:" + (nowhere.path() / "native").string()));
+  devices::open_hifi_cable_download(window, platform::PulseClient("unix:" + (nowhere.path() / "native").string()));
   EXPECT_TRUE(window.state().audio_setup_message.starts_with("enumerate audio adapters: "))
       << window.state().audio_setup_message;
   EXPECT_EQ(refreshes, 1);

@@ -42,11 +42,11 @@ class DeviceTimersOnTheFixture : public MeetingOnTheFixture {
     health.meeting_pair = context_.meeting_pair;
     start_.routes->output_rows = {{"default", "系统默认"}};
     // The timer, not the test, decides the routes from here on.
-    *start_.routes = AudioRouteState{.microphone_rows = start_.routes->microphone_rows,
-                                     .selected_microphone = 1,
-                                     .source_rows = start_.routes->source_rows,
-                                     .selected_source = 1,
-                                     .output_rows = start_.routes->output_rows};
+    *start_.routes = devices::AudioRouteState{.microphone_rows = start_.routes->microphone_rows,
+                                              .selected_microphone = 1,
+                                              .source_rows = start_.routes->source_rows,
+                                              .selected_source = 1,
+                                              .output_rows = start_.routes->output_rows};
   }
   void TearDown() override {
     health.virtual_mic.reset();
@@ -61,7 +61,7 @@ class DeviceTimersOnTheFixture : public MeetingOnTheFixture {
   template <class Condition>
   bool tick_until(Condition done) {
     return wait_until([&] {
-      device_health_tick(weak_, health, seen);
+      devices::device_health_tick(weak_, health, seen);
       return done();
     });
   }
@@ -71,8 +71,8 @@ class DeviceTimersOnTheFixture : public MeetingOnTheFixture {
     return out;
   }
 
-  DeviceHealthContext health{context_.commands};
-  DeviceHealthSeen seen;
+  devices::DeviceHealthContext health{context_.commands};
+  devices::DeviceHealthSeen seen;
 };
 
 TEST_F(DeviceTimersOnTheFixture, AStartSendsEachDirectionsStartOnceItsInputsAreReady) {
@@ -125,14 +125,14 @@ TEST(DeviceTimersOnOwnDaemon, TheVirtualMicrophoneIsShownLostThenRecovered) {
 
   auto window = std::make_shared<kelvra::testing::FakeMainWindow>();
   const api::MainWindowWeak weak(window);
-  DeviceHealthContext health{made.commands};
+  devices::DeviceHealthContext health{made.commands};
   health.pending = std::make_shared<PendingStarts>();
-  health.routes = std::make_shared<AudioRouteState>();
+  health.routes = std::make_shared<devices::AudioRouteState>();
   health.virtual_mic = std::move(follower).value();
-  DeviceHealthSeen seen;
+  devices::DeviceHealthSeen seen;
   auto tick_until = [&](auto done) {
     return wait_until([&] {
-      device_health_tick(weak, health, seen);
+      devices::device_health_tick(weak, health, seen);
       return done();
     });
   };

@@ -92,7 +92,7 @@ TEST_F(ListenSourcesOnOwnDaemon, TheRealProgramListsAPlayingClient) {
   EXPECT_TRUE(found->exe.ends_with("/pacat")) << found->exe;
   EXPECT_TRUE(found->start_time.has_value());
 
-  AudioRouteState state;
+  devices::AudioRouteState state;
   state.source_rows = listen_sources_with(apps, false);
   state.selected_source = listen_source_index(state.source_rows, "app:" + found->exe);
   kelvra::testing::FakeMainWindow window;
