@@ -10,6 +10,7 @@
 #include "app/devices/route_redetection.h"
 #include "app/managed/account_card.h"
 #include "app/managed/managed_money.h"
+#include "app/managed/sign_in_actions.h"
 #include "app/window/session_status.h"
 #include "base/log.h"
 #include "providers/personal_key.h"
@@ -122,7 +123,8 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
     settings = context.session.settings->settings;
   }
   if (settings.listen_source != "meeting-bus" || !window->get_signed_in() || window->get_balance_insufficient()) {
-    window->invoke_start_meeting_session();
+    window.reset();
+    begin_meeting_session(weak, context);
     return;
   }
   window->set_translation_running(false);
@@ -140,7 +142,8 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
   start_audio_preflight(weak, context.preflight, settings.windows_audio, static_cast<std::uint32_t>(generation));
 }
 
-bool show_start_blocked(api::MainWindow& window, StartReadiness readiness) {
+bool show_start_blocked(api::MainWindow& window, const std::shared_ptr<managed::AccountWindow>& account,
+                        StartReadiness readiness) {
   const char* reason = nullptr;
   switch (readiness) {
     case StartReadiness::NoProfile:
@@ -163,11 +166,11 @@ bool show_start_blocked(api::MainWindow& window, StartReadiness readiness) {
   window.set_notice_text(reason);
   if (readiness == StartReadiness::NoProfile) {
     window.set_sign_in_dialog_open(true);
-    window.invoke_prepare_sign_in();
+    managed::prepare_sign_in(account, window);
   } else if (readiness == StartReadiness::LowBalance) {
     window.invoke_open_account_settings();
     window.set_account_message("余额不足，请前往网页充值");
-    window.invoke_sync_account();
+    managed::sync_account(account, window);
   } else if (readiness == StartReadiness::NoKey) {
     window.set_workspace_id_draft(window.get_qwen_workspace_id_text());
     window.set_personal_key_editor_open(true);
@@ -206,7 +209,7 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
     // The device-health timer must see the input ready again.
     (direction == MeetingDirection::Speak ? routes.microphone_ready : routes.source_ready) = false;
     if (auto error = select_direction_input(context, direction, microphone, source)) {
-      window->invoke_stop_translation();
+      on_stop_pressed(weak, context.session);
       window->set_translation_running(false);
       window->set_notice_text(*error);
       return;
@@ -245,7 +248,10 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
     personal = context.personal_key_mode->get();
   }
   window->set_managed_access(!personal);
-  if (show_start_blocked(*window, managed::start_readiness(snapshot, personal, service, key_present))) return;
+  if (show_start_blocked(*window, context.account,
+                         managed::start_readiness(snapshot, personal, service, key_present))) {
+    return;
+  }
   window.reset();
   start_meeting_directions(weak, context, service, !personal);
 }

@@ -34,9 +34,9 @@ void WindowSessionReports::show_microphone_status(GenerationStamp stamp, std::st
 }
 
 void WindowSessionReports::stop_on_access_failure(GenerationStamp stamp, std::string text) {
-  post([stamp = std::move(stamp), text = std::move(text)](api::MainWindow& window) {
+  post([stamp = std::move(stamp), text = std::move(text), stop = stop_meeting_](api::MainWindow& window) {
     if (!stamp.is_current()) return;
-    window.invoke_stop_translation();
+    if (stop) stop();
     window.set_translation_running(false);
     show_status_note(window, "访问校验失败");
     window.set_notice_text(text);

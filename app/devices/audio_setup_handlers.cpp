@@ -38,8 +38,12 @@ void start_worker(const AudioSetupContext& context, Operation operation, Continu
       context.threads);
 }
 
+DeviceRefresh device_refresh(const AudioSetupContext& context) {
+  return context.devices ? context.devices->refresh : DeviceRefresh{};
+}
+
 AudioSetupRoutes setup_routes(const AudioSetupContext& context) {
-  return {context.settings, context.store, context.routing.routes};
+  return {context.settings, context.store, context.routing.routes, device_refresh(context)};
 }
 
 // Detects the cables and makes the Hi-Fi Cable's pair the saved listen
@@ -92,7 +96,9 @@ void install_virtual_devices(api::MainWindow& window, const AudioSetupContext& c
                                context.timings};
   start_worker(
       context, [install = std::move(install)] { return install_virtual_driver(install); },
-      [](api::MainWindow& shown, Status result) { apply_driver_install_result(shown, result); });
+      [refresh = device_refresh(context)](api::MainWindow& shown, Status result) {
+        apply_driver_install_result(shown, refresh, result);
+      });
 }
 
 void use_hifi_cable(api::MainWindow& window, const AudioSetupContext& context) {
@@ -107,7 +113,7 @@ void use_hifi_cable(api::MainWindow& window, const AudioSetupContext& context) {
   const std::size_t row = meeting_bus_row(state);
   apply_device_catalog(window, state);
   window.set_source_index(static_cast<int>(row));
-  window.invoke_connect_listen_source(static_cast<int>(row));
+  if (context.devices) connect_listen_source(*context.devices, static_cast<int>(row));
 }
 
 void dismiss_hifi_recommendation(api::MainWindow& window, const AudioSetupContext& context) {
@@ -147,7 +153,9 @@ void start_cable_test(api::MainWindow& window, const AudioSetupContext& context)
         cable_check_worker(test, [&outcome](Status result) { outcome = std::move(result); });
         return outcome;
       },
-      [](api::MainWindow& shown, Status result) { apply_cable_test_result(shown, result); });
+      [refresh = device_refresh(context)](api::MainWindow& shown, Status result) {
+        apply_cable_test_result(shown, refresh, result);
+      });
 }
 
 void configure_hifi_cable(api::MainWindow& window, const AudioSetupContext& context) {
@@ -181,8 +189,9 @@ void install_audio_setup_handlers(api::MainWindow& window, const std::shared_ptr
     show_windows_audio_status(window, shown, *detection);
   }
   window.on_configure_hifi_route(guarded(context, configure_hifi_cable));
-  window.on_open_cable_download_page(guarded(
-      context, [](api::MainWindow& shown, const AudioSetupContext& c) { open_hifi_cable_download(shown, *c.server); }));
+  window.on_open_cable_download_page(guarded(context, [](api::MainWindow& shown, const AudioSetupContext& c) {
+    open_hifi_cable_download(shown, *c.server, device_refresh(c));
+  }));
   window.on_open_sound_settings(
       guarded(context, [](api::MainWindow& shown, const AudioSetupContext&) { open_sound_control_panel(shown); }));
   window.on_confirm_audio_setup(guarded(context, dismiss_hifi_recommendation));

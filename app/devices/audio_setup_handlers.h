@@ -9,6 +9,7 @@
 #include "api/main_window_weak.h"
 #include "api/ui_dispatcher.h"
 #include "app/devices/audio_route_state.h"
+#include "app/devices/device_choice_handlers.h"
 #include "app/store/settings_store.h"
 #include "app/store/shared_settings.h"
 #include "app/window/ui_worker.h"
@@ -37,6 +38,9 @@ struct AudioSetupContext {
   // The running program's file; the driver setup program stands beside it.
   std::function<std::optional<std::filesystem::path>()> program_path = platform::running_program_path;
   const Timings& timings = Timings::defaults();
+  // The meeting pickers: the setup asks them for new device lists and
+  // switches the other side to the meeting bus through them. None: neither.
+  std::shared_ptr<const DeviceChoiceContext> devices{};
 };
 
 inline constexpr std::string_view hifi_cable_not_ready_text =

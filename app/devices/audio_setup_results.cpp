@@ -90,7 +90,7 @@ void apply_audio_preflight_result(api::MainWindow& window, const AudioSetupRoute
   }
   window.set_hifi_setup_failed(true);
   window.set_start_after_device_refresh(true);
-  window.invoke_refresh_audio_devices();
+  request_device_refresh(window, setup.refresh);
 }
 
 void apply_hifi_configuration_result(api::MainWindow& window, const AudioSetupRoutes& setup,
@@ -105,10 +105,10 @@ void apply_hifi_configuration_result(api::MainWindow& window, const AudioSetupRo
     return;
   }
   window.set_hifi_setup_failed(true);
-  window.invoke_refresh_audio_devices();
+  request_device_refresh(window, setup.refresh);
 }
 
-void apply_driver_install_result(api::MainWindow& window, const Status& result) {
+void apply_driver_install_result(api::MainWindow& window, const DeviceRefresh& refresh, const Status& result) {
   window.set_driver_installing(false);
   if (!result) {
     log::failure("KELVRA_DRIVERS install unavailable: {}", result.error().user_text);
@@ -123,10 +123,10 @@ void apply_driver_install_result(api::MainWindow& window, const Status& result) 
   window.set_virtual_devices_missing(false);
   window.set_notice_text("");
   show_status_note(window, "虚拟声卡已安装，正在刷新设备");
-  window.invoke_refresh_audio_devices();
+  request_device_refresh(window, refresh);
 }
 
-void apply_cable_test_result(api::MainWindow& window, const Status& result) {
+void apply_cable_test_result(api::MainWindow& window, const DeviceRefresh& refresh, const Status& result) {
   window.set_audio_preparing(false);
   if (result) {
     window.set_routes_verified(true);
@@ -136,7 +136,7 @@ void apply_cable_test_result(api::MainWindow& window, const Status& result) {
     window.set_routes_verified(false);
     window.set_notice_text(result.error().user_text);
   }
-  window.invoke_refresh_audio_devices();
+  request_device_refresh(window, refresh);
 }
 
 }  // namespace kelvra::app::devices

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "api/main_window.h"
+#include "app/devices/device_refresh.h"
 #include "app/store/settings_store.h"
 #include "app/store/shared_settings.h"
 #include "audio-routing/cable_detection.h"
@@ -18,6 +19,7 @@ struct AudioSetupRoutes {
   std::shared_ptr<SharedSettings> settings;
   std::shared_ptr<SettingsStore> store;
   audio_routing::WindowsRouteRegistry& routes;  // the process's, never released
+  DeviceRefresh refresh{};                      // after new routes
 };
 
 // A Hi-Fi Cable preflight's outcome, with the routes and the preflight
@@ -42,11 +44,11 @@ void apply_audio_preflight_result(api::MainWindow& window, const AudioSetupRoute
 void apply_hifi_configuration_result(api::MainWindow& window, const AudioSetupRoutes& setup,
                                      Result<audio_routing::WindowsCableDetection> result);
 
-// The virtual cable installation.
-void apply_driver_install_result(api::MainWindow& window, const Status& result);
+// The virtual cable installation; a success asks for new device lists.
+void apply_driver_install_result(api::MainWindow& window, const DeviceRefresh& refresh, const Status& result);
 
-// The cable signal and isolation test.
-void apply_cable_test_result(api::MainWindow& window, const Status& result);
+// The cable signal and isolation test; new device lists follow either way.
+void apply_cable_test_result(api::MainWindow& window, const DeviceRefresh& refresh, const Status& result);
 
 inline constexpr std::string_view selection_changed_text = "Audio or account selection changed; start again";
 

@@ -128,7 +128,8 @@ void show_route_rows(api::MainWindow& window, const AudioRouteState& routes, boo
 
 // A start that waited for the preflight's device refresh goes on when the
 // window still asks for the same start with the same audio choices.
-void finish_deferred_start(api::MainWindow& window, SharedSettings& settings) {
+void finish_deferred_start(api::MainWindow& window, SharedSettings& settings,
+                           const std::function<void()>& start_meeting) {
   if (!window.get_start_after_device_refresh() || !window.get_start_after_preflight()) return;
   window.set_start_after_device_refresh(false);
   window.set_start_after_preflight(false);
@@ -150,7 +151,7 @@ void finish_deferred_start(api::MainWindow& window, SharedSettings& settings) {
   }
   show_session_status(window, api::SessionPhase::Connecting, "正在连接");
   window.set_translation_running(true);
-  window.invoke_start_meeting_session();
+  if (start_meeting) start_meeting();
 }
 
 // A microphone row other than Off whose capture has not started: lost,
@@ -253,7 +254,7 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   // A cable installed or removed since start-up shows in the meeting rows.
   show_meeting_device_labels(window, catalog.endpoints, meeting_routes, window.get_ui_english());
   log::failure("KELVRA_CATALOG applied request={}", answer.request_id);
-  finish_deferred_start(window, *context.setup.settings);
+  finish_deferred_start(window, *context.setup.settings, context.start_meeting);
 }
 
 void catalog_drain_tick(const api::MainWindowWeak& weak, const CatalogDrainContext& context) {

@@ -73,6 +73,8 @@ struct CatalogDrainContext {
   std::shared_ptr<audio_routing::OutputFollower> output;
   // None: the caller drains on its own schedule.
   std::shared_ptr<CatalogAnswerWait> answers{};
+  // The meeting start a start waiting for the device refresh goes on with.
+  std::function<void()> start_meeting{};
 };
 
 // UI thread only.

@@ -200,32 +200,13 @@ void select_listen_source(const DeviceChoiceContext& context) {
   if (system == rows.end()) return;
   const int row = static_cast<int>(system - rows.begin());
   window->set_source_index(row);
-  window->invoke_connect_listen_source(row);
+  window.reset();
+  connect_listen_source(context, row);
 }
 
 void refresh_audio_devices(const DeviceChoiceContext& context) {
-  Status requested;
-  if (!context.catalog) {
-    requested = fail(ErrorKind::Closed, std::string(catalog_worker_missing_text));
-  } else if (auto request = request_device_catalog(*context.catalog); !request) {
-    requested = fail(std::move(request).error());
-  } else if (context.catalog_answers) {
-    context.catalog_answers->requested();
-  }
-  auto window = context.window.upgrade();
-  if (!window) return;
-  if (requested) {
-    window->set_devices_refreshing(true);
-    window->set_audio_setup_message("");
-    show_device_status(*window, "正在刷新音频设备");
-    return;
-  }
-  const std::string& text = requested.error().user_text;
-  window->set_devices_refreshing(false);
-  window->set_device_detection_pending(false);
-  window->set_device_detection_result(text);
-  window->set_audio_setup_message(text);
-  window->set_notice_text(text);
+  const Status requested = ask_for_device_lists(context.refresh);
+  if (auto window = context.window.upgrade()) show_device_refresh_request(*window, requested);
 }
 
 void install_device_choice_handlers(api::MainWindow& window, const std::shared_ptr<const DeviceChoiceContext>& context) {

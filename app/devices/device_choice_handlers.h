@@ -5,6 +5,7 @@
 #include "api/main_window.h"
 #include "api/main_window_weak.h"
 #include "app/devices/audio_route_state.h"
+#include "app/devices/device_refresh.h"
 #include "app/session/session_commands.h"
 #include "app/store/settings_store.h"
 #include "app/store/shared_settings.h"
@@ -15,8 +16,6 @@
 #include "audio-routing/output_follower.h"
 
 namespace kelvra::app::devices {
-
-class CatalogAnswerWait;
 
 // What the meeting device pickers' handlers reach. The long-lived audio
 // threads are absent (null) when they could not be started; the handlers
@@ -33,14 +32,13 @@ struct DeviceChoiceContext {
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
   std::shared_ptr<audio_routing::OutputFollower> output;
   std::shared_ptr<SourceControlHandle> source_control;  // shares the ownership of its control
-  std::shared_ptr<AudioCatalogWorker> catalog{};
-  std::shared_ptr<CatalogAnswerWait> catalog_answers{};  // none: drained elsewhere
+  DeviceRefresh refresh{};
+  // Cable setup switches to the meeting bus through connect_listen_source.
 };
 
 inline constexpr std::string_view microphone_worker_missing_text = "麦克风工作线程不可用";
 inline constexpr std::string_view output_worker_missing_text = "译声输出工作线程不可用";
 inline constexpr std::string_view source_worker_missing_text = "对方来源工作线程不可用";
-inline constexpr std::string_view catalog_worker_missing_text = "音频列表工作线程不可用";
 
 // The handlers of the meeting device pickers. Each acts on the UI thread
 // while the window lives, except where noted. A choice reaches its audio

@@ -98,7 +98,7 @@ bool source_ready_now(const SourceState& status, const AudioRouteState& routes, 
 }
 
 void apply_source(api::MainWindow& window, const SourceState& status, DeviceHealthSeen& seen, AudioRouteState& routes,
-                  PendingStarts& pending) {
+                  PendingStarts& pending, const std::function<void()>& stop_meeting) {
   const bool running = window.get_translation_running();
   if (seen.source_revision != status.revision) {
     seen.source_revision = status.revision;
@@ -110,7 +110,7 @@ void apply_source(api::MainWindow& window, const SourceState& status, DeviceHeal
       if (status.error) {
         if (!std::holds_alternative<ListenMeetingBus>(status.source)) {
           pending[static_cast<std::size_t>(MeetingDirection::Listen)] = PendingStart{};
-          window.invoke_stop_translation();
+          if (stop_meeting) stop_meeting();
           window.set_translation_running(false);
         }
         raise_device_notice(window, routes, seen.source_notice, source_notice(*status.error));
@@ -160,7 +160,7 @@ void send_ready_start(api::MainWindow& window, const DeviceHealthContext& contex
       return;
     case DispatchOutcome::Closed:
       pending = PendingStart{};
-      window.invoke_stop_translation();
+      if (context.stop_meeting) context.stop_meeting();
       window.set_translation_running(false);
       window.set_notice_text("音频会话控制线程已关闭");
       return;
@@ -183,10 +183,10 @@ DeviceReadings read_device_statuses(const DeviceHealthContext& context) {
 }
 
 void apply_device_readings(api::MainWindow& window, const DeviceReadings& readings, DeviceHealthSeen& seen,
-                           AudioRouteState& routes, PendingStarts& pending) {
+                           AudioRouteState& routes, PendingStarts& pending, const std::function<void()>& stop_meeting) {
   if (readings.output) apply_output(window, *readings.output, seen, routes);
   if (readings.virtual_mic) apply_virtual_mic(window, *readings.virtual_mic, seen, routes);
-  if (readings.source) apply_source(window, *readings.source, seen, routes, pending);
+  if (readings.source) apply_source(window, *readings.source, seen, routes, pending, stop_meeting);
   if (readings.microphone) apply_microphone(window, *readings.microphone, seen, routes);
 }
 
@@ -201,7 +201,7 @@ void device_health_tick(const api::MainWindowWeak& weak, const DeviceHealthConte
   auto window = weak.upgrade();
   if (!window) return;
   AudioRouteState& routes = *context.routes;
-  apply_device_readings(*window, readings, seen, routes, *context.pending);
+  apply_device_readings(*window, readings, seen, routes, *context.pending, context.stop_meeting);
   send_ready_starts(*window, context);
   window->set_speak_enabled(routes.microphone_ready);
   window->set_listen_enabled(routes.source_ready);

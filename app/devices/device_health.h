@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,8 @@ struct DeviceHealthContext {
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
   std::shared_ptr<Guarded<int>> service;  // the selected service's index
   std::shared_ptr<SharedMeetingPair> meeting_pair;
+  // Ends the meeting as the stop control does; empty: nothing to end.
+  std::function<void()> stop_meeting{};
 };
 
 // The workers' statuses as one tick read them.
@@ -67,7 +70,7 @@ DeviceReadings read_device_statuses(const DeviceHealthContext& context);
 // translating, ends the meeting when the chosen other-side source fails
 // (the meeting bus excepted) and clears the Listen pending start.
 void apply_device_readings(api::MainWindow& window, const DeviceReadings& readings, DeviceHealthSeen& seen,
-                           AudioRouteState& routes, PendingStarts& pending);
+                           AudioRouteState& routes, PendingStarts& pending, const std::function<void()>& stop_meeting);
 
 // Sends the Start of each pending direction whose route is ready, after
 // dropping pending starts that a newer command made stale. A full channel

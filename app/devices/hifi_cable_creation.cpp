@@ -26,9 +26,12 @@ Status create_hifi_cable(const platform::PulseClient& server) {
   return {};
 }
 
-void open_hifi_cable_download(api::MainWindow& window, const platform::PulseClient& server) {
-  if (Status created = create_hifi_cable(server); !created) window.set_audio_setup_message(created.error().user_text);
-  window.invoke_refresh_audio_devices();
+void open_hifi_cable_download(api::MainWindow& window, const platform::PulseClient& server,
+                              const DeviceRefresh& refresh) {
+  const Status created = create_hifi_cable(server);
+  // The refresh clears the setup message; a failure is shown after it.
+  request_device_refresh(window, refresh);
+  if (!created) window.set_audio_setup_message(created.error().user_text);
 }
 
 }  // namespace kelvra::app::devices

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/main_window.h"
+#include "app/devices/device_refresh.h"
 #include "audio-routing/cable_definition.h"
 #include "base/result.h"
 #include "platform/linux/pulse_client.h"
@@ -18,6 +19,7 @@ Status create_hifi_cable(const platform::PulseClient& server);
 
 // The window's Hi-Fi Cable button: creates the cable, puts a failure into
 // `audio_setup_message`, then asks for a device refresh either way.
-void open_hifi_cable_download(api::MainWindow& window, const platform::PulseClient& server);
+void open_hifi_cable_download(api::MainWindow& window, const platform::PulseClient& server,
+                              const DeviceRefresh& refresh);
 
 }  // namespace kelvra::app::devices

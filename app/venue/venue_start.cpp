@@ -25,7 +25,8 @@ using ProviderResult = Result<std::unique_ptr<providers::TranslationProvider>>;
 using managed::StartReadiness;
 
 // Shows why the account refuses the start; false when it is ready.
-bool refuse_by_readiness(api::MainWindow& window, VenueViewState& view, StartReadiness readiness) {
+bool refuse_by_readiness(api::MainWindow& window, VenueViewState& view, const VenueRequests& requests,
+                         StartReadiness readiness) {
   switch (readiness) {
     case StartReadiness::NoProfile:
       view.notice = "需要登录";
@@ -38,7 +39,7 @@ bool refuse_by_readiness(api::MainWindow& window, VenueViewState& view, StartRea
       view.notice = "余额不足";
       window.invoke_open_account_settings();
       window.set_account_message("余额不足，请前往网页充值");
-      window.invoke_sync_account();
+      if (requests.sync_account) requests.sync_account();
       return true;
     case StartReadiness::NoKey:
       view.notice = "请配置个人密钥";
@@ -94,12 +95,12 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
   const std::optional<account::Profile> profile =
       context.account_snapshot ? context.account_snapshot() : std::nullopt;
   if (!window.get_signed_in() || !context.account_snapshot || !context.access || !profile) {
-    window.invoke_poll_account();
+    if (context.requests.poll_account) context.requests.poll_account();
     return;
   }
   if (window.get_translation_running()) {
     window.set_translation_running(false);
-    window.invoke_stop_translation();
+    if (context.requests.stop_meeting) context.requests.stop_meeting();
   }
 
   const Settings settings = [&] {
@@ -119,7 +120,8 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
 
   const VenueSettings effective = effective_venue_settings(settings);
   const ProviderKind kind = venue_output_provider_kind(effective);
-  if (refuse_by_readiness(window, view, managed::start_readiness(profile, personal, kind, has_personal_key(keys, kind)))) {
+  if (refuse_by_readiness(window, view, context.requests,
+                          managed::start_readiness(profile, personal, kind, has_personal_key(keys, kind)))) {
     return;
   }
   auto first_session = validate_venue_language_voice(effective);
@@ -140,7 +142,7 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
     std::optional<std::string> token = context.access->cached_access_token();
     if (!token) {
       view.notice = "正在同步账户，请稍后重试";
-      window.invoke_sync_account();
+      if (context.requests.sync_account) context.requests.sync_account();
       return;
     }
     auto relay = context.access->managed_relay_url(providers::provider_service_name(kind));

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/devices/audio_setup_results.h"
+#include "app/workers/audio_catalog.h"
 #include "audio-routing/cable_detection.h"
+#include "base/channel.h"
 #include "base/environment.h"
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
@@ -27,6 +31,22 @@ inline audio_routing::WindowsCableDetection ready_detection() {
   return detection;
 }
 
+// A catalog worker without a thread: the requests it takes are counted.
+struct CountedCatalogRequests {
+  Channel<CatalogRequest> requests = make_channel<CatalogRequest>(16);
+  Channel<DeviceCatalog> results = make_channel<DeviceCatalog>(1);
+  devices::DeviceRefresh refresh{std::make_shared<AudioCatalogWorker>(
+      requests.sender, std::move(results.receiver), std::make_shared<std::atomic<std::uint64_t>>(0),
+      std::make_shared<std::atomic<bool>>(false), std::thread())};
+
+  // Every request taken so far.
+  int count() {
+    while (requests.receiver.try_receive().value) ++taken;
+    return taken;
+  }
+  int taken = 0;
+};
+
 // A window, settings in a fresh data folder and the routes in force.
 struct AudioSetupFixture {
   AudioSetupFixture() { environment.set("APPDATA", folder.path().string()); }
@@ -45,7 +65,8 @@ struct AudioSetupFixture {
   std::shared_ptr<SharedSettings> shared_settings = std::make_shared<SharedSettings>();
   SharedSettings& settings = *shared_settings;
   audio_routing::WindowsRouteRegistry routes;
-  devices::AudioSetupRoutes setup{shared_settings, shared_store, routes};
+  CountedCatalogRequests catalog;
+  devices::AudioSetupRoutes setup{shared_settings, shared_store, routes, catalog.refresh};
   kelvra::testing::FakeMainWindow window;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/devices/tests/audio_setup_fixture.h"
 #include "base/environment.h"
 #include "platform/fake/fake_cable_driver.h"
 #include "platform/fake/fake_endpoint_format_control.h"
@@ -117,6 +118,11 @@ TEST_F(AudioSetupHandlers, DismissingTheRecommendationIsSavedOrShownAsFailed) {
 }
 
 TEST_F(AudioSetupHandlers, CableTestForgetsTheVerifiedSignatureBeforeItRuns) {
+  testing::CountedCatalogRequests catalog;
+  NewSessionCommands session = new_session_commands(4, audio::new_playback_queue(1), audio::new_playback_queue(1));
+  context.devices = std::make_shared<const DeviceChoiceContext>(DeviceChoiceContext{
+      api::MainWindowWeak(window), context.state, shared_settings, shared_store, controllers, session.commands,
+      std::make_shared<PendingStarts>(), nullptr, nullptr, nullptr, catalog.refresh});
   settings.settings.windows_cables_verified = "a:48000:2|b:48000:2";
   state().routes_verified = true;
   start_cable_test(*window, context);
@@ -126,12 +132,10 @@ TEST_F(AudioSetupHandlers, CableTestForgetsTheVerifiedSignatureBeforeItRuns) {
   EXPECT_EQ(threads.starts, 1);
 
   // The refused worker's failure reaches the test's continuation.
-  int refreshes = 0;
-  window->on_refresh_audio_devices([&] { ++refreshes; });
   dispatcher->run_pending();
   EXPECT_FALSE(state().audio_preparing);
   EXPECT_EQ(state().notice_text, "failed to spawn thread: Resource temporarily unavailable");
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(catalog.count(), 1);
 }
 
 TEST_F(AudioSetupHandlers, CableTestWhoseSaveFailsDoesNotStart) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 
@@ -21,15 +22,6 @@ constexpr const char* preflight_failed_en =
 
 class AudioSetupResults : public ::testing::Test, protected testing::AudioSetupFixture {
  protected:
-  void SetUp() override {
-    window.on_refresh_audio_devices([this] {
-      // The settings lock is free whenever the window runs a handler.
-      EXPECT_TRUE(settings.mutex.try_lock());
-      settings.mutex.unlock();
-      ++refreshes;
-    });
-  }
-
   // A start waiting for its preflight, with everything the preflight checks
   // as the start left it.
   void pending_start() {
@@ -59,12 +51,11 @@ class AudioSetupResults : public ::testing::Test, protected testing::AudioSetupF
     EXPECT_EQ(state.status_text, "准备就绪");
     EXPECT_EQ(state.audio_setup_message, state.ui_english ? preflight_failed_en : preflight_failed_zh);
     EXPECT_EQ(state.notice_text, state.audio_setup_message);
-    EXPECT_EQ(refreshes, 0);
+    EXPECT_EQ(catalog.count(), 0);
   }
 
   audio_routing::WindowsCableDetection detection = ready_detection();
   log::Capture log;
-  int refreshes = 0;
 };
 
 TEST_F(AudioSetupResults, CancelledPreflightOnlyClearsItsFlags) {
@@ -108,7 +99,7 @@ TEST_F(AudioSetupResults, PreflightFailsWhenItsSelectionChanged) {
     EXPECT_EQ(state.notice_text, preflight_failed_zh);
     EXPECT_EQ(settings.settings.windows_cables_verified, "old signature");
   }
-  EXPECT_EQ(refreshes, 0);
+  EXPECT_EQ(catalog.count(), 0);
 }
 
 TEST_F(AudioSetupResults, PreflightErrorAndFailedSaveTakeTheFailurePath) {
@@ -139,7 +130,7 @@ TEST_F(AudioSetupResults, SuccessfulPreflightHandsTheStartToTheDeviceRefresh) {
   EXPECT_TRUE(state.start_after_device_refresh);
   EXPECT_TRUE(state.audio_preparing);
   EXPECT_TRUE(state.hifi_cable_ready);
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(catalog.count(), 1);
   EXPECT_TRUE(log.lines().empty());
   EXPECT_TRUE(settings.settings.windows_cables_verified.empty());
   EXPECT_TRUE(std::filesystem::is_regular_file(settings_file()));
@@ -159,12 +150,12 @@ TEST_F(AudioSetupResults, HifiConfigurationReportsInTheInterfaceLanguage) {
             "Couldn't complete setup. Close any apps using Hi-Fi Cable and try again, or use manual settings.");
   EXPECT_FALSE(window.state().audio_preparing);
   EXPECT_FALSE(window.state().hifi_configuring);
-  EXPECT_EQ(refreshes, 0);
+  EXPECT_EQ(catalog.count(), 0);
 
   window.state().ui_english = false;
   apply_hifi_configuration_result(window, setup, detection);
   EXPECT_TRUE(window.state().hifi_setup_failed);
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(catalog.count(), 1);
 }
 
 TEST_F(AudioSetupResults, HifiConfigurationWhoseRoutesCannotBeSavedFails) {
@@ -173,45 +164,49 @@ TEST_F(AudioSetupResults, HifiConfigurationWhoseRoutesCannotBeSavedFails) {
   EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_HIFI automatic_configuration_failed").size(), 1u);
   EXPECT_EQ(window.state().audio_setup_message,
             "暂时未能完成配置。请关闭正在使用 Hi-Fi Cable 的应用后重试，也可以手动设置。");
-  EXPECT_EQ(refreshes, 0);
+  EXPECT_EQ(catalog.count(), 0);
 }
 
 TEST_F(AudioSetupResults, DriverInstallBothWays) {
   window.state().driver_installing = true;
   window.state().virtual_devices_missing = true;
-  apply_driver_install_result(window, Status{});
+  apply_driver_install_result(window, catalog.refresh, Status{});
   EXPECT_EQ(log.matching(log::Stream::Out, "KELVRA_DRIVERS"),
             std::vector<std::string>{"KELVRA_DRIVERS installed_on_startup=true"});
   EXPECT_FALSE(window.state().driver_installing);
   EXPECT_FALSE(window.state().virtual_devices_missing);
-  EXPECT_EQ(window.state().status_text, "虚拟声卡已安装，正在刷新设备");
-  EXPECT_EQ(refreshes, 1);
+  // The install's note, then the refresh it asks for.
+  const std::vector<std::string>& record = window.record();
+  EXPECT_NE(std::find(record.begin(), record.end(), "status_text=虚拟声卡已安装，正在刷新设备"), record.end());
+  EXPECT_EQ(window.state().status_text, "正在刷新音频设备");
+  EXPECT_EQ(catalog.count(), 1);
 
   window.state().driver_installing = true;
-  apply_driver_install_result(window, fail(ErrorKind::Io, "exit code: 7"));
+  apply_driver_install_result(window, catalog.refresh, fail(ErrorKind::Io, "exit code: 7"));
   EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_DRIVERS"),
             std::vector<std::string>{"KELVRA_DRIVERS install unavailable: exit code: 7"});
   EXPECT_FALSE(window.state().driver_installing);
   EXPECT_TRUE(window.state().virtual_devices_missing);
   EXPECT_EQ(window.state().notice_text, "虚拟声卡安装失败：exit code: 7");
   EXPECT_EQ(window.state().audio_setup_message, "虚拟声卡安装失败：exit code: 7");
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(catalog.count(), 1);
 }
 
 TEST_F(AudioSetupResults, CableTestRefreshesEitherWay) {
   window.state().ui_english = true;
   window.state().audio_preparing = true;
-  apply_cable_test_result(window, Status{});
+  apply_cable_test_result(window, catalog.refresh, Status{});
   EXPECT_TRUE(window.state().routes_verified);
   EXPECT_FALSE(window.state().audio_preparing);
   EXPECT_EQ(window.state().cable_check_detail,
             "Cable signal and isolation check passed. Use CABLE Output as the meeting microphone and Hi-Fi Cable "
             "Input as its speaker.");
 
-  apply_cable_test_result(window, fail(ErrorKind::Io, "Audio devices changed during the test; detect again"));
+  apply_cable_test_result(window, catalog.refresh,
+                          fail(ErrorKind::Io, "Audio devices changed during the test; detect again"));
   EXPECT_FALSE(window.state().routes_verified);
   EXPECT_EQ(window.state().notice_text, "Audio devices changed during the test; detect again");
-  EXPECT_EQ(refreshes, 2);
+  EXPECT_EQ(catalog.count(), 2);
   EXPECT_TRUE(log.lines().empty());
 }
 

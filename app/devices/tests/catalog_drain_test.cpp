@@ -261,7 +261,7 @@ TEST_F(CatalogDrain, ADeferredStartGoesOnOnlyForTheSameStartAndAudioChoices) {
       {"another access", 0, 3, false, false, "音频设备已刷新", false},
   };
   int starts = 0;
-  window->on_start_meeting_session([&] { ++starts; });
+  context.start_meeting = [&] { ++starts; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     settings.settings.mic_source = "off";

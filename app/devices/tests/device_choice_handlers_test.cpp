@@ -239,9 +239,9 @@ TEST_F(DeviceChoiceHandlers, RefreshAsksTheCatalogOrShowsWhyItCannot) {
 
   auto requests = make_channel<CatalogRequest>(1);
   auto results = make_channel<DeviceCatalog>(1);
-  context->catalog = std::make_shared<AudioCatalogWorker>(requests.sender, std::move(results.receiver),
-                                                         std::make_shared<std::atomic<std::uint64_t>>(0),
-                                                         std::make_shared<std::atomic<bool>>(false), std::thread());
+  context->refresh.catalog = std::make_shared<AudioCatalogWorker>(
+      requests.sender, std::move(results.receiver), std::make_shared<std::atomic<std::uint64_t>>(0),
+      std::make_shared<std::atomic<bool>>(false), std::thread());
   shown().device_detection_pending = true;
   callbacks().refresh_audio_devices.invoke();
   EXPECT_TRUE(shown().devices_refreshing);
@@ -255,7 +255,7 @@ TEST_F(DeviceChoiceHandlers, RefreshAsksTheCatalogOrShowsWhyItCannot) {
   EXPECT_FALSE(shown().device_detection_pending);
   EXPECT_EQ(shown().notice_text, "audio catalog worker closed");
   EXPECT_EQ(shown().device_detection_result, "audio catalog worker closed");
-  context->catalog = nullptr;
+  context->refresh.catalog = nullptr;
 }
 
 }  // namespace

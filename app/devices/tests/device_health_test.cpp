@@ -37,7 +37,9 @@ class DeviceHealth : public ::testing::Test {
 
   AudioRouteState& routes() { return *context.routes; }
   PendingStarts& pending() { return *context.pending; }
-  void apply(const DeviceReadings& readings) { apply_device_readings(*window, readings, seen, routes(), pending()); }
+  void apply(const DeviceReadings& readings) {
+    apply_device_readings(*window, readings, seen, routes(), pending(), context.stop_meeting);
+  }
   void select_source(std::size_t row) { routes().selected_source = row; }
   // Each queued command as (is start, direction, generation).
   std::vector<std::tuple<bool, MeetingDirection, std::uint64_t>> queued() {
@@ -160,7 +162,7 @@ TEST_F(DeviceHealth, ASourceErrorEndsTheMeetingUnlessItIsTheMeetingBus) {
       {2, ListenApp{7, "zoom", "Zoom", 43}, "ended", false, ""},
   };
   int stops = 0;
-  window->on_stop_translation([&] { ++stops; });
+  context.stop_meeting = [&] { ++stops; };
   std::uint64_t revision = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -299,7 +301,7 @@ TEST_F(DeviceHealth, StaleStoppedOrClosedPendingStartsSendNothing) {
   arm(MeetingDirection::Listen);
   made.receiver = new_session_commands(1, audio::new_playback_queue(1), audio::new_playback_queue(1)).receiver;
   int stops = 0;
-  window->on_stop_translation([&] { ++stops; });
+  context.stop_meeting = [&] { ++stops; };
   window->state().translation_running = true;
   send_ready_starts(*window, context);
   EXPECT_EQ(pending()[1], PendingStart{});

@@ -12,9 +12,11 @@ using testing::VenueControllerTest;
 class VenueStart : public VenueControllerTest {
  protected:
   void SetUp() override {
-    window->on_poll_account([this] { ++polls; });
+    requests.poll_account = [this] { ++polls; };
+    requests.sync_account = [this] { ++syncs; };
+    // The account page opens through the window, which syncs on its own.
     window->on_sync_account([this] { ++syncs; });
-    window->on_stop_translation([this] { ++meeting_stops; });
+    requests.stop_meeting = [this] { ++meeting_stops; };
   }
   void press_start() { callbacks().start_venue.invoke(); }
   // Nothing reached the worker and no record was opened.

@@ -64,8 +64,10 @@ TEST_F(OnTheFixture, HifiCableIsAdoptedAndTheMeetingBusConnected) {
   auto detection = audio_routing::detect_windows_cables(cables, routing.controllers);
   ASSERT_TRUE(detection.ok()) << detection.error().user_text;
   state->source_rows = {ListenOff{}, ListenSystem{}};
-  std::vector<int> connected;
-  window->on_connect_listen_source([&](int row) { connected.push_back(row); });
+  NewSessionCommands session = new_session_commands(4, audio::new_playback_queue(1), audio::new_playback_queue(1));
+  setup.devices = std::make_shared<const devices::DeviceChoiceContext>(
+      devices::DeviceChoiceContext{api::MainWindowWeak(window), state, settings, shared_store, routing.controllers,
+                                   session.commands, std::make_shared<PendingStarts>()});
   shown().hifi_cable_ready = true;
 
   devices::use_hifi_cable(*window, setup);
@@ -80,7 +82,9 @@ TEST_F(OnTheFixture, HifiCableIsAdoptedAndTheMeetingBusConnected) {
   EXPECT_EQ(state->source_rows[2], ListenSource(ListenMeetingBus{}));
   EXPECT_EQ(shown().source_options.size(), 3u);
   EXPECT_EQ(shown().source_index, 2);
-  EXPECT_EQ(connected, std::vector<int>{2});
+  // Connected through the source picker: its row is the meeting bus now.
+  EXPECT_EQ(state->selected_source, 2u);
+  EXPECT_TRUE(shown().listen_via_meeting_bus);
 }
 
 TEST_F(OnTheFixture, InstallerShowsTheCableStateOnce) {

@@ -18,8 +18,6 @@ TEST(AudioSetupOnTheFixture, PreflightAppliesTheDetectedRoutes) {
   ASSERT_TRUE(detection.ok()) << detection.error().user_text;
 
   testing::AudioSetupFixture fixture;
-  int refreshes = 0;
-  fixture.window.on_refresh_audio_devices([&] { ++refreshes; });
   auto& state = fixture.window.state();
   state.start_after_preflight = true;
   state.audio_preparing = true;
@@ -30,7 +28,7 @@ TEST(AudioSetupOnTheFixture, PreflightAppliesTheDetectedRoutes) {
 
   apply_audio_preflight_result(fixture.window, fixture.setup, {detection->routes, 0, *detection});
 
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(fixture.catalog.count(), 1);
   EXPECT_TRUE(state.start_after_device_refresh);
   EXPECT_TRUE(state.hifi_cable_ready);
   EXPECT_EQ(state.cable_status_text, "已就绪");

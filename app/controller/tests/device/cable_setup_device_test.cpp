@@ -4,8 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "app/devices/hifi_cable_creation.h"
 #include "app/controller/startup_steps.h"
+#include "app/devices/hifi_cable_creation.h"
+#include "app/devices/tests/audio_setup_fixture.h"
 #include "app/devices/virtual_driver_install.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/cable_detection.h"
@@ -189,31 +190,30 @@ TEST_F(CableSetupOnOwnDaemon, TheRealSetupProgramInstallsAndTheRoutesAreSaved) {
 
 TEST_F(CableSetupOnOwnDaemon, HifiCableIsCreatedOnce) {
   kelvra::testing::FakeMainWindow window;
-  int refreshes = 0;
-  window.on_refresh_audio_devices([&] { ++refreshes; });
-  devices::open_hifi_cable_download(window, platform::PulseClient(daemon.server()));
+  testing::CountedCatalogRequests catalog;
+  devices::open_hifi_cable_download(window, platform::PulseClient(daemon.server()), catalog.refresh);
   EXPECT_EQ(window.state().audio_setup_message, "");
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(catalog.count(), 1);
   auto detection = audio_routing::detect_windows_cables(cables, controllers);
   ASSERT_TRUE(detection.ok()) << detection.error().user_text;
   EXPECT_EQ(detection->hifi_cable.kind, CableStatusKind::Ready);
   EXPECT_EQ(detection->routes.listen_capture_id, "kelvra_listen_cable_output");
 
   const int modules = module_count();
-  devices::open_hifi_cable_download(window, platform::PulseClient(daemon.server()));
+  devices::open_hifi_cable_download(window, platform::PulseClient(daemon.server()), catalog.refresh);
   EXPECT_EQ(module_count(), modules);
-  EXPECT_EQ(refreshes, 2);
+  EXPECT_EQ(catalog.count(), 2);
 }
 
 TEST(HifiCableCreation, AnUnreachableServerIsShownAndDevicesRefreshed) {
   kelvra::testing::TemporaryFolder nowhere;
   kelvra::testing::FakeMainWindow window;
-  int refreshes = 0;
-  window.on_refresh_audio_devices([&] { ++refreshes; });
-  devices::open_hifi_cable_download(window, platform::PulseClient("unix:" + (nowhere.path() / "native").string()));
+  testing::CountedCatalogRequests catalog;
+  devices::open_hifi_cable_download(window, platform::PulseClient("unix:" + (nowhere.path() / "native").string()),
+                                    catalog.refresh);
   EXPECT_TRUE(window.state().audio_setup_message.starts_with("enumerate audio adapters: "))
       << window.state().audio_setup_message;
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(catalog.count(), 1);
 }
 
 }  // namespace
