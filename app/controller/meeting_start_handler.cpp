@@ -11,6 +11,7 @@
 #include "app/managed/account_card.h"
 #include "app/managed/managed_money.h"
 #include "app/managed/sign_in_actions.h"
+#include "app/managed/start_refusal.h"
 #include "app/window/session_status.h"
 #include "base/log.h"
 #include "providers/personal_key.h"
@@ -144,37 +145,14 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
 
 bool show_start_blocked(api::MainWindow& window, const std::shared_ptr<managed::AccountWindow>& account,
                         StartReadiness readiness) {
-  const char* reason = nullptr;
-  switch (readiness) {
-    case StartReadiness::NoProfile:
-      reason = "需要登录";
-      break;
-    case StartReadiness::NoPrice:
-      reason = "所选模型价格暂不可用";
-      break;
-    case StartReadiness::LowBalance:
-      reason = "余额不足";
-      break;
-    case StartReadiness::NoKey:
-      reason = "请配置个人密钥";
-      break;
-    case StartReadiness::Ready:
-      return false;
-  }
+  const std::string_view reason = managed::start_refusal_notice(readiness);
+  if (reason.empty()) return false;
   window.set_translation_running(false);
   show_status_note(window, "准备就绪");
-  window.set_notice_text(reason);
-  if (readiness == StartReadiness::NoProfile) {
-    window.set_sign_in_dialog_open(true);
-    managed::prepare_sign_in(account, window);
-  } else if (readiness == StartReadiness::LowBalance) {
-    window.invoke_open_account_settings();
-    window.set_account_message("余额不足，请前往网页充值");
-    managed::sync_account(account, window);
-  } else if (readiness == StartReadiness::NoKey) {
-    window.set_workspace_id_draft(window.get_qwen_workspace_id_text());
-    window.set_personal_key_editor_open(true);
-  }
+  window.set_notice_text(std::string(reason));
+  managed::offer_start_remedy(
+      window, readiness, [&] { managed::prepare_sign_in(account, window); },
+      [&] { managed::sync_account(account, window); });
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "api/runtime_text.h"
 #include "app/managed/managed_money.h"
+#include "app/managed/start_refusal.h"
 #include "app/venue/venue_controller.h"
 #include "app/venue/venue_labels.h"
 #include "app/venue/venue_refresh.h"
@@ -27,29 +28,11 @@ using managed::StartReadiness;
 // Shows why the account refuses the start; false when it is ready.
 bool refuse_by_readiness(api::MainWindow& window, VenueViewState& view, const VenueRequests& requests,
                          StartReadiness readiness) {
-  switch (readiness) {
-    case StartReadiness::NoProfile:
-      view.notice = "需要登录";
-      window.set_sign_in_dialog_open(true);
-      return true;
-    case StartReadiness::NoPrice:
-      view.notice = "所选模型价格暂不可用";
-      return true;
-    case StartReadiness::LowBalance:
-      view.notice = "余额不足";
-      window.invoke_open_account_settings();
-      window.set_account_message("余额不足，请前往网页充值");
-      if (requests.sync_account) requests.sync_account();
-      return true;
-    case StartReadiness::NoKey:
-      view.notice = "请配置个人密钥";
-      window.set_workspace_id_draft(window.get_qwen_workspace_id_text());
-      window.set_personal_key_editor_open(true);
-      return true;
-    case StartReadiness::Ready:
-      break;
-  }
-  return false;
+  const std::string_view reason = managed::start_refusal_notice(readiness);
+  if (reason.empty()) return false;
+  view.notice = std::string(reason);
+  managed::offer_start_remedy(window, readiness, {}, requests.sync_account);
+  return true;
 }
 
 std::string upper_ascii(std::string text) {
@@ -81,11 +64,6 @@ ProviderResult prepare_provider(VenueContext& context, const ProviderRecipe& rec
 }
 
 }  // namespace
-
-Status resolve_access_mode(std::string_view access) {
-  if (access == "personal" || access == "managed") return {};
-  return fail(ErrorKind::InvalidInput, "翻译模式无效");
-}
 
 void start_venue(api::MainWindow& window, VenueContext& context) {
   VenueViewState& view = context.view;
@@ -131,10 +109,6 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
     return;
   }
 
-  if (Status access = resolve_access_mode(managed ? "managed" : "personal"); !access) {
-    view.notice = access.error().user_text;
-    return;
-  }
   // The access token is as secret as a key: an error that echoes it must
   // not reach the notice or the history file.
   std::vector<std::string> secrets = personal_key_values(keys);

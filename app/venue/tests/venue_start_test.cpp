@@ -31,14 +31,6 @@ class VenueStart : public VenueControllerTest {
   int meeting_stops = 0;
 };
 
-TEST(VenueAccessMode, OnlyTheTwoAccessesAreKnown) {
-  EXPECT_TRUE(resolve_access_mode("personal").ok());
-  EXPECT_TRUE(resolve_access_mode("managed").ok());
-  const Status other = resolve_access_mode("personal_key");
-  ASSERT_FALSE(other.ok());
-  EXPECT_EQ(other.error().user_text, "翻译模式无效");
-}
-
 TEST_F(VenueStart, NothingHappensWhileAudioIsBeingSetUpOrTheAccountIsMissing) {
   open_history();
   spawn_with_catalog();
