@@ -1,4 +1,6 @@
-#include "audio-routing/cable_test.h"
+#include "audio-routing/cable_signal_check.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
@@ -7,8 +9,6 @@
 #include <memory>
 #include <optional>
 #include <thread>
-
-#include <fmt/format.h>
 
 #include "audio-routing/route_endpoints.h"
 #include "audio/audio_controller.h"
@@ -113,7 +113,7 @@ std::vector<float> make_test_tone(std::uint32_t rate_hz) {
   return tone;
 }
 
-Status run_cable_test(const AudioRouting& routing, const WindowsAudioRoutes& routes) {
+Status run_cable_signal_check(const AudioRouting& routing, const WindowsAudioRoutes& routes) {
   auto controller = routing.controllers.controller();
   if (!controller) return fail(controller.error());
   auto inputs = audio::list_devices(*controller, audio::StreamDirection::Input);

@@ -46,6 +46,6 @@ std::vector<float> make_test_tone(std::uint32_t rate_hz);
 // text, the Hi-Fi rates text (before opening anything), the busy text or
 // the signal text. Blocks for about 5 s; everything it opened is closed
 // when it returns.
-Status run_cable_test(const AudioRouting& routing, const WindowsAudioRoutes& routes);
+Status run_cable_signal_check(const AudioRouting& routing, const WindowsAudioRoutes& routes);
 
 }  // namespace kelvra::audio_routing

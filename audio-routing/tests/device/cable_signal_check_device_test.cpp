@@ -1,5 +1,3 @@
-#include "audio-routing/cable_test.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,6 +7,7 @@
 #include <thread>
 
 #include "audio-routing/cable_detection.h"
+#include "audio-routing/cable_signal_check.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse_daemon.h"
 
@@ -44,7 +43,7 @@ class BackgroundProgram {
 
 // A daemon of the test's own with both cables, quiet unless a test plays
 // into them.
-class CableTestOnOwnDaemon : public ::testing::Test {
+class CableSignalCheckOnOwnDaemon : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(daemon.running()) << daemon.log(); }
 
@@ -52,7 +51,7 @@ class CableTestOnOwnDaemon : public ::testing::Test {
     auto detection = detect_windows_cables(cables, controllers);
     EXPECT_TRUE(detection.ok());
     if (!detection) return fail(detection.error());
-    return run_cable_test(routing, detection->routes);
+    return run_cable_signal_check(routing, detection->routes);
   }
 
   bool stream_count_reaches(std::size_t count) {
@@ -73,12 +72,12 @@ class CableTestOnOwnDaemon : public ::testing::Test {
   AudioRouting routing{controllers, routes, cables};
 };
 
-TEST_F(CableTestOnOwnDaemon, QuietCablesThatCarryTheToneApartPass) {
+TEST_F(CableSignalCheckOnOwnDaemon, QuietCablesThatCarryTheToneApartPass) {
   auto tested = run();
   EXPECT_TRUE(tested.ok()) << tested.error().user_text << " " << tested.error().detail;
 }
 
-TEST_F(CableTestOnOwnDaemon, AMeetingProgramPlayingIntoTheSpeakCableIsBusy) {
+TEST_F(CableSignalCheckOnOwnDaemon, AMeetingProgramPlayingIntoTheSpeakCableIsBusy) {
   // The daemon's own microphone feed is one stream already.
   ASSERT_TRUE(stream_count_reaches(1));
   BackgroundProgram meeting({"pacat", "--server=" + daemon.server(), "--device=kelvra_speak_cable", "--raw",
@@ -90,7 +89,7 @@ TEST_F(CableTestOnOwnDaemon, AMeetingProgramPlayingIntoTheSpeakCableIsBusy) {
   EXPECT_EQ(tested.error().user_text, cable_busy_text);
 }
 
-TEST_F(CableTestOnOwnDaemon, ListeningToTheSpeakCableOnTheListenCableFailsIsolation) {
+TEST_F(CableSignalCheckOnOwnDaemon, ListeningToTheSpeakCableOnTheListenCableFailsIsolation) {
   const auto loopback = daemon.pactl({"load-module", "module-loopback", "source=kelvra_speak_cable_output",
                                       "sink=kelvra_listen_cable", "latency_msec=20"});
   ASSERT_EQ(loopback.exit_code, 0) << loopback.err;

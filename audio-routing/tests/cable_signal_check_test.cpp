@@ -1,4 +1,4 @@
-#include "audio-routing/cable_test.h"
+#include "audio-routing/cable_signal_check.h"
 
 #include <gtest/gtest.h>
 
@@ -38,20 +38,20 @@ TEST(SignalMeter, ReadsTheRmsAndZeroWhenEmpty) {
   EXPECT_EQ(meter.samples(), 0u);
 }
 
-TEST(CableTest, ListenRatesThatDifferOpenNoStream) {
+TEST(CableSignalCheck, ListenRatesThatDifferOpenNoStream) {
   FakeRouting fake;
   fake.add_cable("speak", std::string(vb_cable_hardware_id));
   fake.add_cable("listen", std::string(hifi_cable_hardware_id), 44100, 48000, false);
-  auto tested = run_cable_test(fake.routing, {"speak", "speak_output", "listen", "listen_output"});
+  auto tested = run_cable_signal_check(fake.routing, {"speak", "speak_output", "listen", "listen_output"});
   ASSERT_FALSE(tested.ok());
   EXPECT_EQ(tested.error().user_text, hifi_rates_differ_text);
   EXPECT_TRUE(fake.cubeb.streams().empty());
 }
 
-TEST(CableTest, AnUnconfiguredRouteIsTheResolutionsText) {
+TEST(CableSignalCheck, AnUnconfiguredRouteIsTheResolutionsText) {
   FakeRouting fake;
   fake.add_cable("speak", std::string(vb_cable_hardware_id));
-  auto tested = run_cable_test(fake.routing, {"speak", "speak_output", "", ""});
+  auto tested = run_cable_signal_check(fake.routing, {"speak", "speak_output", "", ""});
   ASSERT_FALSE(tested.ok());
   EXPECT_EQ(tested.error().user_text, "Windows Listen cable is not configured");
 }
