@@ -177,7 +177,7 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
 
   open_meeting_record(*window, context, service, managed);
   window->set_caption_rows({});
-  window->set_caption_rows_b({});
+  window->set_caption_times({});
   window->set_caption_update_text("");
 
   for (const MeetingDirection direction : {MeetingDirection::Speak, MeetingDirection::Listen}) {

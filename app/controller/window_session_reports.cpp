@@ -61,7 +61,7 @@ void WindowSessionReports::show_caption_rows(GenerationStamp stamp, api::Caption
         update_text = std::move(update_text)](api::MainWindow& window) {
     if (!stamp.is_current()) return;
     window.set_caption_rows(rows);
-    window.set_caption_rows_b(rows_b);
+    window.set_caption_times(rows_b);
     window.set_caption_update_text(update_text);
   });
 }

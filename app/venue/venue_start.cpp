@@ -185,9 +185,9 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
     view.record_closed = false;
   }
 
-  window.set_venue_run_text_a(view.record_id.value_or(std::string()));
-  window.set_venue_run_text_b(source_tag);
-  window.set_venue_run_text_c(target_tag);
+  window.set_venue_run_record_id(view.record_id.value_or(std::string()));
+  window.set_venue_source_tag(source_tag);
+  window.set_venue_target_tag(target_tag);
   window.set_venue_starting(true);
   window.set_venue_caption_rows({});
   window.set_venue_caption_lines({});

@@ -112,7 +112,7 @@ TEST_F(SessionReportsOnWindow, CaptionModelsAreReplacedWhole) {
     reports.show_caption_rows(current(), {{"你好", "Hello", true}}, {"10:00"}, "10:00");
   });
   EXPECT_EQ(window_->state().caption_rows, (api::CaptionRows{{"你好", "Hello", true}}));
-  EXPECT_EQ(window_->state().caption_rows_b, (api::TextList{"10:00"}));
+  EXPECT_EQ(window_->state().caption_times, (api::TextList{"10:00"}));
   EXPECT_EQ(window_->state().caption_update_text, "10:00");
 }
 

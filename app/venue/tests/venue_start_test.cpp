@@ -129,8 +129,8 @@ TEST_F(VenueStart, AManagedRunConnectsThroughTheRelayAndKeepsTheTokenOutOfItsFai
   EXPECT_EQ(view().notice, "");
   EXPECT_TRUE(shown().venue_starting);
   EXPECT_TRUE(shown().venue_running);
-  EXPECT_EQ(shown().venue_run_text_b, "ZH");
-  EXPECT_EQ(shown().venue_run_text_c, "EN");
+  EXPECT_EQ(shown().venue_source_tag, "ZH");
+  EXPECT_EQ(shown().venue_target_tag, "EN");
   ASSERT_EQ(access->managed_options().size(), 1u);
   const providers::ProviderOptions relayed = access->managed_options()[0];
   ASSERT_TRUE(relayed.relay.has_value());
@@ -160,9 +160,9 @@ TEST_F(VenueStart, TagsNameTheSourceAndEveryOutputsTarget) {
   next_connect = kelvra::testing::FakeConnect{std::nullopt, true, 0ms, {}};
   press_start();
   ASSERT_EQ(view().notice, "");
-  EXPECT_EQ(shown().venue_run_text_b, "AUTO");
-  EXPECT_EQ(shown().venue_run_text_c, "EN / JA");
-  EXPECT_EQ(shown().venue_run_text_a, view().record_id.value_or("none"));
+  EXPECT_EQ(shown().venue_source_tag, "AUTO");
+  EXPECT_EQ(shown().venue_target_tag, "EN / JA");
+  EXPECT_EQ(shown().venue_run_record_id, view().record_id.value_or("none"));
   EXPECT_EQ(fakes.size(), 2u);
   {
     auto archive = history->lock_session_history();
