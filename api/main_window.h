@@ -21,8 +21,8 @@ namespace kelvra::api {
 // - get_<property>: the current value (a pending binding is evaluated first).
 // - on_<callback>: installs the callback's one handler (see CallbackSlot for
 //   the rules); the window invokes callbacks when the user acts or a watched
-//   property changes. invoke_<callback> exists for the few callbacks the
-//   controller invokes itself.
+//   property changes. The program never invokes a callback itself: it
+//   calls the handler's owner.
 // - invoke_<function>: runs one of the window's own functions synchronously.
 class MainWindow {
  public:
@@ -54,16 +54,10 @@ class MainWindow {
 #undef KELVRA_WINDOW_GETTER_Get
 #undef KELVRA_WINDOW_GETTER_SetGet
 
-#define KELVRA_WINDOW_INVOKE_Window(name, result, parameters, arguments)
-#define KELVRA_WINDOW_INVOKE_Controller(name, result, parameters, arguments) \
-  result invoke_##name parameters { return callbacks_.name.invoke arguments; }
-#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments, invoker)                    \
-  void on_##name(std::function<result parameters> handler) { callbacks_.name.install(std::move(handler)); } \
-  KELVRA_WINDOW_INVOKE_##invoker(name, result, parameters, arguments)
+#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments) \
+  void on_##name(std::function<result parameters> handler) { callbacks_.name.install(std::move(handler)); }
 #define KELVRA_WINDOW_FUNCTION(name, parameters, arguments) virtual void invoke_##name parameters = 0;
 #include "api/window_members.def"
-#undef KELVRA_WINDOW_INVOKE_Window
-#undef KELVRA_WINDOW_INVOKE_Controller
 
   // The window's globals; they live as long as the window.
   virtual Theme& theme() = 0;

@@ -12,8 +12,7 @@ struct WindowCallbacks {
   WindowCallbacks();
   ~WindowCallbacks();
 
-#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments, invoker) \
-  CallbackSlot<result parameters> name;
+#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments) CallbackSlot<result parameters> name;
 #include "api/window_members.def"
 };
 

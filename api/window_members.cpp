@@ -12,8 +12,7 @@ constexpr WindowPropertyInfo properties[] = {
 };
 
 constexpr WindowCallbackInfo callbacks[] = {
-#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments, invoker) \
-  {#name, #result, #parameters, CallbackInvoker::invoker},
+#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments) {#name, #result, #parameters},
 #include "api/window_members.def"
 };
 

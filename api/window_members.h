@@ -10,7 +10,6 @@ namespace kelvra::api {
 
 enum class MemberAccess { None, Set, Get, SetGet };
 enum class StartKind { Value, Bound };
-enum class CallbackInvoker { Window, Controller };
 
 struct WindowPropertyInfo {
   std::string_view name;
@@ -26,7 +25,6 @@ struct WindowCallbackInfo {
   std::string_view name;
   std::string_view result;
   std::string_view parameters;  // for example "(int kind, int row)"
-  CallbackInvoker invoker;
 };
 
 struct WindowFunctionInfo {

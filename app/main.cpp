@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "api/desktop_id.h"
-#include "app/controller/list_audio_devices.h"
+#include "app/devices/list_audio_devices.h"
 #include "app/controller/run_kelvra.h"
 #include "app/window_startup.h"
 #include "audio-routing/audio_controller_registry.h"
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
       .url_opener = std::make_shared<platform::XdgUrlOpener>(),
       .voice_enrollment_route = {},
       .own_pid = static_cast<std::int32_t>(getpid()),
-      .list_audio_devices = [] { return app::run_list_audio_devices(); },
+      .list_audio_devices = [] { return app::devices::run_list_audio_devices(); },
   };
   const int exit_code = app::run_kelvra(std::move(arguments), parts);
   // Detached threads (the session loop, a start-up account refresh) may

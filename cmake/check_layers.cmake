@@ -5,8 +5,8 @@
 # The folders of TREE are layers, declared bottom-up in LAYERS, each naming
 # the layers it may use. Fails when
 # - a layer names one declared after it;
-# - a folder of TREE with code (with MARK, one that holds that file) is not
-#   declared (OTHERS, and tests, bench and fuzz, are not layers);
+# - a folder of TREE with code (with MARK, only one that also holds that
+#   file) is not declared (OTHERS, and tests, bench and fuzz, are not layers);
 # - a layer's file (tests, fuzz targets and benchmarks aside) includes
 #   "PREFIX<other>/..." or <PREFIX<other>/...> where <other> is a layer it
 #   does not name, or a file at TREE's root (the programs' own files, which
@@ -41,13 +41,9 @@ set(root_files)
 foreach(child ${children})
   if(IS_DIRECTORY ${TREE}/${child})
     if(NOT child MATCHES "^(tests|bench|fuzz)$" AND NOT child IN_LIST OTHERS AND NOT child IN_LIST declared)
-      set(has_code FALSE)
-      if(MARK)
-        if(EXISTS ${TREE}/${child}/${MARK})
-          set(has_code TRUE)
-        endif()
-      else()
-        file(GLOB_RECURSE has_code ${TREE}/${child}/*.h ${TREE}/${child}/*.cpp)
+      file(GLOB_RECURSE has_code ${TREE}/${child}/*.h ${TREE}/${child}/*.cpp)
+      if(MARK AND NOT EXISTS ${TREE}/${child}/${MARK})
+        set(has_code "")
       endif()
       if(has_code)
         layer_failure("${PREFIX}${child}/ is not a declared layer")

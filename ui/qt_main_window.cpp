@@ -164,7 +164,7 @@ void QtMainWindow::check_members() const {
   }
 
   static constexpr const char* functions[] = {
-#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments, invoker) #name,
+#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments) #name,
 #define KELVRA_WINDOW_FUNCTION(name, parameters, arguments) #name,
 #include "api/window_members.def"
   };

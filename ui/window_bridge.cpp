@@ -29,9 +29,9 @@ using Invoker = QVariant (*)(api::WindowCallbacks&, const QVariantList&);
 
 const QHash<QString, Invoker>& invokers() {
   static const QHash<QString, Invoker> table{
-#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments, invoker)                  \
+#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments)                         \
   {QStringLiteral(#name), [](api::WindowCallbacks& callbacks, const QVariantList& values) { \
-     return call_slot(callbacks.name, #name, values);                                        \
+     return call_slot(callbacks.name, #name, values);                                       \
    }},
 #include "api/window_members.def"
   };

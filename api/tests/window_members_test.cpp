@@ -69,14 +69,6 @@ TEST(WindowMembers, CallbackArgumentTypes) {
   }
   const auto callbacks = window_callbacks();
   EXPECT_EQ(std::count_if(callbacks.begin(), callbacks.end(), [](const auto& c) { return c.result != "void"; }), 1);
-  std::vector<std::string_view> invoked;
-  for (const auto& callback : callbacks) {
-    if (callback.invoker == CallbackInvoker::Controller) invoked.push_back(callback.name);
-  }
-  EXPECT_EQ(invoked, (std::vector<std::string_view>{"sync_account", "poll_account", "open_record", "prepare_sign_in",
-                                                    "open_recharge", "refresh_audio_devices", "save_personal_key",
-                                                    "connect_listen_source", "start_meeting_session",
-                                                    "stop_translation", "stop_venue"}));
 }
 
 TEST(WindowMembers, EveryAliasNamesAMember) {

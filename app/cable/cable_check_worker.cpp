@@ -14,7 +14,7 @@ Status check_cables(const CableWorkerContext& context) {
   if (!first) return fail(first.error());
   const std::string signature = audio_routing::cable_signature(*first);
   if (signature.empty()) return fail(ErrorKind::Refused, std::string(cables_not_ready_text));
-  if (auto tested = context.cable_test(routing, first->routes); !tested) return tested;
+  if (auto tested = context.signal_check(routing, first->routes); !tested) return tested;
 
   auto second = audio_routing::detect_windows_cables(routing.cables, routing.controllers);
   if (!second) return fail(second.error());

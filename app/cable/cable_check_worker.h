@@ -7,7 +7,7 @@
 #include "app/store/settings_store.h"
 #include "app/store/shared_settings.h"
 #include "audio-routing/audio_routing.h"
-#include "audio-routing/cable_test.h"
+#include "audio-routing/cable_signal_check.h"
 #include "audio-routing/windows_audio_routes.h"
 #include "base/result.h"
 
@@ -21,8 +21,8 @@ struct CableWorkerContext {
   std::shared_ptr<SharedSettings> settings;
   std::shared_ptr<SettingsStore> store;
   // The measurement; tests put in one that changes the devices meanwhile.
-  std::function<Status(const audio_routing::AudioRouting&, const audio_routing::WindowsAudioRoutes&)> cable_test =
-      audio_routing::run_cable_test;
+  std::function<Status(const audio_routing::AudioRouting&, const audio_routing::WindowsAudioRoutes&)> signal_check =
+      audio_routing::run_cable_signal_check;
 };
 
 // Where a worker hands its outcome: the caller's closure posts it, with the

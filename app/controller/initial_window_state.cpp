@@ -47,7 +47,7 @@ void write_playback_queue_text(api::MainWindow& window, bool virtual_mic_ready, 
   window.set_playback_queue_text(coach_queue_text(virtual_mic_ready, queued.has_value(), queued.value_or(0), english));
 }
 
-void write_window_group_three(api::MainWindow& window, const AudioRouteState& routes,
+void write_window_group_three(api::MainWindow& window, const devices::AudioRouteState& routes,
                               const std::optional<std::string>& cable_failure) {
   const InputChoice& input = routes.microphone_rows.at(routes.selected_microphone);
   window.set_input_summary("输入 " + input_choice_label(input));

@@ -7,7 +7,7 @@
 
 #include "api/main_window.h"
 #include "api/main_window_texts.h"
-#include "app/controller/audio_route_state.h"
+#include "app/devices/audio_route_state.h"
 #include "app/store/credentials.h"
 #include "app/store/settings.h"
 #include "app/window/window_start_values.h"
@@ -57,7 +57,7 @@ void write_playback_queue_text(api::MainWindow& window, bool virtual_mic_ready, 
 
 // The selected input, whether any route is usable and the notices: unready
 // routes, then the cable failure (the later write wins).
-void write_window_group_three(api::MainWindow& window, const AudioRouteState& routes,
+void write_window_group_three(api::MainWindow& window, const devices::AudioRouteState& routes,
                               const std::optional<std::string>& cable_failure);
 
 // The saved speaker volume and translation node.

@@ -36,7 +36,7 @@ void show_active_meeting_captions(api::MainWindow& window, const SessionArchive&
     times.push_back(std::move(row.time));
   }
   window.set_caption_rows(rows);
-  window.set_caption_rows_b(times);
+  window.set_caption_times(times);
 }
 
 void change_interface_language(api::MainWindow& window, const InterfaceLanguageInputs& inputs, bool english) {

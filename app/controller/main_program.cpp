@@ -12,7 +12,7 @@ MainProgram::~MainProgram() {
   timers.clear();
   if (catalog_answers) catalog_answers->close();
   if (!window) return;
-#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments, invoker) window->on_##name(nullptr);
+#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments) window->on_##name(nullptr);
 #include "api/window_members.def"
 }
 

@@ -10,10 +10,10 @@
 
 #include "api/main_window.h"
 #include "api/main_window_weak.h"
-#include "app/controller/audio_route_state.h"
-#include "app/controller/catalog_drain.h"
-#include "app/controller/desktop_actions.h"
-#include "app/controller/installed_cables.h"
+#include "app/devices/audio_route_state.h"
+#include "app/devices/catalog_drain.h"
+#include "app/devices/desktop_actions.h"
+#include "app/devices/installed_cables.h"
 #include "app/controller/meeting_stop_handler.h"
 #include "app/controller/service_choice_handlers.h"
 #include "app/controller/startup_parts.h"
@@ -114,7 +114,7 @@ struct MainProgram {
   // The device selection.
   std::optional<Receiver<audio::CaptureChunk>> microphone_capture;  // goes to the session thread
   std::shared_ptr<engine::CaptureSender> listen_capture = std::make_shared<engine::CaptureSender>();
-  std::shared_ptr<AudioRouteState> device_selection = std::make_shared<AudioRouteState>();
+  std::shared_ptr<devices::AudioRouteState> device_selection = std::make_shared<devices::AudioRouteState>();
 
   // Session state.
   std::shared_ptr<Guarded<int>> selected_service;
@@ -128,7 +128,7 @@ struct MainProgram {
   std::shared_ptr<managed::AccountWindow> account;  // its service is none when none could be built
   std::shared_ptr<MeetingLanguageContext> meeting_languages;  // the language handlers' record
   std::shared_ptr<Toast> toast;                       // every toast of the window
-  std::shared_ptr<ClipboardCopier> clipboard_copier;  // none without a clipboard
+  std::shared_ptr<devices::ClipboardCopier> clipboard_copier;  // none without a clipboard
 
   // The sound server the cable setup and the start's preflight work on.
   std::shared_ptr<SoundServerControl> sound_server = std::make_shared<SoundServerControl>();
@@ -139,7 +139,7 @@ struct MainProgram {
   std::vector<std::unique_ptr<api::UiTimer>> timers;
   // The catalog drain, which runs while the device handlers or the request
   // timer await an answer; none without a catalog worker.
-  std::shared_ptr<CatalogAnswerWait> catalog_answers;
+  std::shared_ptr<devices::CatalogAnswerWait> catalog_answers;
 
   // The session thread's ends.
   std::optional<WatchSender<bool>> shutdown_watch;
@@ -151,7 +151,7 @@ struct MainProgram {
   std::shared_ptr<SourceControl> source_control;
   std::shared_ptr<AudioCatalogWorker> audio_catalog;
   std::unique_ptr<VenueController> venue;  // none when it did not start
-  std::unique_ptr<InstalledCablesKeeper> installed_cables;
+  std::unique_ptr<devices::InstalledCablesKeeper> installed_cables;
 };
 
 }  // namespace kelvra::app

@@ -7,9 +7,11 @@
 #include "app/account/account_queries.h"
 #include "app/cable/audio_preflight.h"
 #include "app/controller/meeting_start.h"
-#include "app/controller/route_redetection.h"
+#include "app/devices/route_redetection.h"
 #include "app/managed/account_card.h"
 #include "app/managed/managed_money.h"
+#include "app/managed/sign_in_actions.h"
+#include "app/managed/start_refusal.h"
 #include "app/window/session_status.h"
 #include "base/log.h"
 #include "providers/personal_key.h"
@@ -98,7 +100,8 @@ void start_audio_preflight(const api::MainWindowWeak& weak, const MeetingPreflig
   };
   auto continuation = [setup = preflight.setup, routes, generation](
                           api::MainWindow& window, Result<audio_routing::WindowsCableDetection> result) {
-    apply_audio_preflight_result(window, *setup, AudioPreflightOutcome{routes, generation, std::move(result)});
+    devices::apply_audio_preflight_result(window, *setup,
+                                          devices::AudioPreflightOutcome{routes, generation, std::move(result)});
   };
   start_worker_job(make_blocking_ui_worker_job(preflight.dispatcher, weak, std::move(operation),
                                                std::move(continuation)),
@@ -121,7 +124,8 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
     settings = context.session.settings->settings;
   }
   if (settings.listen_source != "meeting-bus" || !window->get_signed_in() || window->get_balance_insufficient()) {
-    window->invoke_start_meeting_session();
+    window.reset();
+    begin_meeting_session(weak, context);
     return;
   }
   window->set_translation_running(false);
@@ -130,7 +134,7 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
   window->set_start_after_preflight(true);
   window->set_pending_start_service_index(window->get_service_index());
   window->set_pending_start_managed_access(window->get_managed_access());
-  window->set_pending_start_audio_key(audio_preferences_signature(settings));
+  window->set_pending_start_audio_key(devices::audio_preferences_signature(settings));
   window->set_audio_preparing(true);
   window->set_hifi_configuring(true);
   window->set_audio_setup_message("");
@@ -139,38 +143,16 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
   start_audio_preflight(weak, context.preflight, settings.windows_audio, static_cast<std::uint32_t>(generation));
 }
 
-bool show_start_blocked(api::MainWindow& window, StartReadiness readiness) {
-  const char* reason = nullptr;
-  switch (readiness) {
-    case StartReadiness::NoProfile:
-      reason = "需要登录";
-      break;
-    case StartReadiness::NoPrice:
-      reason = "所选模型价格暂不可用";
-      break;
-    case StartReadiness::LowBalance:
-      reason = "余额不足";
-      break;
-    case StartReadiness::NoKey:
-      reason = "请配置个人密钥";
-      break;
-    case StartReadiness::Ready:
-      return false;
-  }
+bool show_start_blocked(api::MainWindow& window, const std::shared_ptr<managed::AccountWindow>& account,
+                        StartReadiness readiness) {
+  const std::string_view reason = managed::start_refusal_notice(readiness);
+  if (reason.empty()) return false;
   window.set_translation_running(false);
   show_status_note(window, "准备就绪");
-  window.set_notice_text(reason);
-  if (readiness == StartReadiness::NoProfile) {
-    window.set_sign_in_dialog_open(true);
-    window.invoke_prepare_sign_in();
-  } else if (readiness == StartReadiness::LowBalance) {
-    window.invoke_open_account_settings();
-    window.set_account_message("余额不足，请前往网页充值");
-    window.invoke_sync_account();
-  } else if (readiness == StartReadiness::NoKey) {
-    window.set_workspace_id_draft(window.get_qwen_workspace_id_text());
-    window.set_personal_key_editor_open(true);
-  }
+  window.set_notice_text(std::string(reason));
+  managed::offer_start_remedy(
+      window, readiness, [&] { managed::prepare_sign_in(account, window); },
+      [&] { managed::sync_account(account, window); });
   return true;
 }
 
@@ -183,7 +165,7 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
   window->set_session_clock_running(false);
   window->set_session_elapsed_text("00:00");
 
-  AudioRouteState& routes = *context.routes;
+  devices::AudioRouteState& routes = *context.routes;
   const bool speak = routes.speak_route_ready();
   const bool listen = routes.listen_route_ready();
   if (!speak && !listen) return;
@@ -195,7 +177,7 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
 
   open_meeting_record(*window, context, service, managed);
   window->set_caption_rows({});
-  window->set_caption_rows_b({});
+  window->set_caption_times({});
   window->set_caption_update_text("");
 
   for (const MeetingDirection direction : {MeetingDirection::Speak, MeetingDirection::Listen}) {
@@ -205,7 +187,7 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
     // The device-health timer must see the input ready again.
     (direction == MeetingDirection::Speak ? routes.microphone_ready : routes.source_ready) = false;
     if (auto error = select_direction_input(context, direction, microphone, source)) {
-      window->invoke_stop_translation();
+      on_stop_pressed(weak, context.session);
       window->set_translation_running(false);
       window->set_notice_text(*error);
       return;
@@ -244,7 +226,10 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
     personal = context.personal_key_mode->get();
   }
   window->set_managed_access(!personal);
-  if (show_start_blocked(*window, managed::start_readiness(snapshot, personal, service, key_present))) return;
+  if (show_start_blocked(*window, context.account,
+                         managed::start_readiness(snapshot, personal, service, key_present))) {
+    return;
+  }
   window.reset();
   start_meeting_directions(weak, context, service, !personal);
 }

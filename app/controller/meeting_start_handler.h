@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "app/controller/audio_route_state.h"
-#include "app/controller/audio_setup_results.h"
+#include "app/devices/audio_route_state.h"
+#include "app/devices/audio_setup_results.h"
 #include "app/controller/meeting_stop_handler.h"
 #include "app/managed/account_window_tasks.h"
 #include "app/managed/managed_money.h"
@@ -28,7 +28,7 @@ struct MeetingPreflight {
   std::shared_ptr<api::UiDispatcher> dispatcher;
   const audio_routing::AudioRouting* routing = nullptr;
   std::shared_ptr<platform::EndpointFormatControl> formats;
-  std::shared_ptr<AudioSetupRoutes> setup;
+  std::shared_ptr<devices::AudioSetupRoutes> setup;
   WorkerThreads* threads = &WorkerThreads::system();
 };
 
@@ -37,7 +37,7 @@ struct MeetingStartContext {
   explicit MeetingStartContext(MeetingStopContext session) : session(std::move(session)) {}
 
   MeetingStopContext session;
-  std::shared_ptr<AudioRouteState> routes;
+  std::shared_ptr<devices::AudioRouteState> routes;
   std::shared_ptr<MeetingLanguageContext> languages;
   std::shared_ptr<Guarded<int>> service;  // the selected service's index, shared with the service handlers
   std::shared_ptr<Guarded<providers::EnvProviderKeys>> personal_keys;  // shared with the key handlers and the session
@@ -68,6 +68,7 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
 
 // The texts and actions of a blocked start, by why it is blocked. False for
 // ready.
-bool show_start_blocked(api::MainWindow& window, managed::StartReadiness readiness);
+bool show_start_blocked(api::MainWindow& window, const std::shared_ptr<managed::AccountWindow>& account,
+                        managed::StartReadiness readiness);
 
 }  // namespace kelvra::app

@@ -45,6 +45,10 @@ void stop_capture_sources(const api::MainWindowWeak& weak, const MeetingStopCont
   window->set_mic_status_text("等待麦克风输入");
 }
 
+std::function<void()> meeting_stop_action(api::MainWindowWeak weak, std::shared_ptr<const MeetingStopContext> context) {
+  return [weak = std::move(weak), context = std::move(context)] { on_stop_pressed(weak, *context); };
+}
+
 void on_stop_pressed(const api::MainWindowWeak& weak, const MeetingStopContext& context) {
   if (auto window = weak.upgrade()) window->invoke_cancel_pending_start();
   context.session_clock->reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -38,6 +39,10 @@ struct MeetingStopContext {
 // The stop control: cancels a waiting start, stops both directions, stops
 // the capture and closes the meeting's history record.
 void on_stop_pressed(const api::MainWindowWeak& weak, const MeetingStopContext& context);
+
+// The stop control as an action for the parts that end a meeting on their
+// own (a failed source, a refused access, a closed session).
+std::function<void()> meeting_stop_action(api::MainWindowWeak weak, std::shared_ptr<const MeetingStopContext> context);
 
 // The window's `translation_running` turned false: stops the capture and
 // closes the meeting's history record (a failure is only logged).

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/controller/list_audio_devices.h"
+#include "app/devices/list_audio_devices.h"
 #include "app/controller/main_shutdown.h"
 #include "app/controller/startup_steps.h"
 #include "net/tls.h"
@@ -34,7 +34,7 @@ void shut_down_main_program(MainProgram& program) {
 
 int run_kelvra(std::vector<std::string> arguments, StartupParts& parts) {
   net::ensure_tls_crypto_provider();
-  if (has_list_audio_devices_flag(arguments)) return parts.list_audio_devices();
+  if (devices::has_list_audio_devices_flag(arguments)) return parts.list_audio_devices();
   std::unique_ptr<MainProgram> program = start_main_program(std::move(arguments), parts);
   if (Status ran = program->window_host->run(); !ran) {
     fatal("window: " + ran.error().user_text + ": " + ran.error().detail);

@@ -1,8 +1,8 @@
 #include <utility>
 
-#include "app/controller/device_catalog.h"
+#include "app/devices/device_catalog.h"
 #include "app/controller/initial_window_state.h"
-#include "app/controller/output_device_rows.h"
+#include "app/devices/output_device_rows.h"
 #include "app/controller/startup_steps.h"
 #include "app/controller/startup_wiring.h"
 #include "app/listen/capturable_apps.h"
@@ -17,7 +17,8 @@
 namespace kelvra::app {
 namespace {
 
-void choose_microphone(AudioRouteState& state, const Settings& settings, const audio_routing::AudioRouting& routing) {
+void choose_microphone(devices::AudioRouteState& state, const Settings& settings,
+                       const audio_routing::AudioRouting& routing) {
   auto choices = input_device_choices(routing);
   if (!choices) audio_routing::note_listing_failure(choices.error().user_text);
   state.microphone_rows = choices ? std::move(*choices) : std::vector<InputChoice>{InputOff{}};
@@ -27,7 +28,7 @@ void choose_microphone(AudioRouteState& state, const Settings& settings, const a
   state.selected_microphone = input_device_index(state.microphone_rows, settings.mic_source, default_input);
 }
 
-void choose_listen_source(AudioRouteState& state, const MainProgram& program) {
+void choose_listen_source(devices::AudioRouteState& state, const MainProgram& program) {
   const StartupParts& parts = program.parts;
   auto sources = list_capturable_apps(parts.routing, program.process.audio_host, parts.own_pid, *parts.timings);
   if (sources) {
@@ -42,9 +43,10 @@ void choose_listen_source(AudioRouteState& state, const MainProgram& program) {
   state.selected_source = listen_source_index(state.source_rows, program.process.settings.listen_source);
 }
 
-void choose_output(AudioRouteState& state, const Settings& settings, const audio_routing::AudioRouting& routing) {
+void choose_output(devices::AudioRouteState& state, const Settings& settings,
+                   const audio_routing::AudioRouting& routing) {
   const auto outputs = audio_routing::output_devices_or_empty(routing);
-  state.output_rows = build_output_device_rows(outputs, audio_routing::default_listen_output(routing));
+  state.output_rows = devices::build_output_device_rows(outputs, audio_routing::default_listen_output(routing));
   state.selected_output = device_row_index(state.output_rows, settings.listen_output);
 }
 
@@ -85,7 +87,7 @@ void start_source_control(MainProgram& program) {
     return;
   }
   program.source_control = std::move(started.value());
-  AudioRouteState& state = *program.device_selection;
+  devices::AudioRouteState& state = *program.device_selection;
   const ListenSource& chosen = state.source_rows.at(state.selected_source);
   state.source_ready = std::holds_alternative<ListenSystem>(chosen) || std::holds_alternative<ListenApp>(chosen);
   const SourceState snapshot = source_state_snapshot(*program.source_control->handle().state);
@@ -104,7 +106,7 @@ void select_devices(MainProgram& program) {
   auto microphone_channel = make_channel<audio::CaptureChunk>(microphone_channel_capacity);
   program.microphone_capture = std::move(microphone_channel.receiver);
 
-  AudioRouteState& state = *program.device_selection;
+  devices::AudioRouteState& state = *program.device_selection;
   choose_microphone(state, settings, routing);
   choose_listen_source(state, program);
   choose_output(state, settings, routing);
@@ -114,7 +116,7 @@ void select_devices(MainProgram& program) {
 
   start_microphone(program, std::move(microphone_channel.sender), chosen_microphone);
   start_source_control(program);
-  apply_device_catalog(*program.window, state);
+  devices::apply_device_catalog(*program.window, state);
   write_playback_queue_text(*program.window, state.virtual_mic_ready, *program.audio.queue_a,
                             settings.ui_language == "en");
 }

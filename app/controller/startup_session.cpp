@@ -4,9 +4,11 @@
 #include <system_error>
 #include <utility>
 
+#include "app/controller/meeting_stop_handler.h"
 #include "app/controller/startup_steps.h"
 #include "app/controller/window_session_reports.h"
 #include "app/managed/account_session_access.h"
+#include "app/managed/sign_in_actions.h"
 #include "app/window/session_status.h"
 #include "base/log.h"
 
@@ -39,7 +41,8 @@ void start_session(MainProgram& program) {
       .command_signal = commands.command_signal->subscribe(),
       .microphone = std::move(*program.microphone_capture),
       .commands = std::move(program.audio.session.receiver),
-      .reports = std::make_shared<WindowSessionReports>(program.dispatcher, program.weak_window),
+      .reports = std::make_shared<WindowSessionReports>(program.dispatcher, program.weak_window,
+                                                        meeting_stop_action(program.weak_window, program.stop_context)),
       .listen_capture = program.listen_capture,
       .meeting_languages = program.meeting_language_pair,
       .personal_access = program.personal_mode,
@@ -63,7 +66,7 @@ void start_session(MainProgram& program) {
   log::status("KELVRA_WINDOW title=Kelvra");
   log::status("KELVRA_ENGINE loop=running");
   std::fflush(stdout);
-  if (window.get_startup_complete()) window.invoke_prepare_sign_in();
+  if (window.get_startup_complete()) managed::prepare_sign_in(program.account, window);
 }
 
 }  // namespace kelvra::app

@@ -3,7 +3,7 @@
 #include "api/language_table.h"
 #include "app/account/account_service.h"
 #include "app/controller/initial_window_state.h"
-#include "app/controller/sound_server_check.h"
+#include "app/devices/sound_server_check.h"
 #include "app/controller/startup_flags.h"
 #include "app/controller/startup_steps.h"
 #include "app/controller/startup_wiring.h"
@@ -93,9 +93,10 @@ void show_account_at_start(MainProgram& program) {
 void start_audio_catalog(MainProgram& program) {
   const StartupParts& parts = program.parts;
   const CapturableAppsQuery apps{program.process.audio_host, parts.own_pid};
-  auto started = parts.spawn_audio_catalog(
-      [&routing = parts.routing, apps, timings = parts.timings] { return gather_audio_catalog(routing, apps, *timings); },
-      [sound = program.sound_server] { return sound_server_down(sound->client); });
+  auto started =
+      parts.spawn_audio_catalog([&routing = parts.routing, apps,
+                                 timings = parts.timings] { return gather_audio_catalog(routing, apps, *timings); },
+                                [sound = program.sound_server] { return devices::sound_server_down(sound->client); });
   if (!started) {
     log::failure("KELVRA_CATALOG {}", started.error().user_text);
     return;
@@ -118,7 +119,11 @@ void build_session_state(MainProgram& program) {
   program.personal_mode = std::make_shared<Guarded<bool>>(settings.access_mode == AccessMode::PersonalKey);
   install_meeting_language_pickers(program);
   create_account(program);
-  install_start_and_audio_setup_handlers(program);
+  // The catalog starts before the device handlers, whose refresh asks it;
+  // the cable setup refreshes and switches sources through them.
+  start_audio_catalog(program);
+  std::shared_ptr<const devices::DeviceChoiceContext> device_choice = install_audio_device_handlers(program);
+  std::shared_ptr<const MeetingStartContext> start = install_start_and_audio_setup_handlers(program, device_choice);
   install_appearance_and_onboarding_handlers(program);
 
   merge_personal_keys(program);
@@ -130,10 +135,7 @@ void build_session_state(MainProgram& program) {
   install_voice_page_handlers(program);
   install_qwen_voice_handler(program);
   start_venue_controller(program);
-  // The catalog starts before the device handlers, whose refresh asks it.
-  start_audio_catalog(program);
-  install_audio_device_handlers(program);
-  start_audio_catalog_timers(program);
+  start_audio_catalog_timers(program, device_choice->refresh, std::move(start));
   install_account_handlers(program);
   start_node_check_and_configuration_coach(program);
   start_start_button_timer(program);

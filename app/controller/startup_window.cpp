@@ -2,7 +2,7 @@
 
 #include "api/main_window_texts.h"
 #include "api/runtime_text.h"
-#include "app/controller/device_labels.h"
+#include "app/devices/device_labels.h"
 #include "app/controller/initial_window_state.h"
 #include "app/controller/startup_steps.h"
 #include "app/controller/startup_wiring.h"
@@ -57,7 +57,7 @@ void open_program_window(MainProgram& program) {
       .select_translation_language = parts.toolkit.select_translation_language,
       .show_meeting_device_labels =
           [&controllers](api::MainWindow& window, const WindowsAudioRoutes& routes, bool english) {
-            apply_meeting_device_labels(window, controllers, routes, english);
+            devices::apply_meeting_device_labels(window, controllers, routes, english);
           },
   };
   write_window_group_one(*program.window, program.process.settings, group);

@@ -8,20 +8,21 @@
 
 #include "api/runtime_text.h"
 #include "app/account/account_queries.h"
-#include "app/controller/audio_setup_handlers.h"
-#include "app/controller/catalog_drain.h"
-#include "app/controller/desktop_actions.h"
-#include "app/controller/device_catalog.h"
-#include "app/controller/device_choice_handlers.h"
-#include "app/controller/device_health.h"
-#include "app/controller/device_labels.h"
 #include "app/controller/main_program.h"
 #include "app/controller/meeting_start_handler.h"
 #include "app/controller/meeting_stop_handler.h"
+#include "app/controller/personal_key_handlers.h"
 #include "app/controller/service_settings_callbacks.h"
 #include "app/controller/startup_flags.h"
 #include "app/controller/startup_steps.h"
 #include "app/controller/window_text_ticks.h"
+#include "app/devices/audio_setup_handlers.h"
+#include "app/devices/catalog_drain.h"
+#include "app/devices/desktop_actions.h"
+#include "app/devices/device_catalog.h"
+#include "app/devices/device_choice_handlers.h"
+#include "app/devices/device_health.h"
+#include "app/devices/device_labels.h"
 #include "app/history/record_handlers.h"
 #include "app/managed/account_page_handlers.h"
 #include "app/managed/account_window_tasks.h"
@@ -65,8 +66,9 @@ void keep_timer(MainProgram& program, std::chrono::milliseconds interval, std::f
   program.timers.push_back(program.window_host->timers().start_repeating(interval, std::move(tick)));
 }
 
-AudioSetupRoutes setup_routes(MainProgram& program) {
-  return AudioSetupRoutes{program.shared_settings, program.process.store, program.parts.routing.routes};
+devices::AudioSetupRoutes setup_routes(MainProgram& program, devices::DeviceRefresh refresh) {
+  return devices::AudioSetupRoutes{program.shared_settings, program.process.store, program.parts.routing.routes,
+                                   std::move(refresh)};
 }
 
 ServiceChoiceState service_choice_state(MainProgram& program) {
@@ -86,6 +88,42 @@ ServiceChoiceState service_choice_state(MainProgram& program) {
   return state;
 }
 
+// The records page's record; every copy works on the same history.
+std::shared_ptr<const RecordHandlerContext> records_page(const MainProgram& program) {
+  return std::make_shared<const RecordHandlerContext>(RecordHandlerContext{
+      .history = program.history,
+      .export_folder = program.downloads.value_or(std::filesystem::path()),
+      .message_timer = program.records_message_timer,
+  });
+}
+
+// One of the account's actions on the window while it lives.
+std::function<void()> account_call(const MainProgram& program,
+                                   void (*action)(const std::shared_ptr<managed::AccountWindow>&, api::MainWindow&)) {
+  return [weak = program.weak_window, account = program.account, action] {
+    if (auto window = weak.upgrade()) action(account, *window);
+  };
+}
+
+// What the venue page asks of the meeting, the account, the records and
+// the keys.
+VenueRequests venue_requests(MainProgram& program) {
+  const api::MainWindowWeak& weak = program.weak_window;
+  return VenueRequests{
+      .stop_meeting = meeting_stop_action(weak, program.stop_context),
+      .sync_account = account_call(program, managed::sync_account),
+      .poll_account = account_call(program, managed::poll_account),
+      .open_recharge = account_call(program, managed::open_recharge),
+      .prepare_sign_in = account_call(program, managed::prepare_sign_in),
+      .open_record = [weak,
+                      records = records_page(program)](const std::string& id) { open_record(weak, *records, id); },
+      .save_personal_key =
+          [weak, state = service_choice_state(program)](int service, const std::string& key) {
+            if (auto window = weak.upgrade()) save_personal_key(*window, state, service, key);
+          },
+  };
+}
+
 // Without a file dialog nothing is ever chosen.
 class NoFileChooser final : public platform::FileChooser {
  public:
@@ -96,7 +134,7 @@ class NoFileChooser final : public platform::FileChooser {
 
 // The chosen microphone as "uid:" and its id; nothing unless a present
 // device is chosen.
-std::optional<std::string> selected_microphone_preference(const AudioRouteState& routes) {
+std::optional<std::string> selected_microphone_preference(const devices::AudioRouteState& routes) {
   if (routes.selected_microphone >= routes.microphone_rows.size()) return std::nullopt;
   const auto* device = std::get_if<InputDevice>(&routes.microphone_rows[routes.selected_microphone]);
   if (!device) return std::nullopt;
@@ -127,9 +165,10 @@ void install_desktop_handlers(MainProgram& program) {
   api::MainWindow& window = *program.window;
   auto toast = program.toast;
   window.on_open_microphone_privacy_settings(window_guarded(
-      weak, [toast](api::MainWindow& shown) { open_microphone_privacy_settings(shown, *toast); }));
+      weak, [toast](api::MainWindow& shown) { devices::open_microphone_privacy_settings(shown, *toast); }));
   if (program.parts.toolkit.clipboard) {
-    program.clipboard_copier = std::make_shared<ClipboardCopier>(*program.parts.toolkit.clipboard, toast, weak);
+    program.clipboard_copier =
+        std::make_shared<devices::ClipboardCopier>(*program.parts.toolkit.clipboard, toast, weak);
   }
   window.on_copy_to_clipboard([weak, toast, copier = program.clipboard_copier](const std::string& text) {
     auto shown = weak.upgrade();
@@ -143,11 +182,7 @@ void install_desktop_handlers(MainProgram& program) {
 }
 
 void install_records_page_handlers(MainProgram& program) {
-  auto records = std::make_shared<RecordHandlerContext>(RecordHandlerContext{
-      .history = program.history,
-      .export_folder = program.downloads.value_or(std::filesystem::path()),
-      .message_timer = program.records_message_timer,
-  });
+  auto records = records_page(program);
   const api::MainWindowWeak& weak = program.weak_window;
   api::MainWindow& window = *program.window;
   window.on_search_records([weak, records](const std::string& text) { search_records(weak, *records, text); });
@@ -163,7 +198,7 @@ void install_session_stopped_handler(MainProgram& program) {
 }
 
 void start_device_health_timers(MainProgram& program) {
-  auto health = std::make_shared<DeviceHealthContext>(program.audio.session.commands);
+  auto health = std::make_shared<devices::DeviceHealthContext>(program.audio.session.commands);
   health->pending = program.pending_starts;
   health->routes = program.device_selection;
   health->output = program.audio.output;
@@ -172,9 +207,11 @@ void start_device_health_timers(MainProgram& program) {
   health->microphone = program.microphone;
   health->service = program.selected_service;
   health->meeting_pair = program.meeting_language_pair;
-  keep_timer(program, device_health_period, [weak = program.weak_window, health, seen = DeviceHealthSeen{}]() mutable {
-    device_health_tick(weak, *health, seen);
-  });
+  health->stop_meeting = meeting_stop_action(program.weak_window, program.stop_context);
+  keep_timer(program, device_health_period,
+             [weak = program.weak_window, health, seen = devices::DeviceHealthSeen{}]() mutable {
+               devices::device_health_tick(weak, *health, seen);
+             });
   keep_timer(program, queue_status_period,
              [weak = program.weak_window, routes = program.device_selection, commands = program.audio.session.commands] {
                queue_status_tick(weak, *routes, commands);
@@ -194,7 +231,8 @@ void install_meeting_language_pickers(MainProgram& program) {
   program.timers.push_back(std::move(handlers.timer));
 }
 
-void install_start_and_audio_setup_handlers(MainProgram& program) {
+std::shared_ptr<const MeetingStartContext> install_start_and_audio_setup_handlers(
+    MainProgram& program, std::shared_ptr<const devices::DeviceChoiceContext> device_choice) {
   // The sound server's parts, each sharing the ownership of the whole.
   const std::shared_ptr<SoundServerControl>& sound = program.sound_server;
   std::shared_ptr<platform::EndpointFormatControl> formats(sound, &sound->formats);
@@ -210,11 +248,11 @@ void install_start_and_audio_setup_handlers(MainProgram& program) {
       .dispatcher = program.dispatcher,
       .routing = &program.parts.routing,
       .formats = formats,
-      .setup = std::make_shared<AudioSetupRoutes>(setup_routes(program)),
+      .setup = std::make_shared<devices::AudioSetupRoutes>(setup_routes(program, device_choice->refresh)),
   };
   const api::MainWindowWeak& weak = program.weak_window;
   api::MainWindow& window = *program.window;
-  auto setup = std::make_shared<const AudioSetupContext>(AudioSetupContext{
+  auto setup = std::make_shared<const devices::AudioSetupContext>(devices::AudioSetupContext{
       .window = weak,
       .dispatcher = program.dispatcher,
       .routing = program.parts.routing,
@@ -225,18 +263,20 @@ void install_start_and_audio_setup_handlers(MainProgram& program) {
       .state = program.device_selection,
       .program_path = program.parts.program_path,
       .timings = *program.parts.timings,
+      .devices = std::move(device_choice),
   });
-  install_audio_setup_handlers(window, setup, [weak, start] { on_start_pressed(weak, *start); });
-  program.installed_cables = std::make_unique<InstalledCablesKeeper>(InstalledCablesContext{
+  devices::install_audio_setup_handlers(window, setup, [weak, start] { on_start_pressed(weak, *start); });
+  program.installed_cables = std::make_unique<devices::InstalledCablesKeeper>(devices::InstalledCablesContext{
       .install = {setup->routing, setup->settings, setup->store, setup->program_path, setup->timings},
       .server = setup->server});
-  window.on_install_virtual_devices(window_guarded(weak, [setup](api::MainWindow& shown) {
-    install_virtual_devices(shown, *setup);
-  }));
-  window.on_use_hifi_cable_route(window_guarded(weak, [setup](api::MainWindow& shown) { use_hifi_cable(shown, *setup); }));
+  window.on_install_virtual_devices(
+      window_guarded(weak, [setup](api::MainWindow& shown) { devices::install_virtual_devices(shown, *setup); }));
+  window.on_use_hifi_cable_route(
+      window_guarded(weak, [setup](api::MainWindow& shown) { devices::use_hifi_cable(shown, *setup); }));
   window.on_start_meeting_session([weak, start] { begin_meeting_session(weak, *start); });
   window.on_stop_translation([weak, stop = program.stop_context] { on_stop_pressed(weak, *stop); });
   window.on_change_direction([weak, stop = program.stop_context](int value) { on_direction_changed(weak, *stop, value); });
+  return start;
 }
 
 void install_appearance_and_onboarding_handlers(MainProgram& program) {
@@ -267,9 +307,9 @@ void install_service_settings_handlers(MainProgram& program) {
       .select_translation_language = program.parts.toolkit.select_translation_language,
       .rebuild_device_texts =
           [routes = program.device_selection, &routing = program.parts.routing](api::MainWindow& window, bool english) {
-            apply_device_catalog(window, *routes);
+            devices::apply_device_catalog(window, *routes);
             if (auto current = routing.routes.current()) {
-              apply_meeting_device_labels(window, routing.controllers, *current, english);
+              devices::apply_meeting_device_labels(window, routing.controllers, *current, english);
             }
           },
       .history = program.history,
@@ -327,24 +367,27 @@ void start_venue_controller(MainProgram& program) {
       .catalog_device_changes = parts.routing.device_changes,
       .worker = {.devices = routed_venue_devices(parts.routing),
                  .drive = engine::DriveContext{engine::WaitClock::system(), *parts.timings}},
+      .requests = venue_requests(program),
   });
   if (!started) {
     program.window->set_venue_notice_text(started.error());
     return;
   }
   program.venue = std::move(started.value());
+  program.account->stop_venue = program.venue->stop_action();
   program.finish_venue_history = [venue = program.venue.get()] { return venue->sync_venue_history(); };
 }
 
-void install_audio_device_handlers(MainProgram& program) {
+std::shared_ptr<const devices::DeviceChoiceContext> install_audio_device_handlers(MainProgram& program) {
   if (program.audio_catalog) {
-    program.catalog_answers = std::make_shared<CatalogAnswerWait>(program.window_host->timers(), catalog_drain_period);
+    program.catalog_answers =
+        std::make_shared<devices::CatalogAnswerWait>(program.window_host->timers(), catalog_drain_period);
   }
   std::shared_ptr<SourceControlHandle> source_control;
   if (program.source_control) {
     source_control = std::shared_ptr<SourceControlHandle>(program.source_control, &program.source_control->handle());
   }
-  auto context = std::make_shared<const DeviceChoiceContext>(DeviceChoiceContext{
+  auto context = std::make_shared<const devices::DeviceChoiceContext>(devices::DeviceChoiceContext{
       .window = program.weak_window,
       .state = program.device_selection,
       .settings = program.shared_settings,
@@ -355,28 +398,30 @@ void install_audio_device_handlers(MainProgram& program) {
       .microphone = program.microphone,
       .output = program.audio.output,
       .source_control = std::move(source_control),
-      .catalog = program.audio_catalog,
-      .catalog_answers = program.catalog_answers,
+      .refresh = {program.audio_catalog, program.catalog_answers},
   });
-  install_device_choice_handlers(*program.window, context);
+  devices::install_device_choice_handlers(*program.window, context);
+  return context;
 }
 
-void start_audio_catalog_timers(MainProgram& program) {
-  auto catalog = std::make_shared<const CatalogDrainContext>(CatalogDrainContext{
-      .catalog = program.audio_catalog,
-      .setup = setup_routes(program),
+void start_audio_catalog_timers(MainProgram& program, const devices::DeviceRefresh& refresh,
+                                std::shared_ptr<const MeetingStartContext> start) {
+  auto catalog = std::make_shared<const devices::CatalogDrainContext>(devices::CatalogDrainContext{
+      .catalog = refresh.catalog,
+      .setup = setup_routes(program, refresh),
       .routes = program.device_selection,
       .microphone = program.microphone,
       .output = program.audio.output,
-      .answers = program.catalog_answers,
+      .answers = refresh.answers,
+      .start_meeting = [weak = program.weak_window, start = std::move(start)] { begin_meeting_session(weak, *start); },
   });
   const api::MainWindowWeak& weak = program.weak_window;
-  keep_timer(program, catalog_request_period, [weak, catalog] { catalog_request_tick(weak, *catalog); });
+  keep_timer(program, catalog_request_period, [weak, catalog] { devices::catalog_request_tick(weak, *catalog); });
   // The wait holds the drain, the drain's context the wait: weakly, so
   // neither keeps the other.
-  if (program.catalog_answers) {
-    program.catalog_answers->set_drain([weak, drain = std::weak_ptr<const CatalogDrainContext>(catalog)] {
-      if (auto context = drain.lock()) catalog_drain_tick(weak, *context);
+  if (refresh.answers) {
+    refresh.answers->set_drain([weak, drain = std::weak_ptr<const devices::CatalogDrainContext>(catalog)] {
+      if (auto context = drain.lock()) devices::catalog_drain_tick(weak, *context);
     });
   }
 }

@@ -34,9 +34,9 @@ void WindowSessionReports::show_microphone_status(GenerationStamp stamp, std::st
 }
 
 void WindowSessionReports::stop_on_access_failure(GenerationStamp stamp, std::string text) {
-  post([stamp = std::move(stamp), text = std::move(text)](api::MainWindow& window) {
+  post([stamp = std::move(stamp), text = std::move(text), stop = stop_meeting_](api::MainWindow& window) {
     if (!stamp.is_current()) return;
-    window.invoke_stop_translation();
+    if (stop) stop();
     window.set_translation_running(false);
     show_status_note(window, "访问校验失败");
     window.set_notice_text(text);
@@ -61,7 +61,7 @@ void WindowSessionReports::show_caption_rows(GenerationStamp stamp, api::Caption
         update_text = std::move(update_text)](api::MainWindow& window) {
     if (!stamp.is_current()) return;
     window.set_caption_rows(rows);
-    window.set_caption_rows_b(rows_b);
+    window.set_caption_times(rows_b);
     window.set_caption_update_text(update_text);
   });
 }

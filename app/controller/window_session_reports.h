@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "api/main_window_weak.h"
@@ -14,8 +15,10 @@ namespace kelvra::app {
 // nothing.
 class WindowSessionReports final : public SessionReports {
  public:
-  WindowSessionReports(std::shared_ptr<api::UiDispatcher> dispatcher, api::MainWindowWeak window)
-      : dispatcher_(std::move(dispatcher)), window_(std::move(window)) {}
+  // `stop_meeting` ends the meeting as the stop control does.
+  WindowSessionReports(std::shared_ptr<api::UiDispatcher> dispatcher, api::MainWindowWeak window,
+                       std::function<void()> stop_meeting)
+      : dispatcher_(std::move(dispatcher)), window_(std::move(window)), stop_meeting_(std::move(stop_meeting)) {}
 
   void show_session_started(GenerationStamp stamp) override;
   void show_microphone_status(GenerationStamp stamp, std::string text, float level) override;
@@ -31,6 +34,7 @@ class WindowSessionReports final : public SessionReports {
 
   std::shared_ptr<api::UiDispatcher> dispatcher_;
   api::MainWindowWeak window_;
+  std::function<void()> stop_meeting_;
 };
 
 }  // namespace kelvra::app

@@ -9,7 +9,7 @@
 
 namespace kelvra::app {
 
-void queue_status_tick(const api::MainWindowWeak& weak, const AudioRouteState& routes,
+void queue_status_tick(const api::MainWindowWeak& weak, const devices::AudioRouteState& routes,
                        const SessionCommands& commands) {
   const std::optional<std::uint64_t> queued = commands.playback_queues[0]->playback_queue_status();
   auto window = weak.upgrade();

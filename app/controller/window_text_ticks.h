@@ -4,7 +4,7 @@
 #include <string>
 
 #include "api/main_window_weak.h"
-#include "app/controller/audio_route_state.h"
+#include "app/devices/audio_route_state.h"
 #include "app/controller/meeting_stop_handler.h"
 #include "app/controller/service_choice_handlers.h"
 #include "app/session/session_commands.h"
@@ -17,7 +17,7 @@ namespace kelvra::app {
 
 // 100 ms: how much translated speech waits for the virtual microphone
 // (playback queue A).
-void queue_status_tick(const api::MainWindowWeak& weak, const AudioRouteState& routes,
+void queue_status_tick(const api::MainWindowWeak& weak, const devices::AudioRouteState& routes,
                        const SessionCommands& commands);
 
 // 1 s: the SMS resend countdown, down to 0.

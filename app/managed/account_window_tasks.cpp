@@ -227,7 +227,7 @@ void request_sign_out(const std::shared_ptr<AccountWindow>& account, api::MainWi
   window.set_sign_in_dialog_open(false);
   window.set_sign_in_dialog_mode(0);
   window.set_recharge_url("");
-  if (window.get_venue_running()) window.invoke_stop_venue();
+  if (window.get_venue_running() && account->stop_venue) account->stop_venue();
   if (!account->service) return;
 
   auto task = [service = *account->service]() -> boost::asio::awaitable<Status> {

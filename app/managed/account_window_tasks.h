@@ -91,6 +91,8 @@ struct AccountWindow {
   const Clock* clock = &Clock::system();
   std::shared_ptr<platform::UrlOpener> opener;  // the user's browser
   std::shared_ptr<WindowAccountState> state = std::make_shared<WindowAccountState>();
+  // Ends a venue run at sign-out; empty without a venue page.
+  std::function<void()> stop_venue{};
 };
 
 inline constexpr std::chrono::seconds account_poll_interval{30};

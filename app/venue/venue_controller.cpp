@@ -68,10 +68,10 @@ void install_venue_handlers(api::MainWindow& window, const std::shared_ptr<Venue
   window.on_check_venue_running(venue_handler(context, clear_venue_starting));
   window.on_export_venue_record(venue_handler(context, export_venue_record));
   window.on_open_venue_record(venue_handler(context, open_venue_record));
-  window.on_save_venue_key(venue_handler(context, [](api::MainWindow& shown, VenueContext&, int service,
-                                                     const std::string& key) {
-    save_venue_personal_key(shown, service, key);
-  }));
+  window.on_save_venue_key(
+      venue_handler(context, [](api::MainWindow& shown, VenueContext& venue, int service, const std::string& key) {
+        save_venue_personal_key(shown, venue.requests, service, key);
+      }));
 }
 
 }  // namespace
@@ -86,9 +86,19 @@ VenueController::~VenueController() {
 
 Status VenueController::sync_venue_history() { return app::sync_venue_history(*context_); }
 
+std::function<void()> VenueController::stop_action() const {
+  return [context = std::weak_ptr<VenueContext>(context_)] {
+    auto strong = context.lock();
+    if (!strong) return;
+    if (auto window = strong->window.upgrade()) stop_venue(*window, *strong);
+  };
+}
+
 Result<std::unique_ptr<VenueController>, std::string> spawn_venue_catalog(VenueControllerParts parts) {
   api::MainWindow& window = *parts.window;
-  window.on_recharge_or_sign_in(window_guarded(parts.window, open_recharge_or_sign_in));
+  window.on_recharge_or_sign_in(window_guarded(parts.window, [requests = parts.requests](api::MainWindow& shown) {
+    open_recharge_or_sign_in(shown, requests);
+  }));
 
   auto catalog = spawn_venue_catalog_worker(std::move(parts.gather_catalog), parts.catalog_refresh,
                                             std::move(parts.catalog_device_changes));
@@ -108,6 +118,7 @@ Result<std::unique_ptr<VenueController>, std::string> spawn_venue_catalog(VenueC
   context->provider_factory = std::move(parts.provider_factory);
   context->downloads = std::move(parts.downloads);
   context->toast = std::move(parts.toast);
+  context->requests = std::move(parts.requests);
   context->session = std::move(*session);
   context->catalog_results.emplace(std::move(catalog->results));
   context->catalog = std::move(catalog->worker);

@@ -27,6 +27,19 @@ namespace kelvra::app {
 
 // What the venue controller is built from. The shared records are the
 // program's own, shared with the meeting handlers.
+// What the venue page asks of the program's other parts, set by the main
+// routine; an empty one leaves that part alone. UI thread.
+struct VenueRequests {
+  std::function<void()> stop_meeting{};  // as the meeting's stop control does
+  std::function<void()> sync_account{};
+  std::function<void()> poll_account{};
+  std::function<void()> open_recharge{};
+  std::function<void()> prepare_sign_in{};
+  std::function<void(const std::string& id)> open_record{};
+  // Saves as the key dialog does; the outcome is in `key_save_state`.
+  std::function<void(int service, const std::string& key)> save_personal_key{};
+};
+
 struct VenueControllerParts {
   std::shared_ptr<api::MainWindow> window;
   api::UiTimers* timers = nullptr;  // the window's; outlives the controller
@@ -45,6 +58,7 @@ struct VenueControllerParts {
   std::chrono::milliseconds catalog_refresh = Timings::defaults().venue_catalog_refresh;
   std::shared_ptr<const audio::DeviceChanges> catalog_device_changes{};  // none: refresh every time
   VenueWorkerOptions worker;
+  VenueRequests requests{};
 };
 
 // The state the venue handlers and the refresh share. The window, the view
@@ -62,6 +76,7 @@ struct VenueContext {
   ProviderFactory provider_factory;
   std::function<Result<std::filesystem::path>()> downloads;
   std::shared_ptr<Toast> toast{};
+  VenueRequests requests{};
   VenueViewState view;
   // The refresh's copies of the shared settings and keys, taken again only
   // when they differ.
@@ -88,6 +103,8 @@ class VenueController {
   Status sync_venue_history();
 
   VenueContext& context() { return *context_; }
+  // The stop button's action, which does nothing once the controller is gone.
+  std::function<void()> stop_action() const;
 
  private:
   std::shared_ptr<VenueContext> context_;

@@ -33,7 +33,7 @@ void venue_page_changed(api::MainWindow& window, VenueContext& context, int page
     stop_venue(window, context);
   } else if (api::is_page(page, api::MainPage::Venue) && window.get_translation_running()) {
     window.set_translation_running(false);
-    window.invoke_stop_translation();
+    if (context.requests.stop_meeting) context.requests.stop_meeting();
   }
 }
 
@@ -68,12 +68,13 @@ void export_venue_record(api::MainWindow& window, VenueContext& context) {
 }
 
 void open_venue_record(api::MainWindow& window, VenueContext& context) {
-  if (context.view.record_id) window.invoke_open_record(*context.view.record_id);
+  if (context.view.record_id && context.requests.open_record) context.requests.open_record(*context.view.record_id);
   window.set_active_page(api::page_number(api::MainPage::History));
 }
 
-void save_venue_personal_key(api::MainWindow& window, int service, const std::string& key) {
-  window.invoke_save_personal_key(service, key);
+void save_venue_personal_key(api::MainWindow& window, const VenueRequests& requests, int service,
+                             const std::string& key) {
+  if (requests.save_personal_key) requests.save_personal_key(service, key);
   const bool english = window.get_ui_english();
   switch (window.get_key_save_state()) {
     case 1:
@@ -88,12 +89,12 @@ void save_venue_personal_key(api::MainWindow& window, int service, const std::st
   }
 }
 
-void open_recharge_or_sign_in(api::MainWindow& window) {
+void open_recharge_or_sign_in(api::MainWindow& window, const VenueRequests& requests) {
   if (window.get_signed_in()) {
-    window.invoke_open_recharge();
+    if (requests.open_recharge) requests.open_recharge();
   } else {
     window.set_sign_in_dialog_open(true);
-    window.invoke_prepare_sign_in();
+    if (requests.prepare_sign_in) requests.prepare_sign_in();
   }
 }
 

@@ -11,6 +11,7 @@
 namespace kelvra::app {
 
 struct VenueContext;
+struct VenueRequests;
 
 // Stops the run (also before the worker has answered) and brings its
 // history record up to date.
@@ -27,10 +28,11 @@ void export_venue_record(api::MainWindow& window, VenueContext& context);
 void open_venue_record(api::MainWindow& window, VenueContext& context);
 
 // Stores a key through the window's key handler and says how it went.
-void save_venue_personal_key(api::MainWindow& window, int service, const std::string& key);
+void save_venue_personal_key(api::MainWindow& window, const VenueRequests& requests, int service,
+                             const std::string& key);
 
 // Signed in: the recharge page; otherwise the sign-in dialog.
-void open_recharge_or_sign_in(api::MainWindow& window);
+void open_recharge_or_sign_in(api::MainWindow& window, const VenueRequests& requests);
 
 // At exit: stops the run and brings its record up to date.
 Status sync_venue_history(VenueContext& context);

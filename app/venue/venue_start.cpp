@@ -6,6 +6,7 @@
 
 #include "api/runtime_text.h"
 #include "app/managed/managed_money.h"
+#include "app/managed/start_refusal.h"
 #include "app/venue/venue_controller.h"
 #include "app/venue/venue_labels.h"
 #include "app/venue/venue_refresh.h"
@@ -25,30 +26,13 @@ using ProviderResult = Result<std::unique_ptr<providers::TranslationProvider>>;
 using managed::StartReadiness;
 
 // Shows why the account refuses the start; false when it is ready.
-bool refuse_by_readiness(api::MainWindow& window, VenueViewState& view, StartReadiness readiness) {
-  switch (readiness) {
-    case StartReadiness::NoProfile:
-      view.notice = "需要登录";
-      window.set_sign_in_dialog_open(true);
-      return true;
-    case StartReadiness::NoPrice:
-      view.notice = "所选模型价格暂不可用";
-      return true;
-    case StartReadiness::LowBalance:
-      view.notice = "余额不足";
-      window.invoke_open_account_settings();
-      window.set_account_message("余额不足，请前往网页充值");
-      window.invoke_sync_account();
-      return true;
-    case StartReadiness::NoKey:
-      view.notice = "请配置个人密钥";
-      window.set_workspace_id_draft(window.get_qwen_workspace_id_text());
-      window.set_personal_key_editor_open(true);
-      return true;
-    case StartReadiness::Ready:
-      break;
-  }
-  return false;
+bool refuse_by_readiness(api::MainWindow& window, VenueViewState& view, const VenueRequests& requests,
+                         StartReadiness readiness) {
+  const std::string_view reason = managed::start_refusal_notice(readiness);
+  if (reason.empty()) return false;
+  view.notice = std::string(reason);
+  managed::offer_start_remedy(window, readiness, {}, requests.sync_account);
+  return true;
 }
 
 std::string upper_ascii(std::string text) {
@@ -81,11 +65,6 @@ ProviderResult prepare_provider(VenueContext& context, const ProviderRecipe& rec
 
 }  // namespace
 
-Status resolve_access_mode(std::string_view access) {
-  if (access == "personal" || access == "managed") return {};
-  return fail(ErrorKind::InvalidInput, "翻译模式无效");
-}
-
 void start_venue(api::MainWindow& window, VenueContext& context) {
   VenueViewState& view = context.view;
   if (window.get_audio_preparing() || window.get_audio_setup_open()) return;
@@ -94,12 +73,12 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
   const std::optional<account::Profile> profile =
       context.account_snapshot ? context.account_snapshot() : std::nullopt;
   if (!window.get_signed_in() || !context.account_snapshot || !context.access || !profile) {
-    window.invoke_poll_account();
+    if (context.requests.poll_account) context.requests.poll_account();
     return;
   }
   if (window.get_translation_running()) {
     window.set_translation_running(false);
-    window.invoke_stop_translation();
+    if (context.requests.stop_meeting) context.requests.stop_meeting();
   }
 
   const Settings settings = [&] {
@@ -119,7 +98,8 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
 
   const VenueSettings effective = effective_venue_settings(settings);
   const ProviderKind kind = venue_output_provider_kind(effective);
-  if (refuse_by_readiness(window, view, managed::start_readiness(profile, personal, kind, has_personal_key(keys, kind)))) {
+  if (refuse_by_readiness(window, view, context.requests,
+                          managed::start_readiness(profile, personal, kind, has_personal_key(keys, kind)))) {
     return;
   }
   auto first_session = validate_venue_language_voice(effective);
@@ -129,10 +109,6 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
     return;
   }
 
-  if (Status access = resolve_access_mode(managed ? "managed" : "personal"); !access) {
-    view.notice = access.error().user_text;
-    return;
-  }
   // The access token is as secret as a key: an error that echoes it must
   // not reach the notice or the history file.
   std::vector<std::string> secrets = personal_key_values(keys);
@@ -140,7 +116,7 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
     std::optional<std::string> token = context.access->cached_access_token();
     if (!token) {
       view.notice = "正在同步账户，请稍后重试";
-      window.invoke_sync_account();
+      if (context.requests.sync_account) context.requests.sync_account();
       return;
     }
     auto relay = context.access->managed_relay_url(providers::provider_service_name(kind));
@@ -209,9 +185,9 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
     view.record_closed = false;
   }
 
-  window.set_venue_run_text_a(view.record_id.value_or(std::string()));
-  window.set_venue_run_text_b(source_tag);
-  window.set_venue_run_text_c(target_tag);
+  window.set_venue_run_record_id(view.record_id.value_or(std::string()));
+  window.set_venue_source_tag(source_tag);
+  window.set_venue_target_tag(target_tag);
   window.set_venue_starting(true);
   window.set_venue_caption_rows({});
   window.set_venue_caption_lines({});

@@ -9,10 +9,6 @@ namespace kelvra::app {
 
 struct VenueContext;
 
-// The access a venue run asks for: "personal" or "managed"; any other
-// text is refused with "翻译模式无效".
-Status resolve_access_mode(std::string_view access);
-
 // The venue page's Start: checks the account, access, blockers, readiness
 // and voice, prepares one provider per output, opens the run's history
 // record and hands the run to the worker. Refusals go to the controller's

@@ -31,7 +31,7 @@ RootBindings {
     output_summary: Tr.t("正在检测输出设备", "Detecting output devices")
     playback_queue_text: Tr.t("翻译待播音频：检测中", "Translation audio queued: checking")
     source_options: [Tr.t("关闭", "Off"), Tr.t("系统声音（所有应用）", "System audio (all apps)")]
-    caption_rows_b: []
+    caption_times: []
     personal_key_status: Tr.t("未配置密钥", "No key")
     api_key_rows: [false, false, false, false]
     doubao_voice_ids: ["", "zh_female_vv_uranus_bigtts", "zh_male_jingqiangkanye_emo_mars_bigtts"]

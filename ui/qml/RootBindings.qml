@@ -32,7 +32,7 @@ MainRootMembers {
     current_output_label: active_page === MainPage.venue ? venue_output_device_label : meeting_speaker_label
     current_output_rows: active_page === MainPage.venue ? venue_output_devices : output_devices
     output_active: active_page === MainPage.venue ? venue_outputs_valid : playback_enabled
-    current_caption_lines: active_page === MainPage.venue ? venue_caption_lines : caption_rows_b
+    current_caption_lines: active_page === MainPage.venue ? venue_caption_lines : caption_times
     current_caption_text: active_page === MainPage.venue ? venue_latest_caption : caption_update_text
     elapsed_text: active_page === MainPage.venue ? venue_elapsed_text : session_elapsed_text
     estimated_time_text: active_page === MainPage.venue ? venue_estimated_time : meeting_estimated_time

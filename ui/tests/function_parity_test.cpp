@@ -63,10 +63,10 @@ std::vector<std::string> differences(const Members& fake, const Members& real) {
 // Installs a handler on every callback that notes its name.
 void record_callbacks(api::MainWindow& window, std::vector<std::string>& calls) {
   using namespace kelvra::api;  // the register's type names
-#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments, invoker) \
-  window.on_##name([&calls](auto&&...) -> result {                          \
-    calls.push_back(#name);                                                 \
-    return result();                                                        \
+#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments) \
+  window.on_##name([&calls](auto&&...) -> result {                  \
+    calls.push_back(#name);                                         \
+    return result();                                                \
   });
 #include "api/window_members.def"
 }

@@ -124,8 +124,8 @@ struct CallbackCheck<api::CallbackSlot<Result(Args...)>> {
 
 TEST_F(WindowTest, EveryCallbackFunctionReachesItsSlot) {
   using namespace kelvra::api;  // the register's type names
-#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments, invoker)                       \
-  CallbackCheck<decltype(api::WindowCallbacks::name)>::run(                                 \
+#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments) \
+  CallbackCheck<decltype(api::WindowCallbacks::name)>::run(         \
       *this, #name, [&](std::function<result parameters> handler) { window->on_##name(std::move(handler)); });
 #include "api/window_members.def"
 }

@@ -1,4 +1,4 @@
-#include "app/controller/desktop_actions.h"
+#include "app/devices/desktop_actions.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/controller/route_redetection.h"
+#include "app/devices/route_redetection.h"
 #include "app/controller/startup_flags.h"
 #include "base/log.h"
 #include "platform/fake/fake_clipboard.h"
@@ -55,7 +55,7 @@ TEST(SoundPanel, StartsThePanelOnceWithoutArguments) {
   StubSoundPanel stub;
   ScopedPath path(stub.folder.path());
   kelvra::testing::FakeMainWindow window;
-  open_sound_control_panel(window);
+  devices::open_sound_control_panel(window);
   ASSERT_TRUE(kelvra::testing::wait_until([&] { return !stub.started().empty(); }));
   EXPECT_EQ(stub.started(), "0 \n");
   EXPECT_EQ(window.state().audio_setup_message, "");
@@ -65,7 +65,7 @@ TEST(SoundPanel, AMissingPanelIsNamedInTheSetupMessage) {
   kelvra::testing::TemporaryFolder empty;
   ScopedPath path(empty.path());
   kelvra::testing::FakeMainWindow window;
-  open_sound_control_panel(window);
+  devices::open_sound_control_panel(window);
   EXPECT_EQ(window.state().audio_setup_message.rfind("pavucontrol: ", 0), 0u) << window.state().audio_setup_message;
 }
 
@@ -81,7 +81,7 @@ TEST(SoundPanel, FallsBackToTheDesktopsPanels) {
     StubSoundPanel stub(row.program);
     ScopedPath path(stub.folder.path());
     kelvra::testing::FakeMainWindow window;
-    open_sound_control_panel(window);
+    devices::open_sound_control_panel(window);
     ASSERT_TRUE(kelvra::testing::wait_until([&] { return !stub.started().empty(); }));
     EXPECT_EQ(stub.started(), row.started);
     EXPECT_EQ(window.state().audio_setup_message, "");
@@ -95,18 +95,18 @@ TEST(MicrophonePrivacy, OpensThePanelOrShowsTheToastForItsTime) {
   {
     StubSoundPanel stub;
     ScopedPath path(stub.folder.path());
-    open_microphone_privacy_settings(*window, toast);
+    devices::open_microphone_privacy_settings(*window, toast);
     ASSERT_TRUE(kelvra::testing::wait_until([&] { return !stub.started().empty(); }));
     EXPECT_EQ(window->state().toast_text, "");
   }
   kelvra::testing::TemporaryFolder empty;
   ScopedPath path(empty.path());
-  open_microphone_privacy_settings(*window, toast);
+  devices::open_microphone_privacy_settings(*window, toast);
   EXPECT_EQ(window->state().toast_text, "请在 Windows 设置中允许桌面应用访问麦克风");
   timers.advance(toast_time);
   EXPECT_EQ(window->state().toast_text, "");
   window->state().ui_english = true;
-  open_microphone_privacy_settings(*window, toast);
+  devices::open_microphone_privacy_settings(*window, toast);
   EXPECT_EQ(window->state().toast_text, "Allow desktop apps to access the microphone in Windows Settings");
   timers.advance(toast_time);
   EXPECT_EQ(window->state().toast_text, "");
@@ -117,8 +117,8 @@ class ClipboardCopies : public ::testing::Test {
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   platform::FakeClipboard clipboard;
   kelvra::testing::ManualTimers timers;
-  ClipboardCopier copier{clipboard, std::make_shared<Toast>(timers, api::MainWindowWeak(window)),
-                         api::MainWindowWeak(window)};
+  devices::ClipboardCopier copier{clipboard, std::make_shared<Toast>(timers, api::MainWindowWeak(window)),
+                                  api::MainWindowWeak(window)};
 };
 
 TEST_F(ClipboardCopies, ToastInEitherLanguageClearsTwoSecondsAfterTheLastCopy) {
@@ -183,7 +183,7 @@ TEST(AudioPreferencesSignature, GoldenAndEachElementCounts) {
   const std::string golden =
       R"([{"speak_render_id":"a","speak_capture_id":"b","listen_render_id":"c","listen_capture_id":"d\"q"},)"
       R"("system","default","default","doubao","managed","auto"])";
-  EXPECT_EQ(audio_preferences_signature(settings), golden);
+  EXPECT_EQ(devices::audio_preferences_signature(settings), golden);
 
   const std::function<void(Settings&)> changes[] = {
       [](Settings& s) { s.windows_audio.speak_capture_id = "x"; },
@@ -197,10 +197,10 @@ TEST(AudioPreferencesSignature, GoldenAndEachElementCounts) {
   for (const auto& change : changes) {
     Settings changed = settings;
     change(changed);
-    EXPECT_NE(audio_preferences_signature(changed), golden);
+    EXPECT_NE(devices::audio_preferences_signature(changed), golden);
   }
   settings.translation_node = NodePreference::Shanghai;
-  EXPECT_TRUE(audio_preferences_signature(settings).ends_with(R"("shanghai"])"));
+  EXPECT_TRUE(devices::audio_preferences_signature(settings).ends_with(R"("shanghai"])"));
 }
 
 }  // namespace

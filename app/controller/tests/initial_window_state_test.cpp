@@ -90,23 +90,23 @@ TEST(InitialWindowState, GroupOneSelectsTheEnglishTranslationOnlyForExactlyEn) {
 }
 
 TEST(InitialWindowState, NoticesAfterTheDeviceCatalogLastWriteWins) {
-  AudioRouteState usable;
+  devices::AudioRouteState usable;
   usable.microphone_rows = {InputOff{}, InputDevice{"mic-1", "USB Mic"}};
   usable.selected_microphone = 1;
   usable.virtual_mic_ready = true;
   usable.microphone_ready = true;
 
-  AudioRouteState listen_only;
+  devices::AudioRouteState listen_only;
   listen_only.source_ready = true;
   listen_only.playback_ready = true;
 
-  AudioRouteState none;
+  devices::AudioRouteState none;
   none.virtual_mic_ready = true;  // no microphone to feed it
   none.playback_ready = true;     // no source to play
 
   struct Row {
     const char* name;
-    const AudioRouteState& routes;
+    const devices::AudioRouteState& routes;
     std::optional<std::string> cable_failure;
     bool ready;
     std::string notice;

@@ -64,7 +64,7 @@ TEST_F(InterfaceLanguageTest, SwitchesTheCatalogueSavesAndRebuildsTheTexts) {
   EXPECT_EQ(store.load_settings().ui_language, "en");
   EXPECT_EQ(device_rebuilds, std::vector<bool>{true});
   EXPECT_EQ(window->state().caption_rows, captions);
-  EXPECT_EQ(window->state().caption_rows_b.size(), captions.size());
+  EXPECT_EQ(window->state().caption_times.size(), captions.size());
   EXPECT_EQ(window->state().record_transcript.size(), 1u);
   EXPECT_FALSE(window->state().record_title.empty());
   // The lists are worded anew, the access label included.

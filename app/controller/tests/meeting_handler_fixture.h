@@ -84,7 +84,7 @@ class MeetingHandlerFixture : public ::testing::Test, protected MeetingHandlerOb
 // system sound selected as the other side's source, Doubao, no keys.
 struct MeetingStartObjects : MeetingHandlerObjects {
   MeetingStartObjects() {
-    start_.routes = std::make_shared<AudioRouteState>();
+    start_.routes = std::make_shared<devices::AudioRouteState>();
     start_.routes->source_rows = {ListenOff{}, ListenSystem{}};
     start_.routes->selected_source = 1;
     start_.languages = std::make_shared<MeetingLanguageContext>();
@@ -95,6 +95,7 @@ struct MeetingStartObjects : MeetingHandlerObjects {
     start_.service = std::make_shared<Guarded<int>>(0);
     start_.personal_keys = std::make_shared<Guarded<providers::EnvProviderKeys>>();
     start_.personal_key_mode = std::make_shared<Guarded<bool>>(false);
+    start_.account = std::make_shared<managed::AccountWindow>(context_.commands);  // no account service
   }
   void listen_ready() { start_.routes->playback_ready = start_.routes->source_ready = true; }
   void speak_ready() { start_.routes->virtual_mic_ready = start_.routes->microphone_ready = true; }

@@ -81,12 +81,13 @@ TEST_F(MeetingStartHandler, AMissingOrClosedWorkerStopsTheMeetingWithItsError) {
       listen_ready();
       source_requests_.reset();
     }
-    int stops = 0;
-    window_->on_stop_translation([&] { ++stops; });
+    window_->state().status_text = "";
     start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
     EXPECT_EQ(window_->state().notice_text, c.notice);
     EXPECT_FALSE(window_->state().translation_running);
-    EXPECT_EQ(stops, 1);
+    // Stopped as the stop control does: no start left waiting.
+    EXPECT_EQ(window_->state().status_text, "已停止");
+    EXPECT_FALSE((*context_.pending)[0].pending || (*context_.pending)[1].pending);
   }
 }
 
@@ -95,32 +96,28 @@ TEST_F(MeetingStartHandler, BlockedStartsShowTheirReasonAndAction) {
     managed::StartReadiness readiness;
     const char* notice;
     std::vector<std::string> changes;
-    std::vector<std::string> callbacks;
   };
-  std::vector<std::string> invoked;
-  window_->on_prepare_sign_in([&] { invoked.push_back("prepare_sign_in"); });
-  window_->on_sync_account([&] { invoked.push_back("sync_account"); });
+  // Without an account service the sync says so at once.
+  const auto account = std::make_shared<managed::AccountWindow>(context_.commands);
   window_->state().qwen_workspace_id_text = "ws-1";
   for (const Case& c : {
-           Case{StartReadiness::NoProfile, "需要登录", {"sign_in_dialog_open=true"}, {"prepare_sign_in"}},
-           Case{StartReadiness::NoPrice, "所选模型价格暂不可用", {}, {}},
+           Case{StartReadiness::NoProfile, "需要登录", {"sign_in_dialog_open=true"}},
+           Case{StartReadiness::NoPrice, "所选模型价格暂不可用", {}},
            Case{StartReadiness::LowBalance,
                 "余额不足",
-                {"open_account_settings()", "account_message=余额不足，请前往网页充值"},
-                {"sync_account"}},
-           Case{StartReadiness::NoKey, "请配置个人密钥", {"workspace_id_draft=ws-1", "personal_key_editor_open=true"}, {}},
+                {"open_account_settings()", "account_message=余额不足，请前往网页充值",
+                 "account_message=Kelvra 服务端尚未配置"}},
+           Case{StartReadiness::NoKey, "请配置个人密钥", {"workspace_id_draft=ws-1", "personal_key_editor_open=true"}},
        }) {
     window_->clear_record();
-    invoked.clear();
     window_->state().translation_running = true;
-    EXPECT_TRUE(show_start_blocked(*window_, c.readiness));
+    EXPECT_TRUE(show_start_blocked(*window_, account, c.readiness));
     std::vector<std::string> expected{"translation_running=false", "status_text=准备就绪", "session_phase=0",
                                       std::string("notice_text=") + c.notice};
     expected.insert(expected.end(), c.changes.begin(), c.changes.end());
     EXPECT_EQ(window_->record(), expected);
-    EXPECT_EQ(invoked, c.callbacks);
   }
-  EXPECT_FALSE(show_start_blocked(*window_, StartReadiness::Ready));
+  EXPECT_FALSE(show_start_blocked(*window_, account, StartReadiness::Ready));
 }
 
 TEST_F(MeetingStartHandler, GuardsLeaveTheMeetingIdle) {
@@ -167,9 +164,10 @@ TEST_F(MeetingStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
   RefusingThreads threads;
   auto dispatcher = std::make_shared<testing::ManualDispatcher>();
   dispatcher->start();
-  start_.preflight = {dispatcher, nullptr, nullptr,
-                      std::make_shared<AudioSetupRoutes>(AudioSetupRoutes{context_.settings, store, registry}),
-                      &threads};
+  start_.preflight = {
+      dispatcher, nullptr, nullptr,
+      std::make_shared<devices::AudioSetupRoutes>(devices::AudioSetupRoutes{context_.settings, store, registry}),
+      &threads};
   start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
   context_.settings->settings.listen_source = "meeting-bus";
   auto& state = window_->state();
@@ -178,11 +176,12 @@ TEST_F(MeetingStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
   state.managed_access = false;
   state.preflight_generation = 4;
   state.translation_running = true;
-  int session_starts = 0;
-  window_->on_start_meeting_session([&] { ++session_starts; });
+  // The session start, when it runs, finds no account profile and asks to
+  // sign in.
+  const auto session_started = [&] { return state.notice_text == "需要登录"; };
 
   on_start_pressed(weak_, start_);
-  EXPECT_EQ(session_starts, 0);
+  EXPECT_FALSE(session_started());
   EXPECT_FALSE(state.translation_running);
   EXPECT_EQ(state.preflight_generation, 5);
   EXPECT_TRUE(state.start_after_preflight);
@@ -206,15 +205,13 @@ TEST_F(MeetingStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
   // Without the funds for a session the start goes on at once.
   state.balance_insufficient = true;
   on_start_pressed(weak_, start_);
-  EXPECT_EQ(session_starts, 1);
+  EXPECT_TRUE(session_started());
   EXPECT_EQ(state.preflight_generation, 5);
   EXPECT_EQ(dispatcher->pending(), 0u);
 }
 
 TEST_F(MeetingStartHandler, TheStartControlDoesNothingWhileBusy) {
   start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
-  int session_starts = 0;
-  window_->on_start_meeting_session([&] { ++session_starts; });
   for (int busy = 0; busy < 2; ++busy) {
     window_->state().audio_preparing = busy == 0;
     window_->state().venue_running = busy == 1;
@@ -222,7 +219,8 @@ TEST_F(MeetingStartHandler, TheStartControlDoesNothingWhileBusy) {
     on_start_pressed(weak_, start_);
     EXPECT_FALSE(window_->state().translation_running);
   }
-  EXPECT_EQ(session_starts, 0);
+  // The session start never ran: it would have asked to sign in.
+  EXPECT_EQ(window_->state().notice_text, "");
 }
 
 }  // namespace

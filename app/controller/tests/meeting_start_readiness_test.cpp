@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "app/controller/meeting_start_handler.h"
 #include "app/controller/tests/meeting_handler_fixture.h"
 #include "app/managed/tests/managed_fixture.h"
+#include "testing/window/manual_dispatcher.h"
 
 namespace kelvra::app {
 namespace {
@@ -20,8 +24,22 @@ class MeetingStartReadiness : public managed::ManagedTest, protected MeetingStar
     ManagedTest::SetUp();
     start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
     start_.account->service = *service;
+    start_.account->dispatcher = dispatcher_;
+    start_.account->window = weak_;
+    start_.account->show_account = [](api::MainWindow&, const std::optional<account::Profile>&) {};
+    dispatcher_->start();
     listen_ready();
   }
+  // Runs the account sync's continuations until its message is gone.
+  bool finish_sync() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (window_->state().account_message == "正在同步账户与账单…") {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (dispatcher_->run_pending() == 0) std::this_thread::yield();
+    }
+    return true;
+  }
+  std::shared_ptr<testing::ManualDispatcher> dispatcher_ = std::make_shared<testing::ManualDispatcher>();
   void sign_in_with_funds(std::int64_t micro) {
     auto profile = nlohmann::json::parse(kelvra::testing::profile_body("u1"));
     profile["wallet"]["balance_micro"] = micro;
@@ -64,9 +82,13 @@ TEST_F(MeetingStartReadiness, EachBlockShowsItsReasonAndOnlyAReadyAccountStarts)
     EXPECT_EQ(window_->state().translation_running, ready);
     EXPECT_EQ(queued_stops().size(), ready ? 1u : 0u);
     EXPECT_EQ((*context_.pending)[1].pending, ready);
+    // Too little balance: the account page says so and syncs the account.
+    if (c.funds == 99'999) ASSERT_TRUE(finish_sync());
   }
   EXPECT_TRUE(window_->state().personal_key_editor_open);
-  EXPECT_EQ(window_->state().account_message, "余额不足，请前往网页充值");
+  const std::vector<std::string>& record = window_->record();
+  EXPECT_NE(std::find(record.begin(), record.end(), "account_message=余额不足，请前往网页充值"), record.end());
+  EXPECT_GE(server.requests_for("/v1/me").size(), 1u);
   EXPECT_TRUE(active_record());
 }
 

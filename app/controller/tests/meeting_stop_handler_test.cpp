@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/controller/tests/meeting_handler_fixture.h"
-#include "app/controller/tests/threadless_followers.h"
+#include "app/devices/tests/threadless_followers.h"
 #include "base/log.h"
 
 namespace kelvra::app {
@@ -75,7 +75,7 @@ TEST_F(MeetingStopHandler, CloseFailuresGoToTheRecordsMessageOrTheLog) {
 
 TEST_F(MeetingStopHandler, CaptureStopLogsClosedWorkersAndStillClearsTheMeter) {
   source_requests_.reset();
-  ThreadlessMicrophone microphone({.selected = "uid:kelvra_test_mic", .selection = 1, .ready = true});
+  devices::ThreadlessMicrophone microphone({.selected = "uid:kelvra_test_mic", .selection = 1, .ready = true});
   microphone.end();
   context_.microphone = microphone.follower;
   *context_.pending = {PendingStart{true, 3}, PendingStart{}};

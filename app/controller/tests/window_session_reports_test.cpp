@@ -29,12 +29,11 @@ class SessionReportsOnWindow : public ::testing::Test {
   std::shared_ptr<audio::GenerationCounter> counter_ = std::make_shared<audio::GenerationCounter>(7);
   std::shared_ptr<testing::ManualDispatcher> dispatcher_ = std::make_shared<testing::ManualDispatcher>();
   std::shared_ptr<testing::FakeMainWindow> window_ = std::make_shared<testing::FakeMainWindow>();
-  WindowSessionReports reports_{dispatcher_, api::MainWindowWeak(window_)};
+  int stops = 0;  // the meeting stops the reports asked for
+  WindowSessionReports reports_{dispatcher_, api::MainWindowWeak(window_), [this] { ++stops; }};
 };
 
 TEST_F(SessionReportsOnWindow, StaleStampsChangeNothing) {
-  int stops = 0;
-  window_->on_stop_translation([&] { ++stops; });
   window_->state().translation_running = true;
   testing::TemporaryFolder folder;
   auto history = std::make_shared<SharedSessionHistory>(SessionArchive::load(folder.path()).value());
@@ -71,8 +70,6 @@ TEST_F(SessionReportsOnWindow, StartedAndMicrophoneReportsNeedARunningSession) {
 }
 
 TEST_F(SessionReportsOnWindow, AccessFailureStopsOnceAndShowsTheText) {
-  int stops = 0;
-  window_->on_stop_translation([&] { ++stops; });
   window_->state().translation_running = true;
   from_session_thread([&](SessionReports& reports) { reports.stop_on_access_failure(current(), "余额不足，请充值"); });
   EXPECT_EQ(stops, 1);
@@ -83,8 +80,6 @@ TEST_F(SessionReportsOnWindow, AccessFailureStopsOnceAndShowsTheText) {
 }
 
 TEST_F(SessionReportsOnWindow, ConnectionFailureStopsWithoutTheCallbackAndRebuildsTheLists) {
-  int stops = 0;
-  window_->on_stop_translation([&] { ++stops; });
   window_->state().translation_running = true;
   testing::TemporaryFolder folder;
   auto history = std::make_shared<SharedSessionHistory>(SessionArchive::load(folder.path()).value());
@@ -117,7 +112,7 @@ TEST_F(SessionReportsOnWindow, CaptionModelsAreReplacedWhole) {
     reports.show_caption_rows(current(), {{"你好", "Hello", true}}, {"10:00"}, "10:00");
   });
   EXPECT_EQ(window_->state().caption_rows, (api::CaptionRows{{"你好", "Hello", true}}));
-  EXPECT_EQ(window_->state().caption_rows_b, (api::TextList{"10:00"}));
+  EXPECT_EQ(window_->state().caption_times, (api::TextList{"10:00"}));
   EXPECT_EQ(window_->state().caption_update_text, "10:00");
 }
 

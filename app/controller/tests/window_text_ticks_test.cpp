@@ -59,7 +59,7 @@ TEST_F(WindowTextTicks, TheSessionClockCountsPastAnHourAndRewritesOnlyChanges) {
 
 TEST_F(WindowTextTicks, TheQueueTextSaysDisconnectedSwitchingOrTheQueuedSeconds) {
   NewSessionCommands made = new_session_commands(1, audio::new_playback_queue(48'000), audio::new_playback_queue(1));
-  AudioRouteState routes;
+  devices::AudioRouteState routes;
   auto& queue = *made.commands.playback_queues[0];
   auto tick = [&] { queue_status_tick(weak, routes, made.commands); };
 

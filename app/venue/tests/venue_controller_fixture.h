@@ -120,6 +120,9 @@ class VenueControllerTest : public ::testing::Test {
     settings->settings.access_mode_user_selected = true;
   }
 
+  // What the page asks of the program's other parts; set before spawn().
+  VenueRequests requests;
+
   void open_history() {
     history = std::make_shared<SharedSessionHistory>(SessionArchive::load(sessions_folder()).value());
   }
@@ -146,6 +149,7 @@ class VenueControllerTest : public ::testing::Test {
         .gather_catalog = gather_catalog,
         .catalog_refresh = refresh,
         .worker = VenueWorkerOptions{device_layer, engine::DriveContext{*wait_clock, timings}, 2},
+        .requests = requests,
     };
     auto spawned = spawn_venue_catalog(std::move(parts));
     ASSERT_TRUE(spawned.ok());

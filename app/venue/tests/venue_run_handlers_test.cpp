@@ -15,8 +15,11 @@ using testing::VenueControllerTest;
 class VenueRunHandlers : public VenueControllerTest {
  protected:
   void SetUp() override {
-    window->on_stop_translation([this] { ++meeting_stops; });
-    window->on_open_record([this](const std::string& id) { opened_records.push_back(id); });
+    requests.stop_meeting = [this] { ++meeting_stops; };
+    requests.open_record = [this](const std::string& id) { opened_records.push_back(id); };
+    requests.save_personal_key = [this](int service, const std::string& key) { save_key(service, key); };
+    requests.open_recharge = [this] { ++recharges; };
+    requests.prepare_sign_in = [this] { ++sign_ins; };
     open_history();
     spawn_with_catalog();
     next_connect = kelvra::testing::FakeConnect{std::nullopt, true, 0ms, {}};
@@ -29,6 +32,9 @@ class VenueRunHandlers : public VenueControllerTest {
   std::filesystem::path downloads() const { return folder.path() / "home" / "Downloads"; }
 
   int meeting_stops = 0;
+  int recharges = 0;
+  int sign_ins = 0;
+  std::function<void(int, const std::string&)> save_key = [](int, const std::string&) {};
   std::vector<std::string> opened_records;
 };
 
@@ -112,10 +118,10 @@ TEST_F(VenueRunHandlers, AFailedExportSaysWhy) {
 TEST_F(VenueRunHandlers, AKeyEnteredOnTheVenuePageIsSavedThroughTheKeyHandler) {
   int state_after_save = 1;
   std::vector<std::pair<int, std::string>> saved;
-  window->on_save_personal_key([&](int service, const std::string& key) {
+  save_key = [&](int service, const std::string& key) {
     saved.emplace_back(service, key);
     window->state().key_save_state = state_after_save;
-  });
+  };
   struct Case {
     int state;
     bool english;
@@ -133,10 +139,6 @@ TEST_F(VenueRunHandlers, AKeyEnteredOnTheVenuePageIsSavedThroughTheKeyHandler) {
 }
 
 TEST_F(VenueRunHandlers, TheAccountButtonRechargesOrAsksToSignIn) {
-  int recharges = 0;
-  int sign_ins = 0;
-  window->on_open_recharge([&] { ++recharges; });
-  window->on_prepare_sign_in([&] { ++sign_ins; });
   callbacks().recharge_or_sign_in.invoke();
   EXPECT_EQ(recharges, 1);
   window->state().signed_in = false;

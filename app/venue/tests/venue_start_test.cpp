@@ -12,9 +12,11 @@ using testing::VenueControllerTest;
 class VenueStart : public VenueControllerTest {
  protected:
   void SetUp() override {
-    window->on_poll_account([this] { ++polls; });
+    requests.poll_account = [this] { ++polls; };
+    requests.sync_account = [this] { ++syncs; };
+    // The account page opens through the window, which syncs on its own.
     window->on_sync_account([this] { ++syncs; });
-    window->on_stop_translation([this] { ++meeting_stops; });
+    requests.stop_meeting = [this] { ++meeting_stops; };
   }
   void press_start() { callbacks().start_venue.invoke(); }
   // Nothing reached the worker and no record was opened.
@@ -28,14 +30,6 @@ class VenueStart : public VenueControllerTest {
   int syncs = 0;
   int meeting_stops = 0;
 };
-
-TEST(VenueAccessMode, OnlyTheTwoAccessesAreKnown) {
-  EXPECT_TRUE(resolve_access_mode("personal").ok());
-  EXPECT_TRUE(resolve_access_mode("managed").ok());
-  const Status other = resolve_access_mode("personal_key");
-  ASSERT_FALSE(other.ok());
-  EXPECT_EQ(other.error().user_text, "翻译模式无效");
-}
 
 TEST_F(VenueStart, NothingHappensWhileAudioIsBeingSetUpOrTheAccountIsMissing) {
   open_history();
@@ -135,8 +129,8 @@ TEST_F(VenueStart, AManagedRunConnectsThroughTheRelayAndKeepsTheTokenOutOfItsFai
   EXPECT_EQ(view().notice, "");
   EXPECT_TRUE(shown().venue_starting);
   EXPECT_TRUE(shown().venue_running);
-  EXPECT_EQ(shown().venue_run_text_b, "ZH");
-  EXPECT_EQ(shown().venue_run_text_c, "EN");
+  EXPECT_EQ(shown().venue_source_tag, "ZH");
+  EXPECT_EQ(shown().venue_target_tag, "EN");
   ASSERT_EQ(access->managed_options().size(), 1u);
   const providers::ProviderOptions relayed = access->managed_options()[0];
   ASSERT_TRUE(relayed.relay.has_value());
@@ -166,9 +160,9 @@ TEST_F(VenueStart, TagsNameTheSourceAndEveryOutputsTarget) {
   next_connect = kelvra::testing::FakeConnect{std::nullopt, true, 0ms, {}};
   press_start();
   ASSERT_EQ(view().notice, "");
-  EXPECT_EQ(shown().venue_run_text_b, "AUTO");
-  EXPECT_EQ(shown().venue_run_text_c, "EN / JA");
-  EXPECT_EQ(shown().venue_run_text_a, view().record_id.value_or("none"));
+  EXPECT_EQ(shown().venue_source_tag, "AUTO");
+  EXPECT_EQ(shown().venue_target_tag, "EN / JA");
+  EXPECT_EQ(shown().venue_run_record_id, view().record_id.value_or("none"));
   EXPECT_EQ(fakes.size(), 2u);
   {
     auto archive = history->lock_session_history();

@@ -16,12 +16,12 @@ ListView {
     property var rows: null
     property bool failed: false
     // The page's source language code; the venue run's original text tag.
-    property string source_code: win ? win.venue_run_text_b : ""
+    property string source_code: win ? win.venue_source_tag : ""
     // The meeting page's language codes: the other side's code, the two
     // codes of the listen direction (Qwen routes) and whether the service's
     // language catalogue gave the pair's codes. None set: rows fall back to
     // "ZH"/"EN" by direction.
-    property string caption_target_code: win ? win.venue_run_text_c : ""
+    property string caption_target_code: win ? win.venue_target_tag : ""
     property string listen_input_code
     property string listen_output_code
     property bool catalog_codes: false

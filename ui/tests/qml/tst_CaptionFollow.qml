@@ -173,7 +173,7 @@ Item {
                                                language_chip_codes: ["zh", "en", "ja", "fr"] },
                   mine: ["ZH", "EN"], theirs: ["JA", "FR"] },
                 { tag: "venue", page: 2, writes: { venue_running: true, venue_starting: true,
-                                                   venue_run_text_b: "AUTO", venue_run_text_c: "DE",
+                                                   venue_source_tag: "AUTO", venue_target_tag: "DE",
                                                    language_list_mode: true },
                   mine: ["AUTO", "DE"], theirs: ["AUTO", "DE"] },
             ]

@@ -62,7 +62,7 @@ TestCase {
         const venue_lines = ["venue line"]
         win.venue_caption_lines = venue_lines
         const meeting_lines = ["meeting line"]
-        win.caption_rows_b = meeting_lines
+        win.caption_times = meeting_lines
         win.venue_latest_caption = "venue caption"
         win.caption_update_text = "meeting caption"
         win.venue_elapsed_text = "01:00"

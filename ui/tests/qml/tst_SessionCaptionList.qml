@@ -97,14 +97,14 @@ Item {
             const list = made.list
             win.notice_text = "会议提示"
             win.caption_update_text = "14:03:21"
-            win.caption_rows_b = ["14:03:20", "14:03:21"]
+            win.caption_times = ["14:03:20", "14:03:21"]
             win.service_index = 1
             win.venue_notice_text = "会场提示"
             win.venue_latest_caption = "15:00:00"
             win.venue_caption_lines = ["15:00:00"]
             win.venue_provider_index = 0
-            win.venue_run_text_b = "ZH"
-            win.venue_run_text_c = "EN / JA"
+            win.venue_source_tag = "ZH"
+            win.venue_target_tag = "EN / JA"
             compare(list.notice, "会议提示")
             compare(list.latest_caption, "14:03:21")
             compare(list.secondary_rows, ["14:03:20", "14:03:21"])
@@ -261,8 +261,8 @@ Item {
         function test_tags_by_direction_and_run_texts(data) {
             const made = make()
             made.win.direction_index = data.direction
-            made.win.venue_run_text_b = "ZH"
-            made.win.venue_run_text_c = "EN / JA"
+            made.win.venue_source_tag = "ZH"
+            made.win.venue_target_tag = "EN / JA"
             made.win.venue_caption_codes = data.codes || []
             if (data.venue)
                 made.win.active_page = 2
@@ -276,7 +276,7 @@ Item {
 
         function test_times_come_from_the_secondary_rows() {
             const made = make()
-            made.win.caption_rows_b = ["10:00:01"]
+            made.win.caption_times = ["10:00:01"]
             compare(findChild(row(made.list, 0), "entry").time_text, "10:00:01")
             compare(findChild(row(made.list, 1), "entry").time_text, "")
         }
@@ -342,7 +342,7 @@ Item {
             meeting_rows.set(0, { original: "<b>bold</b>" })
             const made = make()
             made.win.active_page = 2
-            made.win.venue_run_text_b = "<i>x</i>"
+            made.win.venue_source_tag = "<i>x</i>"
             compare(made.list.Accessible.role, Accessible.List)
             made.win.active_page = 0
             const entry = findChild(row(made.list, 0), "entry")
@@ -358,8 +358,8 @@ Item {
             venue_rows.append({ original: "我们先从产品路线图开始。", translation: "", mine: true })
             const made = make({ width: 760, height: 420 })
             made.win.active_page = 2
-            made.win.venue_run_text_b = "ZH"
-            made.win.venue_run_text_c = "EN / JA"
+            made.win.venue_source_tag = "ZH"
+            made.win.venue_target_tag = "EN / JA"
             made.win.venue_latest_caption = "14:03:21"
             made.win.venue_caption_lines = ["14:03:18", "14:03:21"]
             for (const scheme of ["light", "dark"]) {

@@ -62,10 +62,19 @@ Item {
         function test_button_follows_the_session_data() {
             return [
                 { tag: "no audio", writes: {}, label: "选择音频来源", icon: "play", variant: "primary", enabled: false },
-                { tag: "no key", writes: { audio_routes_ready: true, managed_access: false }, label: "设置密钥以开始",
+                // With its audio ready the meeting shows the program's label for the account.
+                { tag: "before the account is known", writes: { audio_routes_ready: true }, label: "登录后使用实时翻译",
                   icon: "play", variant: "primary", enabled: true },
-                { tag: "ready", writes: { audio_routes_ready: true }, label: "开始翻译", icon: "play", variant: "primary",
-                  enabled: true },
+                { tag: "signed out", writes: { audio_routes_ready: true, start_button_text: "登录后开始翻译" },
+                  label: "登录后开始翻译", icon: "play", variant: "primary", enabled: true },
+                { tag: "no key", writes: { audio_routes_ready: true, managed_access: false,
+                                           start_button_text: "配置个人密钥以开始" },
+                  label: "配置个人密钥以开始", icon: "play", variant: "primary", enabled: true },
+                { tag: "too little balance", writes: { audio_routes_ready: true, signed_in: true,
+                                                       start_button_text: "充值后开始翻译" },
+                  label: "充值后开始翻译", icon: "play", variant: "primary", enabled: true },
+                { tag: "ready", writes: { audio_routes_ready: true, signed_in: true, start_button_text: "▶   开始双向翻译" },
+                  label: "▶   开始双向翻译", icon: "", variant: "primary", enabled: true },
                 { tag: "preflight", writes: { start_after_preflight: true }, label: "取消", icon: "close",
                   variant: "secondary", enabled: true },
                 { tag: "connecting", writes: { translation_running: true, status_text: "正在连接", session_phase: 1 }, label: "取消",

@@ -92,7 +92,7 @@ TEST_F(CableCheckWorkerTest, APassIsSavedWithItsSignature) {
 }
 
 TEST_F(CableCheckWorkerTest, DevicesThatChangeDuringTheTestStoreNothing) {
-  context.cable_test = [this](const audio_routing::AudioRouting&, const WindowsAudioRoutes&) {
+  context.signal_check = [this](const audio_routing::AudioRouting&, const WindowsAudioRoutes&) {
     listen.reset();
     listen = listen_cable(44100);
     return Status{};
@@ -111,7 +111,7 @@ TEST_F(CableCheckWorkerTest, AFailedSaveLeavesTheSignatureEmpty) {
   settings.windows_audio_auto = true;
   settings.windows_hifi_default_applied = settings.windows_meeting_speaker_default_applied = true;
   settings.listen_source = "meeting-bus";
-  context.cable_test = measured_nothing;
+  context.signal_check = measured_nothing;
   auto checked = check();
   ASSERT_FALSE(checked.ok());
   EXPECT_FALSE(checked.error().user_text.empty());
@@ -122,7 +122,7 @@ TEST_F(CableCheckWorkerTest, AFailedSaveLeavesTheSignatureEmpty) {
 TEST_F(CableCheckWorkerTest, CablesThatAreNotBothReadyAreNotTested) {
   listen.reset();
   bool tested = false;
-  context.cable_test = [&](const audio_routing::AudioRouting&, const WindowsAudioRoutes&) {
+  context.signal_check = [&](const audio_routing::AudioRouting&, const WindowsAudioRoutes&) {
     tested = true;
     return Status{};
   };

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/controller/audio_setup_handlers.h"
-#include "app/controller/device_choice_handlers.h"
+#include "app/devices/audio_setup_handlers.h"
+#include "app/devices/device_choice_handlers.h"
 #include "audio/audio_controller.h"
 #include "audio/capture_chunk.h"
 #include "audio/playback_queue.h"
@@ -46,7 +46,7 @@ struct HandlerBase {
   std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
   audio_routing::WindowsRouteRegistry routes;
   std::shared_ptr<platform::EndpointFormatControl> formats = std::make_shared<platform::FakeEndpointFormatControl>();
-  std::shared_ptr<AudioRouteState> state = std::make_shared<AudioRouteState>();
+  std::shared_ptr<devices::AudioRouteState> state = std::make_shared<devices::AudioRouteState>();
   std::shared_ptr<kelvra::testing::ManualDispatcher> dispatcher = std::make_shared<kelvra::testing::ManualDispatcher>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
 };
@@ -56,19 +56,21 @@ struct OnTheFixture : HandlerBase, ::testing::Test {
   platform::PulseCableDriver cables;
   audio_routing::AudioRouting routing{audio_routing::process_audio_controllers(), routes, cables};
   std::shared_ptr<const platform::PulseClient> server = std::make_shared<const platform::PulseClient>();
-  AudioSetupContext setup{api::MainWindowWeak(window), dispatcher, routing, settings, shared_store, formats, server,
-                          state};
+  devices::AudioSetupContext setup{
+      api::MainWindowWeak(window), dispatcher, routing, settings, shared_store, formats, server, state};
 };
 
 TEST_F(OnTheFixture, HifiCableIsAdoptedAndTheMeetingBusConnected) {
   auto detection = audio_routing::detect_windows_cables(cables, routing.controllers);
   ASSERT_TRUE(detection.ok()) << detection.error().user_text;
   state->source_rows = {ListenOff{}, ListenSystem{}};
-  std::vector<int> connected;
-  window->on_connect_listen_source([&](int row) { connected.push_back(row); });
+  NewSessionCommands session = new_session_commands(4, audio::new_playback_queue(1), audio::new_playback_queue(1));
+  setup.devices = std::make_shared<const devices::DeviceChoiceContext>(
+      devices::DeviceChoiceContext{api::MainWindowWeak(window), state, settings, shared_store, routing.controllers,
+                                   session.commands, std::make_shared<PendingStarts>()});
   shown().hifi_cable_ready = true;
 
-  use_hifi_cable(*window, setup);
+  devices::use_hifi_cable(*window, setup);
 
   const Settings saved = store.load_settings();
   EXPECT_EQ(saved.windows_audio.listen_render_id, detection->routes.listen_render_id);
@@ -80,12 +82,15 @@ TEST_F(OnTheFixture, HifiCableIsAdoptedAndTheMeetingBusConnected) {
   EXPECT_EQ(state->source_rows[2], ListenSource(ListenMeetingBus{}));
   EXPECT_EQ(shown().source_options.size(), 3u);
   EXPECT_EQ(shown().source_index, 2);
-  EXPECT_EQ(connected, std::vector<int>{2});
+  // Connected through the source picker: its row is the meeting bus now.
+  EXPECT_EQ(state->selected_source, 2u);
+  EXPECT_TRUE(shown().listen_via_meeting_bus);
 }
 
 TEST_F(OnTheFixture, InstallerShowsTheCableStateOnce) {
   int starts = 0;
-  install_audio_setup_handlers(*window, std::make_shared<const AudioSetupContext>(setup), [&] { ++starts; });
+  devices::install_audio_setup_handlers(*window, std::make_shared<const devices::AudioSetupContext>(setup),
+                                        [&] { ++starts; });
   const auto& record = window->record();
   EXPECT_EQ(std::count_if(record.begin(), record.end(),
                           [](const std::string& entry) { return entry.starts_with("cable_status_text="); }),
@@ -121,12 +126,19 @@ TEST_F(OnTheFixture, ASourceChangeDuringAMeetingReachesTheControl) {
   auto pending = std::make_shared<PendingStarts>();
   state->source_rows = {ListenOff{}, ListenMeetingBus{}, ListenSystem{}};
   state->playback_ready = true;
-  DeviceChoiceContext context{api::MainWindowWeak(window), state,   settings, shared_store, routing.controllers,
-                              session.commands,           pending, nullptr,  nullptr,
-                              std::shared_ptr<SourceControlHandle>(control, &control->handle())};
+  devices::DeviceChoiceContext context{api::MainWindowWeak(window),
+                                       state,
+                                       settings,
+                                       shared_store,
+                                       routing.controllers,
+                                       session.commands,
+                                       pending,
+                                       nullptr,
+                                       nullptr,
+                                       std::shared_ptr<SourceControlHandle>(control, &control->handle())};
   shown().translation_running = true;
 
-  connect_listen_source(context, 2);
+  devices::connect_listen_source(context, 2);
 
   const auto listen = static_cast<std::size_t>(MeetingDirection::Listen);
   EXPECT_EQ((*pending)[listen], (PendingStart{true, session.commands.current_generation(MeetingDirection::Listen)}));
@@ -148,10 +160,11 @@ TEST_F(OnTheFixture, PlaybackIsNotReadyUntilTheFollowerPlaysThere) {
   std::shared_ptr<audio_routing::OutputFollower> output = std::move(follower.value());
   state->output_rows = {{"default", "系统默认"}, {"uid:" + headphones.name(), "Headphones"}};
   state->playback_ready = true;
-  DeviceChoiceContext context{api::MainWindowWeak(window), state, settings, shared_store, routing.controllers,
-                              session.commands, std::make_shared<PendingStarts>(), nullptr, output, nullptr};
+  devices::DeviceChoiceContext context{
+      api::MainWindowWeak(window),       state,   settings, shared_store, routing.controllers, session.commands,
+      std::make_shared<PendingStarts>(), nullptr, output,   nullptr};
 
-  change_playback_device(context, 1);
+  devices::change_playback_device(context, 1);
 
   EXPECT_FALSE(state->playback_ready);
   EXPECT_FALSE(shown().playback_enabled);
@@ -174,19 +187,20 @@ TEST_F(OnTheFixture, TheMicrophoneIsCapturedOnlyDuringAMeeting) {
                                                     audio::new_playback_queue(1000));
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone = std::move(follower.value());
   state->microphone_rows = {InputOff{}, InputDevice{"kelvra_test_mic", "Test Microphone"}};
-  DeviceChoiceContext context{api::MainWindowWeak(window), state, settings, shared_store, routing.controllers,
-                              session.commands, std::make_shared<PendingStarts>(), microphone, nullptr, nullptr};
+  devices::DeviceChoiceContext context{
+      api::MainWindowWeak(window),       state,      settings, shared_store, routing.controllers, session.commands,
+      std::make_shared<PendingStarts>(), microphone, nullptr,  nullptr};
   auto selected = [&] { return audio_routing::microphone_follow_status(*microphone).selected; };
 
-  change_microphone(context, 1);
+  devices::change_microphone(context, 1);
   EXPECT_EQ(selected(), std::nullopt);
   EXPECT_TRUE(state->microphone_ready);
   EXPECT_TRUE(shown().speak_enabled);
   EXPECT_EQ(shown().input_summary, "输入 Test Microphone");
 
   shown().translation_running = true;
-  change_microphone(context, 0);
-  change_microphone(context, 1);
+  devices::change_microphone(context, 0);
+  devices::change_microphone(context, 1);
   EXPECT_EQ(selected(), "uid:kelvra_test_mic");
   EXPECT_FALSE(state->microphone_ready);
   EXPECT_EQ(shown().notice_text, "");
@@ -208,23 +222,23 @@ struct OnOwnDaemon : HandlerBase, ::testing::Test {
   audio_routing::AudioRouting routing{controllers, routes, cables};
   kelvra::testing::TemporaryFolder programs;
   std::shared_ptr<const platform::PulseClient> server = std::make_shared<const platform::PulseClient>(daemon.server());
-  AudioSetupContext setup{api::MainWindowWeak(window),
-                          dispatcher,
-                          routing,
-                          settings,
-                          shared_store,
-                          formats,
-                          server,
-                          state,
-                          WorkerThreads::system(),
-                          [this] { return std::optional(programs.path() / "kelvra"); }};
+  devices::AudioSetupContext setup{api::MainWindowWeak(window),
+                                   dispatcher,
+                                   routing,
+                                   settings,
+                                   shared_store,
+                                   formats,
+                                   server,
+                                   state,
+                                   WorkerThreads::system(),
+                                   [this] { return std::optional(programs.path() / "kelvra"); }};
 };
 
 TEST_F(OnOwnDaemon, HifiCableThatIsNotReadyIsShownInEnglish) {
   shown().hifi_cable_ready = true;
-  use_hifi_cable(*window, setup);
-  EXPECT_EQ(shown().audio_setup_message, hifi_cable_not_ready_text);
-  EXPECT_EQ(shown().notice_text, hifi_cable_not_ready_text);
+  devices::use_hifi_cable(*window, setup);
+  EXPECT_EQ(shown().audio_setup_message, devices::hifi_cable_not_ready_text);
+  EXPECT_EQ(shown().notice_text, devices::hifi_cable_not_ready_text);
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "Kelvra" / "settings.toml"));
 }
 
@@ -233,7 +247,7 @@ TEST_F(OnOwnDaemon, TheInstallersOutcomeReachesTheWindow) {
   std::ofstream(setup_program) << "#!/bin/sh\nexit 7\n";
   std::filesystem::permissions(setup_program, std::filesystem::perms::owner_all);
 
-  install_virtual_devices(*window, setup);
+  devices::install_virtual_devices(*window, setup);
   EXPECT_TRUE(shown().driver_installing);
   ASSERT_TRUE(wait_until([&] { return dispatcher->pending() > 0; }));
   dispatcher->run_pending();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/controller/audio_setup_results.h"
-#include "app/controller/tests/audio_setup_fixture.h"
+#include "app/devices/audio_setup_results.h"
+#include "app/devices/tests/audio_setup_fixture.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse.h"
@@ -18,8 +18,6 @@ TEST(AudioSetupOnTheFixture, PreflightAppliesTheDetectedRoutes) {
   ASSERT_TRUE(detection.ok()) << detection.error().user_text;
 
   testing::AudioSetupFixture fixture;
-  int refreshes = 0;
-  fixture.window.on_refresh_audio_devices([&] { ++refreshes; });
   auto& state = fixture.window.state();
   state.start_after_preflight = true;
   state.audio_preparing = true;
@@ -30,7 +28,7 @@ TEST(AudioSetupOnTheFixture, PreflightAppliesTheDetectedRoutes) {
 
   apply_audio_preflight_result(fixture.window, fixture.setup, {detection->routes, 0, *detection});
 
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(fixture.catalog.count(), 1);
   EXPECT_TRUE(state.start_after_device_refresh);
   EXPECT_TRUE(state.hifi_cable_ready);
   EXPECT_EQ(state.cable_status_text, "已就绪");

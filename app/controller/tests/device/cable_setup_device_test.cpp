@@ -4,9 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "app/controller/hifi_cable_creation.h"
 #include "app/controller/startup_steps.h"
-#include "app/controller/virtual_driver_install.h"
+#include "app/devices/hifi_cable_creation.h"
+#include "app/devices/tests/audio_setup_fixture.h"
+#include "app/devices/virtual_driver_install.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/cable_detection.h"
 #include "platform/fake/fake_cable_driver.h"
@@ -97,9 +98,12 @@ class CableSetupOnOwnDaemon : public ::testing::Test {
   bool stub_started() const { return std::filesystem::exists(programs.path() / "started"); }
 
   Status install(std::filesystem::path folder) {
-    DriverInstallContext context{{controllers, routes, cables}, shared_settings, data.shared_store,
-                                 [folder] { return std::optional(folder / "kelvra"); }, timings};
-    return install_virtual_driver(context);
+    devices::DriverInstallContext context{{controllers, routes, cables},
+                                          shared_settings,
+                                          data.shared_store,
+                                          [folder] { return std::optional(folder / "kelvra"); },
+                                          timings};
+    return devices::install_virtual_driver(context);
   }
   std::string install_text(std::filesystem::path folder) {
     Status result = install(std::move(folder));
@@ -189,31 +193,30 @@ TEST_F(CableSetupOnOwnDaemon, TheRealSetupProgramInstallsAndTheRoutesAreSaved) {
 
 TEST_F(CableSetupOnOwnDaemon, HifiCableIsCreatedOnce) {
   kelvra::testing::FakeMainWindow window;
-  int refreshes = 0;
-  window.on_refresh_audio_devices([&] { ++refreshes; });
-  open_hifi_cable_download(window, platform::PulseClient(daemon.server()));
+  testing::CountedCatalogRequests catalog;
+  devices::open_hifi_cable_download(window, platform::PulseClient(daemon.server()), catalog.refresh);
   EXPECT_EQ(window.state().audio_setup_message, "");
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(catalog.count(), 1);
   auto detection = audio_routing::detect_windows_cables(cables, controllers);
   ASSERT_TRUE(detection.ok()) << detection.error().user_text;
   EXPECT_EQ(detection->hifi_cable.kind, CableStatusKind::Ready);
   EXPECT_EQ(detection->routes.listen_capture_id, "kelvra_listen_cable_output");
 
   const int modules = module_count();
-  open_hifi_cable_download(window, platform::PulseClient(daemon.server()));
+  devices::open_hifi_cable_download(window, platform::PulseClient(daemon.server()), catalog.refresh);
   EXPECT_EQ(module_count(), modules);
-  EXPECT_EQ(refreshes, 2);
+  EXPECT_EQ(catalog.count(), 2);
 }
 
 TEST(HifiCableCreation, AnUnreachableServerIsShownAndDevicesRefreshed) {
   kelvra::testing::TemporaryFolder nowhere;
   kelvra::testing::FakeMainWindow window;
-  int refreshes = 0;
-  window.on_refresh_audio_devices([&] { ++refreshes; });
-  open_hifi_cable_download(window, platform::PulseClient("unix:" + (nowhere.path() / "native").string()));
+  testing::CountedCatalogRequests catalog;
+  devices::open_hifi_cable_download(window, platform::PulseClient("unix:" + (nowhere.path() / "native").string()),
+                                    catalog.refresh);
   EXPECT_TRUE(window.state().audio_setup_message.starts_with("enumerate audio adapters: "))
       << window.state().audio_setup_message;
-  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(catalog.count(), 1);
 }
 
 }  // namespace

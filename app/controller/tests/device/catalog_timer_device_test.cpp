@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "app/controller/catalog_drain.h"
-#include "app/controller/device_health.h"
-#include "app/controller/sound_server_check.h"
+#include "app/devices/catalog_drain.h"
+#include "app/devices/device_health.h"
+#include "app/devices/sound_server_check.h"
 #include "app/store/settings_store.h"
 #include "audio-routing/microphone_follower.h"
 #include "audio-routing/virtual_mic_follower.h"
@@ -49,8 +49,11 @@ class TimersOnOwnDaemon : public ::testing::Test {
 
   // The workers, once the test has set the server's devices up.
   void start_workers() {
-    auto catalog = spawn_audio_catalog([this] { return gather_audio_catalog(routing, {capture.path(), 4242}); },
-                                       [this] { return sound_server_down(client); });
+    auto catalog = spawn_audio_catalog(
+        [this] {
+          return gather_audio_catalog(routing, {capture.path(), 4242});
+        },
+        [this] { return devices::sound_server_down(client); });
     ASSERT_TRUE(catalog.ok()) << catalog.error().user_text;
     drain.catalog = std::move(catalog).value();
     auto microphone = audio_routing::spawn_microphone_follow(routing, std::nullopt, chunks.sender);
@@ -63,11 +66,11 @@ class TimersOnOwnDaemon : public ::testing::Test {
   bool run_timers_until(Condition done) {
     return wait_until([&] {
       if (const auto now = std::chrono::steady_clock::now(); now - last_request >= request_pace) {
-        catalog_request_tick(weak, drain);
+        devices::catalog_request_tick(weak, drain);
         last_request = now;
       }
-      catalog_drain_tick(weak, drain);
-      device_health_tick(weak, health, seen);
+      devices::catalog_drain_tick(weak, drain);
+      devices::device_health_tick(weak, health, seen);
       while (auto chunk = chunks.receiver.try_receive().value) captured_generation = chunk->generation;
       return done();
     });
@@ -93,18 +96,19 @@ class TimersOnOwnDaemon : public ::testing::Test {
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
   std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
-  std::shared_ptr<AudioRouteState> routes = std::make_shared<AudioRouteState>();
+  std::shared_ptr<devices::AudioRouteState> routes = std::make_shared<devices::AudioRouteState>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   const api::MainWindowWeak weak{window};
-  CatalogDrainContext drain{nullptr, AudioSetupRoutes{settings, std::make_shared<SettingsStore>(environment), registry},
-                            routes, nullptr, nullptr};
-  DeviceHealthContext health = [this] {
-    DeviceHealthContext made_health(made.commands);
+  devices::CatalogDrainContext drain{
+      nullptr, devices::AudioSetupRoutes{settings, std::make_shared<SettingsStore>(environment), registry}, routes,
+      nullptr, nullptr};
+  devices::DeviceHealthContext health = [this] {
+    devices::DeviceHealthContext made_health(made.commands);
     made_health.pending = std::make_shared<PendingStarts>();
     made_health.routes = routes;
     return made_health;
   }();
-  DeviceHealthSeen seen;
+  devices::DeviceHealthSeen seen;
   std::chrono::steady_clock::time_point last_request{};
   std::uint64_t captured_generation = 0;
   log::Capture log;

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "api/runtime_text.h"
-#include "app/controller/device_health.h"
+#include "app/devices/device_health.h"
 #include "app/controller/meeting_start_handler.h"
 #include "app/controller/tests/device/meeting_device_fixture.h"
 #include "audio-routing/virtual_mic_follower.h"
@@ -43,11 +43,11 @@ class DeviceTimersOnTheFixture : public MeetingOnTheFixture {
     health.meeting_pair = context_.meeting_pair;
     start_.routes->output_rows = {{"default", "系统默认"}};
     // The timer, not the test, decides the routes from here on.
-    *start_.routes = AudioRouteState{.microphone_rows = start_.routes->microphone_rows,
-                                     .selected_microphone = 1,
-                                     .source_rows = start_.routes->source_rows,
-                                     .selected_source = 1,
-                                     .output_rows = start_.routes->output_rows};
+    *start_.routes = devices::AudioRouteState{.microphone_rows = start_.routes->microphone_rows,
+                                              .selected_microphone = 1,
+                                              .source_rows = start_.routes->source_rows,
+                                              .selected_source = 1,
+                                              .output_rows = start_.routes->output_rows};
   }
   void TearDown() override {
     health.virtual_mic.reset();
@@ -62,7 +62,7 @@ class DeviceTimersOnTheFixture : public MeetingOnTheFixture {
   template <class Condition>
   bool tick_until(Condition done) {
     return wait_until([&] {
-      device_health_tick(weak_, health, seen);
+      devices::device_health_tick(weak_, health, seen);
       return done();
     });
   }
@@ -72,8 +72,8 @@ class DeviceTimersOnTheFixture : public MeetingOnTheFixture {
     return out;
   }
 
-  DeviceHealthContext health{context_.commands};
-  DeviceHealthSeen seen;
+  devices::DeviceHealthContext health{context_.commands};
+  devices::DeviceHealthSeen seen;
 };
 
 TEST_F(DeviceTimersOnTheFixture, AStartSendsEachDirectionsStartOnceItsInputsAreReady) {
@@ -126,14 +126,14 @@ TEST(DeviceTimersOnOwnDaemon, TheVirtualMicrophoneIsShownLostThenRecovered) {
 
   auto window = std::make_shared<kelvra::testing::FakeMainWindow>();
   const api::MainWindowWeak weak(window);
-  DeviceHealthContext health{made.commands};
+  devices::DeviceHealthContext health{made.commands};
   health.pending = std::make_shared<PendingStarts>();
-  health.routes = std::make_shared<AudioRouteState>();
+  health.routes = std::make_shared<devices::AudioRouteState>();
   health.virtual_mic = std::move(follower).value();
-  DeviceHealthSeen seen;
+  devices::DeviceHealthSeen seen;
   auto tick_until = [&](auto done) {
     return wait_until([&] {
-      device_health_tick(weak, health, seen);
+      devices::device_health_tick(weak, health, seen);
       return done();
     });
   };

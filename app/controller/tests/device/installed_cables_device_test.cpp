@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "app/controller/audio_setup_handlers.h"
-#include "app/controller/installed_cables.h"
+#include "app/devices/audio_setup_handlers.h"
+#include "app/devices/installed_cables.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/cable_detection.h"
 #include "platform/linux/pulse_cable_driver.h"
@@ -16,7 +16,7 @@
 #include "testing/window/manual_dispatcher.h"
 #include "testing/wait_until.h"
 
-namespace kelvra::app {
+namespace kelvra::app::devices {
 namespace {
 
 using namespace std::chrono_literals;
@@ -146,4 +146,4 @@ TEST_F(InstalledCablesOnOwnDaemon, AfterTheServerRestartsTheCablesComeBackByThem
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::devices

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/controller/device_catalog.h"
+#include "app/devices/device_catalog.h"
 #include "app/listen/capturable_apps.h"
 #include "app/listen/listen_sources.h"
 #include "audio/audio_controller.h"
@@ -92,7 +92,7 @@ TEST_F(ListenSourcesOnOwnDaemon, TheRealProgramListsAPlayingClient) {
   EXPECT_TRUE(found->exe.ends_with("/pacat")) << found->exe;
   EXPECT_TRUE(found->start_time.has_value());
 
-  AudioRouteState state;
+  devices::AudioRouteState state;
   state.source_rows = listen_sources_with(apps, false);
   state.selected_source = listen_source_index(state.source_rows, "app:" + found->exe);
   kelvra::testing::FakeMainWindow window;

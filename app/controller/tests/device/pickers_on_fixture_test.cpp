@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "app/controller/device_catalog.h"
-#include "app/controller/device_labels.h"
+#include "app/devices/device_catalog.h"
+#include "app/devices/device_labels.h"
 #include "app/listen/listen_sources.h"
 #include "app/workers/audio_catalog.h"
 #include "platform/linux/pulse_cable_driver.h"
@@ -44,19 +44,19 @@ TEST_F(PickersOnTheFixture, MicrophonesAreOffThenThePhysicalInputs) {
 
 TEST_F(PickersOnTheFixture, MeetingLabelsNameTheCableEnds) {
   FakeMainWindow window;
-  apply_meeting_device_labels(window, routing.controllers, fixture_cables, false);
+  devices::apply_meeting_device_labels(window, routing.controllers, fixture_cables, false);
   EXPECT_EQ(window.state().meeting_mic_label, "CABLE Output (VB-Audio Virtual Cable)");
   // The other side is not taken from the meeting bus: the user's headphones stay.
   EXPECT_EQ(window.state().meeting_speaker_label, "你的耳机 · 在 Kelvra 中采集会议应用");
-  apply_meeting_device_labels(window, routing.controllers, fixture_cables, true);
+  devices::apply_meeting_device_labels(window, routing.controllers, fixture_cables, true);
   EXPECT_EQ(window.state().meeting_speaker_label, "Your headphones · capture meeting app in Kelvra");
 
   window.set_listen_via_meeting_bus(true);
-  apply_meeting_device_labels(window, routing.controllers, fixture_cables, false);
+  devices::apply_meeting_device_labels(window, routing.controllers, fixture_cables, false);
   EXPECT_EQ(window.state().meeting_speaker_label, "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)");
 
   const audio_routing::WindowsAudioRoutes unplugged{"gone_render", "gone_capture", "", ""};
-  apply_meeting_device_labels(window, routing.controllers, unplugged, true);
+  devices::apply_meeting_device_labels(window, routing.controllers, unplugged, true);
   // Named by what it is: the endpoint id is internal.
   EXPECT_EQ(window.state().meeting_mic_label, "Device disconnected · Virtual microphone");
   EXPECT_EQ(window.state().meeting_speaker_label, "Your headphones · capture meeting app in Kelvra");
@@ -72,12 +72,12 @@ TEST_F(PickersOnTheFixture, AGatheredCatalogReachesTheWindow) {
   EXPECT_EQ(catalog->sources, (std::vector<ListenSource>{ListenOff{}, ListenMeetingBus{}, ListenSystem{}, meet}));
   ASSERT_TRUE(catalog->default_input_id.has_value());
 
-  AudioRouteState state;
+  devices::AudioRouteState state;
   state.microphone_rows = catalog->inputs;
   state.selected_microphone = input_device_index(state.microphone_rows, "default", catalog->default_input_id);
   state.source_rows = catalog->sources;
   state.selected_source = listen_source_index(state.source_rows, "app:/opt/meet");
-  state.output_rows = build_output_device_rows(catalog->outputs, std::nullopt);
+  state.output_rows = devices::build_output_device_rows(catalog->outputs, std::nullopt);
   state.selected_output = device_row_index(state.output_rows, "uid:gone");
   state.meeting_bus_present = true;
   FakeMainWindow window;

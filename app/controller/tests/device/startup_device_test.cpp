@@ -75,7 +75,7 @@ TEST(Startup, OnTheCableDaemonTheWindowOpensReadyAndTheLinesComeInOrder) {
   EXPECT_TRUE(harness.recorded("open_audio_setup(0)"));
   EXPECT_TRUE(shown.account_check_pending) << "the built-in service is being asked";
   // "default" follows the system's default input: the fixture's microphone.
-  const AudioRouteState& devices = *program->device_selection;
+  const devices::AudioRouteState& devices = *program->device_selection;
   EXPECT_TRUE(std::holds_alternative<InputDevice>(devices.microphone_rows.at(devices.selected_microphone)));
   EXPECT_TRUE(shown.speak_enabled);
   EXPECT_EQ(devices.source_rows, (std::vector<ListenSource>{ListenOff{}, ListenMeetingBus{}, ListenSystem{}}));

@@ -33,7 +33,7 @@ TEST(Wiring, TheTimersStartInTheirOrderWithTheirPeriods) {
 // The register's callbacks without a handler.
 std::vector<std::string> callbacks_without_handler(api::WindowCallbacks& callbacks) {
   std::vector<std::string> missing;
-#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments, invoker) \
+#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments) \
   if (!callbacks.name.installed()) missing.push_back(#name);
 #include "api/window_members.def"
   return missing;
@@ -92,7 +92,7 @@ TEST(Wiring, TicksAndHandlersOffTheUiThreadDoNothing) {
   std::thread elsewhere([&] {
     harness.timers.advance(1000ms);
     harness.window->callbacks().start_translation.invoke();
-    harness.window->invoke_stop_translation();
+    harness.window->callbacks().stop_translation.invoke();
   });
   elsewhere.join();
   EXPECT_EQ(shown.session_elapsed_text, "");
@@ -162,7 +162,7 @@ TEST(Wiring, AfterTheReleaseNoCallbackHasAHandler) {
   shut_down_main_program(*program);
   program.reset();
   std::size_t callbacks = 0;
-#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments, invoker) ++callbacks;
+#define KELVRA_WINDOW_CALLBACK(name, result, parameters, arguments) ++callbacks;
 #include "api/window_members.def"
   EXPECT_EQ(callbacks_without_handler(harness.window->callbacks()).size(), callbacks);
   harness.window->callbacks().change_speaker_volume.invoke(40);
@@ -174,8 +174,6 @@ TEST(Wiring, TheStartButtonReachesTheMeetingStartAndStopEndsIt) {
   StartupHarness harness;
   auto program = harness.start();
   auto& shown = harness.shown();
-  int sign_in_prompts = 0;
-  harness.window->on_prepare_sign_in([&] { ++sign_in_prompts; });
 
   // Signed out with the managed service: the start asks for a sign-in.
   shown.translation_running = true;
@@ -183,9 +181,8 @@ TEST(Wiring, TheStartButtonReachesTheMeetingStartAndStopEndsIt) {
   EXPECT_FALSE(shown.translation_running);
   EXPECT_EQ(shown.notice_text, "需要登录");
   EXPECT_TRUE(shown.sign_in_dialog_open);
-  EXPECT_EQ(sign_in_prompts, 1);
 
-  harness.window->invoke_stop_translation();
+  harness.window->callbacks().stop_translation.invoke();
   EXPECT_EQ(shown.status_text, "已停止");
   shut_down_main_program(*program);
 }

@@ -94,7 +94,7 @@ TEST_F(VenueControllerOnPulse, ARunStartsShowsAndKeepsItsCaptionsAndIsExported) 
                        [](const api::CaptionRow& row) { return row.translation == "welcome to the hall"; });
   }));
 
-  window->invoke_stop_venue();
+  window->callbacks().stop_venue.invoke();
   EXPECT_FALSE(shown().venue_running);
   const std::vector<Session> stored = sessions_on_disk();
   ASSERT_EQ(stored.size(), 1u);

@@ -20,7 +20,9 @@ Item {
     readonly property real card_width: Math.max(0, Math.min(width - 64, 760))
     readonly property real card_x: (width - card_width) / 2
 
-    // First row that holds: [label, icon, variant].
+    // First row that holds: [label, icon, variant]. A meeting ready for its
+    // audio shows the program's label for the account (sign in, top up,
+    // configure a key, not open, or ready).
     readonly property var button_look: {
         if (win.session_active && win.session_connecting)
             return [Tr.t("取消", "Cancel"), "close", "secondary"]
@@ -28,12 +30,16 @@ Item {
             return [Tr.t("停止", "Stop"), "stop", "dark"]
         if (win.session_failed)
             return [Tr.t("重新开始", "Start again"), "refresh", "primary"]
-        if (win.audio_ready && win.start_allowed)
-            return [venue_page ? Tr.t("开始口译", "Start interpretation") : Tr.t("开始翻译", "Start"), "play", "primary"]
-        if (win.audio_ready)
-            return [Tr.t("设置密钥以开始", "Set key to start"), "play", "primary"]
-        return [Tr.t("选择音频来源", "Choose audio"), "play", "primary"]
+        if (!win.audio_ready)
+            return [Tr.t("选择音频来源", "Choose audio"), "play", "primary"]
+        if (!venue_page)
+            return [start_label, start_label.startsWith("▶") ? "" : "play", "primary"]
+        if (win.start_allowed)
+            return [Tr.t("开始口译", "Start interpretation"), "play", "primary"]
+        return [Tr.t("设置密钥以开始", "Set key to start"), "play", "primary"]
     }
+    // The ready label carries its own triangle.
+    readonly property string start_label: RuntimeText.localize_text(win.start_button_text)
     readonly property string action_label: button_look[0]
     // A start the button allows may still be blocked (sign-in, key):
     // `toggle_translation` resolves that itself.

@@ -62,8 +62,8 @@ Item {
         rows: host.rows
         failed: host.failed
         // The register's codes are lower case; captions print upper case.
-        source_code: host.venue_page ? host.win.venue_run_text_b : host.upper(host.win.speak_input_language_code)
-        caption_target_code: host.venue_page ? host.win.venue_run_text_c
+        source_code: host.venue_page ? host.win.venue_source_tag : host.upper(host.win.speak_input_language_code)
+        caption_target_code: host.venue_page ? host.win.venue_target_tag
                                              : host.upper(host.win.speak_output_language_code)
         listen_input_code: !host.venue_page && host.win.four_chip_layout ? host.upper(host.route_codes[2]) : ""
         listen_output_code: !host.venue_page && host.win.four_chip_layout ? host.upper(host.route_codes[3]) : ""

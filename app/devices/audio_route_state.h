@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "app/devices/output_device_rows.h"
+#include "app/devices/raised_notice.h"
+#include "app/listen/listen_source.h"
+#include "app/workers/input_choices.h"
+
+namespace kelvra::app::devices {
+
+// The meeting audio pickers as the UI thread keeps them: their rows, the
+// row in use of each, and how ready each route is. One per window, made at
+// start, changed only on the UI thread.
+struct AudioRouteState {
+  std::vector<InputChoice> microphone_rows{InputOff{}};
+  std::size_t selected_microphone = 0;
+  std::vector<ListenSource> source_rows{ListenOff{}};
+  std::size_t selected_source = 0;
+  std::vector<DeviceRow> output_rows;
+  std::size_t selected_output = 0;
+
+  bool meeting_bus_present = false;  // the Listen cable's capture end exists
+  bool microphone_ready = false;     // the microphone can feed Speak
+  bool source_ready = false;         // the other side's source can feed Listen
+  bool virtual_mic_ready = false;    // the Speak cable's render end is open
+  bool playback_ready = false;       // the output follower plays on the chosen output
+
+  // The catalog failure last logged; cleared by a catalog. A lasting failure
+  // (no sound server) repeats with every request and is logged once.
+  std::string logged_catalog_failure{};
+  bool last_listing_failed = false;  // the newest answer was a failure
+  bool sound_server_down = false;    // ... because no sound server takes connections
+  RaisedNotice listing_notice{};     // what that failure put up
+
+  bool speak_route_ready() const { return virtual_mic_ready && microphone_ready; }
+  bool listen_route_ready() const { return playback_ready && source_ready; }
+  bool any_route_ready() const { return speak_route_ready() || listen_route_ready(); }
+};
+
+}  // namespace kelvra::app::devices

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "api/main_window.h"
+#include "app/store/settings.h"
+#include "audio-routing/cable_detection.h"
+
+namespace kelvra::app::devices {
+
+// A cable status as the window names it, in the interface language.
+std::string cable_status_label(const audio_routing::CableStatus& status, bool english);
+// The longer text: what the status means and what to do about it.
+std::string cable_status_detail(const audio_routing::CableStatus& status, bool english);
+
+// True when both cables are ready (the detection has a signature), that
+// signature is the one that last passed the cable test, and the saved
+// routes are the detected ones.
+bool routes_verified(const Settings& settings, const audio_routing::WindowsCableDetection& detection);
+
+// Writes both cables' state and the settings' route flags into the window.
+// UI thread; the caller passes a settings copy and holds no lock, since a
+// property write may run handlers that take the settings lock.
+void show_windows_audio_status(api::MainWindow& window, const Settings& settings,
+                               const audio_routing::WindowsCableDetection& detection);
+
+}  // namespace kelvra::app::devices

@@ -1,0 +1,287 @@
+#include "app/devices/catalog_drain.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "api/runtime_text.h"
+#include "app/cable/cable_routes.h"
+#include "app/devices/cable_status_view.h"
+#include "app/devices/device_catalog.h"
+#include "app/devices/device_labels.h"
+#include "app/devices/route_redetection.h"
+#include "app/listen/listen_sources.h"
+#include "app/window/session_status.h"
+#include "base/log.h"
+
+namespace kelvra::app::devices {
+namespace {
+
+bool has_meeting_bus(const std::vector<ListenSource>& sources) {
+  return std::any_of(sources.begin(), sources.end(),
+                     [](const ListenSource& source) { return std::holds_alternative<ListenMeetingBus>(source); });
+}
+
+// The catalog's listen cable is the one the settings route through.
+bool meeting_bus_offered(const AudioCatalog& catalog, const Settings& settings) {
+  const audio_routing::WindowsAudioRoutes& detected = catalog.cables.routes;
+  return audio_routing::validate_windows_routes(detected).ok() && !detected.listen_capture_id.empty() &&
+         detected.listen_render_id == settings.windows_audio.listen_render_id &&
+         detected.listen_capture_id == settings.windows_audio.listen_capture_id;
+}
+
+std::string microphone_key(const AudioRouteState& routes) {
+  return routes.selected_microphone < routes.microphone_rows.size()
+             ? input_choice_key(routes.microphone_rows[routes.selected_microphone])
+             : "off";
+}
+std::string output_id(const AudioRouteState& routes) {
+  return routes.selected_output < routes.output_rows.size() ? routes.output_rows[routes.selected_output].id : "";
+}
+
+// With no sound server the listing's own text names only the first part
+// that could not be read; the window says why instead.
+void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, const DeviceCatalog& answer) {
+  const std::string& error = answer.content.error().user_text;
+  if (error != routes.logged_catalog_failure) {
+    log::failure("KELVRA_CATALOG failed request={} error={}", answer.request_id, error);
+    routes.logged_catalog_failure = error;
+  }
+  routes.last_listing_failed = true;
+  routes.sound_server_down = answer.sound_server_down;
+  window.set_sound_server_down(answer.sound_server_down);
+  const std::string shown =
+      answer.sound_server_down ? api::phrase(sound_server_down_text, window.get_ui_english()) : error;
+  if (window.get_devices_refreshing() && !window.get_hifi_configuring()) window.set_audio_setup_message(shown);
+  window.set_devices_refreshing(false);
+  if (window.get_device_detection_pending()) {
+    window.set_device_detection_pending(false);
+    window.set_device_detection_result(in_language(window.get_ui_english(), "检测失败", "Detection failed") + ": " +
+                                       shown);
+  }
+  raise_notice(window, routes.listing_notice,
+               answer.sound_server_down ? std::string(sound_server_down_text) : "刷新音频来源失败，保留原选择：" + error);
+  window.invoke_cancel_pending_start();
+}
+
+// Reconciles and installs the detected cable routes while nothing uses
+// them, then shows both cables.
+void apply_cable_detection(api::MainWindow& window, const AudioSetupRoutes& setup,
+                           const audio_routing::WindowsCableDetection& detection) {
+  const bool busy = window.get_translation_running() || window.get_venue_running() || window.get_audio_preparing();
+  Settings shown;
+  Status applied;
+  {
+    std::lock_guard lock(setup.settings->mutex);
+    if (!busy) applied = effective_audio_routes(setup.settings->settings, detection, *setup.store, setup.routes);
+    shown = setup.settings->settings;
+  }
+  if (!applied.ok()) window.set_notice_text(applied.error().user_text);
+  show_windows_audio_status(window, shown, detection);
+  if (window.get_device_detection_pending()) {
+    window.set_device_detection_pending(false);
+    window.set_device_detection_result(in_language(window.get_ui_english(), "检测完成", "Detection complete") +
+                                       " · " + window.get_cable_check_detail());
+  }
+}
+
+// Hands a changed microphone to its follower: the device itself while a
+// meeting runs, nothing while idle (it opens with the meeting).
+void follow_microphone_change(bool running, const CatalogDrainContext& context, const InputChoice& choice) {
+  AudioRouteState& routes = *context.routes;
+  const std::optional<std::string> device = input_choice_uid_key(choice);
+  routes.microphone_ready = running ? false : context.microphone != nullptr && device.has_value();
+  if (!context.microphone) return;
+  auto sent = audio_routing::select_followed_microphone(*context.microphone, running ? device : std::nullopt);
+  if (!sent.ok()) log::failure("KELVRA_MIC {}", sent.error().user_text);
+}
+
+void follow_output_change(const CatalogDrainContext& context, const std::string& id) {
+  context.routes->playback_ready = false;
+  if (!context.output) return;
+  if (Status set = audio_routing::set_listen_output_preference(*context.output, id); !set.ok()) {
+    log::failure("KELVRA_OUTPUT {}", set.error().user_text);
+  }
+}
+
+void show_route_rows(api::MainWindow& window, const AudioRouteState& routes, bool microphone_changed) {
+  const bool english = window.get_ui_english();
+  show_device_status(window, in_language(english, "音频设备已刷新", "Audio devices refreshed"));
+  apply_device_catalog(window, routes);
+  window.set_virtual_devices_missing(!routes.virtual_mic_ready);
+  const InputChoice& microphone = routes.microphone_rows[routes.selected_microphone];
+  window.set_input_summary(in_language(english, "输入 ", "Input ") +
+                           localize_device_label(input_choice_label(microphone), english));
+  window.set_audio_routes_ready(routes.any_route_ready());
+  if (!window.get_translation_running()) return;
+  const ListenSource& source = routes.source_rows[routes.selected_source];
+  const bool captured_source = std::holds_alternative<ListenMeetingBus>(source) ||
+                               std::holds_alternative<ListenSystem>(source) ||
+                               std::holds_alternative<ListenApp>(source);
+  if (microphone_changed && std::holds_alternative<InputDevice>(microphone) && !routes.microphone_ready) {
+    show_status_note(window, in_language(english, "正在连接所选麦克风", "Connecting to the selected microphone"));
+  } else if (captured_source && !routes.source_ready) {
+    show_status_note(window, in_language(english, "正在连接对方音频来源", "Connecting to the incoming-audio source"));
+  }
+}
+
+// A start that waited for the preflight's device refresh goes on when the
+// window still asks for the same start with the same audio choices.
+void finish_deferred_start(api::MainWindow& window, SharedSettings& settings,
+                           const std::function<void()>& start_meeting) {
+  if (!window.get_start_after_device_refresh() || !window.get_start_after_preflight()) return;
+  window.set_start_after_device_refresh(false);
+  window.set_start_after_preflight(false);
+  window.set_audio_preparing(false);
+  if (!window.get_signed_in() || !api::is_page(window.get_active_page(), api::MainPage::Meeting) ||
+      window.get_service_index() != window.get_pending_start_service_index() ||
+      window.get_managed_access() != window.get_pending_start_managed_access()) {
+    return;
+  }
+  std::string signature;
+  {
+    std::lock_guard lock(settings.mutex);
+    signature = audio_preferences_signature(settings.settings);
+  }
+  const bool english = window.get_ui_english();
+  if (signature != window.get_pending_start_audio_key()) {
+    show_status_note(window, in_language(english, "声音设置已更改，请重新开始", "Audio settings changed; start again"));
+    return;
+  }
+  show_session_status(window, api::SessionPhase::Connecting, "正在连接");
+  window.set_translation_running(true);
+  if (start_meeting) start_meeting();
+}
+
+// A microphone row other than Off whose capture has not started: lost,
+// missing, or switching.
+bool microphone_waiting(const AudioRouteState& routes) {
+  return routes.selected_microphone < routes.microphone_rows.size() &&
+         !std::holds_alternative<InputOff>(routes.microphone_rows[routes.selected_microphone]) &&
+         !routes.microphone_ready;
+}
+
+// Listings are what bring a changed default microphone, a replaced device
+// or a returned sound server to the followers and the pickers.
+bool listing_wanted(const api::MainWindow& window, const AudioRouteState& routes, bool follows_detection,
+                    bool default_microphone) {
+  if (routes.last_listing_failed) return true;
+  if (follows_detection && window.get_virtual_devices_missing()) return true;
+  if (!window.get_translation_running()) return false;
+  return default_microphone || microphone_waiting(routes) || !routes.playback_ready;
+}
+
+}  // namespace
+
+CatalogAnswerWait::CatalogAnswerWait(api::UiTimers& timers, std::chrono::milliseconds period)
+    : timers_(timers), period_(period) {}
+
+void CatalogAnswerWait::set_drain(std::function<void()> drain) { drain_ = std::move(drain); }
+
+void CatalogAnswerWait::requested() {
+  if (closed_ || timer_ || !drain_) return;
+  timer_ = timers_.start_repeating(period_, drain_);
+}
+
+void CatalogAnswerWait::answered() { timer_.reset(); }
+
+void CatalogAnswerWait::close() {
+  closed_ = true;
+  timer_.reset();
+}
+
+AudioRouteRows build_audio_route_rows(const AudioCatalog& catalog, const Settings& settings) {
+  AudioRouteRows rows;
+  rows.microphone_rows = catalog.inputs;
+  if (rows.microphone_rows.empty()) rows.microphone_rows.emplace_back(InputOff{});
+  rows.selected_microphone = input_device_index(rows.microphone_rows, settings.mic_source, catalog.default_input_id);
+
+  rows.source_rows = catalog.sources;
+  if (rows.source_rows.empty()) rows.source_rows.emplace_back(ListenOff{});
+  // Offered before the saved choice is looked up, so a saved "meeting-bus"
+  // finds this row instead of a stand-in for a missing one.
+  if (meeting_bus_offered(catalog, settings) && !has_meeting_bus(rows.source_rows)) {
+    insert_after_off(rows.source_rows, ListenMeetingBus{});
+  }
+  rows.selected_source = listen_source_index(rows.source_rows, settings.listen_source);
+
+  const std::optional<std::string> default_output =
+      catalog.default_output.ok() ? std::optional(*catalog.default_output) : std::nullopt;
+  rows.output_rows = build_output_device_rows(catalog.outputs, default_output);
+  rows.selected_output = device_row_index(rows.output_rows, settings.listen_output);
+  return rows;
+}
+
+void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainContext& context, DeviceCatalog answer) {
+  if (!answer.content.ok()) {
+    report_catalog_failure(window, *context.routes, answer);
+    return;
+  }
+  const AudioCatalog& catalog = *answer.content;
+  window.set_devices_refreshing(false);
+  apply_cable_detection(window, context.setup, catalog.cables);
+
+  AudioRouteRows rows;
+  audio_routing::WindowsAudioRoutes meeting_routes;
+  {
+    std::lock_guard lock(context.setup.settings->mutex);
+    rows = build_audio_route_rows(catalog, context.setup.settings->settings);
+    meeting_routes = context.setup.settings->settings.windows_audio;
+  }
+  AudioRouteState& routes = *context.routes;
+  routes.logged_catalog_failure.clear();
+  routes.last_listing_failed = false;
+  routes.sound_server_down = false;
+  window.set_sound_server_down(false);
+  take_down_notice(window, routes.listing_notice);
+  const bool running = window.get_translation_running();
+  const InputChoice& microphone = rows.microphone_rows[rows.selected_microphone];
+  const bool microphone_changed = input_choice_key(microphone) != microphone_key(routes);
+  if (microphone_changed) follow_microphone_change(running, context, microphone);
+  const std::string output = rows.output_rows[rows.selected_output].id;
+  if (output != output_id(routes)) follow_output_change(context, output);
+
+  routes.microphone_rows = std::move(rows.microphone_rows);
+  routes.selected_microphone = rows.selected_microphone;
+  routes.source_rows = std::move(rows.source_rows);
+  routes.selected_source = rows.selected_source;
+  routes.output_rows = std::move(rows.output_rows);
+  routes.selected_output = rows.selected_output;
+  routes.meeting_bus_present = has_meeting_bus(routes.source_rows);
+
+  show_route_rows(window, routes, microphone_changed);
+  // A cable installed or removed since start-up shows in the meeting rows.
+  show_meeting_device_labels(window, catalog.endpoints, meeting_routes, window.get_ui_english());
+  log::failure("KELVRA_CATALOG applied request={}", answer.request_id);
+  finish_deferred_start(window, *context.setup.settings, context.start_meeting);
+}
+
+void catalog_drain_tick(const api::MainWindowWeak& weak, const CatalogDrainContext& context) {
+  if (!context.catalog) return;
+  std::optional<DeviceCatalog> answer = latest_device_catalog(*context.catalog);
+  if (!answer) return;
+  // Before the answer is applied: what it sets off may ask again.
+  if (context.answers) context.answers->answered();
+  auto window = weak.upgrade();
+  if (!window) return;
+  apply_device_catalog_answer(*window, context, std::move(*answer));
+}
+
+void catalog_request_tick(const api::MainWindowWeak& weak, const CatalogDrainContext& context) {
+  auto window = weak.upgrade();
+  if (!window || !context.catalog || window->get_driver_installing()) return;
+  bool follows_detection = false;
+  bool default_microphone = false;
+  {
+    std::lock_guard lock(context.setup.settings->mutex);
+    const Settings& settings = context.setup.settings->settings;
+    follows_detection = settings.windows_audio_auto || settings.windows_audio == audio_routing::WindowsAudioRoutes{};
+    default_microphone = settings.mic_source == "default";
+  }
+  if (!listing_wanted(*window, *context.routes, follows_detection, default_microphone)) return;
+  // A closed worker has nothing to refresh.
+  if (request_device_catalog(*context.catalog).ok() && context.answers) context.answers->requested();
+}
+
+}  // namespace kelvra::app::devices

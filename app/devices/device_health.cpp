@@ -1,0 +1,218 @@
+#include "app/devices/device_health.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "api/runtime_text.h"
+#include "app/managed/account_card.h"
+#include "app/window/session_status.h"
+
+namespace kelvra::app::devices {
+namespace {
+
+using api::MeetingDirection;
+
+constexpr std::string_view two_cables_prefix = "Windows virtual audio requires";
+
+const InputChoice* selected_microphone(const AudioRouteState& routes) {
+  return routes.selected_microphone < routes.microphone_rows.size() ? &routes.microphone_rows[routes.selected_microphone]
+                                                                    : nullptr;
+}
+const ListenSource* selected_source(const AudioRouteState& routes) {
+  return routes.selected_source < routes.source_rows.size() ? &routes.source_rows[routes.selected_source] : nullptr;
+}
+
+// Same kind; an application also by its process, whatever its label says.
+bool same_source(const ListenSource& a, const ListenSource& b) {
+  if (a.index() != b.index()) return false;
+  if (const auto* app = std::get_if<ListenApp>(&a)) {
+    const auto& other = std::get<ListenApp>(b);
+    return app->exe == other.exe && app->pid == other.pid && app->start_time == other.start_time;
+  }
+  return a == b;
+}
+
+// While the sound server is down that is the one thing the window says
+// about the devices: each of them fails for that reason.
+void raise_device_notice(api::MainWindow& window, const AudioRouteState& routes, RaisedNotice& notice,
+                         std::string text) {
+  if (!routes.sound_server_down) raise_notice(window, notice, std::move(text));
+}
+
+// Whether the follower plays on what the selected output row names.
+bool plays_selected_output(const audio_routing::OutputFollowStatus& status, const AudioRouteState& routes) {
+  if (!status.ready || routes.selected_output >= routes.output_rows.size()) return false;
+  const std::string& row = routes.output_rows[routes.selected_output].id;
+  if (row == "default") return status.preference == "default";
+  return row == "uid:" + status.device_id;
+}
+
+void apply_output(api::MainWindow& window, const audio_routing::OutputFollowStatus& status, DeviceHealthSeen& seen,
+                  AudioRouteState& routes) {
+  if (seen.output_changes == status.changes) return;
+  seen.output_changes = status.changes;
+  routes.playback_ready = plays_selected_output(status, routes);
+  window.set_output_summary("译语输出 " + status.device_label);
+  if (status.error) {
+    raise_device_notice(window, routes, seen.output_notice,
+                        "译语输出不可用：" + api::translate_runtime_text(*status.error, false));
+  } else if (status.ready) {
+    take_down_notice(window, seen.output_notice);
+  }
+}
+
+// A status that is ready again after losses the timer has not yet seen
+// recovered says so instead of showing its error.
+void apply_virtual_mic(api::MainWindow& window, const audio_routing::VirtualMicStatus& status, DeviceHealthSeen& seen,
+                       AudioRouteState& routes) {
+  if (seen.virtual_mic_changes == status.changes) return;
+  seen.virtual_mic_changes = status.changes;
+  routes.virtual_mic_ready = status.ready;
+  if (status.ready) take_down_notice(window, seen.virtual_mic_notice);
+  bool recovered = false;
+  if (status.ready && status.reconnects != seen.virtual_mic_losses) {
+    seen.virtual_mic_losses = status.reconnects;
+    show_status_note(window, "虚拟麦克风已恢复");
+    recovered = true;
+  }
+  if (status.error && !recovered) {
+    // Causes come from lower layers in English; the notice is written in Chinese.
+    raise_device_notice(window, routes, seen.virtual_mic_notice,
+                        "虚拟麦克风不可用：" + api::translate_runtime_text(*status.error, false));
+  }
+}
+
+std::string source_notice(const std::string& error) {
+  if (error.size() >= 30 && error.starts_with(two_cables_prefix)) {
+    return "对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆";
+  }
+  return "对方音频来源不可用：" + api::translate_runtime_text(error, false);
+}
+
+bool source_ready_now(const SourceState& status, const AudioRouteState& routes, bool running) {
+  const ListenSource* row = selected_source(routes);
+  if (!row) return false;
+  if (std::holds_alternative<ListenOff>(*row) || std::holds_alternative<ListenMissingApp>(*row)) return false;
+  const bool bus = std::holds_alternative<ListenMeetingBus>(*row);
+  if (bus && !routes.meeting_bus_present) return false;
+  if (!running) return true;
+  return same_source(status.source, *row) && status.ready;
+}
+
+void apply_source(api::MainWindow& window, const SourceState& status, DeviceHealthSeen& seen, AudioRouteState& routes,
+                  PendingStarts& pending, const std::function<void()>& stop_meeting) {
+  const bool running = window.get_translation_running();
+  if (seen.source_revision != status.revision) {
+    seen.source_revision = status.revision;
+    const bool reopened = status.selection == seen.source_selection && status.failures != seen.source_failures;
+    seen.source_selection = status.selection;
+    seen.source_failures = status.failures;
+    const ListenSource* row = selected_source(routes);
+    if (running && row && same_source(status.source, *row)) {
+      if (status.error) {
+        if (!std::holds_alternative<ListenMeetingBus>(status.source)) {
+          pending[static_cast<std::size_t>(MeetingDirection::Listen)] = PendingStart{};
+          if (stop_meeting) stop_meeting();
+          window.set_translation_running(false);
+        }
+        raise_device_notice(window, routes, seen.source_notice, source_notice(*status.error));
+      } else if (status.ready) {
+        take_down_notice(window, seen.source_notice);
+        if (reopened) show_status_note(window, "会议音频已恢复");
+      }
+    }
+  }
+  routes.source_ready = source_ready_now(status, routes, window.get_translation_running());
+}
+
+void apply_microphone(api::MainWindow& window, const audio_routing::MicrophoneStatus& status, DeviceHealthSeen& seen,
+                      AudioRouteState& routes) {
+  const bool running = window.get_translation_running();
+  const InputChoice* row = selected_microphone(routes);
+  const std::optional<std::string> device = row ? input_choice_uid_key(*row) : std::nullopt;
+  const bool follows_selected = device && status.selected == device;
+  if (seen.microphone_changes != status.changes) {
+    seen.microphone_changes = status.changes;
+    if (running && follows_selected && status.error) {
+      raise_device_notice(window, routes, seen.microphone_notice,
+                          "所选麦克风不可用，正在重试：" + api::translate_runtime_text(*status.error, false));
+    }
+  }
+  routes.microphone_ready = running && device ? follows_selected && status.ready : device.has_value();
+  if (running && routes.microphone_ready) take_down_notice(window, seen.microphone_notice);
+}
+
+// Sends the direction's Start at its recorded generation when it is pending
+// and its route is ready.
+void send_ready_start(api::MainWindow& window, const DeviceHealthContext& context, MeetingDirection direction,
+                      bool route_ready) {
+  PendingStart& pending = (*context.pending)[static_cast<std::size_t>(direction)];
+  if (pending.pending && pending.generation != context.commands.current_generation(direction)) pending = PendingStart{};
+  if (!pending.pending || !route_ready) return;
+  const providers::ProviderKind service = service_kind_from_index(context.service->get());
+  api::LanguagePair pair;
+  {
+    std::lock_guard lock(context.meeting_pair->mutex);
+    pair = context.meeting_pair->pair;
+  }
+  const GenerationDispatch sent =
+      dispatch_if_generation(context.commands, SessionCommand::start(pair, direction, service), pending.generation);
+  switch (sent.outcome) {
+    case DispatchOutcome::Full:
+      pending.generation = sent.generation;
+      return;
+    case DispatchOutcome::Closed:
+      pending = PendingStart{};
+      if (context.stop_meeting) context.stop_meeting();
+      window.set_translation_running(false);
+      window.set_notice_text("音频会话控制线程已关闭");
+      return;
+    case DispatchOutcome::Sent:
+    case DispatchOutcome::Stale:
+      pending = PendingStart{};
+      return;
+  }
+}
+
+}  // namespace
+
+DeviceReadings read_device_statuses(const DeviceHealthContext& context) {
+  DeviceReadings readings;
+  if (context.output) readings.output = audio_routing::device_follow_status(*context.output);
+  if (context.virtual_mic) readings.virtual_mic = audio_routing::virtual_mic_follow_status(*context.virtual_mic);
+  if (context.source_control) readings.source = source_state_snapshot(*context.source_control->handle().state);
+  if (context.microphone) readings.microphone = audio_routing::microphone_follow_status(*context.microphone);
+  return readings;
+}
+
+void apply_device_readings(api::MainWindow& window, const DeviceReadings& readings, DeviceHealthSeen& seen,
+                           AudioRouteState& routes, PendingStarts& pending, const std::function<void()>& stop_meeting) {
+  if (readings.output) apply_output(window, *readings.output, seen, routes);
+  if (readings.virtual_mic) apply_virtual_mic(window, *readings.virtual_mic, seen, routes);
+  if (readings.source) apply_source(window, *readings.source, seen, routes, pending, stop_meeting);
+  if (readings.microphone) apply_microphone(window, *readings.microphone, seen, routes);
+}
+
+void send_ready_starts(api::MainWindow& window, const DeviceHealthContext& context) {
+  const AudioRouteState& routes = *context.routes;
+  send_ready_start(window, context, MeetingDirection::Speak, routes.speak_route_ready());
+  send_ready_start(window, context, MeetingDirection::Listen, routes.listen_route_ready());
+}
+
+void device_health_tick(const api::MainWindowWeak& weak, const DeviceHealthContext& context, DeviceHealthSeen& seen) {
+  const DeviceReadings readings = read_device_statuses(context);
+  auto window = weak.upgrade();
+  if (!window) return;
+  AudioRouteState& routes = *context.routes;
+  apply_device_readings(*window, readings, seen, routes, *context.pending, context.stop_meeting);
+  send_ready_starts(*window, context);
+  window->set_speak_enabled(routes.microphone_ready);
+  window->set_listen_enabled(routes.source_ready);
+  window->set_playback_enabled(routes.playback_ready);
+  window->set_virtual_devices_missing(!routes.virtual_mic_ready);
+  window->set_audio_routes_ready(routes.any_route_ready());
+}
+
+}  // namespace kelvra::app::devices

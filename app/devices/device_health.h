@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "api/main_window_weak.h"
+#include "app/devices/audio_route_state.h"
+#include "app/devices/raised_notice.h"
+#include "app/session/guarded.h"
+#include "app/session/session_commands.h"
+#include "app/store/shared_settings.h"
+#include "app/workers/source_control.h"
+#include "app/workers/source_state.h"
+#include "audio-routing/microphone_follower.h"
+#include "audio-routing/output_follower.h"
+#include "audio-routing/virtual_mic_follower.h"
+
+namespace kelvra::app::devices {
+
+// What the device-health timer reaches. Every worker may be absent.
+struct DeviceHealthContext {
+  explicit DeviceHealthContext(SessionCommands commands) : commands(std::move(commands)) {}
+
+  SessionCommands commands;
+  std::shared_ptr<PendingStarts> pending;
+  std::shared_ptr<AudioRouteState> routes;
+  std::shared_ptr<audio_routing::OutputFollower> output;
+  std::shared_ptr<audio_routing::VirtualMicFollower> virtual_mic;
+  std::shared_ptr<SourceControl> source_control;
+  std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
+  std::shared_ptr<Guarded<int>> service;  // the selected service's index
+  std::shared_ptr<SharedMeetingPair> meeting_pair;
+  // Ends the meeting as the stop control does; empty: nothing to end.
+  std::function<void()> stop_meeting{};
+};
+
+// The workers' statuses as one tick read them.
+struct DeviceReadings {
+  std::optional<audio_routing::OutputFollowStatus> output{};
+  std::optional<audio_routing::VirtualMicStatus> virtual_mic{};
+  std::optional<SourceState> source{};
+  std::optional<audio_routing::MicrophoneStatus> microphone{};
+};
+
+// What the timer remembers between ticks, so it reacts to new statuses only.
+struct DeviceHealthSeen {
+  std::optional<std::uint64_t> output_changes;
+  std::optional<std::uint64_t> virtual_mic_changes;
+  std::uint64_t virtual_mic_losses = 0;  // losses the last ready status had behind it
+  std::optional<std::uint64_t> source_revision;
+  std::uint64_t source_selection = 0;
+  std::uint64_t source_failures = 0;
+  std::optional<std::uint64_t> microphone_changes;
+  // Each device's notice, taken down once that device reports ready.
+  RaisedNotice output_notice;
+  RaisedNotice virtual_mic_notice;
+  RaisedNotice source_notice;
+  RaisedNotice microphone_notice;
+};
+
+// UI thread only.
+
+DeviceReadings read_device_statuses(const DeviceHealthContext& context);
+
+// Turns the readings into the route flags and the device texts (a device's
+// notice comes down once it is ready again; none goes up while the sound
+// server is down) and, while
+// translating, ends the meeting when the chosen other-side source fails
+// (the meeting bus excepted) and clears the Listen pending start.
+void apply_device_readings(api::MainWindow& window, const DeviceReadings& readings, DeviceHealthSeen& seen,
+                           AudioRouteState& routes, PendingStarts& pending, const std::function<void()>& stop_meeting);
+
+// Sends the Start of each pending direction whose route is ready, after
+// dropping pending starts that a newer command made stale. A full channel
+// keeps the start for the next tick; a closed one ends the meeting.
+void send_ready_starts(api::MainWindow& window, const DeviceHealthContext& context);
+
+// The 250 ms timer: readings, flags and texts, pending starts, then the
+// window's enable flags.
+void device_health_tick(const api::MainWindowWeak& weak, const DeviceHealthContext& context, DeviceHealthSeen& seen);
+
+}  // namespace kelvra::app::devices

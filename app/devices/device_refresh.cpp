@@ -1,0 +1,37 @@
+#include "app/devices/device_refresh.h"
+
+#include <string>
+#include <utility>
+
+#include "app/devices/catalog_drain.h"
+#include "app/devices/device_catalog.h"
+
+namespace kelvra::app::devices {
+
+Status ask_for_device_lists(const DeviceRefresh& refresh) {
+  if (!refresh.catalog) return fail(ErrorKind::Closed, std::string(catalog_worker_missing_text));
+  if (auto request = request_device_catalog(*refresh.catalog); !request) return fail(std::move(request).error());
+  if (refresh.answers) refresh.answers->requested();
+  return {};
+}
+
+void show_device_refresh_request(api::MainWindow& window, const Status& requested) {
+  if (requested) {
+    window.set_devices_refreshing(true);
+    window.set_audio_setup_message("");
+    show_device_status(window, "正在刷新音频设备");
+    return;
+  }
+  const std::string& text = requested.error().user_text;
+  window.set_devices_refreshing(false);
+  window.set_device_detection_pending(false);
+  window.set_device_detection_result(text);
+  window.set_audio_setup_message(text);
+  window.set_notice_text(text);
+}
+
+void request_device_refresh(api::MainWindow& window, const DeviceRefresh& refresh) {
+  show_device_refresh_request(window, ask_for_device_lists(refresh));
+}
+
+}  // namespace kelvra::app::devices

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "audio/audio_device.h"
+#include "base/result.h"
+
+namespace kelvra::app::devices {
+
+// True when any argument (bad UTF-8 replaced) is exactly
+// "--list-audio-devices": no prefix, no suffix, no other spelling.
+bool has_list_audio_devices_flag(std::span<const std::string> arguments);
+
+// "KELVRA_DEVICE direction=Input id="..." label="..." rate=48000 channels=2"
+std::string device_line(const audio::AudioDevice& device);
+
+// The listing mode: one standard-output line per endpoint (inputs, then
+// outputs), or "KELVRA_DEVICES " + the failure on standard error. Returns
+// the exit code: 0, or 1 when the listing failed, so that a script can tell
+// a failure from an empty list.
+int run_list_audio_devices(const Result<std::vector<audio::AudioDevice>>& endpoints);
+int run_list_audio_devices();
+
+}  // namespace kelvra::app::devices

@@ -1,0 +1,41 @@
+#include "app/devices/route_redetection.h"
+
+#include "app/store/settings_tables.h"
+
+namespace kelvra::app::devices {
+
+namespace {
+
+std::string node_preference_name(NodePreference node) {
+  switch (node) {
+    case NodePreference::Shanghai:
+      return "shanghai";
+    case NodePreference::Singapore:
+      return "singapore";
+    case NodePreference::Auto:
+      break;
+  }
+  return "auto";
+}
+
+}  // namespace
+
+std::string audio_preferences_signature(const Settings& settings) {
+  std::string signature;
+  signature.reserve(128);
+  signature += '[';
+  signature += write_windows_audio_routes(settings.windows_audio);
+  for (const std::string* text :
+       {&settings.listen_source, &settings.mic_source, &settings.listen_output, &settings.provider}) {
+    signature += ',';
+    signature += json_string(*text);
+  }
+  signature += ',';
+  signature += json_string(std::string(access_mode_name(settings.access_mode)));
+  signature += ',';
+  signature += json_string(node_preference_name(settings.translation_node));
+  signature += ']';
+  return signature;
+}
+
+}  // namespace kelvra::app::devices

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/linux/pulse_client.h"
+
+namespace kelvra::app::devices {
+
+// True when no sound server takes connections at the client's address. A
+// server that takes them but does not answer in time is running (frozen or
+// busy), not down. Blocks for one connection attempt; any thread.
+bool sound_server_down(const platform::PulseClient& client);
+
+}  // namespace kelvra::app::devices

@@ -1,0 +1,433 @@
+#include "app/devices/catalog_drain.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/devices/route_redetection.h"
+#include "app/devices/tests/threadless_followers.h"
+#include "app/store/settings_store.h"
+#include "base/environment.h"
+#include "base/log.h"
+#include "testing/temporary_folder.h"
+#include "testing/window/fake_main_window.h"
+#include "testing/window/manual_timers.h"
+
+namespace kelvra::app::devices {
+namespace {
+
+using audio_routing::DeviceEntry;
+using audio_routing::WindowsAudioRoutes;
+
+const WindowsAudioRoutes hifi_routes{"", "", "hifi-render", "hifi-capture"};
+
+// An output follower without a thread: its preference is what it was told.
+std::shared_ptr<audio_routing::OutputFollower> threadless_output() {
+  auto preference = std::make_shared<audio_routing::OutputFollower::Preference>();
+  preference->text = "default";
+  return std::make_shared<audio_routing::OutputFollower>(
+      std::make_shared<audio_routing::FollowerShared<audio_routing::OutputFollowStatus>>(
+          audio_routing::OutputFollowStatus{}),
+      std::move(preference), std::thread());
+}
+
+// Answers applied to a window, with settings in a fresh data folder, the
+// process routes of the test's own and threadless followers.
+class CatalogDrain : public ::testing::Test {
+ protected:
+  CatalogDrain() {
+    environment.set("APPDATA", folder.path().string());
+    context.routes->microphone_rows = {InputOff{}};
+    context.routes->source_rows = {ListenOff{}, ListenSystem{}};
+    context.routes->selected_source = 1;
+    context.routes->output_rows = {{"default", "系统默认"}};
+  }
+
+  // Off and one microphone, system audio, one output.
+  static AudioCatalog catalog() {
+    AudioCatalog made;
+    made.inputs = {InputOff{}, InputDevice{"mic-1", "Desk Mic"}};
+    made.sources = {ListenOff{}, ListenSystem{}};
+    made.outputs = {DeviceEntry{"hp", "Headphones", "hp", 48000}};
+    made.default_output = std::string("hp");
+    return made;
+  }
+  void apply(Result<AudioCatalog> content, std::uint64_t request = 1, bool server_down = false) {
+    apply_device_catalog_answer(*window, context, DeviceCatalog{request, std::move(content), server_down});
+  }
+  bool called(const std::string& line) const {
+    const auto& record = window->record();
+    return std::find(record.begin(), record.end(), line) != record.end();
+  }
+
+  kelvra::testing::TemporaryFolder folder;
+  FakeEnvironment environment;
+  std::shared_ptr<SettingsStore> shared_store = std::make_shared<SettingsStore>(environment);
+  std::shared_ptr<SharedSettings> shared_settings = std::make_shared<SharedSettings>();
+  SharedSettings& settings = *shared_settings;
+  audio_routing::WindowsRouteRegistry registry;
+  ThreadlessMicrophone microphone;
+  std::shared_ptr<audio_routing::OutputFollower> output = threadless_output();
+  CatalogDrainContext context{nullptr, AudioSetupRoutes{shared_settings, shared_store, registry},
+                              std::make_shared<AudioRouteState>(), microphone.follower, output};
+  std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
+  log::Capture log;
+};
+
+TEST_F(CatalogDrain, AFailedListingKeepsTheRowsAndSaysWhy) {
+  auto& state = window->state();
+  state.devices_refreshing = true;
+  state.device_detection_pending = true;
+  const AudioRouteState before = *context.routes;
+
+  apply(fail(ErrorKind::Io, "listing failed"), 7);
+
+  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_CATALOG failed request=7 error=listing failed").size(), 1u);
+  EXPECT_EQ(state.audio_setup_message, "listing failed");
+  EXPECT_FALSE(state.devices_refreshing);
+  EXPECT_FALSE(state.device_detection_pending);
+  EXPECT_EQ(state.device_detection_result, "检测失败: listing failed");
+  EXPECT_EQ(state.notice_text, "刷新音频来源失败，保留原选择：listing failed");
+  EXPECT_TRUE(called("cancel_pending_start()"));
+  EXPECT_EQ(context.routes->source_rows, before.source_rows);
+  EXPECT_EQ(context.routes->microphone_rows, before.microphone_rows);
+}
+
+// Without a sound server every request fails alike; the terminal gets one
+// line per distinct failure, and again once a catalog came in between.
+TEST_F(CatalogDrain, ALastingFailureIsLoggedOnce) {
+  for (std::uint64_t request = 1; request <= 5; ++request) apply(fail(ErrorKind::Io, "no server"), request);
+  apply(fail(ErrorKind::Io, "other"), 6);
+  apply(fail(ErrorKind::Io, "other"), 7);
+  apply(catalog(), 8);
+  apply(fail(ErrorKind::Io, "other"), 9);
+
+  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_CATALOG failed"),
+            (std::vector<std::string>{"KELVRA_CATALOG failed request=1 error=no server",
+                                      "KELVRA_CATALOG failed request=6 error=other",
+                                      "KELVRA_CATALOG failed request=9 error=other"}));
+  // The window still says why each time.
+  EXPECT_EQ(window->state().notice_text, "刷新音频来源失败，保留原选择：other");
+}
+
+// Without a sound server the window says that, once, in place of the
+// listing's text; the next catalog takes the state and its notice down
+// unless another notice replaced it meanwhile.
+TEST_F(CatalogDrain, AGoneServerIsSaidSoUntilACatalogComes) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced);
+    auto& state = window->state();
+    state.devices_refreshing = state.device_detection_pending = true;
+    apply(fail(ErrorKind::Io, "Cannot list the sound server's audio devices"), 1, true);
+    EXPECT_TRUE(state.sound_server_down);
+    EXPECT_TRUE(context.routes->sound_server_down);
+    EXPECT_EQ(state.notice_text, "声音服务器未运行");
+    EXPECT_EQ(state.audio_setup_message, "声音服务器未运行");
+    EXPECT_EQ(state.device_detection_result, "检测失败: 声音服务器未运行");
+    EXPECT_TRUE(called("cancel_pending_start()"));
+
+    if (replaced) state.notice_text = "余额不足";
+    apply(catalog(), 2);
+    EXPECT_FALSE(state.sound_server_down);
+    EXPECT_FALSE(context.routes->sound_server_down);
+    EXPECT_FALSE(context.routes->last_listing_failed);
+    EXPECT_EQ(state.notice_text, replaced ? "余额不足" : "");
+  }
+  // In English the setup texts say it in English; the notice is localised by the window.
+  window->state().ui_english = true;
+  window->state().devices_refreshing = true;
+  apply(fail(ErrorKind::Io, "listing failed"), 3, true);
+  EXPECT_EQ(window->state().audio_setup_message, "Sound server is not running");
+}
+
+TEST_F(CatalogDrain, AListingFailuresNoticeGoesWithTheNextCatalog) {
+  apply(fail(ErrorKind::Io, "listing failed"));
+  EXPECT_FALSE(window->state().sound_server_down);
+  EXPECT_TRUE(context.routes->last_listing_failed);
+  apply(catalog(), 2);
+  EXPECT_EQ(window->state().notice_text, "");
+}
+
+// The meeting rows name the cable's endpoint as soon as a catalog lists it,
+// not only at start-up.
+TEST_F(CatalogDrain, MeetingLabelsFollowTheCatalog) {
+  settings.settings.windows_audio.speak_capture_id = "kelvra_speak_cable_output";
+  AudioCatalog without = catalog();
+  apply(without);
+  EXPECT_EQ(window->state().meeting_mic_label, "设备未连接 · 虚拟麦克风");
+
+  AudioCatalog with = catalog();
+  with.endpoints.push_back(audio::AudioDevice{.id = "kelvra_speak_cable_output", .label = "CABLE Output"});
+  apply(with, 2);
+  EXPECT_EQ(window->state().meeting_mic_label, "CABLE Output");
+}
+
+TEST_F(CatalogDrain, TheMeetingBusIsOfferedOnlyForTheSavedListenCable) {
+  struct Case {
+    WindowsAudioRoutes detected;
+    WindowsAudioRoutes saved;
+    bool offered;
+  };
+  const Case cases[] = {
+      {hifi_routes, hifi_routes, true},
+      {hifi_routes, {"", "", "hifi-render", "other-capture"}, false},
+      {hifi_routes, {}, false},
+      {{"", "", "hifi-render", ""}, {"", "", "hifi-render", ""}, false},  // no capture end
+  };
+  for (const Case& c : cases) {
+    AudioCatalog made = catalog();
+    made.cables.routes = c.detected;
+    Settings saved;
+    saved.windows_audio = c.saved;
+    saved.listen_source = "meeting-bus";
+    const AudioRouteRows rows = build_audio_route_rows(made, saved);
+    if (c.offered) {
+      EXPECT_EQ(rows.source_rows,
+                (std::vector<ListenSource>{ListenOff{}, ListenMeetingBus{}, ListenSystem{}}));
+      EXPECT_EQ(rows.selected_source, 1u);
+    } else {
+      // The saved choice stays visible as a row of its own at the end.
+      EXPECT_EQ(rows.source_rows.size(), 3u);
+      EXPECT_EQ(rows.selected_source, 2u);
+    }
+  }
+}
+
+TEST_F(CatalogDrain, ACatalogReplacesTheRowsAndTellsTheFollowers) {
+  struct Case {
+    bool running;
+    bool microphone_ready;
+    std::vector<std::optional<std::string>> told;
+    const char* status;
+  };
+  for (const Case& c : {Case{false, true, {}, "音频设备已刷新"},
+                        Case{true, false, {"uid:mic-1"}, "正在连接所选麦克风"}}) {
+    SCOPED_TRACE(c.running);
+    context.routes->microphone_rows = {InputOff{}};
+    context.routes->selected_microphone = 0;
+    context.routes->selected_output = 0;
+    context.routes->output_rows = {{"default", "系统默认"}};
+    context.routes->playback_ready = true;
+    settings.settings.mic_source = "uid:mic-1";
+    settings.settings.listen_output = "uid:hp";
+    window->state().translation_running = c.running;
+    window->state().status_text = "准备就绪";
+
+    apply(catalog(), 3);
+
+    EXPECT_EQ(context.routes->selected_microphone, 1u);
+    EXPECT_EQ(context.routes->microphone_ready, c.microphone_ready);
+    EXPECT_EQ(microphone.selections(), c.told);
+    EXPECT_EQ(output->preference(), "uid:hp");
+    EXPECT_FALSE(context.routes->playback_ready);
+    EXPECT_EQ(window->state().status_text, c.status);
+    EXPECT_EQ(window->state().input_summary, "输入 Desk Mic");
+    EXPECT_EQ(window->state().output_index, 1);
+    EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_CATALOG applied request=3").size(), c.running ? 2u : 1u);
+  }
+}
+
+TEST_F(CatalogDrain, TheSameChoicesLeaveTheFollowersAlone) {
+  settings.settings.mic_source = "off";
+  context.routes->playback_ready = true;
+  window->state().device_detection_pending = true;
+  apply(catalog());
+  EXPECT_TRUE(context.routes->playback_ready);
+  EXPECT_TRUE(microphone.selections().empty());
+  EXPECT_FALSE(window->state().device_detection_pending);
+  EXPECT_TRUE(window->state().device_detection_result.starts_with("检测完成 · ")) << window->state().device_detection_result;
+}
+
+TEST_F(CatalogDrain, ADeferredStartGoesOnOnlyForTheSameStartAndAudioChoices) {
+  struct Case {
+    const char* name;
+    int page;
+    int service;
+    bool managed;
+    bool choices_changed;
+    const char* status;
+    bool starts;
+  };
+  const Case cases[] = {
+      {"same", 0, 3, true, false, "正在连接", true},
+      {"audio changed", 0, 3, true, true, "声音设置已更改，请重新开始", false},
+      {"another page", 2, 3, true, false, "音频设备已刷新", false},
+      {"another service", 0, 0, true, false, "音频设备已刷新", false},
+      {"another access", 0, 3, false, false, "音频设备已刷新", false},
+  };
+  int starts = 0;
+  context.start_meeting = [&] { ++starts; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.settings.mic_source = "off";
+    auto& state = window->state();
+    state = kelvra::testing::WindowState{};
+    state.signed_in = true;
+    state.start_after_preflight = state.start_after_device_refresh = state.audio_preparing = true;
+    state.pending_start_service_index = 3;
+    state.pending_start_managed_access = true;
+    state.pending_start_audio_key = audio_preferences_signature(settings.settings);
+    state.active_page = c.page;
+    state.service_index = c.service;
+    state.managed_access = c.managed;
+    if (c.choices_changed) settings.settings.listen_output = "uid:elsewhere";
+    const int before = starts;
+
+    apply(catalog());
+
+    EXPECT_FALSE(state.start_after_preflight);
+    EXPECT_FALSE(state.start_after_device_refresh);
+    EXPECT_FALSE(state.audio_preparing);
+    EXPECT_EQ(state.status_text, c.status);
+    const auto phase = c.starts ? api::SessionPhase::Connecting : api::SessionPhase::Idle;
+    EXPECT_EQ(state.session_phase, static_cast<int>(phase));
+    EXPECT_EQ(state.translation_running, c.starts);
+    EXPECT_EQ(starts - before, c.starts ? 1 : 0);
+    settings.settings.listen_output = "default";
+  }
+}
+
+// A changed default microphone reaches the follower and the picker with the
+// next catalog of a meeting.
+TEST_F(CatalogDrain, ANewDefaultMicrophoneIsFollowedInAMeeting) {
+  settings.settings.mic_source = "default";
+  window->state().translation_running = true;
+  AudioCatalog before = catalog();
+  before.default_input_id = "mic-1";
+  apply(before);
+  AudioCatalog after = catalog();
+  after.inputs = {InputOff{}, InputDevice{"mic-2", "Headset Mic"}};
+  after.default_input_id = "mic-2";
+  apply(after, 2);
+  EXPECT_EQ(microphone.selections(), (std::vector<std::optional<std::string>>{"uid:mic-1", "uid:mic-2"}));
+  EXPECT_EQ(window->state().microphone_index, 1);
+  EXPECT_EQ(window->state().input_summary, "输入 Headset Mic");
+  EXPECT_FALSE(context.routes->microphone_ready);  // until the follower captures it
+}
+
+TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
+  auto worker = spawn_audio_catalog([] { return Result<AudioCatalog>(AudioCatalog()); });
+  ASSERT_TRUE(worker.ok());
+  context.catalog = std::move(worker.value());
+  const api::MainWindowWeak weak(window);
+  struct Case {
+    const char* name;
+    bool missing = false;
+    bool installing = false;
+    bool automatic = false;
+    WindowsAudioRoutes saved{};
+    bool failed = false;
+    bool running = false;
+    const char* microphone = "off";
+    bool microphone_ready = false;
+    bool playback_ready = true;
+    bool asks = false;
+  };
+  const Case cases[] = {
+      {.name = "missing, never set", .missing = true, .asks = true},
+      {.name = "missing, automatic", .missing = true, .automatic = true, .saved = hifi_routes, .asks = true},
+      {.name = "missing, set by hand", .missing = true, .saved = hifi_routes},
+      {.name = "present", .automatic = true},
+      {.name = "installing", .missing = true, .installing = true, .automatic = true, .failed = true},
+      {.name = "last listing failed", .saved = hifi_routes, .failed = true, .asks = true},
+      {.name = "idle, microphone waiting", .saved = hifi_routes, .microphone = "uid:mic-1", .playback_ready = false},
+      {.name = "meeting, all ready", .saved = hifi_routes, .running = true, .microphone = "uid:mic-1",
+       .microphone_ready = true},
+      {.name = "meeting, microphone off", .saved = hifi_routes, .running = true},
+      {.name = "meeting, microphone waiting", .saved = hifi_routes, .running = true, .microphone = "uid:mic-1",
+       .asks = true},
+      {.name = "meeting, output waiting", .saved = hifi_routes, .running = true, .microphone = "uid:mic-1",
+       .microphone_ready = true, .playback_ready = false, .asks = true},
+      {.name = "meeting, default microphone", .saved = hifi_routes, .running = true, .microphone = "default",
+       .microphone_ready = true, .asks = true},
+  };
+  std::uint64_t issued = 0;
+  for (const Case& c : cases) {
+    window->state().virtual_devices_missing = c.missing;
+    window->state().driver_installing = c.installing;
+    window->state().translation_running = c.running;
+    settings.settings.windows_audio_auto = c.automatic;
+    settings.settings.windows_audio = c.saved;
+    settings.settings.mic_source = c.microphone;
+    AudioRouteState& routes = *context.routes;
+    routes.microphone_rows = {InputOff{}, InputDevice{"mic-1", "Desk Mic"}};
+    routes.selected_microphone = std::string_view(c.microphone) == "off" ? 0 : 1;
+    routes.microphone_ready = c.microphone_ready;
+    routes.playback_ready = c.playback_ready;
+    routes.last_listing_failed = c.failed;
+    catalog_request_tick(weak, context);
+    if (c.asks) ++issued;
+    // Request ids count every request, so the next one tells whether the tick asked.
+    EXPECT_EQ(request_device_catalog(*context.catalog).value(), ++issued) << c.name;
+  }
+}
+
+// The drain wakes only between a request and its answer; a request during
+// a wait starts no second drain, and one after the close starts none.
+TEST_F(CatalogDrain, TheDrainRunsOnlyWhileAnAnswerIsAwaited) {
+  using namespace std::chrono_literals;
+  auto worker = spawn_audio_catalog([] { return Result<AudioCatalog>(catalog()); });
+  ASSERT_TRUE(worker.ok());
+  context.catalog = std::move(worker.value());
+  kelvra::testing::ManualTimers timers;
+  auto answers = std::make_shared<CatalogAnswerWait>(timers, 50ms);
+  context.answers = answers;
+  const api::MainWindowWeak weak(window);
+  answers->set_drain([&] { catalog_drain_tick(weak, context); });
+  // The worker answers on its own thread: drain until it has.
+  const auto drain_until_answered = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (answers->awaiting() && std::chrono::steady_clock::now() < deadline) {
+      timers.advance(50ms);
+      std::this_thread::sleep_for(1ms);
+    }
+  };
+
+  timers.advance(1s);
+  EXPECT_EQ(timers.active(), 0u);
+
+  context.routes->virtual_mic_ready = true;  // so the catalog leaves nothing missing
+  context.routes->last_listing_failed = true;
+  catalog_request_tick(weak, context);
+  catalog_request_tick(weak, context);
+  EXPECT_TRUE(answers->awaiting());
+  EXPECT_EQ(timers.active(), 1u);
+  drain_until_answered();
+  EXPECT_FALSE(answers->awaiting());
+  EXPECT_EQ(timers.active(), 0u);
+  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_CATALOG applied"),
+            (std::vector<std::string>{"KELVRA_CATALOG applied request=2"}));
+  EXPECT_FALSE(context.routes->last_listing_failed);
+
+  // Nothing asks now that the listing came: no request, no drain.
+  catalog_request_tick(weak, context);
+  EXPECT_FALSE(answers->awaiting());
+
+  context.routes->last_listing_failed = true;
+  catalog_request_tick(weak, context);
+  drain_until_answered();
+  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_CATALOG applied request=3").size(), 1u);
+  EXPECT_EQ(timers.repeating_started(), (std::vector<std::chrono::milliseconds>{50ms, 50ms}));
+
+  answers->close();
+  context.routes->last_listing_failed = true;
+  catalog_request_tick(weak, context);
+  EXPECT_FALSE(answers->awaiting());
+  EXPECT_EQ(timers.active(), 0u);
+}
+
+TEST_F(CatalogDrain, NoWaitingAnswerWritesNothing) {
+  auto worker = spawn_audio_catalog([] { return Result<AudioCatalog>(AudioCatalog()); });
+  ASSERT_TRUE(worker.ok());
+  context.catalog = std::move(worker.value());
+  catalog_drain_tick(api::MainWindowWeak(window), context);
+  EXPECT_TRUE(window->record().empty());
+}
+
+}  // namespace
+}  // namespace kelvra::app::devices

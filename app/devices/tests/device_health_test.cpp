@@ -1,0 +1,360 @@
+#include "app/devices/device_health.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/runtime_text.h"
+#include "audio-routing/route_endpoints.h"
+#include "audio/playback_queue.h"
+#include "testing/window/fake_main_window.h"
+
+namespace kelvra::app::devices {
+namespace {
+
+using api::MeetingDirection;
+using audio_routing::MicrophoneStatus;
+using audio_routing::OutputFollowStatus;
+using audio_routing::VirtualMicStatus;
+
+// The device-health decisions over literal statuses, and the pending starts
+// over a real command channel of room 1 whose receiver the test holds.
+class DeviceHealth : public ::testing::Test {
+ protected:
+  DeviceHealth() {
+    context.pending = std::make_shared<PendingStarts>();
+    context.routes = std::make_shared<AudioRouteState>();
+    context.service = std::make_shared<Guarded<int>>(3);
+    context.meeting_pair = std::make_shared<SharedMeetingPair>();
+    routes().microphone_rows = {InputOff{}, InputDevice{"mic-1", "Desk Mic"}};
+    routes().selected_microphone = 1;
+    routes().source_rows = {ListenOff{}, ListenMeetingBus{}, ListenSystem{}, ListenApp{7, "zoom", "Zoom", 42},
+                            ListenMissingApp{"teams"}};
+    routes().meeting_bus_present = true;
+    routes().output_rows = {{"default", "系统默认"}, {"uid:headphones", "Headphones"}};
+  }
+
+  AudioRouteState& routes() { return *context.routes; }
+  PendingStarts& pending() { return *context.pending; }
+  void apply(const DeviceReadings& readings) {
+    apply_device_readings(*window, readings, seen, routes(), pending(), context.stop_meeting);
+  }
+  void select_source(std::size_t row) { routes().selected_source = row; }
+  // Each queued command as (is start, direction, generation).
+  std::vector<std::tuple<bool, MeetingDirection, std::uint64_t>> queued() {
+    std::vector<std::tuple<bool, MeetingDirection, std::uint64_t>> out;
+    while (auto got = made.receiver.try_receive().value) {
+      out.emplace_back(got->command.is_start(), got->command.direction(), got->generation);
+    }
+    return out;
+  }
+  // Speak armed after its Stop, as a start leaves it.
+  void arm(MeetingDirection direction) {
+    const std::uint64_t generation = send_stop_command(made.commands, direction);
+    pending()[static_cast<std::size_t>(direction)] = PendingStart{true, generation};
+    queued();
+  }
+  void speak_route_ready() { routes().virtual_mic_ready = routes().microphone_ready = true; }
+
+  NewSessionCommands made = new_session_commands(1, audio::new_playback_queue(1024), audio::new_playback_queue(1024));
+  DeviceHealthContext context{made.commands};
+  DeviceHealthSeen seen;
+  std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
+};
+
+TEST_F(DeviceHealth, AMicrophoneErrorShowsOnlyWhileTranslatingAndOnlyForTheSelectedDevice) {
+  struct Case {
+    bool running;
+    const char* selected;
+    const char* notice;
+  };
+  std::uint64_t changes = 0;
+  for (const Case& c : {Case{true, "uid:mic-1", "所选麦克风不可用，正在重试：gone"}, Case{false, "uid:mic-1", ""},
+                        Case{true, "uid:other", ""}}) {
+    window->state().translation_running = c.running;
+    window->state().notice_text = "";
+    apply({.microphone = MicrophoneStatus{.selected = c.selected, .error = "gone", .changes = ++changes}});
+    EXPECT_EQ(window->state().notice_text, c.notice) << c.running << c.selected;
+    // Idle, a present device counts as ready; running, only once captured.
+    EXPECT_EQ(routes().microphone_ready, !c.running);
+  }
+  // The same status again shows nothing new.
+  window->state().notice_text = "";
+  window->state().translation_running = true;
+  apply({.microphone = MicrophoneStatus{.selected = "uid:mic-1", .error = "gone", .changes = changes}});
+  EXPECT_EQ(window->state().notice_text, "");
+  apply({.microphone = MicrophoneStatus{.selected = "uid:mic-1", .changes = ++changes, .ready = true}});
+  EXPECT_TRUE(routes().microphone_ready);
+}
+
+TEST_F(DeviceHealth, AVirtualMicrophoneBackAfterALossSaysSoInsteadOfItsError) {
+  apply({.virtual_mic = VirtualMicStatus{.changes = 1, .ready = true}});
+  EXPECT_TRUE(routes().virtual_mic_ready);
+  EXPECT_EQ(window->state().status_text, "准备就绪");
+
+  apply({.virtual_mic = VirtualMicStatus{.error = "lost", .reconnects = 1, .changes = 2}});
+  EXPECT_FALSE(routes().virtual_mic_ready);
+  EXPECT_EQ(window->state().notice_text, "虚拟麦克风不可用：lost");
+
+  window->state().notice_text = "";
+  apply({.virtual_mic = VirtualMicStatus{.error = "stale", .reconnects = 1, .changes = 3, .ready = true}});
+  EXPECT_TRUE(routes().virtual_mic_ready);
+  EXPECT_EQ(window->state().status_text, "虚拟麦克风已恢复");
+  EXPECT_EQ(window->state().notice_text, "");
+}
+
+// After a sound-server restart the followers report what the routes
+// and streams say: each notice reads whole in both languages and names no
+// module or endpoint id.
+TEST_F(DeviceHealth, DeviceNoticesReadInBothLanguagesWithoutInternalNames) {
+  const std::string missing =
+      audio_routing::find_route_endpoint({}, "kelvra_speak_cable", audio::StreamDirection::Output).error().user_text;
+  struct Case {
+    DeviceReadings readings;
+    const char* chinese;
+    const char* english;
+  };
+  window->state().translation_running = true;
+  std::uint64_t changes = 0;
+  for (const Case& c : {
+           Case{{.virtual_mic = VirtualMicStatus{.error = missing, .changes = ++changes}},
+                "虚拟麦克风不可用：设备未连接", "Virtual microphone unavailable: Device disconnected"},
+           Case{{.virtual_mic = VirtualMicStatus{.error = "virtual microphone endpoint lost; reconnecting",
+                                                 .reconnects = 1,
+                                                 .changes = ++changes}},
+                "虚拟麦克风不可用：连接中断，正在重连", "Virtual microphone unavailable: Connection lost; reconnecting"},
+           Case{{.microphone = MicrophoneStatus{.selected = "uid:mic-1", .error = missing, .changes = ++changes}},
+                "所选麦克风不可用，正在重试：设备未连接", "Selected microphone unavailable, retrying: Device disconnected"},
+       }) {
+    window->state().notice_text = "";
+    apply(c.readings);
+    const std::string& notice = window->state().notice_text;
+    EXPECT_EQ(notice, c.chinese);
+    EXPECT_EQ(api::translate_runtime_text(notice, true), c.english);
+    EXPECT_EQ(api::translate_runtime_text(notice, false), c.chinese);
+  }
+}
+
+// A device's notice lasts as long as its cause: once the device is ready it
+// comes down, unless a notice about something else has replaced it.
+TEST_F(DeviceHealth, ADevicesNoticeComesDownOnceItIsReadyUnlessReplaced) {
+  struct Case {
+    const char* name;
+    DeviceReadings failed;
+    DeviceReadings ready;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"microphone", {.microphone = MicrophoneStatus{.selected = "uid:mic-1", .error = "gone", .changes = 1}},
+       {.microphone = MicrophoneStatus{.selected = "uid:mic-1", .changes = 2, .ready = true}},
+       "所选麦克风不可用，正在重试：gone"},
+      {"output", {.output = OutputFollowStatus{.preference = "default", .error = "not found", .changes = 1}},
+       {.output = OutputFollowStatus{.preference = "default", .device_id = "sink-a", .changes = 2, .ready = true}},
+       "译语输出不可用：not found"},
+      {"virtual microphone", {.virtual_mic = VirtualMicStatus{.error = "lost", .changes = 1}},
+       {.virtual_mic = VirtualMicStatus{.changes = 2, .ready = true}}, "虚拟麦克风不可用：lost"},
+  };
+  for (const Case& c : cases) {
+    for (const bool replaced : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (replaced ? ", replaced" : ""));
+      seen = DeviceHealthSeen{};
+      window->state().translation_running = true;
+      apply(c.failed);
+      EXPECT_EQ(window->state().notice_text, c.notice);
+      if (replaced) window->state().notice_text = "余额不足";
+      apply(c.ready);
+      EXPECT_EQ(window->state().notice_text, replaced ? "余额不足" : "");
+    }
+  }
+  // Without a sound server every device fails for that one reason, which the
+  // window already says.
+  seen = DeviceHealthSeen{};
+  routes().sound_server_down = true;
+  window->state().notice_text = "声音服务器未运行";
+  for (const Case& c : cases) apply(c.failed);
+  EXPECT_EQ(window->state().notice_text, "声音服务器未运行");
+}
+
+TEST_F(DeviceHealth, ASourceErrorEndsTheMeetingUnlessItIsTheMeetingBus) {
+  const std::string two_cables = "Windows virtual audio requires";  // 30 bytes: the fixed notice
+  struct Case {
+    std::size_t row;
+    ListenSource source;
+    std::string error;
+    bool ends;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {1, ListenMeetingBus{}, "cable gone", false, "对方音频来源不可用：cable gone"},
+      {2, ListenSystem{}, "no sink", true, "对方音频来源不可用：no sink"},
+      {3, ListenApp{7, "zoom", "Zoom (renamed)", 42}, two_cables, true, "对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆"},
+      {2, ListenSystem{}, two_cables.substr(0, 29), true, "对方音频来源不可用：" + two_cables.substr(0, 29)},
+      // Another source than the selected one is not this meeting's.
+      {2, ListenApp{7, "zoom", "Zoom", 43}, "ended", false, ""},
+  };
+  int stops = 0;
+  context.stop_meeting = [&] { ++stops; };
+  std::uint64_t revision = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    select_source(c.row);
+    pending()[1] = PendingStart{true, 0};
+    window->state().translation_running = true;
+    window->state().notice_text = "";
+    const int stops_before = stops;
+    apply({.source = SourceState{.source = c.source, .error = c.error, .selection = 1, .revision = ++revision}});
+    EXPECT_EQ(window->state().notice_text, c.notice);
+    EXPECT_EQ(stops - stops_before, c.ends ? 1 : 0);
+    EXPECT_EQ(window->state().translation_running, !c.ends);
+    EXPECT_EQ(pending()[1].pending, !c.ends);
+    // Once idle again, a system or application source counts as ready.
+    EXPECT_EQ(routes().source_ready, c.ends);
+  }
+}
+
+TEST_F(DeviceHealth, AReopenedCaptureOfTheSameSelectionSaysTheMeetingAudioIsBack) {
+  select_source(2);
+  window->state().translation_running = true;
+  apply({.source = SourceState{.source = ListenSystem{}, .selection = 4, .revision = 1, .ready = true}});
+  EXPECT_EQ(window->state().status_text, "准备就绪");
+  EXPECT_TRUE(routes().source_ready);
+  apply({.source = SourceState{.source = ListenSystem{}, .selection = 4, .failures = 1, .revision = 2, .ready = true}});
+  EXPECT_EQ(window->state().status_text, "会议音频已恢复");
+  // A new selection's first capture is no recovery.
+  window->state().status_text = "";
+  apply({.source = SourceState{.source = ListenSystem{}, .selection = 5, .failures = 2, .revision = 3, .ready = true}});
+  EXPECT_EQ(window->state().status_text, "");
+}
+
+TEST_F(DeviceHealth, SourceReadinessFollowsTheSelectedRowsKind) {
+  struct Case {
+    std::size_t row;
+    bool bus_present;
+    bool running;
+    bool status_ready;
+    bool ready;
+  };
+  const Case cases[] = {
+      {0, true, false, true, false},   // off
+      {4, true, false, true, false},   // an application that is not running
+      {2, true, false, false, true},   // system audio while idle
+      {3, true, false, false, true},   // an application while idle
+      {1, true, false, false, true},   // the meeting bus while idle
+      {1, false, false, true, false},  // the meeting bus without its row's cable
+      {2, true, true, false, false},   // running: only once captured
+      {2, true, true, true, true},
+      {3, true, true, true, false},    // running: the status is for another source
+  };
+  std::uint64_t revision = 0;
+  for (const Case& c : cases) {
+    select_source(c.row);
+    routes().meeting_bus_present = c.bus_present;
+    window->state().translation_running = c.running;
+    apply({.source = SourceState{.source = ListenSystem{}, .selection = 1, .revision = ++revision, .ready = c.status_ready}});
+    EXPECT_EQ(routes().source_ready, c.ready) << c.row << c.running << c.status_ready;
+  }
+}
+
+TEST_F(DeviceHealth, PlaybackIsReadyOnlyOnTheSelectedOutput) {
+  apply({.output = OutputFollowStatus{.preference = "default", .device_id = "sink-a", .device_label = "Speakers",
+                                       .changes = 1, .ready = true}});
+  EXPECT_TRUE(routes().playback_ready);
+  EXPECT_EQ(window->state().output_summary, "译语输出 Speakers");
+  routes().selected_output = 1;
+  apply({.output = OutputFollowStatus{.preference = "uid:headphones", .device_label = "未找到", .error = "not found",
+                                       .changes = 2}});
+  EXPECT_FALSE(routes().playback_ready);
+  EXPECT_EQ(window->state().notice_text, "译语输出不可用：not found");
+  apply({.output = OutputFollowStatus{.preference = "uid:headphones", .device_id = "headphones",
+                                       .device_label = "Headphones", .changes = 3, .ready = true}});
+  EXPECT_TRUE(routes().playback_ready);
+}
+
+TEST_F(DeviceHealth, APendingStartGoesOutOnceItsRouteIsReady) {
+  arm(MeetingDirection::Speak);
+  send_ready_starts(*window, context);
+  EXPECT_TRUE(queued().empty());  // the route is not ready yet
+
+  speak_route_ready();
+  context.meeting_pair->pair = api::LanguagePair::en_zh();
+  send_ready_starts(*window, context);
+  auto got = made.receiver.try_receive().value;
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->command, SessionCommand::start(api::LanguagePair::en_zh(), MeetingDirection::Speak,
+                                                providers::ProviderKind::QwenLiveTranslate));
+  EXPECT_EQ(got->generation, 2u);
+  EXPECT_EQ(pending()[0], PendingStart{});
+
+  // A service index past the four services starts the first.
+  arm(MeetingDirection::Speak);
+  context.service->set(7);
+  send_ready_starts(*window, context);
+  got = made.receiver.try_receive().value;
+  ASSERT_TRUE(got);
+  EXPECT_EQ(std::get<SessionCommand::Start>(got->command.value).provider, providers::ProviderKind::DoubaoAst);
+}
+
+TEST_F(DeviceHealth, AFullChannelRetriesAtTheNextGenerationWithoutANewStop) {
+  arm(MeetingDirection::Speak);  // Stop at 1
+  speak_route_ready();
+  // Something else fills the channel's one place.
+  send_stop_command(made.commands, MeetingDirection::Listen);
+
+  send_ready_starts(*window, context);
+  EXPECT_EQ(pending()[0], (PendingStart{true, 2}));
+
+  EXPECT_EQ(queued(), (std::vector<std::tuple<bool, MeetingDirection, std::uint64_t>>{{false, MeetingDirection::Listen, 1}}));
+  send_ready_starts(*window, context);
+  EXPECT_EQ(queued(), (std::vector<std::tuple<bool, MeetingDirection, std::uint64_t>>{{true, MeetingDirection::Speak, 3}}));
+  EXPECT_EQ(pending()[0], PendingStart{});
+}
+
+TEST_F(DeviceHealth, StaleStoppedOrClosedPendingStartsSendNothing) {
+  speak_route_ready();
+  routes().playback_ready = routes().source_ready = true;
+
+  // A newer command for the direction made the pending start stale.
+  arm(MeetingDirection::Speak);
+  send_stop_command(made.commands, MeetingDirection::Speak);
+  queued();
+  send_ready_starts(*window, context);
+  EXPECT_EQ(pending()[0], PendingStart{});
+  EXPECT_TRUE(queued().empty());
+
+  // A stop between two ticks.
+  arm(MeetingDirection::Listen);
+  stop_both_directions(made.commands, pending());
+  queued();
+  send_ready_starts(*window, context);
+  EXPECT_TRUE(queued().empty());
+
+  // The session loop is gone.
+  arm(MeetingDirection::Listen);
+  made.receiver = new_session_commands(1, audio::new_playback_queue(1), audio::new_playback_queue(1)).receiver;
+  int stops = 0;
+  context.stop_meeting = [&] { ++stops; };
+  window->state().translation_running = true;
+  send_ready_starts(*window, context);
+  EXPECT_EQ(pending()[1], PendingStart{});
+  EXPECT_EQ(stops, 1);
+  EXPECT_FALSE(window->state().translation_running);
+  EXPECT_EQ(window->state().notice_text, "音频会话控制线程已关闭");
+}
+
+TEST_F(DeviceHealth, TheTickWritesTheEnableFlags) {
+  routes().virtual_mic_ready = false;
+  routes().microphone_ready = routes().playback_ready = routes().source_ready = true;
+  device_health_tick(api::MainWindowWeak(window), context, seen);
+  const auto& state = window->state();
+  EXPECT_TRUE(state.speak_enabled);
+  EXPECT_TRUE(state.listen_enabled);
+  EXPECT_TRUE(state.playback_enabled);
+  EXPECT_TRUE(state.virtual_devices_missing);
+  EXPECT_TRUE(state.audio_routes_ready);
+}
+
+}  // namespace
+}  // namespace kelvra::app::devices

@@ -1,0 +1,139 @@
+#include "app/devices/virtual_driver_install.h"
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/cable/cable_routes.h"
+#include "app/devices/installed_cables.h"
+#include "audio-routing/audio_controller_registry.h"
+#include "audio-routing/cable_detection.h"
+#include "audio-routing/vb_cable_endpoints.h"
+#include "base/log.h"
+#include "base/unicode.h"
+#include "platform/child_process.h"
+#include "platform/running_program.h"
+
+namespace kelvra::app::devices {
+
+namespace {
+
+using audio_routing::CableStatusKind;
+using Clock = std::chrono::steady_clock;
+
+Failure<Error> refused(std::string text) { return fail(ErrorKind::Refused, std::move(text)); }
+
+// Detection outside the settings lock; the reconciliation on a copy that
+// replaces the shared settings only once it was saved. Reloading
+// settings.toml here instead would turn an unreadable file into defaults
+// and save those over the user's settings.
+Status reconcile_after_install(const DriverInstallContext& context) {
+  auto detection = audio_routing::detect_windows_cables(context.routing.cables, context.routing.controllers);
+  if (!detection) return fail(std::move(detection).error());
+  std::lock_guard lock(context.settings->mutex);
+  Settings copy = context.settings->settings;
+  if (Status applied = effective_audio_routes(copy, *detection, *context.store, context.routing.routes); !applied) {
+    return applied;
+  }
+  context.settings->settings = std::move(copy);
+  return {};
+}
+
+// Looks for the new cable's endpoints until they appear or the wait is over.
+Status wait_for_endpoints(const DriverInstallContext& context) {
+  const auto deadline = Clock::now() + context.timings.driver_endpoint_wait;
+  for (;;) {
+    if (Clock::now() >= deadline) {
+      return refused("驱动已安装，但端点尚未就绪；请重启 Windows 后打开 Kelvra");
+    }
+    if (Status reconciled = reconcile_after_install(context); !reconciled) return reconciled;
+    auto endpoints = audio_routing::list_audio_endpoints(context.routing.controllers);
+    if (!endpoints) return fail(std::move(endpoints).error());
+    auto found = audio_routing::find_cable_endpoints(*endpoints);
+    if (!found) return fail(std::move(found).error());
+    if (found->has_value()) return {};
+    std::this_thread::sleep_for(context.timings.driver_endpoint_poll);
+  }
+}
+
+// The reason the setup program gave: its last "KELVRA_DRIVER_SETUP <reason>"
+// line, shown in the window, where a launcher's user sees it.
+std::string setup_failure_reason(std::string_view errors) {
+  constexpr std::string_view tag = "KELVRA_DRIVER_SETUP ";
+  constexpr std::size_t shown_bytes = 300;
+  std::string_view reason;
+  while (!errors.empty()) {
+    const std::size_t end = errors.find('\n');
+    const std::string_view line = errors.substr(0, end);
+    errors = end == std::string_view::npos ? std::string_view() : errors.substr(end + 1);
+    if (line.starts_with(tag)) reason = line.substr(tag.size());
+  }
+  while (!reason.empty() && (reason.back() == '\r' || reason.back() == ' ')) reason.remove_suffix(1);
+  return utf8_lossy(reason.substr(0, shown_bytes));
+}
+
+Status run_setup_program(const DriverInstallContext& context) {
+  const auto program = context.program_path();
+  if (!program) return refused("无法读取程序路径");
+  const std::filesystem::path folder = program->parent_path();
+  if (folder.empty()) return refused("缺少应用目录");
+  const std::filesystem::path setup = platform::helper_program_path(*program, setup_program_name);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(setup, error)) {
+    return refused("当前开发目录没有驱动安装组件，请使用完整 Kelvra 安装包");
+  }
+  auto child = platform::run_child_keeping_errors(setup, {}, setup_program_name);
+  if (!child) {
+    if (child.error().detail.find_first_not_of("0123456789") == std::string::npos) {
+      return refused("安装未获授权或无法启动（" + child.error().detail + "）");
+    }
+    return refused("驱动安装失败（1），请查看系统提示");
+  }
+  const int status = child->wait_status;
+  const std::string reason = setup_failure_reason(child->standard_error);
+  const auto failed = [&](const std::string& code) {
+    return refused("驱动安装失败（" + code + (reason.empty() ? "），请查看系统提示" : "）：" + reason));
+  };
+  if (WIFSIGNALED(status)) return failed(platform::exit_status_text(status));
+  const int code = WEXITSTATUS(status);
+  if (code == setup_restart_status) return refused("驱动已安装；请保存工作并重启 Windows 后打开 Kelvra");
+  if (code != 0) return failed(std::to_string(code));
+  return wait_for_endpoints(context);
+}
+
+// The user keeps the cable from now on; a lost flag costs a later install,
+// never this one's result.
+Status remember_virtual_cable(const DriverInstallContext& context) {
+  if (Status noted = remember_installed_cable(*context.settings, *context.store, InstalledCable::Virtual); !noted) {
+    log::failure("KELVRA_CABLES {}", noted.error().user_text);
+  }
+  return {};
+}
+
+}  // namespace
+
+Status reconcile_cable_routes(const DriverInstallContext& context) { return reconcile_after_install(context); }
+
+Status install_virtual_driver(const DriverInstallContext& context) {
+  std::lock_guard installing(cable_installation_mutex(InstalledCable::Virtual));
+  auto detection = audio_routing::detect_windows_cables(context.routing.cables, context.routing.controllers);
+  if (!detection) return fail(std::move(detection).error());
+  switch (detection->vb_cable.kind) {
+    case CableStatusKind::Ready:
+      return remember_virtual_cable(context);
+    case CableStatusKind::NotReady:
+    case CableStatusKind::RestartRequired:
+      return refused("VB-CABLE 已注册但端点尚未就绪，请重新检测或重启 Windows；不会重复安装");
+    case CableStatusKind::NeedsAttention:
+      return refused("VB-CABLE 异常：" + detection->vb_cable.text + "；请在设备管理器检查，不会覆盖现有驱动");
+    case CableStatusKind::NotInstalled:
+      break;
+  }
+  if (Status installed = run_setup_program(context); !installed) return installed;
+  return remember_virtual_cable(context);
+}
+
+}  // namespace kelvra::app::devices
