@@ -315,6 +315,7 @@ void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerR
       library.set_deadline(now + library_call_deadline);
       pause_idle_outputs(state, output_idle_pause, now);
       retire_stuck_context(state);
+      retire_abandoned_contexts(state);
       last_idle_pass = now;
     }
     if (diagnostics && now - last_report >= timings.stream_report_interval) {

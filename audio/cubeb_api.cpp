@@ -29,11 +29,12 @@ struct PulseCallRecord {
   void* user;
 };
 
-// `bytes` of the stream's audio cut down to whole frames.
+// `bytes` of the stream's audio cut down to whole frames; none when the
+// stream's frame size is unknown.
 std::size_t whole_frames(const pa_stream* stream, std::size_t bytes) {
   const auto* format = pa_stream_get_sample_spec(const_cast<pa_stream*>(stream));
   const std::size_t frame = format == nullptr ? 0 : pa_frame_size(format);
-  return frame == 0 ? bytes : bytes - bytes % frame;
+  return frame == 0 ? 0 : bytes - bytes % frame;
 }
 
 }  // namespace
@@ -112,11 +113,15 @@ extern "C" int pa_stream_get_latency(pa_stream* stream, pa_usec_t* latency, int*
   return next(stream, latency, negative);
 }
 
-// The library's pulse backend asserts that every request of an output, and
-// what an output it starts may write, is a whole number of frames. After
-// the server has stalled a request can end inside a frame, and the
-// assertion would end the program: requests and writable sizes are handed
-// on in whole frames, the rest stays requested for the next call.
+// The library's pulse backend asserts that every request of an output, what
+// an output it starts may write and every buffer it is lent is a whole
+// number of frames. After the server has stalled a request can end inside a
+// frame, and the writable size of a stream that has just failed is the
+// error value (size_t)-1, which is no whole number of frames either: the
+// assertion would end the program. Requests, writable sizes and lent
+// buffers are handed on in whole frames, the rest stays requested for the
+// next call, and an error counts as nothing writable (the stream's failure
+// reaches the library through its state).
 namespace {
 
 using WriteCall = PulseCallRecord<pa_stream_request_cb_t>;
@@ -145,7 +150,19 @@ extern "C" std::size_t pa_stream_writable_size(const pa_stream* stream) {
   using Query = std::size_t (*)(const pa_stream*);
   static const auto next = reinterpret_cast<Query>(dlsym(RTLD_NEXT, "pa_stream_writable_size"));
   const std::size_t bytes = next(stream);
-  return bytes == static_cast<std::size_t>(-1) ? bytes : whole_frames(stream, bytes);
+  return bytes == static_cast<std::size_t>(-1) ? 0 : whole_frames(stream, bytes);
+}
+
+extern "C" int pa_stream_begin_write(pa_stream* stream, void** data, std::size_t* bytes) {
+  using Begin = int (*)(pa_stream*, void**, std::size_t*);
+  static const auto next = reinterpret_cast<Begin>(dlsym(RTLD_NEXT, "pa_stream_begin_write"));
+  const int result = next(stream, data, bytes);
+  if (result == 0 && bytes != nullptr) {
+    // A buffer shorter than one frame is handed on as it is: the library
+    // asks for more than nothing.
+    if (const std::size_t whole = whole_frames(stream, *bytes); whole > 0) *bytes = whole;
+  }
+  return result;
 }
 
 extern "C" void pa_stream_set_write_callback(pa_stream* stream, pa_stream_request_cb_t callback, void* user) {

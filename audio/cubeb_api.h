@@ -3,6 +3,7 @@
 #include <cubeb/cubeb.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,10 @@ class CubebApi {
   // then still call the callbacks of any stream of that context.
   virtual bool stuck(cubeb* /*context*/) { return false; }
   virtual bool stuck(cubeb_stream* /*stream*/) { return false; }
+  // Runs `release` with the library once the late call on the stream's
+  // context has returned, on the thread that made it; at once where no call
+  // is late. For a stream left behind in a stuck context.
+  virtual void after_late_call(cubeb_stream* /*stream*/, std::function<void(CubebApi&)> release) { release(*this); }
 
   // The watch on the sound server behind a context of `backend_id`, or
   // nothing where the backend has no server to watch or it cannot be reached.
