@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "audio-host/capture_format.h"
 #include "audio-host/process_tree.h"
@@ -73,7 +74,12 @@ bool LoopbackCapture::wanted(const ProcessTree& tree, const PlaybackStream& stre
 }
 
 Status LoopbackCapture::follow_playback(Status* open_failure) {
+  listing_due_ = false;
   auto streams = client_->playback_streams();
+  if (!streams && !open_failure && streams.error().kind == ErrorKind::Timeout) {
+    listing_due_ = true;
+    return {};
+  }
   if (!streams) return fail(std::move(streams).error());
   auto tree = current_tree(processes_);
   if (!tree) return fail(std::move(tree).error());
@@ -113,11 +119,15 @@ Status LoopbackCapture::close_ended_streams(audio::CaptureWriter& writer) {
 }
 
 Status LoopbackCapture::follow_default_sink(audio::CaptureWriter& writer) {
-  if (!client_->take_server_change() || !system_sink_) return {};
+  const bool changed = client_->take_server_change();
+  if (!(changed || std::exchange(default_sink_due_, false)) || !system_sink_) return {};
   auto monitor = client_->default_sink_monitor();
   // No default sink for a moment (one left before another was chosen): the
   // next change names the new one; a lost connection shows in the next wait.
-  if (!monitor) return {};
+  if (!monitor) {
+    default_sink_due_ = monitor.error().kind == ErrorKind::Timeout;
+    return {};
+  }
   if (monitor->sink == system_sink_->sink) return {};
   for (const auto& [sink_input, id] : followed_) {
     client_->close_stream(id);
@@ -163,7 +173,7 @@ Status LoopbackCapture::run(const CaptureStops& stops, audio::CaptureWriter& wri
 
     if (auto closed = close_ended_streams(writer); !closed) return closed;
     if (auto moved = follow_default_sink(writer); !moved) return moved;
-    if (client_->take_playback_change()) {
+    if (client_->take_playback_change() || listing_due_) {
       if (auto followed = follow_playback(); !followed) return followed;
     }
     push_silence(writer);

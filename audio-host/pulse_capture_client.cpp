@@ -23,8 +23,11 @@ std::string pulse_error_text(std::string_view context, int error) {
   return fmt::format("{}: {} (PulseAudio error {})", context, pa_strerror(error), error);
 }
 
+// libpulse ends a request its server never answered as failed with
+// PA_ERR_TIMEOUT: a stalled server, not a broken one.
 Failure<Error> pulse_failure(std::string_view context, pa_context* connection) {
-  return fail(ErrorKind::Io, pulse_error_text(context, pa_context_errno(connection)));
+  const int error = pa_context_errno(connection);
+  return fail(error == PA_ERR_TIMEOUT ? ErrorKind::Timeout : ErrorKind::Io, pulse_error_text(context, error));
 }
 
 struct SinkInputList {

@@ -302,6 +302,44 @@ TEST_F(CaptureProgram, SystemCaptureFollowsTheDefaultSink) {
   expect_clean_stop(host, SIGTERM);
 }
 
+// The server freezes just as the capture lists the playback streams (the
+// capture is held while a change is announced, then the server is stopped
+// before the capture may ask), past the listing's deadline. The capture
+// keeps its streams, lists again once the server answers, and goes on.
+TEST_F(CaptureProgram, AListingThatTimesOutIsAStalledServer) {
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  play_tone(system_tone_hz);
+  ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "system", "--exclude-pids", self_pid()});
+  ASSERT_EQ(hear_tone(host).size(), analysed_samples) << host.errors();
+
+  const std::string inputs = daemon.pactl({"list", "short", "sink-inputs"}).out;
+  const std::string first_input = inputs.substr(0, inputs.find('\t'));
+  ASSERT_FALSE(first_input.empty()) << inputs;
+  host.signal(SIGSTOP);
+  ASSERT_EQ(daemon.pactl({"set-sink-input-volume", first_input, "99%"}).exit_code, 0);
+  // The server sends its change events a loop pass after the answer: one
+  // more round trip and the event waits in the capture's socket.
+  ASSERT_EQ(daemon.pactl({"info"}).exit_code, 0);
+  ASSERT_EQ(::kill(daemon.pid(), SIGSTOP), 0);
+  host.signal(SIGCONT);
+  // Longer than the capture waits for one answer.
+  std::this_thread::sleep_for(std::chrono::milliseconds(6500));
+  ::kill(daemon.pid(), SIGCONT);
+
+  // The sink catches up on the frozen time at once, mostly with the
+  // player's underrun: the tone is back a few seconds on.
+  constexpr std::size_t bytes_per_second = rate_hz * 2;
+  const std::size_t thawed_at = host.read_output(0).size();
+  const std::string& pcm = host.read_output(thawed_at + 5 * bytes_per_second);
+  ASSERT_GE(pcm.size(), thawed_at + 5 * bytes_per_second) << host.errors();
+  const auto later = tone_part(pcm.substr(thawed_at + 4 * bytes_per_second));
+  ASSERT_GE(later.size(), analysed_samples) << host.errors();
+  EXPECT_NEAR(typical_fit(std::span(later.data(), analysed_samples), system_tone_hz).amplitude, tone_amplitude, 0.05);
+  expect_clean_stop(host, SIGTERM);
+}
+
 TEST_F(CaptureProgram, FollowsStreamsThatTheProcessTreeStartsLater) {
   // A shell plays one tone through a child, then, when told, a second tone
   // itself; the capture targets the shell.
