@@ -58,6 +58,7 @@ Result<std::unique_ptr<LoopbackCapture>> LoopbackCapture::open(const CaptureComm
     auto monitor = capture->client_->default_sink_monitor();
     if (!monitor) return fail(std::move(monitor).error());
     capture->system_sink_ = std::move(monitor).value();
+    capture->pace_system_sink();
   }
   Status open_failure;
   if (auto followed = capture->follow_playback(&open_failure); !followed) return fail(std::move(followed).error());
@@ -109,6 +110,10 @@ Status LoopbackCapture::close_ended_streams(audio::CaptureWriter& writer) {
   if (ended.empty()) return {};
   for (const std::uint32_t id : ended) {
     client_->close_stream(id);
+    if (pacer_ == id) {
+      pacer_.reset();
+      continue;
+    }
     mixer_.remove_source(id);
     std::erase_if(followed_, [id](const auto& entry) { return entry.second == id; });
   }
@@ -135,8 +140,16 @@ Status LoopbackCapture::follow_default_sink(audio::CaptureWriter& writer) {
   }
   followed_.clear();
   system_sink_ = std::move(monitor).value();
+  pace_system_sink();
   writer.mark_discontinuity();
   return follow_playback();
+}
+
+void LoopbackCapture::pace_system_sink() {
+  if (pacer_) client_->close_stream(*pacer_);
+  pacer_.reset();
+  if (!system_sink_) return;
+  if (auto opened = client_->open_monitor_stream(system_sink_->monitor_source, std::nullopt)) pacer_ = *opened;
 }
 
 void LoopbackCapture::push_silence(audio::CaptureWriter& writer) {
@@ -167,6 +180,9 @@ Status LoopbackCapture::run(const CaptureStops& stops, audio::CaptureWriter& wri
     if (auto waited = client_->wait(event_wait); !waited) return waited;
     for (const auto& [sink_input, id] : followed_) {
       if (auto drained = client_->drain(id, mixer_, max_packets_per_pass); !drained) return drained;
+    }
+    if (pacer_) {
+      if (auto dropped = client_->discard(*pacer_, max_packets_per_pass); !dropped) return dropped;
     }
     mixer_.mix(mixed_);
     if (!mixed_.empty()) writer.write(mixed_.data(), mixed_.size());

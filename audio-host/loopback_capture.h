@@ -68,6 +68,12 @@ class LoopbackCapture {
   // that timed out is due again.
   Status follow_default_sink(audio::CaptureWriter& writer);
   void push_silence(audio::CaptureWriter& writer);
+  // System target: a reader of the system sink's whole monitor whose audio
+  // is dropped. Its short fragments make the sink render in small blocks
+  // from the moment it becomes the default, before the players move over;
+  // without it the first seconds after a switch can come in one late block
+  // and be lost. Only an aid: a failed open leaves none.
+  void pace_system_sink();
 
   const CaptureCommand command_;
   const platform::ProcessList& processes_;
@@ -78,6 +84,7 @@ class LoopbackCapture {
   std::optional<SinkMonitor> system_sink_;            // system target only
   std::chrono::steady_clock::time_point silence_since_;
   std::uint64_t silence_frames_ = 0;
+  std::optional<std::uint32_t> pacer_;  // the stream of pace_system_sink
   bool listing_due_ = false;       // a listing timed out on a stalled server
   bool default_sink_due_ = false;  // so did the default sink's lookup
 };

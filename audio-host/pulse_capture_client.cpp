@@ -280,4 +280,17 @@ Status PulseCaptureClient::drain(std::uint32_t id, StreamMixer& mixer, std::size
   return {};
 }
 
+Status PulseCaptureClient::discard(std::uint32_t id, std::size_t max_packets) {
+  auto found = streams_.find(id);
+  if (found == streams_.end() || pa_stream_get_state(found->second) != PA_STREAM_READY) return {};
+  for (std::size_t packet = 0; packet < max_packets; ++packet) {
+    const void* data = nullptr;
+    std::size_t bytes = 0;
+    if (pa_stream_peek(found->second, &data, &bytes) < 0) return pulse_failure("read capture packet", context_);
+    if (bytes == 0) break;
+    if (pa_stream_drop(found->second) < 0) return pulse_failure("release capture packet", context_);
+  }
+  return {};
+}
+
 }  // namespace kelvra::audio_host
