@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "audio/pulse_server_watch.h"
@@ -68,6 +69,54 @@ extern "C" int pa_stream_connect_playback(pa_stream* stream, const char* device,
   }
   return next(stream, device, raised ? &*raised : attributes,
               static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE), volume, sync);
+}
+
+// An output is paused (stopped, corked) only once everything it was given
+// has played, so what the server still holds for it then is the silence
+// the library wrote meanwhile, up to the stream's whole latency. Played
+// first on resume, it would hold back the translated speech that woke the
+// output by as much: a stream that was stopped is flushed as it starts
+// again, and the server asks at once for audio that begins with the speech.
+// A stream's first start (it was opened corked) keeps what was written.
+namespace {
+struct StoppedStreams {
+  std::mutex mutex;
+  std::unordered_set<const pa_stream*> streams;
+};
+StoppedStreams& stopped_streams() {
+  static auto* stopped = new StoppedStreams;
+  return *stopped;
+}
+}  // namespace
+
+extern "C" pa_operation* pa_stream_cork(pa_stream* stream, int cork, pa_stream_success_cb_t callback, void* user) {
+  using Cork = pa_operation* (*)(pa_stream*, int, pa_stream_success_cb_t, void*);
+  static const auto next = reinterpret_cast<Cork>(dlsym(RTLD_NEXT, "pa_stream_cork"));
+  bool resumed = false;
+  {
+    StoppedStreams& stopped = stopped_streams();
+    std::lock_guard lock(stopped.mutex);
+    if (cork != 0) {
+      stopped.streams.insert(stream);
+    } else {
+      resumed = stopped.streams.erase(stream) != 0;
+    }
+  }
+  if (resumed && pa_stream_get_state(stream) == PA_STREAM_READY) {
+    if (pa_operation* flushed = pa_stream_flush(stream, nullptr, nullptr)) pa_operation_unref(flushed);
+  }
+  return next(stream, cork, callback, user);
+}
+
+extern "C" int pa_stream_disconnect(pa_stream* stream) {
+  using Disconnect = int (*)(pa_stream*);
+  static const auto next = reinterpret_cast<Disconnect>(dlsym(RTLD_NEXT, "pa_stream_disconnect"));
+  {
+    StoppedStreams& stopped = stopped_streams();
+    std::lock_guard lock(stopped.mutex);
+    stopped.streams.erase(stream);
+  }
+  return next(stream);
 }
 
 extern "C" int pa_stream_connect_record(pa_stream* stream, const char* device, const pa_buffer_attr* attributes,
