@@ -92,6 +92,7 @@ Result<std::unique_ptr<ControlledStream>> open_layout_stream(CubebApi& api, cube
   callbacks->state.status = request.status;
   if (is_output) {
     callbacks->playback = PlaybackCallbackState{request.status, request.queue, std::nullopt, channels, diagnostics};
+    callbacks->playback->buffer_frames = latency;
     // The mixer's scratch is allocated here, never in the callback.
     if (request.monitor) callbacks->playback->mixer = new_monitor_mixer(request.monitor, device.rate, channels);
   } else {

@@ -202,9 +202,21 @@ extern "C" std::size_t pa_stream_writable_size(const pa_stream* stream) {
   return bytes == static_cast<std::size_t>(-1) ? 0 : whole_frames(stream, bytes);
 }
 
+namespace {
+// Set by an output's data callback for the write that follows it on the
+// same thread; a plain thread-local flag, so the callback neither locks nor
+// allocates.
+thread_local bool write_at_read_index = false;
+}  // namespace
+
+void kelvra::audio::write_next_block_at_read_index() { write_at_read_index = true; }
+
 extern "C" int pa_stream_begin_write(pa_stream* stream, void** data, std::size_t* bytes) {
   using Begin = int (*)(pa_stream*, void**, std::size_t*);
   static const auto next = reinterpret_cast<Begin>(dlsym(RTLD_NEXT, "pa_stream_begin_write"));
+  // Each block's callback comes after this: a flag left from another
+  // stream's callback is not carried over.
+  write_at_read_index = false;
   const int result = next(stream, data, bytes);
   if (result == 0 && bytes != nullptr) {
     // A buffer shorter than one frame is handed on as it is: the library
@@ -212,6 +224,18 @@ extern "C" int pa_stream_begin_write(pa_stream* stream, void** data, std::size_t
     if (const std::size_t whole = whole_frames(stream, *bytes); whole > 0) *bytes = whole;
   }
   return result;
+}
+
+// The silence an output has queued at the server while it had nothing to
+// play would otherwise hold up the first sound by the stream's latency.
+extern "C" int pa_stream_write(pa_stream* stream, const void* data, std::size_t bytes, pa_free_cb_t free_data,
+                               std::int64_t offset, pa_seek_mode_t seek) {
+  using Write = int (*)(pa_stream*, const void*, std::size_t, pa_free_cb_t, std::int64_t, pa_seek_mode_t);
+  static const auto next = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "pa_stream_write"));
+  if (std::exchange(write_at_read_index, false) && seek == PA_SEEK_RELATIVE && offset == 0) {
+    seek = PA_SEEK_RELATIVE_ON_READ;
+  }
+  return next(stream, data, bytes, free_data, offset, seek);
 }
 
 extern "C" void pa_stream_set_write_callback(pa_stream* stream, pa_stream_request_cb_t callback, void* user) {

@@ -58,6 +58,12 @@ class CubebApi {
   static CubebApi& system();
 };
 
+// From an output's data callback: the block it has just filled goes to the
+// server at the stream's read position, replacing what is queued there,
+// instead of after it. Applies to the library's next write on this thread
+// only (the pulse backend writes each block right after its callback).
+void write_next_block_at_read_index();
+
 // "Error", "InvalidFormat", "InvalidParameter", "NotSupported",
 // "DeviceUnavailable"; any other code reads as "Error".
 const char* cubeb_error_name(int code);
