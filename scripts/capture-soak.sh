@@ -40,6 +40,7 @@ start_capture() {
 start_capture
 last_event=start
 ends=0
+events=0
 mic_module=""
 deadline=$(( $(date +%s) + minutes * 60 ))
 while (( $(date +%s) < deadline )); do
@@ -58,6 +59,7 @@ while (( $(date +%s) < deadline )); do
         pactl set-default-source soak_mic || true; last_event="microphone plugged in"
       fi ;;
   esac
+  events=$((events + 1))
   sleep "$(( RANDOM % 6 / 2 )).$(( RANDOM % 10 ))"
   if ! kill -0 "$capture" 2>/dev/null; then
     code=0; wait "$capture" || code=$?
@@ -66,4 +68,4 @@ while (( $(date +%s) < deadline )); do
     start_capture
   fi
 done
-echo "capture ends in $minutes min: $ends (log: $log)"
+echo "capture ends in $minutes min and $events switches and swaps: $ends (log: $log)"
