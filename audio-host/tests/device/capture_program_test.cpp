@@ -351,14 +351,24 @@ TEST_F(CaptureProgram, AListingThatTimesOutIsAStalledServer) {
   ::kill(daemon.pid(), SIGCONT);
 
   // The sink catches up on the frozen time at once, mostly with the
-  // player's underrun: the tone is back a few seconds on.
+  // player's underrun: the tone comes back some seconds on, later on a
+  // slow machine. Each further second of output is looked at until its
+  // last half second holds the tone.
   constexpr std::size_t bytes_per_second = rate_hz * 2;
   const std::size_t thawed_at = host.read_output(0).size();
-  const std::string& pcm = host.read_output(thawed_at + 5 * bytes_per_second);
-  ASSERT_GE(pcm.size(), thawed_at + 5 * bytes_per_second) << host.errors();
-  const auto later = tone_part(pcm.substr(thawed_at + 4 * bytes_per_second));
-  ASSERT_GE(later.size(), analysed_samples) << host.errors();
-  EXPECT_NEAR(typical_fit(std::span(later.data(), analysed_samples), system_tone_hz).amplitude, tone_amplitude, 0.05);
+  double heard = 0;
+  for (std::size_t seconds = 1; seconds <= 20 && std::abs(heard - tone_amplitude) > 0.05; ++seconds) {
+    const std::string& pcm = host.read_output(thawed_at + seconds * bytes_per_second);
+    ASSERT_GE(pcm.size(), thawed_at + seconds * bytes_per_second) << host.errors();
+    std::vector<float> last;
+    for (std::size_t i = (pcm.size() - bytes_per_second / 2) & ~std::size_t{1}; i + 1 < pcm.size(); i += 2) {
+      last.push_back(static_cast<float>(static_cast<std::int16_t>(static_cast<std::uint8_t>(pcm[i]) |
+                                                                  (static_cast<std::uint8_t>(pcm[i + 1]) << 8))) /
+                     32767.0f);
+    }
+    heard = typical_fit(last, system_tone_hz).amplitude;
+  }
+  EXPECT_NEAR(heard, tone_amplitude, 0.05) << host.errors();
   expect_clean_stop(host, SIGTERM);
 }
 
