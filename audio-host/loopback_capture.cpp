@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "audio-host/capture_format.h"
 #include "audio-host/process_tree.h"
@@ -58,6 +59,7 @@ Result<std::unique_ptr<LoopbackCapture>> LoopbackCapture::open(const CaptureComm
     auto monitor = capture->client_->default_sink_monitor();
     if (!monitor) return fail(std::move(monitor).error());
     capture->system_sink_ = std::move(monitor).value();
+    capture->pace_system_sink();
   }
   Status open_failure;
   if (auto followed = capture->follow_playback(&open_failure); !followed) return fail(std::move(followed).error());
@@ -74,7 +76,12 @@ bool LoopbackCapture::wanted(const ProcessTree& tree, const PlaybackStream& stre
 }
 
 Status LoopbackCapture::follow_playback(Status* open_failure) {
+  listing_due_ = false;
   auto streams = client_->playback_streams();
+  if (!streams && !open_failure && streams.error().kind == ErrorKind::Timeout) {
+    listing_due_ = true;
+    return {};
+  }
   if (!streams) return fail(std::move(streams).error());
   // Followed inputs are settled; finding a sandboxed one's process reads /proc.
   std::erase_if(*streams, [this](const PlaybackStream& stream) { return followed_.contains(stream.index); });
@@ -107,6 +114,10 @@ Status LoopbackCapture::close_ended_streams(audio::CaptureWriter& writer) {
   if (ended.empty()) return {};
   for (const std::uint32_t id : ended) {
     client_->close_stream(id);
+    if (pacer_ == id) {
+      pacer_.reset();
+      continue;
+    }
     mixer_.remove_source(id);
     std::erase_if(followed_, [id](const auto& entry) { return entry.second == id; });
   }
@@ -117,11 +128,15 @@ Status LoopbackCapture::close_ended_streams(audio::CaptureWriter& writer) {
 }
 
 Status LoopbackCapture::follow_default_sink(audio::CaptureWriter& writer) {
-  if (!client_->take_server_change() || !system_sink_) return {};
+  const bool changed = client_->take_server_change();
+  if (!(changed || std::exchange(default_sink_due_, false)) || !system_sink_) return {};
   auto monitor = client_->default_sink_monitor();
   // No default sink for a moment (one left before another was chosen): the
   // next change names the new one; a lost connection shows in the next wait.
-  if (!monitor) return {};
+  if (!monitor) {
+    default_sink_due_ = monitor.error().kind == ErrorKind::Timeout;
+    return {};
+  }
   if (monitor->sink == system_sink_->sink) return {};
   for (const auto& [sink_input, id] : followed_) {
     client_->close_stream(id);
@@ -129,8 +144,16 @@ Status LoopbackCapture::follow_default_sink(audio::CaptureWriter& writer) {
   }
   followed_.clear();
   system_sink_ = std::move(monitor).value();
+  pace_system_sink();
   writer.mark_discontinuity();
   return follow_playback();
+}
+
+void LoopbackCapture::pace_system_sink() {
+  if (pacer_) client_->close_stream(*pacer_);
+  pacer_.reset();
+  if (!system_sink_) return;
+  if (auto opened = client_->open_monitor_stream(system_sink_->monitor_source, std::nullopt)) pacer_ = *opened;
 }
 
 void LoopbackCapture::push_silence(audio::CaptureWriter& writer) {
@@ -162,12 +185,15 @@ Status LoopbackCapture::run(const CaptureStops& stops, audio::CaptureWriter& wri
     for (const auto& [sink_input, id] : followed_) {
       if (auto drained = client_->drain(id, mixer_, max_packets_per_pass); !drained) return drained;
     }
+    if (pacer_) {
+      if (auto dropped = client_->discard(*pacer_, max_packets_per_pass); !dropped) return dropped;
+    }
     mixer_.mix(mixed_);
     if (!mixed_.empty()) writer.write(mixed_.data(), mixed_.size());
 
     if (auto closed = close_ended_streams(writer); !closed) return closed;
     if (auto moved = follow_default_sink(writer); !moved) return moved;
-    if (client_->take_playback_change()) {
+    if (client_->take_playback_change() || listing_due_) {
       if (auto followed = follow_playback(); !followed) return followed;
     }
     push_silence(writer);

@@ -58,13 +58,22 @@ class LoopbackCapture {
   bool wanted(const ProcessTree& tree, const PlaybackStream& stream) const;
   // Follows the sink inputs that belong to the target and are not followed
   // yet; a stream that cannot be opened is skipped (its failure kept in
-  // `open_failure`). Fails only when the listing itself fails.
+  // `open_failure`). Fails only when the listing itself fails; while
+  // capturing (no `open_failure`) a listing that timed out is a stalled
+  // server: the followed streams stay and the listing is due again.
   Status follow_playback(Status* open_failure = nullptr);
   Status close_ended_streams(audio::CaptureWriter& writer);
   // System target: after a change of the server's defaults, moves over to
-  // the inputs of the default sink if that is another one now.
+  // the inputs of the default sink if that is another one now. A lookup
+  // that timed out is due again.
   Status follow_default_sink(audio::CaptureWriter& writer);
   void push_silence(audio::CaptureWriter& writer);
+  // System target: a reader of the system sink's whole monitor whose audio
+  // is dropped. Its short fragments make the sink render in small blocks
+  // from the moment it becomes the default, before the players move over;
+  // without it the first seconds after a switch can come in one late block
+  // and be lost. Only an aid: a failed open leaves none.
+  void pace_system_sink();
 
   const CaptureCommand command_;
   const platform::ProcessList& processes_;
@@ -75,6 +84,9 @@ class LoopbackCapture {
   std::optional<SinkMonitor> system_sink_;            // system target only
   std::chrono::steady_clock::time_point silence_since_;
   std::uint64_t silence_frames_ = 0;
+  std::optional<std::uint32_t> pacer_;  // the stream of pace_system_sink
+  bool listing_due_ = false;       // a listing timed out on a stalled server
+  bool default_sink_due_ = false;  // so did the default sink's lookup
 };
 
 }  // namespace kelvra::audio_host

@@ -23,8 +23,11 @@ std::string pulse_error_text(std::string_view context, int error) {
   return fmt::format("{}: {} (PulseAudio error {})", context, pa_strerror(error), error);
 }
 
+// libpulse ends a request its server never answered as failed with
+// PA_ERR_TIMEOUT: a stalled server, not a broken one.
 Failure<Error> pulse_failure(std::string_view context, pa_context* connection) {
-  return fail(ErrorKind::Io, pulse_error_text(context, pa_context_errno(connection)));
+  const int error = pa_context_errno(connection);
+  return fail(error == PA_ERR_TIMEOUT ? ErrorKind::Timeout : ErrorKind::Io, pulse_error_text(context, error));
 }
 
 struct SinkInputList {
@@ -277,6 +280,19 @@ Status PulseCaptureClient::drain(std::uint32_t id, StreamMixer& mixer, std::size
       mixer.append(id, std::span(static_cast<const float*>(data), bytes / sizeof(float)));
     }
     if (pa_stream_drop(stream) < 0) return pulse_failure("release capture packet", context_);
+  }
+  return {};
+}
+
+Status PulseCaptureClient::discard(std::uint32_t id, std::size_t max_packets) {
+  auto found = streams_.find(id);
+  if (found == streams_.end() || pa_stream_get_state(found->second) != PA_STREAM_READY) return {};
+  for (std::size_t packet = 0; packet < max_packets; ++packet) {
+    const void* data = nullptr;
+    std::size_t bytes = 0;
+    if (pa_stream_peek(found->second, &data, &bytes) < 0) return pulse_failure("read capture packet", context_);
+    if (bytes == 0) break;
+    if (pa_stream_drop(found->second) < 0) return pulse_failure("release capture packet", context_);
   }
   return {};
 }

@@ -84,6 +84,8 @@ class PulseCaptureClient {
   // contexts "read capture packet", "release capture packet" or "invalid
   // float capture buffer".
   Status drain(std::uint32_t id, StreamMixer& mixer, std::size_t max_packets);
+  // Takes up to `max_packets` packets of the stream and drops them.
+  Status discard(std::uint32_t id, std::size_t max_packets);
 
  private:
   PulseCaptureClient();

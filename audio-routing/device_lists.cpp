@@ -47,6 +47,17 @@ Result<std::vector<DeviceEntry>> list_physical(const AudioRouting& routing, bool
   return entries_of(*records);
 }
 
+// A sink's monitor plays back what the sink plays (the other party, this
+// program's own translation): listed as an input, but never a microphone,
+// also not when the server makes it the default source. Without a tree the
+// sound server's naming of monitors tells them.
+bool is_monitor(const Result<platform::DeviceTree>& tree, const AudioDevice& record) {
+  if (record.direction != audio::StreamDirection::Input) return false;
+  if (!tree) return record.id.ends_with(".monitor");
+  const platform::DeviceNode* node = tree->find_endpoint(record.id);
+  return node != nullptr ? node->mirror : record.id.ends_with(".monitor");
+}
+
 }  // namespace
 
 DeviceEntry device_entry(const AudioDevice& record) {
@@ -61,10 +72,11 @@ std::vector<AudioDevice> physical_devices(const AudioRouting& routing, const std
   // The records carry the id and the name the virtual-device filter reads.
   const std::vector<AudioDevice> named_physical = without_virtual_audio_devices(records);
   if (named_physical.empty()) return {};
-  // One reading serves the whole list; an unreadable tree marks nothing.
+  // One reading serves the whole list; an unreadable tree marks no cable.
   const auto tree = read_present_device_tree(routing.cables);
   std::vector<AudioDevice> physical;
   for (const AudioDevice& record : named_physical) {
+    if (is_monitor(tree, record)) continue;
     if (tree && is_vb_audio_endpoint(*tree, record.id)) continue;
     if (routing.routes.contains_endpoint(record.id)) continue;
     physical.push_back(record);

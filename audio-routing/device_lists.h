@@ -31,7 +31,8 @@ bool is_cable_or_route_endpoint(const AudioRouting& routing, std::string_view en
 // The records that are physical devices, in list order: without this
 // program's and other products' virtual devices and cables known by name,
 // without the endpoints of cable drivers whatever their names, and without
-// the routes in force. Reads the device tree once when a record needs it.
+// the routes in force, and without sinks' monitors among the inputs. Reads
+// the device tree once when a record needs it.
 std::vector<audio::AudioDevice> physical_devices(const AudioRouting& routing,
                                                  const std::vector<audio::AudioDevice>& records);
 

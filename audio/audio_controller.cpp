@@ -34,10 +34,12 @@ constexpr auto output_idle_pause = std::chrono::milliseconds(200);
 // wake-up: the speech is sent in batches of 80 or 200 ms anyway, and the
 // capture period is part of the microphone's latency aim (engine/bench).
 constexpr std::chrono::milliseconds input_block_latency{320};
-// The whole latency of an output is buffered in front of the translated
-// speech. At 48 ms the server asks for 16 ms at a time (cubeb_api.cpp
-// raises the library's quarter to a third), half the wake-ups of 32 ms
-// with the library's 8 ms requests, and the device's own share stays 8 ms.
+// While speech plays, the whole latency of an output is buffered in front
+// of it; its first sound after a silence or a pause replaces the silence the
+// server holds instead (cubeb_api.cpp). At 48 ms the server asks for 16 ms
+// at a time (cubeb_api.cpp raises the library's quarter to a third), half
+// the wake-ups of 32 ms with the library's 8 ms requests, and the device's
+// own share stays 8 ms.
 constexpr std::chrono::milliseconds output_least_latency{48};
 
 template <class F>
@@ -317,6 +319,7 @@ void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerR
       library.set_deadline(now + library_call_deadline);
       pause_idle_outputs(state, output_idle_pause, now);
       retire_stuck_context(state);
+      retire_abandoned_contexts(state);
       last_idle_pass = now;
     }
     if (diagnostics && now - last_report >= timings.stream_report_interval) {

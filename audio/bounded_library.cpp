@@ -147,6 +147,17 @@ bool BoundedLibrary::stuck(cubeb_stream* stream) {
   return thread && thread->stuck();
 }
 
+void BoundedLibrary::after_late_call(cubeb_stream* stream, std::function<void(CubebApi&)> release) {
+  auto thread = thread_of(stream);
+  if (!thread || !thread->stuck()) {
+    release(library_);
+    return;
+  }
+  // The thread's tasks run in order: this one once the late call is over.
+  CubebApi* library = &library_;
+  thread->post([library, release = std::move(release)] { release(*library); });
+}
+
 void BoundedLibrary::retire(cubeb* context, std::function<void(CubebApi&)> release) {
   auto thread = thread_of(context);
   if (!thread) {

@@ -40,6 +40,7 @@ class BoundedLibrary final : public CubebApi {
 
   bool stuck(cubeb* context) override;
   bool stuck(cubeb_stream* stream) override;
+  void after_late_call(cubeb_stream* stream, std::function<void(CubebApi&)> release) override;
 
   int init(cubeb** context, const char* context_name, const char* backend_name) override;
   void destroy(cubeb* context) override;

@@ -91,6 +91,7 @@ Result<std::unique_ptr<ControlledStream>> open_layout_stream(CubebApi& api, cube
   callbacks->state.status = request.status;
   if (is_output) {
     callbacks->playback = PlaybackCallbackState{request.status, request.queue, std::nullopt, channels, diagnostics};
+    callbacks->playback->buffer_frames = latency;
     // The mixer's scratch is allocated here, never in the callback.
     if (request.monitor) callbacks->playback->mixer = new_monitor_mixer(request.monitor, device.rate, channels);
   } else {
@@ -160,14 +161,28 @@ void ControlledStream::stop_capture() {
 void ControlledStream::close() {
   detach_from_users();
   // A call that outlives its deadline leaves the library inside this
-  // stream's context, where it may still call back: from then on the
-  // stream is left alone and its callback state kept.
+  // stream's context, where it may still call back: the stream is stopped
+  // and released, with its callback state, on the thread of that call once
+  // it returns, so the server does not keep it open until the program ends.
+  bool destroying = false;
   if (stream_ != nullptr && !api_.stuck(stream_)) api_.stream_stop(stream_);
   if (stream_ != nullptr && !api_.stuck(stream_)) {
     api_.stream_destroy(stream_);
+    destroying = true;
     if (!api_.stuck(stream_)) stream_ = nullptr;
   }
-  if (stream_ != nullptr) keep_until_exit(LibraryStream(std::exchange(stream_, nullptr), std::move(callbacks_)));
+  if (stream_ != nullptr) {
+    cubeb_stream* late = std::exchange(stream_, nullptr);
+    auto held = std::make_shared<LibraryStream>(late, std::move(callbacks_));
+    api_.after_late_call(late, [held, destroying](CubebApi& library) {
+      // A late destroy is the stream's end already.
+      if (!destroying) {
+        library.stream_stop(held->stream);
+        library.stream_destroy(held->stream);
+      }
+      held->callbacks.reset();
+    });
+  }
   // Frees the capture writer with the callback state, then lets the worker go.
   callbacks_.reset();
   stop_capture();

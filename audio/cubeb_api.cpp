@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "audio/pulse_server_watch.h"
@@ -29,11 +30,12 @@ struct PulseCallRecord {
   void* user;
 };
 
-// `bytes` of the stream's audio cut down to whole frames.
+// `bytes` of the stream's audio cut down to whole frames; none when the
+// stream's frame size is unknown.
 std::size_t whole_frames(const pa_stream* stream, std::size_t bytes) {
   const auto* format = pa_stream_get_sample_spec(const_cast<pa_stream*>(stream));
   const std::size_t frame = format == nullptr ? 0 : pa_frame_size(format);
-  return frame == 0 ? bytes : bytes - bytes % frame;
+  return frame == 0 ? 0 : bytes - bytes % frame;
 }
 
 }  // namespace
@@ -67,6 +69,54 @@ extern "C" int pa_stream_connect_playback(pa_stream* stream, const char* device,
   }
   return next(stream, device, raised ? &*raised : attributes,
               static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE), volume, sync);
+}
+
+// An output is paused (stopped, corked) only once everything it was given
+// has played, so what the server still holds for it then is the silence
+// the library wrote meanwhile, up to the stream's whole latency. Played
+// first on resume, it would hold back the translated speech that woke the
+// output by as much: a stream that was stopped is flushed as it starts
+// again, and the server asks at once for audio that begins with the speech.
+// A stream's first start (it was opened corked) keeps what was written.
+namespace {
+struct StoppedStreams {
+  std::mutex mutex;
+  std::unordered_set<const pa_stream*> streams;
+};
+StoppedStreams& stopped_streams() {
+  static auto* stopped = new StoppedStreams;
+  return *stopped;
+}
+}  // namespace
+
+extern "C" pa_operation* pa_stream_cork(pa_stream* stream, int cork, pa_stream_success_cb_t callback, void* user) {
+  using Cork = pa_operation* (*)(pa_stream*, int, pa_stream_success_cb_t, void*);
+  static const auto next = reinterpret_cast<Cork>(dlsym(RTLD_NEXT, "pa_stream_cork"));
+  bool resumed = false;
+  {
+    StoppedStreams& stopped = stopped_streams();
+    std::lock_guard lock(stopped.mutex);
+    if (cork != 0) {
+      stopped.streams.insert(stream);
+    } else {
+      resumed = stopped.streams.erase(stream) != 0;
+    }
+  }
+  if (resumed && pa_stream_get_state(stream) == PA_STREAM_READY) {
+    if (pa_operation* flushed = pa_stream_flush(stream, nullptr, nullptr)) pa_operation_unref(flushed);
+  }
+  return next(stream, cork, callback, user);
+}
+
+extern "C" int pa_stream_disconnect(pa_stream* stream) {
+  using Disconnect = int (*)(pa_stream*);
+  static const auto next = reinterpret_cast<Disconnect>(dlsym(RTLD_NEXT, "pa_stream_disconnect"));
+  {
+    StoppedStreams& stopped = stopped_streams();
+    std::lock_guard lock(stopped.mutex);
+    stopped.streams.erase(stream);
+  }
+  return next(stream);
 }
 
 extern "C" int pa_stream_connect_record(pa_stream* stream, const char* device, const pa_buffer_attr* attributes,
@@ -112,11 +162,15 @@ extern "C" int pa_stream_get_latency(pa_stream* stream, pa_usec_t* latency, int*
   return next(stream, latency, negative);
 }
 
-// The library's pulse backend asserts that every request of an output, and
-// what an output it starts may write, is a whole number of frames. After
-// the server has stalled a request can end inside a frame, and the
-// assertion would end the program: requests and writable sizes are handed
-// on in whole frames, the rest stays requested for the next call.
+// The library's pulse backend asserts that every request of an output, what
+// an output it starts may write and every buffer it is lent is a whole
+// number of frames. After the server has stalled a request can end inside a
+// frame, and the writable size of a stream that has just failed is the
+// error value (size_t)-1, which is no whole number of frames either: the
+// assertion would end the program. Requests, writable sizes and lent
+// buffers are handed on in whole frames, the rest stays requested for the
+// next call, and an error counts as nothing writable (the stream's failure
+// reaches the library through its state).
 namespace {
 
 using WriteCall = PulseCallRecord<pa_stream_request_cb_t>;
@@ -145,7 +199,43 @@ extern "C" std::size_t pa_stream_writable_size(const pa_stream* stream) {
   using Query = std::size_t (*)(const pa_stream*);
   static const auto next = reinterpret_cast<Query>(dlsym(RTLD_NEXT, "pa_stream_writable_size"));
   const std::size_t bytes = next(stream);
-  return bytes == static_cast<std::size_t>(-1) ? bytes : whole_frames(stream, bytes);
+  return bytes == static_cast<std::size_t>(-1) ? 0 : whole_frames(stream, bytes);
+}
+
+namespace {
+// Set by an output's data callback for the write that follows it on the
+// same thread; a plain thread-local flag, so the callback neither locks nor
+// allocates.
+thread_local bool write_at_read_index = false;
+}  // namespace
+
+void kelvra::audio::write_next_block_at_read_index() { write_at_read_index = true; }
+
+extern "C" int pa_stream_begin_write(pa_stream* stream, void** data, std::size_t* bytes) {
+  using Begin = int (*)(pa_stream*, void**, std::size_t*);
+  static const auto next = reinterpret_cast<Begin>(dlsym(RTLD_NEXT, "pa_stream_begin_write"));
+  // Each block's callback comes after this: a flag left from another
+  // stream's callback is not carried over.
+  write_at_read_index = false;
+  const int result = next(stream, data, bytes);
+  if (result == 0 && bytes != nullptr) {
+    // A buffer shorter than one frame is handed on as it is: the library
+    // asks for more than nothing.
+    if (const std::size_t whole = whole_frames(stream, *bytes); whole > 0) *bytes = whole;
+  }
+  return result;
+}
+
+// The silence an output has queued at the server while it had nothing to
+// play would otherwise hold up the first sound by the stream's latency.
+extern "C" int pa_stream_write(pa_stream* stream, const void* data, std::size_t bytes, pa_free_cb_t free_data,
+                               std::int64_t offset, pa_seek_mode_t seek) {
+  using Write = int (*)(pa_stream*, const void*, std::size_t, pa_free_cb_t, std::int64_t, pa_seek_mode_t);
+  static const auto next = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "pa_stream_write"));
+  if (std::exchange(write_at_read_index, false) && seek == PA_SEEK_RELATIVE && offset == 0) {
+    seek = PA_SEEK_RELATIVE_ON_READ;
+  }
+  return next(stream, data, bytes, free_data, offset, seek);
 }
 
 extern "C" void pa_stream_set_write_callback(pa_stream* stream, pa_stream_request_cb_t callback, void* user) {

@@ -3,6 +3,7 @@
 #include <cubeb/cubeb.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,10 @@ class CubebApi {
   // then still call the callbacks of any stream of that context.
   virtual bool stuck(cubeb* /*context*/) { return false; }
   virtual bool stuck(cubeb_stream* /*stream*/) { return false; }
+  // Runs `release` with the library once the late call on the stream's
+  // context has returned, on the thread that made it; at once where no call
+  // is late. For a stream left behind in a stuck context.
+  virtual void after_late_call(cubeb_stream* /*stream*/, std::function<void(CubebApi&)> release) { release(*this); }
 
   // The watch on the sound server behind a context of `backend_id`, or
   // nothing where the backend has no server to watch or it cannot be reached.
@@ -52,6 +57,12 @@ class CubebApi {
   // The real library.
   static CubebApi& system();
 };
+
+// From an output's data callback: the block it has just filled goes to the
+// server at the stream's read position, replacing what is queued there,
+// instead of after it. Applies to the library's next write on this thread
+// only (the pulse backend writes each block right after its callback).
+void write_next_block_at_read_index();
 
 // "Error", "InvalidFormat", "InvalidParameter", "NotSupported",
 // "DeviceUnavailable"; any other code reads as "Error".

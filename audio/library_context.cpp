@@ -90,6 +90,11 @@ Status check_library_server(ControllerState& state) {
   return {};
 }
 
+void retire_abandoned_contexts(ControllerState& state) {
+  if (state.abandoned.empty()) return;
+  static_cast<void>(check_library_server(state));
+}
+
 Status ensure_library_context(ControllerState& state) {
   if (auto checked = check_library_server(state); !checked) return checked;
   if (state.context != nullptr) return {};

@@ -42,6 +42,11 @@ Result<cubeb*> create_library_context(CubebApi& api, const char* backend);
 // released. Bounded by the watch's answer deadline.
 Status check_library_server(ControllerState& state);
 
+// Between jobs: while contexts are abandoned, asks the watch and releases
+// them once the server answers again (their streams leave the server then,
+// not with the next job); a question still unanswered costs nothing.
+void retire_abandoned_contexts(ControllerState& state);
+
 // Before a job uses the library: checks the server as above, then creates a
 // missing context again with the backend the controller started with, so a
 // server that exits and returns is used again without restarting the

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "audio/cubeb_api.h"
+
 namespace kelvra::audio {
 
 namespace {
@@ -64,6 +66,15 @@ long playback_data_callback(PlaybackCallbackState& state, float* output, long fr
   } else {
     taken = state.queue->read_playback(std::span<float>(output, samples), state.channels);
     if (state.mixer) mix_speak_monitor(*state.mixer, std::span<float>(output, samples));
+  }
+  const bool silent = std::all_of(output, output + samples, [](float sample) { return sample == 0.0f; });
+  if (silent) {
+    state.silent_run_frames += static_cast<std::uint64_t>(frames);
+  } else {
+    if (state.buffer_frames != 0 && state.silent_run_frames >= 2 * std::uint64_t{state.buffer_frames}) {
+      write_next_block_at_read_index();
+    }
+    state.silent_run_frames = 0;
   }
   status.requested_frames.fetch_add(static_cast<std::uint64_t>(frames));
   status.played_frames.fetch_add(taken);

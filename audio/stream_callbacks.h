@@ -34,6 +34,11 @@ struct PlaybackCallbackState {
   std::optional<MonitorMixer> mixer;  // only on an output that plays the speak monitor
   std::uint16_t channels = 1;
   bool diagnostics = false;
+  // The latency asked of the library, and how long the stream has played
+  // nothing but silence: once that is past twice the latency, all the
+  // server holds for it is silence, which the first audio may replace.
+  std::uint32_t buffer_frames = 0;
+  std::uint64_t silent_run_frames = 0;
 };
 
 // The state and device-changed callbacks' state; `capture_running` only for
@@ -49,7 +54,10 @@ long capture_data_callback(CaptureCallbackState& state, const float* input, long
 
 // Fills `frames` frames from the queue while the stream is not in a final
 // state, silence otherwise. Always returns `frames`: a short count would make
-// the library drain and stop the stream.
+// the library drain and stop the stream. The first sound after a silence
+// longer than twice the stream's latency is written at the server's read
+// position (write_next_block_at_read_index), ahead of the silence queued
+// there, instead of behind it.
 long playback_data_callback(PlaybackCallbackState& state, float* output, long frames);
 
 // Maps the library's report onto the state while it is Created, Started or

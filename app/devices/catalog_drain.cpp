@@ -86,6 +86,19 @@ void apply_cable_detection(api::MainWindow& window, const AudioSetupRoutes& setu
   }
 }
 
+// The default microphone gone with none left to follow: the one that went
+// stays chosen as a missing row, so its follower goes on retrying it and its
+// notice stays up until a microphone is the default again.
+void keep_lost_microphone(AudioRouteRows& rows, const AudioRouteState& routes) {
+  constexpr std::string_view uid_prefix = "uid:";
+  const std::string lost = microphone_key(routes);
+  if (!lost.starts_with(uid_prefix) || !std::holds_alternative<InputOff>(rows.microphone_rows[rows.selected_microphone])) {
+    return;
+  }
+  rows.microphone_rows.emplace_back(InputMissingDevice{lost.substr(uid_prefix.size())});
+  rows.selected_microphone = rows.microphone_rows.size() - 1;
+}
+
 // Hands a changed microphone to its follower: the device itself while a
 // meeting runs, nothing while idle (it opens with the meeting).
 void follow_microphone_change(bool running, const CatalogDrainContext& context, const InputChoice& choice) {
@@ -224,12 +237,15 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
 
   AudioRouteRows rows;
   audio_routing::WindowsAudioRoutes meeting_routes;
+  bool default_microphone = false;
   {
     std::lock_guard lock(context.setup.settings->mutex);
     rows = build_audio_route_rows(catalog, context.setup.settings->settings);
     meeting_routes = context.setup.settings->settings.windows_audio;
+    default_microphone = context.setup.settings->settings.mic_source == "default";
   }
   AudioRouteState& routes = *context.routes;
+  if (default_microphone && !catalog.default_input_id) keep_lost_microphone(rows, routes);
   routes.logged_catalog_failure.clear();
   routes.last_listing_failed = false;
   routes.sound_server_down = false;

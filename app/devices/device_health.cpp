@@ -112,10 +112,18 @@ void apply_source(api::MainWindow& window, const SourceState& status, DeviceHeal
     const ListenSource* row = selected_source(routes);
     if (running && row && same_source(status.source, *row)) {
       if (status.error) {
+        // A capture that ended on its own (a failure counted) takes only the
+        // Listen direction down, which its readers have stopped: Speak goes
+        // on and the user picks the source again.
+        const bool capture_lost = status.failures != 0;
         if (!std::holds_alternative<ListenMeetingBus>(status.source)) {
           pending[static_cast<std::size_t>(MeetingDirection::Listen)] = PendingStart{};
-          if (stop_meeting) stop_meeting();
-          window.set_translation_running(false);
+          if (capture_lost) {
+            window.set_listen_enabled(false);
+          } else {
+            if (stop_meeting) stop_meeting();
+            window.set_translation_running(false);
+          }
         }
         raise_device_notice(window, routes, seen.source_notice, source_notice(*status.error));
       } else if (status.ready) {

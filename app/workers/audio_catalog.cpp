@@ -49,8 +49,9 @@ void run_audio_catalog(AudioCatalogContext context) {
     const bool server_down = !content.ok() && context.server_down && context.server_down();
     if (context.stop->load()) return;
     last_served = id;
-    // A newer request is already queued; its catalog replaces this one.
-    if (context.counter->load() != id) continue;
+    // Sent also when a newer request came meanwhile: while gathering takes
+    // longer than requests come (a stalled server), no answer would ever
+    // be current. The newer request's own catalog follows.
     const auto sent = context.results.try_send(DeviceCatalog{id, std::move(content), server_down});
     if (sent.status == SendStatus::Closed) return;
   }
@@ -81,9 +82,12 @@ std::optional<DeviceCatalog> AudioCatalogWorker::latest() {
   std::optional<DeviceCatalog> kept;
   for (;;) {
     auto received = results_.try_receive();
-    if (received.status != ReceiveStatus::Received) return kept;
-    if (received.value->request_id == counter_->load()) kept = std::move(received.value);
+    if (received.status != ReceiveStatus::Received) break;
+    // The worker answers in order: a later message is never older.
+    if (received.value->request_id > last_taken_) kept = std::move(received.value);
   }
+  if (kept) last_taken_ = kept->request_id;
+  return kept;
 }
 
 void AudioCatalogWorker::stop() {

@@ -78,8 +78,8 @@ struct AudioCatalogContext {
 
 // The body of "kelvra-audio-catalog": waits for a request, builds a catalog
 // for the newest request id unless that id was already served (asking the
-// server check about a failure), and sends it unless a newer request came
-// meanwhile. Ends when the request channel closes, the stop flag is set or
+// server check about a failure), and sends it, also when a newer request
+// came meanwhile. Ends when the request channel closes, the stop flag is set or
 // the result receiver is gone.
 void run_audio_catalog(AudioCatalogContext context);
 
@@ -98,8 +98,10 @@ class AudioCatalogWorker {
   // The new request id; "audio catalog worker closed" once the worker has
   // ended (the id has moved on all the same). Never waits.
   Result<std::uint64_t> request();
-  // The waiting answer to the newest request, if one came; older answers
-  // are dropped. Never waits.
+  // The newest waiting answer, if one came: to the newest request, or to
+  // an older one that a slow gathering finished after newer requests were
+  // made (the newest request's answer follows). Never an answer older than
+  // one already taken. Never waits.
   std::optional<DeviceCatalog> latest();
   // Asks the worker to end and waits for it.
   void stop();
@@ -109,6 +111,7 @@ class AudioCatalogWorker {
   Receiver<DeviceCatalog> results_;
   std::shared_ptr<std::atomic<std::uint64_t>> counter_;
   std::shared_ptr<std::atomic<bool>> stop_;
+  std::uint64_t last_taken_ = 0;  // the request id of the last answer handed out
   std::thread thread_;
 };
 

@@ -83,6 +83,32 @@ TEST_F(DeviceLists, ListenOutputPreferences) {
   EXPECT_EQ(default_input_device_id(fake.routing), "headset");
 }
 
+// With the only microphone gone the server makes a sink's monitor the
+// default source: it would hear the other party and this program's own
+// translation. However it is named, and with an unreadable tree by the
+// server's naming, a monitor is never listed nor taken as the default.
+TEST_F(DeviceLists, AMonitorIsNeverAMicrophone) {
+  fake.cubeb.inputs.clear();
+  fake.cubeb.inputs.push_back({.id = "headphones.monitor", .name = "Monitor of Headphones", .is_default = true});
+  fake.cubeb.inputs.push_back({.id = "renamed", .name = "Desk", .is_default = false});
+  fake.cables.add_node({.instance_id = "source/renamed", .parent = "sink/headphones", .endpoint_id = "renamed",
+                        .mirror = true});
+  for (const bool readable : {true, false}) {
+    SCOPED_TRACE(readable ? "tree read" : "tree unreadable");
+    fake.cables.set_unreachable(!readable);
+    const std::vector<std::string> expected = readable ? std::vector<std::string>{} : std::vector<std::string>{"renamed"};
+    EXPECT_EQ(ids_of(list_input_devices(fake.routing).value()), expected);
+    EXPECT_EQ(default_input_device_id(fake.routing), readable ? std::nullopt : std::optional<std::string>("renamed"));
+  }
+  fake.cables.set_unreachable(false);
+  fake.cubeb.inputs.push_back({.id = "mic", .name = "Microphone"});
+  EXPECT_EQ(ids_of(list_input_devices(fake.routing).value()), std::vector<std::string>{"mic"});
+  EXPECT_EQ(default_input_device_id(fake.routing), "mic");
+  auto channel = make_channel<audio::CaptureChunk>(4);
+  EXPECT_EQ(open_input_on_device(fake.routing, "uid:headphones.monitor", channel.sender).error().user_text,
+            "speak input unavailable: headphones.monitor");
+}
+
 TEST_F(DeviceLists, FailedListings) {
   fake.cubeb.enumerate_result = CUBEB_ERROR;
   EXPECT_EQ(list_input_devices(fake.routing).error().user_text, "cubeb enumerate: Error");

@@ -310,6 +310,32 @@ TEST_F(CatalogDrain, ANewDefaultMicrophoneIsFollowedInAMeeting) {
   EXPECT_FALSE(context.routes->microphone_ready);  // until the follower captures it
 }
 
+// The only microphone unplugged (the server then offers a monitor, which
+// the catalog leaves out): the lost one stays chosen and retried, until a
+// microphone is the default again.
+TEST_F(CatalogDrain, ADefaultMicrophoneThatLeftWithNoneToFollowStaysChosen) {
+  settings.settings.mic_source = "default";
+  window->state().translation_running = true;
+  AudioCatalog before = catalog();
+  before.default_input_id = "mic-1";
+  apply(before);
+  AudioCatalog none = catalog();
+  none.inputs = {InputOff{}};
+  apply(none, 2);
+  EXPECT_EQ(microphone.selections(), (std::vector<std::optional<std::string>>{"uid:mic-1"}));
+  EXPECT_EQ(window->state().microphone_index, 1);
+  EXPECT_EQ(window->state().input_summary, "输入 设备未连接 · mic-1");
+  apply(none, 3);
+  EXPECT_TRUE(microphone.selections().empty());
+  EXPECT_EQ(window->state().microphone_index, 1);
+  AudioCatalog back = catalog();
+  back.inputs = {InputOff{}, InputDevice{"mic-2", "Headset Mic"}};
+  back.default_input_id = "mic-2";
+  apply(back, 4);
+  EXPECT_EQ(microphone.selections(), (std::vector<std::optional<std::string>>{"uid:mic-2"}));
+  EXPECT_EQ(window->state().input_summary, "输入 Headset Mic");
+}
+
 TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
   auto worker = spawn_audio_catalog([] { return Result<AudioCatalog>(AudioCatalog()); });
   ASSERT_TRUE(worker.ok());

@@ -215,6 +215,25 @@ TEST_F(DeviceHealth, ASourceErrorEndsTheMeetingUnlessItIsTheMeetingBus) {
   }
 }
 
+// The capture program ending on its own (with exit code 0 as well) is a
+// lost capture: Listen stops, the meeting and its Speak direction go on.
+TEST_F(DeviceHealth, ALostCaptureStopsListenButNotTheMeeting) {
+  const std::string lost = "对方音频采集已中断；请重新选择来源或检查权限";
+  int stops = 0;
+  window->on_stop_translation([&] { ++stops; });
+  select_source(2);
+  pending()[1] = PendingStart{true, 0};
+  window->state().translation_running = true;
+  window->state().listen_enabled = true;
+  apply({.source = SourceState{.source = ListenSystem{}, .error = lost, .selection = 1, .failures = 1, .revision = 1}});
+  EXPECT_EQ(stops, 0);
+  EXPECT_TRUE(window->state().translation_running);
+  EXPECT_FALSE(window->state().listen_enabled);
+  EXPECT_FALSE(pending()[1].pending);
+  EXPECT_EQ(window->state().notice_text, "对方音频来源不可用：" + lost);
+  EXPECT_FALSE(routes().source_ready);
+}
+
 TEST_F(DeviceHealth, AReopenedCaptureOfTheSameSelectionSaysTheMeetingAudioIsBack) {
   select_source(2);
   window->state().translation_running = true;

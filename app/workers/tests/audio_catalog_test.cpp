@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "audio-routing/tests/routing_fakes.h"
 #include "testing/fake_capture/fake_capture_program.h"
@@ -101,20 +102,27 @@ TEST(AudioCatalog, TwoRequestsBeforeTheWorkerWakesGetOneAnswerWithTheNewestId) {
   EXPECT_EQ(gathering.started(), 1);
 }
 
-TEST(AudioCatalog, AnAnswerOvertakenByANewerRequestIsDropped) {
+// A stalled server makes gathering slower than the requests come: the
+// overtaken answer is shown all the same, never one older than the last.
+TEST(AudioCatalog, AnAnswerOvertakenByANewerRequestStillComesThrough) {
   UnstartedWorker worker;
   ASSERT_EQ(request_device_catalog(worker.handle).value(), 1u);
   ASSERT_EQ(worker.results.sender.try_send(DeviceCatalog{1, AudioCatalog{}}).status, SendStatus::Sent);
   ASSERT_EQ(request_device_catalog(worker.handle).value(), 2u);
+  EXPECT_EQ(latest_device_catalog(worker.handle)->request_id, 1u);
   EXPECT_FALSE(latest_device_catalog(worker.handle));
 
   ASSERT_EQ(worker.results.sender.try_send(DeviceCatalog{2, AudioCatalog{}}).status, SendStatus::Sent);
   ASSERT_EQ(worker.results.sender.try_send(DeviceCatalog{2, AudioCatalog{}}).status, SendStatus::Sent);
   EXPECT_EQ(latest_device_catalog(worker.handle)->request_id, 2u);
   EXPECT_FALSE(latest_device_catalog(worker.handle));
+  ASSERT_EQ(worker.results.sender.try_send(DeviceCatalog{1, AudioCatalog{}}).status, SendStatus::Sent);
+  EXPECT_FALSE(latest_device_catalog(worker.handle));
 }
 
-TEST(AudioCatalog, TenQuickRequestsBuildAtMostTwoCatalogs) {
+// Each gathering outlasts several requests; every one still ends in an
+// answer, and the last answers the newest request.
+TEST(AudioCatalog, SlowGatheringsAreAnsweredAndTheNewestComesLast) {
   HeldGathering gathering;
   auto worker = spawn_audio_catalog(gathering.function());
   ASSERT_TRUE(worker.ok()) << worker.error().user_text;
@@ -122,9 +130,13 @@ TEST(AudioCatalog, TenQuickRequestsBuildAtMostTwoCatalogs) {
   ASSERT_TRUE(gathering.wait_until_started(1));
   for (std::uint64_t id = 2; id <= 10; ++id) EXPECT_EQ(request_device_catalog(**worker).value(), id);
   gathering.open();
-  auto answer = wait_for_answer(**worker);
-  ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->request_id, 10u);
+  std::vector<std::uint64_t> answered;
+  while (answered.empty() || answered.back() != 10u) {
+    auto answer = wait_for_answer(**worker);
+    ASSERT_TRUE(answer) << "answered so far: " << answered.size();
+    answered.push_back(answer->request_id);
+  }
+  EXPECT_TRUE(answered == std::vector<std::uint64_t>({1, 10}) || answered == std::vector<std::uint64_t>({10}));
   (*worker)->stop();
   EXPECT_EQ(gathering.started(), 2);
 }

@@ -71,9 +71,12 @@ std::string tone_file(double frequency_hz) {
   return file.string();
 }
 
-std::vector<std::string> pacat(double frequency_hz) {
-  return {"/usr/bin/pacat", "--raw", "--format=s16le", "--rate=48000", "--channels=1", "--latency-msec=200",
-          tone_file(frequency_hz)};
+// A player that asks for `latency_ms` of buffering; none: the server's own.
+std::vector<std::string> pacat(double frequency_hz, std::optional<int> latency_ms = 200) {
+  std::vector<std::string> arguments{"/usr/bin/pacat", "--raw", "--format=s16le", "--rate=48000", "--channels=1"};
+  if (latency_ms) arguments.push_back("--latency-msec=" + std::to_string(*latency_ms));
+  arguments.push_back(tone_file(frequency_hz));
+  return arguments;
 }
 
 std::string joined(const std::vector<std::string>& words) {
@@ -160,8 +163,8 @@ audio::testing::SineFit typical_fit(std::span<const float> samples, double frequ
 
 class CaptureProgram : public ::testing::Test {
  protected:
-  void play_tone(double frequency_hz = tone_hz) {
-    player.emplace(pacat(frequency_hz));
+  void play_tone(double frequency_hz = tone_hz, std::optional<int> latency_ms = 200) {
+    player.emplace(pacat(frequency_hz, latency_ms));
     ASSERT_GT(player->pid(), 0);
     listed = wait_until_listed(player->pid());
     ASSERT_TRUE(listed) << "the player never appeared in --list";
@@ -294,7 +297,7 @@ TEST_F(CaptureProgram, SystemCaptureFollowsTheDefaultSink) {
 
   ProgramRun own_player(pacat(parent_tone_hz));
   ASSERT_TRUE(wait_until_listed(own_player.pid()));
-  play_tone(system_tone_hz);
+  play_tone(system_tone_hz, std::nullopt);
   ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "system", "--exclude-pids", self_pid()});
   ASSERT_EQ(hear_tone(host).size(), analysed_samples) << host.errors();
 
@@ -307,13 +310,32 @@ TEST_F(CaptureProgram, SystemCaptureFollowsTheDefaultSink) {
       static_cast<void>(daemon.pactl({"move-sink-input", index, sink}));
     }
   };
+  // Audio delivered against time elapsed: the output is paced by the
+  // server's clock, so what a switch loses shows as wall time that no audio
+  // stands for. A delay that is caught up is no loss.
   constexpr std::size_t bytes_per_second = rate_hz * 2;
-  const std::size_t switched_at = host.read_output(0).size();
+  using Clock = std::chrono::steady_clock;
+  auto reached = [&](std::size_t bytes) {
+    static_cast<void>(host.read_output(bytes));
+    return Clock::now();
+  };
+  auto lost_ms = [](Clock::duration elapsed, std::size_t bytes) {
+    return std::chrono::duration<double, std::milli>(elapsed).count() - 1000.0 * bytes / bytes_per_second;
+  };
+  const std::size_t switched_at = host.read_output(0).size() + bytes_per_second / 50;
+  const auto before = reached(switched_at);
   switch_to(headset.name());
-  static_cast<void>(host.read_output(switched_at + 2 * bytes_per_second));
+  const auto between = reached(switched_at + 2 * bytes_per_second);
   switch_to(speakers);
-  const std::string& pcm = host.read_output(switched_at + 4 * bytes_per_second);
+  const auto after = reached(switched_at + 4 * bytes_per_second);
+  const std::string& pcm = host.output();
   ASSERT_GE(pcm.size(), switched_at + 4 * bytes_per_second) << host.errors();
+  const double lost_first = lost_ms(between - before, 2 * bytes_per_second);
+  const double lost_second = lost_ms(after - between, 2 * bytes_per_second);
+  std::printf("lost at the switches: %.0f ms, %.0f ms\n", lost_first, lost_second);
+  // Generous for a loaded machine; the aim is under 100 ms (see testing/README.md).
+  EXPECT_LT(lost_first, 250.0);
+  EXPECT_LT(lost_second, 250.0);
 
   // In 20 ms windows from the first switch on: the other party's tone comes
   // back within a second each time, the program's own never sounds.
@@ -336,6 +358,54 @@ TEST_F(CaptureProgram, SystemCaptureFollowsTheDefaultSink) {
   // A window where a stream starts or stops smears a little of the other
   // tone over every frequency; the own tone heard would fit near 0.25.
   EXPECT_LT(loudest_own, 0.1);
+  expect_clean_stop(host, SIGTERM);
+}
+
+// The server freezes just as the capture lists the playback streams (the
+// capture is held while a change is announced, then the server is stopped
+// before the capture may ask), past the listing's deadline. The capture
+// keeps its streams, lists again once the server answers, and goes on.
+TEST_F(CaptureProgram, AListingThatTimesOutIsAStalledServer) {
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  play_tone(system_tone_hz);
+  ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "system", "--exclude-pids", self_pid()});
+  ASSERT_EQ(hear_tone(host).size(), analysed_samples) << host.errors();
+
+  const std::string inputs = daemon.pactl({"list", "short", "sink-inputs"}).out;
+  const std::string first_input = inputs.substr(0, inputs.find('\t'));
+  ASSERT_FALSE(first_input.empty()) << inputs;
+  host.signal(SIGSTOP);
+  ASSERT_EQ(daemon.pactl({"set-sink-input-volume", first_input, "99%"}).exit_code, 0);
+  // The server sends its change events a loop pass after the answer: one
+  // more round trip and the event waits in the capture's socket.
+  ASSERT_EQ(daemon.pactl({"info"}).exit_code, 0);
+  ASSERT_EQ(::kill(daemon.pid(), SIGSTOP), 0);
+  host.signal(SIGCONT);
+  // Longer than the capture waits for one answer.
+  std::this_thread::sleep_for(std::chrono::milliseconds(6500));
+  ::kill(daemon.pid(), SIGCONT);
+
+  // The sink catches up on the frozen time at once, mostly with the
+  // player's underrun: the tone comes back some seconds on, later on a
+  // slow machine. Each further second of output is looked at until its
+  // last half second holds the tone.
+  constexpr std::size_t bytes_per_second = rate_hz * 2;
+  const std::size_t thawed_at = host.read_output(0).size();
+  double heard = 0;
+  for (std::size_t seconds = 1; seconds <= 20 && std::abs(heard - tone_amplitude) > 0.05; ++seconds) {
+    const std::string& pcm = host.read_output(thawed_at + seconds * bytes_per_second);
+    ASSERT_GE(pcm.size(), thawed_at + seconds * bytes_per_second) << host.errors();
+    std::vector<float> last;
+    for (std::size_t i = (pcm.size() - bytes_per_second / 2) & ~std::size_t{1}; i + 1 < pcm.size(); i += 2) {
+      last.push_back(static_cast<float>(static_cast<std::int16_t>(static_cast<std::uint8_t>(pcm[i]) |
+                                                                  (static_cast<std::uint8_t>(pcm[i + 1]) << 8))) /
+                     32767.0f);
+    }
+    heard = typical_fit(last, system_tone_hz).amplitude;
+  }
+  EXPECT_NEAR(heard, tone_amplitude, 0.05) << host.errors();
   expect_clean_stop(host, SIGTERM);
 }
 

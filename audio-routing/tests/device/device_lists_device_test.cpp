@@ -85,7 +85,7 @@ TEST_F(DeviceListsOnTheFixture, TheSpeakInputDeliversTheMicrophonesSquareWave) {
   }
 }
 
-TEST(DeviceListsWithCablesOnly, BothListsAreEmpty) {
+TEST(DeviceListsWithCablesOnly, NeitherListsACableAndNoMonitorIsAMicrophone) {
   PrivatePulseDaemon daemon({.cables = false});
   ASSERT_TRUE(daemon.running()) << daemon.log();
   ScopedPulseServer aim(daemon.server());
@@ -95,15 +95,23 @@ TEST(DeviceListsWithCablesOnly, BothListsAreEmpty) {
                                     .speaker = true});
   TestCable listen(daemon.server(), {.sink_name = "listen", .hardware_id = "VBAudioHFVAIO", .description = "Meeting"});
   ASSERT_TRUE(speak.loaded() && listen.loaded()) << speak.log() << listen.log();
+  // With the last microphone gone the server's default source is a sink's
+  // monitor.
+  ScratchSink headphones("Headphones", 48000, 2, daemon.server());
+  ASSERT_TRUE(daemon.pin_defaults(headphones));
 
   AudioControllerRegistry controllers([] { return audio::spawn_audio_controller(); });
   WindowsRouteRegistry routes;
   platform::PulseCableDriver cables(platform::PulseClient(daemon.server()));
   const AudioRouting routing{controllers, routes, cables};
   EXPECT_EQ(list_input_devices(routing).value(), std::vector<DeviceEntry>{});
-  EXPECT_EQ(list_output_devices(routing).value(), std::vector<DeviceEntry>{});
-  EXPECT_EQ(resolve_listen_output(routing, "default").error().user_text, "no physical output available");
   EXPECT_EQ(default_input_device_id(routing), std::nullopt);
+  auto channel = make_channel<audio::CaptureChunk>(4);
+  EXPECT_EQ(open_input_on_device(routing, "uid:" + headphones.monitor(), channel.sender).error().user_text,
+            "speak input unavailable: " + headphones.monitor());
+  const auto outputs = list_output_devices(routing).value();
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_EQ(outputs.front().id, headphones.name());
 }
 
 }  // namespace

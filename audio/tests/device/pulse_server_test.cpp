@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "audio/audio_controller.h"
@@ -194,10 +196,61 @@ TEST_F(OwnDaemon, AFrozenServerFailsRequestsAtOnceAndIsUsedAgainWhenItWakes) {
   controller.reset();
 }
 
+// The daemon's count of streams playing into `sink`; nothing when pactl
+// fails or the sink is not there.
+std::optional<std::size_t> playback_streams(const PrivatePulseDaemon& daemon, const std::string& sink) {
+  const auto sinks = daemon.pactl({"list", "short", "sinks"});
+  const auto inputs = daemon.pactl({"list", "short", "sink-inputs"});
+  if (sinks.exit_code != 0 || inputs.exit_code != 0) return std::nullopt;
+  // Rows of tab-separated columns: a sink's index and name, an input's
+  // index and its sink's index.
+  std::optional<std::string> index;
+  std::istringstream sink_rows(sinks.out);
+  for (std::string row; std::getline(sink_rows, row);) {
+    const auto tab = row.find('\t');
+    if (tab != std::string::npos && row.compare(tab + 1, sink.size() + 1, sink + "\t") == 0) index = row.substr(0, tab);
+  }
+  if (!index) return std::nullopt;
+  std::size_t streams = 0;
+  std::istringstream input_rows(inputs.out);
+  for (std::string row; std::getline(input_rows, row);) {
+    const auto tab = row.find('\t');
+    if (tab != std::string::npos && row.compare(tab + 1, index->size() + 1, *index + "\t") == 0) ++streams;
+  }
+  return streams;
+}
+
+// A stream given up on a frozen server leaves the server once it answers
+// again, with no later call to the controller that would clean up.
+TEST_F(OwnDaemon, StreamsGivenUpOnAFrozenServerLeaveItWhenItWakes) {
+  start({.cables = true});
+  auto output = play_tone(DeviceSelector::by_id("kelvra_speak_cable"));
+  ASSERT_TRUE(output.ok()) << output.error().user_text;
+  ASSERT_TRUE(eventually([&] { return playback_streams(*daemon, "kelvra_speak_cable") == 1u; }));
+  {
+    Frozen freeze(daemon->pid());
+    ASSERT_TRUE(freeze.frozen());
+    EXPECT_EQ(list_devices(controller, StreamDirection::Output).error().user_text, "cubeb enumerate: Error");
+    EXPECT_TRUE(stream_has_stopped(*output));
+  }
+  EXPECT_TRUE(eventually([&] { return playback_streams(*daemon, "kelvra_speak_cable") == 0u; })) << daemon->pactl({"list", "sink-inputs"}).out;
+  EXPECT_TRUE(list_devices(controller, StreamDirection::Output).ok());
+}
+
 // A setting of the freeze rounds below from the environment, else `fallback`.
 int round_setting(const char* name, int fallback) {
   const char* text = std::getenv(name);
   return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : fallback;
+}
+
+// KELVRA_FREEZE_SEED: a number repeats a run's moments, "random" draws new
+// ones; a fixed seed otherwise, so that a failure in CI comes back.
+unsigned freeze_seed() {
+  constexpr unsigned fixed = 20261219;
+  const char* text = std::getenv("KELVRA_FREEZE_SEED");
+  if (text == nullptr || *text == '\0') return fixed;
+  if (std::string_view(text) == "random") return std::random_device{}();
+  return static_cast<unsigned>(std::strtoul(text, nullptr, 10));
 }
 
 // The server stops at a random moment while listings and opens run one after
@@ -205,15 +258,15 @@ int round_setting(const char* name, int fallback) {
 // control thread waits past its deadline, nothing falls over, and the server
 // is used again once it wakes. The soak runs the same with longer freezes
 // (past libpulse's own 30 s time-out):
-//   KELVRA_FREEZE_MS=65000 KELVRA_FREEZE_ROUNDS=20 build-test/audio/audio_device_tests
-//   --gtest_filter='*StallsAtRandomMoments*'
+//   KELVRA_FREEZE_MS=65000 KELVRA_FREEZE_ROUNDS=20 KELVRA_FREEZE_SEED=random
+//   build-test/audio/audio_device_tests --gtest_filter='*StallsAtRandomMoments*'
 TEST_F(OwnDaemon, StallsAtRandomMomentsNeverHoldACallPastItsDeadline) {
   const int rounds = round_setting("KELVRA_FREEZE_ROUNDS", 20);
   // Past the control thread's deadline, so that calls are given up.
   const std::chrono::milliseconds freeze_for(round_setting("KELVRA_FREEZE_MS", 2600));
   const auto allowed = std::chrono::milliseconds(2500);  // the control thread's deadline and half a second
   start({.cables = true});
-  const unsigned seed = std::random_device{}();
+  const unsigned seed = freeze_seed();
   std::mt19937 random(seed);
   SCOPED_TRACE("seed " + std::to_string(seed));
 

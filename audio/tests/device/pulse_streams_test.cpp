@@ -159,6 +159,34 @@ TEST_F(PulseStreams, AnIdleOutputIsCorkedAndAudioQueuedLaterIsHeard) {
   EXPECT_FALSE(stream_has_stopped(*input));
 }
 
+// Speech that comes to a running output after a short silence (longer than
+// twice its latency, shorter than the idle pause) replaces the silence the
+// server holds instead of waiting behind it; it still comes back whole and
+// clean, and so does what follows it.
+TEST_F(PulseStreams, AToneAfterAShortSilenceComesBackClean) {
+  kelvra::testing::ScratchSink sink("Silence Out", 48000, 2);
+  ASSERT_TRUE(sink.loaded());
+  auto queue = new_playback_queue(4 * 48000);
+  auto output = open_output_stream(controller, DeviceSelector::by_id(sink.name()), queue);
+  ASSERT_TRUE(output.ok()) << output.error().user_text;
+  ChunkLog chunks;
+  auto input = open_input_stream(controller, DeviceSelector::by_id(sink.monitor()), chunks.sink());
+  ASSERT_TRUE(input.ok()) << input.error().user_text;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_EQ(queue->push_playback(audio::testing::sine(1000, 48000, 48000 / 2)), 0u);
+    auto loud = chunks.wait_for(testing::CleanTone());
+    ASSERT_TRUE(loud) << "no clean sine came back";
+    auto fit = audio::testing::fit_sine(channel_of(*loud, 0), 1000, 48000);
+    EXPECT_NEAR(fit.amplitude, 0.5, 0.05);
+    EXPECT_GT(fit.snr_db, 30.0);
+    ASSERT_TRUE(chunks.wait_for([](const CaptureChunk& chunk) { return peak(chunk) < 0.01f; }));
+    // Past twice the output's latency, before its idle pause.
+    std::this_thread::sleep_for(std::chrono::milliseconds(130));
+  }
+  EXPECT_FALSE(stream_has_stopped(*output));
+}
+
 // The microphone is paced by the daemon's clock: a second of its audio takes
 // at least about a second to arrive (a faster machine cannot make it faster,
 // a slower one only makes it later).
