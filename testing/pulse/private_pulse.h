@@ -1,9 +1,10 @@
 #pragma once
 
-// Test helpers for the private PulseAudio that pulse_fixture.sh starts. A
-// test target defines KELVRA_TEST_PULSE_DIR (the folder the fixture was
-// given); including this header points the process's PulseAudio clients at
-// that daemon and nowhere else.
+// Test helpers for the private sound server that pulse_fixture.sh starts
+// (PulseAudio, or PipeWire with its PulseAudio service). A test target
+// defines KELVRA_TEST_PULSE_DIR (the folder the fixture was given); including
+// this header points the process's PulseAudio clients at that server and
+// nowhere else.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,13 +15,28 @@
 #include <atomic>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
 
 namespace kelvra::testing {
 
-inline std::string private_pulse_server() { return std::string("unix:") + KELVRA_TEST_PULSE_DIR + "/native"; }
+// The shared server's folder: the build's, or the one a test lane names
+// (the PipeWire lane runs the same tests against a server of its own).
+inline std::string private_pulse_dir() {
+  const char* lane = std::getenv("KELVRA_TEST_PULSE_DIR");
+  return lane != nullptr && *lane != '\0' ? lane : KELVRA_TEST_PULSE_DIR;
+}
+
+inline std::string private_pulse_server() { return "unix:" + private_pulse_dir() + "/native"; }
+
+// Which server the fixture starts (KELVRA_SOUND_SERVER): true for PipeWire
+// with its PulseAudio service, false for PulseAudio.
+inline bool on_pipewire() {
+  const char* kind = std::getenv("KELVRA_SOUND_SERVER");
+  return kind != nullptr && std::string_view(kind) == "pipewire";
+}
 
 // Set before any test runs, so that no client ever reaches another server.
 inline const bool private_pulse_selected = [] {

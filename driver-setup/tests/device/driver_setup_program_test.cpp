@@ -110,7 +110,7 @@ TEST_F(DriverSetupProgram, CableWithoutCaptureEndWantsARestart) {
   ASSERT_TRUE(cable.loaded()) << cable.log();
   const std::size_t modules = state().modules.size();
   const ProgramResult result = run();
-  EXPECT_EQ(result.exit_code, RestartRequired & 0xff) << result.err;
+  EXPECT_EQ(result.exit_code, RestartRequired) << result.err;
   EXPECT_EQ(state().modules.size(), modules);
 }
 
