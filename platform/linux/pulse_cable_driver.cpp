@@ -79,8 +79,11 @@ std::optional<DeviceTree> device_tree_of(const PulseServerState& state) {
     } else if (!owned_by(source.owner_module, parent)) {
       return std::nullopt;
     }
+    // A monitor mirrors its sink and has no identity of its own, even where
+    // it carries all of its sink's properties (PipeWire).
     tree.nodes.push_back({.instance_id = source_node(source.name),
-                          .hardware_ids = own_hardware_ids(source.properties),
+                          .hardware_ids = source.monitor_of_sink ? std::vector<std::string>()
+                                                                 : own_hardware_ids(source.properties),
                           .status = running,
                           .parent = std::move(parent),
                           .endpoint_id = source.name,

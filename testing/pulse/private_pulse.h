@@ -105,6 +105,20 @@ inline ProgramResult pactl(std::vector<std::string> arguments, const std::string
   return run_program(arguments);
 }
 
+// Waits up to 10 s until `name` is a sink or source the server lists.
+// PipeWire's service lists a device a moment after its module has loaded;
+// PulseAudio at once.
+inline bool wait_until_listed(const std::string& name, const std::string& server = private_pulse_server()) {
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    for (const char* kind : {"sinks", "sources"}) {
+      const ProgramResult listed = pactl({"list", "short", kind}, server);
+      if (listed.out.find("\t" + name + "\t") != std::string::npos) return true;
+    }
+    usleep(50'000);
+  }
+  return false;
+}
+
 // A null sink of its own for one test (names are unique per process and
 // call) on the private daemon or on `server`; unloaded when the object goes.
 class ScratchSink {
@@ -119,6 +133,7 @@ class ScratchSink {
                          "sink_properties=\"device.description='" + escape_quotes(description) + "'\""},
                         server_);
     if (loaded.exit_code == 0) module_ = std::stoi(loaded.out);
+    if (module_ >= 0 && on_pipewire() && !wait_until_listed(name_, server_)) unload();
   }
   ~ScratchSink() { unload(); }
   ScratchSink(const ScratchSink&) = delete;

@@ -1,7 +1,8 @@
 #pragma once
 
-// A PulseAudio daemon of one test's own, for tests that kill, restart or
-// reconfigure a server (the shared daemon of the "pulse" fixture serves
+// A sound server of one test's own (PulseAudio, or PipeWire with its
+// PulseAudio service, as KELVRA_SOUND_SERVER says), for tests that kill,
+// restart or reconfigure a server (the shared daemon of the "pulse" fixture serves
 // other tests at the same time). The test target needs KELVRA_PULSE_FIXTURE,
 // the path of pulse_fixture.sh: `kelvra_use_private_pulse(<target>)` in CMake
 // defines it together with KELVRA_TEST_PULSE_DIR.
@@ -25,6 +26,7 @@ namespace kelvra::testing {
 struct PrivatePulseOptions {
   bool cables = true;           // the cable sinks and sources and the test microphone; none at all without
   bool rescue_streams = false;  // true: a stock daemon's default, a stream whose device goes is moved
+  bool start_now = true;        // false: only at start(), as a server that comes up after its clients
 };
 
 // Starts the daemon in a fresh folder under the temporary directory; the
@@ -34,7 +36,7 @@ class PrivatePulseDaemon {
   explicit PrivatePulseDaemon(PrivatePulseOptions options = {}) : options_(options) {
     std::string pattern = (std::filesystem::temp_directory_path() / "kelvra-pulse-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
-    start();
+    if (options_.start_now) start();
   }
   ~PrivatePulseDaemon() {
     if (dir_.empty()) return;

@@ -243,7 +243,7 @@ start_pipewire() {
   echo $! >"$daemon_pid_file"
   wait_until_answering "$(cat "$daemon_pid_file")"
   if [[ $cables == 1 ]]; then
-    local line command module arguments
+    local line command module arguments names=()
     while IFS= read -r line; do
       command=${line%% *}
       module=${line#* }
@@ -252,6 +252,15 @@ start_pipewire() {
         arguments=${module#* }
         module=${module%% *}
       fi
+      # A loaded device is listed a moment after the load returns: what comes
+      # next (a default, or a test) waits for it.
+      if [[ $command != load-module ]] && ! wait_until_listed "${names[@]}"; then
+        echo "private PipeWire did not list ${names[*]}; its log:" >&2
+        cat "$dir/daemon.log" >&2 || true
+        stop
+        exit 1
+      fi
+      if [[ $arguments =~ (sink|source)_name=([^ ]+) ]]; then names+=("${BASH_REMATCH[2]}"); fi
       # pactl joins its arguments with spaces: the module's arguments go as one.
       if ! PULSE_SERVER="unix:$socket" pactl "$command" "$module" ${arguments:+"$arguments"} >/dev/null 2>>"$dir/daemon.log"; then
         echo "private PipeWire refused: $line; its log:" >&2
@@ -260,7 +269,28 @@ start_pipewire() {
         exit 1
       fi
     done < <(write_cables)
+    if ! wait_until_listed "${names[@]}"; then
+      echo "private PipeWire did not list ${names[*]}; its log:" >&2
+      cat "$dir/daemon.log" >&2 || true
+      stop
+      exit 1
+    fi
   fi
+}
+
+# Waits up to 10 s until every name given is a listed sink or source.
+wait_until_listed() {
+  local listed name missing
+  for _ in $(seq 200); do
+    listed=$(PULSE_SERVER="unix:$socket" pactl list short sinks 2>/dev/null; PULSE_SERVER="unix:$socket" pactl list short sources 2>/dev/null)
+    missing=0
+    for name in "$@"; do
+      grep -q -P "^\d+\t\Q$name\E\t" <<<"$listed" || { missing=1; break; }
+    done
+    [[ $missing == 0 ]] && return 0
+    sleep 0.05
+  done
+  return 1
 }
 
 start() {

@@ -185,7 +185,9 @@ TEST_F(DriverSetupProgram, NameClashFindsTheNewSinkByItsModule) {
 }
 
 TEST_F(DriverSetupProgram, DescriptionsReachTheServerVerbatim) {
-  const std::string description = R"(It's "in" \ out)";
+  // Quotes and backslashes are refused by the definition: PipeWire would
+  // keep their escapes.
+  const std::string description = "Cable (in) - A, B & C = 1; ä";
   VerifiedPackage package;
   package.files["kelvra-cable.conf"] =
       "sink_name=quoted\nsink_description=" + description +
