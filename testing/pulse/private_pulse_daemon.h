@@ -93,9 +93,18 @@ class PrivatePulseDaemon {
   // Makes `anchor` the default sink and its monitor the default source. The
   // audio library leaks a request each time the defaults change under a
   // live context, as they would when a test's cables come and go.
+  // PipeWire's service may refuse a device it lists already for a moment
+  // longer (WirePlumber has not taken it up yet): asked again for up to 5 s.
   bool pin_defaults(const ScratchSink& anchor) const {
-    return anchor.loaded() && pactl({"set-default-sink", anchor.name()}).exit_code == 0 &&
-           pactl({"set-default-source", anchor.monitor()}).exit_code == 0;
+    if (!anchor.loaded() || !wait_until_listed(anchor.monitor(), server())) return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      if (pactl({"set-default-sink", anchor.name()}).exit_code == 0 &&
+          pactl({"set-default-source", anchor.monitor()}).exit_code == 0) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
   }
 
  private:
