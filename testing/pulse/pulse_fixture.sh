@@ -157,8 +157,17 @@ start_owner_watch() {
   echo $! >"$owner_watch_pid_file"
 }
 
+# Says why on standard error, with the server's log, stops everything and
+# exits.
+give_up() {
+  echo "private $server_kind $1; its log:" >&2
+  cat "$dir/daemon.log" >&2 || true
+  stop
+  exit 1
+}
+
 # Waits up to 20 s for the server at $socket to answer while the process in
-# $1 runs; on failure prints the log, stops everything and exits.
+# $1 runs; gives up otherwise.
 wait_until_answering() {
   local pid=$1
   for _ in $(seq 200); do
@@ -166,10 +175,7 @@ wait_until_answering() {
     if PULSE_SERVER="unix:$socket" pactl info >/dev/null 2>&1; then return 0; fi
     sleep 0.1
   done
-  echo "private $server_kind did not start; its log:" >&2
-  cat "$dir/daemon.log" >&2 || true
-  stop
-  exit 1
+  give_up "did not start"
 }
 
 start_pulseaudio() {
@@ -231,12 +237,7 @@ start_pipewire() {
     if [[ -S "$dir/runtime/pipewire-0" && -S "$dir/bus" ]]; then ready=1; break; fi
     sleep 0.05
   done
-  if [[ $ready != 1 ]]; then
-    echo "private PipeWire did not start; its log:" >&2
-    cat "$dir/daemon.log" >&2 || true
-    stop
-    exit 1
-  fi
+  [[ $ready == 1 ]] || give_up "did not start"
   "${environment[@]}" wireplumber </dev/null >>"$dir/daemon.log" 2>&1 &
   echo $! >"$dir/wireplumber.pid"
   "${environment[@]}" pipewire-pulse </dev/null >>"$dir/daemon.log" 2>&1 &
@@ -254,27 +255,13 @@ start_pipewire() {
       fi
       # A loaded device is listed a moment after the load returns: what comes
       # next (a default, or a test) waits for it.
-      if [[ $command != load-module ]] && ! wait_until_listed "${names[@]}"; then
-        echo "private PipeWire did not list ${names[*]}; its log:" >&2
-        cat "$dir/daemon.log" >&2 || true
-        stop
-        exit 1
-      fi
+      if [[ $command != load-module ]]; then wait_until_listed "${names[@]}" || give_up "did not list ${names[*]}"; fi
       if [[ $arguments =~ (sink|source)_name=([^ ]+) ]]; then names+=("${BASH_REMATCH[2]}"); fi
       # pactl joins its arguments with spaces: the module's arguments go as one.
-      if ! PULSE_SERVER="unix:$socket" pactl "$command" "$module" ${arguments:+"$arguments"} >/dev/null 2>>"$dir/daemon.log"; then
-        echo "private PipeWire refused: $line; its log:" >&2
-        cat "$dir/daemon.log" >&2 || true
-        stop
-        exit 1
-      fi
+      PULSE_SERVER="unix:$socket" pactl "$command" "$module" ${arguments:+"$arguments"} >/dev/null 2>>"$dir/daemon.log" ||
+        give_up "refused: $line"
     done < <(write_cables)
-    if ! wait_until_listed "${names[@]}"; then
-      echo "private PipeWire did not list ${names[*]}; its log:" >&2
-      cat "$dir/daemon.log" >&2 || true
-      stop
-      exit 1
-    fi
+    wait_until_listed "${names[@]}" || give_up "did not list ${names[*]}"
   fi
 }
 
