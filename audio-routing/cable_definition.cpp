@@ -14,9 +14,11 @@ namespace {
 
 constexpr std::size_t max_field_length = 256;
 
-// Printable ASCII, or any byte of a multi-byte UTF-8 character.
+// Printable ASCII, or any byte of a multi-byte UTF-8 character; no quote
+// or backslash, which would need escapes that PipeWire keeps as they stand.
 bool is_description(std::string_view text) {
-  return !text.empty() && text.size() <= max_field_length && platform::is_quotable_property_value(text);
+  return !text.empty() && text.size() <= max_field_length && platform::is_quotable_property_value(text) &&
+         text.find_first_of("'\"\\") == std::string_view::npos;
 }
 
 std::optional<unsigned> number_in(std::string_view text, unsigned low, unsigned high) {
@@ -94,8 +96,11 @@ std::string null_sink_arguments(const CableDefinition& cable) {
 }
 
 std::string remap_source_arguments(const CableDefinition& cable, std::string_view monitor) {
-  const std::string properties = fmt::format("device.description={} kelvra.cable.hwid={}",
-                                             platform::quoted_property_value(cable.source_description), cable.hardware_id);
+  // The master goes into the properties too: PulseAudio sets it there
+  // itself, PipeWire does not, and detection reads it from either.
+  const std::string properties = fmt::format("device.description={} kelvra.cable.hwid={} device.master_device={}",
+                                             platform::quoted_property_value(cable.source_description), cable.hardware_id,
+                                             monitor);
   return fmt::format("source_name={} master={} source_properties=\"{}\"", cable.source_name, monitor, properties);
 }
 

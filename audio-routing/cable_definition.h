@@ -14,7 +14,8 @@ inline constexpr std::string_view cable_definition_file = "kelvra-cable.conf";
 
 // The speak cable's fixed fields. Names, the hardware id and the form
 // factor match [A-Za-z0-9_.-]+; descriptions are printable text without
-// control characters.
+// control characters, quotes or backslashes (both servers then read them
+// alike: PipeWire keeps module-argument escapes as they stand).
 struct CableDefinition {
   std::string sink_name;
   std::string sink_description;
@@ -34,9 +35,10 @@ Result<CableDefinition> parse_cable_definition(std::string_view bytes);
 
 // The module arguments of the cable's null sink (without a form factor when
 // the definition has none), and of the remap source on
-// `monitor` (the server's name of that sink's monitor, a name as above).
-// Descriptions are quoted and escaped for both the module argument and the
-// property list parsers; everything else is a name or a number.
+// `monitor` (the server's name of that sink's monitor, a name as above),
+// which names it as its "device.master_device" too.
+// Descriptions are quoted for the property list parser; everything else is
+// a name or a number.
 std::string null_sink_arguments(const CableDefinition& cable);
 std::string remap_source_arguments(const CableDefinition& cable, std::string_view monitor);
 

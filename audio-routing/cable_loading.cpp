@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 #include <pulse/def.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "base/ascii.h"
+#include "platform/linux/pulse_loaded_modules.h"
 
 namespace kelvra::driver_setup {
 namespace {
@@ -15,7 +17,6 @@ using platform::PulseSink;
 using platform::PulseSource;
 
 constexpr std::string_view hardware_id_property = "kelvra.cable.hwid";
-constexpr std::string_view master_property = "device.master_device";
 
 Failure<Error> step_failed(std::string_view step, const Error& error) {
   return fail(error.kind, pulse_step_error(step, error));
@@ -32,13 +33,11 @@ const PulseSource* monitor_of(const PulseServerState& state, const PulseSink& si
   return nullptr;
 }
 
-// A source fed by `monitor`, as module-remap-source marks its own.
+// A remap source fed by `monitor`.
 bool has_capture_end(const PulseServerState& state, const PulseSource& monitor) {
-  for (const PulseSource& source : state.sources) {
-    const auto master = source.properties.find(master_property);
-    if (master != source.properties.end() && master->second == monitor.name) return true;
-  }
-  return false;
+  return std::any_of(state.sources.begin(), state.sources.end(), [&](const PulseSource& source) {
+    return platform::remap_master_of(state, source) == monitor.name;
+  });
 }
 
 std::optional<Status> existing_cable(const PulseServerState& state, std::string_view hardware_id,
@@ -65,6 +64,28 @@ const PulseSource* source_of_module(const PulseServerState& state, std::uint32_t
     if (source.owner_module == module && !source.monitor_of_sink) return &source;
   }
   return nullptr;
+}
+
+bool name_taken(const PulseServerState& state, std::string_view name) {
+  const auto named = [&](const auto& device) { return device.name == name; };
+  return std::any_of(state.sinks.begin(), state.sinks.end(), named) ||
+         std::any_of(state.sources.begin(), state.sources.end(), named);
+}
+
+// `name`, or the first of name.2, name.3, ... that no sink or source has
+// (nor its monitor, for a sink). PulseAudio renames a clashing sink itself;
+// PipeWire keeps both under one name, and a monitor named in master= could
+// then be either.
+std::string free_name(const PulseServerState& state, const std::string& name, bool with_monitor) {
+  const auto taken = [&](const std::string& candidate) {
+    return name_taken(state, candidate) || (with_monitor && name_taken(state, candidate + ".monitor"));
+  };
+  if (!taken(name)) return name;
+  for (int suffix = 2; suffix < 100; ++suffix) {
+    std::string candidate = fmt::format("{}.{}", name, suffix);
+    if (!taken(candidate)) return candidate;
+  }
+  return name;
 }
 
 // Unloads, newest first, what one run loaded, unless the run succeeded.
@@ -104,8 +125,11 @@ Result<bool> load_cable(const CableDefinition& cable, const platform::PulseClien
     return false;
   }
 
+  CableDefinition named = cable;
+  named.sink_name = free_name(*before, cable.sink_name, true);
+  named.source_name = free_name(*before, cable.source_name, false);
   LoadedModules loaded(server);
-  auto sink_module = server.load_module("module-null-sink", null_sink_arguments(cable));
+  auto sink_module = server.load_module("module-null-sink", null_sink_arguments(named));
   if (!sink_module) return step_failed("create cable device", sink_module.error());
   loaded.add(*sink_module);
 
@@ -116,7 +140,7 @@ Result<bool> load_cable(const CableDefinition& cable, const platform::PulseClien
   const PulseSource* monitor = sink != nullptr ? monitor_of(*created, *sink) : nullptr;
   // The monitor's name goes into the arguments as it stands.
   if (monitor == nullptr || !is_module_argument_name(monitor->name)) return step_found_nothing("register cable device");
-  auto source_module = server.load_module("module-remap-source", remap_source_arguments(cable, monitor->name));
+  auto source_module = server.load_module("module-remap-source", remap_source_arguments(named, monitor->name));
   if (!source_module) return step_failed("register cable device", source_module.error());
   loaded.add(*source_module);
 

@@ -13,7 +13,8 @@ namespace kelvra::driver_setup {
 std::string pulse_step_error(std::string_view step, const Error& error);
 
 // Loads a cable on the sound server: a null sink, then a remap source on
-// that sink's monitor, both carrying the cable's hardware id. A cable with
+// that sink's monitor, both carrying the cable's hardware id, under the
+// cable's names or, where a device has one already, "<name>.2" and on. A cable with
 // that id that exists already is left alone (success when it has its
 // capture end, else `unhealthy_text`). On a failure the modules this call
 // loaded are unloaded again, newest first. Always false: a sound server

@@ -19,9 +19,13 @@ namespace kelvra::audio {
 
 namespace {
 
-// Asked for on every platform; where it does not exist the library picks its
-// own default (PulseAudio here).
-constexpr const char* wanted_backend = "wasapi";
+// The program works only through the sound server (its virtual devices are
+// server modules), so the library's pulse backend is asked for by name; it
+// also serves PipeWire's PulseAudio service. Without a server the library
+// falls back to another backend (ALSA): that counts as no server, and the
+// next use starts the controller again (AudioControllerRegistry), so a
+// server that starts after the program is taken up.
+constexpr std::string_view wanted_backend = "pulse";
 // Waited for beyond an output's own buffer, for the device's latency, so a
 // pause never holds back the end of what was played. The idle passes come
 // every controller_request_wait (250 ms), so a meeting's output pauses 250
@@ -286,12 +290,17 @@ void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerR
   BoundedLibrary library(api);
   library.set_deadline(std::chrono::steady_clock::now() + library_call_deadline);
   // The COM apartment set-up of other platforms has no counterpart here.
-  auto created = create_library_context(library, wanted_backend);
+  auto created = create_library_context(library, wanted_backend.data());
   if (!created) {
     startup.try_send(fail(created.error()));
     return;
   }
   const char* backend = library.get_backend_id(*created);
+  if (backend == nullptr || backend != wanted_backend) {
+    library.destroy(*created);
+    startup.try_send(fail(ErrorKind::Io, "cubeb context: Error"));
+    return;
+  }
   ControllerState state(library, *created, backend ? backend : "", environment);
   log::failure("KELVRA_AUDIO backend={} binding=0.38.0", state.backend_id);
   state.watch = library.watch_server(state.backend_id);

@@ -332,6 +332,12 @@ namespace {
 class SystemCubeb final : public CubebApi {
  public:
   int init(cubeb** context, const char* context_name, const char* backend_name) override {
+    // Asked for by name, the pulse backend or none: without a server the
+    // library would go on to its other backends, and ALSA's opens the
+    // default device (whose plugin may start a sound server of its own).
+    if (backend_name != nullptr && std::string_view(backend_name) == "pulse" && !connect_pulse_server_watch()) {
+      return CUBEB_ERROR;
+    }
     return cubeb_init(context, context_name, backend_name);
   }
   void destroy(cubeb* context) override { cubeb_destroy(context); }

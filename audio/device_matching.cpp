@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "base/unicode.h"
 
@@ -29,10 +30,22 @@ Result<AudioDevice> device_from_info(const cubeb_device_info& info, StreamDirect
   };
 }
 
+namespace {
+
+// The stand-in sink a server makes while it has none ("Dummy Output", from
+// module-always-sink: PipeWire's PulseAudio service and a stock PulseAudio
+// load it), and its monitor: no device anyone can hear or speak into.
+bool is_stand_in_sink(const cubeb_device_info& info) {
+  const std::string_view id = info.device_id == nullptr ? std::string_view() : std::string_view(info.device_id);
+  return id == "auto_null" || id == "auto_null.monitor";
+}
+
+}  // namespace
+
 std::vector<const cubeb_device_info*> enabled_devices(const cubeb_device_collection& collection) {
   std::vector<const cubeb_device_info*> enabled;
   for (std::size_t i = 0; i < collection.count; ++i) {
-    if (collection.device[i].state == CUBEB_DEVICE_STATE_ENABLED) {
+    if (collection.device[i].state == CUBEB_DEVICE_STATE_ENABLED && !is_stand_in_sink(collection.device[i])) {
       enabled.push_back(&collection.device[i]);
     }
   }

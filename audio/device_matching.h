@@ -17,7 +17,8 @@ namespace kelvra::audio {
 Result<AudioDevice> device_from_info(const cubeb_device_info& info, StreamDirection direction);
 
 // The entries whose state is enabled, in enumeration order; disabled and
-// unplugged endpoints are never listed or matched.
+// unplugged endpoints are never listed or matched, nor the server's
+// stand-in "auto_null" ("Dummy Output") and its monitor.
 std::vector<const cubeb_device_info*> enabled_devices(const cubeb_device_collection& collection);
 
 // The records of `entries` in the same order, or the first entry's failure:

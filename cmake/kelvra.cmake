@@ -139,6 +139,13 @@ function(kelvra_add_tests name)
   kelvra_add_suite_tests(${name} LABELS ${ARG_LABELS} FIXTURES ${ARG_FIXTURES} ENVIRONMENT ${ARG_ENVIRONMENT})
 endfunction()
 
+# What each sound server's lane of the device tests sets: the fixture's
+# server, and for PipeWire the shared server's folder (the "pipewire"
+# fixture's, audio/CMakeLists.txt).
+set(kelvra_pulseaudio_lane_environment KELVRA_SOUND_SERVER=pulseaudio)
+set(kelvra_pipewire_lane_environment KELVRA_SOUND_SERVER=pipewire
+    "KELVRA_TEST_PULSE_DIR=${CMAKE_BINARY_DIR}/testing/pipewire")
+
 # kelvra_add_suite_tests(<target> [LABELS <labels...>] [FIXTURES <fixtures...>]
 #                        [ENVIRONMENT <NAME=value...>])
 # Registers one CTest test per GoogleTest suite of <target>, listed when
@@ -146,6 +153,22 @@ endfunction()
 # process. Each case may take up to 300 s, a suite at most 1,200 s.
 function(kelvra_add_suite_tests target)
   cmake_parse_arguments(ARG "" "" "LABELS;FIXTURES;ENVIRONMENT" ${ARGN})
+  # The device tests (fixture "pulse") run on both sound servers: on
+  # PulseAudio, and again as EXECUTABLE.SUITE@pipewire on PipeWire (fixture
+  # "pipewire", label "pipewire" too).
+  set(pipewire_block "")
+  if("pulse" IN_LIST ARG_FIXTURES)
+    set(pipewire_labels ${ARG_LABELS} pipewire)
+    set(pipewire_fixtures ${ARG_FIXTURES})
+    list(TRANSFORM pipewire_fixtures REPLACE "^pulse$" "pipewire")
+    set(pipewire_environment ${ARG_ENVIRONMENT} ${kelvra_pipewire_lane_environment})
+    list(APPEND ARG_ENVIRONMENT ${kelvra_pulseaudio_lane_environment})
+    set(pipewire_block "
+  add_test(\"\${kelvra_suite_target}.\${kelvra_suite}@pipewire\" \"\${kelvra_suite_executable}\" \"--gtest_filter=\${kelvra_suite}.*\")
+  set_tests_properties(\"\${kelvra_suite_target}.\${kelvra_suite}@pipewire\" PROPERTIES TIMEOUT \${kelvra_timeout}
+                       LABELS [==[${pipewire_labels}]==] FIXTURES_REQUIRED [==[${pipewire_fixtures}]==]
+                       ENVIRONMENT [==[${pipewire_environment}]==])")
+  endif()
   # Each value goes into the generated file as one bracket argument, so a
   # list (several variables) stays one property value.
   set(properties "")
@@ -167,7 +190,7 @@ foreach(kelvra_suite IN LISTS kelvra_suites)
   if(kelvra_timeout GREATER 1200)
     set(kelvra_timeout 1200)
   endif()
-  set_tests_properties(\"\${kelvra_suite_target}.\${kelvra_suite}\" PROPERTIES TIMEOUT \${kelvra_timeout}${properties})
+  set_tests_properties(\"\${kelvra_suite_target}.\${kelvra_suite}\" PROPERTIES TIMEOUT \${kelvra_timeout}${properties})${pipewire_block}
 endforeach()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")

@@ -6,9 +6,10 @@
 
 namespace kelvra::driver_setup {
 
-// The program's exit codes; the caller reads nothing else. A Linux exit
-// status keeps only the low 8 bits, so a parent sees 3010 as 194.
-enum DriverSetupExit : int { Done = 0, Failed = 1, RestartRequired = 3010 };
+// The program's exit codes; the caller reads nothing else. "Restart
+// needed" is 3: a Linux exit status keeps only the low 8 bits, so the 3010
+// of the other platform's installers would reach a parent as 194.
+enum DriverSetupExit : int { Done = 0, Failed = 1, RestartRequired = 3 };
 
 // Success carries whether a restart must finish the job.
 // `arguments`: the command line, the program's own path first.

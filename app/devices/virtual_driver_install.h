@@ -26,8 +26,8 @@ struct DriverInstallContext {
 };
 
 inline constexpr std::string_view setup_program_name = "kelvra-driver-setup";
-// The setup program's exit code 3010 ("restart needed"), as an 8-bit status.
-inline constexpr int setup_restart_status = 3010 % 256;
+// The setup program's "restart needed" exit code (its RestartRequired).
+inline constexpr int setup_restart_status = 3;
 
 // Installs the virtual microphone when detection finds it missing: runs the
 // setup program beside this one (a plain child: no argument, no shell,

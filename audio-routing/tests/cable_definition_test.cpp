@@ -45,6 +45,10 @@ TEST(CableDefinition, RefusesWhatCouldReachTheServerAsAnArgument) {
       replaced("hardware_id=VBAudioVACWDM", "hardware_id=VB'x"),
       replaced("form_factor=speaker", "form_factor=speaker device.class=x"),
       replaced("CABLE Output", "CABLE\tOutput"),
+      // Would need escapes, which PipeWire keeps in the description.
+      replaced("CABLE Output", "CABLE's Output"),
+      replaced("CABLE Output", "CABLE \"Output\""),
+      replaced("CABLE Output", "CABLE\\Output"),
       replaced("rate=48000", "rate=48000x"),
       replaced("rate=48000", "rate=0"),
       replaced("rate=48000", "rate=-1"),
@@ -58,14 +62,11 @@ TEST(CableDefinition, RefusesWhatCouldReachTheServerAsAnArgument) {
   for (const std::string& text : cases) EXPECT_FALSE(parse_cable_definition(text)) << text;
 }
 
-TEST(CableDefinition, QuotesDescriptionsForBothParsers) {
+TEST(CableDefinition, RemapSourceNamesItsMaster) {
   auto cable = parse_cable_definition(valid);
   ASSERT_TRUE(cable);
-  cable->sink_description = R"(It's "in" \ out)";
-  EXPECT_EQ(null_sink_arguments(*cable),
-            R"(sink_name=kelvra_speak_cable rate=48000 channels=2 sink_properties="device.description='It\'s \"in\" \\ out' kelvra.cable.hwid=VBAudioVACWDM device.form_factor=speaker")");
   EXPECT_EQ(remap_source_arguments(*cable, "kelvra_speak_cable.monitor"),
-            R"(source_name=kelvra_speak_cable_output master=kelvra_speak_cable.monitor source_properties="device.description='CABLE Output' kelvra.cable.hwid=VBAudioVACWDM")");
+            R"(source_name=kelvra_speak_cable_output master=kelvra_speak_cable.monitor source_properties="device.description='CABLE Output' kelvra.cable.hwid=VBAudioVACWDM device.master_device=kelvra_speak_cable.monitor")");
 }
 
 }  // namespace

@@ -58,6 +58,20 @@ TEST_F(AudioControllerTest, StartsWithTheBackendLineOrReportsTheContextFailure) 
   auto failed = spawn_audio_controller(fake, environment);
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().user_text, "cubeb context: Error");
+  EXPECT_EQ(fake.asked_backend(), "pulse");
+
+  // No server yet: the library falls back to ALSA, which is no server here;
+  // a start once one runs gets the pulse backend.
+  fake.init_result = CUBEB_OK;
+  fake.backend = "alsa";
+  auto fallback = spawn_audio_controller(fake, environment);
+  ASSERT_FALSE(fallback.ok());
+  EXPECT_EQ(fallback.error().user_text, "cubeb context: Error");
+  EXPECT_FALSE(fake.context_alive());
+  fake.backend = "pulse";
+  auto later = spawn_audio_controller(fake, environment);
+  ASSERT_TRUE(later.ok()) << later.error().user_text;
+  EXPECT_EQ((*later)->backend_id(), "pulse");
 }
 
 TEST_F(AudioControllerTest, ResolvesTheSelectedDeviceOrRefusesWithItsText) {
@@ -120,7 +134,7 @@ TEST_F(AudioControllerTest, OpensAtTheDeviceFormatAndStartsTheStream) {
   EXPECT_EQ(queue->playback_format()->rate_hz, 44100u);
   EXPECT_EQ(queue->playback_format()->channels, 6);
   EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_AUDIO_OPEN"),
-            std::vector<std::string>{"KELVRA_AUDIO_OPEN backend=fake id=out rate=44100 channels=6 float32=true"});
+            std::vector<std::string>{"KELVRA_AUDIO_OPEN backend=pulse id=out rate=44100 channels=6 float32=true"});
 
   auto stream = fake.last_stream();
   ASSERT_TRUE(stream->output_params);
@@ -433,16 +447,15 @@ TEST_F(AudioControllerTest, AnOutputPausesOnlyOnceItsOwnBufferHasPlayed) {
 
 TEST_F(AudioControllerTest, DiagnosticsReportEveryOpenStream) {
   environment.set("KELVRA_AUDIO_DIAGNOSTICS", "");
+  fake.server_watch = true;
   fake.outputs = {{.id = "out", .name = "Speakers"}};
-  fake.backend = "audiounit-rust";
   auto controller = start();
   auto opened = open_output(controller, DeviceSelector::by_id("out"));
   ASSERT_TRUE(opened.ok());
   auto stream = fake.last_stream();
-  EXPECT_NE(stream->device_changed_callback, nullptr);
   std::vector<float> block(2 * 480);
   fake.play(*stream, block.data(), 480);
-  stream->device_changed_callback(stream->user);
+  ASSERT_TRUE(fake.device_leaves(opened->stream_id()));
   EXPECT_EQ(opened->status()->state.load(), StreamState::DeviceChanged);
 
   // The report comes from the control thread's loop, at most once a second.

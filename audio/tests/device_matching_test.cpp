@@ -67,6 +67,9 @@ TEST(DeviceRecords, SkipUnusableEndpointsButFailOnAnEnabledOneWithoutId) {
       entry("a", "Twin"),
       entry("b", "Twin"),
       entry("gone", "Gone", CUBEB_DEVICE_STATE_UNPLUGGED),
+      // What a server without any sink offers in place of one.
+      entry("auto_null", "Dummy Output"),
+      entry("auto_null.monitor", "Monitor of Dummy Output"),
   };
   cubeb_device_collection collection{raw.data(), raw.size()};
   auto records = collect_device_records(collection, StreamDirection::Output);

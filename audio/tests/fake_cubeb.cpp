@@ -29,13 +29,15 @@ class FakeCubeb::Watch final : public ServerWatch {
     if (generation_ != fake_.server_generation_) return ServerHealth::Lost;
     return fake_.server_silent_ ? ServerHealth::Silent : ServerHealth::Answering;
   }
-  void follow(std::uint64_t stream_id, StreamDirection, const std::string&, StateCallbackState) override {
+  void follow(std::uint64_t stream_id, StreamDirection, const std::string&, StateCallbackState target) override {
     std::lock_guard lock(fake_.mutex_);
     fake_.followed_.push_back(stream_id);
+    fake_.follow_targets_[stream_id] = std::move(target);
   }
   void forget(std::uint64_t stream_id) override {
     std::lock_guard lock(fake_.mutex_);
     std::erase(fake_.followed_, stream_id);
+    fake_.follow_targets_.erase(stream_id);
   }
 
  private:
@@ -67,6 +69,14 @@ int FakeCubeb::contexts_created() const {
 int FakeCubeb::latency_queries() const {
   std::lock_guard lock(mutex_);
   return latency_queries_;
+}
+
+bool FakeCubeb::device_leaves(std::uint64_t stream_id) {
+  std::lock_guard lock(mutex_);
+  const auto target = follow_targets_.find(stream_id);
+  if (target == follow_targets_.end()) return false;
+  device_changed_callback(target->second);
+  return true;
 }
 
 std::vector<std::uint64_t> FakeCubeb::followed_streams() const {
@@ -116,9 +126,10 @@ long FakeCubeb::record(Stream& stream, const float* input, long frames) {
 
 void FakeCubeb::report(Stream& stream, cubeb_state state) { stream.state_callback(nullptr, stream.user, state); }
 
-int FakeCubeb::init(cubeb** context, const char*, const char*) {
-  if (init_result != CUBEB_OK) return init_result;
+int FakeCubeb::init(cubeb** context, const char*, const char* backend_name) {
   std::lock_guard lock(mutex_);
+  asked_backend_ = backend_name == nullptr ? "" : backend_name;
+  if (init_result != CUBEB_OK) return init_result;
   ++context_count_;
   ++contexts_created_;
   *context = reinterpret_cast<cubeb*>(this);
@@ -131,6 +142,11 @@ void FakeCubeb::destroy(cubeb*) {
 }
 
 const char* FakeCubeb::get_backend_id(cubeb*) { return backend.c_str(); }
+
+std::string FakeCubeb::asked_backend() const {
+  std::lock_guard lock(mutex_);
+  return asked_backend_;
+}
 
 int FakeCubeb::enumerate_devices(cubeb*, cubeb_device_type type, cubeb_device_collection* collection) {
   {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "audio/cubeb_api.h"
+#include "audio/stream_callbacks.h"
 
 namespace kelvra::audio::testing {
 
@@ -45,7 +47,7 @@ class FakeCubeb final : public CubebApi {
   // Set before the controller uses them.
   std::vector<Device> inputs;
   std::vector<Device> outputs;
-  std::string backend = "fake";
+  std::string backend = "pulse";  // what the context reports, whatever was asked for
   int init_result = CUBEB_OK;
   int enumerate_result = CUBEB_OK;
   int preferred_rate_result = CUBEB_OK;
@@ -68,9 +70,14 @@ class FakeCubeb final : public CubebApi {
   int enumerations(cubeb_device_type type) const;
   bool context_alive() const;
   int contexts_created() const;
+  // The backend name the latest context was asked for ("" for none).
+  std::string asked_backend() const;
   int latency_queries() const;
   // The streams the current watch follows, by stream id.
   std::vector<std::uint64_t> followed_streams() const;
+  // The device a followed stream uses leaves the server, as the watch sees
+  // it; false when the watch does not follow that stream.
+  bool device_leaves(std::uint64_t stream_id);
 
   // The server goes away: every watch handed out so far has lost it (those
   // made later see a server that came back).
@@ -111,6 +118,8 @@ class FakeCubeb final : public CubebApi {
   int input_enumerations_ = 0;
   int output_enumerations_ = 0;
   int contexts_created_ = 0;
+  std::string asked_backend_;
+  std::map<std::uint64_t, StateCallbackState> follow_targets_;
   int latency_queries_ = 0;
   int server_generation_ = 0;
   bool server_silent_ = false;

@@ -4,12 +4,13 @@
 #include <array>
 #include <utility>
 
+#include "platform/linux/pulse_loaded_modules.h"
+
 namespace kelvra::platform {
 namespace {
 
 constexpr std::string_view hardware_id_property = "kelvra.cable.hwid";
 constexpr std::string_view form_factor_property = "device.form_factor";
-constexpr std::string_view master_device_property = "device.master_device";
 
 // A server's devices are present only while they run.
 constexpr DeviceNodeStatus running{.started = true, .restart_pending = false, .problem = 0};
@@ -68,9 +69,8 @@ std::optional<DeviceTree> device_tree_of(const PulseServerState& state) {
           find_by(state.sinks, [&](const PulseSink& candidate) { return candidate.index == *source.monitor_of_sink; });
       if (sink == nullptr) return std::nullopt;
       parent = sink_node(sink->name);
-    } else if (const auto master = source.properties.find(master_device_property);
-               master != source.properties.end()) {
-      const std::string& name = master->second;
+    } else if (const std::optional<std::string> master = remap_master_of(state, source)) {
+      const std::string& name = *master;
       if (find_by(state.sources, [&](const PulseSource& other) { return other.name == name; })) {
         parent = source_node(name);
       } else if (find_by(state.sinks, [&](const PulseSink& other) { return other.name == name; })) {
@@ -79,8 +79,11 @@ std::optional<DeviceTree> device_tree_of(const PulseServerState& state) {
     } else if (!owned_by(source.owner_module, parent)) {
       return std::nullopt;
     }
+    // A monitor mirrors its sink and has no identity of its own, even where
+    // it carries all of its sink's properties (PipeWire).
     tree.nodes.push_back({.instance_id = source_node(source.name),
-                          .hardware_ids = own_hardware_ids(source.properties),
+                          .hardware_ids = source.monitor_of_sink ? std::vector<std::string>()
+                                                                 : own_hardware_ids(source.properties),
                           .status = running,
                           .parent = std::move(parent),
                           .endpoint_id = source.name,

@@ -9,9 +9,9 @@ namespace kelvra::platform {
 // module-null-sink modules, whose hardware ids are the "kelvra.cable.hwid"
 // of their sinks; they are always started and never wait for a restart. A
 // sink's or source's hardware id is its own "kelvra.cable.hwid". A sink's
-// parent is its owner module, a monitor's its sink, another source's its
-// "device.master_device" (else its owner module). Endpoint ids are sink and
-// source names, as the audio library reports them.
+// parent is its owner module, a monitor's its sink, a remap source's its
+// master (remap_master_of), another source's its owner module. Endpoint ids
+// are sink and source names, as the audio library reports them.
 class PulseCableDriver final : public CableDriver {
  public:
   explicit PulseCableDriver(PulseClient client = PulseClient());

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/linux/pulse_loaded_modules.h"
 #include "platform/linux/pulse_module_arguments.h"
 
 namespace kelvra::platform {
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::string_view null_sink_module = "module-null-sink";
 constexpr std::string_view remap_source_module = "module-remap-source";
-constexpr std::string_view master_property = "device.master_device";
 
 struct SampleFormatName {
   std::string_view pulse;
@@ -61,20 +61,18 @@ const PulseModule* module_named(const PulseServerState& state, std::optional<std
   return nullptr;
 }
 
-std::string_view master_of(const PulseSource& source) {
-  const auto master = source.properties.find(master_property);
-  return master == source.properties.end() ? std::string_view() : std::string_view(master->second);
+std::string master_of(const PulseServerState& state, const PulseSource& source) {
+  return remap_master_of(state, source).value_or(std::string());
 }
 
-// "key='value' ..." for a *_properties argument; nothing when a key or a
-// value cannot be written safely.
-std::optional<std::string> property_list_argument(const PulseProperties& properties) {
-  std::vector<std::string> pairs;
-  for (const auto& [key, value] : properties) {
-    if (!is_module_argument_name(key) || !is_quotable_property_value(value)) return std::nullopt;
-    pairs.push_back(key + "=" + quoted_property_value(value));
-  }
-  return fmt::format("{}", fmt::join(pairs, " "));
+// " <key>=<value as the module was given it>", or nothing when it was given
+// none. The module's own argument, not the endpoint's properties: a server
+// adds properties of its own (PipeWire's node ids and groups among them)
+// that must not be handed to a new module, and the text goes back as the
+// server read it once, escapes and all.
+std::string properties_argument(const PulseModule& module, std::string_view key) {
+  const std::optional<ModuleArgument> given = module_argument(module.argument, key);
+  return given ? fmt::format(" {}={}", key, given->text) : std::string();
 }
 
 struct SampleSpec {
@@ -103,23 +101,25 @@ struct ModuleLoad {
   std::string argument;
 };
 
-std::optional<ModuleLoad> null_sink_load(const PulseSink& sink, const SampleSpec& sample_layout) {
-  auto properties = property_list_argument(sink.properties);
-  if (!properties || !is_module_argument_name(sink.name) || !is_module_argument_name(sample_layout.format)) return std::nullopt;
-  return ModuleLoad{null_sink_module, fmt::format("sink_name={} format={} rate={} channels={} sink_properties=\"{}\"",
-                                                  sink.name, sample_layout.format, sample_layout.rate_hz, sample_layout.channels, *properties)};
+std::optional<ModuleLoad> null_sink_load(const PulseSink& sink, const PulseModule& module,
+                                         const SampleSpec& sample_layout) {
+  if (!is_module_argument_name(sink.name) || !is_module_argument_name(sample_layout.format)) return std::nullopt;
+  return ModuleLoad{null_sink_module,
+                    fmt::format("sink_name={} format={} rate={} channels={}{}", sink.name, sample_layout.format,
+                                sample_layout.rate_hz, sample_layout.channels,
+                                properties_argument(module, "sink_properties"))};
 }
 
-std::optional<ModuleLoad> remap_source_load(const PulseSource& source, std::string_view master,
-                                            const SampleSpec& sample_layout) {
-  auto properties = property_list_argument(source.properties);
-  if (!properties || !is_module_argument_name(source.name) || !is_module_argument_name(master) ||
+std::optional<ModuleLoad> remap_source_load(const PulseSource& source, const PulseModule& module,
+                                            std::string_view master, const SampleSpec& sample_layout) {
+  if (!is_module_argument_name(source.name) || !is_module_argument_name(master) ||
       !is_module_argument_name(sample_layout.format)) {
     return std::nullopt;
   }
   return ModuleLoad{remap_source_module,
-                    fmt::format("source_name={} master={} format={} rate={} channels={} source_properties=\"{}\"",
-                                source.name, master, sample_layout.format, sample_layout.rate_hz, sample_layout.channels, *properties)};
+                    fmt::format("source_name={} master={} format={} rate={} channels={}{}", source.name, master,
+                                sample_layout.format, sample_layout.rate_hz, sample_layout.channels,
+                                properties_argument(module, "source_properties"))};
 }
 
 // Swaps modules: unloads `old_modules` (newest first as given), loads
@@ -159,17 +159,18 @@ Status reload_sink(const PulseClient& client, const PulseServerState& state, con
   std::vector<std::uint32_t> old_modules;
   std::vector<ModuleLoad> remaps;
   for (const PulseSource& source : state.sources) {
-    if (monitor.empty() || source.monitor_of_sink || master_of(source) != monitor) continue;
+    if (monitor.empty() || source.monitor_of_sink || master_of(state, source) != monitor) continue;
     const PulseModule* remap = module_named(state, source.owner_module, remap_source_module);
-    auto load = remap_source_load(source, monitor, spec_of(source));
-    if (remap == nullptr || !load) return server_error(PA_ERR_NOTSUPPORTED);
+    if (remap == nullptr) return server_error(PA_ERR_NOTSUPPORTED);
+    auto load = remap_source_load(source, *remap, monitor, spec_of(source));
+    if (!load) return server_error(PA_ERR_NOTSUPPORTED);
     old_modules.push_back(remap->index);
     remaps.push_back(std::move(*load));
   }
   old_modules.push_back(module->index);
 
-  auto new_sink = null_sink_load(sink, sample_layout);
-  auto old_sink = null_sink_load(sink, spec_of(sink));
+  auto new_sink = null_sink_load(sink, *module, sample_layout);
+  auto old_sink = null_sink_load(sink, *module, spec_of(sink));
   if (!new_sink || !old_sink) return server_error(PA_ERR_INVALID);
   std::vector<ModuleLoad> loads{std::move(*new_sink)};
   std::vector<ModuleLoad> fallback{std::move(*old_sink)};
@@ -182,8 +183,9 @@ Status reload_remap_source(const PulseClient& client, const PulseServerState& st
                            const SampleSpec& sample_layout) {
   const PulseModule* module = module_named(state, source.owner_module, remap_source_module);
   if (module == nullptr) return server_error(PA_ERR_NOTSUPPORTED);
-  auto load = remap_source_load(source, master_of(source), sample_layout);
-  auto old = remap_source_load(source, master_of(source), spec_of(source));
+  const std::string master = master_of(state, source);
+  auto load = remap_source_load(source, *module, master, sample_layout);
+  auto old = remap_source_load(source, *module, master, spec_of(source));
   if (!load || !old) return server_error(PA_ERR_INVALID);
   return swap_modules(client, {module->index}, {std::move(*load)}, {std::move(*old)});
 }

@@ -12,10 +12,11 @@ namespace kelvra::platform {
 // (the render end) and remap sources on its monitor (the capture end). An
 // endpoint's device and mix formats are both its sample layout: s16le, s24le
 // and s32le as PCM, float32le as IEEE float, u8, A-law and mu-law; other
-// sample formats read as "Audio format was empty". Setting a format
-// reloads the endpoint's module at it with the same name and properties; a
-// sink takes the remap sources on its monitor along, each at its own
-// format. An endpoint that is neither is not settable ("Not supported").
+// sample formats read as "Audio format was empty" (PipeWire's service
+// reports every node as float32le, whatever it was loaded at). Setting a
+// format reloads the endpoint's module at it with the same name and the
+// properties the module was given; a sink takes the remap sources on its
+// monitor along, each at its own format. An endpoint that is neither is not settable ("Not supported").
 // Errors carry pa_strerror's text.
 class PulseEndpointFormatControl final : public EndpointFormatControl {
  public:

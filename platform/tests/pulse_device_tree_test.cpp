@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/linux/pulse_loaded_modules.h"
+
 namespace kelvra::platform {
 namespace {
 
@@ -27,6 +29,56 @@ TEST(PulseDeviceTree, NullSinkModulesCarryTheirSinksIdentity) {
   EXPECT_EQ(tree->find_endpoint("cable")->parent, "module/3");
   EXPECT_EQ(tree->find_endpoint("cable.monitor")->parent, "sink/cable");
   EXPECT_EQ(tree->find_endpoint("cable_output")->parent, "source/cable.monitor");
+}
+
+// PipeWire's PulseAudio service gives a remap source no
+// "device.master_device", and a null sink's monitor all of its sink's
+// properties: the master comes from the module's own arguments.
+TEST(PulseDeviceTree, ARemapSourceHangsBelowTheMasterItsModuleNames) {
+  PulseServerState state = one_cable();
+  state.modules[1].argument =
+      R"(source_name=cable_output source_properties="device.description='Cable master=other' x=y" master=cable.monitor)";
+  state.sources[0].properties = {{"kelvra.cable.hwid", "VBAudioHFVAIO"}, {"device.class", "monitor"}};
+  state.sources[1].properties = {{"kelvra.cable.hwid", "VBAudioHFVAIO"}, {"device.class", "filter"}};
+  const auto tree = device_tree_of(state);
+  ASSERT_TRUE(tree);
+  EXPECT_EQ(tree->find_endpoint("cable_output")->parent, "source/cable.monitor");
+  EXPECT_TRUE(tree->find_endpoint("cable.monitor")->mirror);
+  EXPECT_EQ(tree->find("module/3")->hardware_ids, std::vector<std::string>{"VBAudioHFVAIO"});
+
+  // Another module's master= is not this source's.
+  state.modules[1].name = "module-loopback";
+  EXPECT_EQ(device_tree_of(state)->find_endpoint("cable_output")->parent, "module/4");
+}
+
+TEST(PulseModuleArguments, ReadsAValueAsTheServersParsersDo) {
+  struct Case {
+    const char* arguments;
+    const char* key;
+    std::optional<std::string> value;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {"a=1 master=m.monitor b=2", "master", "m.monitor", "m.monitor"},
+      {R"(  master=m\ x  )", "master", R"(m\ x)", R"(m\ x)"},
+      {R"(p="k='v w' master=no" master=yes)", "master", "yes", "yes"},
+      {R"(p="k='v w' master=no" master=yes)", "p", "k='v w' master=no", R"("k='v w' master=no")"},
+      {R"(p='a \' b' q=1)", "p", R"(a \' b)", R"('a \' b')"},
+      {R"(p="a \" b" q=1)", "q", "1", "1"},
+      {"master= x=1", "master", "", ""},
+      {"master=a master=b", "master", "a", "a"},
+      {"a=1", "master", std::nullopt, std::nullopt},
+      {"", "master", std::nullopt, std::nullopt},
+      {R"(p="open master=m)", "master", std::nullopt, std::nullopt},
+      {"lonely master=m", "master", std::nullopt, std::nullopt},
+      {"=1 master=m", "master", std::nullopt, std::nullopt},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.arguments);
+    const auto found = module_argument(row.arguments, row.key);
+    EXPECT_EQ(found ? std::optional(found->value) : std::nullopt, row.value);
+    EXPECT_EQ(found ? std::optional(found->text) : std::nullopt, row.text);
+  }
 }
 
 TEST(PulseDeviceTree, AReadingThatNamesAnUnlistedModuleOrSinkIsReadAgain) {

@@ -1,9 +1,10 @@
 #pragma once
 
-// Test helpers for the private PulseAudio that pulse_fixture.sh starts. A
-// test target defines KELVRA_TEST_PULSE_DIR (the folder the fixture was
-// given); including this header points the process's PulseAudio clients at
-// that daemon and nowhere else.
+// Test helpers for the private sound server that pulse_fixture.sh starts
+// (PulseAudio, or PipeWire with its PulseAudio service). A test target
+// defines KELVRA_TEST_PULSE_DIR (the folder the fixture was given); including
+// this header points the process's PulseAudio clients at that server and
+// nowhere else.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,13 +15,28 @@
 #include <atomic>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
 
 namespace kelvra::testing {
 
-inline std::string private_pulse_server() { return std::string("unix:") + KELVRA_TEST_PULSE_DIR + "/native"; }
+// The shared server's folder: the build's, or the one a test lane names
+// (the PipeWire lane runs the same tests against a server of its own).
+inline std::string private_pulse_dir() {
+  const char* lane = std::getenv("KELVRA_TEST_PULSE_DIR");
+  return lane != nullptr && *lane != '\0' ? lane : KELVRA_TEST_PULSE_DIR;
+}
+
+inline std::string private_pulse_server() { return "unix:" + private_pulse_dir() + "/native"; }
+
+// Which server the fixture starts (KELVRA_SOUND_SERVER): true for PipeWire
+// with its PulseAudio service, false for PulseAudio.
+inline bool on_pipewire() {
+  const char* kind = std::getenv("KELVRA_SOUND_SERVER");
+  return kind != nullptr && std::string_view(kind) == "pipewire";
+}
 
 // Set before any test runs, so that no client ever reaches another server.
 inline const bool private_pulse_selected = [] {
@@ -89,6 +105,20 @@ inline ProgramResult pactl(std::vector<std::string> arguments, const std::string
   return run_program(arguments);
 }
 
+// Waits up to 10 s until `name` is a sink or source the server lists.
+// PipeWire's service lists a device a moment after its module has loaded;
+// PulseAudio at once.
+inline bool wait_until_listed(const std::string& name, const std::string& server = private_pulse_server()) {
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    for (const char* kind : {"sinks", "sources"}) {
+      const ProgramResult listed = pactl({"list", "short", kind}, server);
+      if (listed.out.find("\t" + name + "\t") != std::string::npos) return true;
+    }
+    usleep(50'000);
+  }
+  return false;
+}
+
 // A null sink of its own for one test (names are unique per process and
 // call) on the private daemon or on `server`; unloaded when the object goes.
 class ScratchSink {
@@ -103,6 +133,7 @@ class ScratchSink {
                          "sink_properties=\"device.description='" + escape_quotes(description) + "'\""},
                         server_);
     if (loaded.exit_code == 0) module_ = std::stoi(loaded.out);
+    if (module_ >= 0 && on_pipewire() && !wait_until_listed(name_, server_)) unload();
   }
   ~ScratchSink() { unload(); }
   ScratchSink(const ScratchSink&) = delete;

@@ -1,7 +1,8 @@
 #pragma once
 
-// A PulseAudio daemon of one test's own, for tests that kill, restart or
-// reconfigure a server (the shared daemon of the "pulse" fixture serves
+// A sound server of one test's own (PulseAudio, or PipeWire with its
+// PulseAudio service, as KELVRA_SOUND_SERVER says), for tests that kill,
+// restart or reconfigure a server (the shared daemon of the "pulse" fixture serves
 // other tests at the same time). The test target needs KELVRA_PULSE_FIXTURE,
 // the path of pulse_fixture.sh: `kelvra_use_private_pulse(<target>)` in CMake
 // defines it together with KELVRA_TEST_PULSE_DIR.
@@ -25,6 +26,7 @@ namespace kelvra::testing {
 struct PrivatePulseOptions {
   bool cables = true;           // the cable sinks and sources and the test microphone; none at all without
   bool rescue_streams = false;  // true: a stock daemon's default, a stream whose device goes is moved
+  bool start_now = true;        // false: only at start(), as a server that comes up after its clients
 };
 
 // Starts the daemon in a fresh folder under the temporary directory; the
@@ -34,7 +36,7 @@ class PrivatePulseDaemon {
   explicit PrivatePulseDaemon(PrivatePulseOptions options = {}) : options_(options) {
     std::string pattern = (std::filesystem::temp_directory_path() / "kelvra-pulse-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
-    start();
+    if (options_.start_now) start();
   }
   ~PrivatePulseDaemon() {
     if (dir_.empty()) return;
@@ -91,9 +93,18 @@ class PrivatePulseDaemon {
   // Makes `anchor` the default sink and its monitor the default source. The
   // audio library leaks a request each time the defaults change under a
   // live context, as they would when a test's cables come and go.
+  // PipeWire's service may refuse a device it lists already for a moment
+  // longer (WirePlumber has not taken it up yet): asked again for up to 5 s.
   bool pin_defaults(const ScratchSink& anchor) const {
-    return anchor.loaded() && pactl({"set-default-sink", anchor.name()}).exit_code == 0 &&
-           pactl({"set-default-source", anchor.monitor()}).exit_code == 0;
+    if (!anchor.loaded() || !wait_until_listed(anchor.monitor(), server())) return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      if (pactl({"set-default-sink", anchor.name()}).exit_code == 0 &&
+          pactl({"set-default-source", anchor.monitor()}).exit_code == 0) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
   }
 
  private:

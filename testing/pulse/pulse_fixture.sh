@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Starts or stops a private PulseAudio daemon for the audio tests.
+# Starts or stops a private sound server for the audio tests: PulseAudio, or
+# PipeWire with WirePlumber and pipewire-pulse, with the same devices behind
+# the same PulseAudio socket.
 #
-#   pulse_fixture.sh start DIR [--no-cables] [--rescue-streams] [--owner PID] [--mic-latency MS]
+#   pulse_fixture.sh start DIR [--server pulseaudio|pipewire] [--no-cables] [--rescue-streams] [--owner PID] [--mic-latency MS]
 #   pulse_fixture.sh stop DIR
 #
-# start: a daemon with its own runtime folder and socket DIR/native; its
-#   process id is in DIR/daemon.pid. Starting again in the same folder stops
-#   whatever runs there first, so a test can restart a daemon it killed.
+# start: a server with its own runtime folder and socket DIR/native; the
+#   process id of what clients talk to (pulseaudio, or pipewire-pulse) is in
+#   DIR/daemon.pid. Starting again in the same folder stops whatever runs
+#   there first, so a test can restart a server it killed.
+#   --server KIND     pulseaudio or pipewire; KELVRA_SOUND_SERVER when not
+#                     given, else pulseaudio
 #   --no-cables       no sinks or sources of ours and no microphone (the
 #                     daemon has no devices at all)
 #   --rescue-streams  leave the server's stream rescue on, as a stock daemon
@@ -35,7 +40,7 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 start DIR [--no-cables] [--rescue-streams] [--owner PID] [--mic-latency MS] | stop DIR" >&2
+  echo "usage: $0 start DIR [--server pulseaudio|pipewire] [--no-cables] [--rescue-streams] [--owner PID] [--mic-latency MS] | stop DIR" >&2
   exit 2
 }
 
@@ -47,8 +52,10 @@ cables=1
 rescue=no
 owner=""
 mic_latency_ms=50
+server_kind=${KELVRA_SOUND_SERVER:-pulseaudio}
 while [[ $# -gt 0 ]]; do
   case "$1" in
+    --server) [[ $# -ge 2 ]] || usage; server_kind=$2; shift ;;
     --no-cables) cables=0 ;;
     --rescue-streams) rescue=yes ;;
     --owner) [[ $# -ge 2 && "$2" =~ ^[0-9]+$ ]] || usage; owner=$2; shift ;;
@@ -57,22 +64,34 @@ while [[ $# -gt 0 ]]; do
   esac
   shift
 done
+[[ "$server_kind" == pulseaudio || "$server_kind" == pipewire ]] || usage
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 
 daemon_pid_file=$dir/daemon.pid
 feeder_pid_file=$dir/feeder.pid
 owner_watch_pid_file=$dir/owner-watch.pid
+# PipeWire's own processes, stopped after the PulseAudio service.
+helper_pid_files=("$dir/wireplumber.pid" "$dir/pipewire.pid" "$dir/dbus.pid")
 socket=$dir/native
+
+# Whether process $1 runs: an ended one may stay a zombie until whoever
+# adopted it reaps it.
+running() {
+  local stat
+  { read -r stat </proc/"$1"/stat; } 2>/dev/null || return 1
+  stat=${stat##*) }
+  [[ ${stat:0:1} != Z && ${stat:0:1} != X ]]
+}
 
 # Waits up to ~10 s for the process in $1 to end.
 stop_pid() {
   local pid=$1 signal=${2:-TERM}
-  kill -0 "$pid" 2>/dev/null || return 0
+  running "$pid" || return 0
   kill "-$signal" "$pid" 2>/dev/null || true
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.1
+  for _ in $(seq 200); do
+    running "$pid" || return 0
+    sleep 0.05
   done
   kill -KILL "$pid" 2>/dev/null || true
 }
@@ -87,22 +106,24 @@ stop() {
     kill -TERM -- "-$(cat "$feeder_pid_file")" 2>/dev/null || true
     rm -f "$feeder_pid_file"
   fi
-  if [[ -f "$daemon_pid_file" ]]; then
-    stop_pid "$(cat "$daemon_pid_file")"
-    rm -f "$daemon_pid_file"
-  fi
-  rm -rf "$dir/runtime" "$dir/state" "$dir/home" "$socket" "$dir/mic.raw"
+  local pid_file
+  for pid_file in "$daemon_pid_file" "${helper_pid_files[@]}"; do
+    if [[ -f "$pid_file" ]]; then
+      stop_pid "$(cat "$pid_file")"
+      rm -f "$pid_file"
+    fi
+  done
+  rm -rf "$dir/runtime" "$dir/state" "$dir/home" "$socket" "$dir/pid" "$dir/bus" "$dir/mic.raw"
 }
 
 write_cables() {
   cat <<PA
-load-module module-null-sink sink_name=kelvra_speak_cable rate=48000 channels=2 sink_properties="device.description='CABLE Input (VB-Audio Virtual Cable)' kelvra.cable.hwid=VBAudioVACWDM"
-update-sink-proplist kelvra_speak_cable device.form_factor=speaker
+load-module module-null-sink sink_name=kelvra_speak_cable rate=48000 channels=2 sink_properties="device.description='CABLE Input (VB-Audio Virtual Cable)' kelvra.cable.hwid=VBAudioVACWDM device.form_factor=speaker"
 load-module module-remap-source source_name=kelvra_speak_cable_output master=kelvra_speak_cable.monitor source_properties="device.description='CABLE Output (VB-Audio Virtual Cable)' kelvra.cable.hwid=VBAudioVACWDM"
 load-module module-null-sink sink_name=kelvra_listen_cable rate=48000 channels=2 sink_properties="device.description='Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)' kelvra.cable.hwid=VBAudioHFVAIO"
 load-module module-remap-source source_name=kelvra_listen_cable_output master=kelvra_listen_cable.monitor source_properties="device.description='Hi-Fi Cable Output (VB-Audio Hi-Fi Cable)' kelvra.cable.hwid=VBAudioHFVAIO"
 load-module module-null-sink sink_name=kelvra_test_mic_feed rate=48000 channels=1 sink_properties="device.description='Test Microphone Feed'"
-load-module module-remap-source source_name=kelvra_test_mic master=kelvra_test_mic_feed.monitor source_properties="device.description='Test Microphone'"
+load-module module-remap-source source_name=kelvra_test_mic master=kelvra_test_mic_feed.monitor channels=1 source_properties="device.description='Test Microphone'"
 set-default-sink kelvra_listen_cable
 PA
 }
@@ -136,11 +157,29 @@ start_owner_watch() {
   echo $! >"$owner_watch_pid_file"
 }
 
-start() {
+# Says why on standard error, with the server's log, stops everything and
+# exits.
+give_up() {
+  echo "private $server_kind $1; its log:" >&2
+  cat "$dir/daemon.log" >&2 || true
   stop
-  mkdir -p "$dir/runtime" "$dir/state" "$dir/home/.config/pulse"
-  chmod 700 "$dir/runtime"
+  exit 1
+}
 
+# Waits up to 20 s for the server at $socket to answer while the process in
+# $1 runs; gives up otherwise.
+wait_until_answering() {
+  local pid=$1
+  for _ in $(seq 200); do
+    running "$pid" || break
+    if PULSE_SERVER="unix:$socket" pactl info >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  give_up "did not start"
+}
+
+start_pulseaudio() {
+  mkdir -p "$dir/home/.config/pulse"
   # .fail stops the daemon on any bad line.
   {
     echo ".fail"
@@ -160,19 +199,94 @@ start() {
       --log-target=file:"$dir/daemon.log" --log-level=notice \
       </dev/null >/dev/null 2>&1 &
   echo $! >"$daemon_pid_file"
+  wait_until_answering "$(cat "$daemon_pid_file")"
+}
 
+# WirePlumber without any hardware monitor: a private server never takes
+# the machine's sound cards, cameras or Bluetooth devices.
+write_pipewire_config() {
+  local config=$dir/home/.config
+  mkdir -p "$config/wireplumber/main.lua.d" "$config/wireplumber/bluetooth.lua.d" "$config/pipewire/pipewire-pulse.conf.d"
+  printf '%s\n' 'alsa_monitor.enabled = false' 'v4l2_monitor.enabled = false' 'libcamera_monitor.enabled = false' \
+    >"$config/wireplumber/main.lua.d/80-private-server.lua"
+  echo 'bluez_monitor.enabled = false' >"$config/wireplumber/bluetooth.lua.d/80-private-server.lua"
+  # Without rescue a stream whose device goes is ended, as PulseAudio does
+  # with rescue-streams off; WirePlumber otherwise moves it to the default.
+  if [[ $rescue == no ]]; then
+    echo 'stream.properties = { node.dont-reconnect = true }' \
+      >"$config/pipewire/pipewire-pulse.conf.d/80-private-server.conf"
+  fi
+}
+
+# PipeWire, WirePlumber (which needs a session bus: a private one) and
+# pipewire-pulse, whose socket is DIR/native; the devices are loaded
+# through it as a client would, each line as the PulseAudio script has it.
+start_pipewire() {
+  write_pipewire_config
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$dir/bus" \
+    </dev/null >>"$dir/daemon.log" 2>&1 &
+  echo $! >"$dir/dbus.pid"
+  local environment=(env -i PATH="$PATH" HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime"
+    XDG_CONFIG_HOME="$dir/home/.config" XDG_STATE_HOME="$dir/state" PIPEWIRE_RUNTIME_DIR="$dir/runtime"
+    PULSE_RUNTIME_PATH="$dir" DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/bus" DISPLAY= WAYLAND_DISPLAY=)
+  "${environment[@]}" pipewire </dev/null >>"$dir/daemon.log" 2>&1 &
+  echo $! >"$dir/pipewire.pid"
   local ready=0
   for _ in $(seq 200); do
-    if ! kill -0 "$(cat "$daemon_pid_file")" 2>/dev/null; then break; fi
-    if PULSE_SERVER="unix:$socket" pactl info >/dev/null 2>&1; then ready=1; break; fi
-    sleep 0.1
+    running "$(cat "$dir/pipewire.pid")" || break
+    if [[ -S "$dir/runtime/pipewire-0" && -S "$dir/bus" ]]; then ready=1; break; fi
+    sleep 0.05
   done
-  if [[ $ready != 1 ]]; then
-    echo "private PulseAudio did not start; its log:" >&2
-    cat "$dir/daemon.log" >&2 || true
-    stop
-    exit 1
+  [[ $ready == 1 ]] || give_up "did not start"
+  "${environment[@]}" wireplumber </dev/null >>"$dir/daemon.log" 2>&1 &
+  echo $! >"$dir/wireplumber.pid"
+  "${environment[@]}" pipewire-pulse </dev/null >>"$dir/daemon.log" 2>&1 &
+  echo $! >"$daemon_pid_file"
+  wait_until_answering "$(cat "$daemon_pid_file")"
+  if [[ $cables == 1 ]]; then
+    local line command module arguments names=()
+    while IFS= read -r line; do
+      command=${line%% *}
+      module=${line#* }
+      arguments=""
+      if [[ $command == load-module ]]; then
+        arguments=${module#* }
+        module=${module%% *}
+      fi
+      # A loaded device is listed a moment after the load returns: what comes
+      # next (a default, or a test) waits for it.
+      if [[ $command != load-module ]]; then wait_until_listed "${names[@]}" || give_up "did not list ${names[*]}"; fi
+      if [[ $arguments =~ (sink|source)_name=([^ ]+) ]]; then names+=("${BASH_REMATCH[2]}"); fi
+      # pactl joins its arguments with spaces: the module's arguments go as one.
+      PULSE_SERVER="unix:$socket" pactl "$command" "$module" ${arguments:+"$arguments"} >/dev/null 2>>"$dir/daemon.log" ||
+        give_up "refused: $line"
+    done < <(write_cables)
+    wait_until_listed "${names[@]}" || give_up "did not list ${names[*]}"
   fi
+}
+
+# Waits up to 10 s until every name given is a listed sink or source.
+wait_until_listed() {
+  local listed name missing
+  for _ in $(seq 200); do
+    listed=$(PULSE_SERVER="unix:$socket" pactl list short sinks 2>/dev/null; PULSE_SERVER="unix:$socket" pactl list short sources 2>/dev/null)
+    missing=0
+    for name in "$@"; do
+      grep -q -P "^\d+\t\Q$name\E\t" <<<"$listed" || { missing=1; break; }
+    done
+    [[ $missing == 0 ]] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+start() {
+  stop
+  mkdir -p "$dir/runtime" "$dir/state" "$dir/home"
+  chmod 700 "$dir/runtime"
+  : >"$dir/daemon.log"
+  echo "$server_kind" >"$dir/server"
+  "start_$server_kind"
   if [[ $cables == 1 ]]; then start_mic_feeder; fi
   if [[ -n "$owner" ]]; then start_owner_watch; fi
   echo "PULSE_SERVER=unix:$socket"

@@ -34,6 +34,11 @@ class TestCable {
     if (!options_.hardware_id.empty()) source_properties += " kelvra.cable.hwid=" + options_.hardware_id;
     source_module_ = load({"module-remap-source", "source_name=" + capture_id(), "master=" + options_.sink_name + ".monitor",
                            "source_properties=\"" + source_properties + "\""});
+    if (on_pipewire() && loaded() && !(wait_until_listed(options_.sink_name, server_) &&
+                                       (!options_.remap_source || wait_until_listed(capture_id(), server_)))) {
+      log_ += "the cable's devices were never listed\n";
+      listed_ = false;
+    }
   }
   ~TestCable() {
     unload(source_module_);
@@ -42,7 +47,7 @@ class TestCable {
   TestCable(const TestCable&) = delete;
   TestCable& operator=(const TestCable&) = delete;
 
-  bool loaded() const { return sink_module_ >= 0 && (source_module_ >= 0 || !options_.remap_source); }
+  bool loaded() const { return listed_ && sink_module_ >= 0 && (source_module_ >= 0 || !options_.remap_source); }
   const std::string& render_id() const { return options_.sink_name; }
   std::string capture_id() const { return options_.sink_name + "_output"; }
   const std::string& log() const { return log_; }
@@ -63,6 +68,7 @@ class TestCable {
   std::string log_;
   int sink_module_ = -1;
   int source_module_ = -1;
+  bool listed_ = true;
 };
 
 }  // namespace kelvra::testing

@@ -101,9 +101,20 @@ TEST_F(CableDetectionOnOwnDaemon, AHifiCableAt44100IsReadyWithItsOwnSignature) {
     auto listen = load({.sink_name = "listen", .hardware_id = "VBAudioHFVAIO", .rate = 44100});
     const WindowsCableDetection detection = detect();
     EXPECT_EQ(detection.vb_cable, ready);
-    EXPECT_EQ(detection.hifi_cable, ready);
-    at_44100 = cable_signature(detection);
-    EXPECT_EQ(at_44100, "listen:44100:2|listen_output:44100:2|speak:48000:2|speak_output:48000:2");
+    if (testing::on_pipewire()) {
+      // Cannot hold on PipeWire: it runs a remap source at 48 kHz whatever
+      // its sink's rate, so the ends differ until the Hi-Fi format setup
+      // puts the cable at 48 kHz (HifiFormatOnOwnDaemon).
+      EXPECT_EQ(detection.hifi_cable,
+                CableStatus::needs_attention("Hi-Fi Cable sample rates differ (44100 / 48000 Hz); set both ends to "
+                                             "stereo 48 kHz in mmsys.cpl"));
+      EXPECT_EQ(detection.routes.listen_capture_id, "listen_output");
+      at_44100 = "listen:44100:2|listen_output:48000:2";
+    } else {
+      EXPECT_EQ(detection.hifi_cable, ready);
+      at_44100 = cable_signature(detection);
+      EXPECT_EQ(at_44100, "listen:44100:2|listen_output:44100:2|speak:48000:2|speak_output:48000:2");
+    }
   }
   auto listen = load({.sink_name = "listen", .hardware_id = "VBAudioHFVAIO", .rate = 48000});
   const WindowsCableDetection detection = detect();

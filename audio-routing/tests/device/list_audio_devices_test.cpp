@@ -42,8 +42,11 @@ TEST(ListAudioDevicesMode, PrintsEveryDeviceWithQuotedIdAndLabel) {
   auto listed = kelvra::testing::run_program({KELVRA_PROGRAM, "--hifi-setup", "--list-audio-devices"});
   EXPECT_EQ(listed.exit_code, 0) << listed.err;
   const std::vector<std::string> lines = lines_of(listed.out);
-  const std::string expected = "KELVRA_DEVICE direction=Output id=\"" + sink.name() +
-                               "\" label=\"Say \\\"hi\\\" 耳机\" rate=44100 channels=2";
+  // PipeWire keeps the module argument's escapes in the description, and
+  // the backslashes are quoted too.
+  const std::string label = kelvra::testing::on_pipewire() ? R"(Say \\\"hi\\\" 耳机)" : R"(Say \"hi\" 耳机)";
+  const std::string expected = "KELVRA_DEVICE direction=Output id=\"" + sink.name() + "\" label=\"" + label +
+                               "\" rate=44100 channels=2";
   EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << listed.out;
   EXPECT_NE(std::find(lines.begin(), lines.end(),
                       "KELVRA_DEVICE direction=Input id=\"kelvra_test_mic\" label=\"Test Microphone\" rate=48000 "

@@ -110,7 +110,7 @@ TEST_F(DriverSetupProgram, CableWithoutCaptureEndWantsARestart) {
   ASSERT_TRUE(cable.loaded()) << cable.log();
   const std::size_t modules = state().modules.size();
   const ProgramResult result = run();
-  EXPECT_EQ(result.exit_code, RestartRequired & 0xff) << result.err;
+  EXPECT_EQ(result.exit_code, RestartRequired) << result.err;
   EXPECT_EQ(state().modules.size(), modules);
 }
 
@@ -185,7 +185,9 @@ TEST_F(DriverSetupProgram, NameClashFindsTheNewSinkByItsModule) {
 }
 
 TEST_F(DriverSetupProgram, DescriptionsReachTheServerVerbatim) {
-  const std::string description = R"(It's "in" \ out)";
+  // Quotes and backslashes are refused by the definition: PipeWire would
+  // keep their escapes.
+  const std::string description = "Cable (in) - A, B & C = 1; ä";
   VerifiedPackage package;
   package.files["kelvra-cable.conf"] =
       "sink_name=quoted\nsink_description=" + description +

@@ -62,8 +62,12 @@ TEST_P(EndpointFormatControlContract, ReadsBackWhatWasSetOnEitherEnd) {
   EndpointFormatControl& control = harness->control();
   for (const char* id : {"contract", "contract_output"}) {
     SCOPED_TRACE(id);
-    EXPECT_EQ(control.device_format(id).value(), pcm16_44k);
-    EXPECT_EQ(control.mix_format(id).value(), pcm16_44k);
+    // Cannot hold on PipeWire: its service reports every node as float32le
+    // and runs a remap source at 48 kHz whatever its master's rate.
+    if (!testing::on_pipewire() || GetParam() == "Fake") {
+      EXPECT_EQ(control.device_format(id).value(), pcm16_44k);
+      EXPECT_EQ(control.mix_format(id).value(), pcm16_44k);
+    }
     const WaveFormat wanted = WaveFormat::plain(wave_format_ieee_float, 2, 48000, 32);
     EXPECT_TRUE(control.supports_exclusive(id, wanted));
     ASSERT_TRUE(control.set_device_format(id, wanted, wanted).ok());

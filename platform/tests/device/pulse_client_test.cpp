@@ -1,5 +1,6 @@
 #include "platform/linux/pulse_client.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -11,6 +12,10 @@
 
 namespace kelvra::platform {
 namespace {
+
+// A killed PulseAudio refuses the next connection; PipeWire's service, once
+// killed, may have taken it first and ended it.
+auto gone_server_text() { return ::testing::AnyOf("Connection refused", "Connection terminated"); }
 
 TEST(PulseClient, LoadsReadsAndUnloadsAModule) {
   testing::PrivatePulseDaemon daemon({.cables = false});
@@ -47,16 +52,19 @@ TEST(PulseClient, FailuresCarryTheServersText) {
   ASSERT_TRUE(daemon.running()) << daemon.log();
   const PulseClient client(daemon.server());
 
-  auto bad = client.load_module("module-null-sink", "no_such_argument=1");
+  // PipeWire's service takes an unknown argument; neither server takes an
+  // unknown module.
+  auto bad = client.load_module("module-no-such-module", "");
   ASSERT_FALSE(bad.ok());
-  EXPECT_EQ(bad.error().user_text, "Module initialization failed");
+  EXPECT_THAT(bad.error().user_text, ::testing::AnyOf("Module initialization failed", "No such entity"));
   EXPECT_EQ(bad.error().detail.rfind("PulseAudio error ", 0), 0u) << bad.error().detail;
+  if (!testing::on_pipewire()) EXPECT_FALSE(client.load_module("module-null-sink", "no_such_argument=1").ok());
   EXPECT_FALSE(client.unload_module(4242).ok());
 
   ASSERT_TRUE(daemon.kill());
   auto gone = client.read_state();
   ASSERT_FALSE(gone.ok());
-  EXPECT_EQ(gone.error().user_text, "Connection refused");
+  EXPECT_THAT(gone.error().user_text, gone_server_text());
 }
 
 // A frozen server still takes the connection but never answers; a gone one
@@ -77,7 +85,7 @@ TEST(PulseClient, TheConnectionCheckTellsAFrozenServerFromAGoneOne) {
   const Status gone = client.check_connection();
   ASSERT_FALSE(gone.ok());
   EXPECT_NE(gone.error().kind, ErrorKind::Timeout);
-  EXPECT_EQ(gone.error().user_text, "Connection refused");
+  EXPECT_THAT(gone.error().user_text, gone_server_text());
 }
 
 }  // namespace

@@ -33,10 +33,10 @@ TEST_P(VirtualDevicesInstallFlow, TheGuidesInstallRunsTheSetupOfTheProgramsFolde
   // A device that stays the default, so the cable's arrival does not
   // change the defaults under the audio library's live context. It goes
   // with the daemon, after the program.
+  ASSERT_EQ(app.pulse().pactl({"load-module", "module-null-sink", "sink_name=anchor"}).exit_code, 0) << app.pulse().log();
+  ASSERT_TRUE(kelvra::testing::wait_until_listed("anchor", app.pulse().server()));
   for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"load-module", "module-null-sink", "sink_name=anchor"},
-        {"set-default-sink", "anchor"},
-        {"set-default-source", "anchor.monitor"}}) {
+       {std::vector<std::string>{"set-default-sink", "anchor"}, {"set-default-source", "anchor.monitor"}}) {
     ASSERT_EQ(app.pulse().pactl(command).exit_code, 0) << app.pulse().log();
   }
   ASSERT_NO_FATAL_FAILURE(app.start_signed_in());

@@ -159,7 +159,8 @@ TEST_F(CableSetupOnOwnDaemon, SetupProgramOutcomes) {
     const char* text;
   };
   const Case table[] = {
-      {"exit 194", "驱动已安装；请保存工作并重启 Windows 后打开 Kelvra"},
+      {"exit 3", "驱动已安装；请保存工作并重启 Windows 后打开 Kelvra"},
+      {"exit 194", "驱动安装失败（194），请查看系统提示"},
       {"exit 7", "驱动安装失败（7），请查看系统提示"},
       {"kill -9 $$", "驱动安装失败（signal: 9），请查看系统提示"},
       // The reason it gave, its last one, as the window shows it.
