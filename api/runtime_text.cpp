@@ -1,6 +1,7 @@
 #include "api/runtime_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 #include <unordered_map>
@@ -104,14 +105,48 @@ bool is_code(std::string_view text) {
   });
 }
 
+// The rows a text can match, per direction and by the text's first byte: a
+// pattern that starts with a literal matches only texts starting with its
+// first byte, one that starts with a placeholder is a candidate for every
+// text. Each list keeps the table's order, so the first match is the one a
+// scan of the whole table finds; the window localizes texts several times a
+// second and most match nothing.
+class RowIndex {
+ public:
+  explicit RowIndex(bool english) {
+    for (const auto& row : runtime_text_table()) {
+      const auto& pattern = english ? row.chinese : row.english;
+      if (!pattern.empty() && pattern.front().kind == TemplateSegment::Kind::Literal) {
+        by_first_byte_[static_cast<unsigned char>(pattern.front().literal.front())].push_back(&row);
+      } else {
+        for (auto& rows : by_first_byte_) rows.push_back(&row);
+      }
+    }
+  }
+
+  const std::vector<const RuntimeTextRow*>& candidates(std::string_view text) const {
+    return by_first_byte_[static_cast<unsigned char>(text.front())];
+  }
+
+ private:
+  std::array<std::vector<const RuntimeTextRow*>, 256> by_first_byte_;
+};
+
+const RowIndex& row_index(bool english) {
+  static const RowIndex to_english(true);
+  static const RowIndex to_chinese(false);
+  return english ? to_english : to_chinese;
+}
+
 std::string translate(std::string_view text, bool english, int depth) {
   if (text.empty() || depth >= max_depth) return std::string(text);
-  for (const auto& row : runtime_text_table()) {
-    const auto& pattern = english ? row.chinese : row.english;
-    const auto& output = english ? row.english : row.chinese;
-    std::vector<std::string> arguments;
+  std::vector<std::string> arguments;
+  for (const RuntimeTextRow* row : row_index(english).candidates(text)) {
+    const auto& pattern = english ? row->chinese : row->english;
+    const auto& output = english ? row->english : row->chinese;
+    arguments.clear();
     if (!match(pattern, text, arguments)) continue;
-    if (row.translate_arguments) {
+    if (row->translate_arguments) {
       for (auto& argument : arguments) argument = translate(argument, english, depth + 1);
     }
     if (auto built = fill(output, arguments)) return std::move(*built);

@@ -104,6 +104,14 @@ TEST(RuntimeText, TranslatesWholeTexts) {
       {"Code: 停止 · 保存", true, "Code: 停止 · Save"},  // not a code: split at " · " instead
       {"耳返已开启，混入音量 35%", true, "Translated monitoring is on, mix volume 35%"},
       {"{0}；可复制链接后手动打开", true, "{0}; copy the link to open it manually"},
+      // Rows that start with a placeholder are candidates for any first byte.
+      {"停止 · 保存 · 3 秒", true, "Stop · Save · 3 s"},
+      {"Stop · Save · 3 s", false, "停止 · 保存 · 3 秒"},
+      {"5 / min", false, "5 / 分钟"},
+      {"打不开；可复制链接或重试打开", true, "打不开; copy the link or try opening it again"},
+      // The queue text arrives in the interface language and stays as it is.
+      {"翻译待播音频：0.50 秒", false, "翻译待播音频：0.50 秒"},
+      {"Translation audio queued: 12.05 s", true, "Translation audio queued: 12.05 s"},
       {"打不开；可复制链接后手动打开；可复制链接后手动打开", true, "打不开；可复制链接后手动打开；可复制链接后手动打开"},
       {usage_prefix + "每路每分钟 $0.020 · 版本 p7 · 用量单号 u1", true,
        "Kelvra service · UTC 2026-01-01 10:00 — 2026-01-01 10:30 · $0.020 per stream-minute · version p7 · usage u1"},
