@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "audio-host/host_events.h"
 #include "audio-host/tests/device/program_runner.h"
@@ -19,6 +20,7 @@
 #include "platform/linux/proc_process_list.h"
 #include "testing/pulse/private_pulse.h"
 #include "testing/pulse/private_pulse_daemon.h"
+#include "testing/temporary_folder.h"
 #include "testing/wait_until.h"
 
 namespace kelvra::audio_host {
@@ -224,8 +226,16 @@ TEST_F(CaptureProgram, ListShowsThePlayingClient) {
 // A Flatpak client tells the server its id inside its own pid namespace (1
 // here): the row and the capture are its process as this system sees it.
 TEST_F(CaptureProgram, ASandboxedClientIsListedAndCaptured) {
+  // Two sandboxes running one binary cannot be told apart, and the other
+  // server's lane runs this test at the same time: the player gets a name
+  // of its own.
+  const kelvra::testing::TemporaryFolder bin("kelvra-sandboxed");
+  const std::filesystem::path player = bin.path() / ("pacat-" + std::to_string(::getpid()));
+  std::filesystem::copy_file("/usr/bin/pacat", player);
   std::vector<std::string> sandboxed = {"/usr/bin/unshare", "--pid", "--fork", "--mount-proc", "--kill-child"};
-  for (std::string& word : pacat(tone_hz)) sandboxed.push_back(std::move(word));
+  std::vector<std::string> player_words = pacat(tone_hz);
+  player_words.front() = player.string();
+  for (std::string& word : player_words) sandboxed.push_back(std::move(word));
   const kelvra::testing::ProgramResult probe = kelvra::testing::run_program({"/usr/bin/unshare", "--pid", "--fork",
                                                                               "--mount-proc", "/bin/true"});
   if (probe.exit_code != 0) GTEST_SKIP() << "no pid namespace for this user: " << probe.err;
@@ -244,7 +254,7 @@ TEST_F(CaptureProgram, ASandboxedClientIsListedAndCaptured) {
   }));
   auto listed_row = wait_until_listed(static_cast<pid_t>(*inner));
   ASSERT_TRUE(listed_row) << "the sandboxed player never appeared in --list";
-  EXPECT_EQ(listed_row->exe, std::filesystem::canonical("/usr/bin/pacat").string());
+  EXPECT_EQ(listed_row->exe, std::filesystem::canonical(player).string());
 
   ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "pid:" + std::to_string(*inner), "--exclude-pids",
                    self_pid(), "--expected-exe", listed_row->exe, "--expected-start",
