@@ -1,0 +1,31 @@
+# cmake -DREGISTER=<window_members.def> -DWINDOW=<folder> -P check_register_reads.cmake
+# Fails on a member of the register that the window (the QML and JavaScript
+# under WINDOW/qml and the C++ files directly in WINDOW) never names, unless
+# its row is marked "// unshown": a member the program writes and no screen
+# reads is either wiring somebody forgot or a decision the row must say.
+cmake_minimum_required(VERSION 3.25)
+file(GLOB_RECURSE screens ${WINDOW}/qml/*.qml ${WINDOW}/qml/*.js)
+file(GLOB bridge ${WINDOW}/*.cpp ${WINDOW}/*.h)
+set(words)
+foreach(file ${screens} ${bridge})
+  file(READ ${file} text)
+  string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" found "${text}")
+  list(APPEND words ${found})
+  list(REMOVE_DUPLICATES words)
+endforeach()
+file(STRINGS ${REGISTER} rows ENCODING UTF-8 REGEX "^KELVRA_WINDOW_(PROPERTY|PRIVATE)\\(")
+set(unread 0)
+foreach(row ${rows})
+  string(REGEX REPLACE "^KELVRA_WINDOW_[A-Z]+\\(([A-Za-z0-9_]+),.*" "\\1" name "${row}")
+  if(row MATCHES "// unshown")
+    continue()
+  endif()
+  if(NOT name IN_LIST words)
+    message(SEND_ERROR "${name}: no screen reads it; wire it to the screen that shows it, or mark its row \"// unshown\"")
+    math(EXPR unread "${unread} + 1")
+  endif()
+endforeach()
+if(unread EQUAL 0)
+  list(LENGTH rows count)
+  message(STATUS "${count} members, each read by the window or marked unshown")
+endif()

@@ -1,0 +1,6 @@
+import QtQuick
+
+Text {
+    required property var win
+    text: win.shown_text
+}
