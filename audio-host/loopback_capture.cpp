@@ -121,6 +121,7 @@ Status LoopbackCapture::close_ended_streams(audio::CaptureWriter& writer) {
     mixer_.remove_source(id);
     std::erase_if(followed_, [id](const auto& entry) { return entry.second == id; });
   }
+  if (mixer_.source_count() == 0) gap_open_ = true;
   writer.mark_discontinuity();
   // A sink input that moved is still listed: follow it on its new sink, or
   // back onto the system's.
@@ -143,6 +144,7 @@ Status LoopbackCapture::follow_default_sink(audio::CaptureWriter& writer) {
     mixer_.remove_source(id);
   }
   followed_.clear();
+  gap_open_ = true;
   system_sink_ = std::move(monitor).value();
   pace_system_sink();
   writer.mark_discontinuity();
@@ -158,7 +160,7 @@ void LoopbackCapture::pace_system_sink() {
 
 void LoopbackCapture::push_silence(audio::CaptureWriter& writer) {
   const auto now = std::chrono::steady_clock::now();
-  if (mixer_.source_count() != 0) {
+  if (mixer_.source_count() != 0 && !gap_open_) {
     silence_since_ = now;
     silence_frames_ = 0;
     return;
@@ -189,7 +191,10 @@ Status LoopbackCapture::run(const CaptureStops& stops, audio::CaptureWriter& wri
       if (auto dropped = client_->discard(*pacer_, max_packets_per_pass); !dropped) return dropped;
     }
     mixer_.mix(mixed_);
-    if (!mixed_.empty()) writer.write(mixed_.data(), mixed_.size());
+    if (!mixed_.empty()) {
+      writer.write(mixed_.data(), mixed_.size());
+      gap_open_ = false;
+    }
 
     if (auto closed = close_ended_streams(writer); !closed) return closed;
     if (auto moved = follow_default_sink(writer); !moved) return moved;

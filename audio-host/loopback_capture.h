@@ -84,6 +84,10 @@ class LoopbackCapture {
   std::optional<SinkMonitor> system_sink_;            // system target only
   std::chrono::steady_clock::time_point silence_since_;
   std::uint64_t silence_frames_ = 0;
+  // Every followed stream was closed at once (the default sink changed, or
+  // the last stream ended): silence stands in until audio comes again, also
+  // while the streams that replace them are opened and start.
+  bool gap_open_ = false;
   std::optional<std::uint32_t> pacer_;  // the stream of pace_system_sink
   bool listing_due_ = false;       // a listing timed out on a stalled server
   bool default_sink_due_ = false;  // so did the default sink's lookup

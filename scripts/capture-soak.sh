@@ -14,7 +14,8 @@ minutes=${2:-20}
 host="$build/bin/kelvra-audio-host"
 work=$(mktemp -d /tmp/kelvra-capture-soak.XXXXXX)
 log="$work/soak.log"
-bash "$root/testing/pulse/pulse_fixture.sh" start "$work/pulse" --owner $$ >/dev/null
+# Stream rescue on: without it pipewire-pulse refuses to move the player.
+bash "$root/testing/pulse/pulse_fixture.sh" start "$work/pulse" --rescue-streams --owner $$ >/dev/null
 export PULSE_SERVER="unix:$work/pulse/native"
 cleanup() {
   # The player's loop leads its own process group.

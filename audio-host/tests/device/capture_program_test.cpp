@@ -298,12 +298,7 @@ TEST_F(CaptureProgram, SystemCaptureHearsOthersButNotTheParentsTree) {
 // over to it; unplugged, both go back. On a server of its own, since the
 // default sink changes.
 TEST_F(CaptureProgram, SystemCaptureFollowsTheDefaultSink) {
-  if (kelvra::testing::on_pipewire()) {
-    // A known fault on PipeWire, left open: after the default sink and the
-    // players move, the other party's tone stays away for about 2 s.
-    GTEST_SKIP() << "system capture does not yet follow players moved to a new default sink on PipeWire";
-  }
-  kelvra::testing::PrivatePulseDaemon daemon;
+  kelvra::testing::PrivatePulseDaemon daemon({.rescue_streams = true});
   ASSERT_TRUE(daemon.running()) << daemon.log();
   kelvra::testing::ScopedPulseServer aim(daemon.server());
   kelvra::testing::ScratchSink headset("Headset", 48000, 2, daemon.server());
@@ -316,14 +311,31 @@ TEST_F(CaptureProgram, SystemCaptureFollowsTheDefaultSink) {
   ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "system", "--exclude-pids", self_pid()});
   ASSERT_EQ(hear_tone(host).size(), analysed_samples) << host.errors();
 
-  // Everything that plays goes along, as players that follow the default do.
+  // What plays on the default goes along, as players that follow it do (the
+  // test microphone's feeder stays). The daemon is a stock one: without
+  // stream rescue pipewire-pulse refuses to move any stream.
+  auto column = [](const std::string& line, std::size_t n) {
+    std::istringstream fields(line);
+    std::string field;
+    for (std::size_t i = 0; i <= n; ++i) std::getline(fields, field, '\t');
+    return field;
+  };
+  std::string current = speakers;
   auto switch_to = [&](const std::string& sink) {
+    std::string left;
+    std::istringstream sinks(daemon.pactl({"list", "short", "sinks"}).out);
+    for (std::string line; std::getline(sinks, line);) {
+      if (column(line, 1) == current) left = column(line, 0);
+    }
+    ASSERT_FALSE(left.empty()) << current;
     ASSERT_EQ(daemon.pactl({"set-default-sink", sink}).exit_code, 0);
     std::istringstream inputs(daemon.pactl({"list", "short", "sink-inputs"}).out);
     for (std::string line; std::getline(inputs, line);) {
-      const std::string index = line.substr(0, line.find('\t'));
-      static_cast<void>(daemon.pactl({"move-sink-input", index, sink}));
+      if (column(line, 1) != left) continue;
+      const auto moved = daemon.pactl({"move-sink-input", column(line, 0), sink});
+      ASSERT_EQ(moved.exit_code, 0) << line << ": " << moved.err;
     }
+    current = sink;
   };
   // Audio delivered against time elapsed: the output is paced by the
   // server's clock, so what a switch loses shows as wall time that no audio
@@ -369,6 +381,7 @@ TEST_F(CaptureProgram, SystemCaptureFollowsTheDefaultSink) {
     longest_quiet = std::max(longest_quiet, quiet_run);
     loudest_own = std::max(loudest_own, audio::testing::fit_sine(part, parent_tone_hz, rate_hz).amplitude);
   }
+  std::printf("longest silence: %zu ms\n", longest_quiet * 20);
   EXPECT_LT(longest_quiet * window, rate_hz) << "the tone was gone for " << longest_quiet * 20 << " ms";
   // A window where a stream starts or stops smears a little of the other
   // tone over every frequency; the own tone heard would fit near 0.25.
