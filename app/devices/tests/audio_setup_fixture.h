@@ -47,9 +47,9 @@ struct CountedCatalogRequests {
   int taken = 0;
 };
 
-// A window, settings in a fresh data folder and the routes in force.
-struct AudioSetupFixture {
-  AudioSetupFixture() { environment.set("APPDATA", folder.path().string()); }
+// Settings and their store in a fresh data folder.
+struct SettingsInFreshFolder {
+  SettingsInFreshFolder() { environment.set("APPDATA", folder.path().string()); }
 
   std::filesystem::path settings_file() const { return folder.path() / "Kelvra" / "settings.toml"; }
 
@@ -64,6 +64,10 @@ struct AudioSetupFixture {
   SettingsStore& store = *shared_store;
   std::shared_ptr<SharedSettings> shared_settings = std::make_shared<SharedSettings>();
   SharedSettings& settings = *shared_settings;
+};
+
+// A window, settings in a fresh data folder and the routes in force.
+struct AudioSetupFixture : SettingsInFreshFolder {
   audio_routing::WindowsRouteRegistry routes;
   CountedCatalogRequests catalog;
   devices::AudioSetupRoutes setup{shared_settings, shared_store, routes, catalog.refresh};

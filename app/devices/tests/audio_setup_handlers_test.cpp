@@ -43,24 +43,12 @@ class HeldThreads final : public WorkerThreads {
   std::vector<std::function<void()>> bodies;
 };
 
-class AudioSetupHandlers : public ::testing::Test {
+class AudioSetupHandlers : public ::testing::Test, protected kelvra::app::testing::SettingsInFreshFolder {
  protected:
-  AudioSetupHandlers() {
-    environment.set("APPDATA", folder.path().string());
-    dispatcher->start();
-  }
+  AudioSetupHandlers() { dispatcher->start(); }
 
-  std::filesystem::path settings_file() const { return folder.path() / "Kelvra" / "settings.toml"; }
-  // A folder that is not empty where settings.toml goes: every save fails.
-  void break_saving() const { std::filesystem::create_directories(settings_file() / "blocked"); }
   kelvra::testing::WindowState& state() { return window->state(); }
 
-  kelvra::testing::TemporaryFolder folder;
-  FakeEnvironment environment;
-  std::shared_ptr<SettingsStore> shared_store = std::make_shared<SettingsStore>(environment);
-  SettingsStore& store = *shared_store;
-  std::shared_ptr<SharedSettings> shared_settings = std::make_shared<SharedSettings>();
-  SharedSettings& settings = *shared_settings;
   audio_routing::WindowsRouteRegistry routes;
   audio_routing::AudioControllerRegistry controllers{
       [] { return Result<std::shared_ptr<audio::AudioController>>(fail(ErrorKind::Io, "no audio here")); }};
