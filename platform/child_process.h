@@ -45,8 +45,9 @@ struct FinishedChild {
 // Starts `program` as spawn_child does, but with its standard error piped:
 // what it writes there still reaches this process's standard error as it
 // comes, and is kept. Standard output is shared. Waits for the child without
-// a limit. Fails as spawn_child does, or with the system's text when
-// reading or waiting fails.
+// a limit. Fails with Refused (spawn_child's text and detail) when the child
+// cannot be started, and with Io and the system's text when reading or
+// waiting fails.
 Result<FinishedChild> run_child_keeping_errors(const std::filesystem::path& program,
                                                const std::vector<std::string>& arguments, std::string_view context);
 

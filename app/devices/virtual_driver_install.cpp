@@ -87,7 +87,7 @@ Status run_setup_program(const DriverInstallContext& context) {
   }
   auto child = platform::run_child_keeping_errors(setup, {}, setup_program_name);
   if (!child) {
-    if (child.error().detail.find_first_not_of("0123456789") == std::string::npos) {
+    if (child.error().kind == ErrorKind::Refused) {
       return refused("安装未获授权或无法启动（" + child.error().detail + "）");
     }
     return refused("驱动安装失败（1），请查看系统提示");

@@ -85,7 +85,7 @@ namespace {
 Result<int> spawn_closing_the_rest(SpawnActions& spawn, const std::filesystem::path& program,
                                    const std::vector<std::string>& arguments, std::string_view context) {
   const auto refused = [&](int number) {
-    return fail(ErrorKind::Io, system_error_text(context, number), std::to_string(number));
+    return fail(ErrorKind::Refused, system_error_text(context, number), std::to_string(number));
   };
   if (int failed = posix_spawn_file_actions_addclosefrom_np(&spawn.actions, STDERR_FILENO + 1); failed != 0) {
     return refused(failed);
@@ -112,7 +112,7 @@ Result<int> spawn_child(const std::filesystem::path& program, const std::vector<
 Result<FinishedChild> run_child_keeping_errors(const std::filesystem::path& program,
                                                const std::vector<std::string>& arguments, std::string_view context) {
   const auto refused = [&](int number) {
-    return fail(ErrorKind::Io, system_error_text(context, number), std::to_string(number));
+    return fail(ErrorKind::Refused, system_error_text(context, number), std::to_string(number));
   };
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return refused(errno);
@@ -123,7 +123,7 @@ Result<FinishedChild> run_child_keeping_errors(const std::filesystem::path& prog
     return refused(failed);
   }
   auto pid = spawn_closing_the_rest(spawn, program, arguments, context);
-  if (!pid) return fail(std::move(pid.error()));
+  if (!pid) return fail(ErrorKind::Refused, std::move(pid.error().user_text), std::move(pid.error().detail));
   writing.reset();
 
   constexpr std::size_t kept_bytes = 64 * 1024;

@@ -174,6 +174,9 @@ TEST_F(CableSetupOnOwnDaemon, SetupProgramOutcomes) {
     EXPECT_EQ(install_text(programs.path()), row.text) << row.script;
     EXPECT_TRUE(stub_started());
   }
+  // There, but it cannot be started: not the setup's failure, a refusal to run it.
+  std::filesystem::permissions(programs.path() / "kelvra-driver-setup", std::filesystem::perms::owner_read);
+  EXPECT_EQ(install_text(programs.path()), "安装未获授权或无法启动（13）");
 }
 
 TEST_F(CableSetupOnOwnDaemon, TheRealSetupProgramInstallsAndTheRoutesAreSaved) {
