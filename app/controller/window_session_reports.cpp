@@ -17,10 +17,11 @@ void rebuild_lists_from(api::MainWindow& window, const std::shared_ptr<SharedSes
 void WindowSessionReports::post(api::UiUpdate update) { api::post_update(*dispatcher_, window_, std::move(update)); }
 
 void WindowSessionReports::show_session_started(GenerationStamp stamp) {
-  post([stamp = std::move(stamp)](api::MainWindow& window) {
+  post([stamp = std::move(stamp), started = started_](api::MainWindow& window) {
     if (!stamp.is_current() || !window.get_translation_running()) return;
     window.set_session_clock_running(true);
     show_session_status(window, api::SessionPhase::Running, "会话已开始");
+    if (started) started(window);
   });
 }
 

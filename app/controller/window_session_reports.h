@@ -15,10 +15,14 @@ namespace kelvra::app {
 // nothing.
 class WindowSessionReports final : public SessionReports {
  public:
-  // `stop_meeting` ends the meeting as the stop control does.
+  // `stop_meeting` ends the meeting as the stop control does; `started`
+  // shows the start's new state once the session has started.
   WindowSessionReports(std::shared_ptr<api::UiDispatcher> dispatcher, api::MainWindowWeak window,
-                       std::function<void()> stop_meeting)
-      : dispatcher_(std::move(dispatcher)), window_(std::move(window)), stop_meeting_(std::move(stop_meeting)) {}
+                       std::function<void()> stop_meeting, std::function<void(api::MainWindow&)> started = {})
+      : dispatcher_(std::move(dispatcher)),
+        window_(std::move(window)),
+        stop_meeting_(std::move(stop_meeting)),
+        started_(std::move(started)) {}
 
   void show_session_started(GenerationStamp stamp) override;
   void show_microphone_status(GenerationStamp stamp, std::string text, float level) override;
@@ -35,6 +39,7 @@ class WindowSessionReports final : public SessionReports {
   std::shared_ptr<api::UiDispatcher> dispatcher_;
   api::MainWindowWeak window_;
   std::function<void()> stop_meeting_;
+  std::function<void(api::MainWindow&)> started_;
 };
 
 }  // namespace kelvra::app

@@ -60,9 +60,10 @@ class CatalogDrain : public ::testing::Test {
   void apply(Result<AudioCatalog> content, std::uint64_t request = 1, bool server_down = false) {
     apply_device_catalog_answer(*window, context, DeviceCatalog{request, std::move(content), server_down});
   }
-  bool called(const std::string& line) const {
-    const auto& record = window->record();
-    return std::find(record.begin(), record.end(), line) != record.end();
+  // What the meeting's start was told: a listing came, or failed.
+  void count_refreshes() {
+    context.refreshed = [this](api::MainWindow&) { ++refreshed; };
+    context.refresh_failed = [this](api::MainWindow&) { ++refresh_failed; };
   }
 
   kelvra::testing::TemporaryFolder folder;
@@ -77,6 +78,8 @@ class CatalogDrain : public ::testing::Test {
                               std::make_shared<AudioRouteState>(), microphone.follower, output};
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   log::Capture log;
+  int refreshed = 0;
+  int refresh_failed = 0;
 };
 
 TEST_F(CatalogDrain, AFailedListingKeepsTheRowsAndSaysWhy) {
@@ -84,6 +87,7 @@ TEST_F(CatalogDrain, AFailedListingKeepsTheRowsAndSaysWhy) {
   state.devices_refreshing = true;
   state.device_detection_pending = true;
   const AudioRouteState before = *context.routes;
+  count_refreshes();
 
   apply(fail(ErrorKind::Io, "listing failed"), 7);
 
@@ -93,7 +97,8 @@ TEST_F(CatalogDrain, AFailedListingKeepsTheRowsAndSaysWhy) {
   EXPECT_FALSE(state.device_detection_pending);
   EXPECT_EQ(state.device_detection_result, "检测失败: listing failed");
   EXPECT_EQ(state.notice_text, "刷新音频来源失败，保留原选择：listing failed");
-  EXPECT_TRUE(called("cancel_pending_start()"));
+  EXPECT_EQ(refresh_failed, 1);
+  EXPECT_EQ(refreshed, 0);
   EXPECT_EQ(context.routes->source_rows, before.source_rows);
   EXPECT_EQ(context.routes->microphone_rows, before.microphone_rows);
 }
@@ -119,6 +124,7 @@ TEST_F(CatalogDrain, ALastingFailureIsLoggedOnce) {
 // listing's text; the next catalog takes the state and its notice down
 // unless another notice replaced it meanwhile.
 TEST_F(CatalogDrain, AGoneServerIsSaidSoUntilACatalogComes) {
+  count_refreshes();
   for (const bool replaced : {false, true}) {
     SCOPED_TRACE(replaced);
     auto& state = window->state();
@@ -129,7 +135,7 @@ TEST_F(CatalogDrain, AGoneServerIsSaidSoUntilACatalogComes) {
     EXPECT_EQ(state.notice_text, "声音服务器未运行");
     EXPECT_EQ(state.audio_setup_message, "声音服务器未运行");
     EXPECT_EQ(state.device_detection_result, "检测失败: 声音服务器未运行");
-    EXPECT_TRUE(called("cancel_pending_start()"));
+    EXPECT_EQ(refresh_failed, replaced ? 2 : 1);
 
     if (replaced) state.notice_text = "余额不足";
     apply(catalog(), 2);
@@ -243,53 +249,15 @@ TEST_F(CatalogDrain, TheSameChoicesLeaveTheFollowersAlone) {
   EXPECT_TRUE(window->state().device_detection_result.starts_with("检测完成 · ")) << window->state().device_detection_result;
 }
 
-TEST_F(CatalogDrain, ADeferredStartGoesOnOnlyForTheSameStartAndAudioChoices) {
-  struct Case {
-    const char* name;
-    int page;
-    int service;
-    bool managed;
-    bool choices_changed;
-    const char* status;
-    bool starts;
+// The meeting's start hears of each catalog once it is applied, with the
+// window showing it.
+TEST_F(CatalogDrain, AnAppliedCatalogTellsTheMeetingStart) {
+  context.refreshed = [this](api::MainWindow& shown) {
+    ++refreshed;
+    EXPECT_EQ(shown.get_status_text(), "音频设备已刷新");
   };
-  const Case cases[] = {
-      {"same", 0, 3, true, false, "正在连接", true},
-      {"audio changed", 0, 3, true, true, "声音设置已更改，请重新开始", false},
-      {"another page", 2, 3, true, false, "音频设备已刷新", false},
-      {"another service", 0, 0, true, false, "音频设备已刷新", false},
-      {"another access", 0, 3, false, false, "音频设备已刷新", false},
-  };
-  int starts = 0;
-  context.start_meeting = [&] { ++starts; };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    settings.settings.mic_source = "off";
-    auto& state = window->state();
-    state = kelvra::testing::WindowState{};
-    state.signed_in = true;
-    state.start_after_preflight = state.start_after_device_refresh = state.audio_preparing = true;
-    state.pending_start_service_index = 3;
-    state.pending_start_managed_access = true;
-    state.pending_start_audio_key = audio_preferences_signature(settings.settings);
-    state.active_page = c.page;
-    state.service_index = c.service;
-    state.managed_access = c.managed;
-    if (c.choices_changed) settings.settings.listen_output = "uid:elsewhere";
-    const int before = starts;
-
-    apply(catalog());
-
-    EXPECT_FALSE(state.start_after_preflight);
-    EXPECT_FALSE(state.start_after_device_refresh);
-    EXPECT_FALSE(state.audio_preparing);
-    EXPECT_EQ(state.status_text, c.status);
-    const auto phase = c.starts ? api::SessionPhase::Connecting : api::SessionPhase::Idle;
-    EXPECT_EQ(state.session_phase, static_cast<int>(phase));
-    EXPECT_EQ(state.translation_running, c.starts);
-    EXPECT_EQ(starts - before, c.starts ? 1 : 0);
-    settings.settings.listen_output = "default";
-  }
+  apply(catalog());
+  EXPECT_EQ(refreshed, 1);
 }
 
 // A changed default microphone reaches the follower and the picker with the

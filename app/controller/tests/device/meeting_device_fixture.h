@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/controller/tests/meeting_handler_fixture.h"
+#include "app/meeting/tests/meeting_handler_fixture.h"
 #include "app/managed/tests/managed_fixture.h"
 #include "app/workers/source_control.h"
 #include "audio-routing/microphone_follower.h"
@@ -17,7 +17,7 @@
 #include "testing/pulse/private_pulse.h"
 #include "testing/wait_until.h"
 
-namespace kelvra::app {
+namespace kelvra::app::meeting {
 
 // The meeting handlers' objects with the real capture workers on the shared
 // daemon of the "pulse" fixture (read only): the microphone follower serving
@@ -85,4 +85,4 @@ class MeetingOnTheFixture : public managed::ManagedTest, protected MeetingStartO
   std::shared_ptr<SourceControl> source_control;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::meeting

@@ -1,4 +1,4 @@
-#include "app/controller/meeting_start_handler.h"
+#include "app/meeting/meeting_start_handler.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <fstream>
 #include <memory>
 
-#include "app/controller/tests/meeting_handler_fixture.h"
+#include "app/meeting/tests/meeting_handler_fixture.h"
 #include "app/store/settings_store.h"
 #include "base/environment.h"
 #include "base/log.h"
 #include "testing/window/manual_dispatcher.h"
 
-namespace kelvra::app {
+namespace kelvra::app::meeting {
 namespace {
 
 using api::MeetingDirection;
@@ -25,7 +25,7 @@ TEST_F(MeetingStartHandler, NoReadyRouteOpensNothingAndQueuesNothing) {
   start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
   EXPECT_TRUE(queued_stops().empty());
   EXPECT_TRUE(record_directions().empty());
-  EXPECT_EQ(*context_.pending, PendingStarts{});
+  EXPECT_EQ(*context_.start->pending(), PendingStarts{});
   EXPECT_EQ(window_->state().session_elapsed_text, "00:00");
 }
 
@@ -34,8 +34,8 @@ TEST_F(MeetingStartHandler, ListenOnlyStopsAndArmsListenAndOpensTheRecord) {
   start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
 
   EXPECT_EQ(queued_stops(), (std::vector<std::pair<MeetingDirection, std::uint64_t>>{{MeetingDirection::Listen, 1}}));
-  EXPECT_EQ((*context_.pending)[1], (PendingStart{true, 1}));
-  EXPECT_FALSE((*context_.pending)[0].pending);
+  EXPECT_EQ((*context_.start->pending())[1], (PendingStart{true, 1}));
+  EXPECT_FALSE((*context_.start->pending())[0].pending);
   EXPECT_FALSE(start_.routes->source_ready);
   EXPECT_EQ(source_requests(), std::vector<ListenSource>{ListenSystem{}});
   EXPECT_EQ(record_directions(), std::vector<std::string>{"Doubao AST 2.0 · managed | 中文 ⇄ English"});
@@ -64,7 +64,7 @@ TEST_F(MeetingStartHandler, ARecordThatCannotBeSavedDoesNotStopTheStart) {
   start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
   EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_ARCHIVE begin failed: ").size(), 1u);
   EXPECT_TRUE(window_->state().records_message.starts_with("保存会话失败：")) << window_->state().records_message;
-  EXPECT_TRUE((*context_.pending)[1].pending);
+  EXPECT_TRUE((*context_.start->pending())[1].pending);
 }
 
 TEST_F(MeetingStartHandler, AMissingOrClosedWorkerStopsTheMeetingWithItsError) {
@@ -87,7 +87,7 @@ TEST_F(MeetingStartHandler, AMissingOrClosedWorkerStopsTheMeetingWithItsError) {
     EXPECT_FALSE(window_->state().translation_running);
     // Stopped as the stop control does: no start left waiting.
     EXPECT_EQ(window_->state().status_text, "已停止");
-    EXPECT_FALSE((*context_.pending)[0].pending || (*context_.pending)[1].pending);
+    EXPECT_FALSE((*context_.start->pending())[0].pending || (*context_.start->pending())[1].pending);
   }
 }
 
@@ -174,8 +174,6 @@ TEST_F(MeetingStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
   state.signed_in = true;
   state.service_index = 3;
   state.managed_access = false;
-  state.preflight_generation = 4;
-  state.translation_running = true;
   // The session start, when it runs, finds no account profile and asks to
   // sign in.
   const auto session_started = [&] { return state.notice_text == "需要登录"; };
@@ -183,11 +181,9 @@ TEST_F(MeetingStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
   on_start_pressed(weak_, start_);
   EXPECT_FALSE(session_started());
   EXPECT_FALSE(state.translation_running);
-  EXPECT_EQ(state.preflight_generation, 5);
-  EXPECT_TRUE(state.start_after_preflight);
-  EXPECT_EQ(state.pending_start_service_index, 3);
-  EXPECT_FALSE(state.pending_start_managed_access);
-  EXPECT_FALSE(state.pending_start_audio_key.empty());
+  EXPECT_EQ(state.meeting_start_state, static_cast<int>(MeetingStartState::Preflight));
+  EXPECT_EQ(state.meeting_start_label, "取消");
+  EXPECT_EQ(state.meeting_start_hint, "正在准备音频…");
   EXPECT_TRUE(state.audio_preparing);
   EXPECT_TRUE(state.hifi_configuring);
   EXPECT_EQ(state.status_text, "正在准备音频…");
@@ -200,13 +196,14 @@ TEST_F(MeetingStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
             1u);
   EXPECT_FALSE(state.audio_preparing);
   EXPECT_FALSE(state.hifi_configuring);
-  EXPECT_FALSE(state.start_after_preflight);
+  EXPECT_EQ(state.meeting_start_state, static_cast<int>(MeetingStartState::Idle));
+  EXPECT_EQ(state.meeting_start_hint, "");
 
   // Without the funds for a session the start goes on at once.
   state.balance_insufficient = true;
   on_start_pressed(weak_, start_);
   EXPECT_TRUE(session_started());
-  EXPECT_EQ(state.preflight_generation, 5);
+  EXPECT_EQ(state.meeting_start_state, static_cast<int>(MeetingStartState::Idle));
   EXPECT_EQ(dispatcher->pending(), 0u);
 }
 
@@ -224,4 +221,4 @@ TEST_F(MeetingStartHandler, TheStartControlDoesNothingWhileBusy) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::meeting

@@ -1,4 +1,4 @@
-#include "app/controller/meeting_start.h"
+#include "app/meeting/start_admission.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,16 @@
 namespace kelvra::app::managed {
 namespace {
 
-class MeetingStart : public AccountWindowTest {
+using meeting::prepare_meeting_start;
+
+class StartClick : public AccountWindowTest {
  protected:
   std::shared_ptr<const StartAdmission> slot() const { return account->commands.start_admission->get(); }
   std::shared_ptr<const StartAdmission> placeholder = std::make_shared<StartAdmission>();
   log::Capture log;
 };
 
-TEST_F(MeetingStart, ClickLinesCountFromTheFirstClick) {
+TEST_F(StartClick, ClickLinesCountFromTheFirstClick) {
   // A fresh mark stands for a run that has written no start-timing line yet.
   StartMark mark;
   window->state().venue_running = true;
@@ -34,7 +36,7 @@ TEST_F(MeetingStart, ClickLinesCountFromTheFirstClick) {
   EXPECT_GE(second, 0);
 }
 
-TEST_F(MeetingStart, BusyWindowWritesTheLineOnly) {
+TEST_F(StartClick, BusyWindowWritesTheLineOnly) {
   set_start_admission(account->commands, placeholder);
   for (int busy = 0; busy < 3; ++busy) {
     window->state().venue_running = busy == 0;
@@ -47,7 +49,7 @@ TEST_F(MeetingStart, BusyWindowWritesTheLineOnly) {
   EXPECT_EQ(profile_requests(), 0u);
 }
 
-TEST_F(MeetingStart, SignedOutOrSwitchedAccountEmptiesTheSlot) {
+TEST_F(StartClick, SignedOutOrSwitchedAccountEmptiesTheSlot) {
   set_start_admission(account->commands, placeholder);
   window->state().signed_in = false;
   prepare_meeting_start(*window, *account);
@@ -69,7 +71,7 @@ TEST_F(MeetingStart, SignedOutOrSwitchedAccountEmptiesTheSlot) {
   EXPECT_EQ(profile_requests(), 0u);
 }
 
-TEST_F(MeetingStart, StoresTheAdmissionAndPrefetchesOnce) {
+TEST_F(StartClick, StoresTheAdmissionAndPrefetchesOnce) {
   server.reply("GET", "/v1/service-nodes", {200, both_nodes()});
   serve_probes();
   window->state().service_index = 4;  // out of range: Doubao
@@ -88,7 +90,7 @@ TEST_F(MeetingStart, StoresTheAdmissionAndPrefetchesOnce) {
   EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_START phase=prefetch elapsed_ms=").size(), 1u);
 }
 
-TEST_F(MeetingStart, ChosenNodeSkipsDiscovery) {
+TEST_F(StartClick, ChosenNodeSkipsDiscovery) {
   window->state().service_index = 3;
   window->state().managed_access = true;
   window->state().node_preference = 1;
