@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/devices/route_redetection.h"
 #include "app/meeting/tests/meeting_handler_fixture.h"
 #include "app/store/settings_store.h"
 #include "base/environment.h"
@@ -205,6 +206,62 @@ TEST_F(MeetingStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
   EXPECT_TRUE(session_started());
   EXPECT_EQ(state.meeting_start_state, static_cast<int>(MeetingStartState::Idle));
   EXPECT_EQ(dispatcher->pending(), 0u);
+}
+
+// A press during the preflight wait drops the start: the preflight's late
+// result then frees the audio and says nothing; a second press starts anew.
+TEST_F(MeetingStartHandler, APressDuringThePreflightWaitDropsTheStart) {
+  FakeEnvironment environment;
+  environment.set("APPDATA", folder_.path().string());
+  auto store = std::make_shared<SettingsStore>(environment);
+  audio_routing::WindowsRouteRegistry registry;
+  RefusingThreads threads;
+  auto dispatcher = std::make_shared<testing::ManualDispatcher>();
+  dispatcher->start();
+  start_.preflight = {
+      dispatcher, nullptr, nullptr,
+      std::make_shared<devices::AudioSetupRoutes>(devices::AudioSetupRoutes{context_.settings, store, registry}),
+      &threads};
+  start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
+  context_.settings->settings.listen_source = "meeting-bus";
+  auto& state = window_->state();
+  state.signed_in = true;
+
+  on_start_pressed(weak_, start_);
+  ASSERT_EQ(state.meeting_start_state, static_cast<int>(MeetingStartState::Preflight));
+  on_stop_control(weak_, context_);
+  EXPECT_EQ(state.meeting_start_state, static_cast<int>(MeetingStartState::Idle));
+  EXPECT_EQ(state.status_text, "已停止");
+  EXPECT_TRUE(state.audio_preparing) << "the preflight still runs";
+
+  log::Capture capture;
+  EXPECT_EQ(dispatcher->run_pending(), 1u);
+  EXPECT_TRUE(capture.matching(log::Stream::Err, "KELVRA_HIFI").empty());
+  EXPECT_FALSE(state.audio_preparing);
+  EXPECT_FALSE(state.hifi_configuring);
+  EXPECT_EQ(state.notice_text, "");
+  EXPECT_EQ(state.status_text, "已停止");
+}
+
+// A device refresh that ends while a start waits for it begins the
+// session: here it asks to sign in, as no account service answers.
+TEST_F(MeetingStartHandler, TheDeviceRefreshBeginsTheWaitingStartsSession) {
+  auto& state = window_->state();
+  state.signed_in = true;
+  MeetingStart& start = *context_.start;
+  start.wait_for_preflight(*window_, devices::audio_preferences_signature(context_.settings->settings));
+  state.hifi_configuring = false;
+  start.wait_for_device_refresh(*window_);
+
+  on_devices_refreshed(weak_, start_);
+  EXPECT_FALSE(state.audio_preparing);
+  EXPECT_EQ(state.notice_text, "需要登录");
+  EXPECT_EQ(state.meeting_start_state, static_cast<int>(MeetingStartState::Idle));
+
+  // Nothing waits: a refresh begins nothing.
+  state.notice_text = "";
+  on_devices_refreshed(weak_, start_);
+  EXPECT_EQ(state.notice_text, "");
 }
 
 TEST_F(MeetingStartHandler, TheStartControlDoesNothingWhileBusy) {
