@@ -139,6 +139,8 @@ void build_session_state(MainProgram& program) {
   install_account_handlers(program);
   start_node_check_and_configuration_coach(program);
   start_start_button_timer(program);
+  // The start button's first label, from the state start-up left.
+  program.meeting_start->publish(window);
 }
 
 }  // namespace kelvra::app
