@@ -157,22 +157,33 @@ struct RefusingThreads final : WorkerThreads {
   }
 };
 
-TEST_F(MeetingStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
+// Signed in, the other side heard through the meeting bus: a start waits
+// for the preflight, whose thread is refused, so its result is the failure
+// the dispatcher holds until the test runs it.
+class MeetingBusStartHandler : public MeetingStartHandler {
+ protected:
+  MeetingBusStartHandler() {
+    environment.set("APPDATA", folder_.path().string());
+    store = std::make_shared<SettingsStore>(environment);
+    dispatcher->start();
+    start_.preflight = {
+        dispatcher, nullptr, nullptr,
+        std::make_shared<devices::AudioSetupRoutes>(devices::AudioSetupRoutes{context_.settings, store, registry}),
+        &threads};
+    start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
+    context_.settings->settings.listen_source = "meeting-bus";
+    window_->state().signed_in = true;
+  }
+
   FakeEnvironment environment;
-  environment.set("APPDATA", folder_.path().string());
-  auto store = std::make_shared<SettingsStore>(environment);
+  std::shared_ptr<SettingsStore> store;
   audio_routing::WindowsRouteRegistry registry;
   RefusingThreads threads;
-  auto dispatcher = std::make_shared<testing::ManualDispatcher>();
-  dispatcher->start();
-  start_.preflight = {
-      dispatcher, nullptr, nullptr,
-      std::make_shared<devices::AudioSetupRoutes>(devices::AudioSetupRoutes{context_.settings, store, registry}),
-      &threads};
-  start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
-  context_.settings->settings.listen_source = "meeting-bus";
+  std::shared_ptr<testing::ManualDispatcher> dispatcher = std::make_shared<testing::ManualDispatcher>();
+};
+
+TEST_F(MeetingBusStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
   auto& state = window_->state();
-  state.signed_in = true;
   state.service_index = 3;
   state.managed_access = false;
   // The session start, when it runs, finds no account profile and asks to
@@ -210,22 +221,8 @@ TEST_F(MeetingStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
 
 // A press during the preflight wait drops the start: the preflight's late
 // result then frees the audio and says nothing; a second press starts anew.
-TEST_F(MeetingStartHandler, APressDuringThePreflightWaitDropsTheStart) {
-  FakeEnvironment environment;
-  environment.set("APPDATA", folder_.path().string());
-  auto store = std::make_shared<SettingsStore>(environment);
-  audio_routing::WindowsRouteRegistry registry;
-  RefusingThreads threads;
-  auto dispatcher = std::make_shared<testing::ManualDispatcher>();
-  dispatcher->start();
-  start_.preflight = {
-      dispatcher, nullptr, nullptr,
-      std::make_shared<devices::AudioSetupRoutes>(devices::AudioSetupRoutes{context_.settings, store, registry}),
-      &threads};
-  start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
-  context_.settings->settings.listen_source = "meeting-bus";
+TEST_F(MeetingBusStartHandler, APressDuringThePreflightWaitDropsTheStart) {
   auto& state = window_->state();
-  state.signed_in = true;
 
   on_start_pressed(weak_, start_);
   ASSERT_EQ(state.meeting_start_state, static_cast<int>(MeetingStartState::Preflight));
