@@ -6,7 +6,7 @@
 
 #include "app/meeting/meeting_stop_handler.h"
 #include "app/controller/startup_steps.h"
-#include "app/controller/window_session_reports.h"
+#include "app/meeting/window_session_reports.h"
 #include "app/managed/account_session_access.h"
 #include "app/managed/sign_in_actions.h"
 #include "app/window/session_status.h"
@@ -41,7 +41,7 @@ void start_session(MainProgram& program) {
       .command_signal = commands.command_signal->subscribe(),
       .microphone = std::move(*program.microphone_capture),
       .commands = std::move(program.audio.session.receiver),
-      .reports = std::make_shared<WindowSessionReports>(
+      .reports = std::make_shared<meeting::WindowSessionReports>(
           program.dispatcher, program.weak_window, meeting::meeting_stop_action(program.weak_window, program.stop_context),
           [start = program.meeting_start](api::MainWindow& window) { start->publish(window); }),
       .listen_capture = program.listen_capture,

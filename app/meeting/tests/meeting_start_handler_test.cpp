@@ -179,7 +179,7 @@ class MeetingBusStartHandler : public MeetingStartHandler {
   std::shared_ptr<SettingsStore> store;
   audio_routing::WindowsRouteRegistry registry;
   RefusingThreads threads;
-  std::shared_ptr<testing::ManualDispatcher> dispatcher = std::make_shared<testing::ManualDispatcher>();
+  std::shared_ptr<kelvra::testing::ManualDispatcher> dispatcher = std::make_shared<kelvra::testing::ManualDispatcher>();
 };
 
 TEST_F(MeetingBusStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {

@@ -39,7 +39,7 @@ class MeetingStartReadiness : public managed::ManagedTest, protected MeetingStar
     }
     return true;
   }
-  std::shared_ptr<testing::ManualDispatcher> dispatcher_ = std::make_shared<testing::ManualDispatcher>();
+  std::shared_ptr<kelvra::testing::ManualDispatcher> dispatcher_ = std::make_shared<kelvra::testing::ManualDispatcher>();
   void sign_in_with_funds(std::int64_t micro) {
     auto profile = nlohmann::json::parse(kelvra::testing::profile_body("u1"));
     profile["wallet"]["balance_micro"] = micro;

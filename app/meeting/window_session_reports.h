@@ -7,7 +7,7 @@
 #include "api/ui_dispatcher.h"
 #include "app/session/session_reports.h"
 
-namespace kelvra::app {
+namespace kelvra::app::meeting {
 
 // The session's reports as window updates. Each report is posted to the UI
 // thread; there its stamps are compared before the window is touched, so a
@@ -42,4 +42,4 @@ class WindowSessionReports final : public SessionReports {
   std::function<void(api::MainWindow&)> started_;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::meeting

@@ -1,9 +1,9 @@
-#include "app/controller/window_session_reports.h"
+#include "app/meeting/window_session_reports.h"
 
 #include "app/history/records_page.h"
 #include "app/window/session_status.h"
 
-namespace kelvra::app {
+namespace kelvra::app::meeting {
 namespace {
 
 void rebuild_lists_from(api::MainWindow& window, const std::shared_ptr<SharedSessionHistory>& history) {
@@ -71,4 +71,4 @@ void WindowSessionReports::refresh_record_lists(std::shared_ptr<SharedSessionHis
   post([history = std::move(history)](api::MainWindow& window) { rebuild_lists_from(window, history); });
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::meeting
