@@ -8,9 +8,9 @@
 
 #include "app/devices/audio_route_state.h"
 #include "app/devices/audio_setup_results.h"
-#include "app/meeting/meeting_stop_handler.h"
 #include "app/managed/account_window_tasks.h"
 #include "app/managed/managed_money.h"
+#include "app/meeting/meeting_stop_handler.h"
 #include "app/session/guarded.h"
 #include "app/window/ui_worker.h"
 #include "app/workers/meeting_languages.h"

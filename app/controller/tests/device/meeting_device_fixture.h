@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/meeting/tests/meeting_handler_fixture.h"
 #include "app/managed/tests/managed_fixture.h"
+#include "app/meeting/tests/meeting_handler_fixture.h"
 #include "app/workers/source_control.h"
 #include "audio-routing/microphone_follower.h"
 #include "audio/capture_chunk.h"
