@@ -102,7 +102,7 @@ Result<ServiceNodes> read_node_list_reply(const net::HttpReply& reply) {
     return fail(ErrorKind::Protocol, texts::node_reply_too_large);
   }
   if (!reply.body) {
-    if (reply.body_failure == "reply body too large") return fail(ErrorKind::Protocol, texts::node_reply_too_large);
+    if (reply.body_too_large) return fail(ErrorKind::Protocol, texts::node_reply_too_large);
     return fail(ErrorKind::Network, texts::node_reply_incomplete, reply.body_failure);
   }
   if (reply.body->size() > node_list_body_limit) return fail(ErrorKind::Protocol, texts::node_reply_too_large);

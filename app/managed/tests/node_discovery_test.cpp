@@ -254,6 +254,10 @@ TEST(NodeListReply, Checks) {
   cut.status = 200;
   cut.body_failure = "partial message";
   EXPECT_EQ(read_node_list_reply(cut).error().user_text, texts::node_reply_incomplete);
+  net::HttpReply refused = cut;
+  refused.body_failure = "any wording";
+  refused.body_too_large = true;
+  EXPECT_EQ(read_node_list_reply(refused).error().user_text, texts::node_reply_too_large);
   ASSERT_TRUE(api::replace_service_origins(api::built_in_service_origins()));
 }
 
