@@ -48,7 +48,7 @@ WindowToolkit ui_window_toolkit(int& argc, char** argv, const Environment& envir
   };
 }
 
-std::unique_ptr<ui::UiWindow> open_main_window(const Settings& settings) {
+std::unique_ptr<ui::UiWindow> open_main_window(const store::Settings& settings) {
   auto created = ui::create_main_window();
   if (!created) {
     const Error& error = created.error();
@@ -58,7 +58,7 @@ std::unique_ptr<ui::UiWindow> open_main_window(const Settings& settings) {
   api::MainWindow& window = *opened->window();
 
   api::enable_runtime_text(window);
-  write_window_start_values(window, settings, platform::system_ui_font_name(), ui::select_translation_language);
+  window::write_window_start_values(window, settings, platform::system_ui_font_name(), ui::select_translation_language);
   const api::MainWindowTexts texts;
   log::status(api::log_ui_provider_texts(texts));
   api::set_main_window_texts(window, texts);

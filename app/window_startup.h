@@ -23,6 +23,6 @@ WindowToolkit ui_window_toolkit(int& argc, char** argv, const Environment& envir
 // standard output, the start-up texts and `startup_flag_b` false. A window
 // that cannot be created ends the program with "window" and the error. UI
 // thread, with the UiApplication alive.
-std::unique_ptr<ui::UiWindow> open_main_window(const Settings& settings);
+std::unique_ptr<ui::UiWindow> open_main_window(const store::Settings& settings);
 
 }  // namespace kelvra::app

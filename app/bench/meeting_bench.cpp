@@ -220,16 +220,16 @@ int run(const std::string& mode, int argc, char** argv) {
 
   const Environment& environment = Environment::system();
   const platform::UserKeySecretStore secrets(environment);
-  Settings settings;
+  store::Settings settings;
   settings.provider = "doubao";
-  settings.access_mode = AccessMode::PersonalKey;
+  settings.access_mode = store::AccessMode::PersonalKey;
   settings.access_mode_user_selected = true;
   settings.mic_source = "uid:kelvra_test_mic";
   settings.listen_source = mode == "both" ? "meeting-bus" : "off";
   settings.listen_source_user_selected = true;
   settings.ui_language = "zh";
   settings.onboarding_complete = true;
-  if (!SettingsStore(environment).save_settings(settings).ok()) return 2;
+  if (!store::SettingsStore(environment).save_settings(settings).ok()) return 2;
   if (mode != "signin") {
     auto service = account::create_account_service({environment, secrets, Clock::system(), Timings::defaults()});
     if (!service.ok()) return 2;

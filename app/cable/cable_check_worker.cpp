@@ -23,7 +23,7 @@ Status check_cables(const CableWorkerContext& context) {
   }
 
   std::lock_guard lock(context.settings->mutex);
-  Settings& settings = context.settings->settings;
+  store::Settings& settings = context.settings->settings;
   if (auto reconciled = reconcile_configured_routes(settings, *second, *context.store); !reconciled) return reconciled;
   settings.windows_audio = second->routes;
   settings.windows_audio_auto = true;

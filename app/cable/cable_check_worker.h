@@ -18,8 +18,8 @@ namespace kelvra::app {
 // with their lock.
 struct CableWorkerContext {
   audio_routing::AudioRouting routing;
-  std::shared_ptr<SharedSettings> settings;
-  std::shared_ptr<SettingsStore> store;
+  std::shared_ptr<store::SharedSettings> settings;
+  std::shared_ptr<store::SettingsStore> store;
   // The measurement; tests put in one that changes the devices meanwhile.
   std::function<Status(const audio_routing::AudioRouting&, const audio_routing::WindowsAudioRoutes&)> signal_check =
       audio_routing::run_cable_signal_check;

@@ -9,8 +9,8 @@
 
 namespace kelvra::app {
 
-void write_window_group_one(api::MainWindow& window, const Settings& settings, const WindowGroupOne& group) {
-  write_window_start_values(window, settings, group.ui_font, group.select_translation_language);
+void write_window_group_one(api::MainWindow& window, const store::Settings& settings, const WindowGroupOne& group) {
+  window::write_window_start_values(window, settings, group.ui_font, group.select_translation_language);
   window.set_settings_file_path(group.settings_file_path);
   window.set_listen_via_meeting_bus(settings.listen_source == "meeting-bus");
   if (group.show_meeting_device_labels) {
@@ -20,7 +20,7 @@ void write_window_group_one(api::MainWindow& window, const Settings& settings, c
   window.set_onboarding_open(!settings.onboarding_complete);
 }
 
-int saved_service_index(const Settings& settings) { return settings.provider == "qwen" ? 3 : 0; }
+int saved_service_index(const store::Settings& settings) { return settings.provider == "qwen" ? 3 : 0; }
 
 int doubao_voice_index(std::string_view voice) {
   if (voice.empty()) return 0;
@@ -29,7 +29,7 @@ int doubao_voice_index(std::string_view voice) {
   return -1;
 }
 
-void write_window_group_two(api::MainWindow& window, const Settings& settings, const api::MainWindowTexts& texts,
+void write_window_group_two(api::MainWindow& window, const store::Settings& settings, const api::MainWindowTexts& texts,
                             const std::string& output_label) {
   window.set_startup_flag_b(false);
   api::set_main_window_texts(window, texts);
@@ -57,13 +57,13 @@ void write_window_group_three(api::MainWindow& window, const devices::AudioRoute
   if (cable_failure) window.set_notice_text(std::string(cable_notice_prefix) + *cable_failure);
 }
 
-void write_speaker_and_node(api::MainWindow& window, const Settings& settings) {
+void write_speaker_and_node(api::MainWindow& window, const store::Settings& settings) {
   window.set_playback_volume(static_cast<int>(settings.speaker_volume));
   window.set_node_preference(static_cast<int>(settings.translation_node));
 }
 
-providers::EnvProviderKeys merge_provider_keys(const Credentials& stored, providers::EnvProviderKeys environment,
-                                               const Settings& settings) {
+providers::EnvProviderKeys merge_provider_keys(const store::Credentials& stored, providers::EnvProviderKeys environment,
+                                               const store::Settings& settings) {
   if (!environment.qwen_workspace_id && !settings.qwen_workspace_id.empty()) {
     environment.qwen_workspace_id = settings.qwen_workspace_id;
   }
@@ -80,11 +80,11 @@ std::string credentials_line(const providers::EnvProviderKeys& keys) {
                      keys.gemini.has_value(), keys.openai.has_value());
 }
 
-Credentials credentials_of(const providers::EnvProviderKeys& keys) {
-  return Credentials{keys.doubao, keys.gemini, keys.openai, keys.qwen};
+store::Credentials credentials_of(const providers::EnvProviderKeys& keys) {
+  return store::Credentials{keys.doubao, keys.gemini, keys.openai, keys.qwen};
 }
 
-void write_key_state(api::MainWindow& window, const providers::EnvProviderKeys& keys, const Settings& settings) {
+void write_key_state(api::MainWindow& window, const providers::EnvProviderKeys& keys, const store::Settings& settings) {
   if (window.get_qwen_workspace_id_text().empty()) {
     window.set_qwen_workspace_id_text(keys.qwen_workspace_id.value_or(""));
   }

@@ -5,7 +5,7 @@ namespace kelvra::app {
 MainProgram::MainProgram(StartupParts& parts, ProcessStart process, AudioObjects audio)
     : parts(parts),
       process(std::move(process)),
-      shared_settings(std::make_shared<SharedSettings>()),
+      shared_settings(std::make_shared<store::SharedSettings>()),
       audio(std::move(audio)) {}
 
 MainProgram::~MainProgram() {

@@ -23,7 +23,7 @@ struct ShutdownObjects {
   std::optional<Receiver<std::monostate>> confirmation;
   std::chrono::milliseconds confirm_wait{};
   std::function<Status()> finish_venue_history;
-  std::shared_ptr<SharedSessionHistory> history;
+  std::shared_ptr<history::SharedSessionHistory> history;
 };
 
 // After the event loop: stops the capture, tells the session loop to end,

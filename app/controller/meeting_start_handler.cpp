@@ -33,10 +33,10 @@ std::string native_name(std::string_view code) {
 // Opens the meeting's record; a failure is shown and the start goes on.
 void open_meeting_record(api::MainWindow& window, const MeetingStartContext& context, ProviderKind service,
                          bool managed) {
-  const SessionCommands& commands = context.session.commands;
-  set_archive_context(commands, std::nullopt);
+  const session::SessionCommands& commands = context.session.commands;
+  session::set_archive_context(commands, std::nullopt);
   if (!context.session.history) return;
-  HistoryLanguageContext codes;
+  history::HistoryLanguageContext codes;
   {
     std::lock_guard lock(context.session.meeting_pair->mutex);
     const api::LanguagePair& pair = context.session.meeting_pair->pair;
@@ -44,7 +44,7 @@ void open_meeting_record(api::MainWindow& window, const MeetingStartContext& con
              std::string(pair.listen_to())};
   }
   std::string provider(providers::provider_model_id(service));
-  const AccessMode access = managed ? AccessMode::Managed : AccessMode::PersonalKey;
+  const store::AccessMode access = managed ? store::AccessMode::Managed : store::AccessMode::PersonalKey;
   std::optional<std::string> opened;
   Status begun;
   {
@@ -103,7 +103,7 @@ void start_audio_preflight(const api::MainWindowWeak& weak, const MeetingPreflig
     devices::apply_audio_preflight_result(window, *setup,
                                           devices::AudioPreflightOutcome{routes, generation, std::move(result)});
   };
-  start_worker_job(make_blocking_ui_worker_job(preflight.dispatcher, weak, std::move(operation),
+  window::start_worker_job(window::make_blocking_ui_worker_job(preflight.dispatcher, weak, std::move(operation),
                                                std::move(continuation)),
                    *preflight.threads);
 }
@@ -118,7 +118,7 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
     return;
   }
   prepare_meeting_start(*window, *context.account);
-  Settings settings;
+  store::Settings settings;
   {
     std::lock_guard lock(context.session.settings->mutex);
     settings = context.session.settings->settings;
@@ -138,7 +138,7 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
   window->set_audio_preparing(true);
   window->set_hifi_configuring(true);
   window->set_audio_setup_message("");
-  show_status_note(*window, api::phrase("正在准备音频…", window->get_ui_english()));
+  window::show_status_note(*window, api::phrase("正在准备音频…", window->get_ui_english()));
   window.reset();
   start_audio_preflight(weak, context.preflight, settings.windows_audio, static_cast<std::uint32_t>(generation));
 }
@@ -148,7 +148,7 @@ bool show_start_blocked(api::MainWindow& window, const std::shared_ptr<managed::
   const std::string_view reason = managed::start_refusal_notice(readiness);
   if (reason.empty()) return false;
   window.set_translation_running(false);
-  show_status_note(window, "准备就绪");
+  window::show_status_note(window, "准备就绪");
   window.set_notice_text(std::string(reason));
   managed::offer_start_remedy(
       window, readiness, [&] { managed::prepare_sign_in(account, window); },
@@ -182,8 +182,8 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
 
   for (const MeetingDirection direction : {MeetingDirection::Speak, MeetingDirection::Listen}) {
     if (!(direction == MeetingDirection::Speak ? speak : listen)) continue;
-    const std::uint64_t generation = send_stop_command(context.session.commands, direction);
-    (*context.session.pending)[static_cast<std::size_t>(direction)] = PendingStart{true, generation};
+    const std::uint64_t generation = session::send_stop_command(context.session.commands, direction);
+    (*context.session.pending)[static_cast<std::size_t>(direction)] = session::PendingStart{true, generation};
     // The device-health timer must see the input ready again.
     (direction == MeetingDirection::Speak ? routes.microphone_ready : routes.source_ready) = false;
     if (auto error = select_direction_input(context, direction, microphone, source)) {
@@ -219,7 +219,7 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
   if (snapshot) {
     {
       std::lock_guard lock(context.session.settings->mutex);
-      personal = uses_personal_key_mode(context.session.settings->settings);
+      personal = store::uses_personal_key_mode(context.session.settings->settings);
     }
     context.personal_key_mode->set(personal);
   } else {

@@ -30,7 +30,7 @@ class ProgramWindow {
 struct WindowToolkit {
   // Fails with the toolkit's error when no window can be made.
   std::function<Result<std::unique_ptr<ProgramWindow>>()> create_window;
-  SelectTranslationLanguage select_translation_language;
+  window::SelectTranslationLanguage select_translation_language;
   // The open-file dialog of the voice page; none: nothing is ever chosen.
   std::shared_ptr<platform::FileChooser> file_chooser;
   // The desktop's clipboard; none: copies fail with a message.

@@ -22,8 +22,8 @@ namespace kelvra::app {
 // nothing is ever written over it.
 struct StoredCredentials {
   std::mutex mutex;
-  Credentials credentials;
-  std::function<Status(const Credentials&)> save;
+  store::Credentials credentials;
+  std::function<Status(const store::Credentials&)> save;
   bool readable = true;
 };
 
@@ -31,14 +31,14 @@ struct StoredCredentials {
 // and the rest of the window. UI thread only; each record is changed under
 // its own lock because the session loop and workers read them.
 struct ServiceChoiceState {
-  std::shared_ptr<SharedSettings> settings;
-  std::shared_ptr<Guarded<int>> selected_service;  // index of the service new sessions use
-  std::shared_ptr<Guarded<bool>> personal_key_mode;
-  std::shared_ptr<Guarded<providers::EnvProviderKeys>> active_keys;  // a key whose save failed stays here
+  std::shared_ptr<store::SharedSettings> settings;
+  std::shared_ptr<session::Guarded<int>> selected_service;  // index of the service new sessions use
+  std::shared_ptr<session::Guarded<bool>> personal_key_mode;
+  std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> active_keys;  // a key whose save failed stays here
   std::shared_ptr<StoredCredentials> stored_credentials;
-  std::shared_ptr<PendingStarts> pending_starts;
-  SessionCommands session_commands;
-  AccountSnapshot account_snapshot;
+  std::shared_ptr<session::PendingStarts> pending_starts;
+  session::SessionCommands session_commands;
+  account::AccountSnapshot account_snapshot;
 };
 
 // The meeting service: only Doubao and Qwen, only for a signed-in account,

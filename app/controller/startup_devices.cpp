@@ -17,7 +17,7 @@
 namespace kelvra::app {
 namespace {
 
-void choose_microphone(devices::AudioRouteState& state, const Settings& settings,
+void choose_microphone(devices::AudioRouteState& state, const store::Settings& settings,
                        const audio_routing::AudioRouting& routing) {
   auto choices = input_device_choices(routing);
   if (!choices) audio_routing::note_listing_failure(choices.error().user_text);
@@ -43,7 +43,7 @@ void choose_listen_source(devices::AudioRouteState& state, const MainProgram& pr
   state.selected_source = listen_source_index(state.source_rows, program.process.settings.listen_source);
 }
 
-void choose_output(devices::AudioRouteState& state, const Settings& settings,
+void choose_output(devices::AudioRouteState& state, const store::Settings& settings,
                    const audio_routing::AudioRouting& routing) {
   const auto outputs = audio_routing::output_devices_or_empty(routing);
   state.output_rows = devices::build_output_device_rows(outputs, audio_routing::default_listen_output(routing));
@@ -101,9 +101,9 @@ void start_source_control(MainProgram& program) {
 }  // namespace
 
 void select_devices(MainProgram& program) {
-  const Settings& settings = program.process.settings;
+  const store::Settings& settings = program.process.settings;
   const audio_routing::AudioRouting& routing = program.parts.routing;
-  auto microphone_channel = make_channel<audio::CaptureChunk>(microphone_channel_capacity);
+  auto microphone_channel = make_channel<audio::CaptureChunk>(session::microphone_channel_capacity);
   program.microphone_capture = std::move(microphone_channel.receiver);
 
   devices::AudioRouteState& state = *program.device_selection;

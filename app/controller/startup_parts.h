@@ -25,7 +25,7 @@ namespace kelvra::app {
 
 // Starts the session thread; throws std::system_error when no thread can
 // be made (as std::thread does).
-using SessionThreadStart = std::function<void(MeetingSessionInputs, Sender<std::monostate>)>;
+using SessionThreadStart = std::function<void(session::MeetingSessionInputs, Sender<std::monostate>)>;
 
 // What the listen-source control switches.
 using ListenCaptureFactory = std::function<std::unique_ptr<ListenCapture>(std::unique_ptr<ListenSourceState>)>;
@@ -48,8 +48,8 @@ struct StartupParts {
   const Clock& clock = Clock::system();
   std::shared_ptr<const Timings> timings = std::make_shared<Timings>();
   audio_routing::AudioRouting routing;
-  ProviderFactory provider_factory = default_provider_factory();
-  SessionThreadStart start_session_thread = app::start_session_thread;
+  session::ProviderFactory provider_factory = session::default_provider_factory();
+  SessionThreadStart start_session_thread = app::session::start_session_thread;
   ListenCaptureFactory listen_capture = listen_source_capture;
   AudioCatalogStart spawn_audio_catalog = app::spawn_audio_catalog;
   VenueStart spawn_venue_catalog = app::spawn_venue_catalog;

@@ -16,8 +16,8 @@ namespace {
 
 // Copies what the account card shows under both locks (personal mode
 // first), so the card is drawn with none held.
-AccountViewInputs account_view_inputs(const Guarded<bool>& personal_mode, const Guarded<int>& selected_service,
-                                      const Guarded<providers::EnvProviderKeys>& provider_keys) {
+AccountViewInputs account_view_inputs(const session::Guarded<bool>& personal_mode, const session::Guarded<int>& selected_service,
+                                      const session::Guarded<providers::EnvProviderKeys>& provider_keys) {
   const int service = selected_service.get();
   return personal_mode.with([&](bool personal) {
     return provider_keys.with([&](const providers::EnvProviderKeys& keys) {
@@ -27,11 +27,11 @@ AccountViewInputs account_view_inputs(const Guarded<bool>& personal_mode, const 
 }
 
 void create_session_cells(MainProgram& program) {
-  const Settings& settings = program.process.settings;
-  program.selected_service = std::make_shared<Guarded<int>>(saved_service_index(settings));
+  const store::Settings& settings = program.process.settings;
+  program.selected_service = std::make_shared<session::Guarded<int>>(saved_service_index(settings));
   program.meeting_language_pair->pair = api::parse_language_pair(settings.direction).value_or(api::LanguagePair::zh_en());
   program.shared_settings->settings = settings;
-  program.shared_settings->save = [store = program.process.store](const Settings& changed) {
+  program.shared_settings->save = [store = program.process.store](const store::Settings& changed) {
     return store->save_settings(changed);
   };
   auto stop = std::make_shared<MeetingStopContext>(program.audio.session.commands);
@@ -66,7 +66,7 @@ void merge_personal_keys(MainProgram& program) {
   StoredCredentials& stored = *program.stored_credentials;
   stored.credentials = process.stored_keys;
   stored.readable = process.credentials_readable;
-  stored.save = [&parts = program.parts](const Credentials& credentials) {
+  stored.save = [&parts = program.parts](const store::Credentials& credentials) {
     return save_credentials(credentials, parts.environment, parts.secrets, parts.clock);
   };
   program.provider_keys->set(merge_provider_keys(
@@ -107,7 +107,7 @@ void start_audio_catalog(MainProgram& program) {
 }  // namespace
 
 void build_session_state(MainProgram& program) {
-  const Settings& settings = program.process.settings;
+  const store::Settings& settings = program.process.settings;
   api::MainWindow& window = *program.window;
   create_session_cells(program);
   install_session_stopped_handler(program);
@@ -116,7 +116,7 @@ void build_session_state(MainProgram& program) {
 
   write_speaker_and_node(window, settings);
   install_speak_monitor_controls(program);
-  program.personal_mode = std::make_shared<Guarded<bool>>(settings.access_mode == AccessMode::PersonalKey);
+  program.personal_mode = std::make_shared<session::Guarded<bool>>(settings.access_mode == store::AccessMode::PersonalKey);
   install_meeting_language_pickers(program);
   create_account(program);
   // The catalog starts before the device handlers, whose refresh asks it;

@@ -16,7 +16,7 @@ ProcessStart read_process_start(std::vector<std::string> arguments, const Startu
 
 // Creates both playback queues, the session commands and the speak monitor,
 // and starts the virtual-microphone and output followers.
-AudioObjects start_audio_objects(const Settings& settings, const audio_routing::AudioRouting& routing);
+AudioObjects start_audio_objects(const store::Settings& settings, const audio_routing::AudioRouting& routing);
 
 // Creates the window (a failure ends the program with "window"), writes
 // its first group and loads the session history into it; then the second
@@ -39,7 +39,7 @@ void start_session(MainProgram& program);
 
 // What a meeting or venue run is given for the managed service; none
 // without an account service.
-std::shared_ptr<SessionAccess> account_session_access(const MainProgram& program);
+std::shared_ptr<session::SessionAccess> account_session_access(const MainProgram& program);
 
 // Ends the program at once with "KELVRA_FATAL " + `message` on standard
 // error and exit status 1.

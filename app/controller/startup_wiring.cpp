@@ -89,8 +89,8 @@ ServiceChoiceState service_choice_state(MainProgram& program) {
 }
 
 // The records page's record; every copy works on the same history.
-std::shared_ptr<const RecordHandlerContext> records_page(const MainProgram& program) {
-  return std::make_shared<const RecordHandlerContext>(RecordHandlerContext{
+std::shared_ptr<const history::RecordHandlerContext> records_page(const MainProgram& program) {
+  return std::make_shared<const history::RecordHandlerContext>(history::RecordHandlerContext{
       .history = program.history,
       .export_folder = program.downloads.value_or(std::filesystem::path()),
       .message_timer = program.records_message_timer,
@@ -116,7 +116,7 @@ VenueRequests venue_requests(MainProgram& program) {
       .open_recharge = account_call(program, managed::open_recharge),
       .prepare_sign_in = account_call(program, managed::prepare_sign_in),
       .open_record = [weak,
-                      records = records_page(program)](const std::string& id) { open_record(weak, *records, id); },
+                      records = records_page(program)](const std::string& id) { history::open_record(weak, *records, id); },
       .save_personal_key =
           [weak, state = service_choice_state(program)](int service, const std::string& key) {
             if (auto window = weak.upgrade()) save_personal_key(*window, state, service, key);
@@ -164,7 +164,7 @@ void install_desktop_handlers(MainProgram& program) {
   const api::MainWindowWeak& weak = program.weak_window;
   api::MainWindow& window = *program.window;
   auto toast = program.toast;
-  window.on_open_microphone_privacy_settings(window_guarded(
+  window.on_open_microphone_privacy_settings(window::window_guarded(
       weak, [toast](api::MainWindow& shown) { devices::open_microphone_privacy_settings(shown, *toast); }));
   if (program.parts.toolkit.clipboard) {
     program.clipboard_copier =
@@ -185,10 +185,10 @@ void install_records_page_handlers(MainProgram& program) {
   auto records = records_page(program);
   const api::MainWindowWeak& weak = program.weak_window;
   api::MainWindow& window = *program.window;
-  window.on_search_records([weak, records](const std::string& text) { search_records(weak, *records, text); });
-  window.on_open_record([weak, records](const std::string& id) { open_record(weak, *records, id); });
-  window.on_delete_record([weak, records](const std::string& id) { delete_record(weak, *records, id); });
-  window.on_export_record([weak, records](const std::string& id) { export_record(weak, *records, id); });
+  window.on_search_records([weak, records](const std::string& text) { history::search_records(weak, *records, text); });
+  window.on_open_record([weak, records](const std::string& id) { history::open_record(weak, *records, id); });
+  window.on_delete_record([weak, records](const std::string& id) { history::delete_record(weak, *records, id); });
+  window.on_export_record([weak, records](const std::string& id) { history::export_record(weak, *records, id); });
 }
 
 void install_session_stopped_handler(MainProgram& program) {
@@ -270,9 +270,9 @@ std::shared_ptr<const MeetingStartContext> install_start_and_audio_setup_handler
       .install = {setup->routing, setup->settings, setup->store, setup->program_path, setup->timings},
       .server = setup->server});
   window.on_install_virtual_devices(
-      window_guarded(weak, [setup](api::MainWindow& shown) { devices::install_virtual_devices(shown, *setup); }));
+      window::window_guarded(weak, [setup](api::MainWindow& shown) { devices::install_virtual_devices(shown, *setup); }));
   window.on_use_hifi_cable_route(
-      window_guarded(weak, [setup](api::MainWindow& shown) { devices::use_hifi_cable(shown, *setup); }));
+      window::window_guarded(weak, [setup](api::MainWindow& shown) { devices::use_hifi_cable(shown, *setup); }));
   window.on_start_meeting_session([weak, start] { begin_meeting_session(weak, *start); });
   window.on_stop_translation([weak, stop = program.stop_context] { on_stop_pressed(weak, *stop); });
   window.on_change_direction([weak, stop = program.stop_context](int value) { on_direction_changed(weak, *stop, value); });
@@ -284,7 +284,7 @@ void install_appearance_and_onboarding_handlers(MainProgram& program) {
   window.on_save_dark_mode([weak = program.weak_window, settings = program.shared_settings](bool dark) {
     if (weak.upgrade()) save_dark_mode(*settings, dark);
   });
-  window.on_finish_onboarding(window_guarded(program.weak_window, [settings = program.shared_settings](api::MainWindow&) {
+  window.on_finish_onboarding(window::window_guarded(program.weak_window, [settings = program.shared_settings](api::MainWindow&) {
     complete_onboarding(*settings);
   }));
   // The interface language comes with the service handlers.
@@ -292,10 +292,10 @@ void install_appearance_and_onboarding_handlers(MainProgram& program) {
 
 void start_account_timers(MainProgram& program) {
   const api::MainWindowWeak& weak = program.weak_window;
-  keep_timer(program, account_refresh_period, window_guarded(weak, [account = program.account](api::MainWindow& window) {
+  keep_timer(program, account_refresh_period, window::window_guarded(weak, [account = program.account](api::MainWindow& window) {
                managed::account_refresh_tick(account, window);
              }));
-  keep_timer(program, recharge_link_and_poll_period, window_guarded(weak, [account = program.account](api::MainWindow& window) {
+  keep_timer(program, recharge_link_and_poll_period, window::window_guarded(weak, [account = program.account](api::MainWindow& window) {
                managed::recharge_url_tick(*account, window);
                managed::account_poll_tick(account, window);
              }));
@@ -360,7 +360,7 @@ void start_venue_controller(MainProgram& program) {
       .account_snapshot = service_choice_state(program).account_snapshot,
       .access = account_session_access(program),
       .provider_factory = parts.provider_factory,
-      .downloads = [&environment = parts.environment] { return downloads_dir(environment); },
+      .downloads = [&environment = parts.environment] { return store::downloads_dir(environment); },
       .toast = program.toast,
       .gather_catalog = [&routing = parts.routing] { return gather_venue_catalog(routing); },
       .catalog_refresh = parts.timings->venue_catalog_refresh,
@@ -429,7 +429,7 @@ void start_audio_catalog_timers(MainProgram& program, const devices::DeviceRefre
 void install_account_handlers(MainProgram& program) {
   using Action = void (*)(const std::shared_ptr<managed::AccountWindow>&, api::MainWindow&);
   const auto account_action = [&program](Action action) {
-    return window_guarded(program.weak_window,
+    return window::window_guarded(program.weak_window,
                        [account = program.account, action](api::MainWindow& window) { action(account, window); });
   };
   api::MainWindow& window = *program.window;
@@ -455,7 +455,7 @@ void install_account_handlers(MainProgram& program) {
 void start_node_check_and_configuration_coach(MainProgram& program) {
   // Node checks need the account service.
   if (program.account->service) {
-    keep_timer(program, node_check_period, window_guarded(program.weak_window, [account = program.account](api::MainWindow& window) {
+    keep_timer(program, node_check_period, window::window_guarded(program.weak_window, [account = program.account](api::MainWindow& window) {
                  managed::node_check_tick(account, window);
                }));
   }

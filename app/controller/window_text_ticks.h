@@ -18,7 +18,7 @@ namespace kelvra::app {
 // 100 ms: how much translated speech waits for the virtual microphone
 // (playback queue A).
 void queue_status_tick(const api::MainWindowWeak& weak, const devices::AudioRouteState& routes,
-                       const SessionCommands& commands);
+                       const session::SessionCommands& commands);
 
 // 1 s: the SMS resend countdown, down to 0.
 void sms_countdown_tick(const api::MainWindowWeak& weak);

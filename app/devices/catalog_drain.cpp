@@ -24,7 +24,7 @@ bool has_meeting_bus(const std::vector<ListenSource>& sources) {
 }
 
 // The catalog's listen cable is the one the settings route through.
-bool meeting_bus_offered(const AudioCatalog& catalog, const Settings& settings) {
+bool meeting_bus_offered(const AudioCatalog& catalog, const store::Settings& settings) {
   const audio_routing::WindowsAudioRoutes& detected = catalog.cables.routes;
   return audio_routing::validate_windows_routes(detected).ok() && !detected.listen_capture_id.empty() &&
          detected.listen_render_id == settings.windows_audio.listen_render_id &&
@@ -70,7 +70,7 @@ void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, co
 void apply_cable_detection(api::MainWindow& window, const AudioSetupRoutes& setup,
                            const audio_routing::WindowsCableDetection& detection) {
   const bool busy = window.get_translation_running() || window.get_venue_running() || window.get_audio_preparing();
-  Settings shown;
+  store::Settings shown;
   Status applied;
   {
     std::lock_guard lock(setup.settings->mutex);
@@ -133,15 +133,15 @@ void show_route_rows(api::MainWindow& window, const AudioRouteState& routes, boo
                                std::holds_alternative<ListenSystem>(source) ||
                                std::holds_alternative<ListenApp>(source);
   if (microphone_changed && std::holds_alternative<InputDevice>(microphone) && !routes.microphone_ready) {
-    show_status_note(window, in_language(english, "正在连接所选麦克风", "Connecting to the selected microphone"));
+    window::show_status_note(window, in_language(english, "正在连接所选麦克风", "Connecting to the selected microphone"));
   } else if (captured_source && !routes.source_ready) {
-    show_status_note(window, in_language(english, "正在连接对方音频来源", "Connecting to the incoming-audio source"));
+    window::show_status_note(window, in_language(english, "正在连接对方音频来源", "Connecting to the incoming-audio source"));
   }
 }
 
 // A start that waited for the preflight's device refresh goes on when the
 // window still asks for the same start with the same audio choices.
-void finish_deferred_start(api::MainWindow& window, SharedSettings& settings,
+void finish_deferred_start(api::MainWindow& window, store::SharedSettings& settings,
                            const std::function<void()>& start_meeting) {
   if (!window.get_start_after_device_refresh() || !window.get_start_after_preflight()) return;
   window.set_start_after_device_refresh(false);
@@ -159,10 +159,10 @@ void finish_deferred_start(api::MainWindow& window, SharedSettings& settings,
   }
   const bool english = window.get_ui_english();
   if (signature != window.get_pending_start_audio_key()) {
-    show_status_note(window, in_language(english, "声音设置已更改，请重新开始", "Audio settings changed; start again"));
+    window::show_status_note(window, in_language(english, "声音设置已更改，请重新开始", "Audio settings changed; start again"));
     return;
   }
-  show_session_status(window, api::SessionPhase::Connecting, "正在连接");
+  window::show_session_status(window, api::SessionPhase::Connecting, "正在连接");
   window.set_translation_running(true);
   if (start_meeting) start_meeting();
 }
@@ -204,7 +204,7 @@ void CatalogAnswerWait::close() {
   timer_.reset();
 }
 
-AudioRouteRows build_audio_route_rows(const AudioCatalog& catalog, const Settings& settings) {
+AudioRouteRows build_audio_route_rows(const AudioCatalog& catalog, const store::Settings& settings) {
   AudioRouteRows rows;
   rows.microphone_rows = catalog.inputs;
   if (rows.microphone_rows.empty()) rows.microphone_rows.emplace_back(InputOff{});
@@ -291,7 +291,7 @@ void catalog_request_tick(const api::MainWindowWeak& weak, const CatalogDrainCon
   bool default_microphone = false;
   {
     std::lock_guard lock(context.setup.settings->mutex);
-    const Settings& settings = context.setup.settings->settings;
+    const store::Settings& settings = context.setup.settings->settings;
     follows_detection = settings.windows_audio_auto || settings.windows_audio == audio_routing::WindowsAudioRoutes{};
     default_microphone = settings.mic_source == "default";
   }

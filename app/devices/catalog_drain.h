@@ -34,7 +34,7 @@ struct AudioRouteRows {
 // The rows of a catalog with the saved choices selected. The meeting bus is
 // offered right after Off when the catalog's cable routes are usable, their
 // listen pair is the saved one and the catalog did not list it already. Pure.
-AudioRouteRows build_audio_route_rows(const AudioCatalog& catalog, const Settings& settings);
+AudioRouteRows build_audio_route_rows(const AudioCatalog& catalog, const store::Settings& settings);
 
 // The catalog drain's timer, which runs only while an answer of the
 // catalog worker is awaited: each accepted request starts it (unless it

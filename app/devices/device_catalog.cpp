@@ -21,9 +21,9 @@ void apply_device_catalog(api::MainWindow& window, const AudioRouteState& state)
 
 void show_device_status(api::MainWindow& window, const std::string& text) {
   if (window.get_translation_running()) return;
-  const api::SessionPhase shown = session_phase(window);
+  const api::SessionPhase shown = window::session_phase(window);
   if (shown == api::SessionPhase::Stopped || shown == api::SessionPhase::Failed) return;
-  show_status_note(window, text);
+  window::show_status_note(window, text);
 }
 
 }  // namespace kelvra::app::devices

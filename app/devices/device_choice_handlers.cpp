@@ -85,12 +85,12 @@ void change_playback_device(const DeviceChoiceContext& context, int row) {
                                  : Status(fail(ErrorKind::Closed, std::string(output_worker_missing_text)));
   state.selected_output = static_cast<std::size_t>(row);
   state.playback_ready = false;
-  save_choice(context, [&](Settings& settings) { settings.listen_output = value; });
+  save_choice(context, [&](store::Settings& settings) { settings.listen_output = value; });
 
   window->set_playback_enabled(state.playback_ready);
   window->set_audio_routes_ready(state.any_route_ready());
   if (result) {
-    show_status_note(*window, "正在切换译声播放设备");
+    window::show_status_note(*window, "正在切换译声播放设备");
   } else {
     window->set_notice_text(result.error().user_text);
   }
@@ -121,7 +121,7 @@ void change_microphone(const DeviceChoiceContext& context, int row) {
   }
   state.selected_microphone = static_cast<std::size_t>(row);
   state.microphone_ready = !running && device && context.microphone != nullptr;
-  save_choice(context, [&](Settings& settings) { settings.mic_source = key; });
+  save_choice(context, [&](store::Settings& settings) { settings.mic_source = key; });
 
   if (!result) window->set_notice_text(result.error().user_text);
   const bool english = window->get_ui_english();
@@ -142,11 +142,11 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
   if (row < 0 || static_cast<std::size_t>(row) >= state.source_rows.size()) return;
   const ListenSource source = state.source_rows[static_cast<std::size_t>(row)];
 
-  const std::uint64_t generation = send_stop_command(context.commands, MeetingDirection::Listen);
+  const std::uint64_t generation = session::send_stop_command(context.commands, MeetingDirection::Listen);
   const bool running = window->get_translation_running();
   const bool wanted = running && capturable(source);
-  PendingStart& pending = (*context.pending)[listen_index];
-  pending = wanted && state.playback_ready ? PendingStart{true, generation} : PendingStart{false, generation};
+  session::PendingStart& pending = (*context.pending)[listen_index];
+  pending = wanted && state.playback_ready ? session::PendingStart{true, generation} : session::PendingStart{false, generation};
 
   Status result;
   if (!context.source_control) {
@@ -165,7 +165,7 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
       source_ready_after(source, running, context.source_control != nullptr, state.meeting_bus_present);
 
   audio_routing::WindowsAudioRoutes routes;
-  save_choice(context, [&](Settings& settings) {
+  save_choice(context, [&](store::Settings& settings) {
     settings.listen_source = listen_source_key(source);
     settings.listen_source_user_selected = true;
     settings.windows_hifi_default_applied = true;
@@ -183,7 +183,7 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
   if (!result) {
     window->set_notice_text(result.error().user_text);
   } else if (wanted) {
-    show_status_note(*window, "正在连接对方音频来源");
+    window::show_status_note(*window, "正在连接对方音频来源");
   }
 }
 

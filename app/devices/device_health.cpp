@@ -74,7 +74,7 @@ void apply_virtual_mic(api::MainWindow& window, const audio_routing::VirtualMicS
   bool recovered = false;
   if (status.ready && status.reconnects != seen.virtual_mic_losses) {
     seen.virtual_mic_losses = status.reconnects;
-    show_status_note(window, "虚拟麦克风已恢复");
+    window::show_status_note(window, "虚拟麦克风已恢复");
     recovered = true;
   }
   if (status.error && !recovered) {
@@ -102,7 +102,7 @@ bool source_ready_now(const SourceState& status, const AudioRouteState& routes, 
 }
 
 void apply_source(api::MainWindow& window, const SourceState& status, DeviceHealthSeen& seen, AudioRouteState& routes,
-                  PendingStarts& pending, const std::function<void()>& stop_meeting) {
+                  session::PendingStarts& pending, const std::function<void()>& stop_meeting) {
   const bool running = window.get_translation_running();
   if (seen.source_revision != status.revision) {
     seen.source_revision = status.revision;
@@ -117,7 +117,7 @@ void apply_source(api::MainWindow& window, const SourceState& status, DeviceHeal
         // on and the user picks the source again.
         const bool capture_lost = status.failures != 0;
         if (!std::holds_alternative<ListenMeetingBus>(status.source)) {
-          pending[static_cast<std::size_t>(MeetingDirection::Listen)] = PendingStart{};
+          pending[static_cast<std::size_t>(MeetingDirection::Listen)] = session::PendingStart{};
           if (capture_lost) {
             window.set_listen_enabled(false);
           } else {
@@ -128,7 +128,7 @@ void apply_source(api::MainWindow& window, const SourceState& status, DeviceHeal
         raise_device_notice(window, routes, seen.source_notice, source_notice(*status.error));
       } else if (status.ready) {
         take_down_notice(window, seen.source_notice);
-        if (reopened) show_status_note(window, "会议音频已恢复");
+        if (reopened) window::show_status_note(window, "会议音频已恢复");
       }
     }
   }
@@ -156,8 +156,8 @@ void apply_microphone(api::MainWindow& window, const audio_routing::MicrophoneSt
 // and its route is ready.
 void send_ready_start(api::MainWindow& window, const DeviceHealthContext& context, MeetingDirection direction,
                       bool route_ready) {
-  PendingStart& pending = (*context.pending)[static_cast<std::size_t>(direction)];
-  if (pending.pending && pending.generation != context.commands.current_generation(direction)) pending = PendingStart{};
+  session::PendingStart& pending = (*context.pending)[static_cast<std::size_t>(direction)];
+  if (pending.pending && pending.generation != context.commands.current_generation(direction)) pending = session::PendingStart{};
   if (!pending.pending || !route_ready) return;
   const providers::ProviderKind service = service_kind_from_index(context.service->get());
   api::LanguagePair pair;
@@ -165,21 +165,21 @@ void send_ready_start(api::MainWindow& window, const DeviceHealthContext& contex
     std::lock_guard lock(context.meeting_pair->mutex);
     pair = context.meeting_pair->pair;
   }
-  const GenerationDispatch sent =
-      dispatch_if_generation(context.commands, SessionCommand::start(pair, direction, service), pending.generation);
+  const session::GenerationDispatch sent =
+      dispatch_if_generation(context.commands, session::SessionCommand::start(pair, direction, service), pending.generation);
   switch (sent.outcome) {
-    case DispatchOutcome::Full:
+    case session::DispatchOutcome::Full:
       pending.generation = sent.generation;
       return;
-    case DispatchOutcome::Closed:
-      pending = PendingStart{};
+    case session::DispatchOutcome::Closed:
+      pending = session::PendingStart{};
       if (context.stop_meeting) context.stop_meeting();
       window.set_translation_running(false);
       window.set_notice_text("音频会话控制线程已关闭");
       return;
-    case DispatchOutcome::Sent:
-    case DispatchOutcome::Stale:
-      pending = PendingStart{};
+    case session::DispatchOutcome::Sent:
+    case session::DispatchOutcome::Stale:
+      pending = session::PendingStart{};
       return;
   }
 }
@@ -196,7 +196,7 @@ DeviceReadings read_device_statuses(const DeviceHealthContext& context) {
 }
 
 void apply_device_readings(api::MainWindow& window, const DeviceReadings& readings, DeviceHealthSeen& seen,
-                           AudioRouteState& routes, PendingStarts& pending, const std::function<void()>& stop_meeting) {
+                           AudioRouteState& routes, session::PendingStarts& pending, const std::function<void()>& stop_meeting) {
   if (readings.output) apply_output(window, *readings.output, seen, routes);
   if (readings.virtual_mic) apply_virtual_mic(window, *readings.virtual_mic, seen, routes);
   if (readings.source) apply_source(window, *readings.source, seen, routes, pending, stop_meeting);

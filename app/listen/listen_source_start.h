@@ -28,7 +28,7 @@ struct ListenSourceState {
   std::filesystem::path audio_host{};  // the capture program
   std::uint32_t own_pid = 0;         // left out of system capture
   std::shared_ptr<engine::CaptureSender> listen_capture;
-  SessionCommands commands;  // whose Listen direction a failed capture stops
+  session::SessionCommands commands;  // whose Listen direction a failed capture stops
   std::shared_ptr<api::UiDispatcher> dispatcher{};  // notices go nowhere without one
   api::MainWindowWeak window{};
 

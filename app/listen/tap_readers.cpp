@@ -34,7 +34,7 @@ void capture_failed(const TapReaderContext& context) {
   // is left alone.
   const std::uint64_t listen = context.commands.current_generation(api::MeetingDirection::Listen);
   if (!context.current()) return;
-  (void)dispatch_if_generation(context.commands, SessionCommand::stop(api::MeetingDirection::Listen), listen);
+  (void)session::dispatch_if_generation(context.commands, session::SessionCommand::stop(api::MeetingDirection::Listen), listen);
 }
 
 void post_notice(const TapReaderContext& context, const char* notice, bool listen_off) {

@@ -20,7 +20,7 @@ struct TapReaderContext {
   std::shared_ptr<std::atomic<bool>> tap_failed;  // set when the capture failed or ended
   std::shared_ptr<const std::atomic<bool>> stop;  // the capture is being ended on purpose
   std::shared_ptr<std::atomic<std::uint32_t>> sample_rate;  // Hz, as last announced
-  SessionCommands commands;  // whose Listen direction a failed capture stops
+  session::SessionCommands commands;  // whose Listen direction a failed capture stops
   std::shared_ptr<api::UiDispatcher> dispatcher;  // none: no notices
   api::MainWindowWeak window;
 

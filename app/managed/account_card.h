@@ -22,7 +22,7 @@ namespace kelvra::app {
 struct AccountViewInputs {
   bool personal = false;
   providers::ProviderKind service = providers::ProviderKind::DoubaoAst;
-  Credentials keys;
+  store::Credentials keys;
 };
 
 void apply_account_to_window(api::MainWindow& window, const std::optional<account::Profile>& snapshot,
@@ -42,7 +42,7 @@ managed::AccountViewSeam account_view_seam(std::function<AccountViewInputs()> re
 providers::ProviderKind service_kind_from_index(int index);
 
 // Doubao, Gemini, OpenAI and Qwen: whether a key is stored.
-api::BoolList configured_key_flags(const Credentials& keys);
+api::BoolList configured_key_flags(const store::Credentials& keys);
 
 // How long the spendable funds last at `micro_per_minute`: "<0.1" for 1 to
 // 5 seconds, else minutes with one decimal ("12.5"); empty for a price of

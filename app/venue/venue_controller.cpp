@@ -96,7 +96,7 @@ std::function<void()> VenueController::stop_action() const {
 
 Result<std::unique_ptr<VenueController>, std::string> spawn_venue_catalog(VenueControllerParts parts) {
   api::MainWindow& window = *parts.window;
-  window.on_recharge_or_sign_in(window_guarded(parts.window, [requests = parts.requests](api::MainWindow& shown) {
+  window.on_recharge_or_sign_in(window::window_guarded(parts.window, [requests = parts.requests](api::MainWindow& shown) {
     open_recharge_or_sign_in(shown, requests);
   }));
 

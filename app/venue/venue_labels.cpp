@@ -13,7 +13,7 @@ std::string venue_language_label(const std::string& code, bool english) {
   return code;
 }
 
-std::string venue_model_label(const VenueSettings& venue) {
+std::string venue_model_label(const store::VenueSettings& venue) {
   return std::string(providers::provider_model_id(venue_output_provider_kind(venue)));
 }
 

@@ -12,6 +12,6 @@ namespace kelvra::app {
 std::string venue_language_label(const std::string& code, bool english);
 
 // The service's model, as the venue's record names it.
-std::string venue_model_label(const VenueSettings& venue);
+std::string venue_model_label(const store::VenueSettings& venue);
 
 }  // namespace kelvra::app

@@ -28,7 +28,7 @@ VenueRows zip_string_pairs(const std::vector<std::string>& first, const std::vec
 // without the speakers other outputs (the first one included) already use.
 // An output without a speaker, when none is free, is asked to connect
 // another one.
-std::vector<VenueRows> venue_speaker_choices(const VenueSettings& venue,
+std::vector<VenueRows> venue_speaker_choices(const store::VenueSettings& venue,
                                              const std::vector<audio_routing::DeviceEntry>& outputs,
                                              const std::optional<std::string>& default_output, bool english);
 

@@ -53,7 +53,7 @@ void export_venue_record(api::MainWindow& window, VenueContext& context) {
   auto written = [&]() -> Result<std::filesystem::path> {
     auto folder = context.downloads();
     if (!folder) return fail(std::move(folder.error()));
-    return export_session_transcript(*archive, *view.record_id, *folder);
+    return history::export_session_transcript(*archive, *view.record_id, *folder);
   }();
   if (!written) {
     view.notice = "导出失败：" + written.error().user_text;

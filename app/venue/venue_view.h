@@ -10,6 +10,6 @@ namespace kelvra::app {
 // and pushes the page: lists, chosen rows and validity flags. The target
 // list and the additional outputs are written only when they changed.
 // UI thread; the caller holds the settings lock.
-void build_venue_view(api::MainWindow& window, VenueViewState& state, const Settings& settings, bool managed);
+void build_venue_view(api::MainWindow& window, VenueViewState& state, const store::Settings& settings, bool managed);
 
 }  // namespace kelvra::app

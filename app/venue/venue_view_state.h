@@ -22,7 +22,7 @@ using VenueRows = std::vector<VenueRow>;
 
 // What the venue page was last built from besides the catalog.
 struct VenueViewInputs {
-  VenueSettings venue;
+  store::VenueSettings venue;
   std::size_t qwen_clones = 0;
   std::size_t doubao_clones = 0;
   std::string qwen_workspace_id;

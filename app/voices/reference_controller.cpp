@@ -250,7 +250,7 @@ void reference_audio_tick(api::MainWindow& window, ReferenceContext& context) {
 }
 
 ReferenceHandlers install_voice_reference_handlers(const std::shared_ptr<api::MainWindow>& window,
-                                                   std::shared_ptr<SharedSettings> settings,
+                                                   std::shared_ptr<store::SharedSettings> settings,
                                                    std::shared_ptr<ReferenceAudio> audio,
                                                    std::shared_ptr<platform::FileChooser> chooser,
                                                    std::function<std::optional<std::string>()> selected_microphone,
@@ -262,15 +262,15 @@ ReferenceHandlers install_voice_reference_handlers(const std::shared_ptr<api::Ma
   context->selected_microphone = std::move(selected_microphone);
 
   window->on_reference_page_opened(
-      window_guarded(window, [context](api::MainWindow& w) { open_reference_audio(w, *context); }));
+      window::window_guarded(window, [context](api::MainWindow& w) { open_reference_audio(w, *context); }));
   window->on_reference_page_closed(
-      window_guarded(window, [context](api::MainWindow& w) { release_reference_audio(w, *context); }));
+      window::window_guarded(window, [context](api::MainWindow& w) { release_reference_audio(w, *context); }));
   window->on_import_reference_audio(
-      window_guarded(window, [context](api::MainWindow& w) { choose_reference_file(w, *context); }));
+      window::window_guarded(window, [context](api::MainWindow& w) { choose_reference_file(w, *context); }));
   window->on_toggle_reference_recording(
-      window_guarded(window, [context](api::MainWindow& w) { toggle_reference_recording(w, *context); }));
+      window::window_guarded(window, [context](api::MainWindow& w) { toggle_reference_recording(w, *context); }));
   window->on_toggle_reference_playback(
-      window_guarded(window, [context](api::MainWindow& w) { toggle_reference_preview(w, *context); }));
+      window::window_guarded(window, [context](api::MainWindow& w) { toggle_reference_preview(w, *context); }));
 
   auto timer = timers.start_repeating(std::chrono::milliseconds(100), [context, weak = api::MainWindowWeak(window)] {
     if (auto strong = weak.upgrade()) reference_audio_tick(*strong, *context);

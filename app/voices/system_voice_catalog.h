@@ -29,6 +29,6 @@ struct SystemVoiceCatalog {
 // the saved clones newest first. Doubao: the real-time clone (empty id) and
 // the two system voices. Labels in English or Chinese after `english`; ids
 // and selections do not depend on it. Pure.
-SystemVoiceCatalog system_voice_catalog(const Settings& settings, bool english);
+SystemVoiceCatalog system_voice_catalog(const store::Settings& settings, bool english);
 
 }  // namespace kelvra::app

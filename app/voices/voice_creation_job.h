@@ -16,7 +16,7 @@ namespace kelvra::app {
 // One voice creation as the creation controller hands it to its worker.
 struct VoiceCreationJob {
   std::string api_key;  // the personal key of the target's service
-  CreationTarget target;
+  store::CreationTarget target;
   bool reference_english = false;  // the clip's language: "en", else "zh"
   std::string reference_text;      // what the clip says; empty: none is sent
   std::shared_ptr<const audio::ReferenceClip> clip;  // only its file bytes are read

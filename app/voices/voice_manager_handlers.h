@@ -42,8 +42,8 @@ struct VoiceManagerState {
 };
 
 struct VoiceManagerContext {
-  std::shared_ptr<SharedSettings> settings;
-  std::shared_ptr<Guarded<providers::EnvProviderKeys>> personal_keys;
+  std::shared_ptr<store::SharedSettings> settings;
+  std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> personal_keys;
   VoiceHandlerSeams seams;
   VoiceManagerState state;
 };
@@ -76,8 +76,8 @@ struct VoiceManagerHandlers {
 // the tick. The callbacks keep the context; the caller keeps the timer for
 // the life of the window.
 VoiceManagerHandlers install_voice_manager_handlers(const std::shared_ptr<api::MainWindow>& window,
-                                                    std::shared_ptr<SharedSettings> settings,
-                                                    std::shared_ptr<Guarded<providers::EnvProviderKeys>> personal_keys,
+                                                    std::shared_ptr<store::SharedSettings> settings,
+                                                    std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> personal_keys,
                                                     VoiceHandlerSeams seams, api::UiTimers& timers);
 
 }  // namespace kelvra::app

@@ -78,7 +78,7 @@ UiAppProgram::~UiAppProgram() {
   if (state_->program) app::shut_down_main_program(*state_->program);
   state_->program.reset();
   state_->window.reset();
-  if (!app::wait_for_worker_jobs(std::chrono::seconds(60))) ADD_FAILURE() << "a worker outlived the program";
+  if (!app::window::wait_for_worker_jobs(std::chrono::seconds(60))) ADD_FAILURE() << "a worker outlived the program";
 }
 
 bool UiAppProgram::started() const { return state_->program && state_->window; }

@@ -27,7 +27,7 @@ TEST(InitialWindowState, GroupTwoIndexesFollowTheSavedChoices) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.provider + " " + row.qwen_voice + " " + row.doubao_voice + " " + row.direction);
-    Settings settings;
+    store::Settings settings;
     settings.provider = row.provider;
     settings.qwen_voice = row.qwen_voice;
     settings.doubao_voice = row.doubao_voice;
@@ -59,7 +59,7 @@ TEST(InitialWindowState, GroupOneSelectsTheEnglishTranslationOnlyForExactlyEn) {
     SCOPED_TRACE(row.language + (row.fails ? " failing" : ""));
     log::Capture capture;
     std::vector<std::string> selected;
-    Settings settings;
+    store::Settings settings;
     settings.ui_language = row.language;
     settings.listen_source = "meeting-bus";
     settings.onboarding_complete = true;
@@ -130,8 +130,8 @@ TEST(InitialWindowState, NoticesAfterTheDeviceCatalogLastWriteWins) {
 }
 
 TEST(InitialWindowState, EnvironmentKeysWinAndTheWorkspaceComesFromWhereItIsSet) {
-  const Credentials stored{"stored-doubao", "stored-gemini", std::nullopt, "stored-qwen"};
-  Settings settings;
+  const store::Credentials stored{"stored-doubao", "stored-gemini", std::nullopt, "stored-qwen"};
+  store::Settings settings;
 
   providers::EnvProviderKeys environment;
   environment.doubao = "env-doubao";
@@ -161,7 +161,7 @@ TEST(InitialWindowState, KeyStateShowsTheSavedServicesKeyAndFillsOnlyAnEmptyWork
   const Row rows[] = {{"gemini", "", true}, {"openai", "ws-saved", true}, {"qwen", "", false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.provider);
-    Settings settings;
+    store::Settings settings;
     settings.provider = row.provider;
     FakeMainWindow window;
     window.state().qwen_workspace_id_text = row.workspace_shown;

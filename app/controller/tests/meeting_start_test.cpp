@@ -13,14 +13,14 @@ namespace {
 
 class MeetingStart : public AccountWindowTest {
  protected:
-  std::shared_ptr<const StartAdmission> slot() const { return account->commands.start_admission->get(); }
-  std::shared_ptr<const StartAdmission> placeholder = std::make_shared<StartAdmission>();
+  std::shared_ptr<const session::StartAdmission> slot() const { return account->commands.start_admission->get(); }
+  std::shared_ptr<const session::StartAdmission> placeholder = std::make_shared<session::StartAdmission>();
   log::Capture log;
 };
 
 TEST_F(MeetingStart, ClickLinesCountFromTheFirstClick) {
   // A fresh mark stands for a run that has written no start-timing line yet.
-  StartMark mark;
+  session::StartMark mark;
   window->state().venue_running = true;
   const auto before = std::chrono::steady_clock::now();
   prepare_meeting_start(*window, *account, mark);
@@ -35,7 +35,7 @@ TEST_F(MeetingStart, ClickLinesCountFromTheFirstClick) {
 }
 
 TEST_F(MeetingStart, BusyWindowWritesTheLineOnly) {
-  set_start_admission(account->commands, placeholder);
+  session::set_start_admission(account->commands, placeholder);
   for (int busy = 0; busy < 3; ++busy) {
     window->state().venue_running = busy == 0;
     window->state().audio_preparing = busy == 1;
@@ -48,7 +48,7 @@ TEST_F(MeetingStart, BusyWindowWritesTheLineOnly) {
 }
 
 TEST_F(MeetingStart, SignedOutOrSwitchedAccountEmptiesTheSlot) {
-  set_start_admission(account->commands, placeholder);
+  session::set_start_admission(account->commands, placeholder);
   window->state().signed_in = false;
   prepare_meeting_start(*window, *account);
   EXPECT_EQ(slot(), nullptr);

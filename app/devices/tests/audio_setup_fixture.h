@@ -60,10 +60,10 @@ struct SettingsInFreshFolder {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  std::shared_ptr<SettingsStore> shared_store = std::make_shared<SettingsStore>(environment);
-  SettingsStore& store = *shared_store;
-  std::shared_ptr<SharedSettings> shared_settings = std::make_shared<SharedSettings>();
-  SharedSettings& settings = *shared_settings;
+  std::shared_ptr<store::SettingsStore> shared_store = std::make_shared<store::SettingsStore>(environment);
+  store::SettingsStore& store = *shared_store;
+  std::shared_ptr<store::SharedSettings> shared_settings = std::make_shared<store::SharedSettings>();
+  store::SharedSettings& settings = *shared_settings;
 };
 
 // A window, settings in a fresh data folder and the routes in force.

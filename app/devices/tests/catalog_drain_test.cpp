@@ -67,9 +67,9 @@ class CatalogDrain : public ::testing::Test {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  std::shared_ptr<SettingsStore> shared_store = std::make_shared<SettingsStore>(environment);
-  std::shared_ptr<SharedSettings> shared_settings = std::make_shared<SharedSettings>();
-  SharedSettings& settings = *shared_settings;
+  std::shared_ptr<store::SettingsStore> shared_store = std::make_shared<store::SettingsStore>(environment);
+  std::shared_ptr<store::SharedSettings> shared_settings = std::make_shared<store::SharedSettings>();
+  store::SharedSettings& settings = *shared_settings;
   audio_routing::WindowsRouteRegistry registry;
   ThreadlessMicrophone microphone;
   std::shared_ptr<audio_routing::OutputFollower> output = threadless_output();
@@ -182,7 +182,7 @@ TEST_F(CatalogDrain, TheMeetingBusIsOfferedOnlyForTheSavedListenCable) {
   for (const Case& c : cases) {
     AudioCatalog made = catalog();
     made.cables.routes = c.detected;
-    Settings saved;
+    store::Settings saved;
     saved.windows_audio = c.saved;
     saved.listen_source = "meeting-bus";
     const AudioRouteRows rows = build_audio_route_rows(made, saved);

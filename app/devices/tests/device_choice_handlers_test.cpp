@@ -50,14 +50,14 @@ class DeviceChoiceHandlers : public ::testing::Test {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  std::shared_ptr<SettingsStore> shared_store = std::make_shared<SettingsStore>(environment);
-  SettingsStore& store = *shared_store;
+  std::shared_ptr<store::SettingsStore> shared_store = std::make_shared<store::SettingsStore>(environment);
+  store::SettingsStore& store = *shared_store;
   audio_routing::AudioControllerRegistry controllers{
       [] { return Result<std::shared_ptr<audio::AudioController>>(fail(ErrorKind::Io, "no audio here")); }};
   std::shared_ptr<audio::PlaybackQueue> queue_b = std::make_shared<audio::PlaybackQueue>(4800);
-  NewSessionCommands session = new_session_commands(8, std::make_shared<audio::PlaybackQueue>(4800), queue_b);
-  std::shared_ptr<PendingStarts> shared_pending = std::make_shared<PendingStarts>();
-  PendingStarts& pending = *shared_pending;
+  session::NewSessionCommands session = session::new_session_commands(8, std::make_shared<audio::PlaybackQueue>(4800), queue_b);
+  std::shared_ptr<session::PendingStarts> shared_pending = std::make_shared<session::PendingStarts>();
+  session::PendingStarts& pending = *shared_pending;
   Channel<SourceSelection> selections = make_channel<SourceSelection>(8);
   std::shared_ptr<SourceControlHandle> source_control = std::make_shared<SourceControlHandle>(
       selections.sender, std::make_shared<std::atomic<std::uint64_t>>(0), std::make_shared<SharedSourceState>());
@@ -65,7 +65,7 @@ class DeviceChoiceHandlers : public ::testing::Test {
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   // Shared with the handlers; tests take workers away or put them in.
   std::shared_ptr<DeviceChoiceContext> context = std::make_shared<DeviceChoiceContext>(
-      DeviceChoiceContext{api::MainWindowWeak(window), state, std::make_shared<SharedSettings>(), shared_store,
+      DeviceChoiceContext{api::MainWindowWeak(window), state, std::make_shared<store::SharedSettings>(), shared_store,
                           controllers, session.commands, shared_pending, nullptr, nullptr, source_control});
 };
 
@@ -151,7 +151,7 @@ TEST_F(DeviceChoiceHandlers, IdleSourceChangeIsStoredAndTheTapStaysOff) {
   EXPECT_TRUE(shown().listen_enabled);
   EXPECT_EQ(shown().status_text, kelvra::testing::WindowState().status_text);
 
-  const Settings saved = store.load_settings();
+  const store::Settings saved = store.load_settings();
   EXPECT_EQ(saved.listen_source, "meeting-bus");
   EXPECT_TRUE(saved.listen_source_user_selected);
   EXPECT_TRUE(saved.windows_hifi_default_applied);
@@ -170,7 +170,7 @@ TEST_F(DeviceChoiceHandlers, RunningSourceChangeRearmsListen) {
   state->playback_ready = true;
   callbacks().connect_listen_source.invoke(2);
   const auto generation = session.commands.current_generation(MeetingDirection::Listen);
-  EXPECT_EQ(pending[listen], (PendingStart{true, generation}));
+  EXPECT_EQ(pending[listen], (session::PendingStart{true, generation}));
   EXPECT_EQ(requested_source(), ListenSource(ListenSystem{}));
   EXPECT_FALSE(state->source_ready);  // until the capture reports
   EXPECT_TRUE(shown().translation_running);

@@ -94,7 +94,7 @@ class VenueControllerTest : public ::testing::Test {
   VenueControllerTest() {
     environment.set("APPDATA", (folder.path() / "appdata").string());
     environment.set("HOME", (folder.path() / "home").string());
-    settings->save = [this](const Settings& record) { return store.save_settings(record); };
+    settings->save = [this](const store::Settings& record) { return store.save_settings(record); };
     settings->settings.venue.source_language = "zh";
     settings->settings.venue.target_language = "en";
     keys->set(providers::EnvProviderKeys{"doubao-secret-key", std::nullopt, std::nullopt, "qwen-secret-key",
@@ -116,7 +116,7 @@ class VenueControllerTest : public ::testing::Test {
   // Personal keys (the default here) or the managed service.
   void use_personal_keys(bool personal) {
     std::lock_guard lock(settings->mutex);
-    settings->settings.access_mode = personal ? AccessMode::PersonalKey : AccessMode::Managed;
+    settings->settings.access_mode = personal ? store::AccessMode::PersonalKey : store::AccessMode::Managed;
     settings->settings.access_mode_user_selected = true;
   }
 
@@ -124,9 +124,9 @@ class VenueControllerTest : public ::testing::Test {
   VenueRequests requests;
 
   void open_history() {
-    history = std::make_shared<SharedSessionHistory>(SessionArchive::load(sessions_folder()).value());
+    history = std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(sessions_folder()).value());
   }
-  std::filesystem::path sessions_folder() const { return sessions_dir(environment).value(); }
+  std::filesystem::path sessions_folder() const { return store::sessions_dir(environment).value(); }
 
   // Catalogs come at once and then only on request (the refresh is an hour).
   void spawn(std::chrono::milliseconds refresh = std::chrono::hours(1)) {
@@ -145,7 +145,7 @@ class VenueControllerTest : public ::testing::Test {
         },
         .access = access,
         .provider_factory = provider_factory,
-        .downloads = [this] { return downloads_dir(environment); },
+        .downloads = [this] { return store::downloads_dir(environment); },
         .gather_catalog = gather_catalog,
         .catalog_refresh = refresh,
         .worker = VenueWorkerOptions{device_layer, engine::DriveContext{*wait_clock, timings}, 2},
@@ -189,13 +189,13 @@ class VenueControllerTest : public ::testing::Test {
   // Opens a venue record in the history as a start would.
   void hold_record() {
     auto archive = history->lock_session_history();
-    ASSERT_TRUE(archive->begin_venue_history_record("Doubao · managed", AccessMode::Managed, "ZH", "EN").ok());
+    ASSERT_TRUE(archive->begin_venue_history_record("Doubao · managed", store::AccessMode::Managed, "ZH", "EN").ok());
     view().record_id = archive->active();
     view().recorded_revision = 0;
     view().record_closed = false;
   }
   // The sessions as written to disk.
-  std::vector<Session> sessions_on_disk() const { return SessionArchive::load(sessions_folder()).value().sessions(); }
+  std::vector<history::Session> sessions_on_disk() const { return history::SessionArchive::load(sessions_folder()).value().sessions(); }
 
   VenueContext& context() { return controller->context(); }
   VenueViewState& view() { return context().view; }
@@ -217,12 +217,12 @@ class VenueControllerTest : public ::testing::Test {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  SettingsStore store{environment};
-  std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
-  std::shared_ptr<Guarded<providers::EnvProviderKeys>> keys =
-      std::make_shared<Guarded<providers::EnvProviderKeys>>();
-  std::shared_ptr<Guarded<bool>> personal_mode = std::make_shared<Guarded<bool>>(false);
-  std::shared_ptr<SharedSessionHistory> history;
+  store::SettingsStore store{environment};
+  std::shared_ptr<store::SharedSettings> settings = std::make_shared<store::SharedSettings>();
+  std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> keys =
+      std::make_shared<session::Guarded<providers::EnvProviderKeys>>();
+  std::shared_ptr<session::Guarded<bool>> personal_mode = std::make_shared<session::Guarded<bool>>(false);
+  std::shared_ptr<history::SharedSessionHistory> history;
   std::mutex profile_mutex;
   std::optional<account::Profile> profile = funded_profile();
   std::shared_ptr<FakeSessionAccess> access = std::make_shared<FakeSessionAccess>();
@@ -235,7 +235,7 @@ class VenueControllerTest : public ::testing::Test {
   // What spawn() gives the controller; a test may replace them first.
   std::shared_ptr<VenueDeviceLayer> device_layer = devices;
   VenueCatalogGathering gather_catalog;
-  ProviderFactory provider_factory;
+  session::ProviderFactory provider_factory;
   kelvra::testing::ManualWaitClock clock;
   engine::WaitClock* wait_clock = &clock;
   Timings timings = Timings::defaults();

@@ -222,7 +222,7 @@ TEST_F(VenueRefresh, AFailedHistoryWriteIsShownAndRetried) {
   std::filesystem::remove_all(file);
   tick();
   EXPECT_TRUE(view().record_closed);
-  const std::vector<Session> stored = sessions_on_disk();
+  const std::vector<history::Session> stored = sessions_on_disk();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_TRUE(stored[0].ended_at.has_value());
   EXPECT_EQ(stored[0].mode, "venue");

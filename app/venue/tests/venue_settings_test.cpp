@@ -29,13 +29,13 @@ VenueDeviceCatalog speakers() {
 TEST(VenueSettingsRepair, StaleAndHandEditedSetups) {
   struct Case {
     const char* name;
-    VenueSettings stored;
+    store::VenueSettings stored;
     const char* provider;
     const char* source;
     const char* target;
   };
   auto venue = [](const char* provider, const char* source, const char* target) {
-    VenueSettings v;
+    store::VenueSettings v;
     v.provider = provider;
     v.source_language = source;
     v.target_language = target;
@@ -52,17 +52,17 @@ TEST(VenueSettingsRepair, StaleAndHandEditedSetups) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Settings settings;
+    store::Settings settings;
     settings.venue = c.stored;
-    const VenueSettings effective = effective_venue_settings(settings);
-    VenueSettings repaired = effective;
+    const store::VenueSettings effective = effective_venue_settings(settings);
+    store::VenueSettings repaired = effective;
     normalize_venue_languages(repaired);
     EXPECT_EQ(repaired.provider, c.provider);
     EXPECT_EQ(repaired.source_language, c.source);
     EXPECT_EQ(repaired.target_language, c.target);
     // Targets the service cannot serve follow the first output's.
     const std::vector<std::string> usable = venue_target_language_codes(repaired);
-    for (const VenueOutputSettings& output : repaired.additional_outputs) {
+    for (const store::VenueOutputSettings& output : repaired.additional_outputs) {
       EXPECT_NE(std::find(usable.begin(), usable.end(), output.target_language), usable.end());
     }
     EXPECT_EQ(settings.venue, c.stored);  // the stored value is not touched
@@ -70,7 +70,7 @@ TEST(VenueSettingsRepair, StaleAndHandEditedSetups) {
 }
 
 TEST(VenueSettingsRepair, GeminiChineseIsStoredAsSimplified) {
-  VenueSettings venue;
+  store::VenueSettings venue;
   venue.provider = "gemini";
   venue.target_language = "zh";
   auto params = validate_venue_language_voice(venue);
@@ -83,7 +83,7 @@ TEST(VenueSettingsRepair, GeminiChineseIsStoredAsSimplified) {
 }
 
 TEST(VenueSettingsRepair, TargetTablesPerService) {
-  VenueSettings venue;
+  store::VenueSettings venue;
   EXPECT_EQ(venue_target_language_codes(venue), TargetCodes{"en"});
   EXPECT_EQ(venue_source_language_codes(venue), (TargetCodes{"zh", "en"}));
   venue.source_language = "en";
@@ -103,7 +103,7 @@ TEST(VenueSettingsRepair, TargetTablesPerService) {
 }
 
 TEST(VenueSettingsChecks, LanguageAndVoice) {
-  VenueSettings venue;
+  store::VenueSettings venue;
   venue.provider = "azure";
   auto unknown = validate_venue_language_voice(venue);
   ASSERT_FALSE(unknown);
@@ -145,7 +145,7 @@ TEST(VenueSettingsChecks, Outputs) {
   for (int i = 0; i < 40; ++i) many.outputs.push_back(device(std::string("s").append(std::to_string(i)), "S"));
   many.default_output = "s0";
   auto with_outputs = [](std::size_t additional) {
-    VenueSettings venue;
+    store::VenueSettings venue;
     venue.output = "uid:s0";
     venue.multi_output = true;
     for (std::size_t i = 1; i <= additional; ++i) venue.additional_outputs.push_back({"uid:s" + std::to_string(i), "en"});
@@ -153,21 +153,21 @@ TEST(VenueSettingsChecks, Outputs) {
   };
   struct Case {
     const char* name;
-    VenueSettings venue;
+    store::VenueSettings venue;
     bool english;
     std::string error;  // empty: valid
   };
-  VenueSettings single = with_outputs(40);
+  store::VenueSettings single = with_outputs(40);
   single.multi_output = false;  // the long list is ignored
-  VenueSettings twice_default = with_outputs(1);
+  store::VenueSettings twice_default = with_outputs(1);
   twice_default.output = "default";
   twice_default.additional_outputs[0].output = "default";
-  VenueSettings default_and_uid = with_outputs(1);
+  store::VenueSettings default_and_uid = with_outputs(1);
   default_and_uid.output = "default";
   default_and_uid.additional_outputs[0].output = "uid:s0";
-  VenueSettings unplugged_third = with_outputs(3);
+  store::VenueSettings unplugged_third = with_outputs(3);
   unplugged_third.additional_outputs[1].output = "uid:unplugged";
-  VenueSettings bad_target = with_outputs(2);
+  store::VenueSettings bad_target = with_outputs(2);
   bad_target.additional_outputs[0].target_language = "zh";  // the source
   const std::string range = "Multi-output mode requires 2–32 outputs";
   const Case cases[] = {
@@ -185,7 +185,7 @@ TEST(VenueSettingsChecks, Outputs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    VenueSettings venue = c.venue;
+    store::VenueSettings venue = c.venue;
     if (!venue.multi_output) venue.output = "uid:s5";
     auto result = validate_venue_outputs(venue, many, c.english);
     if (c.error.empty()) {
@@ -196,19 +196,19 @@ TEST(VenueSettingsChecks, Outputs) {
       EXPECT_EQ(result.error(), c.error);
     }
   }
-  VenueSettings off = with_outputs(1);
+  store::VenueSettings off = with_outputs(1);
   off.multi_output = false;
   EXPECT_EQ(validate_venue_outputs(off, many, true).value(), std::vector<std::string>{"s0"});
 }
 
 TEST(VenueSettingsChoices, SelectVenueVoice) {
-  Settings qwen;
+  store::Settings qwen;
   qwen.venue.provider = "qwen";
   qwen.venue.qwen_voice = "Ethan";
   qwen.venue.qwen_realtime_clone = false;
   qwen.venue.selected_qwen_clone = "clone-1";
 
-  Settings refused = qwen;
+  store::Settings refused = qwen;
   auto openai = select_venue_voice(refused, VenueField::Provider, "openai", false);
   ASSERT_FALSE(openai);
   EXPECT_EQ(openai.error(), "invalid venue choice");
@@ -218,23 +218,23 @@ TEST(VenueSettingsChoices, SelectVenueVoice) {
   EXPECT_FALSE(select_venue_voice(refused, static_cast<VenueField>(6), "x", false));
   EXPECT_EQ(refused, qwen);
 
-  Settings realtime = qwen;
+  store::Settings realtime = qwen;
   ASSERT_TRUE(select_venue_voice(realtime, VenueField::Voice, "@realtime", true));
   EXPECT_TRUE(realtime.venue.qwen_realtime_clone);
   EXPECT_EQ(realtime.venue.selected_qwen_clone, "");
   EXPECT_EQ(realtime.venue.qwen_voice, "Ethan");
 
-  Settings builtin = realtime;
+  store::Settings builtin = realtime;
   ASSERT_TRUE(select_venue_voice(builtin, VenueField::Voice, "Harvey", true));
   EXPECT_FALSE(builtin.venue.qwen_realtime_clone);
   EXPECT_EQ(builtin.venue.qwen_voice, "Harvey");
 
-  Settings personal = builtin;
+  store::Settings personal = builtin;
   ASSERT_TRUE(select_venue_voice(personal, VenueField::Voice, "clone-2", false));
   EXPECT_EQ(personal.venue.selected_qwen_clone, "clone-2");
   EXPECT_EQ(personal.venue.qwen_voice, "Harvey");
 
-  Settings doubao;
+  store::Settings doubao;
   doubao.venue.selected_doubao_clone = "S_old";
   auto hidden = select_venue_voice(doubao, VenueField::Voice, "S_mine", false);
   ASSERT_FALSE(hidden);
@@ -254,7 +254,7 @@ TEST(VenueSettingsChoices, SelectVenueVoice) {
 
   // A stored "gemini" is read as Doubao, but the voice choice goes by the
   // stored service, and the stored service stays as written.
-  Settings gemini;
+  store::Settings gemini;
   gemini.venue.provider = "gemini";
   EXPECT_FALSE(select_venue_voice(gemini, VenueField::Voice, "", false));
   ASSERT_TRUE(select_venue_voice(gemini, VenueField::Input, "uid:mic", false));
@@ -279,7 +279,7 @@ TEST(VenueSettingsChoices, SwapOfferedForSingleDoubaoZhEnOnly) {
       {"stored gemini read as Doubao", "gemini", "zh", "en", false, std::pair<std::string, std::string>{"en", "zh"}},
   };
   for (const Case& c : cases) {
-    Settings settings;
+    store::Settings settings;
     settings.venue.provider = c.provider;
     settings.venue.source_language = c.source;
     settings.venue.target_language = c.target;
@@ -295,7 +295,7 @@ TEST(VenueSettingsLabels, LanguagesModelsAndKeys) {
   EXPECT_EQ(venue_language_label("ja", true), "日本語");
   EXPECT_EQ(venue_language_label("xx", true), "xx");
 
-  VenueSettings venue;
+  store::VenueSettings venue;
   EXPECT_EQ(venue_model_label(venue), "Doubao AST 2.0");
   venue.provider = "qwen";
   EXPECT_EQ(venue_model_label(venue), "qwen3.8-livetranslate-flash-realtime");
@@ -311,23 +311,23 @@ TEST(VenueSettingsLabels, LanguagesModelsAndKeys) {
 }
 
 TEST(VenueSettingsFingerprint, EveryFieldChangesIt) {
-  const std::function<void(VenueSettings&)> changes[] = {
-      [](VenueSettings& v) { v.input = "uid:x"; },
-      [](VenueSettings& v) { v.output = "uid:x"; },
-      [](VenueSettings& v) { v.provider = "qwen"; },
-      [](VenueSettings& v) { v.source_language = "en"; },
-      [](VenueSettings& v) { v.target_language = "zh"; },
-      [](VenueSettings& v) { v.multi_output = true; },
-      [](VenueSettings& v) { v.additional_outputs.push_back({"", "en"}); },
-      [](VenueSettings& v) { v.qwen_voice = "Ethan"; },
-      [](VenueSettings& v) { v.qwen_realtime_clone = false; },
-      [](VenueSettings& v) { v.selected_qwen_clone = "c"; },
-      [](VenueSettings& v) { v.doubao_voice = "d"; },
-      [](VenueSettings& v) { v.selected_doubao_clone = "d"; },
+  const std::function<void(store::VenueSettings&)> changes[] = {
+      [](store::VenueSettings& v) { v.input = "uid:x"; },
+      [](store::VenueSettings& v) { v.output = "uid:x"; },
+      [](store::VenueSettings& v) { v.provider = "qwen"; },
+      [](store::VenueSettings& v) { v.source_language = "en"; },
+      [](store::VenueSettings& v) { v.target_language = "zh"; },
+      [](store::VenueSettings& v) { v.multi_output = true; },
+      [](store::VenueSettings& v) { v.additional_outputs.push_back({"", "en"}); },
+      [](store::VenueSettings& v) { v.qwen_voice = "Ethan"; },
+      [](store::VenueSettings& v) { v.qwen_realtime_clone = false; },
+      [](store::VenueSettings& v) { v.selected_qwen_clone = "c"; },
+      [](store::VenueSettings& v) { v.doubao_voice = "d"; },
+      [](store::VenueSettings& v) { v.selected_doubao_clone = "d"; },
   };
-  const std::string base = write_venue_settings(VenueSettings{}).value();
+  const std::string base = write_venue_settings(store::VenueSettings{}).value();
   for (std::size_t i = 0; i < std::size(changes); ++i) {
-    VenueSettings venue;
+    store::VenueSettings venue;
     changes[i](venue);
     EXPECT_NE(write_venue_settings(venue).value(), base) << "field " << i + 1;
   }

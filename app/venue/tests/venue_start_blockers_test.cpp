@@ -15,7 +15,7 @@ using testing::catalog_device;
 struct BlockerSetup {
   kelvra::testing::FakeMainWindow window;
   VenueViewState view;
-  Settings settings;
+  store::Settings settings;
   providers::EnvProviderKeys keys;
   bool managed = false;
 
@@ -137,7 +137,7 @@ TEST(VenueStartBlockers, TheFirstFaultInOrderIsReported) {
 }
 
 TEST(VenueStartBlockers, KeyReadinessFollowsTheStoredServiceAndTheAccess) {
-  Settings settings;
+  store::Settings settings;
   providers::EnvProviderKeys keys;
   keys.qwen = "qwen-key";
   keys.doubao = " \t";

@@ -91,20 +91,20 @@ class TimersOnOwnDaemon : public ::testing::Test {
   platform::PulseCableDriver cables{client};
   const audio_routing::AudioRouting routing{controllers, registry, cables};
   Channel<audio::CaptureChunk> chunks = make_channel<audio::CaptureChunk>(engine::capture_channel_capacity);
-  NewSessionCommands made = new_session_commands(4, audio::new_playback_queue(48000), audio::new_playback_queue(1));
+  session::NewSessionCommands made = session::new_session_commands(4, audio::new_playback_queue(48000), audio::new_playback_queue(1));
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
+  std::shared_ptr<store::SharedSettings> settings = std::make_shared<store::SharedSettings>();
   std::shared_ptr<devices::AudioRouteState> routes = std::make_shared<devices::AudioRouteState>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   const api::MainWindowWeak weak{window};
   devices::CatalogDrainContext drain{
-      nullptr, devices::AudioSetupRoutes{settings, std::make_shared<SettingsStore>(environment), registry}, routes,
+      nullptr, devices::AudioSetupRoutes{settings, std::make_shared<store::SettingsStore>(environment), registry}, routes,
       nullptr, nullptr};
   devices::DeviceHealthContext health = [this] {
     devices::DeviceHealthContext made_health(made.commands);
-    made_health.pending = std::make_shared<PendingStarts>();
+    made_health.pending = std::make_shared<session::PendingStarts>();
     made_health.routes = routes;
     return made_health;
   }();

@@ -40,7 +40,7 @@ bool come_in_order(const std::vector<std::string>& lines, const std::vector<std:
 }
 
 bool history_closed_on_disk(const std::filesystem::path& data) {
-  auto reloaded = SessionArchive::load(data / "Kelvra" / "sessions");
+  auto reloaded = history::SessionArchive::load(data / "Kelvra" / "sessions");
   return reloaded && reloaded->sessions().size() == 1 && reloaded->sessions().front().ended_at.has_value();
 }
 
@@ -94,7 +94,7 @@ TEST(Startup, OnTheCableDaemonTheWindowOpensReadyAndTheLinesComeInOrder) {
 
   // An idle close: the real session loop confirms in time, and the open
   // history session is closed.
-  ASSERT_TRUE(program->history->lock_session_history()->begin_history_record("doubao", AccessMode::Managed, "zh-en", "zh", "en").ok());
+  ASSERT_TRUE(program->history->lock_session_history()->begin_history_record("doubao", store::AccessMode::Managed, "zh-en", "zh", "en").ok());
   shut_down_main_program(*program);
   program.reset();
   EXPECT_TRUE(harness.lines(log::Stream::Err, timeout_line).empty());
@@ -155,13 +155,13 @@ TEST(Startup, EnvironmentKeysWinAndTheWorkspaceIsShownFromSettingsOrVariable) {
     SCOPED_TRACE(row.shown);
     NoSoundServer none;
     StartupHarness harness(none.server);
-    ASSERT_TRUE(save_credentials(Credentials{"stored-doubao", std::nullopt, std::nullopt, "stored-qwen"},
+    ASSERT_TRUE(store::save_credentials(store::Credentials{"stored-doubao", std::nullopt, std::nullopt, "stored-qwen"},
                                  harness.environment, harness.secrets));
     harness.environment.set("KELVRA_DOUBAO_API_KEY", "env-doubao");
     if (!row.variable_workspace.empty()) harness.environment.set("KELVRA_QWEN_WORKSPACE_ID", row.variable_workspace);
-    Settings settings;
+    store::Settings settings;
     settings.qwen_workspace_id = row.saved_workspace;
-    ASSERT_TRUE(SettingsStore(harness.environment).save_settings(settings));
+    ASSERT_TRUE(store::SettingsStore(harness.environment).save_settings(settings));
     auto program = harness.start();
 
     const providers::EnvProviderKeys keys = harness.session_keys->get();
@@ -235,14 +235,14 @@ TEST(Startup, ASessionThreadThatNeverConfirmsCostsOneLineAndTheHistoryIsClosed) 
   NoSoundServer none;
   StartupHarness harness(none.server);
   std::optional<Sender<std::monostate>> kept;
-  std::optional<MeetingSessionInputs> inputs;
-  harness.start_session_thread = [&](MeetingSessionInputs given, Sender<std::monostate> confirmation) {
+  std::optional<session::MeetingSessionInputs> inputs;
+  harness.start_session_thread = [&](session::MeetingSessionInputs given, Sender<std::monostate> confirmation) {
     inputs.emplace(std::move(given));
     kept.emplace(std::move(confirmation));
   };
   harness.timings->shutdown_confirm_wait = 50ms;
   harness.loop = [&] {
-    return harness.session_history->lock_session_history()->begin_history_record("doubao", AccessMode::Managed, "zh-en", "zh", "en");
+    return harness.session_history->lock_session_history()->begin_history_record("doubao", store::AccessMode::Managed, "zh-en", "zh", "en");
   };
   StartupParts parts = harness.parts();
   EXPECT_EQ(run_kelvra({"kelvra"}, parts), 0);

@@ -149,7 +149,7 @@ TEST(Wiring, TheDevicePickersWorkAfterStartUp) {
   StartupHarness harness;
   auto program = harness.start();
   harness.window->callbacks().change_speaker_volume.invoke(40);
-  EXPECT_EQ(SettingsStore(harness.environment).load_settings().speaker_volume, 40u);
+  EXPECT_EQ(store::SettingsStore(harness.environment).load_settings().speaker_volume, 40u);
   EXPECT_EQ(harness.window->callbacks().normalize_workspace_id.invoke("not a workspace"), "");
   shut_down_main_program(*program);
 }
@@ -167,7 +167,7 @@ TEST(Wiring, AfterTheReleaseNoCallbackHasAHandler) {
   EXPECT_EQ(callbacks_without_handler(harness.window->callbacks()).size(), callbacks);
   harness.window->callbacks().change_speaker_volume.invoke(40);
   harness.timers.advance(5000ms);
-  EXPECT_NE(SettingsStore(harness.environment).load_settings().speaker_volume, 40u);
+  EXPECT_NE(store::SettingsStore(harness.environment).load_settings().speaker_volume, 40u);
 }
 
 TEST(Wiring, TheStartButtonReachesTheMeetingStartAndStopEndsIt) {

@@ -41,7 +41,7 @@ class VenueControllerOnPulse : public testing::VenueControllerTest {
     keys->set(providers::EnvProviderKeys{std::nullopt, std::nullopt, std::nullopt, "sk-venue", std::nullopt});
     std::lock_guard lock(settings->mutex);
     settings->settings.qwen_region = "intl";
-    VenueSettings& venue = settings->settings.venue;
+    store::VenueSettings& venue = settings->settings.venue;
     venue.provider = "qwen";
     venue.source_language = "auto";
     venue.target_language = "en";
@@ -96,7 +96,7 @@ TEST_F(VenueControllerOnPulse, ARunStartsShowsAndKeepsItsCaptionsAndIsExported) 
 
   window->callbacks().stop_venue.invoke();
   EXPECT_FALSE(shown().venue_running);
-  const std::vector<Session> stored = sessions_on_disk();
+  const std::vector<history::Session> stored = sessions_on_disk();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_TRUE(stored[0].ended_at.has_value());
   EXPECT_TRUE(std::any_of(stored[0].captions.begin(), stored[0].captions.end(),

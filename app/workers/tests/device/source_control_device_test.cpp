@@ -27,7 +27,7 @@ TEST(SourceControlWithTheCaptureProgram, ACaptureThatEndsIsReportedLostUntilTheN
 
   audio_routing::WindowsRouteRegistry routes;
   platform::PulseCableDriver cables;
-  NewSessionCommands session = new_session_commands(session_command_capacity, audio::new_playback_queue(1000),
+  session::NewSessionCommands session = session::new_session_commands(session::session_command_capacity, audio::new_playback_queue(1000),
                                                     audio::new_playback_queue(1000));
   auto latest = std::make_shared<std::atomic<std::uint64_t>>(0);
   std::unique_ptr<ListenSourceState> state(
