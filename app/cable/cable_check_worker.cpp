@@ -5,7 +5,7 @@
 #include "app/cable/cable_routes.h"
 #include "audio-routing/cable_detection.h"
 
-namespace kelvra::app {
+namespace kelvra::app::cable {
 namespace {
 
 Status check_cables(const CableWorkerContext& context) {
@@ -41,4 +41,4 @@ void cable_check_worker(const CableWorkerContext& context, const CableWorkerDone
   done(check_cables(context));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::cable

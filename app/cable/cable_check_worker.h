@@ -11,7 +11,7 @@
 #include "audio-routing/windows_audio_routes.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::cable {
 
 // What the cable workers reach: the routing (controller, routes in force,
 // device tree; the process's, which last until it ends) and the settings
@@ -40,4 +40,4 @@ inline constexpr std::string_view devices_changed_text = "Audio devices changed 
 // Blocks for the whole test (about 5 s); ends by calling `done` once.
 void cable_check_worker(const CableWorkerContext& context, const CableWorkerDone& done);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::cable

@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-namespace kelvra::app {
+namespace kelvra::app::cable {
 namespace {
 
 using audio_routing::CableStatusKind;
@@ -83,4 +83,4 @@ Status effective_audio_routes(store::Settings& settings, const WindowsCableDetec
   return routes.install(effective);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::cable

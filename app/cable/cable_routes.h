@@ -6,7 +6,7 @@
 #include "audio-routing/route_registry.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::cable {
 
 // Both run on the caller's thread with the settings lock held.
 
@@ -26,4 +26,4 @@ Status reconcile_configured_routes(store::Settings& settings, const audio_routin
 Status effective_audio_routes(store::Settings& settings, const audio_routing::WindowsCableDetection& detection,
                               store::SettingsStore& store, audio_routing::WindowsRouteRegistry& routes);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::cable

@@ -34,7 +34,7 @@ void write_window_group_two(api::MainWindow& window, const store::Settings& sett
   window.set_startup_flag_b(false);
   api::set_main_window_texts(window, texts);
   window.set_service_index(saved_service_index(settings));
-  window.set_qwen_voice_index(builtin_qwen_voice_index(settings.qwen_voice));
+  window.set_qwen_voice_index(voices::builtin_qwen_voice_index(settings.qwen_voice));
   window.set_doubao_voice_index(doubao_voice_index(settings.doubao_voice));
   window.set_direction_index(settings.direction == "en-zh" ? 1 : 0);
   window.set_qwen_workspace_id_text(settings.qwen_workspace_id);
@@ -49,8 +49,8 @@ void write_playback_queue_text(api::MainWindow& window, bool virtual_mic_ready, 
 
 void write_window_group_three(api::MainWindow& window, const devices::AudioRouteState& routes,
                               const std::optional<std::string>& cable_failure) {
-  const InputChoice& input = routes.microphone_rows.at(routes.selected_microphone);
-  window.set_input_summary("输入 " + input_choice_label(input));
+  const workers::InputChoice& input = routes.microphone_rows.at(routes.selected_microphone);
+  window.set_input_summary("输入 " + workers::input_choice_label(input));
   const bool ready = routes.any_route_ready();
   window.set_audio_routes_ready(ready);
   if (!ready) window.set_notice_text(std::string(routes_unready_notice));
@@ -88,7 +88,7 @@ void write_key_state(api::MainWindow& window, const providers::EnvProviderKeys& 
   if (window.get_qwen_workspace_id_text().empty()) {
     window.set_qwen_workspace_id_text(keys.qwen_workspace_id.value_or(""));
   }
-  window.set_api_key_rows(configured_key_flags(credentials_of(keys)));
+  window.set_api_key_rows(managed::configured_key_flags(credentials_of(keys)));
   const bool configured = saved_service_index(settings) == 3 ? keys.qwen.has_value() : keys.doubao.has_value();
   window.set_personal_key_configured(configured);
   window.set_personal_key_status(configured ? "已配置密钥" : "未配置密钥");

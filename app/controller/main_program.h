@@ -126,7 +126,7 @@ struct MainProgram {
   std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> provider_keys =
       std::make_shared<session::Guarded<providers::EnvProviderKeys>>();
   std::shared_ptr<managed::AccountWindow> account;  // its service is none when none could be built
-  std::shared_ptr<MeetingLanguageContext> meeting_languages;  // the language handlers' record
+  std::shared_ptr<workers::MeetingLanguageContext> meeting_languages;  // the language handlers' record
   std::shared_ptr<window::Toast> toast;                       // every toast of the window
   std::shared_ptr<devices::ClipboardCopier> clipboard_copier;  // none without a clipboard
 
@@ -148,9 +148,9 @@ struct MainProgram {
   // Threads the program joins when it releases them: declared last, so
   // they stop first.
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
-  std::shared_ptr<SourceControl> source_control;
-  std::shared_ptr<AudioCatalogWorker> audio_catalog;
-  std::unique_ptr<VenueController> venue;  // none when it did not start
+  std::shared_ptr<workers::SourceControl> source_control;
+  std::shared_ptr<workers::AudioCatalogWorker> audio_catalog;
+  std::unique_ptr<venue::VenueController> venue;  // none when it did not start
   std::unique_ptr<devices::InstalledCablesKeeper> installed_cables;
 };
 

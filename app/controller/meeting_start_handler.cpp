@@ -73,15 +73,15 @@ void open_meeting_record(api::MainWindow& window, const MeetingStartContext& con
 // Points the direction's capture at the selected input; the error text
 // when its worker is missing or gone.
 std::optional<std::string> select_direction_input(const MeetingStartContext& context, MeetingDirection direction,
-                                                  const InputChoice& microphone, const ListenSource& source) {
+                                                  const workers::InputChoice& microphone, const listen::ListenSource& source) {
   if (direction == MeetingDirection::Speak) {
     if (!context.session.microphone) return "麦克风工作线程不可用";
-    auto sent = audio_routing::select_followed_microphone(*context.session.microphone, input_choice_uid_key(microphone));
+    auto sent = audio_routing::select_followed_microphone(*context.session.microphone, workers::input_choice_uid_key(microphone));
     if (!sent.ok()) return sent.error().user_text;
     return std::nullopt;
   }
   if (!context.session.source_control) return "对方来源工作线程不可用";
-  auto sent = request_listen_source(context.session.source_control->handle(), source);
+  auto sent = workers::request_listen_source(context.session.source_control->handle(), source);
   if (!sent.ok()) return sent.error().user_text;
   return std::nullopt;
 }
@@ -93,7 +93,7 @@ void start_audio_preflight(const api::MainWindowWeak& weak, const MeetingPreflig
   auto operation = [routing = preflight.routing, formats = preflight.formats,
                     routes]() -> Result<audio_routing::WindowsCableDetection> {
     std::optional<Result<audio_routing::WindowsCableDetection>> outcome;
-    run_audio_preflight(*routing, *formats, routes,
+    cable::run_audio_preflight(*routing, *formats, routes,
                         [&outcome](Result<audio_routing::WindowsCableDetection> result) { outcome = std::move(result); });
     if (!outcome) return fail(ErrorKind::Io, "audio preflight gave no result");
     return std::move(*outcome);
@@ -169,11 +169,11 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
   const bool speak = routes.speak_route_ready();
   const bool listen = routes.listen_route_ready();
   if (!speak && !listen) return;
-  const InputChoice microphone =
+  const workers::InputChoice microphone =
       routes.selected_microphone < routes.microphone_rows.size() ? routes.microphone_rows[routes.selected_microphone]
-                                                                 : InputChoice{InputOff{}};
-  const ListenSource source =
-      routes.selected_source < routes.source_rows.size() ? routes.source_rows[routes.selected_source] : ListenSource{};
+                                                                 : workers::InputChoice{workers::InputOff{}};
+  const listen::ListenSource source =
+      routes.selected_source < routes.source_rows.size() ? routes.source_rows[routes.selected_source] : listen::ListenSource{};
 
   open_meeting_record(*window, context, service, managed);
   window->set_caption_rows({});
@@ -207,11 +207,11 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
     window->set_notice_text("请先停止会场口译");
     return;
   }
-  if (!sync_meeting_languages(*context.languages, true)) {
+  if (!workers::sync_meeting_languages(*context.languages, true)) {
     window->set_translation_running(false);
     return;
   }
-  const ProviderKind service = service_kind_from_index(context.service->get());
+  const ProviderKind service = managed::service_kind_from_index(context.service->get());
   const bool key_present = has_personal_key(context.personal_keys->get(), service);
   std::optional<account::Profile> snapshot;
   if (context.account && context.account->service) snapshot = account::account_snapshot(*context.account->service);

@@ -35,7 +35,7 @@ void stop_capture_sources(const api::MainWindowWeak& weak, const MeetingStopCont
     }
   }
   if (context.source_control) {
-    if (auto sent = request_listen_source(context.source_control->handle(), ListenOff{}); !sent.ok()) {
+    if (auto sent = workers::request_listen_source(context.source_control->handle(), listen::ListenOff{}); !sent.ok()) {
       log::failure("KELVRA_TAP stop failed: {}", sent.error().user_text);
     }
   }

@@ -29,7 +29,7 @@ struct MeetingStopContext {
   std::shared_ptr<SessionClock> session_clock;
   std::shared_ptr<history::SharedSessionHistory> history;
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
-  std::shared_ptr<SourceControl> source_control;
+  std::shared_ptr<workers::SourceControl> source_control;
   std::shared_ptr<store::SharedSettings> settings;
   std::shared_ptr<store::SharedMeetingPair> meeting_pair;
 };

@@ -53,7 +53,7 @@ void save_personal_key(api::MainWindow& window, const ServiceChoiceState& state,
     key_field(active, service) = new_key;
     return active;
   });
-  window.set_api_key_rows(configured_key_flags(store::Credentials{keys.doubao, keys.gemini, keys.openai, keys.qwen}));
+  window.set_api_key_rows(managed::configured_key_flags(store::Credentials{keys.doubao, keys.gemini, keys.openai, keys.qwen}));
   window.set_key_save_state(saved_ok ? 1 : 2);
 
   if (service == window.get_service_index()) {

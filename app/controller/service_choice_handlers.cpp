@@ -50,11 +50,11 @@ std::string service_setting_name(int service) {
 }
 
 void refresh_account_view(api::MainWindow& window, const ServiceChoiceState& state, int service) {
-  AccountViewInputs inputs;
+  managed::AccountViewInputs inputs;
   inputs.personal = state.personal_key_mode->get();
-  inputs.service = service_kind_from_index(service);
+  inputs.service = managed::service_kind_from_index(service);
   inputs.keys = keys_as_credentials(state.active_keys->get());
-  apply_account_to_window(window, snapshot(state), inputs);
+  managed::apply_account_to_window(window, snapshot(state), inputs);
 }
 
 void change_service(api::MainWindow& window, const ServiceChoiceState& state, int service) {

@@ -17,7 +17,7 @@ std::optional<std::string> apply_detected_routes(store::Settings& settings, stor
                                                  const audio_routing::AudioRouting& routing) {
   auto detection = audio_routing::detect_windows_cables(routing.cables, routing.controllers);
   if (!detection) return detection.error().user_text;
-  if (Status applied = effective_audio_routes(settings, *detection, store, routing.routes); !applied) {
+  if (Status applied = cable::effective_audio_routes(settings, *detection, store, routing.routes); !applied) {
     return applied.error().user_text;
   }
   return std::nullopt;

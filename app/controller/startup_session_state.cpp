@@ -16,12 +16,12 @@ namespace {
 
 // Copies what the account card shows under both locks (personal mode
 // first), so the card is drawn with none held.
-AccountViewInputs account_view_inputs(const session::Guarded<bool>& personal_mode, const session::Guarded<int>& selected_service,
+managed::AccountViewInputs account_view_inputs(const session::Guarded<bool>& personal_mode, const session::Guarded<int>& selected_service,
                                       const session::Guarded<providers::EnvProviderKeys>& provider_keys) {
   const int service = selected_service.get();
   return personal_mode.with([&](bool personal) {
     return provider_keys.with([&](const providers::EnvProviderKeys& keys) {
-      return AccountViewInputs{personal, service_kind_from_index(service), credentials_of(keys)};
+      return managed::AccountViewInputs{personal, managed::service_kind_from_index(service), credentials_of(keys)};
     });
   });
 }
@@ -54,7 +54,7 @@ void create_account(MainProgram& program) {
   account->window = program.weak_window;
   account->clock = &parts.clock;
   account->opener = parts.url_opener;
-  account->show_account = account_view_seam([personal = program.personal_mode, service = program.selected_service,
+  account->show_account = managed::account_view_seam([personal = program.personal_mode, service = program.selected_service,
                                              keys = program.provider_keys] {
     return account_view_inputs(*personal, *service, *keys);
   });
@@ -80,7 +80,7 @@ void show_account_at_start(MainProgram& program) {
   api::MainWindow& window = *program.window;
   window.set_startup_complete(true);
   window.set_account_check_pending(program.account->service.has_value());
-  apply_account_to_window(window, std::nullopt,
+  managed::apply_account_to_window(window, std::nullopt,
                           account_view_inputs(*program.personal_mode, *program.selected_service, *program.provider_keys));
   if (has_hifi_setup_flag(program.process.arguments)) window.invoke_open_audio_setup(0);
   if (program.account->service) {
@@ -92,10 +92,10 @@ void show_account_at_start(MainProgram& program) {
 
 void start_audio_catalog(MainProgram& program) {
   const StartupParts& parts = program.parts;
-  const CapturableAppsQuery apps{program.process.audio_host, parts.own_pid};
+  const workers::CapturableAppsQuery apps{program.process.audio_host, parts.own_pid};
   auto started =
       parts.spawn_audio_catalog([&routing = parts.routing, apps,
-                                 timings = parts.timings] { return gather_audio_catalog(routing, apps, *timings); },
+                                 timings = parts.timings] { return workers::gather_audio_catalog(routing, apps, *timings); },
                                 [sound = program.sound_server] { return devices::sound_server_down(sound->client); });
   if (!started) {
     log::failure("KELVRA_CATALOG {}", started.error().user_text);

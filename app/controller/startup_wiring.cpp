@@ -107,9 +107,9 @@ std::function<void()> account_call(const MainProgram& program,
 
 // What the venue page asks of the meeting, the account, the records and
 // the keys.
-VenueRequests venue_requests(MainProgram& program) {
+venue::VenueRequests venue_requests(MainProgram& program) {
   const api::MainWindowWeak& weak = program.weak_window;
-  return VenueRequests{
+  return venue::VenueRequests{
       .stop_meeting = meeting_stop_action(weak, program.stop_context),
       .sync_account = account_call(program, managed::sync_account),
       .poll_account = account_call(program, managed::poll_account),
@@ -136,19 +136,19 @@ class NoFileChooser final : public platform::FileChooser {
 // device is chosen.
 std::optional<std::string> selected_microphone_preference(const devices::AudioRouteState& routes) {
   if (routes.selected_microphone >= routes.microphone_rows.size()) return std::nullopt;
-  const auto* device = std::get_if<InputDevice>(&routes.microphone_rows[routes.selected_microphone]);
+  const auto* device = std::get_if<workers::InputDevice>(&routes.microphone_rows[routes.selected_microphone]);
   if (!device) return std::nullopt;
   return "uid:" + device->id;
 }
 
 // The voice pickers' record; every copy works on the same shared state.
-std::shared_ptr<const VoiceSettingsContext> voice_settings(MainProgram& program) {
-  return std::make_shared<const VoiceSettingsContext>(VoiceSettingsContext{
+std::shared_ptr<const voices::VoiceSettingsContext> voice_settings(MainProgram& program) {
+  return std::make_shared<const voices::VoiceSettingsContext>(voices::VoiceSettingsContext{
       .settings = program.shared_settings,
       .personal_keys = program.provider_keys,
       .commands = program.audio.session.commands,
       .pending_starts = program.pending_starts,
-      .seams = voice_handler_seams(apply_doubao_status_to_receipt),
+      .seams = voices::voice_handler_seams(voices::apply_doubao_status_to_receipt),
   });
 }
 
@@ -219,13 +219,13 @@ void start_device_health_timers(MainProgram& program) {
 }
 
 void install_speak_monitor_controls(MainProgram& program) {
-  install_speak_monitor_handlers(program.window, program.shared_settings, program.audio.speak_monitor);
+  workers::install_speak_monitor_handlers(program.window, program.shared_settings, program.audio.speak_monitor);
 }
 
 void install_meeting_language_pickers(MainProgram& program) {
-  MeetingLanguageHandlers handlers = install_meeting_language_handlers(
+  workers::MeetingLanguageHandlers handlers = workers::install_meeting_language_handlers(
       program.window, program.shared_settings, program.meeting_language_pair,
-      stop_both_directions_action(program.audio.session.commands, program.pending_starts),
+      workers::stop_both_directions_action(program.audio.session.commands, program.pending_starts),
       program.window_host->timers());
   program.meeting_languages = std::move(handlers.context);
   program.timers.push_back(std::move(handlers.timer));
@@ -317,26 +317,26 @@ void install_service_settings_handlers(MainProgram& program) {
   install_service_settings_callbacks(program.window, service_choice_state(program), program.account,
                                      std::move(language));
   program.window->on_change_doubao_voice([weak = program.weak_window, voices = voice_settings(program)](int row) {
-    if (auto window = weak.upgrade()) change_doubao_voice(*window, *voices, row);
+    if (auto window = weak.upgrade()) voices::change_doubao_voice(*window, *voices, row);
   });
 }
 void install_voice_page_handlers(MainProgram& program) {
   api::UiTimers& timers = program.window_host->timers();
-  const auto seams = voice_handler_seams(apply_doubao_status_to_receipt);
-  VoiceManagerHandlers manager =
+  const auto seams = voices::voice_handler_seams(voices::apply_doubao_status_to_receipt);
+  voices::VoiceManagerHandlers manager =
       install_voice_manager_handlers(program.window, program.shared_settings, program.provider_keys, seams, timers);
   program.timers.push_back(std::move(manager.timer));
 
-  install_venue_settings_handler(program.window, voice_settings(program));
+  voices::install_venue_settings_handler(program.window, voice_settings(program));
 
   std::shared_ptr<platform::FileChooser> chooser = program.parts.toolkit.file_chooser;
   if (!chooser) chooser = std::make_shared<NoFileChooser>();
-  ReferenceHandlers reference = install_voice_reference_handlers(
-      program.window, program.shared_settings, routing_reference_audio(program.parts.routing), std::move(chooser),
+  voices::ReferenceHandlers reference = voices::install_voice_reference_handlers(
+      program.window, program.shared_settings, voices::routing_reference_audio(program.parts.routing), std::move(chooser),
       [routes = program.device_selection] { return selected_microphone_preference(*routes); }, timers);
   program.timers.push_back(std::move(reference.timer));
 
-  CreationHandlers creation =
+  voices::CreationHandlers creation =
       install_voice_creation_handlers(program.window, program.shared_settings, program.provider_keys,
                                       reference.context, seams, timers, program.parts.voice_enrollment_route);
   program.timers.push_back(std::move(creation.timer));
@@ -345,12 +345,12 @@ void install_voice_page_handlers(MainProgram& program) {
 void install_qwen_voice_handler(MainProgram& program) {
   // The keys, workspace and node handlers come with the service handlers.
   program.window->on_change_qwen_voice([weak = program.weak_window, voices = voice_settings(program)](int row) {
-    if (auto window = weak.upgrade()) change_qwen_voice(*window, *voices, row);
+    if (auto window = weak.upgrade()) voices::change_qwen_voice(*window, *voices, row);
   });
 }
 void start_venue_controller(MainProgram& program) {
   const StartupParts& parts = program.parts;
-  auto started = parts.spawn_venue_catalog(VenueControllerParts{
+  auto started = parts.spawn_venue_catalog(venue::VenueControllerParts{
       .window = program.window,
       .timers = &program.window_host->timers(),
       .settings = program.shared_settings,
@@ -362,10 +362,10 @@ void start_venue_controller(MainProgram& program) {
       .provider_factory = parts.provider_factory,
       .downloads = [&environment = parts.environment] { return store::downloads_dir(environment); },
       .toast = program.toast,
-      .gather_catalog = [&routing = parts.routing] { return gather_venue_catalog(routing); },
+      .gather_catalog = [&routing = parts.routing] { return workers::gather_venue_catalog(routing); },
       .catalog_refresh = parts.timings->venue_catalog_refresh,
       .catalog_device_changes = parts.routing.device_changes,
-      .worker = {.devices = routed_venue_devices(parts.routing),
+      .worker = {.devices = venue::routed_venue_devices(parts.routing),
                  .drive = engine::DriveContext{engine::WaitClock::system(), *parts.timings}},
       .requests = venue_requests(program),
   });
@@ -383,9 +383,9 @@ std::shared_ptr<const devices::DeviceChoiceContext> install_audio_device_handler
     program.catalog_answers =
         std::make_shared<devices::CatalogAnswerWait>(program.window_host->timers(), catalog_drain_period);
   }
-  std::shared_ptr<SourceControlHandle> source_control;
+  std::shared_ptr<workers::SourceControlHandle> source_control;
   if (program.source_control) {
-    source_control = std::shared_ptr<SourceControlHandle>(program.source_control, &program.source_control->handle());
+    source_control = std::shared_ptr<workers::SourceControlHandle>(program.source_control, &program.source_control->handle());
   }
   auto context = std::make_shared<const devices::DeviceChoiceContext>(devices::DeviceChoiceContext{
       .window = program.weak_window,
@@ -460,7 +460,7 @@ void start_node_check_and_configuration_coach(MainProgram& program) {
                }));
   }
   program.timers.push_back(
-      install_configuration_coach_handlers(program.window, program.shared_settings, program.window_host->timers()));
+      workers::install_configuration_coach_handlers(program.window, program.shared_settings, program.window_host->timers()));
 }
 
 void start_start_button_timer(MainProgram& program) {

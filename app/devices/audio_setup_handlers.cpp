@@ -61,7 +61,7 @@ Status adopt_hifi_routes(const AudioSetupContext& context) {
   copy.windows_audio.listen_capture_id = detection->routes.listen_capture_id;
   copy.windows_hifi_default_applied = true;
   copy.windows_meeting_speaker_default_applied = true;
-  if (Status routes = effective_audio_routes(copy, *detection, *context.store, context.routing.routes); !routes) {
+  if (Status routes = cable::effective_audio_routes(copy, *detection, *context.store, context.routing.routes); !routes) {
     return routes;
   }
   if (Status saved = context.store->save_settings(copy); !saved) return saved;
@@ -73,9 +73,9 @@ Status adopt_hifi_routes(const AudioSetupContext& context) {
 std::size_t meeting_bus_row(AudioRouteState& state) {
   auto& rows = state.source_rows;
   auto found = std::find_if(rows.begin(), rows.end(),
-                            [](const ListenSource& source) { return std::holds_alternative<ListenMeetingBus>(source); });
+                            [](const listen::ListenSource& source) { return std::holds_alternative<listen::ListenMeetingBus>(source); });
   if (found != rows.end()) return static_cast<std::size_t>(found - rows.begin());
-  rows.emplace_back(ListenMeetingBus{});
+  rows.emplace_back(listen::ListenMeetingBus{});
   return rows.size() - 1;
 }
 
@@ -146,12 +146,12 @@ void start_cable_test(api::MainWindow& window, const AudioSetupContext& context)
     window.set_notice_text(saved.error().user_text);
     return;
   }
-  CableWorkerContext test{context.routing, context.settings, context.store};
+  cable::CableWorkerContext test{context.routing, context.settings, context.store};
   start_worker(
       context,
       [test = std::move(test)] {
         Status outcome;
-        cable_check_worker(test, [&outcome](Status result) { outcome = std::move(result); });
+        cable::cable_check_worker(test, [&outcome](Status result) { outcome = std::move(result); });
         return outcome;
       },
       [refresh = device_refresh(context)](api::MainWindow& shown, Status result) {

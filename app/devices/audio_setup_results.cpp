@@ -40,7 +40,7 @@ Status apply_new_routes(api::MainWindow& window, const AudioSetupRoutes& setup,
     std::lock_guard lock(setup.settings->mutex);
     store::Settings& settings = setup.settings->settings;
     settings.windows_cables_verified.clear();
-    if (Status routes = effective_audio_routes(settings, detection, *setup.store, setup.routes); !routes) return routes;
+    if (Status routes = cable::effective_audio_routes(settings, detection, *setup.store, setup.routes); !routes) return routes;
     if (Status saved = setup.store->save_settings(settings); !saved) return saved;
     shown = settings;
   }

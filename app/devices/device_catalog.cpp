@@ -9,7 +9,7 @@ namespace kelvra::app::devices {
 void apply_device_catalog(api::MainWindow& window, const AudioRouteState& state) {
   const bool english = window.get_ui_english();
   window.set_microphone_rows(row_labels(state.microphone_rows, english));
-  window.set_source_options(source_option_rows(state.source_rows, english, state.meeting_bus_present));
+  window.set_source_options(listen::source_option_rows(state.source_rows, english, state.meeting_bus_present));
   window.set_output_devices(row_labels(state.output_rows, english));
   window.set_microphone_index(static_cast<int>(state.selected_microphone));
   window.set_source_index(static_cast<int>(state.selected_source));

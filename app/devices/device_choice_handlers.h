@@ -31,7 +31,7 @@ struct DeviceChoiceContext {
   std::shared_ptr<session::PendingStarts> pending;
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
   std::shared_ptr<audio_routing::OutputFollower> output;
-  std::shared_ptr<SourceControlHandle> source_control;  // shares the ownership of its control
+  std::shared_ptr<workers::SourceControlHandle> source_control;  // shares the ownership of its control
   DeviceRefresh refresh{};
   // Cable setup switches to the meeting bus through connect_listen_source.
 };

@@ -28,7 +28,7 @@ struct DeviceHealthContext {
   std::shared_ptr<AudioRouteState> routes;
   std::shared_ptr<audio_routing::OutputFollower> output;
   std::shared_ptr<audio_routing::VirtualMicFollower> virtual_mic;
-  std::shared_ptr<SourceControl> source_control;
+  std::shared_ptr<workers::SourceControl> source_control;
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
   std::shared_ptr<session::Guarded<int>> service;  // the selected service's index
   std::shared_ptr<store::SharedMeetingPair> meeting_pair;
@@ -40,7 +40,7 @@ struct DeviceHealthContext {
 struct DeviceReadings {
   std::optional<audio_routing::OutputFollowStatus> output{};
   std::optional<audio_routing::VirtualMicStatus> virtual_mic{};
-  std::optional<SourceState> source{};
+  std::optional<workers::SourceState> source{};
   std::optional<audio_routing::MicrophoneStatus> microphone{};
 };
 

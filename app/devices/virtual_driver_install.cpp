@@ -35,7 +35,7 @@ Status reconcile_after_install(const DriverInstallContext& context) {
   if (!detection) return fail(std::move(detection).error());
   std::lock_guard lock(context.settings->mutex);
   store::Settings copy = context.settings->settings;
-  if (Status applied = effective_audio_routes(copy, *detection, *context.store, context.routing.routes); !applied) {
+  if (Status applied = cable::effective_audio_routes(copy, *detection, *context.store, context.routing.routes); !applied) {
     return applied;
   }
   context.settings->settings = std::move(copy);

@@ -18,7 +18,7 @@
 #include "base/result.h"
 #include "engine/capture_sender.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
 // What the listen-source control thread keeps to make a listen source live.
 // Owned and used by that thread only; dropping it ends the running capture
@@ -54,4 +54,4 @@ struct ListenSourceState {
 // "capture helper reader: <system text>".
 Result<bool> start_listen_source(ListenSourceState& state, std::uint64_t generation, const ListenSource& source);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

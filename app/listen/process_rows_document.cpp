@@ -2,7 +2,7 @@
 
 #include "app/formats/json_fields.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
 void visit_json_fields(ProcessRow& row, formats::JsonFieldList& fields) {
   fields.add("id", row.id);
@@ -20,4 +20,4 @@ Result<std::vector<ProcessRow>> read_process_rows(std::string_view text) {
   return rows;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

@@ -13,7 +13,7 @@
 #include "app/listen/tap_lines.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 namespace {
 
 constexpr const char* capture_ended_notice = "对方音频采集已中断；请重新选择来源";
@@ -130,4 +130,4 @@ void read_tap_messages(const TapReaderContext& context, std::unique_ptr<FileDesc
   }
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

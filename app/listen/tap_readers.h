@@ -11,7 +11,7 @@
 #include "engine/capture_sender.h"
 #include "engine/engine_audio_path.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
 // What both readers of one capture program share.
 struct TapReaderContext {
@@ -42,4 +42,4 @@ void read_tap_pcm(const TapReaderContext& context, std::unique_ptr<FileDescripto
 // is no longer current. Closes the pipe.
 void read_tap_messages(const TapReaderContext& context, std::unique_ptr<FileDescriptor> pipe);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

@@ -13,7 +13,7 @@
 #include "app/managed/money_text.h"
 #include "providers/provider_kind.h"
 
-namespace kelvra::app {
+namespace kelvra::app::managed {
 namespace {
 
 using providers::ProviderKind;
@@ -203,4 +203,4 @@ api::BoolList configured_key_flags(const store::Credentials& keys) {
   return {keys.doubao.has_value(), keys.gemini.has_value(), keys.openai.has_value(), keys.qwen.has_value()};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::managed

@@ -11,7 +11,7 @@
 #include "app/store/credentials.h"
 #include "providers/provider_kind.h"
 
-namespace kelvra::app {
+namespace kelvra::app::managed {
 
 // The account card, the price lines and the start button's label, written
 // from an account snapshot (none: signed out). UI thread only.
@@ -53,4 +53,4 @@ std::string remaining_time_text(std::int64_t spendable_micro, std::int64_t micro
 // rounded; any other currency as format_money writes it.
 std::string price_amount_text(std::int64_t micro_per_minute, const std::string& currency);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::managed

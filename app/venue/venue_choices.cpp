@@ -9,7 +9,7 @@
 #include "app/venue/venue_settings_checks.h"
 #include "app/venue/venue_view.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 constexpr std::size_t max_additional_outputs = 31;
@@ -46,13 +46,13 @@ bool inside(int position, std::size_t size) { return position >= 0 && static_cas
 
 // The device an output's choice takes: "uid:<id>" that id, "default" the
 // default output; nothing when it names no present device.
-std::optional<std::string> taken_speaker(const store::VenueOutputSettings& output, const VenueDeviceCatalog& catalog) {
+std::optional<std::string> taken_speaker(const store::VenueOutputSettings& output, const workers::VenueDeviceCatalog& catalog) {
   return find_device_for_choice(catalog.outputs, catalog.default_output, output.output);
 }
 
 }  // namespace
 
-void append_venue_output(store::VenueSettings& venue, const VenueDeviceCatalog& catalog) {
+void append_venue_output(store::VenueSettings& venue, const workers::VenueDeviceCatalog& catalog) {
   const std::vector<store::VenueOutputSettings> existing = venue_output_row(venue);
   std::vector<std::string> taken;
   for (const store::VenueOutputSettings& output : existing) {
@@ -152,4 +152,4 @@ void normalize_venue_settings(api::MainWindow& window, VenueViewState& state, st
   save_and_rebuild(window, state, shared, managed, std::move(changed), SaveText::ChineseOnly);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -12,13 +12,13 @@
 // notice) and rebuilds the page. `managed` is read by the caller from the
 // access flag before the settings are locked; the functions lock
 // `shared.mutex` themselves.
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // Appends an output with the first speaker no output uses ("uid:<id>",
 // empty when none is free) and the first target language no output uses
 // of the service in use (the first one when all are used, "en" without
 // any).
-void append_venue_output(store::VenueSettings& venue, const VenueDeviceCatalog& catalog);
+void append_venue_output(store::VenueSettings& venue, const workers::VenueDeviceCatalog& catalog);
 
 // A choice from one of the six lists: field 0 input, 1 output, 2 service,
 // 3 source language, 4 target language, 5 voice; `row` on that list. A
@@ -46,4 +46,4 @@ void swap_venue_languages(api::MainWindow& window, VenueViewState& state, store:
 // nothing while a venue run is active.
 void normalize_venue_settings(api::MainWindow& window, VenueViewState& state, store::SharedSettings& shared, bool managed);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

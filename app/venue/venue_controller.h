@@ -23,7 +23,7 @@
 #include "base/timings.h"
 #include "providers/provider_factory.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // What the venue controller is built from. The shared records are the
 // program's own, shared with the meeting handlers.
@@ -54,7 +54,7 @@ struct VenueControllerParts {
   std::function<Result<std::filesystem::path>()> downloads;
   std::shared_ptr<window::Toast> toast{};  // the window's
   // One device catalog; runs on "kelvra-venue-catalog" and may block there.
-  VenueCatalogGathering gather_catalog;
+  workers::VenueCatalogGathering gather_catalog;
   std::chrono::milliseconds catalog_refresh = Timings::defaults().venue_catalog_refresh;
   std::shared_ptr<const audio::DeviceChanges> catalog_device_changes{};  // none: refresh every time
   VenueWorkerOptions worker;
@@ -83,7 +83,7 @@ struct VenueContext {
   store::Settings settings_copy;
   providers::EnvProviderKeys keys_copy;
   std::unique_ptr<VenueSessionHandle> session;
-  std::optional<Receiver<VenueCatalogResult>> catalog_results;
+  std::optional<Receiver<workers::VenueCatalogResult>> catalog_results;
   std::unique_ptr<VenueCatalogWorker> catalog;
 };
 
@@ -117,4 +117,4 @@ class VenueController {
 // running then).
 Result<std::unique_ptr<VenueController>, std::string> spawn_venue_catalog(VenueControllerParts parts);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -13,7 +13,7 @@
 #include "base/log.h"
 #include "base/unicode_text.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 // Takes every catalog that came since the last tick; true when any did.
@@ -186,4 +186,4 @@ void venue_refresh_tick(api::MainWindow& window, VenueContext& context) {
   window.set_venue_start_enabled(!venue_run_active(snapshot.run_phase) && window.get_signed_in() && !blocker);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -10,7 +10,7 @@
 #include "app/venue/venue_view_state.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 struct VenueContext;
 
@@ -38,4 +38,4 @@ Status update_venue_history(VenueViewState& view, const VenueState& snapshot, hi
 // thread.
 void venue_refresh_tick(api::MainWindow& window, VenueContext& context);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -7,7 +7,7 @@
 #include "app/venue/venue_labels.h"
 #include "app/venue/venue_settings_checks.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using audio_routing::DeviceEntry;
@@ -113,4 +113,4 @@ int venue_row_index(const VenueRows& rows, const std::string& value) {
   return -1;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

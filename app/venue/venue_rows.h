@@ -9,7 +9,7 @@
 #include "audio-routing/device_lists.h"
 
 // The rows of the venue page's lists. Pure.
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // "default" (with the default device's name), one "uid:" row per device,
 // and for a stored choice no row has, one more row: "Select a device" for an
@@ -38,4 +38,4 @@ std::vector<std::string> row_labels_model(const VenueRows& rows);
 // The position of the row whose value is `value`, or -1.
 int venue_row_index(const VenueRows& rows, const std::string& value);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -7,7 +7,7 @@
 #include "app/venue/venue_controller.h"
 #include "app/venue/venue_refresh.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 // The history record after a stop; a failure goes to the notice.
@@ -105,4 +105,4 @@ Status sync_venue_history(VenueContext& context) {
   return update_venue_history(context.view, venue_state_snapshot(*context.session), *archive);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -11,7 +11,7 @@
 #include "app/store/toml_writer.h"
 #include "base/check.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using providers::ProviderKind;
@@ -195,4 +195,4 @@ Result<std::string> write_venue_settings(const store::VenueSettings& venue) {
   return store::write_toml_document(root);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

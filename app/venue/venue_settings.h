@@ -13,7 +13,7 @@
 // The stored venue setup and the rules that make a stale or hand-edited one
 // usable. Pure functions over values: the controller calls them on the UI
 // thread with a copy of the settings.
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // The kind of one venue choice, as the venue page's callbacks number it.
 enum class VenueField : int { Input = 0, Output = 1, Provider = 2, SourceLanguage = 3, TargetLanguage = 4, Voice = 5 };
@@ -57,4 +57,4 @@ Result<void, std::string> select_venue_voice(store::Settings& settings, VenueFie
 // The venue table as TOML text: a fingerprint that changes with every field.
 Result<std::string> write_venue_settings(const store::VenueSettings& venue);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

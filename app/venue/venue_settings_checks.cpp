@@ -8,7 +8,7 @@
 #include "api/runtime_text.h"
 #include "app/venue/venue_settings.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using providers::ProviderKind;
@@ -71,7 +71,7 @@ std::optional<std::string> find_device_for_choice(const std::vector<audio_routin
 }
 
 Result<std::vector<std::string>, std::string> validate_venue_outputs(const store::VenueSettings& venue,
-                                                                     const VenueDeviceCatalog& catalog, bool english) {
+                                                                     const workers::VenueDeviceCatalog& catalog, bool english) {
   const std::vector<store::VenueOutputSettings> outputs = venue_output_row(venue);
   if (outputs.size() > max_venue_outputs || (venue.multi_output && outputs.size() < 2)) {
     return fail(api::phrase("多路输出模式需要 2–32 路输出", english));
@@ -106,4 +106,4 @@ std::optional<std::pair<std::string, std::string>> normalized_venue_settings(con
   return std::pair{swapped.source_language, swapped.target_language};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -13,7 +13,7 @@
 
 // Whether a venue setup can run. Pure functions over values; the English
 // error texts never reach the screen, the start blockers show their own.
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // The session parameters of one output: the service's target code, the
 // source language for Doubao only, and the service. Errors: "unknown venue
@@ -35,10 +35,10 @@ std::optional<std::string> find_device_for_choice(const std::vector<audio_routin
 // in the interface language: too few or too many outputs, a target the
 // service cannot serve, no such speaker, a speaker used twice.
 Result<std::vector<std::string>, std::string> validate_venue_outputs(const store::VenueSettings& venue,
-                                                                     const VenueDeviceCatalog& catalog, bool english);
+                                                                     const workers::VenueDeviceCatalog& catalog, bool english);
 
 // The swapped (source, target) the swap control offers: only for a single
 // output whose target could be a source and whose swapped pair is served.
 std::optional<std::pair<std::string, std::string>> normalized_venue_settings(const store::Settings& settings);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

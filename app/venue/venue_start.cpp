@@ -17,7 +17,7 @@
 #include "app/venue/venue_voice.h"
 #include "providers/personal_key.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using providers::ProviderKind;
@@ -202,4 +202,4 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
   show_venue_state(window, venue_state_snapshot(*context.session));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -6,7 +6,7 @@
 #include "base/redact.h"
 #include "providers/personal_key.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 std::string text(bool english, const char* chinese, const char* english_text) {
@@ -48,4 +48,4 @@ bool venue_key_ready(const store::Settings& settings, const providers::EnvProvid
   return managed || has_personal_key(keys, venue_output_provider_kind(settings.venue));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

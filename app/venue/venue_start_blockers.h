@@ -8,7 +8,7 @@
 #include "app/venue/venue_view_state.h"
 #include "providers/provider_factory.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // The first reason a venue run cannot start, in the interface language:
 // the catalog's failure, no capture device, the outputs, (own keys only)
@@ -22,4 +22,4 @@ std::optional<std::string> venue_start_blockers(const api::MainWindow& window, c
 // the managed service, else when its personal key is not blank.
 bool venue_key_ready(const store::Settings& settings, const providers::EnvProviderKeys& keys, bool managed);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

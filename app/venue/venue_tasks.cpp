@@ -7,7 +7,7 @@
 
 #include "app/session/caption_rows.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 float venue_input_level(std::span<const float> samples) {
   float sum = 0.0f;
@@ -70,4 +70,4 @@ boost::asio::awaitable<void> venue_caption_task(std::string source_language, std
   }
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

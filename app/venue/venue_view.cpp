@@ -10,7 +10,7 @@
 #include "app/venue/venue_voice.h"
 #include "app/voices/system_voice_catalog.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using providers::ProviderKind;
@@ -30,7 +30,7 @@ VoiceRows venue_voice_rows(const store::VenueSettings& effective, const store::S
     voice.selected_qwen_clone.clear();
     voice.selected_doubao_clone.clear();
   }
-  const SystemVoiceCatalog catalog = system_voice_catalog(voice, english);
+  const voices::SystemVoiceCatalog catalog = voices::system_voice_catalog(voice, english);
   if (kind == ProviderKind::QwenLiveTranslate) return {zip_string_pairs(catalog.qwen_ids, catalog.qwen_labels), catalog.qwen_selected};
   return {zip_string_pairs(catalog.doubao_ids, catalog.doubao_labels), catalog.doubao_selected};
 }
@@ -84,7 +84,7 @@ void build_venue_view(api::MainWindow& window, VenueViewState& state, const stor
   const bool english = window.get_ui_english();
   const store::VenueSettings effective = effective_venue_settings(settings);
   const store::VenueSettings& stored = settings.venue;
-  const VenueDeviceCatalog& catalog = state.catalog;
+  const workers::VenueDeviceCatalog& catalog = state.catalog;
   const ProviderKind kind = venue_output_provider_kind(effective);
 
   state.input_rows = device_choice_label(catalog.inputs, catalog.default_input, stored.input, english);
@@ -129,4 +129,4 @@ void build_venue_view(api::MainWindow& window, VenueViewState& state, const stor
   window.set_venue_route_flag(!stored.multi_output && normalized_venue_settings(settings).has_value());
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

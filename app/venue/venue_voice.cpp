@@ -3,7 +3,7 @@
 #include "app/session/voice_selection.h"
 #include "app/venue/venue_settings.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 store::Settings venue_voice_settings(const store::VenueSettings& venue, const store::Settings& settings) {
   store::Settings voice = settings;
@@ -36,4 +36,4 @@ Result<providers::ProviderOptions> check_venue_voice(bool managed, const store::
   return selection;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

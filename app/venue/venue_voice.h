@@ -5,7 +5,7 @@
 #include "providers/provider_factory.h"
 
 // The venue's voice, checked as every session's voice is.
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // `settings` with the five voice fields taken from `venue`.
 store::Settings venue_voice_settings(const store::VenueSettings& venue, const store::Settings& settings);
@@ -19,4 +19,4 @@ Result<providers::ProviderOptions> venue_voice_check(const store::VenueSettings&
 Result<providers::ProviderOptions> check_venue_voice(bool managed, const store::Settings& settings,
                                                      const providers::EnvProviderKeys& keys);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

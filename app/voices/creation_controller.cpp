@@ -12,7 +12,7 @@
 #include "base/unicode.h"
 #include "base/unicode_text.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 namespace {
 
@@ -357,4 +357,4 @@ CreationHandlers install_voice_creation_handlers(const std::shared_ptr<api::Main
   return {std::move(context), std::move(timer)};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

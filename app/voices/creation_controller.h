@@ -22,7 +22,7 @@
 // sent, the one creation in flight on its "kelvra-voice-create" thread, and
 // a finished attempt whose result could not be saved yet. Lock order:
 // settings, then the personal keys.
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 inline constexpr std::string_view default_preview_text_zh = "大家好，这是我的声音试听。希望交流更加自然顺畅。";
 inline constexpr std::string_view default_preview_text_en = "Hello, this is a preview of my new voice.";
@@ -99,4 +99,4 @@ CreationHandlers install_voice_creation_handlers(const std::shared_ptr<api::Main
                                                  std::shared_ptr<ReferenceContext> reference, VoiceHandlerSeams seams,
                                                  api::UiTimers& timers, providers::EnrollmentRoute route = {});
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

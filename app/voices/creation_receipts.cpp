@@ -7,7 +7,7 @@
 #include "base/unicode.h"
 #include "base/uuid.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 namespace {
 
@@ -221,4 +221,4 @@ Status complete_voice_creation(store::Settings& settings, const CreationCompleti
   return {};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -18,7 +18,7 @@
 // receipt, and recording a finished attempt in the settings. Every error is
 // InvalidInput whose user_text is one of the fixed texts below; none of them
 // changes the settings. All run on the UI thread with the settings locked.
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 inline constexpr std::string_view invalid_doubao_slot_text = "invalid doubao slot";
 inline constexpr std::string_view invalid_qwen_scope_text = "invalid qwen scope";
@@ -85,4 +85,4 @@ Status apply_doubao_status_to_receipt(store::CreationReceipt& receipt, const api
 // `save` and adopts it only when that succeeded.
 Status complete_voice_creation(store::Settings& settings, const CreationCompletion& completion, const store::SaveSettings& save);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -13,7 +13,7 @@
 #include "base/unicode.h"
 #include "base/unicode_text.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 namespace {
 
@@ -115,7 +115,7 @@ void follow_recording(api::MainWindow& window, ReferenceContext& context) {
   window.set_reference_elapsed_text(elapsed_text(progress.elapsed_ms));
   if (progress.failure != audio::RecordingFailure::None) {
     state.recording.reset();
-    window.set_reference_status(recording_failure_code(static_cast<std::uint8_t>(progress.failure)));
+    window.set_reference_status(workers::recording_failure_code(static_cast<std::uint8_t>(progress.failure)));
     write_flags(window, state);
     return;
   }
@@ -278,4 +278,4 @@ ReferenceHandlers install_voice_reference_handlers(const std::shared_ptr<api::Ma
   return {std::move(context), std::move(timer)};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -21,7 +21,7 @@
 // The reference-audio page's side on the UI thread: the one current clip,
 // the one file, recording or preview job in flight on its own
 // "kelvra-reference-io" thread, and the page's status properties.
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 using SharedClip = std::shared_ptr<const audio::ReferenceClip>;
 
@@ -131,4 +131,4 @@ ReferenceHandlers install_voice_reference_handlers(const std::shared_ptr<api::Ma
                                                    std::function<std::optional<std::string>()> selected_microphone,
                                                    api::UiTimers& timers);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -5,7 +5,7 @@
 
 #include "api/runtime_text.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 struct CatalogRow {
@@ -73,4 +73,4 @@ SystemVoiceCatalog system_voice_catalog(const store::Settings& settings, bool en
   return catalog;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

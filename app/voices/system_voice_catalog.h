@@ -6,7 +6,7 @@
 
 #include "app/store/settings.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // The rows of the two translation voice pickers and what is chosen in each.
 // The controller writes them into qwen_voice_labels, qwen_voice_ids,
@@ -31,4 +31,4 @@ struct SystemVoiceCatalog {
 // and selections do not depend on it. Pure.
 SystemVoiceCatalog system_voice_catalog(const store::Settings& settings, bool english);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

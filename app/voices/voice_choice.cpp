@@ -8,7 +8,7 @@
 #include "app/voices/voice_settings_view.h"
 #include "app/window/window_guarded.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 constexpr std::array<std::string_view, 6> qwen_picker_voices = {"Tina", "Serena", "Cindy", "Ethan", "Raymond", "Harvey"};
@@ -72,4 +72,4 @@ void install_venue_settings_handler(const std::shared_ptr<api::MainWindow>& wind
       }));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

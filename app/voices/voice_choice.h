@@ -11,7 +11,7 @@
 
 // The translation-voice pickers of the settings and the Qwen picker's
 // choice. UI thread; the caller holds the settings lock.
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // Both pickers from the system voice catalog in the interface language:
 // labels, ids, the chosen rows and the clone flags; Doubao's voice pages
@@ -33,4 +33,4 @@ VoiceHandlerSeams voice_handler_seams(
 void install_venue_settings_handler(const std::shared_ptr<api::MainWindow>& window,
                                     std::shared_ptr<const VoiceSettingsContext> context);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

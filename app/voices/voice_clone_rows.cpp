@@ -6,7 +6,7 @@
 #include "api/doubao_clone_check.h"
 #include "app/store/creation_receipt.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 bool receipt_blocks(const store::CreationReceipt& receipt, const api::DoubaoVoiceSlot& slot) {
@@ -57,4 +57,4 @@ api::SavedVoiceRows qwen_clone_rows(const store::Settings& settings, const api::
   return rows;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -4,7 +4,7 @@
 #include "api/window_types.h"
 #include "app/store/settings.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // The saved Doubao clones in the settings' order. A voice is usable when it
 // is trained for translation and no creation attempt for its slot is still
@@ -15,4 +15,4 @@ api::SavedVoiceRows doubao_clone_rows(const store::Settings& settings);
 // clone check for `expected` (the current workspace and region).
 api::SavedVoiceRows qwen_clone_rows(const store::Settings& settings, const api::QwenVoiceScope& expected);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -11,7 +11,7 @@
 #include "app/store/creation_receipt.h"
 #include "audio/reference_clip.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // One voice creation as the creation controller hands it to its worker.
 struct VoiceCreationJob {
@@ -79,4 +79,4 @@ CreationFailure creation_failure_from_error(const api::VoiceEnrollmentError& err
 // A failure of one of the slot decisions (5, 7, 8): no text, refused.
 CreationFailure slot_decision_failure(CreationErrorCode code);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -7,7 +7,7 @@
 #include "providers/voice_enrollment/doubao_voice_status.h"
 #include "providers/voice_enrollment/qwen_voice_enrollment.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 using boost::asio::awaitable;
@@ -68,4 +68,4 @@ awaitable<EnrollmentResult> run_voice_enrollment(VoiceCreationJob job, providers
   co_return co_await create_doubao_voice(job, std::get<store::CreationTarget::Doubao>(job.target.value), route);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -10,7 +10,7 @@
 #include "app/store/shared_settings.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // The texts the voice handlers write to voice_settings_message and the voice
 // manager's notice. The manager's notice table matches them byte for byte.
@@ -43,4 +43,4 @@ struct VoiceHandlerSeams {
   std::function<Status(store::CreationReceipt& receipt, const api::DoubaoVoiceStatus& report)> validate_creation_receipt;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

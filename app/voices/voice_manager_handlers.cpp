@@ -10,7 +10,7 @@
 #include "app/voices/voice_settings_view.h"
 #include "app/window/window_guarded.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 namespace {
 
@@ -160,4 +160,4 @@ VoiceManagerHandlers install_voice_manager_handlers(const std::shared_ptr<api::M
   return {std::move(context), std::move(timer)};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -19,7 +19,7 @@
 // The voice manager: the window's page of saved voices of one provider.
 // Everything here runs on the UI thread. Lock order: settings, then the
 // personal keys; the manager state is used around them.
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // One reply of a voice query, stamped with the generation the query was
 // started under.
@@ -80,4 +80,4 @@ VoiceManagerHandlers install_voice_manager_handlers(const std::shared_ptr<api::M
                                                     std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> personal_keys,
                                                     VoiceHandlerSeams seams, api::UiTimers& timers);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

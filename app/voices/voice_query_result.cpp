@@ -5,7 +5,7 @@
 
 #include "api/doubao_clone_check.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 namespace {
 
@@ -82,4 +82,4 @@ Result<VoiceQueryApplied, std::string> apply_voice_query_result(store::Settings&
   return VoiceQueryApplied{status};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -9,7 +9,7 @@
 #include "app/voices/voice_handler_seams.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // A voice query reply that was applied.
 struct VoiceQueryApplied {
@@ -33,4 +33,4 @@ Result<VoiceQueryApplied, std::string> apply_voice_query_result(store::Settings&
                                                                const store::SaveSettings& save,
                                                                const VoiceHandlerSeams& seams);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -8,7 +8,7 @@
 #include "app/voices/voice_settings_view.h"
 #include "app/window/session_status.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 namespace {
 
@@ -94,4 +94,4 @@ void change_qwen_voice(api::MainWindow& window, const VoiceSettingsContext& cont
   window::show_status_note(window, "音色已更改，请重新开始翻译");
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -16,7 +16,7 @@
 // Qwen voice and a saved Qwen clone from the picker. Plain handler bodies:
 // the installer runs them on the UI thread with the window it upgraded.
 // Lock order: settings, then the personal keys.
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 struct VoiceSettingsContext {
   std::shared_ptr<store::SharedSettings> settings;
@@ -49,4 +49,4 @@ void change_qwen_voice(api::MainWindow& window, const VoiceSettingsContext& cont
 std::optional<std::string_view> choose_saved_qwen_clone(store::SharedSettings& locked, const providers::EnvProviderKeys& keys,
                                                         const std::string& voice_id);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

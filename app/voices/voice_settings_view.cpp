@@ -7,7 +7,7 @@
 #include "app/voices/voice_clone_rows.h"
 #include "base/unicode.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 namespace {
 
@@ -56,4 +56,4 @@ void refresh_saved_voice_rows(api::MainWindow& window, const store::Settings& se
   refresh_voice_settings_ui(window, settings, seams);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -9,7 +9,7 @@
 // What the window shows of the voice part of the settings. UI thread; the
 // caller holds the settings lock (and, for the saved rows, read the keys
 // after it).
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // Where a saved Qwen clone must live to be used now: the settings' region
 // (Beijing unless exactly "intl") and the workspace id of the keys in effect.
@@ -26,4 +26,4 @@ void refresh_voice_settings_ui(api::MainWindow& window, const store::Settings& s
 void refresh_saved_voice_rows(api::MainWindow& window, const store::Settings& settings,
                               const providers::EnvProviderKeys& keys, const VoiceHandlerSeams& seams);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

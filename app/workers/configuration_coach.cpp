@@ -5,7 +5,7 @@
 #include "api/main_window.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 namespace {
 
@@ -49,4 +49,4 @@ std::unique_ptr<api::UiTimer> install_configuration_coach_handlers(const std::sh
                                 });
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

@@ -9,7 +9,7 @@
 // The first-run configuration coach: offered once per run, when the user is
 // signed in and the window is idle on the meeting page, until the user has
 // completed it. UI thread.
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 // One check of the 500 ms coach timer: unless the coach was already shown
 // in this run (`shown`) or completed, starts it when the window is idle on
@@ -27,4 +27,4 @@ std::unique_ptr<api::UiTimer> install_configuration_coach_handlers(const std::sh
                                                                    std::shared_ptr<store::SharedSettings> settings,
                                                                    api::UiTimers& timers);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

@@ -10,7 +10,7 @@
 #include "api/meeting_language_models.h"
 #include "base/check.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 namespace {
 
@@ -241,4 +241,4 @@ MeetingLanguageHandlers install_meeting_language_handlers(const std::shared_ptr<
   return {std::move(context), std::move(timer)};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

@@ -19,7 +19,7 @@
 // the language lists to the window and handles the user's language choices.
 // Everything but the pure functions runs on the UI thread; a call from
 // another thread does nothing.
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 // 3 for the provider "qwen" exactly, 0 (the Doubao lists) for any other.
 std::uint8_t meeting_language_service(const store::Settings& settings);
@@ -96,4 +96,4 @@ MeetingLanguageHandlers install_meeting_language_handlers(const std::shared_ptr<
                                                           std::function<void()> pair_changed,
                                                           api::UiTimers& timers);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

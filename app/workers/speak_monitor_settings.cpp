@@ -7,7 +7,7 @@
 #include "api/main_window_weak.h"
 #include "api/runtime_text.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 namespace {
 
@@ -95,4 +95,4 @@ void preview_speak_monitor_volume(api::MainWindow& window, audio::SpeakMonitor& 
   window.set_speak_monitor_volume_percent(volume);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

@@ -8,7 +8,7 @@
 
 // The speak monitor's saved switch and volume reach the window and the
 // monitor at start-up; the window's monitor controls change them. UI thread.
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 // Applies the saved switch and volume to the window and the monitor (under
 // the settings lock), then installs the handlers of change_speak_monitor,
@@ -33,4 +33,4 @@ void change_speak_monitor_volume(api::MainWindow& window, store::SharedSettings&
 // and the window, unsaved (the user is dragging the control).
 void preview_speak_monitor_volume(api::MainWindow& window, audio::SpeakMonitor& monitor, int percent);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

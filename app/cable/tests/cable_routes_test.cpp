@@ -8,7 +8,7 @@
 #include "app/store/settings_store.h"
 #include "testing/temporary_folder.h"
 
-namespace kelvra::app {
+namespace kelvra::app::cable {
 namespace {
 
 using audio_routing::CableStatus;
@@ -142,4 +142,4 @@ TEST_F(ReconcileTest, EffectiveRoutesTakeTheListenPairOnlyWhenDetected) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::cable

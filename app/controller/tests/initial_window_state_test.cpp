@@ -91,7 +91,7 @@ TEST(InitialWindowState, GroupOneSelectsTheEnglishTranslationOnlyForExactlyEn) {
 
 TEST(InitialWindowState, NoticesAfterTheDeviceCatalogLastWriteWins) {
   devices::AudioRouteState usable;
-  usable.microphone_rows = {InputOff{}, InputDevice{"mic-1", "USB Mic"}};
+  usable.microphone_rows = {workers::InputOff{}, workers::InputDevice{"mic-1", "USB Mic"}};
   usable.selected_microphone = 1;
   usable.virtual_mic_ready = true;
   usable.microphone_ready = true;

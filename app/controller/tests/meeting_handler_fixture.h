@@ -32,11 +32,11 @@ struct MeetingHandlerObjects {
     };
     context_.meeting_pair = std::make_shared<store::SharedMeetingPair>();
     // A source control whose worker the test plays: it reads the requests.
-    auto requests = make_unbounded_channel<SourceSelection>();
+    auto requests = make_unbounded_channel<workers::SourceSelection>();
     source_requests_.emplace(std::move(requests.receiver));
-    context_.source_control = std::make_shared<SourceControl>(
-        SourceControlHandle{requests.sender, std::make_shared<std::atomic<std::uint64_t>>(0),
-                            std::make_shared<SharedSourceState>()},
+    context_.source_control = std::make_shared<workers::SourceControl>(
+        workers::SourceControlHandle{requests.sender, std::make_shared<std::atomic<std::uint64_t>>(0),
+                            std::make_shared<workers::SharedSourceState>()},
         std::make_shared<std::atomic<bool>>(false), std::thread());
   }
 
@@ -49,8 +49,8 @@ struct MeetingHandlerObjects {
     }
     return out;
   }
-  std::vector<ListenSource> source_requests() {
-    std::vector<ListenSource> out;
+  std::vector<listen::ListenSource> source_requests() {
+    std::vector<listen::ListenSource> out;
     while (auto got = source_requests_->try_receive().value) out.push_back(got->source);
     return out;
   }
@@ -70,7 +70,7 @@ struct MeetingHandlerObjects {
   kelvra::testing::TemporaryFolder folder_;
   session::NewSessionCommands made_ =
       session::new_session_commands(4, audio::new_playback_queue(1024), audio::new_playback_queue(1024));
-  std::optional<Receiver<SourceSelection>> source_requests_;
+  std::optional<Receiver<workers::SourceSelection>> source_requests_;
   MeetingStopContext context_{made_.commands};
   std::vector<std::string> saved_;
   bool fail_save_ = false;
@@ -85,9 +85,9 @@ class MeetingHandlerFixture : public ::testing::Test, protected MeetingHandlerOb
 struct MeetingStartObjects : MeetingHandlerObjects {
   MeetingStartObjects() {
     start_.routes = std::make_shared<devices::AudioRouteState>();
-    start_.routes->source_rows = {ListenOff{}, ListenSystem{}};
+    start_.routes->source_rows = {listen::ListenOff{}, listen::ListenSystem{}};
     start_.routes->selected_source = 1;
-    start_.languages = std::make_shared<MeetingLanguageContext>();
+    start_.languages = std::make_shared<workers::MeetingLanguageContext>();
     start_.languages->window = weak_;
     start_.languages->settings = context_.settings;
     start_.languages->meeting_pair = context_.meeting_pair;

@@ -37,7 +37,7 @@ TEST_F(MeetingStartHandler, ListenOnlyStopsAndArmsListenAndOpensTheRecord) {
   EXPECT_EQ((*context_.pending)[1], (session::PendingStart{true, 1}));
   EXPECT_FALSE((*context_.pending)[0].pending);
   EXPECT_FALSE(start_.routes->source_ready);
-  EXPECT_EQ(source_requests(), std::vector<ListenSource>{ListenSystem{}});
+  EXPECT_EQ(source_requests(), std::vector<listen::ListenSource>{listen::ListenSystem{}});
   EXPECT_EQ(record_directions(), std::vector<std::string>{"Doubao AST 2.0 · managed | 中文 ⇄ English"});
   const auto active = active_record();
   ASSERT_TRUE(active);

@@ -116,7 +116,7 @@ TEST(VoiceCloneRows, DoubaoConfirmationUsabilityAndSelection) {
                             {"Training", trained_postpaid("MyVoice03", "S_three"), false}};
   settings.doubao_clones[2].voice.state = api::DoubaoVoiceState::Training;
   settings.selected_doubao_clone = "S_two";
-  auto rows = doubao_clone_rows(settings);
+  auto rows = voices::doubao_clone_rows(settings);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], (api::SavedVoiceRow{"S_one", "S_one", "Unapproved", true, true, false}));
   EXPECT_EQ(rows[1], (api::SavedVoiceRow{"S_two", "S_two", "Approved", false, true, true}));
@@ -140,7 +140,7 @@ TEST(VoiceCloneRows, DoubaoConfirmationUsabilityAndSelection) {
            Case{doubao_receipt(same_id_prepaid, {store::CreationOutcome::Pending{}}, false), true},
        }) {
     settings.voice_creations = {receipt};
-    rows = doubao_clone_rows(settings);
+    rows = voices::doubao_clone_rows(settings);
     EXPECT_EQ(rows[0].compatible, usable) << receipt.outcome.value.index() << " " << receipt.account_changed;
     EXPECT_TRUE(rows[1].compatible);
   }
@@ -153,7 +153,7 @@ TEST(VoiceCloneRows, QwenLabelShowsTheWorkspaceAndUsabilityFollowsTheScope) {
                           {"Elsewhere", {"voice-2", std::string(api::qwen_live_translate_model),
                                          {api::QwenRegion::Intl, "ws-abc"}, {}}}};
   settings.selected_qwen_clone = "voice-2";
-  const auto rows = qwen_clone_rows(settings, scope);
+  const auto rows = voices::qwen_clone_rows(settings, scope);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (api::SavedVoiceRow{"voice-1 · ws-abc", "voice-1", "Mine", false, true, false}));
   EXPECT_EQ(rows[1], (api::SavedVoiceRow{"voice-2 · ws-abc", "voice-2", "Elsewhere", false, false, true}));

@@ -33,9 +33,9 @@ inline audio_routing::WindowsCableDetection ready_detection() {
 
 // A catalog worker without a thread: the requests it takes are counted.
 struct CountedCatalogRequests {
-  Channel<CatalogRequest> requests = make_channel<CatalogRequest>(16);
-  Channel<DeviceCatalog> results = make_channel<DeviceCatalog>(1);
-  devices::DeviceRefresh refresh{std::make_shared<AudioCatalogWorker>(
+  Channel<workers::CatalogRequest> requests = make_channel<workers::CatalogRequest>(16);
+  Channel<workers::DeviceCatalog> results = make_channel<workers::DeviceCatalog>(1);
+  devices::DeviceRefresh refresh{std::make_shared<workers::AudioCatalogWorker>(
       requests.sender, std::move(results.receiver), std::make_shared<std::atomic<std::uint64_t>>(0),
       std::make_shared<std::atomic<bool>>(false), std::thread())};
 

@@ -12,9 +12,9 @@ using kelvra::testing::FakeMainWindow;
 
 AudioRouteState sample_state() {
   AudioRouteState state;
-  state.microphone_rows = {InputOff{}, InputDevice{"mic", "Mic"}, InputMissingDevice{"gone"}};
+  state.microphone_rows = {workers::InputOff{}, workers::InputDevice{"mic", "Mic"}, workers::InputMissingDevice{"gone"}};
   state.selected_microphone = 2;
-  state.source_rows = {ListenOff{}, ListenMeetingBus{}, ListenSystem{}};
+  state.source_rows = {listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}};
   state.selected_source = 1;
   state.output_rows = {{"default", "系统默认（未找到扬声器）"}, {"uid:x", "X"}};
   state.selected_output = 1;

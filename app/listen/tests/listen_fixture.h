@@ -35,7 +35,7 @@ class ListenFixture {
     dispatcher_->start();
   }
 
-  ListenSourceState& state() { return state_; }
+  listen::ListenSourceState& state() { return state_; }
   kelvra::testing::FakeMainWindow& window() { return *window_; }
   kelvra::testing::ManualDispatcher& dispatcher() { return *dispatcher_; }
   Receiver<engine::CapturedAudio>& listen() { return listen_; }
@@ -81,7 +81,7 @@ class ListenFixture {
   std::shared_ptr<kelvra::testing::ManualDispatcher> dispatcher_ =
       std::make_shared<kelvra::testing::ManualDispatcher>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window_ = std::make_shared<kelvra::testing::FakeMainWindow>();
-  ListenSourceState state_;
+  listen::ListenSourceState state_;
   Receiver<engine::CapturedAudio> listen_ = make_channel<engine::CapturedAudio>(1).receiver;
   std::vector<std::uint64_t> stop_generations_;
 };

@@ -10,7 +10,7 @@ namespace kelvra::app::store {
 namespace {
 
 TEST(ProcessRows, ReadsObjectsArraysAndMissingStartTimes) {
-  auto rows = read_process_rows(
+  auto rows = listen::read_process_rows(
       R"([{"id":"pid:1","label":"a","exe":"/a","start_time":5,"active":false},
           {"id":"pid:2","label":"b","exe":"/b","start_time":null,"active":true},
           {"id":"pid:3","label":"c","exe":"/c","active":false},
@@ -20,18 +20,18 @@ TEST(ProcessRows, ReadsObjectsArraysAndMissingStartTimes) {
   EXPECT_EQ(rows->at(0).start_time, 5u);
   EXPECT_FALSE(rows->at(1).start_time.has_value());
   EXPECT_FALSE(rows->at(2).start_time.has_value());
-  EXPECT_EQ(rows->at(3), (ProcessRow{"pid:4", "d", "/d", 7, false}));
-  EXPECT_TRUE(read_process_rows(" [ ] \n")->empty());
+  EXPECT_EQ(rows->at(3), (listen::ProcessRow{"pid:4", "d", "/d", 7, false}));
+  EXPECT_TRUE(listen::read_process_rows(" [ ] \n")->empty());
 }
 
 TEST(ProcessRows, OneFaultFailsTheListWithItsPosition) {
   for (const char* text : {R"([{"id":"pid:1","label":"a","exe":"/a"}])", R"([["pid:1","a","/a",false]])",
                            R"([] x)", R"([{"id":"pid:1","id":"pid:2","label":"a","exe":"/a","active":true}])"}) {
-    auto rows = read_process_rows(text);
+    auto rows = listen::read_process_rows(text);
     ASSERT_FALSE(rows.ok()) << text;
     EXPECT_NE(rows.error().user_text.find("line 1, column"), std::string::npos) << rows.error().user_text;
   }
-  auto missing = read_process_rows("[\n  {\"id\":\"pid:1\",\"label\":\"a\",\"exe\":\"/a\"}\n]");
+  auto missing = listen::read_process_rows("[\n  {\"id\":\"pid:1\",\"label\":\"a\",\"exe\":\"/a\"}\n]");
   ASSERT_FALSE(missing.ok());
   EXPECT_NE(missing.error().user_text.find("line 2"), std::string::npos) << missing.error().user_text;
   EXPECT_NE(missing.error().user_text.find("missing field `active`"), std::string::npos);

@@ -20,13 +20,14 @@
 namespace {
 
 using namespace kelvra::app;
+using namespace kelvra::app::venue;
 
 void check_index(int index, std::size_t size) {
   if (index < -1 || index >= static_cast<int>(size)) std::abort();
 }
 
-VenueDeviceCatalog fixed_catalog() {
-  VenueDeviceCatalog catalog;
+workers::VenueDeviceCatalog fixed_catalog() {
+  workers::VenueDeviceCatalog catalog;
   catalog.inputs = {{"mic", "Mic", "mic", 48000}};
   catalog.outputs = {{"a", "A", "a", 48000}, {"b", "B", "b", 48000}};
   catalog.default_input = "mic";

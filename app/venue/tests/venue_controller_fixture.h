@@ -54,7 +54,7 @@ inline account::Profile funded_profile() {
 struct CatalogSource {
   std::mutex mutex;
   std::condition_variable changed;
-  VenueCatalogResult next = VenueDeviceCatalog{
+  workers::VenueCatalogResult next = workers::VenueDeviceCatalog{
       {catalog_device("mic-1", "Room Microphone")},
       {catalog_device("spk-1", "Speaker One"), catalog_device("spk-2", "Speaker Two"),
        catalog_device("spk-3", "Speaker Three")},
@@ -63,14 +63,14 @@ struct CatalogSource {
   std::size_t built = 0;
   bool hold = false;
 
-  VenueCatalogResult gather() {
+  workers::VenueCatalogResult gather() {
     std::unique_lock lock(mutex);
     ++built;
     changed.notify_all();
     changed.wait(lock, [&] { return !hold; });
     return next;
   }
-  void set(VenueCatalogResult result) {
+  void set(workers::VenueCatalogResult result) {
     std::lock_guard lock(mutex);
     next = std::move(result);
   }
@@ -121,7 +121,7 @@ class VenueControllerTest : public ::testing::Test {
   }
 
   // What the page asks of the program's other parts; set before spawn().
-  VenueRequests requests;
+  venue::VenueRequests requests;
 
   void open_history() {
     history = std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(sessions_folder()).value());
@@ -132,7 +132,7 @@ class VenueControllerTest : public ::testing::Test {
   void spawn(std::chrono::milliseconds refresh = std::chrono::hours(1)) {
     timings.venue_device_check = 5ms;
     timings.venue_drain_poll = 5ms;
-    VenueControllerParts parts{
+    venue::VenueControllerParts parts{
         .window = window,
         .timers = &timers,
         .settings = settings,
@@ -148,10 +148,10 @@ class VenueControllerTest : public ::testing::Test {
         .downloads = [this] { return store::downloads_dir(environment); },
         .gather_catalog = gather_catalog,
         .catalog_refresh = refresh,
-        .worker = VenueWorkerOptions{device_layer, engine::DriveContext{*wait_clock, timings}, 2},
+        .worker = venue::VenueWorkerOptions{device_layer, engine::DriveContext{*wait_clock, timings}, 2},
         .requests = requests,
     };
-    auto spawned = spawn_venue_catalog(std::move(parts));
+    auto spawned = venue::spawn_venue_catalog(std::move(parts));
     ASSERT_TRUE(spawned.ok());
     controller = std::move(spawned).value();
   }
@@ -180,8 +180,8 @@ class VenueControllerTest : public ::testing::Test {
   }
 
   // The run's state as a run of generation `generation` would publish it.
-  void publish(const std::function<void(VenueState&)>& change) {
-    const VenueShares& shares = context().session->shares();
+  void publish(const std::function<void(venue::VenueState&)>& change) {
+    const venue::VenueShares& shares = context().session->shares();
     std::lock_guard lock(shares.state->mutex);
     change(shares.state->state);
   }
@@ -197,9 +197,9 @@ class VenueControllerTest : public ::testing::Test {
   // The sessions as written to disk.
   std::vector<history::Session> sessions_on_disk() const { return history::SessionArchive::load(sessions_folder()).value().sessions(); }
 
-  VenueContext& context() { return controller->context(); }
-  VenueViewState& view() { return context().view; }
-  VenueState venue_state() { return venue_state_snapshot(*context().session); }
+  venue::VenueContext& context() { return controller->context(); }
+  venue::VenueViewState& view() { return context().view; }
+  venue::VenueState venue_state() { return venue_state_snapshot(*context().session); }
   const kelvra::testing::WindowState& shown() { return window->state(); }
   auto& callbacks() { return window->callbacks(); }
 
@@ -233,15 +233,15 @@ class VenueControllerTest : public ::testing::Test {
   std::shared_ptr<CatalogSource> catalog = std::make_shared<CatalogSource>();
   std::shared_ptr<FakeVenueDevices> devices = std::make_shared<FakeVenueDevices>();
   // What spawn() gives the controller; a test may replace them first.
-  std::shared_ptr<VenueDeviceLayer> device_layer = devices;
-  VenueCatalogGathering gather_catalog;
+  std::shared_ptr<venue::VenueDeviceLayer> device_layer = devices;
+  workers::VenueCatalogGathering gather_catalog;
   session::ProviderFactory provider_factory;
   kelvra::testing::ManualWaitClock clock;
   engine::WaitClock* wait_clock = &clock;
   Timings timings = Timings::defaults();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   kelvra::testing::ManualTimers timers;
-  std::unique_ptr<VenueController> controller;
+  std::unique_ptr<venue::VenueController> controller;
 };
 
 }  // namespace kelvra::app::testing

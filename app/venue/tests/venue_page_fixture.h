@@ -15,7 +15,7 @@
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 inline audio_routing::DeviceEntry venue_device(std::string id, std::string name) {
   return {id, std::move(name), id, 48000};
@@ -53,4 +53,4 @@ struct VenuePageFixture : ::testing::Test {
   VenueViewState state;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -10,7 +10,7 @@
 #include "app/venue/venue_rows.h"
 #include "app/venue/venue_view.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -314,4 +314,4 @@ TEST(VenueRows, SpeakerChoicesLeaveOutTakenSpeakers) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

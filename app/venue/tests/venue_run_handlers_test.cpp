@@ -5,7 +5,7 @@
 #include "app/venue/tests/venue_controller_fixture.h"
 #include "app/venue/venue_run_handlers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using namespace std::chrono_literals;
@@ -166,4 +166,4 @@ TEST_F(VenueRunHandlers, HandlersDoNothingOnceTheControllerIsGone) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

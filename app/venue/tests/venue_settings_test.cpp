@@ -11,7 +11,7 @@
 #include "app/venue/venue_settings_checks.h"
 #include "providers/personal_key.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using TargetCodes = std::vector<std::string>;
@@ -19,8 +19,8 @@ using TargetCodes = std::vector<std::string>;
 audio_routing::DeviceEntry device(std::string id, std::string name) { return {id, std::move(name), id, 48000}; }
 
 // Speakers a..c, the default being b.
-VenueDeviceCatalog speakers() {
-  VenueDeviceCatalog catalog;
+workers::VenueDeviceCatalog speakers() {
+  workers::VenueDeviceCatalog catalog;
   catalog.outputs = {device("a", "Speaker A"), device("b", "Speaker B"), device("c", "Speaker C")};
   catalog.default_output = "b";
   return catalog;
@@ -123,7 +123,7 @@ TEST(VenueSettingsChecks, LanguageAndVoice) {
 }
 
 TEST(VenueSettingsChecks, FindDeviceForChoice) {
-  const VenueDeviceCatalog catalog = speakers();
+  const workers::VenueDeviceCatalog catalog = speakers();
   struct Case {
     const char* choice;
     std::optional<std::string> default_id;
@@ -141,7 +141,7 @@ TEST(VenueSettingsChecks, FindDeviceForChoice) {
 }
 
 TEST(VenueSettingsChecks, Outputs) {
-  VenueDeviceCatalog many;
+  workers::VenueDeviceCatalog many;
   for (int i = 0; i < 40; ++i) many.outputs.push_back(device(std::string("s").append(std::to_string(i)), "S"));
   many.default_output = "s0";
   auto with_outputs = [](std::size_t additional) {
@@ -334,4 +334,4 @@ TEST(VenueSettingsFingerprint, EveryFieldChangesIt) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

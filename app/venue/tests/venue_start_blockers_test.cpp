@@ -5,7 +5,7 @@
 #include "app/venue/tests/venue_controller_fixture.h"
 #include "app/venue/venue_start_blockers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using testing::catalog_device;
@@ -150,4 +150,4 @@ TEST(VenueStartBlockers, KeyReadinessFollowsTheStoredServiceAndTheAccess) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

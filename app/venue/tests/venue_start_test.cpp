@@ -3,7 +3,7 @@
 #include "app/venue/tests/venue_controller_fixture.h"
 #include "app/venue/venue_start.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using namespace std::chrono_literals;
@@ -184,4 +184,4 @@ TEST_F(VenueStart, TagsNameTheSourceAndEveryOutputsTarget) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

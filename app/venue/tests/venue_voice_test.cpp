@@ -7,7 +7,7 @@
 
 #include "api/qwen_voices.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 store::SavedQwenVoice saved_clone(std::string id, api::QwenRegion region, std::string workspace) {
@@ -98,4 +98,4 @@ TEST(VenueVoice, StartIgnoresSavedClonesWhenManaged) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

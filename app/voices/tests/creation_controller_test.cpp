@@ -7,7 +7,7 @@
 #include "app/voices/tests/voice_page_fixture.h"
 #include "base/uuid.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 using kelvra::testing::FakeVoiceServices;
@@ -294,4 +294,4 @@ TEST_F(CreationPage, RestartShowsTheInterruptedAttemptAndRefusesItsTarget) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

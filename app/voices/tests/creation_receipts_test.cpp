@@ -7,7 +7,7 @@
 #include "app/store/settings_document.h"
 #include "app/voices/creation_receipts.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 using api::DoubaoVoiceState;
@@ -268,4 +268,4 @@ target = { Qwen = { scope = { region = "beijing", workspace_id = "" }, preferred
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 using kelvra::testing::FakeVoiceServices;
@@ -180,4 +180,4 @@ TEST_F(Restart, AKilledCreationIsNeverSentTwiceAndShowsWhatBecameOfIt) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -4,7 +4,7 @@
 
 #include "app/voices/system_voice_catalog.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 store::SavedQwenVoice saved(std::string name, std::string id) {
@@ -85,4 +85,4 @@ TEST(SystemVoiceCatalog, SavedVoicesNewestFirst) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

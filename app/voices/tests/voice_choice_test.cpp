@@ -7,7 +7,7 @@
 
 #include "app/voices/tests/voice_handler_fixture.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 using VoicePickers = VoiceFixture;
@@ -113,4 +113,4 @@ TEST_F(VoicePickers, SavedCloneThroughTheInstalledHandler) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

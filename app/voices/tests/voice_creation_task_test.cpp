@@ -10,7 +10,7 @@
 #include "testing/run_coroutine.h"
 #include "testing/test_certificates.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 using kelvra::testing::FakeDoubaoStatus;
@@ -163,4 +163,4 @@ TEST_F(VoiceCreationTask, ResultIsDroppedWhenTheReceiverIsGone) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

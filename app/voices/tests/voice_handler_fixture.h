@@ -22,7 +22,7 @@
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // Settings in a fresh data folder, the shared personal keys, a real command
 // channel whose receiver the test reads, a window, the real Qwen choice and
@@ -125,4 +125,4 @@ struct VoiceFixture : ::testing::Test {
   std::string receipt_failure;  // non-empty: the receipt check fails with it
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

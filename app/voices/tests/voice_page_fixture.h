@@ -22,7 +22,7 @@
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_timers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // A tone of `seconds` at `rate` as 16-bit mono samples.
 inline std::vector<std::int16_t> tone(double seconds, std::uint32_t rate) {
@@ -189,4 +189,4 @@ struct VoicePageFixture : ::testing::Test {
   int picker_pushes = 0;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -4,7 +4,7 @@
 
 #include "app/voices/tests/voice_handler_fixture.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 using Slot = api::DoubaoVoiceSlot;
@@ -109,4 +109,4 @@ TEST_F(VoiceQueryResult, SaveFailureKeepsTheSettings) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

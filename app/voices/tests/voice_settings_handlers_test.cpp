@@ -8,7 +8,7 @@
 #include "app/voices/tests/voice_handler_fixture.h"
 #include "app/voices/voice_settings_view.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 constexpr const char* vv = "zh_female_vv_uranus_bigtts";
@@ -194,4 +194,4 @@ TEST_F(VoiceSettings, QwenVoiceChangeStopsBothDirections) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -7,7 +7,7 @@
 
 #include "app/workers/tests/window_fixture.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 namespace {
 
 using namespace std::chrono_literals;
@@ -208,4 +208,4 @@ TEST_F(MeetingLanguagesFixture, PairChangeClearsPendingStartsThenStopsSpeakThenL
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

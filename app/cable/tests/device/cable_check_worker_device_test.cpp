@@ -12,7 +12,7 @@
 #include "testing/pulse/test_cable.h"
 #include "testing/temporary_folder.h"
 
-namespace kelvra::app {
+namespace kelvra::app::cable {
 namespace {
 
 using audio_routing::WindowsAudioRoutes;
@@ -133,4 +133,4 @@ TEST_F(CableCheckWorkerTest, CablesThatAreNotBothReadyAreNotTested) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::cable

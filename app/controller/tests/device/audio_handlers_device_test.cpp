@@ -63,7 +63,7 @@ struct OnTheFixture : HandlerBase, ::testing::Test {
 TEST_F(OnTheFixture, HifiCableIsAdoptedAndTheMeetingBusConnected) {
   auto detection = audio_routing::detect_windows_cables(cables, routing.controllers);
   ASSERT_TRUE(detection.ok()) << detection.error().user_text;
-  state->source_rows = {ListenOff{}, ListenSystem{}};
+  state->source_rows = {listen::ListenOff{}, listen::ListenSystem{}};
   session::NewSessionCommands session = session::new_session_commands(4, audio::new_playback_queue(1), audio::new_playback_queue(1));
   setup.devices = std::make_shared<const devices::DeviceChoiceContext>(
       devices::DeviceChoiceContext{api::MainWindowWeak(window), state, settings, shared_store, routing.controllers,
@@ -79,7 +79,7 @@ TEST_F(OnTheFixture, HifiCableIsAdoptedAndTheMeetingBusConnected) {
   EXPECT_TRUE(saved.windows_meeting_speaker_default_applied);
   EXPECT_TRUE(state->meeting_bus_present);
   ASSERT_EQ(state->source_rows.size(), 3u);
-  EXPECT_EQ(state->source_rows[2], ListenSource(ListenMeetingBus{}));
+  EXPECT_EQ(state->source_rows[2], listen::ListenSource(listen::ListenMeetingBus{}));
   EXPECT_EQ(shown().source_options.size(), 3u);
   EXPECT_EQ(shown().source_index, 2);
   // Connected through the source picker: its row is the meeting bus now.
@@ -110,7 +110,7 @@ TEST_F(OnTheFixture, ASourceChangeDuringAMeetingReachesTheControl) {
   session::NewSessionCommands session = session::new_session_commands(session::session_command_capacity, audio::new_playback_queue(1000),
                                                     audio::new_playback_queue(1000));
   auto latest = std::make_shared<std::atomic<std::uint64_t>>(0);
-  std::unique_ptr<ListenSourceState> capture(new ListenSourceState{.routing = routing,
+  std::unique_ptr<listen::ListenSourceState> capture(new listen::ListenSourceState{.routing = routing,
                                                                    .audio_host = program,
                                                                    .own_pid = 4242,
                                                                    .listen_capture =
@@ -119,12 +119,12 @@ TEST_F(OnTheFixture, ASourceChangeDuringAMeetingReachesTheControl) {
                                                                    .generation = latest});
   Timings timings;
   timings.source_control_wait = 5ms;
-  auto spawned = spawn_source_control(ListenOff{}, listen_source_capture(std::move(capture)), latest, timings);
+  auto spawned = workers::spawn_source_control(listen::ListenOff{}, workers::listen_source_capture(std::move(capture)), latest, timings);
   ASSERT_TRUE(spawned.ok()) << spawned.error().user_text;
-  std::shared_ptr<SourceControl> control = std::move(spawned.value());
+  std::shared_ptr<workers::SourceControl> control = std::move(spawned.value());
 
   auto pending = std::make_shared<session::PendingStarts>();
-  state->source_rows = {ListenOff{}, ListenMeetingBus{}, ListenSystem{}};
+  state->source_rows = {listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}};
   state->playback_ready = true;
   devices::DeviceChoiceContext context{api::MainWindowWeak(window),
                                        state,
@@ -135,7 +135,7 @@ TEST_F(OnTheFixture, ASourceChangeDuringAMeetingReachesTheControl) {
                                        pending,
                                        nullptr,
                                        nullptr,
-                                       std::shared_ptr<SourceControlHandle>(control, &control->handle())};
+                                       std::shared_ptr<workers::SourceControlHandle>(control, &control->handle())};
   shown().translation_running = true;
 
   devices::connect_listen_source(context, 2);
@@ -143,10 +143,10 @@ TEST_F(OnTheFixture, ASourceChangeDuringAMeetingReachesTheControl) {
   const auto listen = static_cast<std::size_t>(MeetingDirection::Listen);
   EXPECT_EQ((*pending)[listen], (session::PendingStart{true, session.commands.current_generation(MeetingDirection::Listen)}));
   EXPECT_EQ(shown().status_text, "正在连接对方音频来源");
-  auto current = [&] { return source_state_snapshot(*control->handle().state); };
+  auto current = [&] { return workers::source_state_snapshot(*control->handle().state); };
   ASSERT_TRUE(wait_until([&] { return current().selection == 1 && current().ready; }))
       << current().error.value_or("");
-  EXPECT_EQ(current().source, ListenSource(ListenSystem{}));
+  EXPECT_EQ(current().source, listen::ListenSource(listen::ListenSystem{}));
   EXPECT_EQ(store.load_settings().listen_source, "system");
 }
 
@@ -186,7 +186,7 @@ TEST_F(OnTheFixture, TheMicrophoneIsCapturedOnlyDuringAMeeting) {
   session::NewSessionCommands session = session::new_session_commands(session::session_command_capacity, audio::new_playback_queue(1000),
                                                     audio::new_playback_queue(1000));
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone = std::move(follower.value());
-  state->microphone_rows = {InputOff{}, InputDevice{"kelvra_test_mic", "Test Microphone"}};
+  state->microphone_rows = {workers::InputOff{}, workers::InputDevice{"kelvra_test_mic", "Test Microphone"}};
   devices::DeviceChoiceContext context{
       api::MainWindowWeak(window),       state,      settings, shared_store, routing.controllers, session.commands,
       std::make_shared<session::PendingStarts>(), microphone, nullptr,  nullptr};

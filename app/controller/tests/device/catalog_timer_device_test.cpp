@@ -49,9 +49,9 @@ class TimersOnOwnDaemon : public ::testing::Test {
 
   // The workers, once the test has set the server's devices up.
   void start_workers() {
-    auto catalog = spawn_audio_catalog(
+    auto catalog = workers::spawn_audio_catalog(
         [this] {
-          return gather_audio_catalog(routing, {capture.path(), 4242});
+          return workers::gather_audio_catalog(routing, {capture.path(), 4242});
         },
         [this] { return devices::sound_server_down(client); });
     ASSERT_TRUE(catalog.ok()) << catalog.error().user_text;
@@ -163,8 +163,8 @@ TEST_F(TimersOnOwnDaemon, AGoneServerIsShownUntilItReturns) {
 
   ASSERT_TRUE(run_timers_until([&] { return routes->virtual_mic_ready && !routes->source_rows.empty() &&
                                             !log.matching(log::Stream::Err, "KELVRA_CATALOG applied").empty(); }));
-  const std::vector<ListenSource> sources = routes->source_rows;
-  EXPECT_EQ(sources[routes->selected_source], ListenSource(ListenMeetingBus{}));
+  const std::vector<listen::ListenSource> sources = routes->source_rows;
+  EXPECT_EQ(sources[routes->selected_source], listen::ListenSource(listen::ListenMeetingBus{}));
 
   ASSERT_TRUE(daemon.kill());
   ASSERT_TRUE(run_timers_until([&] { return window->state().sound_server_down; }));

@@ -76,15 +76,15 @@ TEST(Startup, OnTheCableDaemonTheWindowOpensReadyAndTheLinesComeInOrder) {
   EXPECT_TRUE(shown.account_check_pending) << "the built-in service is being asked";
   // "default" follows the system's default input: the fixture's microphone.
   const devices::AudioRouteState& devices = *program->device_selection;
-  EXPECT_TRUE(std::holds_alternative<InputDevice>(devices.microphone_rows.at(devices.selected_microphone)));
+  EXPECT_TRUE(std::holds_alternative<workers::InputDevice>(devices.microphone_rows.at(devices.selected_microphone)));
   EXPECT_TRUE(shown.speak_enabled);
-  EXPECT_EQ(devices.source_rows, (std::vector<ListenSource>{ListenOff{}, ListenMeetingBus{}, ListenSystem{}}));
+  EXPECT_EQ(devices.source_rows, (std::vector<listen::ListenSource>{listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}}));
   // The routes in force may move the saved source to the meeting bus (the
   // fixture's Hi-Fi Cable is ready); only the system or an application
   // enables Listen at start.
-  const ListenSource& source = devices.source_rows.at(devices.selected_source);
-  EXPECT_EQ(shown.listen_via_meeting_bus, std::holds_alternative<ListenMeetingBus>(source));
-  EXPECT_EQ(shown.listen_enabled, std::holds_alternative<ListenSystem>(source));
+  const listen::ListenSource& source = devices.source_rows.at(devices.selected_source);
+  EXPECT_EQ(shown.listen_via_meeting_bus, std::holds_alternative<listen::ListenMeetingBus>(source));
+  EXPECT_EQ(shown.listen_enabled, std::holds_alternative<listen::ListenSystem>(source));
 
   // The session loop works on the records the handlers change.
   EXPECT_EQ(harness.session_settings, program->shared_settings);
@@ -116,7 +116,7 @@ TEST(Startup, WithoutCablesTheVirtualDevicesAreMissingAndTheLoopIsReached) {
                harness.lines(log::Stream::Err, "KELVRA_OUTPUT ").empty());
   EXPECT_TRUE(harness.shown().virtual_devices_missing);
   EXPECT_EQ(harness.lines(log::Stream::Err, "KELVRA_SOURCES ").size(), 1u);
-  EXPECT_EQ(program->device_selection->source_rows, (std::vector<ListenSource>{ListenOff{}, ListenSystem{}}));
+  EXPECT_EQ(program->device_selection->source_rows, (std::vector<listen::ListenSource>{listen::ListenOff{}, listen::ListenSystem{}}));
   EXPECT_EQ(harness.lines(log::Stream::Out, "KELVRA_WINDOW title=Kelvra").size(), 1u);
   shut_down_main_program(*program);
 }
@@ -178,9 +178,9 @@ TEST(Startup, EnvironmentKeysWinAndTheWorkspaceIsShownFromSettingsOrVariable) {
 TEST(Startup, ASourceControlNotReadyInTimeLeavesListenDisabled) {
   NoSoundServer none;
   StartupHarness harness(none.server);
-  auto held = std::make_shared<HeldSwitch>();
-  harness.listen_capture = [held](std::unique_ptr<ListenSourceState>) {
-    return std::unique_ptr<ListenCapture>(std::make_unique<HangingCapture>(held));
+  auto held = std::make_shared<workers::HeldSwitch>();
+  harness.listen_capture = [held](std::unique_ptr<listen::ListenSourceState>) {
+    return std::unique_ptr<workers::ListenCapture>(std::make_unique<workers::HangingCapture>(held));
   };
   harness.timings->source_control_ready = 50ms;
   auto program = harness.start();

@@ -53,7 +53,7 @@ TEST(Wiring, EveryCallbackHasItsHandler) {
 // handlers and the exit has no venue record to close.
 TEST(Wiring, AVenueThatCannotStartIsShownOnItsPage) {
   StartupHarness harness;
-  harness.spawn_venue_catalog = [](VenueControllerParts) -> Result<std::unique_ptr<VenueController>, std::string> {
+  harness.spawn_venue_catalog = [](venue::VenueControllerParts) -> Result<std::unique_ptr<venue::VenueController>, std::string> {
     return fail(std::string("venue catalog worker: no threads left"));
   };
   auto program = harness.start();
@@ -113,7 +113,7 @@ TEST(Wiring, TheDeviceRefreshReachesTheCatalogOrFindsNone) {
     SCOPED_TRACE(catalog ? "catalog" : "no catalog");
     StartupHarness harness;
     if (!catalog) {
-      harness.spawn_audio_catalog = [](CatalogGathering, SoundServerDownCheck) -> Result<std::unique_ptr<AudioCatalogWorker>> {
+      harness.spawn_audio_catalog = [](workers::CatalogGathering, workers::SoundServerDownCheck) -> Result<std::unique_ptr<workers::AudioCatalogWorker>> {
         return fail(ErrorKind::Io, "audio catalog worker: no threads left");
       };
     }

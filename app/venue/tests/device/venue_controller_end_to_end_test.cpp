@@ -14,7 +14,7 @@
 #include "testing/fake_qwen_server.h"
 #include "testing/pulse/private_pulse.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using kelvra::testing::FakeQwenServer;
@@ -26,7 +26,7 @@ class VenueControllerOnPulse : public testing::VenueControllerTest {
     ASSERT_TRUE(sink.loaded());
     wait_clock = &engine::WaitClock::system();
     device_layer = routed_venue_devices(routing);
-    gather_catalog = [this] { return gather_venue_catalog(routing); };
+    gather_catalog = [this] { return workers::gather_venue_catalog(routing); };
     provider_factory = [this](providers::ProviderKind kind, const providers::EnvProviderKeys& keys,
                               const providers::ProviderOptions& options)
         -> Result<std::unique_ptr<providers::TranslationProvider>> {
@@ -112,4 +112,4 @@ TEST_F(VenueControllerOnPulse, ARunStartsShowsAndKeepsItsCaptionsAndIsExported) 
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -50,13 +50,13 @@ int main(int argc, char** argv) {
   auto window = std::make_shared<kelvra::testing::FakeMainWindow>();
   kelvra::testing::ManualTimers timers;
   auto chooser = std::make_shared<platform::FakeFileChooser>();
-  auto reference = install_voice_reference_handlers(window, settings, nullptr, chooser,
+  auto reference = voices::install_voice_reference_handlers(window, settings, nullptr, chooser,
                                                     [] { return std::optional<std::string>(); }, timers);
-  VoiceHandlerSeams seams{[](api::MainWindow&, const store::Settings&) {}, [](api::MainWindow&, store::SharedSettings&, int) {
+  voices::VoiceHandlerSeams seams{[](api::MainWindow&, const store::Settings&) {}, [](api::MainWindow&, store::SharedSettings&, int) {
                             return false;
                           },
-                          apply_doubao_status_to_receipt};
-  auto creation = install_voice_creation_handlers(window, settings, keys, reference.context, seams, timers,
+                          voices::apply_doubao_status_to_receipt};
+  auto creation = voices::install_voice_creation_handlers(window, settings, keys, reference.context, seams, timers,
                                                   {argv[1]});
   auto& shown = window->state();
   shown.reference_page_open = true;
