@@ -16,7 +16,7 @@ namespace kelvra::app {
 // thread together with the toolkit's application object (a failure, such
 // as no display, is the window's failure). `argc` and `argv` must outlive
 // the toolkit.
-WindowToolkit ui_window_toolkit(int& argc, char** argv, const Environment& environment);
+controller::WindowToolkit ui_window_toolkit(int& argc, char** argv, const Environment& environment);
 
 // Creates the main window and brings it up as kelvra-screenshot shows it:
 // the run-time translator, the start values, the "KELVRA_UI" line on

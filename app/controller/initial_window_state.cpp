@@ -7,7 +7,7 @@
 #include "app/voices/qwen_voice_index.h"
 #include "app/workers/input_choices.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 void write_window_group_one(api::MainWindow& window, const store::Settings& settings, const WindowGroupOne& group) {
   window::write_window_start_values(window, settings, group.ui_font, group.select_translation_language);
@@ -94,4 +94,4 @@ void write_key_state(api::MainWindow& window, const providers::EnvProviderKeys& 
   window.set_personal_key_status(configured ? "已配置密钥" : "未配置密钥");
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -16,7 +16,7 @@
 
 // What the window shows when the program starts, group by group in the
 // order start-up writes them. UI thread.
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 inline constexpr std::string_view routes_unready_notice = "请选择至少一路可用音频来源，并检查输出设备";
 inline constexpr std::string_view cable_notice_prefix = "Windows 虚拟声卡配置不可用：";
@@ -77,4 +77,4 @@ void write_key_state(api::MainWindow& window, const providers::EnvProviderKeys& 
 
 store::Credentials credentials_of(const providers::EnvProviderKeys& keys);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -9,7 +9,7 @@
 #include "app/session/caption_rows.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 void show_active_meeting_captions(api::MainWindow& window, const history::SessionArchive& archive) {
   if (!archive.active()) return;
@@ -59,4 +59,4 @@ void change_interface_language(api::MainWindow& window, const InterfaceLanguageI
     history::open_session_record(window, *archive, selected);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

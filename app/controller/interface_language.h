@@ -8,7 +8,7 @@
 #include "app/store/shared_settings.h"
 #include "app/window/window_start_values.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // What switching the interface language reaches besides the window.
 struct InterfaceLanguageInputs {
@@ -32,4 +32,4 @@ void change_interface_language(api::MainWindow& window, const InterfaceLanguageI
 // them.
 void show_active_meeting_captions(api::MainWindow& window, const history::SessionArchive& archive);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -1,6 +1,6 @@
 #include "app/controller/main_program.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 MainProgram::MainProgram(StartupParts& parts, ProcessStart process, AudioObjects audio)
     : parts(parts),
@@ -16,4 +16,4 @@ MainProgram::~MainProgram() {
 #include "api/window_members.def"
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

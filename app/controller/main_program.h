@@ -41,7 +41,7 @@
 #include "platform/linux/pulse_endpoint_format_control.h"
 #include "providers/provider_factory.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // The sound server's client and its endpoint formats, shared with the
 // workers of the cable setup and the start's preflight.
@@ -154,4 +154,4 @@ struct MainProgram {
   std::unique_ptr<devices::InstalledCablesKeeper> installed_cables;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -13,7 +13,7 @@
 #include "base/result.h"
 #include "base/watch.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // What the shut-down works on; every member may be absent.
 struct ShutdownObjects {
@@ -33,4 +33,4 @@ struct ShutdownObjects {
 // came of the wait. UI thread.
 void shut_down_session(ShutdownObjects objects);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -17,7 +17,7 @@
 #include "providers/personal_key.h"
 #include "providers/provider_kind.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using api::MeetingDirection;
@@ -234,4 +234,4 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
   start_meeting_directions(weak, context, service, !personal);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -19,7 +19,7 @@
 #include "providers/provider_factory.h"
 #include "providers/provider_kind.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // What the audio preflight before a start from the meeting bus reaches. The
 // worker keeps the formats until it ends; the routing and threads referenced
@@ -71,4 +71,4 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
 bool show_start_blocked(api::MainWindow& window, const std::shared_ptr<managed::AccountWindow>& account,
                         managed::StartReadiness readiness);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

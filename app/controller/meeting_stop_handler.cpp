@@ -4,7 +4,7 @@
 #include "app/window/session_status.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 // Closes the meeting's record (a venue record belongs to the venue run)
@@ -95,4 +95,4 @@ void on_direction_changed(const api::MainWindowWeak& weak, const MeetingStopCont
   window::show_status_note(*window, "方向已更改");
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

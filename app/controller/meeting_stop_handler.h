@@ -13,7 +13,7 @@
 #include "app/workers/source_control.h"
 #include "audio-routing/microphone_follower.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // When the running meeting started; empty while none runs. Shared with the
 // clock timer on the UI thread.
@@ -57,4 +57,4 @@ void on_direction_changed(const api::MainWindowWeak& weak, const MeetingStopCont
 // source control to capture nothing. Also called after the event loop.
 void stop_capture_sources(const api::MainWindowWeak& weak, const MeetingStopContext& context);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

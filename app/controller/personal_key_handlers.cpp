@@ -6,7 +6,7 @@
 #include "base/log.h"
 #include "base/unicode.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 namespace {
 
@@ -66,4 +66,4 @@ void save_personal_key(api::MainWindow& window, const ServiceChoiceState& state,
   refresh_account_view(window, state, state.selected_service->get());
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -11,7 +11,7 @@
 #include "platform/clipboard.h"
 #include "platform/file_chooser.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // The main window as the main routine drives it: the real one on the UI
 // toolkit, or a fake window with a loop the test ends.
@@ -37,4 +37,4 @@ struct WindowToolkit {
   std::shared_ptr<platform::Clipboard> clipboard;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -8,7 +8,7 @@
 #include "base/log.h"
 #include "base/unicode.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 namespace {
 
@@ -155,4 +155,4 @@ std::string normalize_workspace_id(const std::string& text) {
   return api::normalize_qwen_workspace_id(text).value_or(std::string());
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

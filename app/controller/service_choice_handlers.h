@@ -15,7 +15,7 @@
 #include "base/result.h"
 #include "providers/provider_factory.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // The personal keys as written to the credential store, behind their own
 // lock. `readable` is false when the store could not be read at start; then
@@ -64,4 +64,4 @@ void refresh_account_view(api::MainWindow& window, const ServiceChoiceState& sta
 // The settings value `provider` of a service index.
 std::string service_setting_name(int service);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -6,7 +6,7 @@
 #include "app/managed/account_page_handlers.h"
 #include "app/window/window_guarded.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 void install_service_settings_callbacks(const std::shared_ptr<api::MainWindow>& window, ServiceChoiceState service,
                                         std::shared_ptr<managed::AccountWindow> account,
@@ -38,4 +38,4 @@ void install_service_settings_callbacks(const std::shared_ptr<api::MainWindow>& 
       window, [inputs](api::MainWindow& w, bool english) { change_interface_language(w, *inputs, english); }));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -4,7 +4,7 @@
 #include "app/controller/startup_steps.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 // Room in each playback queue, in samples.
@@ -53,4 +53,4 @@ AudioObjects start_audio_objects(const store::Settings& settings, const audio_ro
   return audio;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -14,7 +14,7 @@
 #include "audio-routing/route_endpoints.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 void choose_microphone(devices::AudioRouteState& state, const store::Settings& settings,
@@ -121,4 +121,4 @@ void select_devices(MainProgram& program) {
                             settings.ui_language == "en");
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

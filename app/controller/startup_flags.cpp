@@ -5,7 +5,7 @@
 
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 namespace {
 
@@ -33,4 +33,4 @@ void complete_onboarding(store::SharedSettings& settings) {
                   [](store::Settings& record) { record.onboarding_complete = true; });
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

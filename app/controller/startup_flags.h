@@ -5,7 +5,7 @@
 
 #include "app/store/shared_settings.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // True when one command-line argument is exactly "--hifi-setup".
 bool has_hifi_setup_flag(std::span<const std::string> arguments);
@@ -16,4 +16,4 @@ bool has_hifi_setup_flag(std::span<const std::string> arguments);
 void save_dark_mode(store::SharedSettings& settings, bool dark);
 void complete_onboarding(store::SharedSettings& settings);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -21,7 +21,7 @@
 #include "platform/url_opener.h"
 #include "providers/voice_enrollment/enrollment_route.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // Starts the session thread; throws std::system_error when no thread can
 // be made (as std::thread does).
@@ -65,4 +65,4 @@ struct StartupParts {
   std::function<int()> list_audio_devices{};
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -10,7 +10,7 @@
 #include "base/log.h"
 #include "base/unicode.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 std::optional<std::string> apply_detected_routes(store::Settings& settings, store::SettingsStore& store,
@@ -49,4 +49,4 @@ ProcessStart read_process_start(std::vector<std::string> arguments, const Startu
   return start;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

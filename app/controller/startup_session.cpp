@@ -12,7 +12,7 @@
 #include "app/window/session_status.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 void fatal(std::string_view message) {
   // Straight to the process's handles: nothing else runs any more.
@@ -69,4 +69,4 @@ void start_session(MainProgram& program) {
   if (window.get_startup_complete()) managed::prepare_sign_in(program.account, window);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

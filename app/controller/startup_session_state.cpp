@@ -11,7 +11,7 @@
 #include "app/store/credentials_store.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 // Copies what the account card shows under both locks (personal mode
@@ -141,4 +141,4 @@ void build_session_state(MainProgram& program) {
   start_start_button_timer(program);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

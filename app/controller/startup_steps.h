@@ -7,7 +7,7 @@
 
 // The main routine's start-up, phase by phase, in the order run_kelvra
 // calls them. UI thread (the process's main thread).
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // Reads the settings, detects the cables and applies the routes, reads the
 // stored keys and writes the "KELVRA_UI", "KELVRA_DEVICES" and
@@ -45,4 +45,4 @@ std::shared_ptr<session::SessionAccess> account_session_access(const MainProgram
 // error and exit status 1.
 [[noreturn]] void fatal(std::string_view message);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -11,7 +11,7 @@
 #include "base/unicode.h"
 #include "platform/system_ui_font.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 std::string settings_path_text(const Environment& environment) {
@@ -68,4 +68,4 @@ void open_program_window(MainProgram& program) {
                          program.audio.output_status.device_label);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

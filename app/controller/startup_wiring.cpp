@@ -44,7 +44,7 @@
 #include "app/workers/speak_monitor_settings.h"
 #include "app/workers/venue_catalog.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using namespace std::chrono_literals;
@@ -469,4 +469,4 @@ void start_start_button_timer(MainProgram& program) {
   });
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -3,7 +3,7 @@
 #include "app/history/records_page.h"
 #include "app/window/session_status.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 void rebuild_lists_from(api::MainWindow& window, const std::shared_ptr<history::SharedSessionHistory>& history) {
@@ -70,4 +70,4 @@ void WindowSessionReports::refresh_record_lists(std::shared_ptr<history::SharedS
   post([history = std::move(history)](api::MainWindow& window) { rebuild_lists_from(window, history); });
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

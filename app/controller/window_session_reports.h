@@ -7,7 +7,7 @@
 #include "api/ui_dispatcher.h"
 #include "app/session/session_reports.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // The session's reports as window updates. Each report is posted to the UI
 // thread; there its stamps are compared before the window is touched, so a
@@ -37,4 +37,4 @@ class WindowSessionReports final : public session::SessionReports {
   std::function<void()> stop_meeting_;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

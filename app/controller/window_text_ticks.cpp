@@ -7,7 +7,7 @@
 #include "app/controller/coach_queue_text.h"
 #include "app/managed/account_card.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 void queue_status_tick(const api::MainWindowWeak& weak, const devices::AudioRouteState& routes,
                        const session::SessionCommands& commands) {
@@ -60,4 +60,4 @@ void start_button_tick(const api::MainWindowWeak& weak, const ServiceChoiceState
   managed::apply_pricing_to_window(*window, snapshot);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

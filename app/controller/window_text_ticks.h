@@ -10,7 +10,7 @@
 #include "app/session/session_commands.h"
 #include "base/clock.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // The small repeating timers that mirror shared state into window texts.
 // UI thread only.
@@ -35,4 +35,4 @@ void session_clock_tick(const api::MainWindowWeak& weak, SessionClock& clock, co
 // flag changed; the price lines every time.
 void start_button_tick(const api::MainWindowWeak& weak, const ServiceChoiceState& state);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

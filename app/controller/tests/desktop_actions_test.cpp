@@ -17,7 +17,7 @@
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_timers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using namespace std::chrono_literals;
@@ -204,4 +204,4 @@ TEST(AudioPreferencesSignature, GoldenAndEachElementCounts) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -8,7 +8,7 @@
 #include "base/log.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using kelvra::testing::FakeMainWindow;
@@ -174,4 +174,4 @@ TEST(InitialWindowState, KeyStateShowsTheSavedServicesKeyAndFillsOnlyAnEmptyWork
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -13,7 +13,7 @@
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 // Settings in a fresh data folder, a closed record and a running meeting
@@ -103,4 +103,4 @@ TEST_F(InterfaceLanguageTest, FailuresAreLoggedAndTheChoiceKept) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -11,7 +11,7 @@
 #include "base/log.h"
 #include "testing/temporary_folder.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using namespace std::chrono_literals;
@@ -108,4 +108,4 @@ TEST_F(Shutdown, AHistoryThatCannotBeWrittenIsReported) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

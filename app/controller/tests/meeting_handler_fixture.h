@@ -14,7 +14,7 @@
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // The stop handlers' shared objects over real channels and a real history
 // in a temporary folder; the test plays the source control worker.
@@ -111,4 +111,4 @@ struct MeetingStartObjects : MeetingHandlerObjects {
   MeetingStartContext start_{context_};
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -12,7 +12,7 @@
 #include "base/log.h"
 #include "testing/window/manual_dispatcher.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using api::MeetingDirection;
@@ -224,4 +224,4 @@ TEST_F(MeetingStartHandler, TheStartControlDoesNothingWhileBusy) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

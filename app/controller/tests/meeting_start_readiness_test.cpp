@@ -10,7 +10,7 @@
 #include "app/managed/tests/managed_fixture.h"
 #include "testing/window/manual_dispatcher.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using providers::ProviderKind;
@@ -93,4 +93,4 @@ TEST_F(MeetingStartReadiness, EachBlockShowsItsReasonAndOnlyAReadyAccountStarts)
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

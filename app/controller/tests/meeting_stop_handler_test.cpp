@@ -10,7 +10,7 @@
 #include "app/devices/tests/threadless_followers.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using api::MeetingDirection;
@@ -129,4 +129,4 @@ TEST_F(MeetingStopHandler, AGoneWindowStillStopsTheDirections) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

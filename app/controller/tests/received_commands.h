@@ -4,7 +4,7 @@
 
 #include "app/session/session_commands.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // Everything queued for the session loop so far, oldest first.
 inline std::vector<session::SessionCommand> received_commands(Receiver<session::QueuedSessionCommand>& receiver) {
@@ -14,4 +14,4 @@ inline std::vector<session::SessionCommand> received_commands(Receiver<session::
   return commands;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -9,7 +9,7 @@
 #include "app/history/record_transcript_rows.h"
 #include "app/voices/voice_clone_rows.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using namespace std::chrono_literals;
@@ -160,4 +160,4 @@ TEST(VoiceCloneRows, QwenLabelShowsTheWorkspaceAndUsabilityFollowsTheScope) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -20,7 +20,7 @@
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 constexpr const char* canary_key = "sk-canary-7f3e9b";
@@ -244,4 +244,4 @@ TEST_F(ServiceFixture, InstalledCallbacksActOnlyOnTheWindowThread) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

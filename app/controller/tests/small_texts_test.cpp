@@ -7,7 +7,7 @@
 #include "app/managed/money_text.h"
 #include "app/voices/qwen_voice_index.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 TEST(MoneyText, RoundsHalfAwayFromZeroWithSymbolOrCode) {
@@ -59,4 +59,4 @@ TEST(QwenVoiceIndex, PickerRowOfEachBuiltInVoice) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

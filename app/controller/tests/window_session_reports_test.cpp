@@ -10,7 +10,7 @@
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_dispatcher.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 class SessionReportsOnWindow : public ::testing::Test {
@@ -126,4 +126,4 @@ TEST_F(SessionReportsOnWindow, AReportForAClosedWindowIsDropped) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

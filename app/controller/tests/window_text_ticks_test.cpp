@@ -11,7 +11,7 @@
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_timers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using namespace std::chrono_literals;
@@ -127,4 +127,4 @@ TEST_F(WindowTextTicks, TheStartButtonRefreshesTheCardOnlyWhenTheAccessModeChang
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -39,7 +39,7 @@ struct VoiceFixture : ::testing::Test {
   // A non-empty folder where settings.toml goes: every save fails, even as root.
   void block_saves() const { std::filesystem::create_directories(settings_file() / "blocked"); }
 
-  std::vector<session::SessionCommand> received() { return received_commands(session.receiver); }
+  std::vector<session::SessionCommand> received() { return controller::received_commands(session.receiver); }
 
   // The pickers show the Doubao row of the stored voice; each push is noted
   // with what it was given.

@@ -19,7 +19,7 @@
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using namespace std::chrono_literals;
@@ -224,4 +224,4 @@ TEST(HifiCableCreation, AnUnreachableServerIsShownAndDevicesRefreshed) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -23,7 +23,7 @@
 #include "testing/wait_until.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using kelvra::testing::wait_until;
@@ -183,4 +183,4 @@ TEST_F(TimersOnOwnDaemon, AGoneServerIsShownUntilItReturns) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

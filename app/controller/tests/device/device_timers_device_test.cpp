@@ -12,7 +12,7 @@
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/pulse/test_cable.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using api::MeetingDirection;
@@ -162,4 +162,4 @@ TEST(DeviceTimersOnOwnDaemon, TheVirtualMicrophoneIsShownLostThenRecovered) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

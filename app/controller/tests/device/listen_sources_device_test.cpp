@@ -16,7 +16,7 @@
 #include "testing/wait_until.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using kelvra::testing::FakeCaptureProgram;
@@ -103,4 +103,4 @@ TEST_F(ListenSourcesOnOwnDaemon, TheRealProgramListsAPlayingClient) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -17,7 +17,7 @@
 #include "testing/pulse/private_pulse.h"
 #include "testing/wait_until.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // The meeting handlers' objects with the real capture workers on the shared
 // daemon of the "pulse" fixture (read only): the microphone follower serving
@@ -85,4 +85,4 @@ class MeetingOnTheFixture : public managed::ManagedTest, protected MeetingStartO
   std::shared_ptr<workers::SourceControl> source_control;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -4,7 +4,7 @@
 #include "app/controller/meeting_stop_handler.h"
 #include "app/controller/tests/device/meeting_device_fixture.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using api::MeetingDirection;
@@ -47,4 +47,4 @@ TEST_F(MeetingOnTheFixture, ASignedInStartArmsBothDirectionsAndTheStopEndsTheirC
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

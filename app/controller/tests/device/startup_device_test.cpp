@@ -17,7 +17,7 @@
 #include "testing/test_certificates.h"
 #include "testing/wait_until.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using namespace std::chrono_literals;
@@ -267,4 +267,4 @@ TEST(StartupDeathTest, AWindowThatCannotBeMadeEndsTheProgram) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

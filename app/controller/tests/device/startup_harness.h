@@ -23,7 +23,7 @@
 #include "testing/window/manual_dispatcher.h"
 #include "testing/window/manual_timers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // The window host of the tests: the fake window, a dispatcher and timers
 // the test drives, and an event loop that is whatever the test runs.
@@ -153,4 +153,4 @@ class StartupHarness {
   std::optional<StartupParts> parts_;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

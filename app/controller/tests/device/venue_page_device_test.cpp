@@ -9,7 +9,7 @@
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 // The venue page on the shared daemon of the "pulse" fixture, read only.
@@ -47,4 +47,4 @@ TEST_F(VenuePageOnTheFixture, TheRoomMicrophoneIsChosenSavedAndFound) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

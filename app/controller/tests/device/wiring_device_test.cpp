@@ -7,7 +7,7 @@
 
 #include "app/controller/tests/device/startup_harness.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using namespace std::chrono_literals;
@@ -188,4 +188,4 @@ TEST(Wiring, TheStartButtonReachesTheMeetingStartAndStopEndsIt) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller
