@@ -15,6 +15,7 @@ namespace kelvra::app::venue {
 namespace {
 
 using providers::ProviderKind;
+using store::VenueSettings;
 
 constexpr std::array<std::string_view, 2> doubao_targets = {"zh", "en"};
 constexpr std::array<std::string_view, 29> qwen_targets = {
@@ -47,8 +48,8 @@ bool contains(const std::vector<std::string>& codes, std::string_view code) {
 
 // The saved languages of a choice: the repaired copy's targets, and its
 // source when the service is Doubao. The stored service text stays.
-void repair_languages(store::VenueSettings& venue) {
-  store::VenueSettings repaired = effective_venue_settings(venue);
+void repair_languages(VenueSettings& venue) {
+  VenueSettings repaired = effective_venue_settings(venue);
   normalize_venue_languages(repaired);
   venue.target_language = repaired.target_language;
   venue.additional_outputs = repaired.additional_outputs;
@@ -57,7 +58,7 @@ void repair_languages(store::VenueSettings& venue) {
 
 Result<void, std::string> invalid_choice() { return fail(std::string("invalid venue choice")); }
 
-Result<void, std::string> select_voice(store::VenueSettings& venue, const std::string& value, bool managed) {
+Result<void, std::string> select_voice(VenueSettings& venue, const std::string& value, bool managed) {
   const ProviderKind kind = venue_output_provider_kind(venue);
   if (kind == ProviderKind::DoubaoAst) {
     if (!value.empty() && !api::is_builtin_doubao_voice(value)) return fail(std::string("saved Doubao voice is hidden"));
@@ -83,14 +84,14 @@ Result<void, std::string> select_voice(store::VenueSettings& venue, const std::s
 
 }  // namespace
 
-store::VenueSettings venue_settings_from_settings(const store::Settings& settings) { return settings.venue; }
+VenueSettings venue_settings_from_settings(const store::Settings& settings) { return settings.venue; }
 
-store::VenueSettings effective_venue_settings(const store::Settings& settings) {
+VenueSettings effective_venue_settings(const store::Settings& settings) {
   return effective_venue_settings(venue_settings_from_settings(settings));
 }
 
-store::VenueSettings effective_venue_settings(const store::VenueSettings& stored) {
-  store::VenueSettings venue = stored;
+VenueSettings effective_venue_settings(const VenueSettings& stored) {
+  VenueSettings venue = stored;
   if (venue.provider == "gemini" || venue.provider == "openai") {
     venue.provider = "doubao";
     normalize_venue_languages(venue);
@@ -98,19 +99,19 @@ store::VenueSettings effective_venue_settings(const store::VenueSettings& stored
   return venue;
 }
 
-ProviderKind venue_output_provider_kind(const store::VenueSettings& venue) {
+ProviderKind venue_output_provider_kind(const VenueSettings& venue) {
   if (venue.provider == "qwen") return ProviderKind::QwenLiveTranslate;
   if (venue.provider == "gemini") return ProviderKind::GeminiLiveTranslate;
   if (venue.provider == "openai") return ProviderKind::OpenAiTranslate;
   return ProviderKind::DoubaoAst;
 }
 
-std::vector<std::string> venue_source_language_codes(const store::VenueSettings& venue) {
+std::vector<std::string> venue_source_language_codes(const VenueSettings& venue) {
   if (venue_output_provider_kind(venue) == ProviderKind::DoubaoAst) return {"zh", "en"};
   return {"auto"};
 }
 
-std::vector<std::string> venue_target_language_codes(const store::VenueSettings& venue) {
+std::vector<std::string> venue_target_language_codes(const VenueSettings& venue) {
   const ProviderKind kind = venue_output_provider_kind(venue);
   // A cloned Doubao voice (neither empty nor a fixed speaker) relaxes the
   // Doubao pair rule.
@@ -125,7 +126,7 @@ std::vector<std::string> venue_target_language_codes(const store::VenueSettings&
   return codes;
 }
 
-void normalize_venue_languages(store::VenueSettings& venue) {
+void normalize_venue_languages(VenueSettings& venue) {
   const ProviderKind kind = venue_output_provider_kind(venue);
   if (kind == ProviderKind::DoubaoAst && venue.source_language != "zh" && venue.source_language != "en") {
     venue.source_language = "zh";
@@ -143,8 +144,8 @@ void normalize_venue_languages(store::VenueSettings& venue) {
   }
 }
 
-std::optional<store::VenueSettings> repaired_venue_settings(const store::Settings& settings) {
-  store::VenueSettings repaired = venue_settings_from_settings(settings);
+std::optional<VenueSettings> repaired_venue_settings(const store::Settings& settings) {
+  VenueSettings repaired = venue_settings_from_settings(settings);
   repair_languages(repaired);
   // The written tables compare every field.
   Result<std::string> before = write_venue_settings(settings.venue);
@@ -153,7 +154,7 @@ std::optional<store::VenueSettings> repaired_venue_settings(const store::Setting
   return repaired;
 }
 
-std::vector<store::VenueOutputSettings> venue_output_row(const store::VenueSettings& venue) {
+std::vector<store::VenueOutputSettings> venue_output_row(const VenueSettings& venue) {
   std::vector<store::VenueOutputSettings> outputs{{venue.output, venue.target_language}};
   if (venue.multi_output) {
     outputs.insert(outputs.end(), venue.additional_outputs.begin(), venue.additional_outputs.end());
@@ -163,7 +164,7 @@ std::vector<store::VenueOutputSettings> venue_output_row(const store::VenueSetti
 
 Result<void, std::string> select_venue_voice(store::Settings& settings, VenueField field, const std::string& value,
                                              bool managed) {
-  store::VenueSettings venue = settings.venue;
+  VenueSettings venue = settings.venue;
   switch (field) {
     case VenueField::Input: venue.input = value; break;
     case VenueField::Output: venue.output = value; break;
@@ -189,7 +190,7 @@ Result<void, std::string> select_venue_voice(store::Settings& settings, VenueFie
   return {};
 }
 
-Result<std::string> write_venue_settings(const store::VenueSettings& venue) {
+Result<std::string> write_venue_settings(const VenueSettings& venue) {
   store::TomlValue root = store::TomlValue::table();
   root.add("venue", store::to_toml(venue));
   return store::write_toml_document(root);

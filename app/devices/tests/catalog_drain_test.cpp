@@ -23,6 +23,7 @@ namespace {
 
 using audio_routing::DeviceEntry;
 using audio_routing::WindowsAudioRoutes;
+using workers::AudioCatalog;
 
 const WindowsAudioRoutes hifi_routes{"", "", "hifi-render", "hifi-capture"};
 
@@ -49,15 +50,15 @@ class CatalogDrain : public ::testing::Test {
   }
 
   // Off and one microphone, system audio, one output.
-  static workers::AudioCatalog catalog() {
-    workers::AudioCatalog made;
+  static AudioCatalog catalog() {
+    AudioCatalog made;
     made.inputs = {workers::InputOff{}, workers::InputDevice{"mic-1", "Desk Mic"}};
     made.sources = {listen::ListenOff{}, listen::ListenSystem{}};
     made.outputs = {DeviceEntry{"hp", "Headphones", "hp", 48000}};
     made.default_output = std::string("hp");
     return made;
   }
-  void apply(Result<workers::AudioCatalog> content, std::uint64_t request = 1, bool server_down = false) {
+  void apply(Result<AudioCatalog> content, std::uint64_t request = 1, bool server_down = false) {
     apply_device_catalog_answer(*window, context, workers::DeviceCatalog{request, std::move(content), server_down});
   }
   bool called(const std::string& line) const {
@@ -157,11 +158,11 @@ TEST_F(CatalogDrain, AListingFailuresNoticeGoesWithTheNextCatalog) {
 // not only at start-up.
 TEST_F(CatalogDrain, MeetingLabelsFollowTheCatalog) {
   settings.settings.windows_audio.speak_capture_id = "kelvra_speak_cable_output";
-  workers::AudioCatalog without = catalog();
+  AudioCatalog without = catalog();
   apply(without);
   EXPECT_EQ(window->state().meeting_mic_label, "设备未连接 · 虚拟麦克风");
 
-  workers::AudioCatalog with = catalog();
+  AudioCatalog with = catalog();
   with.endpoints.push_back(audio::AudioDevice{.id = "kelvra_speak_cable_output", .label = "CABLE Output"});
   apply(with, 2);
   EXPECT_EQ(window->state().meeting_mic_label, "CABLE Output");
@@ -180,7 +181,7 @@ TEST_F(CatalogDrain, TheMeetingBusIsOfferedOnlyForTheSavedListenCable) {
       {{"", "", "hifi-render", ""}, {"", "", "hifi-render", ""}, false},  // no capture end
   };
   for (const Case& c : cases) {
-    workers::AudioCatalog made = catalog();
+    AudioCatalog made = catalog();
     made.cables.routes = c.detected;
     store::Settings saved;
     saved.windows_audio = c.saved;
@@ -297,10 +298,10 @@ TEST_F(CatalogDrain, ADeferredStartGoesOnOnlyForTheSameStartAndAudioChoices) {
 TEST_F(CatalogDrain, ANewDefaultMicrophoneIsFollowedInAMeeting) {
   settings.settings.mic_source = "default";
   window->state().translation_running = true;
-  workers::AudioCatalog before = catalog();
+  AudioCatalog before = catalog();
   before.default_input_id = "mic-1";
   apply(before);
-  workers::AudioCatalog after = catalog();
+  AudioCatalog after = catalog();
   after.inputs = {workers::InputOff{}, workers::InputDevice{"mic-2", "Headset Mic"}};
   after.default_input_id = "mic-2";
   apply(after, 2);
@@ -316,10 +317,10 @@ TEST_F(CatalogDrain, ANewDefaultMicrophoneIsFollowedInAMeeting) {
 TEST_F(CatalogDrain, ADefaultMicrophoneThatLeftWithNoneToFollowStaysChosen) {
   settings.settings.mic_source = "default";
   window->state().translation_running = true;
-  workers::AudioCatalog before = catalog();
+  AudioCatalog before = catalog();
   before.default_input_id = "mic-1";
   apply(before);
-  workers::AudioCatalog none = catalog();
+  AudioCatalog none = catalog();
   none.inputs = {workers::InputOff{}};
   apply(none, 2);
   EXPECT_EQ(microphone.selections(), (std::vector<std::optional<std::string>>{"uid:mic-1"}));
@@ -328,7 +329,7 @@ TEST_F(CatalogDrain, ADefaultMicrophoneThatLeftWithNoneToFollowStaysChosen) {
   apply(none, 3);
   EXPECT_TRUE(microphone.selections().empty());
   EXPECT_EQ(window->state().microphone_index, 1);
-  workers::AudioCatalog back = catalog();
+  AudioCatalog back = catalog();
   back.inputs = {workers::InputOff{}, workers::InputDevice{"mic-2", "Headset Mic"}};
   back.default_input_id = "mic-2";
   apply(back, 4);
@@ -337,7 +338,7 @@ TEST_F(CatalogDrain, ADefaultMicrophoneThatLeftWithNoneToFollowStaysChosen) {
 }
 
 TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
-  auto worker = workers::spawn_audio_catalog([] { return Result<workers::AudioCatalog>(workers::AudioCatalog()); });
+  auto worker = workers::spawn_audio_catalog([] { return Result<AudioCatalog>(AudioCatalog()); });
   ASSERT_TRUE(worker.ok());
   context.catalog = std::move(worker.value());
   const api::MainWindowWeak weak(window);
@@ -397,7 +398,7 @@ TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
 // a wait starts no second drain, and one after the close starts none.
 TEST_F(CatalogDrain, TheDrainRunsOnlyWhileAnAnswerIsAwaited) {
   using namespace std::chrono_literals;
-  auto worker = workers::spawn_audio_catalog([] { return Result<workers::AudioCatalog>(catalog()); });
+  auto worker = workers::spawn_audio_catalog([] { return Result<AudioCatalog>(catalog()); });
   ASSERT_TRUE(worker.ok());
   context.catalog = std::move(worker.value());
   kelvra::testing::ManualTimers timers;
@@ -448,7 +449,7 @@ TEST_F(CatalogDrain, TheDrainRunsOnlyWhileAnAnswerIsAwaited) {
 }
 
 TEST_F(CatalogDrain, NoWaitingAnswerWritesNothing) {
-  auto worker = workers::spawn_audio_catalog([] { return Result<workers::AudioCatalog>(workers::AudioCatalog()); });
+  auto worker = workers::spawn_audio_catalog([] { return Result<AudioCatalog>(AudioCatalog()); });
   ASSERT_TRUE(worker.ok());
   context.catalog = std::move(worker.value());
   catalog_drain_tick(api::MainWindowWeak(window), context);

@@ -14,6 +14,8 @@
 namespace kelvra::app::venue {
 namespace {
 
+using store::VenueSettings;
+
 using TargetCodes = std::vector<std::string>;
 
 audio_routing::DeviceEntry device(std::string id, std::string name) { return {id, std::move(name), id, 48000}; }
@@ -29,13 +31,13 @@ workers::VenueDeviceCatalog speakers() {
 TEST(VenueSettingsRepair, StaleAndHandEditedSetups) {
   struct Case {
     const char* name;
-    store::VenueSettings stored;
+    VenueSettings stored;
     const char* provider;
     const char* source;
     const char* target;
   };
   auto venue = [](const char* provider, const char* source, const char* target) {
-    store::VenueSettings v;
+    VenueSettings v;
     v.provider = provider;
     v.source_language = source;
     v.target_language = target;
@@ -54,8 +56,8 @@ TEST(VenueSettingsRepair, StaleAndHandEditedSetups) {
     SCOPED_TRACE(c.name);
     store::Settings settings;
     settings.venue = c.stored;
-    const store::VenueSettings effective = effective_venue_settings(settings);
-    store::VenueSettings repaired = effective;
+    const VenueSettings effective = effective_venue_settings(settings);
+    VenueSettings repaired = effective;
     normalize_venue_languages(repaired);
     EXPECT_EQ(repaired.provider, c.provider);
     EXPECT_EQ(repaired.source_language, c.source);
@@ -70,7 +72,7 @@ TEST(VenueSettingsRepair, StaleAndHandEditedSetups) {
 }
 
 TEST(VenueSettingsRepair, GeminiChineseIsStoredAsSimplified) {
-  store::VenueSettings venue;
+  VenueSettings venue;
   venue.provider = "gemini";
   venue.target_language = "zh";
   auto params = validate_venue_language_voice(venue);
@@ -83,7 +85,7 @@ TEST(VenueSettingsRepair, GeminiChineseIsStoredAsSimplified) {
 }
 
 TEST(VenueSettingsRepair, TargetTablesPerService) {
-  store::VenueSettings venue;
+  VenueSettings venue;
   EXPECT_EQ(venue_target_language_codes(venue), TargetCodes{"en"});
   EXPECT_EQ(venue_source_language_codes(venue), (TargetCodes{"zh", "en"}));
   venue.source_language = "en";
@@ -103,7 +105,7 @@ TEST(VenueSettingsRepair, TargetTablesPerService) {
 }
 
 TEST(VenueSettingsChecks, LanguageAndVoice) {
-  store::VenueSettings venue;
+  VenueSettings venue;
   venue.provider = "azure";
   auto unknown = validate_venue_language_voice(venue);
   ASSERT_FALSE(unknown);
@@ -145,7 +147,7 @@ TEST(VenueSettingsChecks, Outputs) {
   for (int i = 0; i < 40; ++i) many.outputs.push_back(device(std::string("s").append(std::to_string(i)), "S"));
   many.default_output = "s0";
   auto with_outputs = [](std::size_t additional) {
-    store::VenueSettings venue;
+    VenueSettings venue;
     venue.output = "uid:s0";
     venue.multi_output = true;
     for (std::size_t i = 1; i <= additional; ++i) venue.additional_outputs.push_back({"uid:s" + std::to_string(i), "en"});
@@ -153,21 +155,21 @@ TEST(VenueSettingsChecks, Outputs) {
   };
   struct Case {
     const char* name;
-    store::VenueSettings venue;
+    VenueSettings venue;
     bool english;
     std::string error;  // empty: valid
   };
-  store::VenueSettings single = with_outputs(40);
+  VenueSettings single = with_outputs(40);
   single.multi_output = false;  // the long list is ignored
-  store::VenueSettings twice_default = with_outputs(1);
+  VenueSettings twice_default = with_outputs(1);
   twice_default.output = "default";
   twice_default.additional_outputs[0].output = "default";
-  store::VenueSettings default_and_uid = with_outputs(1);
+  VenueSettings default_and_uid = with_outputs(1);
   default_and_uid.output = "default";
   default_and_uid.additional_outputs[0].output = "uid:s0";
-  store::VenueSettings unplugged_third = with_outputs(3);
+  VenueSettings unplugged_third = with_outputs(3);
   unplugged_third.additional_outputs[1].output = "uid:unplugged";
-  store::VenueSettings bad_target = with_outputs(2);
+  VenueSettings bad_target = with_outputs(2);
   bad_target.additional_outputs[0].target_language = "zh";  // the source
   const std::string range = "Multi-output mode requires 2–32 outputs";
   const Case cases[] = {
@@ -185,7 +187,7 @@ TEST(VenueSettingsChecks, Outputs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    store::VenueSettings venue = c.venue;
+    VenueSettings venue = c.venue;
     if (!venue.multi_output) venue.output = "uid:s5";
     auto result = validate_venue_outputs(venue, many, c.english);
     if (c.error.empty()) {
@@ -196,7 +198,7 @@ TEST(VenueSettingsChecks, Outputs) {
       EXPECT_EQ(result.error(), c.error);
     }
   }
-  store::VenueSettings off = with_outputs(1);
+  VenueSettings off = with_outputs(1);
   off.multi_output = false;
   EXPECT_EQ(validate_venue_outputs(off, many, true).value(), std::vector<std::string>{"s0"});
 }
@@ -295,7 +297,7 @@ TEST(VenueSettingsLabels, LanguagesModelsAndKeys) {
   EXPECT_EQ(venue_language_label("ja", true), "日本語");
   EXPECT_EQ(venue_language_label("xx", true), "xx");
 
-  store::VenueSettings venue;
+  VenueSettings venue;
   EXPECT_EQ(venue_model_label(venue), "Doubao AST 2.0");
   venue.provider = "qwen";
   EXPECT_EQ(venue_model_label(venue), "qwen3.8-livetranslate-flash-realtime");
@@ -311,23 +313,23 @@ TEST(VenueSettingsLabels, LanguagesModelsAndKeys) {
 }
 
 TEST(VenueSettingsFingerprint, EveryFieldChangesIt) {
-  const std::function<void(store::VenueSettings&)> changes[] = {
-      [](store::VenueSettings& v) { v.input = "uid:x"; },
-      [](store::VenueSettings& v) { v.output = "uid:x"; },
-      [](store::VenueSettings& v) { v.provider = "qwen"; },
-      [](store::VenueSettings& v) { v.source_language = "en"; },
-      [](store::VenueSettings& v) { v.target_language = "zh"; },
-      [](store::VenueSettings& v) { v.multi_output = true; },
-      [](store::VenueSettings& v) { v.additional_outputs.push_back({"", "en"}); },
-      [](store::VenueSettings& v) { v.qwen_voice = "Ethan"; },
-      [](store::VenueSettings& v) { v.qwen_realtime_clone = false; },
-      [](store::VenueSettings& v) { v.selected_qwen_clone = "c"; },
-      [](store::VenueSettings& v) { v.doubao_voice = "d"; },
-      [](store::VenueSettings& v) { v.selected_doubao_clone = "d"; },
+  const std::function<void(VenueSettings&)> changes[] = {
+      [](VenueSettings& v) { v.input = "uid:x"; },
+      [](VenueSettings& v) { v.output = "uid:x"; },
+      [](VenueSettings& v) { v.provider = "qwen"; },
+      [](VenueSettings& v) { v.source_language = "en"; },
+      [](VenueSettings& v) { v.target_language = "zh"; },
+      [](VenueSettings& v) { v.multi_output = true; },
+      [](VenueSettings& v) { v.additional_outputs.push_back({"", "en"}); },
+      [](VenueSettings& v) { v.qwen_voice = "Ethan"; },
+      [](VenueSettings& v) { v.qwen_realtime_clone = false; },
+      [](VenueSettings& v) { v.selected_qwen_clone = "c"; },
+      [](VenueSettings& v) { v.doubao_voice = "d"; },
+      [](VenueSettings& v) { v.selected_doubao_clone = "d"; },
   };
-  const std::string base = write_venue_settings(store::VenueSettings{}).value();
+  const std::string base = write_venue_settings(VenueSettings{}).value();
   for (std::size_t i = 0; i < std::size(changes); ++i) {
-    store::VenueSettings venue;
+    VenueSettings venue;
     changes[i](venue);
     EXPECT_NE(write_venue_settings(venue).value(), base) << "field " << i + 1;
   }

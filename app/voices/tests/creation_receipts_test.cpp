@@ -12,6 +12,7 @@ namespace {
 
 using api::DoubaoVoiceState;
 using api::QwenRegion;
+using store::CreationOutcome;
 
 store::CreationTarget qwen_target(std::string prefix, std::string workspace = "", QwenRegion region = QwenRegion::Beijing) {
   return {store::CreationTarget::Qwen{{region, std::move(workspace)}, std::move(prefix)}};
@@ -25,7 +26,7 @@ api::QwenClonedVoice qwen_voice(std::string id, api::QwenVoiceScope scope = {}) 
   return {std::move(id), std::string(api::qwen_live_translate_model), std::move(scope), {}};
 }
 
-api::DoubaoVoiceStatus doubao_status(api::DoubaoVoiceSlot slot, std::string speaker, api::DoubaoVoiceState state,
+api::DoubaoVoiceStatus doubao_status(api::DoubaoVoiceSlot slot, std::string speaker, DoubaoVoiceState state,
                                      std::optional<std::uint32_t> model = 5) {
   api::DoubaoVoiceStatus status;
   status.slot = std::move(slot);
@@ -35,7 +36,7 @@ api::DoubaoVoiceStatus doubao_status(api::DoubaoVoiceSlot slot, std::string spea
   return status;
 }
 
-store::CreationReceipt receipt_for(store::CreationTarget target, store::CreationOutcome outcome, std::string id = "a1",
+store::CreationReceipt receipt_for(store::CreationTarget target, CreationOutcome outcome, std::string id = "a1",
                             std::string name = "Voice") {
   return {std::move(id), 0, std::move(name), std::move(target), std::move(outcome), false};
 }
@@ -84,40 +85,40 @@ TEST(CreationReceipts, NewReceiptIsPendingWithAFreshAttemptAndCheckedName) {
   EXPECT_EQ(first->attempt_id[14], '4');
   EXPECT_NE(first->attempt_id, second->attempt_id);
   EXPECT_GT(first->started_at_ms, 1'700'000'000'000u);
-  EXPECT_EQ(first->outcome, store::CreationOutcome{store::CreationOutcome::Pending{}});
+  EXPECT_EQ(first->outcome, CreationOutcome{CreationOutcome::Pending{}});
   EXPECT_FALSE(first->account_changed);
 }
 
 TEST(CreationReceipts, OpenReceiptsOfTheSameTargetBlock) {
   const auto target = qwen_target("a");
-  const auto training = store::CreationOutcome{store::CreationOutcome::Doubao{{"S_1", DoubaoVoiceState::Training, 5, {}, {}}}};
-  const auto ready = store::CreationOutcome{store::CreationOutcome::Doubao{{"S_1", DoubaoVoiceState::Ready, 5, {}, {}}}};
-  EXPECT_TRUE(receipt_blocks_target(receipt_for(target, {store::CreationOutcome::Pending{}}), target));
-  EXPECT_TRUE(receipt_blocks_target(receipt_for(target, {store::CreationOutcome::Unknown{}}), target));
-  EXPECT_FALSE(receipt_blocks_target(receipt_for(qwen_target("a", "", QwenRegion::Intl), {store::CreationOutcome::Pending{}}),
+  const auto training = CreationOutcome{CreationOutcome::Doubao{{"S_1", DoubaoVoiceState::Training, 5, {}, {}}}};
+  const auto ready = CreationOutcome{CreationOutcome::Doubao{{"S_1", DoubaoVoiceState::Ready, 5, {}, {}}}};
+  EXPECT_TRUE(receipt_blocks_target(receipt_for(target, {CreationOutcome::Pending{}}), target));
+  EXPECT_TRUE(receipt_blocks_target(receipt_for(target, {CreationOutcome::Unknown{}}), target));
+  EXPECT_FALSE(receipt_blocks_target(receipt_for(qwen_target("a", "", QwenRegion::Intl), {CreationOutcome::Pending{}}),
                                      target));
-  EXPECT_FALSE(receipt_blocks_target(receipt_for(qwen_target("b"), {store::CreationOutcome::Pending{}}), target));
-  EXPECT_FALSE(receipt_blocks_target(receipt_for(target, {store::CreationOutcome::Rejected{}}), target));
-  EXPECT_FALSE(receipt_blocks_target(receipt_for(target, {store::CreationOutcome::QwenReady{}}), target));
+  EXPECT_FALSE(receipt_blocks_target(receipt_for(qwen_target("b"), {CreationOutcome::Pending{}}), target));
+  EXPECT_FALSE(receipt_blocks_target(receipt_for(target, {CreationOutcome::Rejected{}}), target));
+  EXPECT_FALSE(receipt_blocks_target(receipt_for(target, {CreationOutcome::QwenReady{}}), target));
   const auto slot = doubao_target(prepaid("S_1"));
   EXPECT_TRUE(receipt_blocks_target(receipt_for(slot, training), slot));
   EXPECT_FALSE(receipt_blocks_target(receipt_for(slot, ready), slot));
 }
 
 TEST(CreationReceipts, StatusShownForEachOutcome) {
-  auto doubao = [](api::DoubaoVoiceState state, std::optional<std::uint32_t> model) {
-    return store::CreationOutcome{store::CreationOutcome::Doubao{{"S_1", state, model, {}, {}}}};
+  auto doubao = [](DoubaoVoiceState state, std::optional<std::uint32_t> model) {
+    return CreationOutcome{CreationOutcome::Doubao{{"S_1", state, model, {}, {}}}};
   };
   const struct {
-    store::CreationOutcome outcome;
+    CreationOutcome outcome;
     bool account_changed;
     CreationFormStatus expected;
   } rows[] = {
-      {{store::CreationOutcome::QwenReady{}}, true, {0, 12}},
-      {{store::CreationOutcome::Pending{}}, false, {0, 9}},
-      {{store::CreationOutcome::Unknown{}}, false, {0, 9}},
-      {{store::CreationOutcome::Rejected{}}, false, {0, 0}},
-      {{store::CreationOutcome::QwenReady{}}, false, {2, 0}},
+      {{CreationOutcome::QwenReady{}}, true, {0, 12}},
+      {{CreationOutcome::Pending{}}, false, {0, 9}},
+      {{CreationOutcome::Unknown{}}, false, {0, 9}},
+      {{CreationOutcome::Rejected{}}, false, {0, 0}},
+      {{CreationOutcome::QwenReady{}}, false, {2, 0}},
       {doubao(DoubaoVoiceState::NotFound, 5), false, {5, 0}},
       {doubao(DoubaoVoiceState::Training, 5), false, {3, 0}},
       {doubao(DoubaoVoiceState::Failed, 5), false, {4, 0}},
@@ -133,8 +134,8 @@ TEST(CreationReceipts, StatusShownForEachOutcome) {
 }
 
 TEST(CreationReceipts, ApplyingAnswersChecksProviderScopeAndSlot) {
-  auto qwen = receipt_for(qwen_target("a", "ws-1"), {store::CreationOutcome::Pending{}});
-  auto slot = receipt_for(doubao_target(prepaid("S_1")), {store::CreationOutcome::Pending{}});
+  auto qwen = receipt_for(qwen_target("a", "ws-1"), {CreationOutcome::Pending{}});
+  auto slot = receipt_for(doubao_target(prepaid("S_1")), {CreationOutcome::Pending{}});
   const auto before_qwen = qwen;
   const auto before_slot = slot;
   EXPECT_EQ(error_text(apply_qwen_voice_to_receipt(slot, qwen_voice("v"))), "receipt provider mismatch");
@@ -148,15 +149,15 @@ TEST(CreationReceipts, ApplyingAnswersChecksProviderScopeAndSlot) {
   EXPECT_EQ(qwen, before_qwen);
   EXPECT_EQ(slot, before_slot);
 
-  auto status = doubao_status(prepaid("S_1"), "S_1", api::DoubaoVoiceState::Training, std::nullopt);
+  auto status = doubao_status(prepaid("S_1"), "S_1", DoubaoVoiceState::Training, std::nullopt);
   status.available_training_times = 3;
   status.create_time = 17;
   ASSERT_TRUE(apply_doubao_status_to_receipt(slot, status));
-  EXPECT_EQ(slot.outcome, (store::CreationOutcome{store::CreationOutcome::Doubao{{"S_1", DoubaoVoiceState::Training,
+  EXPECT_EQ(slot.outcome, (CreationOutcome{CreationOutcome::Doubao{{"S_1", DoubaoVoiceState::Training,
                                                                      std::nullopt, 3, 17}}}));
   const auto voice = qwen_voice("v", {QwenRegion::Beijing, "ws-1"});
   ASSERT_TRUE(apply_qwen_voice_to_receipt(qwen, voice));
-  EXPECT_EQ(qwen.outcome, store::CreationOutcome{store::CreationOutcome::QwenReady{voice}});
+  EXPECT_EQ(qwen.outcome, CreationOutcome{CreationOutcome::QwenReady{voice}});
 }
 
 // Settings holding `receipts`, with a writer that records what it saved.
@@ -180,20 +181,20 @@ struct Completion : ::testing::Test {
 
 TEST_F(Completion, QwenVoiceIsRecordedAndSavedOnceUnderTheLaterName) {
   const auto target = qwen_target("a");
-  settings.voice_creations = {receipt_for(target, {store::CreationOutcome::Pending{}}, "a1", "First"),
-                              receipt_for(target, {store::CreationOutcome::Pending{}}, "a2", "Second")};
+  settings.voice_creations = {receipt_for(target, {CreationOutcome::Pending{}}, "a1", "First"),
+                              receipt_for(target, {CreationOutcome::Pending{}}, "a2", "Second")};
   ASSERT_TRUE(complete({qwen_voice("v")}, target, "a1"));
   ASSERT_TRUE(complete({qwen_voice("v")}, target, "a2"));
   ASSERT_EQ(settings.qwen_clones.size(), 1u);
   EXPECT_EQ(settings.qwen_clones[0].name, "Second");
-  EXPECT_EQ(settings.voice_creations[0].outcome, store::CreationOutcome{store::CreationOutcome::QwenReady{qwen_voice("v")}});
+  EXPECT_EQ(settings.voice_creations[0].outcome, CreationOutcome{CreationOutcome::QwenReady{qwen_voice("v")}});
   ASSERT_EQ(saved.size(), 2u);
   EXPECT_EQ(saved.back(), settings);
 }
 
 TEST_F(Completion, FailuresAndRefusalsChangeOnlyWhatTheyShould) {
   const auto target = qwen_target("a");
-  settings.voice_creations = {receipt_for(target, {store::CreationOutcome::Pending{}})};
+  settings.voice_creations = {receipt_for(target, {CreationOutcome::Pending{}})};
   const store::Settings before = settings;
 
   EXPECT_EQ(error_text(complete({qwen_voice("v")}, target, "missing")), "missing creation receipt");
@@ -207,15 +208,15 @@ TEST_F(Completion, FailuresAndRefusalsChangeOnlyWhatTheyShould) {
   // A changed key: the receipt keeps the voice, no saved voice is added.
   ASSERT_TRUE(complete({qwen_voice("v")}, target, "a1", false));
   EXPECT_TRUE(settings.voice_creations[0].account_changed);
-  EXPECT_EQ(settings.voice_creations[0].outcome, store::CreationOutcome{store::CreationOutcome::QwenReady{qwen_voice("v")}});
+  EXPECT_EQ(settings.voice_creations[0].outcome, CreationOutcome{CreationOutcome::QwenReady{qwen_voice("v")}});
   EXPECT_TRUE(settings.qwen_clones.empty());
 
   const struct {
     CreationFailureOutcome outcome;
-    store::CreationOutcome expected;
-  } failures[] = {{CreationFailureOutcome::Refused, {store::CreationOutcome::Rejected{}}},
-                  {CreationFailureOutcome::ResultUnknown, {store::CreationOutcome::Unknown{}}},
-                  {CreationFailureOutcome::KeepPending, {store::CreationOutcome::Pending{}}}};
+    CreationOutcome expected;
+  } failures[] = {{CreationFailureOutcome::Refused, {CreationOutcome::Rejected{}}},
+                  {CreationFailureOutcome::ResultUnknown, {CreationOutcome::Unknown{}}},
+                  {CreationFailureOutcome::KeepPending, {CreationOutcome::Pending{}}}};
   for (const auto& row : failures) {
     ASSERT_TRUE(complete({CreationFailure{"x", 10, row.outcome}}, target, "a1"));
     EXPECT_EQ(settings.voice_creations[0].outcome, row.expected);
@@ -227,9 +228,9 @@ TEST_F(Completion, FailuresAndRefusalsChangeOnlyWhatTheyShould) {
 TEST_F(Completion, DoubaoStatusReplacesTheSlotsVoicesOrRemovesThem) {
   const auto slot = prepaid("S_1");
   const auto target = doubao_target(slot);
-  settings.voice_creations = {receipt_for(target, {store::CreationOutcome::Pending{}}, "a1", "New")};
+  settings.voice_creations = {receipt_for(target, {CreationOutcome::Pending{}}, "a1", "New")};
   const auto trained = [](api::DoubaoVoiceSlot s, std::string speaker) {
-    return api::DoubaoClonedVoice{std::move(s), std::move(speaker), api::DoubaoVoiceState::Ready, 5, std::nullopt};
+    return api::DoubaoClonedVoice{std::move(s), std::move(speaker), DoubaoVoiceState::Ready, 5, std::nullopt};
   };
   // Same speaker under another slot kind, another speaker in the slot, and an
   // unrelated slot.
