@@ -3,13 +3,11 @@
 #include <memory>
 
 #include "app/devices/device_choice_handlers.h"
+#include "app/meeting/meeting_start_handler.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 struct MainProgram;
-namespace meeting {
-struct MeetingStartContext;
-}
 
 // The start-up steps that give the window's callbacks their handlers and
 // start the main routine's repeating timers, each called once at its place
@@ -40,4 +38,4 @@ void install_account_handlers(MainProgram& program);               // sign-in, a
 void start_node_check_and_configuration_coach(MainProgram& program);
 void start_start_button_timer(MainProgram& program);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

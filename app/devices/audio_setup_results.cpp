@@ -32,12 +32,12 @@ constexpr std::string_view cable_test_passed_en =
 // copy with the lock released. A failed save keeps the new routes in memory.
 Status apply_new_routes(api::MainWindow& window, const AudioSetupRoutes& setup,
                         const WindowsCableDetection& detection) {
-  Settings shown;
+  store::Settings shown;
   {
     std::lock_guard lock(setup.settings->mutex);
-    Settings& settings = setup.settings->settings;
+    store::Settings& settings = setup.settings->settings;
     settings.windows_cables_verified.clear();
-    if (Status routes = effective_audio_routes(settings, detection, *setup.store, setup.routes); !routes) return routes;
+    if (Status routes = cable::effective_audio_routes(settings, detection, *setup.store, setup.routes); !routes) return routes;
     if (Status saved = setup.store->save_settings(settings); !saved) return saved;
     shown = settings;
   }
@@ -74,7 +74,7 @@ void apply_driver_install_result(api::MainWindow& window, const DeviceRefresh& r
   log::status("KELVRA_DRIVERS installed_on_startup=true");
   window.set_virtual_devices_missing(false);
   window.set_notice_text("");
-  show_status_note(window, "虚拟声卡已安装，正在刷新设备");
+  window::show_status_note(window, "虚拟声卡已安装，正在刷新设备");
   request_device_refresh(window, refresh);
 }
 

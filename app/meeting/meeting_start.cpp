@@ -20,8 +20,8 @@ constexpr std::string_view preflight_failed_en =
     "retry.";
 constexpr std::string_view preparing_text = "正在准备音频…";
 
-bool any_pending(const PendingStarts& pending) {
-  return std::any_of(pending.begin(), pending.end(), [](const PendingStart& start) { return start.pending; });
+bool any_pending(const session::PendingStarts& pending) {
+  return std::any_of(pending.begin(), pending.end(), [](const session::PendingStart& start) { return start.pending; });
 }
 
 // The audio the meeting page can start from: a ready route, or on Windows
@@ -33,14 +33,14 @@ bool audio_ready(const api::MainWindow& window) {
 
 }  // namespace
 
-MeetingStart::MeetingStart(std::shared_ptr<PendingStarts> pending) : pending_(std::move(pending)) {}
+MeetingStart::MeetingStart(std::shared_ptr<session::PendingStarts> pending) : pending_(std::move(pending)) {}
 
 void MeetingStart::press(api::MainWindow& window) {
   phase_ = Phase::Started;
   awaiting_directions_ = true;
   waiting_.reset();
   window.set_translation_running(true);
-  show_session_status(window, api::SessionPhase::Connecting, "正在连接");
+  window::show_session_status(window, api::SessionPhase::Connecting, "正在连接");
   window.set_notice_text("");
   publish(window);
 }
@@ -56,7 +56,7 @@ std::uint32_t MeetingStart::wait_for_preflight(api::MainWindow& window, std::str
   window.set_audio_preparing(true);
   window.set_hifi_configuring(true);
   window.set_audio_setup_message("");
-  show_status_note(window, api::phrase(preparing_text, window.get_ui_english()));
+  window::show_status_note(window, api::phrase(preparing_text, window.get_ui_english()));
   publish(window);
   return generation_;
 }
@@ -82,7 +82,7 @@ void MeetingStart::fail_preflight(api::MainWindow& window, std::string_view erro
   phase_ = Phase::Idle;
   waiting_.reset();
   window.set_audio_preparing(false);
-  show_status_note(window, "准备就绪");
+  window::show_status_note(window, "准备就绪");
   const std::string message = in_language(window.get_ui_english(), preflight_failed_zh, preflight_failed_en);
   window.set_audio_setup_message(message);
   window.set_notice_text(message);
@@ -110,14 +110,14 @@ bool MeetingStart::take_refreshed_start(api::MainWindow& window, const std::stri
     return false;
   }
   if (audio_key != waited->audio_key) {
-    show_status_note(window, in_language(window.get_ui_english(), "声音设置已更改，请重新开始",
+    window::show_status_note(window, in_language(window.get_ui_english(), "声音设置已更改，请重新开始",
                                          "Audio settings changed; start again"));
     publish(window);
     return false;
   }
   phase_ = Phase::Started;
   awaiting_directions_ = true;
-  show_session_status(window, api::SessionPhase::Connecting, "正在连接");
+  window::show_session_status(window, api::SessionPhase::Connecting, "正在连接");
   window.set_translation_running(true);
   publish(window);
   return true;
@@ -193,7 +193,7 @@ void MeetingStart::publish(api::MainWindow& window) {
 
 std::string meeting_start_label(const api::MainWindow& window, MeetingStartState state) {
   if (api::start_waits_for_audio(static_cast<int>(state))) return "取消";
-  const api::SessionPhase phase = session_phase(window);
+  const api::SessionPhase phase = window::session_phase(window);
   if (window.get_translation_running()) return phase == api::SessionPhase::Connecting ? "取消" : "停止";
   if (phase == api::SessionPhase::Failed) return "重新开始";
   if (!audio_ready(window)) return "选择音频来源";

@@ -27,9 +27,9 @@ using api::MeetingStartState;
 // that sends them; whether one waits is read from it. UI thread only.
 class MeetingStart {
  public:
-  explicit MeetingStart(std::shared_ptr<PendingStarts> pending);
+  explicit MeetingStart(std::shared_ptr<session::PendingStarts> pending);
 
-  const std::shared_ptr<PendingStarts>& pending() const { return pending_; }
+  const std::shared_ptr<session::PendingStarts>& pending() const { return pending_; }
   // The state as the last publish or transition left it.
   MeetingStartState state() const { return shown_state_; }
 
@@ -92,7 +92,7 @@ class MeetingStart {
 
   MeetingStartState current(const api::MainWindow& window) const;
 
-  std::shared_ptr<PendingStarts> pending_;
+  std::shared_ptr<session::PendingStarts> pending_;
   Phase phase_ = Phase::Idle;
   // From the press until the directions are recorded, nothing is pending
   // yet and the start is still Pending.

@@ -29,7 +29,7 @@ struct MeetingPreflight {
   const audio_routing::AudioRouting* routing = nullptr;
   std::shared_ptr<platform::EndpointFormatControl> formats;
   std::shared_ptr<devices::AudioSetupRoutes> setup;
-  WorkerThreads* threads = &WorkerThreads::system();
+  window::WorkerThreads* threads = &window::WorkerThreads::system();
 };
 
 // What the meeting start handlers share on top of the stop handlers'.
@@ -38,11 +38,11 @@ struct MeetingStartContext {
 
   MeetingStopContext session;
   std::shared_ptr<devices::AudioRouteState> routes;
-  std::shared_ptr<MeetingLanguageContext> languages;
-  std::shared_ptr<Guarded<int>> service;  // the selected service's index, shared with the service handlers
-  std::shared_ptr<Guarded<providers::EnvProviderKeys>> personal_keys;  // shared with the key handlers and the session
+  std::shared_ptr<workers::MeetingLanguageContext> languages;
+  std::shared_ptr<session::Guarded<int>> service;  // the selected service's index, shared with the service handlers
+  std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> personal_keys;  // shared with the key handlers and the session
   // The last access decision, used while no account profile is known.
-  std::shared_ptr<Guarded<bool>> personal_key_mode;
+  std::shared_ptr<session::Guarded<bool>> personal_key_mode;
   std::shared_ptr<managed::AccountWindow> account;  // its service is none without a service address
   MeetingPreflight preflight;
 };

@@ -23,16 +23,16 @@ using SessionClock = std::optional<std::chrono::steady_clock::time_point>;
 // What the meeting stop handlers share. The history, the microphone
 // follower and the source control may be absent.
 struct MeetingStopContext {
-  explicit MeetingStopContext(SessionCommands commands) : commands(std::move(commands)) {}
+  explicit MeetingStopContext(session::SessionCommands commands) : commands(std::move(commands)) {}
 
-  SessionCommands commands;
+  session::SessionCommands commands;
   std::shared_ptr<MeetingStart> start;  // with the pending starts
   std::shared_ptr<SessionClock> session_clock;
-  std::shared_ptr<SharedSessionHistory> history;
+  std::shared_ptr<history::SharedSessionHistory> history;
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
-  std::shared_ptr<SourceControl> source_control;
-  std::shared_ptr<SharedSettings> settings;
-  std::shared_ptr<SharedMeetingPair> meeting_pair;
+  std::shared_ptr<workers::SourceControl> source_control;
+  std::shared_ptr<store::SharedSettings> settings;
+  std::shared_ptr<store::SharedMeetingPair> meeting_pair;
 };
 
 // UI thread only.

@@ -11,7 +11,7 @@ namespace {
 // routes the preflight prepared.
 bool same_audio(const devices::AudioSetupRoutes& setup, const audio_routing::WindowsAudioRoutes& routes) {
   std::lock_guard lock(setup.settings->mutex);
-  const Settings& settings = setup.settings->settings;
+  const store::Settings& settings = setup.settings->settings;
   return settings.listen_source == "meeting-bus" && settings.windows_audio == routes;
 }
 

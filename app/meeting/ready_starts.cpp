@@ -13,30 +13,30 @@ using api::MeetingDirection;
 // and its route is ready.
 void send_ready_start(api::MainWindow& window, const ReadyStartsContext& context, MeetingDirection direction,
                       bool route_ready) {
-  PendingStart& pending = (*context.start->pending())[static_cast<std::size_t>(direction)];
-  if (pending.pending && pending.generation != context.commands.current_generation(direction)) pending = PendingStart{};
+  session::PendingStart& pending = (*context.start->pending())[static_cast<std::size_t>(direction)];
+  if (pending.pending && pending.generation != context.commands.current_generation(direction)) pending = session::PendingStart{};
   if (!pending.pending || !route_ready) return;
-  const providers::ProviderKind service = service_kind_from_index(context.service->get());
+  const providers::ProviderKind service = managed::service_kind_from_index(context.service->get());
   api::LanguagePair pair;
   {
     std::lock_guard lock(context.meeting_pair->mutex);
     pair = context.meeting_pair->pair;
   }
-  const GenerationDispatch sent =
-      dispatch_if_generation(context.commands, SessionCommand::start(pair, direction, service), pending.generation);
+  const session::GenerationDispatch sent =
+      dispatch_if_generation(context.commands, session::SessionCommand::start(pair, direction, service), pending.generation);
   switch (sent.outcome) {
-    case DispatchOutcome::Full:
+    case session::DispatchOutcome::Full:
       pending.generation = sent.generation;
       return;
-    case DispatchOutcome::Closed:
-      pending = PendingStart{};
+    case session::DispatchOutcome::Closed:
+      pending = session::PendingStart{};
       if (context.stop_meeting) context.stop_meeting();
       window.set_translation_running(false);
       window.set_notice_text("音频会话控制线程已关闭");
       return;
-    case DispatchOutcome::Sent:
-    case DispatchOutcome::Stale:
-      pending = PendingStart{};
+    case session::DispatchOutcome::Sent:
+    case session::DispatchOutcome::Stale:
+      pending = session::PendingStart{};
       return;
   }
 }

@@ -13,13 +13,13 @@ namespace kelvra::app::meeting {
 
 // What sending the pending starts reaches.
 struct ReadyStartsContext {
-  explicit ReadyStartsContext(SessionCommands commands) : commands(std::move(commands)) {}
+  explicit ReadyStartsContext(session::SessionCommands commands) : commands(std::move(commands)) {}
 
-  SessionCommands commands;
+  session::SessionCommands commands;
   std::shared_ptr<MeetingStart> start;
   std::shared_ptr<devices::AudioRouteState> routes;
-  std::shared_ptr<Guarded<int>> service;  // the selected service's index
-  std::shared_ptr<SharedMeetingPair> meeting_pair;
+  std::shared_ptr<session::Guarded<int>> service;  // the selected service's index
+  std::shared_ptr<store::SharedMeetingPair> meeting_pair;
   // Ends the meeting as the stop control does; empty: nothing to end.
   std::function<void()> stop_meeting{};
 };

@@ -14,6 +14,6 @@ namespace kelvra::app::meeting {
 // timing line counts from `mark`, the process's unless a test brings its
 // own. UI thread only.
 void prepare_meeting_start(api::MainWindow& window, const managed::AccountWindow& account,
-                           StartMark& mark = process_start_mark());
+                           session::StartMark& mark = session::process_start_mark());
 
 }  // namespace kelvra::app::meeting

@@ -23,6 +23,7 @@ namespace {
 
 using audio_routing::DeviceEntry;
 using audio_routing::WindowsAudioRoutes;
+using workers::AudioCatalog;
 
 const WindowsAudioRoutes hifi_routes{"", "", "hifi-render", "hifi-capture"};
 
@@ -42,23 +43,23 @@ class CatalogDrain : public ::testing::Test {
  protected:
   CatalogDrain() {
     environment.set("APPDATA", folder.path().string());
-    context.routes->microphone_rows = {InputOff{}};
-    context.routes->source_rows = {ListenOff{}, ListenSystem{}};
+    context.routes->microphone_rows = {workers::InputOff{}};
+    context.routes->source_rows = {listen::ListenOff{}, listen::ListenSystem{}};
     context.routes->selected_source = 1;
     context.routes->output_rows = {{"default", "系统默认"}};
   }
 
   // Off and one microphone, system audio, one output.
-  static AudioCatalog catalog() {
-    AudioCatalog made;
-    made.inputs = {InputOff{}, InputDevice{"mic-1", "Desk Mic"}};
-    made.sources = {ListenOff{}, ListenSystem{}};
+  static workers::AudioCatalog catalog() {
+    workers::AudioCatalog made;
+    made.inputs = {workers::InputOff{}, workers::InputDevice{"mic-1", "Desk Mic"}};
+    made.sources = {listen::ListenOff{}, listen::ListenSystem{}};
     made.outputs = {DeviceEntry{"hp", "Headphones", "hp", 48000}};
     made.default_output = std::string("hp");
     return made;
   }
-  void apply(Result<AudioCatalog> content, std::uint64_t request = 1, bool server_down = false) {
-    apply_device_catalog_answer(*window, context, DeviceCatalog{request, std::move(content), server_down});
+  void apply(Result<workers::AudioCatalog> content, std::uint64_t request = 1, bool server_down = false) {
+    apply_device_catalog_answer(*window, context, workers::DeviceCatalog{request, std::move(content), server_down});
   }
   // What the meeting's start was told: a listing came, or failed.
   void count_refreshes() {
@@ -68,9 +69,9 @@ class CatalogDrain : public ::testing::Test {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  std::shared_ptr<SettingsStore> shared_store = std::make_shared<SettingsStore>(environment);
-  std::shared_ptr<SharedSettings> shared_settings = std::make_shared<SharedSettings>();
-  SharedSettings& settings = *shared_settings;
+  std::shared_ptr<store::SettingsStore> shared_store = std::make_shared<store::SettingsStore>(environment);
+  std::shared_ptr<store::SharedSettings> shared_settings = std::make_shared<store::SharedSettings>();
+  store::SharedSettings& settings = *shared_settings;
   audio_routing::WindowsRouteRegistry registry;
   ThreadlessMicrophone microphone;
   std::shared_ptr<audio_routing::OutputFollower> output = threadless_output();
@@ -163,11 +164,11 @@ TEST_F(CatalogDrain, AListingFailuresNoticeGoesWithTheNextCatalog) {
 // not only at start-up.
 TEST_F(CatalogDrain, MeetingLabelsFollowTheCatalog) {
   settings.settings.windows_audio.speak_capture_id = "kelvra_speak_cable_output";
-  AudioCatalog without = catalog();
+  workers::AudioCatalog without = catalog();
   apply(without);
   EXPECT_EQ(window->state().meeting_mic_label, "设备未连接 · 虚拟麦克风");
 
-  AudioCatalog with = catalog();
+  workers::AudioCatalog with = catalog();
   with.endpoints.push_back(audio::AudioDevice{.id = "kelvra_speak_cable_output", .label = "CABLE Output"});
   apply(with, 2);
   EXPECT_EQ(window->state().meeting_mic_label, "CABLE Output");
@@ -186,15 +187,15 @@ TEST_F(CatalogDrain, TheMeetingBusIsOfferedOnlyForTheSavedListenCable) {
       {{"", "", "hifi-render", ""}, {"", "", "hifi-render", ""}, false},  // no capture end
   };
   for (const Case& c : cases) {
-    AudioCatalog made = catalog();
+    workers::AudioCatalog made = catalog();
     made.cables.routes = c.detected;
-    Settings saved;
+    store::Settings saved;
     saved.windows_audio = c.saved;
     saved.listen_source = "meeting-bus";
     const AudioRouteRows rows = build_audio_route_rows(made, saved);
     if (c.offered) {
       EXPECT_EQ(rows.source_rows,
-                (std::vector<ListenSource>{ListenOff{}, ListenMeetingBus{}, ListenSystem{}}));
+                (std::vector<listen::ListenSource>{listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}}));
       EXPECT_EQ(rows.selected_source, 1u);
     } else {
       // The saved choice stays visible as a row of its own at the end.
@@ -214,7 +215,7 @@ TEST_F(CatalogDrain, ACatalogReplacesTheRowsAndTellsTheFollowers) {
   for (const Case& c : {Case{false, true, {}, "音频设备已刷新"},
                         Case{true, false, {"uid:mic-1"}, "正在连接所选麦克风"}}) {
     SCOPED_TRACE(c.running);
-    context.routes->microphone_rows = {InputOff{}};
+    context.routes->microphone_rows = {workers::InputOff{}};
     context.routes->selected_microphone = 0;
     context.routes->selected_output = 0;
     context.routes->output_rows = {{"default", "系统默认"}};
@@ -265,11 +266,11 @@ TEST_F(CatalogDrain, AnAppliedCatalogTellsTheMeetingStart) {
 TEST_F(CatalogDrain, ANewDefaultMicrophoneIsFollowedInAMeeting) {
   settings.settings.mic_source = "default";
   window->state().translation_running = true;
-  AudioCatalog before = catalog();
+  workers::AudioCatalog before = catalog();
   before.default_input_id = "mic-1";
   apply(before);
-  AudioCatalog after = catalog();
-  after.inputs = {InputOff{}, InputDevice{"mic-2", "Headset Mic"}};
+  workers::AudioCatalog after = catalog();
+  after.inputs = {workers::InputOff{}, workers::InputDevice{"mic-2", "Headset Mic"}};
   after.default_input_id = "mic-2";
   apply(after, 2);
   EXPECT_EQ(microphone.selections(), (std::vector<std::optional<std::string>>{"uid:mic-1", "uid:mic-2"}));
@@ -284,11 +285,11 @@ TEST_F(CatalogDrain, ANewDefaultMicrophoneIsFollowedInAMeeting) {
 TEST_F(CatalogDrain, ADefaultMicrophoneThatLeftWithNoneToFollowStaysChosen) {
   settings.settings.mic_source = "default";
   window->state().translation_running = true;
-  AudioCatalog before = catalog();
+  workers::AudioCatalog before = catalog();
   before.default_input_id = "mic-1";
   apply(before);
-  AudioCatalog none = catalog();
-  none.inputs = {InputOff{}};
+  workers::AudioCatalog none = catalog();
+  none.inputs = {workers::InputOff{}};
   apply(none, 2);
   EXPECT_EQ(microphone.selections(), (std::vector<std::optional<std::string>>{"uid:mic-1"}));
   EXPECT_EQ(window->state().microphone_index, 1);
@@ -296,8 +297,8 @@ TEST_F(CatalogDrain, ADefaultMicrophoneThatLeftWithNoneToFollowStaysChosen) {
   apply(none, 3);
   EXPECT_TRUE(microphone.selections().empty());
   EXPECT_EQ(window->state().microphone_index, 1);
-  AudioCatalog back = catalog();
-  back.inputs = {InputOff{}, InputDevice{"mic-2", "Headset Mic"}};
+  workers::AudioCatalog back = catalog();
+  back.inputs = {workers::InputOff{}, workers::InputDevice{"mic-2", "Headset Mic"}};
   back.default_input_id = "mic-2";
   apply(back, 4);
   EXPECT_EQ(microphone.selections(), (std::vector<std::optional<std::string>>{"uid:mic-2"}));
@@ -305,7 +306,7 @@ TEST_F(CatalogDrain, ADefaultMicrophoneThatLeftWithNoneToFollowStaysChosen) {
 }
 
 TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
-  auto worker = spawn_audio_catalog([] { return Result<AudioCatalog>(AudioCatalog()); });
+  auto worker = workers::spawn_audio_catalog([] { return Result<workers::AudioCatalog>(workers::AudioCatalog()); });
   ASSERT_TRUE(worker.ok());
   context.catalog = std::move(worker.value());
   const api::MainWindowWeak weak(window);
@@ -349,7 +350,7 @@ TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
     settings.settings.windows_audio = c.saved;
     settings.settings.mic_source = c.microphone;
     AudioRouteState& routes = *context.routes;
-    routes.microphone_rows = {InputOff{}, InputDevice{"mic-1", "Desk Mic"}};
+    routes.microphone_rows = {workers::InputOff{}, workers::InputDevice{"mic-1", "Desk Mic"}};
     routes.selected_microphone = std::string_view(c.microphone) == "off" ? 0 : 1;
     routes.microphone_ready = c.microphone_ready;
     routes.playback_ready = c.playback_ready;
@@ -357,7 +358,7 @@ TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
     catalog_request_tick(weak, context);
     if (c.asks) ++issued;
     // Request ids count every request, so the next one tells whether the tick asked.
-    EXPECT_EQ(request_device_catalog(*context.catalog).value(), ++issued) << c.name;
+    EXPECT_EQ(workers::request_device_catalog(*context.catalog).value(), ++issued) << c.name;
   }
 }
 
@@ -365,7 +366,7 @@ TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
 // a wait starts no second drain, and one after the close starts none.
 TEST_F(CatalogDrain, TheDrainRunsOnlyWhileAnAnswerIsAwaited) {
   using namespace std::chrono_literals;
-  auto worker = spawn_audio_catalog([] { return Result<AudioCatalog>(catalog()); });
+  auto worker = workers::spawn_audio_catalog([] { return Result<workers::AudioCatalog>(catalog()); });
   ASSERT_TRUE(worker.ok());
   context.catalog = std::move(worker.value());
   kelvra::testing::ManualTimers timers;
@@ -416,7 +417,7 @@ TEST_F(CatalogDrain, TheDrainRunsOnlyWhileAnAnswerIsAwaited) {
 }
 
 TEST_F(CatalogDrain, NoWaitingAnswerWritesNothing) {
-  auto worker = spawn_audio_catalog([] { return Result<AudioCatalog>(AudioCatalog()); });
+  auto worker = workers::spawn_audio_catalog([] { return Result<workers::AudioCatalog>(workers::AudioCatalog()); });
   ASSERT_TRUE(worker.ok());
   context.catalog = std::move(worker.value());
   catalog_drain_tick(api::MainWindowWeak(window), context);

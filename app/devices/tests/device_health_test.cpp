@@ -24,24 +24,24 @@ using audio_routing::VirtualMicStatus;
 class DeviceHealth : public ::testing::Test {
  protected:
   DeviceHealth() {
-    context.pending = std::make_shared<PendingStarts>();
+    context.pending = std::make_shared<session::PendingStarts>();
     context.routes = std::make_shared<AudioRouteState>();
-    routes().microphone_rows = {InputOff{}, InputDevice{"mic-1", "Desk Mic"}};
+    routes().microphone_rows = {workers::InputOff{}, workers::InputDevice{"mic-1", "Desk Mic"}};
     routes().selected_microphone = 1;
-    routes().source_rows = {ListenOff{}, ListenMeetingBus{}, ListenSystem{}, ListenApp{7, "zoom", "Zoom", 42},
-                            ListenMissingApp{"teams"}};
+    routes().source_rows = {listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}, listen::ListenApp{7, "zoom", "Zoom", 42},
+                            listen::ListenMissingApp{"teams"}};
     routes().meeting_bus_present = true;
     routes().output_rows = {{"default", "系统默认"}, {"uid:headphones", "Headphones"}};
   }
 
   AudioRouteState& routes() { return *context.routes; }
-  PendingStarts& pending() { return *context.pending; }
+  session::PendingStarts& pending() { return *context.pending; }
   void apply(const DeviceReadings& readings) {
     apply_device_readings(*window, readings, seen, routes(), pending(), context.stop_meeting);
   }
   void select_source(std::size_t row) { routes().selected_source = row; }
 
-  NewSessionCommands made = new_session_commands(1, audio::new_playback_queue(1024), audio::new_playback_queue(1024));
+  session::NewSessionCommands made = session::new_session_commands(1, audio::new_playback_queue(1024), audio::new_playback_queue(1024));
   DeviceHealthContext context{made.commands};
   DeviceHealthSeen seen;
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
@@ -164,18 +164,18 @@ TEST_F(DeviceHealth, ASourceErrorEndsTheMeetingUnlessItIsTheMeetingBus) {
   const std::string two_cables = "Windows virtual audio requires";  // 30 bytes: the fixed notice
   struct Case {
     std::size_t row;
-    ListenSource source;
+    listen::ListenSource source;
     std::string error;
     bool ends;
     std::string notice;
   };
   const Case cases[] = {
-      {1, ListenMeetingBus{}, "cable gone", false, "对方音频来源不可用：cable gone"},
-      {2, ListenSystem{}, "no sink", true, "对方音频来源不可用：no sink"},
-      {3, ListenApp{7, "zoom", "Zoom (renamed)", 42}, two_cables, true, "对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆"},
-      {2, ListenSystem{}, two_cables.substr(0, 29), true, "对方音频来源不可用：" + two_cables.substr(0, 29)},
+      {1, listen::ListenMeetingBus{}, "cable gone", false, "对方音频来源不可用：cable gone"},
+      {2, listen::ListenSystem{}, "no sink", true, "对方音频来源不可用：no sink"},
+      {3, listen::ListenApp{7, "zoom", "Zoom (renamed)", 42}, two_cables, true, "对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆"},
+      {2, listen::ListenSystem{}, two_cables.substr(0, 29), true, "对方音频来源不可用：" + two_cables.substr(0, 29)},
       // Another source than the selected one is not this meeting's.
-      {2, ListenApp{7, "zoom", "Zoom", 43}, "ended", false, ""},
+      {2, listen::ListenApp{7, "zoom", "Zoom", 43}, "ended", false, ""},
   };
   int stops = 0;
   context.stop_meeting = [&] { ++stops; };
@@ -183,11 +183,11 @@ TEST_F(DeviceHealth, ASourceErrorEndsTheMeetingUnlessItIsTheMeetingBus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
     select_source(c.row);
-    pending()[1] = PendingStart{true, 0};
+    pending()[1] = session::PendingStart{true, 0};
     window->state().translation_running = true;
     window->state().notice_text = "";
     const int stops_before = stops;
-    apply({.source = SourceState{.source = c.source, .error = c.error, .selection = 1, .revision = ++revision}});
+    apply({.source = workers::SourceState{.source = c.source, .error = c.error, .selection = 1, .revision = ++revision}});
     EXPECT_EQ(window->state().notice_text, c.notice);
     EXPECT_EQ(stops - stops_before, c.ends ? 1 : 0);
     EXPECT_EQ(window->state().translation_running, !c.ends);
@@ -204,10 +204,10 @@ TEST_F(DeviceHealth, ALostCaptureStopsListenButNotTheMeeting) {
   int stops = 0;
   window->on_stop_translation([&] { ++stops; });
   select_source(2);
-  pending()[1] = PendingStart{true, 0};
+  pending()[1] = session::PendingStart{true, 0};
   window->state().translation_running = true;
   window->state().listen_enabled = true;
-  apply({.source = SourceState{.source = ListenSystem{}, .error = lost, .selection = 1, .failures = 1, .revision = 1}});
+  apply({.source = workers::SourceState{.source = listen::ListenSystem{}, .error = lost, .selection = 1, .failures = 1, .revision = 1}});
   EXPECT_EQ(stops, 0);
   EXPECT_TRUE(window->state().translation_running);
   EXPECT_FALSE(window->state().listen_enabled);
@@ -219,14 +219,14 @@ TEST_F(DeviceHealth, ALostCaptureStopsListenButNotTheMeeting) {
 TEST_F(DeviceHealth, AReopenedCaptureOfTheSameSelectionSaysTheMeetingAudioIsBack) {
   select_source(2);
   window->state().translation_running = true;
-  apply({.source = SourceState{.source = ListenSystem{}, .selection = 4, .revision = 1, .ready = true}});
+  apply({.source = workers::SourceState{.source = listen::ListenSystem{}, .selection = 4, .revision = 1, .ready = true}});
   EXPECT_EQ(window->state().status_text, "准备就绪");
   EXPECT_TRUE(routes().source_ready);
-  apply({.source = SourceState{.source = ListenSystem{}, .selection = 4, .failures = 1, .revision = 2, .ready = true}});
+  apply({.source = workers::SourceState{.source = listen::ListenSystem{}, .selection = 4, .failures = 1, .revision = 2, .ready = true}});
   EXPECT_EQ(window->state().status_text, "会议音频已恢复");
   // A new selection's first capture is no recovery.
   window->state().status_text = "";
-  apply({.source = SourceState{.source = ListenSystem{}, .selection = 5, .failures = 2, .revision = 3, .ready = true}});
+  apply({.source = workers::SourceState{.source = listen::ListenSystem{}, .selection = 5, .failures = 2, .revision = 3, .ready = true}});
   EXPECT_EQ(window->state().status_text, "");
 }
 
@@ -254,7 +254,7 @@ TEST_F(DeviceHealth, SourceReadinessFollowsTheSelectedRowsKind) {
     select_source(c.row);
     routes().meeting_bus_present = c.bus_present;
     window->state().translation_running = c.running;
-    apply({.source = SourceState{.source = ListenSystem{}, .selection = 1, .revision = ++revision, .ready = c.status_ready}});
+    apply({.source = workers::SourceState{.source = listen::ListenSystem{}, .selection = 1, .revision = ++revision, .ready = c.status_ready}});
     EXPECT_EQ(routes().source_ready, c.ready) << c.row << c.running << c.status_ready;
   }
 }

@@ -26,7 +26,7 @@ TEST_F(MeetingStartHandler, NoReadyRouteOpensNothingAndQueuesNothing) {
   start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
   EXPECT_TRUE(queued_stops().empty());
   EXPECT_TRUE(record_directions().empty());
-  EXPECT_EQ(*context_.start->pending(), PendingStarts{});
+  EXPECT_EQ(*context_.start->pending(), session::PendingStarts{});
   EXPECT_EQ(window_->state().session_elapsed_text, "00:00");
 }
 
@@ -35,10 +35,10 @@ TEST_F(MeetingStartHandler, ListenOnlyStopsAndArmsListenAndOpensTheRecord) {
   start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
 
   EXPECT_EQ(queued_stops(), (std::vector<std::pair<MeetingDirection, std::uint64_t>>{{MeetingDirection::Listen, 1}}));
-  EXPECT_EQ((*context_.start->pending())[1], (PendingStart{true, 1}));
+  EXPECT_EQ((*context_.start->pending())[1], (session::PendingStart{true, 1}));
   EXPECT_FALSE((*context_.start->pending())[0].pending);
   EXPECT_FALSE(start_.routes->source_ready);
-  EXPECT_EQ(source_requests(), std::vector<ListenSource>{ListenSystem{}});
+  EXPECT_EQ(source_requests(), std::vector<listen::ListenSource>{listen::ListenSystem{}});
   EXPECT_EQ(record_directions(), std::vector<std::string>{"Doubao AST 2.0 · managed | 中文 ⇄ English"});
   const auto active = active_record();
   ASSERT_TRUE(active);
@@ -102,13 +102,13 @@ TEST_F(MeetingStartHandler, BlockedStartsShowTheirReasonAndAction) {
   const auto account = std::make_shared<managed::AccountWindow>(context_.commands);
   window_->state().qwen_workspace_id_text = "ws-1";
   for (const Case& c : {
-           Case{StartReadiness::NoProfile, "需要登录", {"sign_in_dialog_open=true"}},
-           Case{StartReadiness::NoPrice, "所选模型价格暂不可用", {}},
-           Case{StartReadiness::LowBalance,
+           Case{managed::StartReadiness::NoProfile, "需要登录", {"sign_in_dialog_open=true"}},
+           Case{managed::StartReadiness::NoPrice, "所选模型价格暂不可用", {}},
+           Case{managed::StartReadiness::LowBalance,
                 "余额不足",
                 {"open_account_settings()", "account_message=余额不足，请前往网页充值",
                  "account_message=Kelvra 服务端尚未配置"}},
-           Case{StartReadiness::NoKey, "请配置个人密钥", {"workspace_id_draft=ws-1", "personal_key_editor_open=true"}},
+           Case{managed::StartReadiness::NoKey, "请配置个人密钥", {"workspace_id_draft=ws-1", "personal_key_editor_open=true"}},
        }) {
     window_->clear_record();
     window_->state().translation_running = true;
@@ -118,7 +118,7 @@ TEST_F(MeetingStartHandler, BlockedStartsShowTheirReasonAndAction) {
     expected.insert(expected.end(), c.changes.begin(), c.changes.end());
     EXPECT_EQ(window_->record(), expected);
   }
-  EXPECT_FALSE(show_start_blocked(*window_, account, StartReadiness::Ready));
+  EXPECT_FALSE(show_start_blocked(*window_, account, managed::StartReadiness::Ready));
 }
 
 TEST_F(MeetingStartHandler, GuardsLeaveTheMeetingIdle) {
@@ -151,7 +151,7 @@ TEST_F(MeetingStartHandler, WithoutAnAccountServiceTheStartAsksForSignIn) {
 }
 
 // Refuses every thread, as a system out of threads does.
-struct RefusingThreads final : WorkerThreads {
+struct RefusingThreads final : window::WorkerThreads {
   Status start_detached(std::function<void()>) override {
     return fail(ErrorKind::Io, "Resource temporarily unavailable");
   }
@@ -164,7 +164,7 @@ class MeetingBusStartHandler : public MeetingStartHandler {
  protected:
   MeetingBusStartHandler() {
     environment.set("APPDATA", folder_.path().string());
-    store = std::make_shared<SettingsStore>(environment);
+    store = std::make_shared<store::SettingsStore>(environment);
     dispatcher->start();
     start_.preflight = {
         dispatcher, nullptr, nullptr,
@@ -176,7 +176,7 @@ class MeetingBusStartHandler : public MeetingStartHandler {
   }
 
   FakeEnvironment environment;
-  std::shared_ptr<SettingsStore> store;
+  std::shared_ptr<store::SettingsStore> store;
   audio_routing::WindowsRouteRegistry registry;
   RefusingThreads threads;
   std::shared_ptr<kelvra::testing::ManualDispatcher> dispatcher = std::make_shared<kelvra::testing::ManualDispatcher>();

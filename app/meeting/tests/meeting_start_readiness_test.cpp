@@ -21,7 +21,7 @@ using providers::ProviderKind;
 class MeetingStartReadiness : public managed::ManagedTest, protected MeetingStartObjects {
  protected:
   void SetUp() override {
-    ManagedTest::SetUp();
+    managed::ManagedTest::SetUp();
     start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
     start_.account->service = *service;
     start_.account->dispatcher = dispatcher_;
@@ -68,7 +68,7 @@ TEST_F(MeetingStartReadiness, EachBlockShowsItsReasonAndOnlyAReadyAccountStarts)
     providers::EnvProviderKeys keys;
     if (c.key) keys.doubao = keys.gemini = keys.openai = keys.qwen = "k";
     start_.personal_keys->set(keys);
-    context_.settings->settings.access_mode = c.personal ? AccessMode::PersonalKey : AccessMode::Managed;
+    context_.settings->settings.access_mode = c.personal ? store::AccessMode::PersonalKey : store::AccessMode::Managed;
     context_.settings->settings.access_mode_user_selected = true;
     window_->state().translation_running = true;
     window_->state().notice_text = "old";

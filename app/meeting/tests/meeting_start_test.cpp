@@ -37,18 +37,18 @@ struct Start {
   // Pressed, its Speak direction recorded as pending.
   void pending() {
     start.press(window);
-    (*start.pending())[0] = PendingStart{true, 1};
+    (*start.pending())[0] = session::PendingStart{true, 1};
     start.directions_started(window);
   }
   void running() {
     pending();
-    (*start.pending())[0] = PendingStart{};
-    show_session_status(window, api::SessionPhase::Running, "会话已开始");
+    (*start.pending())[0] = session::PendingStart{};
+    window::show_session_status(window, api::SessionPhase::Running, "会话已开始");
     start.publish(window);
   }
 
   kelvra::testing::FakeMainWindow window;
-  MeetingStart start{std::make_shared<PendingStarts>()};
+  MeetingStart start{std::make_shared<session::PendingStarts>()};
   std::uint32_t generation = 0;
 };
 
@@ -127,13 +127,13 @@ TEST(MeetingStartTransitions, EachEventMovesTheStartAsTheWindowShowsIt) {
        false, "准备就绪", "", "选择音频来源"},
       {"the last Start sent runs it", pending,
        [](Start& s) {
-         (*s.start.pending())[0] = PendingStart{};
+         (*s.start.pending())[0] = session::PendingStart{};
          s.start.publish(s.window);
        },
        State::Running, true, false, "正在连接", "", "取消"},
       {"a restarted direction waits again", running,
        [](Start& s) {
-         (*s.start.pending())[1] = PendingStart{true, 4};
+         (*s.start.pending())[1] = session::PendingStart{true, 4};
          s.start.publish(s.window);
        },
        State::Pending, true, false, "会话已开始", "", "停止"},
@@ -146,7 +146,7 @@ TEST(MeetingStartTransitions, EachEventMovesTheStartAsTheWindowShowsIt) {
       {"a session that ended on its own is idle", running,
        [](Start& s) {
          s.window.state().translation_running = false;
-         show_session_status(s.window, api::SessionPhase::Failed, "连接失败");
+         window::show_session_status(s.window, api::SessionPhase::Failed, "连接失败");
          s.start.publish(s.window);
        },
        State::Idle, false, false, "连接失败", "", "重新开始"},

@@ -19,14 +19,14 @@ using api::MeetingDirection;
 class ReadyStarts : public ::testing::Test {
  protected:
   ReadyStarts() {
-    context.start = std::make_shared<MeetingStart>(std::make_shared<PendingStarts>());
+    context.start = std::make_shared<MeetingStart>(std::make_shared<session::PendingStarts>());
     context.routes = std::make_shared<devices::AudioRouteState>();
-    context.service = std::make_shared<Guarded<int>>(3);
-    context.meeting_pair = std::make_shared<SharedMeetingPair>();
+    context.service = std::make_shared<session::Guarded<int>>(3);
+    context.meeting_pair = std::make_shared<store::SharedMeetingPair>();
   }
 
   devices::AudioRouteState& routes() { return *context.routes; }
-  PendingStarts& pending() { return *context.start->pending(); }
+  session::PendingStarts& pending() { return *context.start->pending(); }
   // Each queued command as (is start, direction, generation).
   std::vector<std::tuple<bool, MeetingDirection, std::uint64_t>> queued() {
     std::vector<std::tuple<bool, MeetingDirection, std::uint64_t>> out;
@@ -37,13 +37,13 @@ class ReadyStarts : public ::testing::Test {
   }
   // The direction armed after its Stop, as a start leaves it.
   void arm(MeetingDirection direction) {
-    const std::uint64_t generation = send_stop_command(made.commands, direction);
-    pending()[static_cast<std::size_t>(direction)] = PendingStart{true, generation};
+    const std::uint64_t generation = session::send_stop_command(made.commands, direction);
+    pending()[static_cast<std::size_t>(direction)] = session::PendingStart{true, generation};
     queued();
   }
   void speak_route_ready() { routes().virtual_mic_ready = routes().microphone_ready = true; }
 
-  NewSessionCommands made = new_session_commands(1, audio::new_playback_queue(1024), audio::new_playback_queue(1024));
+  session::NewSessionCommands made = session::new_session_commands(1, audio::new_playback_queue(1024), audio::new_playback_queue(1024));
   ReadyStartsContext context{made.commands};
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
 };
@@ -58,10 +58,10 @@ TEST_F(ReadyStarts, APendingStartGoesOutOnceItsRouteIsReady) {
   send_ready_starts(*window, context);
   auto got = made.receiver.try_receive().value;
   ASSERT_TRUE(got);
-  EXPECT_EQ(got->command, SessionCommand::start(api::LanguagePair::en_zh(), MeetingDirection::Speak,
+  EXPECT_EQ(got->command, session::SessionCommand::start(api::LanguagePair::en_zh(), MeetingDirection::Speak,
                                                 providers::ProviderKind::QwenLiveTranslate));
   EXPECT_EQ(got->generation, 2u);
-  EXPECT_EQ(pending()[0], PendingStart{});
+  EXPECT_EQ(pending()[0], session::PendingStart{});
 
   // A service index past the four services starts the first.
   arm(MeetingDirection::Speak);
@@ -69,22 +69,22 @@ TEST_F(ReadyStarts, APendingStartGoesOutOnceItsRouteIsReady) {
   send_ready_starts(*window, context);
   got = made.receiver.try_receive().value;
   ASSERT_TRUE(got);
-  EXPECT_EQ(std::get<SessionCommand::Start>(got->command.value).provider, providers::ProviderKind::DoubaoAst);
+  EXPECT_EQ(std::get<session::SessionCommand::Start>(got->command.value).provider, providers::ProviderKind::DoubaoAst);
 }
 
 TEST_F(ReadyStarts, AFullChannelRetriesAtTheNextGenerationWithoutANewStop) {
   arm(MeetingDirection::Speak);  // Stop at 1
   speak_route_ready();
   // Something else fills the channel's one place.
-  send_stop_command(made.commands, MeetingDirection::Listen);
+  session::send_stop_command(made.commands, MeetingDirection::Listen);
 
   send_ready_starts(*window, context);
-  EXPECT_EQ(pending()[0], (PendingStart{true, 2}));
+  EXPECT_EQ(pending()[0], (session::PendingStart{true, 2}));
 
   EXPECT_EQ(queued(), (std::vector<std::tuple<bool, MeetingDirection, std::uint64_t>>{{false, MeetingDirection::Listen, 1}}));
   send_ready_starts(*window, context);
   EXPECT_EQ(queued(), (std::vector<std::tuple<bool, MeetingDirection, std::uint64_t>>{{true, MeetingDirection::Speak, 3}}));
-  EXPECT_EQ(pending()[0], PendingStart{});
+  EXPECT_EQ(pending()[0], session::PendingStart{});
 }
 
 TEST_F(ReadyStarts, StaleStoppedOrClosedPendingStartsSendNothing) {
@@ -93,27 +93,27 @@ TEST_F(ReadyStarts, StaleStoppedOrClosedPendingStartsSendNothing) {
 
   // A newer command for the direction made the pending start stale.
   arm(MeetingDirection::Speak);
-  send_stop_command(made.commands, MeetingDirection::Speak);
+  session::send_stop_command(made.commands, MeetingDirection::Speak);
   queued();
   send_ready_starts(*window, context);
-  EXPECT_EQ(pending()[0], PendingStart{});
+  EXPECT_EQ(pending()[0], session::PendingStart{});
   EXPECT_TRUE(queued().empty());
 
   // A stop between two ticks.
   arm(MeetingDirection::Listen);
-  stop_both_directions(made.commands, pending());
+  session::stop_both_directions(made.commands, pending());
   queued();
   send_ready_starts(*window, context);
   EXPECT_TRUE(queued().empty());
 
   // The session loop is gone.
   arm(MeetingDirection::Listen);
-  made.receiver = new_session_commands(1, audio::new_playback_queue(1), audio::new_playback_queue(1)).receiver;
+  made.receiver = session::new_session_commands(1, audio::new_playback_queue(1), audio::new_playback_queue(1)).receiver;
   int stops = 0;
   context.stop_meeting = [&] { ++stops; };
   window->state().translation_running = true;
   send_ready_starts(*window, context);
-  EXPECT_EQ(pending()[1], PendingStart{});
+  EXPECT_EQ(pending()[1], session::PendingStart{});
   EXPECT_EQ(stops, 1);
   EXPECT_FALSE(window->state().translation_running);
   EXPECT_EQ(window->state().notice_text, "音频会话控制线程已关闭");

@@ -15,14 +15,14 @@ using meeting::prepare_meeting_start;
 
 class StartClick : public AccountWindowTest {
  protected:
-  std::shared_ptr<const StartAdmission> slot() const { return account->commands.start_admission->get(); }
-  std::shared_ptr<const StartAdmission> placeholder = std::make_shared<StartAdmission>();
+  std::shared_ptr<const session::StartAdmission> slot() const { return account->commands.start_admission->get(); }
+  std::shared_ptr<const session::StartAdmission> placeholder = std::make_shared<session::StartAdmission>();
   log::Capture log;
 };
 
 TEST_F(StartClick, ClickLinesCountFromTheFirstClick) {
   // A fresh mark stands for a run that has written no start-timing line yet.
-  StartMark mark;
+  session::StartMark mark;
   window->state().venue_running = true;
   const auto before = std::chrono::steady_clock::now();
   prepare_meeting_start(*window, *account, mark);
@@ -37,7 +37,7 @@ TEST_F(StartClick, ClickLinesCountFromTheFirstClick) {
 }
 
 TEST_F(StartClick, BusyWindowWritesTheLineOnly) {
-  set_start_admission(account->commands, placeholder);
+  session::set_start_admission(account->commands, placeholder);
   for (int busy = 0; busy < 3; ++busy) {
     window->state().venue_running = busy == 0;
     window->state().audio_preparing = busy == 1;
@@ -50,20 +50,20 @@ TEST_F(StartClick, BusyWindowWritesTheLineOnly) {
 }
 
 TEST_F(StartClick, SignedOutOrSwitchedAccountEmptiesTheSlot) {
-  set_start_admission(account->commands, placeholder);
+  session::set_start_admission(account->commands, placeholder);
   window->state().signed_in = false;
   prepare_meeting_start(*window, *account);
   EXPECT_EQ(slot(), nullptr);
 
   // The window still thinks someone is signed in; the account says otherwise.
   window->state().signed_in = true;
-  set_start_admission(account->commands, placeholder);
+  session::set_start_admission(account->commands, placeholder);
   sign_out(*service);
   prepare_meeting_start(*window, *account);
   EXPECT_EQ(slot(), nullptr);
 
   // No account service at all.
-  set_start_admission(account->commands, placeholder);
+  session::set_start_admission(account->commands, placeholder);
   account->service.reset();
   prepare_meeting_start(*window, *account);
   EXPECT_EQ(slot(), nullptr);
