@@ -27,6 +27,19 @@ constexpr bool is_page(int active_page, MainPage page) { return active_page == p
 // meeting runs and Idle otherwise.
 enum class SessionPhase : int { Idle = 0, Connecting = 1, Running = 2, Stopped = 3, Failed = 4 };
 
+// Where the meeting's start stands, as `meeting_start_state` numbers it
+// (ui/qml/meeting_start_state.js). Preflight and DeviceRefresh are the wait
+// for the audio before a start from the meeting bus; Pending has a
+// direction whose Start waits for its input; Stopping lasts while the stop
+// runs.
+enum class MeetingStartState : int { Idle = 0, Preflight = 1, DeviceRefresh = 2, Pending = 3, Running = 4, Stopping = 5 };
+
+// A start waits for the audio preflight or the device refresh after it.
+constexpr bool start_waits_for_audio(int state) {
+  return state == static_cast<int>(MeetingStartState::Preflight) ||
+         state == static_cast<int>(MeetingStartState::DeviceRefresh);
+}
+
 // Stored in this field order; screens report a rectangle as x, y, width,
 // height.
 struct Rect {

@@ -14,7 +14,7 @@
 #include "app/devices/catalog_drain.h"
 #include "app/devices/desktop_actions.h"
 #include "app/devices/installed_cables.h"
-#include "app/controller/meeting_stop_handler.h"
+#include "app/meeting/meeting_stop_handler.h"
 #include "app/controller/service_choice_handlers.h"
 #include "app/controller/startup_parts.h"
 #include "app/history/records_page.h"
@@ -106,7 +106,7 @@ struct MainProgram {
 
   AudioObjects audio;
 
-  std::shared_ptr<SessionClock> session_clock = std::make_shared<SessionClock>();
+  std::shared_ptr<meeting::SessionClock> session_clock = std::make_shared<meeting::SessionClock>();
   std::shared_ptr<history::SharedSessionHistory> history;  // none when the folder was unreadable
   std::optional<std::filesystem::path> downloads;
   std::shared_ptr<history::RecordsMessageTimer> records_message_timer;
@@ -120,7 +120,8 @@ struct MainProgram {
   std::shared_ptr<session::Guarded<int>> selected_service;
   std::shared_ptr<store::SharedMeetingPair> meeting_language_pair = std::make_shared<store::SharedMeetingPair>();
   std::shared_ptr<session::PendingStarts> pending_starts = std::make_shared<session::PendingStarts>();
-  std::shared_ptr<MeetingStopContext> stop_context;  // what stop_capture_sources works on
+  std::shared_ptr<meeting::MeetingStart> meeting_start = std::make_shared<meeting::MeetingStart>(pending_starts);
+  std::shared_ptr<meeting::MeetingStopContext> stop_context;  // what stop_capture_sources works on
   std::shared_ptr<session::Guarded<bool>> personal_mode;
   std::shared_ptr<StoredCredentials> stored_credentials = std::make_shared<StoredCredentials>();
   std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> provider_keys =

@@ -5,7 +5,7 @@
 namespace kelvra::app::controller {
 
 void shut_down_session(ShutdownObjects objects) {
-  if (objects.stop_context) stop_capture_sources(objects.window, *objects.stop_context);
+  if (objects.stop_context) meeting::stop_capture_sources(objects.window, *objects.stop_context);
   if (objects.shutdown_watch) objects.shutdown_watch->send(true);
 
   // A session thread that ended without confirming counts as late too.

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "api/main_window_weak.h"
-#include "app/controller/meeting_stop_handler.h"
+#include "app/meeting/meeting_stop_handler.h"
 #include "app/history/session_archive.h"
 #include "base/channel.h"
 #include "base/result.h"
@@ -17,7 +17,7 @@ namespace kelvra::app::controller {
 
 // What the shut-down works on; every member may be absent.
 struct ShutdownObjects {
-  std::shared_ptr<MeetingStopContext> stop_context;  // stop_capture_sources
+  std::shared_ptr<meeting::MeetingStopContext> stop_context;  // stop_capture_sources
   api::MainWindowWeak window;
   std::optional<WatchSender<bool>> shutdown_watch;
   std::optional<Receiver<std::monostate>> confirmation;

@@ -4,9 +4,9 @@
 #include <system_error>
 #include <utility>
 
-#include "app/controller/meeting_stop_handler.h"
+#include "app/meeting/meeting_stop_handler.h"
 #include "app/controller/startup_steps.h"
-#include "app/controller/window_session_reports.h"
+#include "app/meeting/window_session_reports.h"
 #include "app/managed/account_session_access.h"
 #include "app/managed/sign_in_actions.h"
 #include "app/window/session_status.h"
@@ -41,8 +41,9 @@ void start_session(MainProgram& program) {
       .command_signal = commands.command_signal->subscribe(),
       .microphone = std::move(*program.microphone_capture),
       .commands = std::move(program.audio.session.receiver),
-      .reports = std::make_shared<WindowSessionReports>(program.dispatcher, program.weak_window,
-                                                        meeting_stop_action(program.weak_window, program.stop_context)),
+      .reports = std::make_shared<meeting::WindowSessionReports>(
+          program.dispatcher, program.weak_window, meeting::meeting_stop_action(program.weak_window, program.stop_context),
+          [start = program.meeting_start](api::MainWindow& window) { start->publish(window); }),
       .listen_capture = program.listen_capture,
       .meeting_languages = program.meeting_language_pair,
       .personal_access = program.personal_mode,

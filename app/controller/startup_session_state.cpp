@@ -34,8 +34,8 @@ void create_session_cells(MainProgram& program) {
   program.shared_settings->save = [store = program.process.store](const store::Settings& changed) {
     return store->save_settings(changed);
   };
-  auto stop = std::make_shared<MeetingStopContext>(program.audio.session.commands);
-  stop->pending = program.pending_starts;
+  auto stop = std::make_shared<meeting::MeetingStopContext>(program.audio.session.commands);
+  stop->start = program.meeting_start;
   stop->session_clock = program.session_clock;
   stop->history = program.history;
   stop->microphone = program.microphone;
@@ -123,7 +123,7 @@ void build_session_state(MainProgram& program) {
   // the cable setup refreshes and switches sources through them.
   start_audio_catalog(program);
   std::shared_ptr<const devices::DeviceChoiceContext> device_choice = install_audio_device_handlers(program);
-  std::shared_ptr<const MeetingStartContext> start = install_start_and_audio_setup_handlers(program, device_choice);
+  std::shared_ptr<const meeting::MeetingStartContext> start = install_start_and_audio_setup_handlers(program, device_choice);
   install_appearance_and_onboarding_handlers(program);
 
   merge_personal_keys(program);
@@ -139,6 +139,8 @@ void build_session_state(MainProgram& program) {
   install_account_handlers(program);
   start_node_check_and_configuration_coach(program);
   start_start_button_timer(program);
+  // The start button's first label, from the state start-up left.
+  program.meeting_start->publish(window);
 }
 
 }  // namespace kelvra::app::controller

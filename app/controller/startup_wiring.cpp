@@ -9,8 +9,6 @@
 #include "api/runtime_text.h"
 #include "app/account/account_queries.h"
 #include "app/controller/main_program.h"
-#include "app/controller/meeting_start_handler.h"
-#include "app/controller/meeting_stop_handler.h"
 #include "app/controller/personal_key_handlers.h"
 #include "app/controller/service_settings_callbacks.h"
 #include "app/controller/startup_flags.h"
@@ -28,6 +26,10 @@
 #include "app/managed/account_window_tasks.h"
 #include "app/managed/recharge_actions.h"
 #include "app/managed/sign_in_actions.h"
+#include "app/meeting/meeting_handlers.h"
+#include "app/meeting/meeting_start_handler.h"
+#include "app/meeting/meeting_stop_handler.h"
+#include "app/meeting/ready_starts.h"
 #include "app/store/data_folder.h"
 #include "app/venue/venue_controller.h"
 #include "app/venue/venue_devices.h"
@@ -110,7 +112,7 @@ std::function<void()> account_call(const MainProgram& program,
 venue::VenueRequests venue_requests(MainProgram& program) {
   const api::MainWindowWeak& weak = program.weak_window;
   return venue::VenueRequests{
-      .stop_meeting = meeting_stop_action(weak, program.stop_context),
+      .stop_meeting = meeting::meeting_stop_action(weak, program.stop_context),
       .sync_account = account_call(program, managed::sync_account),
       .poll_account = account_call(program, managed::poll_account),
       .open_recharge = account_call(program, managed::open_recharge),
@@ -192,12 +194,16 @@ void install_records_page_handlers(MainProgram& program) {
 }
 
 void install_session_stopped_handler(MainProgram& program) {
-  program.window->on_session_stopped([weak = program.weak_window, stop = program.stop_context] {
-    on_translation_stopped(weak, *stop);
-  });
+  meeting::install_session_stopped_handler(*program.window, program.weak_window, program.stop_context);
 }
 
 void start_device_health_timers(MainProgram& program) {
+  auto starts = std::make_shared<meeting::ReadyStartsContext>(program.audio.session.commands);
+  starts->start = program.meeting_start;
+  starts->routes = program.device_selection;
+  starts->service = program.selected_service;
+  starts->meeting_pair = program.meeting_language_pair;
+  starts->stop_meeting = meeting::meeting_stop_action(program.weak_window, program.stop_context);
   auto health = std::make_shared<devices::DeviceHealthContext>(program.audio.session.commands);
   health->pending = program.pending_starts;
   health->routes = program.device_selection;
@@ -205,9 +211,8 @@ void start_device_health_timers(MainProgram& program) {
   health->virtual_mic = program.audio.virtual_mic;
   health->source_control = program.source_control;
   health->microphone = program.microphone;
-  health->service = program.selected_service;
-  health->meeting_pair = program.meeting_language_pair;
-  health->stop_meeting = meeting_stop_action(program.weak_window, program.stop_context);
+  health->stop_meeting = starts->stop_meeting;
+  health->send_starts = [starts](api::MainWindow& window) { meeting::send_ready_starts(window, *starts); };
   keep_timer(program, device_health_period,
              [weak = program.weak_window, health, seen = devices::DeviceHealthSeen{}]() mutable {
                devices::device_health_tick(weak, *health, seen);
@@ -231,20 +236,20 @@ void install_meeting_language_pickers(MainProgram& program) {
   program.timers.push_back(std::move(handlers.timer));
 }
 
-std::shared_ptr<const MeetingStartContext> install_start_and_audio_setup_handlers(
+std::shared_ptr<const meeting::MeetingStartContext> install_start_and_audio_setup_handlers(
     MainProgram& program, std::shared_ptr<const devices::DeviceChoiceContext> device_choice) {
   // The sound server's parts, each sharing the ownership of the whole.
   const std::shared_ptr<SoundServerControl>& sound = program.sound_server;
   std::shared_ptr<platform::EndpointFormatControl> formats(sound, &sound->formats);
   std::shared_ptr<const platform::PulseClient> server(sound, &sound->client);
-  auto start = std::make_shared<MeetingStartContext>(*program.stop_context);
+  auto start = std::make_shared<meeting::MeetingStartContext>(*program.stop_context);
   start->routes = program.device_selection;
   start->languages = program.meeting_languages;
   start->service = program.selected_service;
   start->personal_keys = program.provider_keys;
   start->personal_key_mode = program.personal_mode;
   start->account = program.account;
-  start->preflight = MeetingPreflight{
+  start->preflight = meeting::MeetingPreflight{
       .dispatcher = program.dispatcher,
       .routing = &program.parts.routing,
       .formats = formats,
@@ -265,7 +270,7 @@ std::shared_ptr<const MeetingStartContext> install_start_and_audio_setup_handler
       .timings = *program.parts.timings,
       .devices = std::move(device_choice),
   });
-  devices::install_audio_setup_handlers(window, setup, [weak, start] { on_start_pressed(weak, *start); });
+  devices::install_audio_setup_handlers(window, setup, meeting::start_control(weak, start));
   program.installed_cables = std::make_unique<devices::InstalledCablesKeeper>(devices::InstalledCablesContext{
       .install = {setup->routing, setup->settings, setup->store, setup->program_path, setup->timings},
       .server = setup->server});
@@ -273,9 +278,10 @@ std::shared_ptr<const MeetingStartContext> install_start_and_audio_setup_handler
       window::window_guarded(weak, [setup](api::MainWindow& shown) { devices::install_virtual_devices(shown, *setup); }));
   window.on_use_hifi_cable_route(
       window::window_guarded(weak, [setup](api::MainWindow& shown) { devices::use_hifi_cable(shown, *setup); }));
-  window.on_start_meeting_session([weak, start] { begin_meeting_session(weak, *start); });
-  window.on_stop_translation([weak, stop = program.stop_context] { on_stop_pressed(weak, *stop); });
-  window.on_change_direction([weak, stop = program.stop_context](int value) { on_direction_changed(weak, *stop, value); });
+  meeting::install_meeting_handlers(window, weak, start);
+  program.account->cancel_pending_start = [meeting_start = program.meeting_start](api::MainWindow& shown) {
+    meeting_start->cancel_wait(shown);
+  };
   return start;
 }
 
@@ -405,7 +411,7 @@ std::shared_ptr<const devices::DeviceChoiceContext> install_audio_device_handler
 }
 
 void start_audio_catalog_timers(MainProgram& program, const devices::DeviceRefresh& refresh,
-                                std::shared_ptr<const MeetingStartContext> start) {
+                                std::shared_ptr<const meeting::MeetingStartContext> start) {
   auto catalog = std::make_shared<const devices::CatalogDrainContext>(devices::CatalogDrainContext{
       .catalog = refresh.catalog,
       .setup = setup_routes(program, refresh),
@@ -413,7 +419,8 @@ void start_audio_catalog_timers(MainProgram& program, const devices::DeviceRefre
       .microphone = program.microphone,
       .output = program.audio.output,
       .answers = refresh.answers,
-      .start_meeting = [weak = program.weak_window, start = std::move(start)] { begin_meeting_session(weak, *start); },
+      .refreshed = [weak = program.weak_window, start](api::MainWindow&) { meeting::on_devices_refreshed(weak, *start); },
+      .refresh_failed = [start](api::MainWindow& window) { start->session.start->cancel_wait(window); },
   });
   const api::MainWindowWeak& weak = program.weak_window;
   keep_timer(program, catalog_request_period, [weak, catalog] { devices::catalog_request_tick(weak, *catalog); });
@@ -464,9 +471,12 @@ void start_node_check_and_configuration_coach(MainProgram& program) {
 }
 
 void start_start_button_timer(MainProgram& program) {
-  keep_timer(program, start_button_period, [weak = program.weak_window, state = service_choice_state(program)] {
-    start_button_tick(weak, state);
-  });
+  keep_timer(program, start_button_period,
+             [weak = program.weak_window, state = service_choice_state(program), start = program.meeting_start] {
+               start_button_tick(weak, state);
+               // The account's label shows on the button once the audio is ready.
+               if (auto window = weak.upgrade()) start->publish(*window);
+             });
 }
 
 }  // namespace kelvra::app::controller

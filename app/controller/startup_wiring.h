@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "app/devices/device_choice_handlers.h"
+#include "app/meeting/meeting_start_handler.h"
 
 namespace kelvra::app::controller {
 
 struct MainProgram;
-struct MeetingStartContext;
 
 // The start-up steps that give the window's callbacks their handlers and
 // start the main routine's repeating timers, each called once at its place
@@ -21,7 +21,7 @@ void install_speak_monitor_controls(MainProgram& program);             // volume
 void install_meeting_language_pickers(MainProgram& program);
 // The meeting start's record, for the device refresh that finishes a
 // waiting start; the cable setup switches sources through `device_choice`.
-std::shared_ptr<const MeetingStartContext> install_start_and_audio_setup_handlers(  // start, stop, direction, setup
+std::shared_ptr<const meeting::MeetingStartContext> install_start_and_audio_setup_handlers(  // start, stop, direction, setup
     MainProgram& program, std::shared_ptr<const devices::DeviceChoiceContext> device_choice);
 void install_appearance_and_onboarding_handlers(MainProgram& program);  // dark mode, onboarding
 void start_account_timers(MainProgram& program);                       // account refresh, recharge link and poll
@@ -33,7 +33,7 @@ void start_venue_controller(MainProgram& program);                 // the venue 
 std::shared_ptr<const devices::DeviceChoiceContext> install_audio_device_handlers(MainProgram& program);
 // Catalog request and drain; the drain goes on with a start that waited.
 void start_audio_catalog_timers(MainProgram& program, const devices::DeviceRefresh& refresh,
-                                std::shared_ptr<const MeetingStartContext> start);
+                                std::shared_ptr<const meeting::MeetingStartContext> start);
 void install_account_handlers(MainProgram& program);               // sign-in, account pages, SMS countdown
 void start_node_check_and_configuration_coach(MainProgram& program);
 void start_start_button_timer(MainProgram& program);

@@ -29,7 +29,7 @@ std::string elapsed_text(std::chrono::steady_clock::duration elapsed) {
   return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60);
 }
 
-void session_clock_tick(const api::MainWindowWeak& weak, SessionClock& clock, const Clock& time) {
+void session_clock_tick(const api::MainWindowWeak& weak, meeting::SessionClock& clock, const Clock& time) {
   auto window = weak.upgrade();
   if (!window) return;
   std::string text = "00:00";

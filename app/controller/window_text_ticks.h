@@ -5,7 +5,7 @@
 
 #include "api/main_window_weak.h"
 #include "app/devices/audio_route_state.h"
-#include "app/controller/meeting_stop_handler.h"
+#include "app/meeting/meeting_stop_handler.h"
 #include "app/controller/service_choice_handlers.h"
 #include "app/session/session_commands.h"
 #include "base/clock.h"
@@ -28,7 +28,7 @@ std::string elapsed_text(std::chrono::steady_clock::duration elapsed);
 
 // 250 ms: starts the session clock when a running meeting shows it, empties
 // it otherwise, and writes the elapsed text only when it changed.
-void session_clock_tick(const api::MainWindowWeak& weak, SessionClock& clock, const Clock& time);
+void session_clock_tick(const api::MainWindowWeak& weak, meeting::SessionClock& clock, const Clock& time);
 
 // 250 ms: while idle, signed in and no venue runs, takes the saved access
 // mode as the personal-key flag and refreshes the account card when the

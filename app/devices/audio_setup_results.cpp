@@ -15,11 +15,6 @@ namespace {
 
 using audio_routing::WindowsCableDetection;
 
-constexpr std::string_view preflight_failed_zh =
-    "音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。";
-constexpr std::string_view preflight_failed_en =
-    "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check Windows Sound settings, then "
-    "retry.";
 constexpr std::string_view configuration_failed_zh =
     "暂时未能完成配置。请关闭正在使用 Hi-Fi Cable 的应用后重试，也可以手动设置。";
 constexpr std::string_view configuration_failed_en =
@@ -29,6 +24,8 @@ constexpr std::string_view cable_test_passed_zh =
 constexpr std::string_view cable_test_passed_en =
     "Cable signal and isolation check passed. Use CABLE Output as the meeting microphone and Hi-Fi Cable Input as "
     "its speaker.";
+
+}  // namespace
 
 // Clears the verified signature, reconciles and installs the routes and
 // saves, all under the settings lock; then writes the cable state from a
@@ -46,51 +43,6 @@ Status apply_new_routes(api::MainWindow& window, const AudioSetupRoutes& setup,
   }
   show_windows_audio_status(window, shown, detection);
   return {};
-}
-
-// Whether a preflight still belongs to the start that asked for it. The
-// window's values are read before the settings lock is taken.
-bool preflight_still_applies(api::MainWindow& window, const AudioSetupRoutes& setup,
-                             const audio_routing::WindowsAudioRoutes& routes) {
-  const bool account_and_page_unchanged =
-      window.get_signed_in() && api::is_page(window.get_active_page(), api::MainPage::Meeting) &&
-      window.get_service_index() == window.get_pending_start_service_index() &&
-      window.get_managed_access() == window.get_pending_start_managed_access();
-  std::lock_guard lock(setup.settings->mutex);
-  const store::Settings& settings = setup.settings->settings;
-  return settings.listen_source == "meeting-bus" && settings.windows_audio == routes && account_and_page_unchanged;
-}
-
-void report_preflight_failure(api::MainWindow& window, std::string_view error) {
-  log::failure("KELVRA_HIFI start_preflight_failed error={}", error);
-  window.set_start_after_preflight(false);
-  window.set_audio_preparing(false);
-  window::show_status_note(window, "准备就绪");
-  const std::string message = in_language(window.get_ui_english(), preflight_failed_zh, preflight_failed_en);
-  window.set_audio_setup_message(message);
-  window.set_notice_text(message);
-}
-
-}  // namespace
-
-void apply_audio_preflight_result(api::MainWindow& window, const AudioSetupRoutes& setup,
-                                  AudioPreflightOutcome outcome) {
-  window.set_hifi_configuring(false);
-  if (!window.get_start_after_preflight() ||
-      static_cast<std::uint32_t>(window.get_preflight_generation()) != outcome.generation) {
-    window.set_audio_preparing(false);
-    return;
-  }
-  if (!outcome.result) return report_preflight_failure(window, outcome.result.error().user_text);
-  if (!preflight_still_applies(window, setup, outcome.routes)) {
-    return report_preflight_failure(window, selection_changed_text);
-  }
-  if (Status applied = apply_new_routes(window, setup, outcome.result.value()); !applied) {
-    return report_preflight_failure(window, applied.error().user_text);
-  }
-  window.set_hifi_setup_failed(true);
-  window.set_start_after_device_refresh(true);
-  request_device_refresh(window, setup.refresh);
 }
 
 void apply_hifi_configuration_result(api::MainWindow& window, const AudioSetupRoutes& setup,

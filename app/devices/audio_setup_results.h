@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
 #include "api/main_window.h"
@@ -22,23 +21,15 @@ struct AudioSetupRoutes {
   DeviceRefresh refresh{};                      // after new routes
 };
 
-// A Hi-Fi Cable preflight's outcome, with the routes and the preflight
-// generation the start stamped on it.
-struct AudioPreflightOutcome {
-  audio_routing::WindowsAudioRoutes routes;
-  std::uint32_t generation = 0;
-  Result<audio_routing::WindowsCableDetection> result;
-};
-
 // The continuations of the audio-setup workers. Each runs on the UI thread
 // (posted with api::post_update) and takes the settings lock only while it
 // reads or changes the settings, never across a window write or invoke.
 
-// The preflight before a start from the meeting bus: when its start is
-// still pending and nothing it depends on changed, applies the new routes
-// and hands the start to the device refresh; else reports the failure.
-void apply_audio_preflight_result(api::MainWindow& window, const AudioSetupRoutes& setup,
-                                  AudioPreflightOutcome outcome);
+// Clears the verified routes' signature, reconciles, installs and saves
+// the detected routes under the settings lock, then shows the cables. A
+// failed save keeps the new routes in memory and comes back.
+Status apply_new_routes(api::MainWindow& window, const AudioSetupRoutes& setup,
+                        const audio_routing::WindowsCableDetection& detection);
 
 // The automatic Hi-Fi Cable configuration of the audio setup.
 void apply_hifi_configuration_result(api::MainWindow& window, const AudioSetupRoutes& setup,
@@ -49,7 +40,5 @@ void apply_driver_install_result(api::MainWindow& window, const DeviceRefresh& r
 
 // The cable signal and isolation test; new device lists follow either way.
 void apply_cable_test_result(api::MainWindow& window, const DeviceRefresh& refresh, const Status& result);
-
-inline constexpr std::string_view selection_changed_text = "Audio or account selection changed; start again";
 
 }  // namespace kelvra::app::devices

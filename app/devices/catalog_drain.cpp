@@ -62,7 +62,6 @@ void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, co
   }
   raise_notice(window, routes.listing_notice,
                answer.sound_server_down ? std::string(sound_server_down_text) : "刷新音频来源失败，保留原选择：" + error);
-  window.invoke_cancel_pending_start();
 }
 
 // Reconciles and installs the detected cable routes while nothing uses
@@ -139,34 +138,6 @@ void show_route_rows(api::MainWindow& window, const AudioRouteState& routes, boo
   }
 }
 
-// A start that waited for the preflight's device refresh goes on when the
-// window still asks for the same start with the same audio choices.
-void finish_deferred_start(api::MainWindow& window, store::SharedSettings& settings,
-                           const std::function<void()>& start_meeting) {
-  if (!window.get_start_after_device_refresh() || !window.get_start_after_preflight()) return;
-  window.set_start_after_device_refresh(false);
-  window.set_start_after_preflight(false);
-  window.set_audio_preparing(false);
-  if (!window.get_signed_in() || !api::is_page(window.get_active_page(), api::MainPage::Meeting) ||
-      window.get_service_index() != window.get_pending_start_service_index() ||
-      window.get_managed_access() != window.get_pending_start_managed_access()) {
-    return;
-  }
-  std::string signature;
-  {
-    std::lock_guard lock(settings.mutex);
-    signature = audio_preferences_signature(settings.settings);
-  }
-  const bool english = window.get_ui_english();
-  if (signature != window.get_pending_start_audio_key()) {
-    window::show_status_note(window, in_language(english, "声音设置已更改，请重新开始", "Audio settings changed; start again"));
-    return;
-  }
-  window::show_session_status(window, api::SessionPhase::Connecting, "正在连接");
-  window.set_translation_running(true);
-  if (start_meeting) start_meeting();
-}
-
 // A microphone row other than Off whose capture has not started: lost,
 // missing, or switching.
 bool microphone_waiting(const AudioRouteState& routes) {
@@ -229,6 +200,7 @@ AudioRouteRows build_audio_route_rows(const workers::AudioCatalog& catalog, cons
 void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainContext& context, workers::DeviceCatalog answer) {
   if (!answer.content.ok()) {
     report_catalog_failure(window, *context.routes, answer);
+    if (context.refresh_failed) context.refresh_failed(window);
     return;
   }
   const workers::AudioCatalog& catalog = *answer.content;
@@ -270,7 +242,7 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   // A cable installed or removed since start-up shows in the meeting rows.
   show_meeting_device_labels(window, catalog.endpoints, meeting_routes, window.get_ui_english());
   log::failure("KELVRA_CATALOG applied request={}", answer.request_id);
-  finish_deferred_start(window, *context.setup.settings, context.start_meeting);
+  if (context.refreshed) context.refreshed(window);
 }
 
 void catalog_drain_tick(const api::MainWindowWeak& weak, const CatalogDrainContext& context) {

@@ -73,8 +73,10 @@ struct CatalogDrainContext {
   std::shared_ptr<audio_routing::OutputFollower> output;
   // None: the caller drains on its own schedule.
   std::shared_ptr<CatalogAnswerWait> answers{};
-  // The meeting start a start waiting for the device refresh goes on with.
-  std::function<void()> start_meeting{};
+  // What the meeting's start does once a listing came, or failed: a start
+  // that waits for the device refresh goes on, or is dropped.
+  std::function<void(api::MainWindow&)> refreshed{};
+  std::function<void(api::MainWindow&)> refresh_failed{};
 };
 
 // UI thread only.
@@ -82,7 +84,7 @@ struct CatalogDrainContext {
 // Applies one answer of the catalog worker: a failure keeps the rows and
 // says so (that the sound server is down, when it is); a catalog brings the
 // cable routes, the pickers and the followers up to date, takes down the
-// failure's notice, then finishes a start that waited for it.
+// failure's notice, then tells the meeting's start.
 void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainContext& context, workers::DeviceCatalog answer);
 
 // 50 ms while an answer is awaited: applies the newest waiting answer, if

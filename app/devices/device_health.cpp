@@ -6,7 +6,6 @@
 #include <variant>
 
 #include "api/runtime_text.h"
-#include "app/managed/account_card.h"
 #include "app/window/session_status.h"
 
 namespace kelvra::app::devices {
@@ -152,38 +151,6 @@ void apply_microphone(api::MainWindow& window, const audio_routing::MicrophoneSt
   if (running && routes.microphone_ready) take_down_notice(window, seen.microphone_notice);
 }
 
-// Sends the direction's Start at its recorded generation when it is pending
-// and its route is ready.
-void send_ready_start(api::MainWindow& window, const DeviceHealthContext& context, MeetingDirection direction,
-                      bool route_ready) {
-  session::PendingStart& pending = (*context.pending)[static_cast<std::size_t>(direction)];
-  if (pending.pending && pending.generation != context.commands.current_generation(direction)) pending = session::PendingStart{};
-  if (!pending.pending || !route_ready) return;
-  const providers::ProviderKind service = managed::service_kind_from_index(context.service->get());
-  api::LanguagePair pair;
-  {
-    std::lock_guard lock(context.meeting_pair->mutex);
-    pair = context.meeting_pair->pair;
-  }
-  const session::GenerationDispatch sent =
-      dispatch_if_generation(context.commands, session::SessionCommand::start(pair, direction, service), pending.generation);
-  switch (sent.outcome) {
-    case session::DispatchOutcome::Full:
-      pending.generation = sent.generation;
-      return;
-    case session::DispatchOutcome::Closed:
-      pending = session::PendingStart{};
-      if (context.stop_meeting) context.stop_meeting();
-      window.set_translation_running(false);
-      window.set_notice_text("音频会话控制线程已关闭");
-      return;
-    case session::DispatchOutcome::Sent:
-    case session::DispatchOutcome::Stale:
-      pending = session::PendingStart{};
-      return;
-  }
-}
-
 }  // namespace
 
 DeviceReadings read_device_statuses(const DeviceHealthContext& context) {
@@ -203,19 +170,13 @@ void apply_device_readings(api::MainWindow& window, const DeviceReadings& readin
   if (readings.microphone) apply_microphone(window, *readings.microphone, seen, routes);
 }
 
-void send_ready_starts(api::MainWindow& window, const DeviceHealthContext& context) {
-  const AudioRouteState& routes = *context.routes;
-  send_ready_start(window, context, MeetingDirection::Speak, routes.speak_route_ready());
-  send_ready_start(window, context, MeetingDirection::Listen, routes.listen_route_ready());
-}
-
 void device_health_tick(const api::MainWindowWeak& weak, const DeviceHealthContext& context, DeviceHealthSeen& seen) {
   const DeviceReadings readings = read_device_statuses(context);
   auto window = weak.upgrade();
   if (!window) return;
   AudioRouteState& routes = *context.routes;
   apply_device_readings(*window, readings, seen, routes, *context.pending, context.stop_meeting);
-  send_ready_starts(*window, context);
+  if (context.send_starts) context.send_starts(*window);
   window->set_speak_enabled(routes.microphone_ready);
   window->set_listen_enabled(routes.source_ready);
   window->set_playback_enabled(routes.playback_ready);

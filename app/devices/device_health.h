@@ -8,7 +8,6 @@
 #include "api/main_window_weak.h"
 #include "app/devices/audio_route_state.h"
 #include "app/devices/raised_notice.h"
-#include "app/session/guarded.h"
 #include "app/session/session_commands.h"
 #include "app/store/shared_settings.h"
 #include "app/workers/source_control.h"
@@ -30,10 +29,11 @@ struct DeviceHealthContext {
   std::shared_ptr<audio_routing::VirtualMicFollower> virtual_mic;
   std::shared_ptr<workers::SourceControl> source_control;
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
-  std::shared_ptr<session::Guarded<int>> service;  // the selected service's index
-  std::shared_ptr<store::SharedMeetingPair> meeting_pair;
   // Ends the meeting as the stop control does; empty: nothing to end.
   std::function<void()> stop_meeting{};
+  // Sends the meeting's pending starts once the readings are in; empty:
+  // none to send.
+  std::function<void(api::MainWindow&)> send_starts{};
 };
 
 // The workers' statuses as one tick read them.
@@ -72,13 +72,8 @@ DeviceReadings read_device_statuses(const DeviceHealthContext& context);
 void apply_device_readings(api::MainWindow& window, const DeviceReadings& readings, DeviceHealthSeen& seen,
                            AudioRouteState& routes, session::PendingStarts& pending, const std::function<void()>& stop_meeting);
 
-// Sends the Start of each pending direction whose route is ready, after
-// dropping pending starts that a newer command made stale. A full channel
-// keeps the start for the next tick; a closed one ends the meeting.
-void send_ready_starts(api::MainWindow& window, const DeviceHealthContext& context);
-
-// The 250 ms timer: readings, flags and texts, pending starts, then the
-// window's enable flags.
+// The 250 ms timer: readings, flags and texts, the meeting's pending
+// starts, then the window's enable flags.
 void device_health_tick(const api::MainWindowWeak& weak, const DeviceHealthContext& context, DeviceHealthSeen& seen);
 
 }  // namespace kelvra::app::devices

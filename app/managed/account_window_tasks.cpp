@@ -204,7 +204,7 @@ void node_check_tick(const std::shared_ptr<AccountWindow>& account, api::MainWin
 
 void request_sign_out(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
   auto& state = *account->state;
-  window.invoke_cancel_pending_start();
+  if (account->cancel_pending_start) account->cancel_pending_start(window);
   state.recharge_user.clear();
   state.last_poll.reset();
   const auto epoch = ++state.account_epoch;

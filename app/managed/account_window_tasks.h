@@ -93,6 +93,8 @@ struct AccountWindow {
   std::shared_ptr<WindowAccountState> state = std::make_shared<WindowAccountState>();
   // Ends a venue run at sign-out; empty without a venue page.
   std::function<void()> stop_venue{};
+  // Drops a meeting start that waits for its audio; empty: none to drop.
+  std::function<void(api::MainWindow&)> cancel_pending_start{};
 };
 
 inline constexpr std::chrono::seconds account_poll_interval{30};

@@ -12,7 +12,8 @@ namespace {
 bool window_idle_on_meeting_page(api::MainWindow& window) {
   return window.get_signed_in() && !window.get_onboarding_open() && !window.get_settings_open() &&
          !window.get_sign_in_dialog_open() && !window.get_audio_setup_open() && !window.get_driver_setup_open() &&
-         !window.get_translation_running() && !window.get_venue_running() && !window.get_start_after_preflight() &&
+         !window.get_translation_running() && !window.get_venue_running() &&
+         !api::start_waits_for_audio(window.get_meeting_start_state()) &&
          api::is_page(window.get_active_page(), api::MainPage::Meeting);
 }
 

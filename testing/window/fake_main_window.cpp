@@ -1,7 +1,5 @@
 #include "testing/window/fake_main_window.h"
 
-#include <limits>
-
 namespace kelvra::testing {
 
 WindowState::WindowState() = default;
@@ -29,21 +27,12 @@ void FakeMainWindow::invoke_open_audio_setup(int step) {
   state_.audio_setup_open = true;
 }
 
-void FakeMainWindow::invoke_cancel_pending_start() {
-  note("cancel_pending_start()");
-  if (!state_.start_after_preflight && !state_.start_after_device_refresh) return;
-  if (state_.preflight_generation < std::numeric_limits<int>::max()) ++state_.preflight_generation;
-  state_.start_after_preflight = false;
-  state_.start_after_device_refresh = false;
-  if (!state_.hifi_configuring) state_.audio_preparing = false;
-}
-
 namespace {
 
 // The window's bindings the coach's test reads.
 bool session_active(const WindowState& state) {
   if (api::is_page(state.active_page, api::MainPage::Venue)) return state.venue_running;
-  return state.translation_running || state.start_after_preflight;
+  return state.translation_running || api::start_waits_for_audio(state.meeting_start_state);
 }
 
 bool captions_shown(const WindowState& state) {

@@ -76,7 +76,6 @@ class FakeMainWindow final : public api::MainWindow {
 
   void invoke_open_account_settings() override;
   void invoke_open_audio_setup(int step) override;
-  void invoke_cancel_pending_start() override;
   void invoke_start_configuration_coach() override;
 
   api::Theme& theme() override { return theme_; }

@@ -374,19 +374,6 @@ RootBindings {
 
     function open_audio_setup(step) { DevicePicker.open_audio_setup(win, step) }
 
-    // Drops a start that waits for the audio preflight or the device
-    // refresh; the new generation makes their late results stale.
-    function cancel_pending_start() {
-        if (!start_after_preflight && !start_after_device_refresh)
-            return
-        if (preflight_generation < 2147483647)
-            preflight_generation = preflight_generation + 1
-        start_after_preflight = false
-        start_after_device_refresh = false
-        if (!hifi_configuring)
-            audio_preparing = false
-    }
-
     function start_configuration_coach() {
         StartControl.start_configuration_coach(win)
     }

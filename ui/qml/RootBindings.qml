@@ -4,6 +4,7 @@ import "root_lists.js" as RootLists
 import "coach_texts.js" as CoachTexts
 import "main_page.js" as MainPage
 import "session_phase.js" as SessionPhase
+import "meeting_start_state.js" as MeetingStartState
 
 // The root's derived values: which product's values the screens see (the
 // venue page is `MainPage.venue`, every other page is the meeting), the texts
@@ -37,10 +38,11 @@ MainRootMembers {
     elapsed_text: active_page === MainPage.venue ? venue_elapsed_text : session_elapsed_text
     estimated_time_text: active_page === MainPage.venue ? venue_estimated_time : meeting_estimated_time
     current_notice_text: active_page === MainPage.venue ? RuntimeText.localize_text(venue_notice_text) : notice_text_localized
-    session_active: active_page === MainPage.venue ? venue_running : (translation_running || start_after_preflight)
+    session_active: active_page === MainPage.venue ? venue_running
+        : (translation_running || MeetingStartState.waits_for_audio(meeting_start_state))
     session_live: active_page === MainPage.venue ? (venue_running && venue_phase !== 1) : session_clock_running
     session_connecting: active_page === MainPage.venue ? venue_phase === 1
-        : (session_phase === SessionPhase.connecting || start_after_preflight)
+        : (session_phase === SessionPhase.connecting || MeetingStartState.waits_for_audio(meeting_start_state))
     session_failed: active_page === MainPage.venue ? venue_phase === 5 : session_phase === SessionPhase.failed
     audio_ready: active_page === MainPage.venue ? (venue_input_device_found && venue_outputs_valid)
         : (audio_routes_ready || (is_windows && listen_via_meeting_bus && !hifi_cable_missing && playback_enabled))

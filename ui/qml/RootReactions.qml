@@ -3,6 +3,7 @@ import Kelvra.Ui
 import "root_lists.js" as RootLists
 import "root_numbers.js" as RootNumbers
 import "main_page.js" as MainPage
+import "meeting_start_state.js" as MeetingStartState
 
 // The window's follow-ups to changes of its own members: popups that no
 // longer make sense close, the keys move to the popup that opened or back to
@@ -27,7 +28,8 @@ Item {
             if (win.signed_in)
                 return
             win.node_menu_open = false
-            win.cancel_pending_start()
+            if (MeetingStartState.waits_for_audio(win.meeting_start_state))
+                win.cancel_pending_start()
         }
     }
     Reaction {

@@ -1,6 +1,6 @@
 .pragma library
 .import "main_page.js" as MainPage
-.import "session_phase.js" as SessionPhase
+.import "meeting_start_state.js" as MeetingStartState
 
 // The start/stop control and the remedies for what blocks a start. Every
 // member is read at the step that needs it: a callback's handler runs at
@@ -15,9 +15,8 @@ function close_popups(win) {
 }
 
 function toggle_translation(win) {
-    if (win.start_after_preflight) {
-        // A press during the preflight wait drops the waiting start.
-        win.cancel_pending_start()
+    // A press during the wait for the audio drops the waiting start.
+    if (MeetingStartState.waits_for_audio(win.meeting_start_state)) {
         win.stop_translation()
         return
     }
@@ -35,9 +34,9 @@ function toggle_translation(win) {
             win.resolve_start_blocker()
         return
     }
+    // The program stops a started meeting, and shows a new start running
+    // at once; it takes that back when the start fails.
     if (win.translation_running) {
-        win.translation_running = false
-        win.notice_text = ""
         win.stop_translation()
         return
     }
@@ -45,13 +44,6 @@ function toggle_translation(win) {
         win.resolve_start_blocker()
         return
     }
-    // Running at once, before any connection; the program takes it back
-    // when the start fails. The status is the program's own Chinese phrase
-    // in either language; the bindings read the phase.
-    win.translation_running = true
-    win.status_text = "正在连接"
-    win.session_phase = SessionPhase.connecting
-    win.notice_text = ""
     win.start_translation()
 }
 

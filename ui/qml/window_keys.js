@@ -1,6 +1,6 @@
 .pragma library
 .import "main_page.js" as MainPage
-.import "session_phase.js" as SessionPhase
+.import "meeting_start_state.js" as MeetingStartState
 
 // The window's own keys: Escape closes the top layer, one per press, and
 // Control (or Meta) with Return starts or stops the page's session.
@@ -81,21 +81,13 @@ function start_key_refused(win) {
 function start_key(win, content_scope, audio_notice) {
     if (!content_scope.activeFocus || !win.meeting_or_venue_page || start_key_refused(win))
         return false
-    if (win.active_page === MainPage.venue || win.start_after_preflight) {
+    if (win.active_page === MainPage.venue || MeetingStartState.waits_for_audio(win.meeting_start_state)) {
         win.toggle_translation()
     } else if (win.translation_running) {
-        win.translation_running = false
-        win.notice_text = ""
         win.stop_translation()
     } else if (!win.audio_ready) {
         win.notice_text = audio_notice
     } else if (win.start_allowed) {
-        // The program's own Chinese status in either language, as the
-        // start control sets it.
-        win.translation_running = true
-        win.status_text = "正在连接"
-        win.session_phase = SessionPhase.connecting
-        win.notice_text = ""
         win.start_translation()
     } else {
         win.resolve_start_blocker()

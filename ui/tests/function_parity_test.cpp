@@ -78,15 +78,6 @@ struct FunctionCase {
   std::function<void(api::MainWindow&)> call;
 };
 
-void pending_start(api::MainWindow& window, bool after_preflight, bool after_device_refresh, bool hifi_configuring,
-                   int generation) {
-  window.set_audio_preparing(true);
-  window.set_start_after_preflight(after_preflight);
-  window.set_start_after_device_refresh(after_device_refresh);
-  window.set_hifi_configuring(hifi_configuring);
-  window.set_preflight_generation(generation);
-}
-
 // The audio setup guide's system; the font its flag would pick is written
 // too, as the program does, since the fake evaluates no bindings.
 void guide_system(api::MainWindow& window) {
@@ -116,18 +107,6 @@ const std::vector<FunctionCase>& function_cases() {
          window.set_hifi_cable_missing(true);
        },
        [](api::MainWindow& window) { window.invoke_open_audio_setup(0); }},
-      {"cancel_pending_start", "nothing pending",
-       [](api::MainWindow& window) { pending_start(window, false, false, false, 4); },
-       [](api::MainWindow& window) { window.invoke_cancel_pending_start(); }},
-      {"cancel_pending_start", "waiting for the preflight",
-       [](api::MainWindow& window) { pending_start(window, true, false, false, 4); },
-       [](api::MainWindow& window) { window.invoke_cancel_pending_start(); }},
-      {"cancel_pending_start", "waiting for the device refresh at the last generation",
-       [](api::MainWindow& window) { pending_start(window, false, true, false, 2147483647); },
-       [](api::MainWindow& window) { window.invoke_cancel_pending_start(); }},
-      {"cancel_pending_start", "both, while Hi-Fi Cable is configuring",
-       [](api::MainWindow& window) { pending_start(window, true, true, true, 0); },
-       [](api::MainWindow& window) { window.invoke_cancel_pending_start(); }},
       {"start_configuration_coach", "signed in", [](api::MainWindow& window) { window.set_signed_in(true); },
        [](api::MainWindow& window) { window.invoke_start_configuration_coach(); }},
       {"start_configuration_coach", "signed out", [](api::MainWindow&) {},
@@ -135,7 +114,7 @@ const std::vector<FunctionCase>& function_cases() {
       {"start_configuration_coach", "a start waits for the preflight",
        [](api::MainWindow& window) {
          window.set_signed_in(true);
-         window.set_start_after_preflight(true);
+         window.set_meeting_start_state(static_cast<int>(api::MeetingStartState::Preflight));
        },
        [](api::MainWindow& window) { window.invoke_start_configuration_coach(); }},
       {"start_configuration_coach", "captions of a failed session on screen",

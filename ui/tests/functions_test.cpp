@@ -26,38 +26,6 @@ TEST_F(WindowTest, OpenAccountSettingsSignedInSynchronisesFromAnotherPage) {
   EXPECT_EQ(syncs, 1);
 }
 
-struct PendingStartCase {
-  const char* name;
-  bool after_preflight;
-  bool after_device_refresh;
-  bool hifi_configuring;
-  int generation;
-  int expected_generation;
-  bool expected_preparing;
-};
-
-TEST_F(WindowTest, CancelPendingStart) {
-  const PendingStartCase cases[] = {
-      {"nothing pending", false, false, false, 4, 4, true},
-      {"preflight", true, false, false, 4, 5, false},
-      {"device refresh", false, true, false, 4, 5, false},
-      {"saturates", true, false, false, 2147483647, 2147483647, false},
-      {"hi-fi still configuring", true, true, true, 0, 1, true},
-  };
-  for (const PendingStartCase& pending : cases) {
-    window->set_start_after_preflight(pending.after_preflight);
-    window->set_start_after_device_refresh(pending.after_device_refresh);
-    window->set_hifi_configuring(pending.hifi_configuring);
-    window->set_preflight_generation(pending.generation);
-    window->set_audio_preparing(true);
-    window->invoke_cancel_pending_start();
-    EXPECT_EQ(window->get_preflight_generation(), pending.expected_generation) << pending.name;
-    EXPECT_FALSE(window->get_start_after_preflight()) << pending.name;
-    EXPECT_FALSE(window->get_start_after_device_refresh()) << pending.name;
-    EXPECT_EQ(window->get_audio_preparing(), pending.expected_preparing) << pending.name;
-  }
-}
-
 TEST_F(WindowTest, OpenAudioSetupOpensTheGuideOnlyWhereItExists) {
   window->set_signed_in(true);
   window->invoke_open_audio_setup(2);

@@ -56,7 +56,6 @@ TEST_F(ShownWindowTest, ControlReturnStartsAndEscapeClosesTheSettings) {
   QQuickWindow& quick = window->quick_window();
   QTest::keyClick(&quick, Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(starts, 1);
-  EXPECT_TRUE(window->get_translation_running());
 
   window->set_settings_open(true);
   QTest::keyClick(&quick, Qt::Key_Escape);

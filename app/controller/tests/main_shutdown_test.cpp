@@ -23,8 +23,8 @@ constexpr std::string_view timeout_line = "KELVRA_ARCHIVE shutdown usage confirm
 class Shutdown : public ::testing::Test {
  protected:
   void SetUp() override {
-    context->pending = std::make_shared<session::PendingStarts>();
-    (*context->pending)[0] = session::PendingStart{true, 3};
+    context->start = std::make_shared<meeting::MeetingStart>(std::make_shared<session::PendingStarts>());
+    (*context->start->pending())[0] = session::PendingStart{true, 3};
     ASSERT_TRUE(history->lock_session_history()->begin_history_record("doubao", store::AccessMode::Managed, "zh-en", "zh", "en").ok());
   }
 
@@ -53,7 +53,7 @@ class Shutdown : public ::testing::Test {
   std::shared_ptr<history::SharedSessionHistory> history =
       std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(folder.path()).value());
   session::NewSessionCommands session = session::new_session_commands(4, audio::new_playback_queue(100), audio::new_playback_queue(100));
-  std::shared_ptr<MeetingStopContext> context = std::make_shared<MeetingStopContext>(session.commands);
+  std::shared_ptr<meeting::MeetingStopContext> context = std::make_shared<meeting::MeetingStopContext>(session.commands);
   Watch<bool> watch = make_watch(false);
   WatchReceiver<bool> loop_side = watch.receiver;
   Channel<std::monostate> confirmation = make_channel<std::monostate>(1);
@@ -65,7 +65,7 @@ TEST_F(Shutdown, AConfirmedShutdownClosesTheHistoryWithoutALine) {
   ASSERT_EQ(confirmation.sender.try_send({}).status, SendStatus::Sent);
   shut_down_session(objects());
   EXPECT_TRUE(loop_side.current());
-  EXPECT_FALSE((*context->pending)[0].pending) << "capture stopped first";
+  EXPECT_FALSE((*context->start->pending())[0].pending) << "capture stopped first";
   EXPECT_TRUE(errors().empty());
   EXPECT_FALSE(history->lock_session_history()->active().has_value());
   EXPECT_TRUE(history_closed_on_disk());

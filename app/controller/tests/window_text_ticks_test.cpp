@@ -31,7 +31,7 @@ struct WindowTextTicks : ::testing::Test {
 
 TEST_F(WindowTextTicks, TheSessionClockCountsPastAnHourAndRewritesOnlyChanges) {
   ManualClock clock;
-  SessionClock started;
+  meeting::SessionClock started;
   auto timer = timers.start_repeating(250ms, [&] { session_clock_tick(weak, started, clock); });
   window->state().translation_running = true;
   window->state().session_clock_running = true;

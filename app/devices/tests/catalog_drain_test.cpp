@@ -50,20 +50,21 @@ class CatalogDrain : public ::testing::Test {
   }
 
   // Off and one microphone, system audio, one output.
-  static AudioCatalog catalog() {
-    AudioCatalog made;
+  static workers::AudioCatalog catalog() {
+    workers::AudioCatalog made;
     made.inputs = {workers::InputOff{}, workers::InputDevice{"mic-1", "Desk Mic"}};
     made.sources = {listen::ListenOff{}, listen::ListenSystem{}};
     made.outputs = {DeviceEntry{"hp", "Headphones", "hp", 48000}};
     made.default_output = std::string("hp");
     return made;
   }
-  void apply(Result<AudioCatalog> content, std::uint64_t request = 1, bool server_down = false) {
+  void apply(Result<workers::AudioCatalog> content, std::uint64_t request = 1, bool server_down = false) {
     apply_device_catalog_answer(*window, context, workers::DeviceCatalog{request, std::move(content), server_down});
   }
-  bool called(const std::string& line) const {
-    const auto& record = window->record();
-    return std::find(record.begin(), record.end(), line) != record.end();
+  // What the meeting's start was told: a listing came, or failed.
+  void count_refreshes() {
+    context.refreshed = [this](api::MainWindow&) { ++refreshed; };
+    context.refresh_failed = [this](api::MainWindow&) { ++refresh_failed; };
   }
 
   kelvra::testing::TemporaryFolder folder;
@@ -78,6 +79,8 @@ class CatalogDrain : public ::testing::Test {
                               std::make_shared<AudioRouteState>(), microphone.follower, output};
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   log::Capture log;
+  int refreshed = 0;
+  int refresh_failed = 0;
 };
 
 TEST_F(CatalogDrain, AFailedListingKeepsTheRowsAndSaysWhy) {
@@ -85,6 +88,7 @@ TEST_F(CatalogDrain, AFailedListingKeepsTheRowsAndSaysWhy) {
   state.devices_refreshing = true;
   state.device_detection_pending = true;
   const AudioRouteState before = *context.routes;
+  count_refreshes();
 
   apply(fail(ErrorKind::Io, "listing failed"), 7);
 
@@ -94,7 +98,8 @@ TEST_F(CatalogDrain, AFailedListingKeepsTheRowsAndSaysWhy) {
   EXPECT_FALSE(state.device_detection_pending);
   EXPECT_EQ(state.device_detection_result, "检测失败: listing failed");
   EXPECT_EQ(state.notice_text, "刷新音频来源失败，保留原选择：listing failed");
-  EXPECT_TRUE(called("cancel_pending_start()"));
+  EXPECT_EQ(refresh_failed, 1);
+  EXPECT_EQ(refreshed, 0);
   EXPECT_EQ(context.routes->source_rows, before.source_rows);
   EXPECT_EQ(context.routes->microphone_rows, before.microphone_rows);
 }
@@ -120,6 +125,7 @@ TEST_F(CatalogDrain, ALastingFailureIsLoggedOnce) {
 // listing's text; the next catalog takes the state and its notice down
 // unless another notice replaced it meanwhile.
 TEST_F(CatalogDrain, AGoneServerIsSaidSoUntilACatalogComes) {
+  count_refreshes();
   for (const bool replaced : {false, true}) {
     SCOPED_TRACE(replaced);
     auto& state = window->state();
@@ -130,7 +136,7 @@ TEST_F(CatalogDrain, AGoneServerIsSaidSoUntilACatalogComes) {
     EXPECT_EQ(state.notice_text, "声音服务器未运行");
     EXPECT_EQ(state.audio_setup_message, "声音服务器未运行");
     EXPECT_EQ(state.device_detection_result, "检测失败: 声音服务器未运行");
-    EXPECT_TRUE(called("cancel_pending_start()"));
+    EXPECT_EQ(refresh_failed, replaced ? 2 : 1);
 
     if (replaced) state.notice_text = "余额不足";
     apply(catalog(), 2);
@@ -158,11 +164,11 @@ TEST_F(CatalogDrain, AListingFailuresNoticeGoesWithTheNextCatalog) {
 // not only at start-up.
 TEST_F(CatalogDrain, MeetingLabelsFollowTheCatalog) {
   settings.settings.windows_audio.speak_capture_id = "kelvra_speak_cable_output";
-  AudioCatalog without = catalog();
+  workers::AudioCatalog without = catalog();
   apply(without);
   EXPECT_EQ(window->state().meeting_mic_label, "设备未连接 · 虚拟麦克风");
 
-  AudioCatalog with = catalog();
+  workers::AudioCatalog with = catalog();
   with.endpoints.push_back(audio::AudioDevice{.id = "kelvra_speak_cable_output", .label = "CABLE Output"});
   apply(with, 2);
   EXPECT_EQ(window->state().meeting_mic_label, "CABLE Output");
@@ -181,7 +187,7 @@ TEST_F(CatalogDrain, TheMeetingBusIsOfferedOnlyForTheSavedListenCable) {
       {{"", "", "hifi-render", ""}, {"", "", "hifi-render", ""}, false},  // no capture end
   };
   for (const Case& c : cases) {
-    AudioCatalog made = catalog();
+    workers::AudioCatalog made = catalog();
     made.cables.routes = c.detected;
     store::Settings saved;
     saved.windows_audio = c.saved;
@@ -244,53 +250,15 @@ TEST_F(CatalogDrain, TheSameChoicesLeaveTheFollowersAlone) {
   EXPECT_TRUE(window->state().device_detection_result.starts_with("检测完成 · ")) << window->state().device_detection_result;
 }
 
-TEST_F(CatalogDrain, ADeferredStartGoesOnOnlyForTheSameStartAndAudioChoices) {
-  struct Case {
-    const char* name;
-    int page;
-    int service;
-    bool managed;
-    bool choices_changed;
-    const char* status;
-    bool starts;
+// The meeting's start hears of each catalog once it is applied, with the
+// window showing it.
+TEST_F(CatalogDrain, AnAppliedCatalogTellsTheMeetingStart) {
+  context.refreshed = [this](api::MainWindow& shown) {
+    ++refreshed;
+    EXPECT_EQ(shown.get_status_text(), "音频设备已刷新");
   };
-  const Case cases[] = {
-      {"same", 0, 3, true, false, "正在连接", true},
-      {"audio changed", 0, 3, true, true, "声音设置已更改，请重新开始", false},
-      {"another page", 2, 3, true, false, "音频设备已刷新", false},
-      {"another service", 0, 0, true, false, "音频设备已刷新", false},
-      {"another access", 0, 3, false, false, "音频设备已刷新", false},
-  };
-  int starts = 0;
-  context.start_meeting = [&] { ++starts; };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    settings.settings.mic_source = "off";
-    auto& state = window->state();
-    state = kelvra::testing::WindowState{};
-    state.signed_in = true;
-    state.start_after_preflight = state.start_after_device_refresh = state.audio_preparing = true;
-    state.pending_start_service_index = 3;
-    state.pending_start_managed_access = true;
-    state.pending_start_audio_key = audio_preferences_signature(settings.settings);
-    state.active_page = c.page;
-    state.service_index = c.service;
-    state.managed_access = c.managed;
-    if (c.choices_changed) settings.settings.listen_output = "uid:elsewhere";
-    const int before = starts;
-
-    apply(catalog());
-
-    EXPECT_FALSE(state.start_after_preflight);
-    EXPECT_FALSE(state.start_after_device_refresh);
-    EXPECT_FALSE(state.audio_preparing);
-    EXPECT_EQ(state.status_text, c.status);
-    const auto phase = c.starts ? api::SessionPhase::Connecting : api::SessionPhase::Idle;
-    EXPECT_EQ(state.session_phase, static_cast<int>(phase));
-    EXPECT_EQ(state.translation_running, c.starts);
-    EXPECT_EQ(starts - before, c.starts ? 1 : 0);
-    settings.settings.listen_output = "default";
-  }
+  apply(catalog());
+  EXPECT_EQ(refreshed, 1);
 }
 
 // A changed default microphone reaches the follower and the picker with the
@@ -298,10 +266,10 @@ TEST_F(CatalogDrain, ADeferredStartGoesOnOnlyForTheSameStartAndAudioChoices) {
 TEST_F(CatalogDrain, ANewDefaultMicrophoneIsFollowedInAMeeting) {
   settings.settings.mic_source = "default";
   window->state().translation_running = true;
-  AudioCatalog before = catalog();
+  workers::AudioCatalog before = catalog();
   before.default_input_id = "mic-1";
   apply(before);
-  AudioCatalog after = catalog();
+  workers::AudioCatalog after = catalog();
   after.inputs = {workers::InputOff{}, workers::InputDevice{"mic-2", "Headset Mic"}};
   after.default_input_id = "mic-2";
   apply(after, 2);
@@ -317,10 +285,10 @@ TEST_F(CatalogDrain, ANewDefaultMicrophoneIsFollowedInAMeeting) {
 TEST_F(CatalogDrain, ADefaultMicrophoneThatLeftWithNoneToFollowStaysChosen) {
   settings.settings.mic_source = "default";
   window->state().translation_running = true;
-  AudioCatalog before = catalog();
+  workers::AudioCatalog before = catalog();
   before.default_input_id = "mic-1";
   apply(before);
-  AudioCatalog none = catalog();
+  workers::AudioCatalog none = catalog();
   none.inputs = {workers::InputOff{}};
   apply(none, 2);
   EXPECT_EQ(microphone.selections(), (std::vector<std::optional<std::string>>{"uid:mic-1"}));
@@ -329,7 +297,7 @@ TEST_F(CatalogDrain, ADefaultMicrophoneThatLeftWithNoneToFollowStaysChosen) {
   apply(none, 3);
   EXPECT_TRUE(microphone.selections().empty());
   EXPECT_EQ(window->state().microphone_index, 1);
-  AudioCatalog back = catalog();
+  workers::AudioCatalog back = catalog();
   back.inputs = {workers::InputOff{}, workers::InputDevice{"mic-2", "Headset Mic"}};
   back.default_input_id = "mic-2";
   apply(back, 4);
@@ -338,7 +306,7 @@ TEST_F(CatalogDrain, ADefaultMicrophoneThatLeftWithNoneToFollowStaysChosen) {
 }
 
 TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
-  auto worker = workers::spawn_audio_catalog([] { return Result<AudioCatalog>(AudioCatalog()); });
+  auto worker = workers::spawn_audio_catalog([] { return Result<workers::AudioCatalog>(workers::AudioCatalog()); });
   ASSERT_TRUE(worker.ok());
   context.catalog = std::move(worker.value());
   const api::MainWindowWeak weak(window);
@@ -398,7 +366,7 @@ TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
 // a wait starts no second drain, and one after the close starts none.
 TEST_F(CatalogDrain, TheDrainRunsOnlyWhileAnAnswerIsAwaited) {
   using namespace std::chrono_literals;
-  auto worker = workers::spawn_audio_catalog([] { return Result<AudioCatalog>(catalog()); });
+  auto worker = workers::spawn_audio_catalog([] { return Result<workers::AudioCatalog>(catalog()); });
   ASSERT_TRUE(worker.ok());
   context.catalog = std::move(worker.value());
   kelvra::testing::ManualTimers timers;
@@ -449,7 +417,7 @@ TEST_F(CatalogDrain, TheDrainRunsOnlyWhileAnAnswerIsAwaited) {
 }
 
 TEST_F(CatalogDrain, NoWaitingAnswerWritesNothing) {
-  auto worker = workers::spawn_audio_catalog([] { return Result<AudioCatalog>(AudioCatalog()); });
+  auto worker = workers::spawn_audio_catalog([] { return Result<workers::AudioCatalog>(workers::AudioCatalog()); });
   ASSERT_TRUE(worker.ok());
   context.catalog = std::move(worker.value());
   catalog_drain_tick(api::MainWindowWeak(window), context);

@@ -15,20 +15,17 @@
 namespace kelvra::app::devices {
 namespace {
 
-using api::MeetingDirection;
 using audio_routing::MicrophoneStatus;
 using audio_routing::OutputFollowStatus;
 using audio_routing::VirtualMicStatus;
 
-// The device-health decisions over literal statuses, and the pending starts
-// over a real command channel of room 1 whose receiver the test holds.
+// The device-health decisions over literal statuses, with a real command
+// channel of room 1 whose receiver the test holds.
 class DeviceHealth : public ::testing::Test {
  protected:
   DeviceHealth() {
     context.pending = std::make_shared<session::PendingStarts>();
     context.routes = std::make_shared<AudioRouteState>();
-    context.service = std::make_shared<session::Guarded<int>>(3);
-    context.meeting_pair = std::make_shared<store::SharedMeetingPair>();
     routes().microphone_rows = {workers::InputOff{}, workers::InputDevice{"mic-1", "Desk Mic"}};
     routes().selected_microphone = 1;
     routes().source_rows = {listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}, listen::ListenApp{7, "zoom", "Zoom", 42},
@@ -43,21 +40,6 @@ class DeviceHealth : public ::testing::Test {
     apply_device_readings(*window, readings, seen, routes(), pending(), context.stop_meeting);
   }
   void select_source(std::size_t row) { routes().selected_source = row; }
-  // Each queued command as (is start, direction, generation).
-  std::vector<std::tuple<bool, MeetingDirection, std::uint64_t>> queued() {
-    std::vector<std::tuple<bool, MeetingDirection, std::uint64_t>> out;
-    while (auto got = made.receiver.try_receive().value) {
-      out.emplace_back(got->command.is_start(), got->command.direction(), got->generation);
-    }
-    return out;
-  }
-  // Speak armed after its Stop, as a start leaves it.
-  void arm(MeetingDirection direction) {
-    const std::uint64_t generation = session::send_stop_command(made.commands, direction);
-    pending()[static_cast<std::size_t>(direction)] = session::PendingStart{true, generation};
-    queued();
-  }
-  void speak_route_ready() { routes().virtual_mic_ready = routes().microphone_ready = true; }
 
   session::NewSessionCommands made = session::new_session_commands(1, audio::new_playback_queue(1024), audio::new_playback_queue(1024));
   DeviceHealthContext context{made.commands};
@@ -292,81 +274,16 @@ TEST_F(DeviceHealth, PlaybackIsReadyOnlyOnTheSelectedOutput) {
   EXPECT_TRUE(routes().playback_ready);
 }
 
-TEST_F(DeviceHealth, APendingStartGoesOutOnceItsRouteIsReady) {
-  arm(MeetingDirection::Speak);
-  send_ready_starts(*window, context);
-  EXPECT_TRUE(queued().empty());  // the route is not ready yet
-
-  speak_route_ready();
-  context.meeting_pair->pair = api::LanguagePair::en_zh();
-  send_ready_starts(*window, context);
-  auto got = made.receiver.try_receive().value;
-  ASSERT_TRUE(got);
-  EXPECT_EQ(got->command, session::SessionCommand::start(api::LanguagePair::en_zh(), MeetingDirection::Speak,
-                                                providers::ProviderKind::QwenLiveTranslate));
-  EXPECT_EQ(got->generation, 2u);
-  EXPECT_EQ(pending()[0], session::PendingStart{});
-
-  // A service index past the four services starts the first.
-  arm(MeetingDirection::Speak);
-  context.service->set(7);
-  send_ready_starts(*window, context);
-  got = made.receiver.try_receive().value;
-  ASSERT_TRUE(got);
-  EXPECT_EQ(std::get<session::SessionCommand::Start>(got->command.value).provider, providers::ProviderKind::DoubaoAst);
-}
-
-TEST_F(DeviceHealth, AFullChannelRetriesAtTheNextGenerationWithoutANewStop) {
-  arm(MeetingDirection::Speak);  // Stop at 1
-  speak_route_ready();
-  // Something else fills the channel's one place.
-  session::send_stop_command(made.commands, MeetingDirection::Listen);
-
-  send_ready_starts(*window, context);
-  EXPECT_EQ(pending()[0], (session::PendingStart{true, 2}));
-
-  EXPECT_EQ(queued(), (std::vector<std::tuple<bool, MeetingDirection, std::uint64_t>>{{false, MeetingDirection::Listen, 1}}));
-  send_ready_starts(*window, context);
-  EXPECT_EQ(queued(), (std::vector<std::tuple<bool, MeetingDirection, std::uint64_t>>{{true, MeetingDirection::Speak, 3}}));
-  EXPECT_EQ(pending()[0], session::PendingStart{});
-}
-
-TEST_F(DeviceHealth, StaleStoppedOrClosedPendingStartsSendNothing) {
-  speak_route_ready();
-  routes().playback_ready = routes().source_ready = true;
-
-  // A newer command for the direction made the pending start stale.
-  arm(MeetingDirection::Speak);
-  session::send_stop_command(made.commands, MeetingDirection::Speak);
-  queued();
-  send_ready_starts(*window, context);
-  EXPECT_EQ(pending()[0], session::PendingStart{});
-  EXPECT_TRUE(queued().empty());
-
-  // A stop between two ticks.
-  arm(MeetingDirection::Listen);
-  session::stop_both_directions(made.commands, pending());
-  queued();
-  send_ready_starts(*window, context);
-  EXPECT_TRUE(queued().empty());
-
-  // The session loop is gone.
-  arm(MeetingDirection::Listen);
-  made.receiver = session::new_session_commands(1, audio::new_playback_queue(1), audio::new_playback_queue(1)).receiver;
-  int stops = 0;
-  context.stop_meeting = [&] { ++stops; };
-  window->state().translation_running = true;
-  send_ready_starts(*window, context);
-  EXPECT_EQ(pending()[1], session::PendingStart{});
-  EXPECT_EQ(stops, 1);
-  EXPECT_FALSE(window->state().translation_running);
-  EXPECT_EQ(window->state().notice_text, "音频会话控制线程已关闭");
-}
-
-TEST_F(DeviceHealth, TheTickWritesTheEnableFlags) {
+TEST_F(DeviceHealth, TheTickSendsTheStartsThenWritesTheEnableFlags) {
   routes().virtual_mic_ready = false;
   routes().microphone_ready = routes().playback_ready = routes().source_ready = true;
+  bool sent = false;
+  context.send_starts = [&](api::MainWindow& shown) {
+    sent = true;
+    EXPECT_FALSE(shown.get_speak_enabled());  // the flags come after the starts
+  };
   device_health_tick(api::MainWindowWeak(window), context, seen);
+  EXPECT_TRUE(sent);
   const auto& state = window->state();
   EXPECT_TRUE(state.speak_enabled);
   EXPECT_TRUE(state.listen_enabled);

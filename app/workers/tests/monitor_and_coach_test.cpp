@@ -163,7 +163,6 @@ TEST_F(CoachFixture, EachBusyStateHoldsTheCoachBack) {
       {"onboarding", &State::onboarding_open},         {"sign-in dialog", &State::sign_in_dialog_open},
       {"audio setup", &State::audio_setup_open},       {"driver setup", &State::driver_setup_open},
       {"translation", &State::translation_running},    {"venue", &State::venue_running},
-      {"start after preflight", &State::start_after_preflight},
   };
   for (auto [name, member] : busy) {
     window->state().*member = true;
@@ -171,6 +170,12 @@ TEST_F(CoachFixture, EachBusyStateHoldsTheCoachBack) {
     EXPECT_EQ(starts(), 0) << name;
     window->state().*member = false;
   }
+  for (const api::MeetingStartState waiting : {api::MeetingStartState::Preflight, api::MeetingStartState::DeviceRefresh}) {
+    window->state().meeting_start_state = static_cast<int>(waiting);
+    timers.advance(500ms);
+    EXPECT_EQ(starts(), 0) << "a start waits for its audio";
+  }
+  window->state().meeting_start_state = 0;
   window->state().signed_in = false;
   timers.advance(500ms);
   EXPECT_EQ(starts(), 0) << "signed out";

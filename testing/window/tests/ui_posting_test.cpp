@@ -52,7 +52,7 @@ TEST(UiDispatcher, UpdatesFromWorkersRunOnTheUiThreadInOrder) {
     workers.emplace_back([&dispatcher, weak, worker] {
       for (int i = 0; i < per_worker; ++i) {
         api::post_update(dispatcher, weak, [worker, i](api::MainWindow& w) {
-          w.set_preflight_generation(worker * per_worker + i);
+          w.set_session_phase(worker * per_worker + i);
         });
       }
     });

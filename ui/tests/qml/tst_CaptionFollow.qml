@@ -157,7 +157,6 @@ Item {
             const view = list()
             win.bridge.clear()
             view.toggle_session()
-            compare(win.translation_running, false)
             compare(win.bridge.calls, ["stop_translation()"])
         }
 

@@ -97,7 +97,7 @@ Item {
 
         function test_chips_are_disabled_while_a_session_is_active_data() {
             return [{ tag: "running", writes: { translation_running: true } },
-                    { tag: "preflight", writes: { start_after_preflight: true } }]
+                    { tag: "preflight", writes: { meeting_start_state: 1 } }]
         }
         function test_chips_are_disabled_while_a_session_is_active(data) {
             for (const name in data.writes)

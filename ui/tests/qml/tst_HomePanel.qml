@@ -330,7 +330,7 @@ Item {
                 { tag: "Gemini", service: 1, enabled: false },
                 { tag: "OpenAI", service: 2, enabled: false },
                 { tag: "Qwen", service: 3, enabled: true },
-                { tag: "preparing", service: 0, writes: { start_after_preflight: true }, enabled: false, gone: true },
+                { tag: "preparing", service: 0, writes: { meeting_start_state: 1 }, enabled: false, gone: true },
                 { tag: "venue Qwen", page: 2, writes: { venue_provider_index: 3, venue_voices: ["Cherry"] },
                   enabled: true, target: 4 },
                 { tag: "venue running", page: 2, writes: { venue_running: true }, enabled: false, gone: true },

@@ -121,7 +121,6 @@ Item {
             // Retry starts again through the start control.
             A11yProbe.press(findChild(part("ServiceFailureNotice"), "retry_button"))
             compare(win.bridge.calls, ["start_translation()"])
-            compare(win.translation_running, true)
         }
 
         function test_check_sound_settings_link() {

@@ -93,7 +93,7 @@ Item {
                   writes: { venue_source_languages: ["中文", "English"] }, source: true, target: true, swap: false },
                 { tag: "meeting running", writes: { translation_running: true }, source: false, target: false,
                   swap: false },
-                { tag: "meeting preflight", writes: { start_after_preflight: true }, source: false, target: false,
+                { tag: "meeting preflight", writes: { meeting_start_state: 1 }, source: false, target: false,
                   swap: false },
                 { tag: "venue running", page: 2,
                   writes: { venue_source_languages: ["中文", "English"], venue_route_flag: true, venue_running: true },
@@ -193,7 +193,7 @@ Item {
             keyClick(Qt.Key_A)
             compare(scope.keys_seen, 1)
             // Disabled under the focus: the keys stop at the button's cell.
-            win.start_after_preflight = true
+            win.meeting_start_state = 1
             verify(findChild(scope.bar, "swap_cell").activeFocus)
             keyClick(Qt.Key_Space)
             keyClick(Qt.Key_Return)

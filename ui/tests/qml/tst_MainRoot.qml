@@ -58,15 +58,4 @@ TestCase {
         compare(win.settings_page, 3)
         verify(win.settings_open)
     }
-
-    function test_cancel_pending_start_keeps_preparing_while_hifi_configures() {
-        const win = createTemporaryObject(root_component, this)
-        win.start_after_device_refresh = true
-        win.hifi_configuring = true
-        win.audio_preparing = true
-        win.cancel_pending_start()
-        compare(win.preflight_generation, 1)
-        verify(!win.start_after_device_refresh)
-        verify(win.audio_preparing)
-    }
 }

@@ -144,7 +144,7 @@ Item {
             return [{ tag: "idle", flags: {}, height: 100.5 },
                     { tag: "running", flags: { translation_running: true }, height: 100 },
                     { tag: "connecting", flags: { translation_running: true, status_text: "正在连接", session_phase: 1 }, height: 100.5 },
-                    { tag: "preflight", flags: { start_after_preflight: true }, height: 100.5 }]
+                    { tag: "preflight", flags: { meeting_start_state: 1 }, height: 100.5 }]
         }
         function test_card_height_follows_the_session(data) {
             for (const name in data.flags)
@@ -164,9 +164,9 @@ Item {
 
         function test_body_shows_one_child_per_session_state() {
             compare(shown_child(), "home")
-            win.start_after_preflight = true
+            win.meeting_start_state = 1
             compare(shown_child(), "waiting")
-            win.start_after_preflight = false
+            win.meeting_start_state = 0
             win.translation_running = true
             compare(shown_child(), "waiting")
             win.caption_rows = captions(1)

@@ -124,7 +124,7 @@ TestCase {
     function test_waiting_start_counts_as_active_and_connecting() {
         const win = make_root()
         verify(!win.session_active)
-        win.start_after_preflight = true
+        win.meeting_start_state = 1
         verify(win.session_active)
         verify(win.session_connecting)
         verify(!win.translation_running)

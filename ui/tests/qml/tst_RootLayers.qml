@@ -211,7 +211,7 @@ TestCase {
             { tag: "records page", name: "active_page", value: 1 },
             { tag: "venue page", name: "active_page", value: 2 },
             { tag: "session running", name: "translation_running", value: true },
-            { tag: "start waiting", name: "start_after_preflight", value: true },
+            { tag: "start waiting", name: "meeting_start_state", value: 1 },
             { tag: "onboarding", name: "onboarding_open", value: true },
             { tag: "settings", name: "settings_open", value: true },
             { tag: "audio setup", name: "audio_setup_open", value: true },

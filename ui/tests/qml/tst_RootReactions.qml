@@ -98,14 +98,19 @@ TestCase {
 
     function test_sign_out_drops_a_start_waiting_for_the_preflight() {
         const win = make_root({ signed_in: true })
-        RootItems.assign(win, { start_after_preflight: true, audio_preparing: true, preflight_generation: 3,
-                      node_menu_open: true })
+        RootItems.assign(win, { meeting_start_state: 1, audio_preparing: true, node_menu_open: true })
         win.signed_in = false
         settle()
-        compare(win.preflight_generation, 4)
-        verify(!win.start_after_preflight)
-        verify(!win.audio_preparing)
+        compare(bridge.calls, ["cancel_pending_start()"])
         verify(!win.node_menu_open)
+        // With nothing waiting, nothing reaches the program.
+        bridge.clear()
+        win.meeting_start_state = 0
+        win.signed_in = true
+        settle()
+        win.signed_in = false
+        settle()
+        compare(bridge.calls, [])
     }
 
     function test_page_changes_data() {
@@ -226,6 +231,7 @@ TestCase {
 
     function test_stopping_reports_the_stop_before_the_session_ends() {
         const win = make_root({ translation_running: true })
+        bridge.actions = { stop_translation: () => { win.translation_running = false } }
         win.toggle_translation()
         compare(bridge.calls, ["stop_translation()"])
         settle()

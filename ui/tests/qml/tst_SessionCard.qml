@@ -62,30 +62,35 @@ Item {
         function test_button_follows_the_session_data() {
             return [
                 { tag: "no audio", writes: {}, label: "选择音频来源", icon: "play", variant: "primary", enabled: false },
-                // With its audio ready the meeting shows the program's label for the account.
-                { tag: "before the account is known", writes: { audio_routes_ready: true }, label: "登录后使用实时翻译",
-                  icon: "play", variant: "primary", enabled: true },
-                { tag: "signed out", writes: { audio_routes_ready: true, start_button_text: "登录后开始翻译" },
+                // The meeting's label is the program's: with its audio ready, the
+                // account's; the look follows the session.
+                { tag: "before the account is known",
+                  writes: { audio_routes_ready: true, meeting_start_label: "登录后使用实时翻译" },
+                  label: "登录后使用实时翻译", icon: "play", variant: "primary", enabled: true },
+                { tag: "signed out", writes: { audio_routes_ready: true, meeting_start_label: "登录后开始翻译" },
                   label: "登录后开始翻译", icon: "play", variant: "primary", enabled: true },
                 { tag: "no key", writes: { audio_routes_ready: true, managed_access: false,
-                                           start_button_text: "配置个人密钥以开始" },
+                                           meeting_start_label: "配置个人密钥以开始" },
                   label: "配置个人密钥以开始", icon: "play", variant: "primary", enabled: true },
                 { tag: "too little balance", writes: { audio_routes_ready: true, signed_in: true,
-                                                       start_button_text: "充值后开始翻译" },
+                                                       meeting_start_label: "充值后开始翻译" },
                   label: "充值后开始翻译", icon: "play", variant: "primary", enabled: true },
-                { tag: "ready", writes: { audio_routes_ready: true, signed_in: true, start_button_text: "▶   开始双向翻译" },
+                { tag: "ready", writes: { audio_routes_ready: true, signed_in: true, meeting_start_label: "▶   开始双向翻译" },
                   label: "▶   开始双向翻译", icon: "", variant: "primary", enabled: true },
-                { tag: "preflight", writes: { start_after_preflight: true }, label: "取消", icon: "close",
-                  variant: "secondary", enabled: true },
-                { tag: "connecting", writes: { translation_running: true, status_text: "正在连接", session_phase: 1 }, label: "取消",
+                { tag: "preflight", writes: { meeting_start_state: 1, meeting_start_label: "取消" }, label: "取消",
                   icon: "close", variant: "secondary", enabled: true },
-                { tag: "running", writes: { translation_running: true }, label: "停止", icon: "stop", variant: "dark",
-                  enabled: true },
-                // Failure is tested before readiness.
-                { tag: "failed without audio", writes: { status_text: "连接失败", session_phase: 4 }, label: "重新开始", icon: "refresh",
-                  variant: "primary", enabled: false },
-                { tag: "failed, ready", writes: { status_text: "配置错误", session_phase: 4, audio_routes_ready: true }, label: "重新开始",
-                  icon: "refresh", variant: "primary", enabled: true },
+                { tag: "connecting", writes: { translation_running: true, status_text: "正在连接", session_phase: 1,
+                                               meeting_start_state: 3, meeting_start_label: "取消" },
+                  label: "取消", icon: "close", variant: "secondary", enabled: true },
+                { tag: "running", writes: { translation_running: true, meeting_start_state: 4,
+                                            meeting_start_label: "停止" },
+                  label: "停止", icon: "stop", variant: "dark", enabled: true },
+                { tag: "failed without audio", writes: { status_text: "连接失败", session_phase: 4,
+                                                         meeting_start_label: "重新开始" },
+                  label: "重新开始", icon: "refresh", variant: "primary", enabled: false },
+                { tag: "failed, ready", writes: { status_text: "配置错误", session_phase: 4, audio_routes_ready: true,
+                                                  meeting_start_label: "重新开始" },
+                  label: "重新开始", icon: "refresh", variant: "primary", enabled: true },
                 { tag: "venue, no audio", page: 2, writes: { signed_in: true }, label: "选择音频来源", icon: "play",
                   variant: "primary", enabled: false },
                 { tag: "venue ready", page: 2,
@@ -127,11 +132,12 @@ Item {
             win.audio_routes_ready = true
             const button = part("session_button")
             mouseClick(button)
-            compare(win.translation_running, true)
             compare(calls(), ["start_translation()"])
+            // As the program shows the start.
+            win.translation_running = true
             mouseClick(button)
-            compare(win.translation_running, false)
             compare(calls(), ["start_translation()", "stop_translation()"])
+            win.translation_running = false
             win.audio_routes_ready = false
             calls().length = 0
             mouseClick(button)

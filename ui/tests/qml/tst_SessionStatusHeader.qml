@@ -90,7 +90,7 @@ Item {
                   text: "未开始", label_x: 28, clock: false },
                 { tag: "English status text", writes: { status_text: "Connecting", translation_running: true },
                   tone: "live", text: "翻译中", label_x: 22, clock: false },
-                { tag: "preflight", writes: { start_after_preflight: true }, tone: "connecting", text: "正在连接",
+                { tag: "preflight", writes: { meeting_start_state: 1 }, tone: "connecting", text: "正在连接",
                   label_x: 28, clock: false },
                 { tag: "running, connecting", writes: { translation_running: true, status_text: "正在连接", session_phase: 1 },
                   tone: "connecting", text: "正在连接", label_x: 28, clock: false },
@@ -139,7 +139,7 @@ Item {
 
         function test_pill_texts_in_english_data() {
             return [{ tag: "idle", page: 0, writes: {}, text: "Idle" },
-                    { tag: "connecting", page: 0, writes: { start_after_preflight: true }, text: "Connecting" },
+                    { tag: "connecting", page: 0, writes: { meeting_start_state: 1 }, text: "Connecting" },
                     { tag: "translating", page: 0, writes: { translation_running: true }, text: "Translating" },
                     { tag: "interpreting", page: 2, writes: { venue_running: true, venue_phase: 2 },
                       text: "Interpreting" },
@@ -257,7 +257,7 @@ Item {
                       enabled: false, extra: 20 },
                     // A starting session takes the chevron away with its room,
                     // so the name is not cut.
-                    { tag: "preflight", writes: { signed_in: true, start_after_preflight: true }, enabled: false,
+                    { tag: "preflight", writes: { signed_in: true, meeting_start_state: 1 }, enabled: false,
                       extra: 20 }]
         }
         function test_service_button_enabled(data) {

@@ -48,10 +48,9 @@ Item {
 
         function test_status_data() {
             return [
-                { tag: "preflight", writes: { start_after_preflight: true }, text: "正在准备音频…",
+                { tag: "preflight", writes: { meeting_start_state: 1, meeting_start_hint: "正在准备音频…" },
+                  text: "正在准备音频…",
                   detail: "通常一两秒就好，连上后就开始聆听。", spinner: true },
-                { tag: "preflight, English flag", writes: { start_after_preflight: true, ui_english: true },
-                  text: "Preparing audio…", detail: "通常一两秒就好，连上后就开始聆听。", spinner: true },
                 { tag: "connecting to OpenAI", writes: { translation_running: true, status_text: "正在连接", session_phase: 1,
                                                          service_index: 2, ui_english: true },
                   text: "Connecting to OpenAI Realtime", detail: "通常一两秒就好，连上后就开始聆听。", spinner: true },

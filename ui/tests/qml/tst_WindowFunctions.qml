@@ -54,10 +54,10 @@ TestCase {
     function test_toggle_translation_data() {
         return [
             { tag: "press during the preflight wait",
-              state: Object.assign({ start_after_preflight: true, audio_preparing: true, preflight_generation: 6 },
-                                   popups_open),
-              calls: ["stop_translation()"],
-              after: Object.assign({ start_after_preflight: false, preflight_generation: 7 }, popups_open) },
+              state: Object.assign({ meeting_start_state: 1, audio_preparing: true }, popups_open),
+              calls: ["stop_translation()"], after: popups_open },
+            { tag: "press while a start connects", state: { translation_running: true, meeting_start_state: 3 },
+              calls: ["stop_translation()"], after: { translation_running: true } },
             { tag: "audio being prepared", state: Object.assign({ audio_preparing: true }, popups_open),
               calls: [], after: popups_open },
             { tag: "guide open on the venue page while it runs",
@@ -72,10 +72,11 @@ TestCase {
               state: { active_page: 2, signed_in: true, managed_access: false, qwen_workspace_id_text: "ws-9" },
               calls: [],
               after: { personal_key_editor_open: true, key_dialog_for_venue: true, workspace_id_draft: "ws-9" } },
+            // The program stops and starts; the window only asks.
             { tag: "meeting stop", state: { translation_running: true, notice_text: "old" },
-              calls: ["stop_translation()"], after: { translation_running: false, notice_text: "" } },
+              calls: ["stop_translation()"], after: { translation_running: true, notice_text: "old" } },
             { tag: "meeting start signed out", state: { notice_text: "old" }, calls: ["start_translation()"],
-              after: { translation_running: true, status_text: "正在连接", session_phase: 1, notice_text: "" } },
+              after: { translation_running: false, notice_text: "old" } },
             { tag: "meeting without a key signed out", state: { managed_access: false, sign_in_dialog_mode: 2 },
               calls: ["prepare_sign_in()"],
               after: { translation_running: false, sign_in_dialog_open: true, sign_in_dialog_mode: 0 } },
@@ -92,14 +93,6 @@ TestCase {
         expect(win, data.after)
     }
 
-    function test_a_start_says_connecting_in_chinese_in_english_too() {
-        Lang.select_language("en")
-        const win = make_root({ ui_english: true })
-        compare(win.status_text, "Ready")
-        win.toggle_translation()
-        compare(win.status_text, "正在连接")
-    }
-
     // The start handler runs at once and may refuse; the function reads
     // nothing after it.
     function test_a_refused_start_stays_refused() {
@@ -107,14 +100,13 @@ TestCase {
         bridge.actions = { start_translation: () => { win.translation_running = false } }
         win.toggle_translation()
         verify(!win.translation_running)
-        compare(win.status_text, "正在连接")
     }
 
     function test_coach_data() {
         return [
             { tag: "allowed", state: { signed_in: true }, opens: true },
             { tag: "signed out", state: {}, opens: false },
-            { tag: "a start waits", state: { signed_in: true, start_after_preflight: true }, opens: false },
+            { tag: "a start waits", state: { signed_in: true, meeting_start_state: 1 }, opens: false },
             { tag: "translating", state: { signed_in: true, translation_running: true }, opens: false },
             { tag: "venue running", state: { signed_in: true, venue_running: true }, opens: false },
             { tag: "onboarding", state: { signed_in: true, onboarding_open: true }, opens: false },
@@ -230,7 +222,7 @@ TestCase {
     }
 
     function test_no_picker_while_a_session_is_active() {
-        const win = make_root({ start_after_preflight: true, four_chip_layout: false })
+        const win = make_root({ meeting_start_state: 1, four_chip_layout: false })
         win.toggle_language_picker(0)
         verify(!win.language_picker_open)
         win.four_chip_layout = true

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "app/devices/audio_setup_results.h"
+#include "app/meeting/preflight_result.h"
 #include "app/devices/tests/audio_setup_fixture.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::meeting {
 namespace {
 
 // A preflight whose detection is the shared daemon's real one (both cables
@@ -19,17 +19,17 @@ TEST(AudioSetupOnTheFixture, PreflightAppliesTheDetectedRoutes) {
 
   testing::AudioSetupFixture fixture;
   auto& state = fixture.window.state();
-  state.start_after_preflight = true;
-  state.audio_preparing = true;
   state.signed_in = true;
   fixture.settings.settings.listen_source = "meeting-bus";
   fixture.settings.settings.windows_audio_auto = true;
   fixture.settings.settings.windows_audio = detection->routes;
+  MeetingStart start(std::make_shared<session::PendingStarts>());
+  const std::uint32_t generation = start.wait_for_preflight(fixture.window, "audio key");
 
-  apply_audio_preflight_result(fixture.window, fixture.setup, {detection->routes, 0, *detection});
+  apply_audio_preflight_result(fixture.window, start, fixture.setup, {detection->routes, generation, *detection});
 
   EXPECT_EQ(fixture.catalog.count(), 1);
-  EXPECT_TRUE(state.start_after_device_refresh);
+  EXPECT_EQ(start.state(), MeetingStartState::DeviceRefresh);
   EXPECT_TRUE(state.hifi_cable_ready);
   EXPECT_EQ(state.cable_status_text, "已就绪");
   auto in_force = fixture.routes.current();
@@ -39,4 +39,4 @@ TEST(AudioSetupOnTheFixture, PreflightAppliesTheDetectedRoutes) {
 }
 
 }  // namespace
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::meeting

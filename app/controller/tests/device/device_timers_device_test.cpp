@@ -6,13 +6,14 @@
 
 #include "api/runtime_text.h"
 #include "app/devices/device_health.h"
-#include "app/controller/meeting_start_handler.h"
+#include "app/meeting/meeting_start_handler.h"
+#include "app/meeting/ready_starts.h"
 #include "app/controller/tests/device/meeting_device_fixture.h"
 #include "audio-routing/virtual_mic_follower.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/pulse/test_cable.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::meeting {
 namespace {
 
 using api::MeetingDirection;
@@ -35,12 +36,15 @@ class DeviceTimersOnTheFixture : public MeetingOnTheFixture {
     ASSERT_TRUE(output.ok()) << output.error().user_text;
     health.virtual_mic = std::move(virtual_mic).value();
     health.output = std::move(output).value();
-    health.pending = context_.pending;
+    health.pending = context_.start->pending();
     health.routes = start_.routes;
     health.source_control = source_control;
     health.microphone = microphone;
-    health.service = start_.service;
-    health.meeting_pair = context_.meeting_pair;
+    starts.start = context_.start;
+    starts.routes = start_.routes;
+    starts.service = start_.service;
+    starts.meeting_pair = context_.meeting_pair;
+    health.send_starts = [this](api::MainWindow& window) { send_ready_starts(window, starts); };
     start_.routes->output_rows = {{"default", "系统默认"}};
     // The timer, not the test, decides the routes from here on.
     *start_.routes = devices::AudioRouteState{.microphone_rows = start_.routes->microphone_rows,
@@ -73,6 +77,7 @@ class DeviceTimersOnTheFixture : public MeetingOnTheFixture {
   }
 
   devices::DeviceHealthContext health{context_.commands};
+  ReadyStartsContext starts{context_.commands};
   devices::DeviceHealthSeen seen;
 };
 
@@ -84,9 +89,9 @@ TEST_F(DeviceTimersOnTheFixture, AStartSendsEachDirectionsStartOnceItsInputsAreR
   window_->state().translation_running = true;
   begin_meeting_session(weak_, start_);
   ASSERT_EQ(queued().size(), 2u);  // both Stops, at generation 1
-  ASSERT_EQ(*context_.pending, (session::PendingStarts{session::PendingStart{true, 1}, session::PendingStart{true, 1}}));
+  ASSERT_EQ(*context_.start->pending(), (session::PendingStarts{session::PendingStart{true, 1}, session::PendingStart{true, 1}}));
 
-  ASSERT_TRUE(tick_until([&] { return !(*context_.pending)[0].pending && !(*context_.pending)[1].pending; }));
+  ASSERT_TRUE(tick_until([&] { return !(*context_.start->pending())[0].pending && !(*context_.start->pending())[1].pending; }));
   EXPECT_TRUE(window_->state().translation_running);
   EXPECT_EQ(window_->state().notice_text, "");
   // Each direction's Start at the generation after its Stop, in the order
@@ -162,4 +167,4 @@ TEST(DeviceTimersOnOwnDaemon, TheVirtualMicrophoneIsShownLostThenRecovered) {
 }
 
 }  // namespace
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::meeting

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/controller/tests/meeting_handler_fixture.h"
 #include "app/managed/tests/managed_fixture.h"
+#include "app/meeting/tests/meeting_handler_fixture.h"
 #include "app/workers/source_control.h"
 #include "audio-routing/microphone_follower.h"
 #include "audio/capture_chunk.h"
@@ -17,7 +17,7 @@
 #include "testing/pulse/private_pulse.h"
 #include "testing/wait_until.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::meeting {
 
 // The meeting handlers' objects with the real capture workers on the shared
 // daemon of the "pulse" fixture (read only): the microphone follower serving
@@ -27,7 +27,7 @@ namespace kelvra::app::controller {
 class MeetingOnTheFixture : public managed::ManagedTest, protected MeetingStartObjects {
  protected:
   void SetUp() override {
-    ManagedTest::SetUp();
+    managed::ManagedTest::SetUp();
     if (HasFatalFailure()) return;
     capture.script({"hold"});
 
@@ -68,13 +68,13 @@ class MeetingOnTheFixture : public managed::ManagedTest, protected MeetingStartO
     }
     microphone.reset();
     source_control.reset();
-    ManagedTest::TearDown();
+    managed::ManagedTest::TearDown();
   }
 
   audio_routing::MicrophoneStatus microphone_status() const {
     return audio_routing::microphone_follow_status(*microphone);
   }
-  workers::SourceState source_status() const { return source_state_snapshot(*source_control->handle().state); }
+  workers::SourceState source_status() const { return workers::source_state_snapshot(*source_control->handle().state); }
 
   audio_routing::WindowsRouteRegistry route_registry;
   platform::PulseCableDriver cables;
@@ -85,4 +85,4 @@ class MeetingOnTheFixture : public managed::ManagedTest, protected MeetingStartO
   std::shared_ptr<workers::SourceControl> source_control;
 };
 
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::meeting

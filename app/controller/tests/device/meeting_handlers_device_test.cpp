@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/controller/meeting_start_handler.h"
-#include "app/controller/meeting_stop_handler.h"
+#include "app/meeting/meeting_start_handler.h"
+#include "app/meeting/meeting_stop_handler.h"
 #include "app/controller/tests/device/meeting_device_fixture.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::meeting {
 namespace {
 
 using api::MeetingDirection;
@@ -22,7 +22,7 @@ TEST_F(MeetingOnTheFixture, ASignedInStartArmsBothDirectionsAndTheStopEndsTheirC
   EXPECT_EQ(window_->state().notice_text, "");
   EXPECT_TRUE(window_->state().translation_running);
   EXPECT_EQ(queued_stops(), (Stops{{MeetingDirection::Speak, 1}, {MeetingDirection::Listen, 1}}));
-  EXPECT_EQ(*context_.pending, (session::PendingStarts{session::PendingStart{true, 1}, session::PendingStart{true, 1}}));
+  EXPECT_EQ(*context_.start->pending(), (session::PendingStarts{session::PendingStart{true, 1}, session::PendingStart{true, 1}}));
   EXPECT_TRUE(active_record());
   // Both inputs count as not ready until their workers report them.
   EXPECT_FALSE(start_.routes->microphone_ready);
@@ -36,7 +36,7 @@ TEST_F(MeetingOnTheFixture, ASignedInStartArmsBothDirectionsAndTheStopEndsTheirC
 
   on_stop_pressed(weak_, context_);
 
-  EXPECT_EQ(*context_.pending, session::PendingStarts{});
+  EXPECT_EQ(*context_.start->pending(), session::PendingStarts{});
   EXPECT_EQ(queued_stops(), (Stops{{MeetingDirection::Speak, 2}, {MeetingDirection::Listen, 2}}));
   EXPECT_EQ(microphone_status().selected, std::nullopt);
   ASSERT_TRUE(wait_until([&] { return source_status().selection == 2; }));
@@ -47,4 +47,4 @@ TEST_F(MeetingOnTheFixture, ASignedInStartArmsBothDirectionsAndTheStopEndsTheirC
 }
 
 }  // namespace
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::meeting

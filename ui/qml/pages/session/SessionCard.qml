@@ -20,27 +20,36 @@ Item {
     readonly property real card_width: Math.max(0, Math.min(width - 64, 760))
     readonly property real card_x: (width - card_width) / 2
 
-    // First row that holds: [label, icon, variant]. A meeting ready for its
-    // audio shows the program's label for the account (sign in, top up,
-    // configure a key, not open, or ready).
+    // The first look that holds: [icon, variant]. The meeting's label is
+    // the program's (`meeting_start_label`: cancel, stop, start again,
+    // choose audio, or the account's label); the venue's comes from here.
     readonly property var button_look: {
         if (win.session_active && win.session_connecting)
-            return [Tr.t("取消", "Cancel"), "close", "secondary"]
+            return ["close", "secondary"]
         if (win.session_active)
-            return [Tr.t("停止", "Stop"), "stop", "dark"]
+            return ["stop", "dark"]
         if (win.session_failed)
-            return [Tr.t("重新开始", "Start again"), "refresh", "primary"]
-        if (!win.audio_ready)
-            return [Tr.t("选择音频来源", "Choose audio"), "play", "primary"]
-        if (!venue_page)
-            return [start_label, start_label.startsWith("▶") ? "" : "play", "primary"]
-        if (win.start_allowed)
-            return [Tr.t("开始口译", "Start interpretation"), "play", "primary"]
-        return [Tr.t("设置密钥以开始", "Set key to start"), "play", "primary"]
+            return ["refresh", "primary"]
+        // The ready label carries its own triangle.
+        if (!venue_page && meeting_label.startsWith("▶"))
+            return ["", "primary"]
+        return ["play", "primary"]
     }
-    // The ready label carries its own triangle.
-    readonly property string start_label: RuntimeText.localize_text(win.start_button_text)
-    readonly property string action_label: button_look[0]
+    readonly property string meeting_label: RuntimeText.localize_text(win.meeting_start_label)
+    readonly property string venue_label: {
+        if (win.session_active && win.session_connecting)
+            return Tr.t("取消", "Cancel")
+        if (win.session_active)
+            return Tr.t("停止", "Stop")
+        if (win.session_failed)
+            return Tr.t("重新开始", "Start again")
+        if (!win.audio_ready)
+            return Tr.t("选择音频来源", "Choose audio")
+        if (win.start_allowed)
+            return Tr.t("开始口译", "Start interpretation")
+        return Tr.t("设置密钥以开始", "Set key to start")
+    }
+    readonly property string action_label: venue_page ? venue_label : meeting_label
     // A start the button allows may still be blocked (sign-in, key):
     // `toggle_translation` resolves that itself.
     readonly property bool button_enabled: {
@@ -204,8 +213,8 @@ Item {
                     height: 42
                     radius: 21
                     text: card.action_label
-                    icon: card.button_look[1]
-                    variant: card.button_look[2]
+                    icon: card.button_look[0]
+                    variant: card.button_look[1]
                     disabled: !card.button_enabled
                     soft_disabled: card.venue_page && !card.win.session_active && !card.win.signed_in
                     label_font_size: 14

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Kelvra.Ui
 import "main_page.js" as MainPage
 
 // What the body shows while a session runs and no caption has come yet: a
@@ -19,8 +20,8 @@ Item {
     readonly property real detail_width: Math.min(inner_width, 360)
     readonly property real icon_row_height: connecting ? 18 : 32
     readonly property string status_text: {
-        if (win && win.start_after_preflight)
-            return win.ui_english ? "Preparing audio…" : "正在准备音频…"
+        if (win && win.meeting_start_hint !== "")
+            return RuntimeText.localize_text(win.meeting_start_hint)
         if (connecting)
             return (win.ui_english ? "Connecting to " : "正在连接 ") + win.current_service_name
         return Tr.t("正在聆听", "Listening")

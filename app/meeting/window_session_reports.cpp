@@ -1,9 +1,9 @@
-#include "app/controller/window_session_reports.h"
+#include "app/meeting/window_session_reports.h"
 
 #include "app/history/records_page.h"
 #include "app/window/session_status.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::meeting {
 namespace {
 
 void rebuild_lists_from(api::MainWindow& window, const std::shared_ptr<history::SharedSessionHistory>& history) {
@@ -17,10 +17,11 @@ void rebuild_lists_from(api::MainWindow& window, const std::shared_ptr<history::
 void WindowSessionReports::post(api::UiUpdate update) { api::post_update(*dispatcher_, window_, std::move(update)); }
 
 void WindowSessionReports::show_session_started(session::GenerationStamp stamp) {
-  post([stamp = std::move(stamp)](api::MainWindow& window) {
+  post([stamp = std::move(stamp), started = started_](api::MainWindow& window) {
     if (!stamp.is_current() || !window.get_translation_running()) return;
     window.set_session_clock_running(true);
     window::show_session_status(window, api::SessionPhase::Running, "会话已开始");
+    if (started) started(window);
   });
 }
 
@@ -70,4 +71,4 @@ void WindowSessionReports::refresh_record_lists(std::shared_ptr<history::SharedS
   post([history = std::move(history)](api::MainWindow& window) { rebuild_lists_from(window, history); });
 }
 
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::meeting

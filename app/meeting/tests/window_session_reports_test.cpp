@@ -1,4 +1,4 @@
-#include "app/controller/window_session_reports.h"
+#include "app/meeting/window_session_reports.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_dispatcher.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::meeting {
 namespace {
 
 class SessionReportsOnWindow : public ::testing::Test {
@@ -27,15 +27,15 @@ class SessionReportsOnWindow : public ::testing::Test {
   session::GenerationStamp stale() { return {counter_, counter_->load() - 1}; }
 
   std::shared_ptr<audio::GenerationCounter> counter_ = std::make_shared<audio::GenerationCounter>(7);
-  std::shared_ptr<testing::ManualDispatcher> dispatcher_ = std::make_shared<testing::ManualDispatcher>();
-  std::shared_ptr<testing::FakeMainWindow> window_ = std::make_shared<testing::FakeMainWindow>();
+  std::shared_ptr<kelvra::testing::ManualDispatcher> dispatcher_ = std::make_shared<kelvra::testing::ManualDispatcher>();
+  std::shared_ptr<kelvra::testing::FakeMainWindow> window_ = std::make_shared<kelvra::testing::FakeMainWindow>();
   int stops = 0;  // the meeting stops the reports asked for
   WindowSessionReports reports_{dispatcher_, api::MainWindowWeak(window_), [this] { ++stops; }};
 };
 
 TEST_F(SessionReportsOnWindow, StaleStampsChangeNothing) {
   window_->state().translation_running = true;
-  testing::TemporaryFolder folder;
+  kelvra::testing::TemporaryFolder folder;
   auto history = std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(folder.path()).value());
   from_session_thread([&](session::SessionReports& reports) {
     reports.show_session_started(stale());
@@ -81,7 +81,7 @@ TEST_F(SessionReportsOnWindow, AccessFailureStopsOnceAndShowsTheText) {
 
 TEST_F(SessionReportsOnWindow, ConnectionFailureStopsWithoutTheCallbackAndRebuildsTheLists) {
   window_->state().translation_running = true;
-  testing::TemporaryFolder folder;
+  kelvra::testing::TemporaryFolder folder;
   auto history = std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(folder.path()).value());
   {
     auto archive = history->lock_session_history();
@@ -119,11 +119,11 @@ TEST_F(SessionReportsOnWindow, CaptionModelsAreReplacedWhole) {
 TEST_F(SessionReportsOnWindow, AReportForAClosedWindowIsDropped) {
   std::thread session([&] { reports_.show_caption_rows(current(), {{"你好", "Hello", true}}, {"10:00"}, "10:00"); });
   session.join();
-  std::weak_ptr<testing::FakeMainWindow> gone = window_;
+  std::weak_ptr<kelvra::testing::FakeMainWindow> gone = window_;
   window_.reset();
   ASSERT_TRUE(gone.expired());
   EXPECT_EQ(dispatcher_->run_pending(), 1u);  // runs, finds no window, touches nothing
 }
 
 }  // namespace
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::meeting

@@ -7,7 +7,7 @@
 #include "api/ui_dispatcher.h"
 #include "app/session/session_reports.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::meeting {
 
 // The session's reports as window updates. Each report is posted to the UI
 // thread; there its stamps are compared before the window is touched, so a
@@ -15,10 +15,14 @@ namespace kelvra::app::controller {
 // nothing.
 class WindowSessionReports final : public session::SessionReports {
  public:
-  // `stop_meeting` ends the meeting as the stop control does.
+  // `stop_meeting` ends the meeting as the stop control does; `started`
+  // shows the start's new state once the session has started.
   WindowSessionReports(std::shared_ptr<api::UiDispatcher> dispatcher, api::MainWindowWeak window,
-                       std::function<void()> stop_meeting)
-      : dispatcher_(std::move(dispatcher)), window_(std::move(window)), stop_meeting_(std::move(stop_meeting)) {}
+                       std::function<void()> stop_meeting, std::function<void(api::MainWindow&)> started = {})
+      : dispatcher_(std::move(dispatcher)),
+        window_(std::move(window)),
+        stop_meeting_(std::move(stop_meeting)),
+        started_(std::move(started)) {}
 
   void show_session_started(session::GenerationStamp stamp) override;
   void show_microphone_status(session::GenerationStamp stamp, std::string text, float level) override;
@@ -35,6 +39,7 @@ class WindowSessionReports final : public session::SessionReports {
   std::shared_ptr<api::UiDispatcher> dispatcher_;
   api::MainWindowWeak window_;
   std::function<void()> stop_meeting_;
+  std::function<void(api::MainWindow&)> started_;
 };
 
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::meeting

@@ -4,7 +4,7 @@
 #include "app/managed/account_window_tasks.h"
 #include "app/session/start_mark.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::meeting {
 
 // The first step of a start click: writes the click's timing line, then,
 // unless the venue runs or the audio setup is busy, takes the account's
@@ -16,4 +16,4 @@ namespace kelvra::app::controller {
 void prepare_meeting_start(api::MainWindow& window, const managed::AccountWindow& account,
                            session::StartMark& mark = session::process_start_mark());
 
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::meeting

@@ -8,12 +8,13 @@
 
 #include "api/main_window_weak.h"
 #include "app/history/session_archive.h"
+#include "app/meeting/meeting_start.h"
 #include "app/session/session_commands.h"
 #include "app/store/shared_settings.h"
 #include "app/workers/source_control.h"
 #include "audio-routing/microphone_follower.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::meeting {
 
 // When the running meeting started; empty while none runs. Shared with the
 // clock timer on the UI thread.
@@ -25,7 +26,7 @@ struct MeetingStopContext {
   explicit MeetingStopContext(session::SessionCommands commands) : commands(std::move(commands)) {}
 
   session::SessionCommands commands;
-  std::shared_ptr<session::PendingStarts> pending;
+  std::shared_ptr<MeetingStart> start;  // with the pending starts
   std::shared_ptr<SessionClock> session_clock;
   std::shared_ptr<history::SharedSessionHistory> history;
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
@@ -37,8 +38,13 @@ struct MeetingStopContext {
 // UI thread only.
 
 // The stop control: cancels a waiting start, stops both directions, stops
-// the capture and closes the meeting's history record.
+// the capture and closes the meeting's history record. Called again from
+// what the stop sets off, it does nothing.
 void on_stop_pressed(const api::MainWindowWeak& weak, const MeetingStopContext& context);
+
+// The stop_translation callback: a running meeting first stops running
+// and drops its notice, as the press shows; then the stop control.
+void on_stop_control(const api::MainWindowWeak& weak, const MeetingStopContext& context);
 
 // The stop control as an action for the parts that end a meeting on their
 // own (a failed source, a refused access, a closed session).
@@ -57,4 +63,4 @@ void on_direction_changed(const api::MainWindowWeak& weak, const MeetingStopCont
 // source control to capture nothing. Also called after the event loop.
 void stop_capture_sources(const api::MainWindowWeak& weak, const MeetingStopContext& context);
 
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::meeting

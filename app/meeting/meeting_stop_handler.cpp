@@ -1,10 +1,10 @@
-#include "app/controller/meeting_stop_handler.h"
+#include "app/meeting/meeting_stop_handler.h"
 
 #include "app/history/records_page.h"
 #include "app/window/session_status.h"
 #include "base/log.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::meeting {
 namespace {
 
 // Closes the meeting's record (a venue record belongs to the venue run)
@@ -28,7 +28,7 @@ void reset_session_clock(api::MainWindow& window, SessionClock& clock) {
 }  // namespace
 
 void stop_capture_sources(const api::MainWindowWeak& weak, const MeetingStopContext& context) {
-  *context.pending = session::PendingStarts{};
+  *context.start->pending() = session::PendingStarts{};
   if (context.microphone) {
     if (auto sent = audio_routing::select_followed_microphone(*context.microphone, std::nullopt); !sent.ok()) {
       log::failure("KELVRA_MIC stop failed: {}", sent.error().user_text);
@@ -50,32 +50,45 @@ std::function<void()> meeting_stop_action(api::MainWindowWeak weak, std::shared_
 }
 
 void on_stop_pressed(const api::MainWindowWeak& weak, const MeetingStopContext& context) {
-  if (auto window = weak.upgrade()) window->invoke_cancel_pending_start();
+  if (auto window = weak.upgrade(); window && !context.start->begin_stop(*window)) return;
   context.session_clock->reset();
-  session::stop_both_directions(context.commands, *context.pending);
+  session::stop_both_directions(context.commands, *context.start->pending());
   stop_capture_sources(weak, context);
   auto window = weak.upgrade();
   if (!window) return;
   reset_session_clock(*window, *context.session_clock);
   window::show_session_status(*window, api::SessionPhase::Stopped, "已停止");
-  if (!context.history) return;
-  if (auto closed = close_meeting_record(*window, *context.history); !closed.ok()) {
-    window->set_records_message("保存会话失败：" + closed.error().user_text);
+  if (context.history) {
+    if (auto closed = close_meeting_record(*window, *context.history); !closed.ok()) {
+      window->set_records_message("保存会话失败：" + closed.error().user_text);
+    }
   }
+  context.start->end_stop(*window);
+}
+
+void on_stop_control(const api::MainWindowWeak& weak, const MeetingStopContext& context) {
+  if (auto window = weak.upgrade(); window && window->get_translation_running()) {
+    window->set_translation_running(false);
+    window->set_notice_text("");
+  }
+  on_stop_pressed(weak, context);
 }
 
 void on_translation_stopped(const api::MainWindowWeak& weak, const MeetingStopContext& context) {
   stop_capture_sources(weak, context);
   auto window = weak.upgrade();
-  if (!window || !context.history) return;
-  if (auto closed = close_meeting_record(*window, *context.history); !closed.ok()) {
-    log::failure("KELVRA_ARCHIVE session finish failed: {}", closed.error().user_text);
+  if (!window) return;
+  if (context.history) {
+    if (auto closed = close_meeting_record(*window, *context.history); !closed.ok()) {
+      log::failure("KELVRA_ARCHIVE session finish failed: {}", closed.error().user_text);
+    }
   }
+  context.start->publish(*window);
 }
 
 void on_direction_changed(const api::MainWindowWeak& weak, const MeetingStopContext& context, int value) {
   const bool english_first = value == 1;
-  *context.pending = session::PendingStarts{};
+  *context.start->pending() = session::PendingStarts{};
   {
     std::lock_guard lock(context.meeting_pair->mutex);
     context.meeting_pair->pair = english_first ? api::LanguagePair::en_zh() : api::LanguagePair::zh_en();
@@ -87,12 +100,13 @@ void on_direction_changed(const api::MainWindowWeak& weak, const MeetingStopCont
       log::failure("KELVRA_SETTINGS save failed: {}", saved.error().user_text);
     }
   }
-  session::stop_both_directions(context.commands, *context.pending);
+  session::stop_both_directions(context.commands, *context.start->pending());
   auto window = weak.upgrade();
   if (!window) return;
   window->set_translation_running(false);
   window->set_notice_text("");
   window::show_status_note(*window, "方向已更改");
+  context.start->publish(*window);
 }
 
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::meeting

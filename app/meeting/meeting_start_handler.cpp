@@ -1,4 +1,4 @@
-#include "app/controller/meeting_start_handler.h"
+#include "app/meeting/meeting_start_handler.h"
 
 #include <string_view>
 
@@ -6,18 +6,19 @@
 #include "api/runtime_text.h"
 #include "app/account/account_queries.h"
 #include "app/cable/audio_preflight.h"
-#include "app/controller/meeting_start.h"
 #include "app/devices/route_redetection.h"
 #include "app/managed/account_card.h"
 #include "app/managed/managed_money.h"
 #include "app/managed/sign_in_actions.h"
 #include "app/managed/start_refusal.h"
+#include "app/meeting/preflight_result.h"
+#include "app/meeting/start_admission.h"
 #include "app/window/session_status.h"
 #include "base/log.h"
 #include "providers/personal_key.h"
 #include "providers/provider_kind.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::meeting {
 namespace {
 
 using api::MeetingDirection;
@@ -67,7 +68,7 @@ void open_meeting_record(api::MainWindow& window, const MeetingStartContext& con
     window.set_records_message("保存会话失败：" + begun.error().user_text);
     return;
   }
-  set_archive_context(commands, std::move(opened));
+  session::set_archive_context(commands, std::move(opened));
 }
 
 // Points the direction's capture at the selected input; the error text
@@ -89,7 +90,8 @@ std::optional<std::string> select_direction_input(const MeetingStartContext& con
 // Runs the preflight on a thread of its own; its outcome, or the failure to
 // start the thread, is applied on the UI thread.
 void start_audio_preflight(const api::MainWindowWeak& weak, const MeetingPreflight& preflight,
-                           audio_routing::WindowsAudioRoutes routes, std::uint32_t generation) {
+                           std::shared_ptr<MeetingStart> start, audio_routing::WindowsAudioRoutes routes,
+                           std::uint32_t generation) {
   auto operation = [routing = preflight.routing, formats = preflight.formats,
                     routes]() -> Result<audio_routing::WindowsCableDetection> {
     std::optional<Result<audio_routing::WindowsCableDetection>> outcome;
@@ -98,10 +100,9 @@ void start_audio_preflight(const api::MainWindowWeak& weak, const MeetingPreflig
     if (!outcome) return fail(ErrorKind::Io, "audio preflight gave no result");
     return std::move(*outcome);
   };
-  auto continuation = [setup = preflight.setup, routes, generation](
+  auto continuation = [setup = preflight.setup, start, routes, generation](
                           api::MainWindow& window, Result<audio_routing::WindowsCableDetection> result) {
-    devices::apply_audio_preflight_result(window, *setup,
-                                          devices::AudioPreflightOutcome{routes, generation, std::move(result)});
+    apply_audio_preflight_result(window, *start, *setup, AudioPreflightOutcome{routes, generation, std::move(result)});
   };
   window::start_worker_job(window::make_blocking_ui_worker_job(preflight.dispatcher, weak, std::move(operation),
                                                std::move(continuation)),
@@ -113,8 +114,10 @@ void start_audio_preflight(const api::MainWindowWeak& weak, const MeetingPreflig
 void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext& context) {
   auto window = weak.upgrade();
   if (!window) return;
+  MeetingStart& start = *context.session.start;
+  start.press(*window);
   if (window->get_audio_preparing() || window->get_audio_setup_open() || window->get_venue_running()) {
-    window->set_translation_running(false);
+    start.refuse(*window);
     return;
   }
   prepare_meeting_start(*window, *context.account);
@@ -128,23 +131,31 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
     begin_meeting_session(weak, context);
     return;
   }
-  window->set_translation_running(false);
-  const int generation = window->get_preflight_generation() + 1;
-  window->set_preflight_generation(generation);
-  window->set_start_after_preflight(true);
-  window->set_pending_start_service_index(window->get_service_index());
-  window->set_pending_start_managed_access(window->get_managed_access());
-  window->set_pending_start_audio_key(devices::audio_preferences_signature(settings));
-  window->set_audio_preparing(true);
-  window->set_hifi_configuring(true);
-  window->set_audio_setup_message("");
-  window::show_status_note(*window, api::phrase("正在准备音频…", window->get_ui_english()));
+  const std::uint32_t generation = start.wait_for_preflight(*window, devices::audio_preferences_signature(settings));
   window.reset();
-  start_audio_preflight(weak, context.preflight, settings.windows_audio, static_cast<std::uint32_t>(generation));
+  start_audio_preflight(weak, context.preflight, context.session.start, settings.windows_audio, generation);
+}
+
+void on_devices_refreshed(const api::MainWindowWeak& weak, const MeetingStartContext& context) {
+  auto window = weak.upgrade();
+  if (!window) return;
+  MeetingStart& start = *context.session.start;
+  std::string signature;
+  if (start.state() == MeetingStartState::DeviceRefresh) {
+    std::lock_guard lock(context.session.settings->mutex);
+    signature = devices::audio_preferences_signature(context.session.settings->settings);
+  }
+  const bool go_on = start.take_refreshed_start(*window, signature);
+  if (!go_on) {
+    start.publish(*window);
+    return;
+  }
+  window.reset();
+  begin_meeting_session(weak, context);
 }
 
 bool show_start_blocked(api::MainWindow& window, const std::shared_ptr<managed::AccountWindow>& account,
-                        StartReadiness readiness) {
+                        managed::StartReadiness readiness) {
   const std::string_view reason = managed::start_refusal_notice(readiness);
   if (reason.empty()) return false;
   window.set_translation_running(false);
@@ -168,7 +179,8 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
   devices::AudioRouteState& routes = *context.routes;
   const bool speak = routes.speak_route_ready();
   const bool listen = routes.listen_route_ready();
-  if (!speak && !listen) return;
+  MeetingStart& start = *context.session.start;
+  if (!speak && !listen) return start.directions_started(*window);
   const workers::InputChoice microphone =
       routes.selected_microphone < routes.microphone_rows.size() ? routes.microphone_rows[routes.selected_microphone]
                                                                  : workers::InputChoice{workers::InputOff{}};
@@ -183,34 +195,25 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
   for (const MeetingDirection direction : {MeetingDirection::Speak, MeetingDirection::Listen}) {
     if (!(direction == MeetingDirection::Speak ? speak : listen)) continue;
     const std::uint64_t generation = session::send_stop_command(context.session.commands, direction);
-    (*context.session.pending)[static_cast<std::size_t>(direction)] = session::PendingStart{true, generation};
+    (*start.pending())[static_cast<std::size_t>(direction)] = session::PendingStart{true, generation};
     // The device-health timer must see the input ready again.
     (direction == MeetingDirection::Speak ? routes.microphone_ready : routes.source_ready) = false;
     if (auto error = select_direction_input(context, direction, microphone, source)) {
       on_stop_pressed(weak, context.session);
-      window->set_translation_running(false);
-      window->set_notice_text(*error);
+      start.refuse(*window, std::move(error));
       return;
     }
   }
+  start.directions_started(*window);
 }
 
 void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartContext& context) {
   auto window = weak.upgrade();
   if (!window) return;
-  if (window->get_audio_preparing() || window->get_audio_setup_open()) {
-    window->set_translation_running(false);
-    return;
-  }
-  if (window->get_venue_running()) {
-    window->set_translation_running(false);
-    window->set_notice_text("请先停止会场口译");
-    return;
-  }
-  if (!workers::sync_meeting_languages(*context.languages, true)) {
-    window->set_translation_running(false);
-    return;
-  }
+  MeetingStart& start = *context.session.start;
+  if (window->get_audio_preparing() || window->get_audio_setup_open()) return start.refuse(*window);
+  if (window->get_venue_running()) return start.refuse(*window, "请先停止会场口译");
+  if (!workers::sync_meeting_languages(*context.languages, true)) return start.refuse(*window);
   const ProviderKind service = managed::service_kind_from_index(context.service->get());
   const bool key_present = has_personal_key(context.personal_keys->get(), service);
   std::optional<account::Profile> snapshot;
@@ -228,10 +231,11 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
   window->set_managed_access(!personal);
   if (show_start_blocked(*window, context.account,
                          managed::start_readiness(snapshot, personal, service, key_present))) {
+    start.publish(*window);
     return;
   }
   window.reset();
   start_meeting_directions(weak, context, service, !personal);
 }
 
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::meeting

@@ -1,4 +1,4 @@
-#include "app/controller/meeting_start_handler.h"
+#include "app/meeting/meeting_start_handler.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,14 @@
 #include <fstream>
 #include <memory>
 
-#include "app/controller/tests/meeting_handler_fixture.h"
+#include "app/devices/route_redetection.h"
+#include "app/meeting/tests/meeting_handler_fixture.h"
 #include "app/store/settings_store.h"
 #include "base/environment.h"
 #include "base/log.h"
 #include "testing/window/manual_dispatcher.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::meeting {
 namespace {
 
 using api::MeetingDirection;
@@ -25,7 +26,7 @@ TEST_F(MeetingStartHandler, NoReadyRouteOpensNothingAndQueuesNothing) {
   start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
   EXPECT_TRUE(queued_stops().empty());
   EXPECT_TRUE(record_directions().empty());
-  EXPECT_EQ(*context_.pending, session::PendingStarts{});
+  EXPECT_EQ(*context_.start->pending(), session::PendingStarts{});
   EXPECT_EQ(window_->state().session_elapsed_text, "00:00");
 }
 
@@ -34,8 +35,8 @@ TEST_F(MeetingStartHandler, ListenOnlyStopsAndArmsListenAndOpensTheRecord) {
   start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
 
   EXPECT_EQ(queued_stops(), (std::vector<std::pair<MeetingDirection, std::uint64_t>>{{MeetingDirection::Listen, 1}}));
-  EXPECT_EQ((*context_.pending)[1], (session::PendingStart{true, 1}));
-  EXPECT_FALSE((*context_.pending)[0].pending);
+  EXPECT_EQ((*context_.start->pending())[1], (session::PendingStart{true, 1}));
+  EXPECT_FALSE((*context_.start->pending())[0].pending);
   EXPECT_FALSE(start_.routes->source_ready);
   EXPECT_EQ(source_requests(), std::vector<listen::ListenSource>{listen::ListenSystem{}});
   EXPECT_EQ(record_directions(), std::vector<std::string>{"Doubao AST 2.0 · managed | 中文 ⇄ English"});
@@ -64,7 +65,7 @@ TEST_F(MeetingStartHandler, ARecordThatCannotBeSavedDoesNotStopTheStart) {
   start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
   EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_ARCHIVE begin failed: ").size(), 1u);
   EXPECT_TRUE(window_->state().records_message.starts_with("保存会话失败：")) << window_->state().records_message;
-  EXPECT_TRUE((*context_.pending)[1].pending);
+  EXPECT_TRUE((*context_.start->pending())[1].pending);
 }
 
 TEST_F(MeetingStartHandler, AMissingOrClosedWorkerStopsTheMeetingWithItsError) {
@@ -87,7 +88,7 @@ TEST_F(MeetingStartHandler, AMissingOrClosedWorkerStopsTheMeetingWithItsError) {
     EXPECT_FALSE(window_->state().translation_running);
     // Stopped as the stop control does: no start left waiting.
     EXPECT_EQ(window_->state().status_text, "已停止");
-    EXPECT_FALSE((*context_.pending)[0].pending || (*context_.pending)[1].pending);
+    EXPECT_FALSE((*context_.start->pending())[0].pending || (*context_.start->pending())[1].pending);
   }
 }
 
@@ -101,13 +102,13 @@ TEST_F(MeetingStartHandler, BlockedStartsShowTheirReasonAndAction) {
   const auto account = std::make_shared<managed::AccountWindow>(context_.commands);
   window_->state().qwen_workspace_id_text = "ws-1";
   for (const Case& c : {
-           Case{StartReadiness::NoProfile, "需要登录", {"sign_in_dialog_open=true"}},
-           Case{StartReadiness::NoPrice, "所选模型价格暂不可用", {}},
-           Case{StartReadiness::LowBalance,
+           Case{managed::StartReadiness::NoProfile, "需要登录", {"sign_in_dialog_open=true"}},
+           Case{managed::StartReadiness::NoPrice, "所选模型价格暂不可用", {}},
+           Case{managed::StartReadiness::LowBalance,
                 "余额不足",
                 {"open_account_settings()", "account_message=余额不足，请前往网页充值",
                  "account_message=Kelvra 服务端尚未配置"}},
-           Case{StartReadiness::NoKey, "请配置个人密钥", {"workspace_id_draft=ws-1", "personal_key_editor_open=true"}},
+           Case{managed::StartReadiness::NoKey, "请配置个人密钥", {"workspace_id_draft=ws-1", "personal_key_editor_open=true"}},
        }) {
     window_->clear_record();
     window_->state().translation_running = true;
@@ -117,7 +118,7 @@ TEST_F(MeetingStartHandler, BlockedStartsShowTheirReasonAndAction) {
     expected.insert(expected.end(), c.changes.begin(), c.changes.end());
     EXPECT_EQ(window_->record(), expected);
   }
-  EXPECT_FALSE(show_start_blocked(*window_, account, StartReadiness::Ready));
+  EXPECT_FALSE(show_start_blocked(*window_, account, managed::StartReadiness::Ready));
 }
 
 TEST_F(MeetingStartHandler, GuardsLeaveTheMeetingIdle) {
@@ -156,26 +157,35 @@ struct RefusingThreads final : window::WorkerThreads {
   }
 };
 
-TEST_F(MeetingStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
+// Signed in, the other side heard through the meeting bus: a start waits
+// for the preflight, whose thread is refused, so its result is the failure
+// the dispatcher holds until the test runs it.
+class MeetingBusStartHandler : public MeetingStartHandler {
+ protected:
+  MeetingBusStartHandler() {
+    environment.set("APPDATA", folder_.path().string());
+    store = std::make_shared<store::SettingsStore>(environment);
+    dispatcher->start();
+    start_.preflight = {
+        dispatcher, nullptr, nullptr,
+        std::make_shared<devices::AudioSetupRoutes>(devices::AudioSetupRoutes{context_.settings, store, registry}),
+        &threads};
+    start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
+    context_.settings->settings.listen_source = "meeting-bus";
+    window_->state().signed_in = true;
+  }
+
   FakeEnvironment environment;
-  environment.set("APPDATA", folder_.path().string());
-  auto store = std::make_shared<store::SettingsStore>(environment);
+  std::shared_ptr<store::SettingsStore> store;
   audio_routing::WindowsRouteRegistry registry;
   RefusingThreads threads;
-  auto dispatcher = std::make_shared<testing::ManualDispatcher>();
-  dispatcher->start();
-  start_.preflight = {
-      dispatcher, nullptr, nullptr,
-      std::make_shared<devices::AudioSetupRoutes>(devices::AudioSetupRoutes{context_.settings, store, registry}),
-      &threads};
-  start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
-  context_.settings->settings.listen_source = "meeting-bus";
+  std::shared_ptr<kelvra::testing::ManualDispatcher> dispatcher = std::make_shared<kelvra::testing::ManualDispatcher>();
+};
+
+TEST_F(MeetingBusStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
   auto& state = window_->state();
-  state.signed_in = true;
   state.service_index = 3;
   state.managed_access = false;
-  state.preflight_generation = 4;
-  state.translation_running = true;
   // The session start, when it runs, finds no account profile and asks to
   // sign in.
   const auto session_started = [&] { return state.notice_text == "需要登录"; };
@@ -183,11 +193,9 @@ TEST_F(MeetingStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
   on_start_pressed(weak_, start_);
   EXPECT_FALSE(session_started());
   EXPECT_FALSE(state.translation_running);
-  EXPECT_EQ(state.preflight_generation, 5);
-  EXPECT_TRUE(state.start_after_preflight);
-  EXPECT_EQ(state.pending_start_service_index, 3);
-  EXPECT_FALSE(state.pending_start_managed_access);
-  EXPECT_FALSE(state.pending_start_audio_key.empty());
+  EXPECT_EQ(state.meeting_start_state, static_cast<int>(MeetingStartState::Preflight));
+  EXPECT_EQ(state.meeting_start_label, "取消");
+  EXPECT_EQ(state.meeting_start_hint, "正在准备音频…");
   EXPECT_TRUE(state.audio_preparing);
   EXPECT_TRUE(state.hifi_configuring);
   EXPECT_EQ(state.status_text, "正在准备音频…");
@@ -200,14 +208,57 @@ TEST_F(MeetingStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
             1u);
   EXPECT_FALSE(state.audio_preparing);
   EXPECT_FALSE(state.hifi_configuring);
-  EXPECT_FALSE(state.start_after_preflight);
+  EXPECT_EQ(state.meeting_start_state, static_cast<int>(MeetingStartState::Idle));
+  EXPECT_EQ(state.meeting_start_hint, "");
 
   // Without the funds for a session the start goes on at once.
   state.balance_insufficient = true;
   on_start_pressed(weak_, start_);
   EXPECT_TRUE(session_started());
-  EXPECT_EQ(state.preflight_generation, 5);
+  EXPECT_EQ(state.meeting_start_state, static_cast<int>(MeetingStartState::Idle));
   EXPECT_EQ(dispatcher->pending(), 0u);
+}
+
+// A press during the preflight wait drops the start: the preflight's late
+// result then frees the audio and says nothing; a second press starts anew.
+TEST_F(MeetingBusStartHandler, APressDuringThePreflightWaitDropsTheStart) {
+  auto& state = window_->state();
+
+  on_start_pressed(weak_, start_);
+  ASSERT_EQ(state.meeting_start_state, static_cast<int>(MeetingStartState::Preflight));
+  on_stop_control(weak_, context_);
+  EXPECT_EQ(state.meeting_start_state, static_cast<int>(MeetingStartState::Idle));
+  EXPECT_EQ(state.status_text, "已停止");
+  EXPECT_TRUE(state.audio_preparing) << "the preflight still runs";
+
+  log::Capture capture;
+  EXPECT_EQ(dispatcher->run_pending(), 1u);
+  EXPECT_TRUE(capture.matching(log::Stream::Err, "KELVRA_HIFI").empty());
+  EXPECT_FALSE(state.audio_preparing);
+  EXPECT_FALSE(state.hifi_configuring);
+  EXPECT_EQ(state.notice_text, "");
+  EXPECT_EQ(state.status_text, "已停止");
+}
+
+// A device refresh that ends while a start waits for it begins the
+// session: here it asks to sign in, as no account service answers.
+TEST_F(MeetingStartHandler, TheDeviceRefreshBeginsTheWaitingStartsSession) {
+  auto& state = window_->state();
+  state.signed_in = true;
+  MeetingStart& start = *context_.start;
+  start.wait_for_preflight(*window_, devices::audio_preferences_signature(context_.settings->settings));
+  state.hifi_configuring = false;
+  start.wait_for_device_refresh(*window_);
+
+  on_devices_refreshed(weak_, start_);
+  EXPECT_FALSE(state.audio_preparing);
+  EXPECT_EQ(state.notice_text, "需要登录");
+  EXPECT_EQ(state.meeting_start_state, static_cast<int>(MeetingStartState::Idle));
+
+  // Nothing waits: a refresh begins nothing.
+  state.notice_text = "";
+  on_devices_refreshed(weak_, start_);
+  EXPECT_EQ(state.notice_text, "");
 }
 
 TEST_F(MeetingStartHandler, TheStartControlDoesNothingWhileBusy) {
@@ -224,4 +275,4 @@ TEST_F(MeetingStartHandler, TheStartControlDoesNothingWhileBusy) {
 }
 
 }  // namespace
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::meeting

@@ -8,9 +8,9 @@
 
 #include "app/devices/audio_route_state.h"
 #include "app/devices/audio_setup_results.h"
-#include "app/controller/meeting_stop_handler.h"
 #include "app/managed/account_window_tasks.h"
 #include "app/managed/managed_money.h"
+#include "app/meeting/meeting_stop_handler.h"
 #include "app/session/guarded.h"
 #include "app/window/ui_worker.h"
 #include "app/workers/meeting_languages.h"
@@ -19,7 +19,7 @@
 #include "providers/provider_factory.h"
 #include "providers/provider_kind.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::meeting {
 
 // What the audio preflight before a start from the meeting bus reaches. The
 // worker keeps the formats until it ends; the routing and threads referenced
@@ -49,14 +49,18 @@ struct MeetingStartContext {
 
 // UI thread only.
 
-// The start control: guards, the start prefetch, then either the session
-// start at once or, for the meeting bus while signed in with funds, first
-// the Hi-Fi Cable preflight, whose result finishes the start.
+// The start control: the press, its guards, the start prefetch, then
+// either the session start at once or, for the meeting bus while signed in
+// with funds, first the Hi-Fi Cable preflight, whose result finishes the
+// start.
 void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext& context);
+
+// The device refresh ended: a start that waited for it begins its session.
+void on_devices_refreshed(const api::MainWindowWeak& weak, const MeetingStartContext& context);
 
 // The start_meeting_session callback: guards, the language check, the
 // access readiness, then the history record and a pending start for each
-// direction whose audio route is ready.
+// direction whose audio route is ready. A refused start returns to Idle.
 void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartContext& context);
 
 // The part of a start after readiness: opens the history record and, for
@@ -71,4 +75,4 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
 bool show_start_blocked(api::MainWindow& window, const std::shared_ptr<managed::AccountWindow>& account,
                         managed::StartReadiness readiness);
 
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::meeting

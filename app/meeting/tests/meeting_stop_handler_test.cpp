@@ -1,4 +1,4 @@
-#include "app/controller/meeting_stop_handler.h"
+#include "app/meeting/meeting_stop_handler.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/controller/tests/meeting_handler_fixture.h"
+#include "app/meeting/tests/meeting_handler_fixture.h"
 #include "app/devices/tests/threadless_followers.h"
 #include "base/log.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::meeting {
 namespace {
 
 using api::MeetingDirection;
@@ -18,8 +18,8 @@ using api::MeetingDirection;
 using MeetingStopHandler = MeetingHandlerFixture;
 
 TEST_F(MeetingStopHandler, StopEndsBothDirectionsAndClosesTheMeetingRecord) {
-  *context_.pending = {session::PendingStart{true, 1}, session::PendingStart{true, 1}};
-  send_stop_command(context_.commands, MeetingDirection::Speak);
+  *context_.start->pending() = {session::PendingStart{true, 1}, session::PendingStart{true, 1}};
+  session::send_stop_command(context_.commands, MeetingDirection::Speak);
   queued_stops();
   const std::string record = begin_record("meeting");
   window_->state().session_clock_running = true;
@@ -27,12 +27,14 @@ TEST_F(MeetingStopHandler, StopEndsBothDirectionsAndClosesTheMeetingRecord) {
 
   on_stop_pressed(weak_, context_);
 
-  EXPECT_EQ(*context_.pending, session::PendingStarts{});
+  EXPECT_EQ(*context_.start->pending(), session::PendingStarts{});
   EXPECT_FALSE(context_.session_clock->has_value());
   EXPECT_EQ(queued_stops(), (std::vector<std::pair<MeetingDirection, std::uint64_t>>{
                                 {MeetingDirection::Speak, 2}, {MeetingDirection::Listen, 1}}));
   ASSERT_EQ(source_requests().size(), 1u);
-  EXPECT_EQ(window_->record().front(), "cancel_pending_start()");
+  // Stopping while the stop runs, idle after it.
+  EXPECT_EQ(window_->record().front(), "meeting_start_state=5");
+  EXPECT_EQ(window_->state().meeting_start_state, 0);
   EXPECT_EQ(window_->state().status_text, "已停止");
   EXPECT_EQ(window_->state().session_phase, static_cast<int>(api::SessionPhase::Stopped));
   EXPECT_FALSE(window_->state().session_clock_running);
@@ -78,11 +80,11 @@ TEST_F(MeetingStopHandler, CaptureStopLogsClosedWorkersAndStillClearsTheMeter) {
   devices::ThreadlessMicrophone microphone({.selected = "uid:kelvra_test_mic", .selection = 1, .ready = true});
   microphone.end();
   context_.microphone = microphone.follower;
-  *context_.pending = {session::PendingStart{true, 3}, session::PendingStart{}};
+  *context_.start->pending() = {session::PendingStart{true, 3}, session::PendingStart{}};
   window_->state().mic_level = 0.7f;
   log::Capture capture;
   stop_capture_sources(weak_, context_);
-  EXPECT_EQ(*context_.pending, session::PendingStarts{});
+  EXPECT_EQ(*context_.start->pending(), session::PendingStarts{});
   EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_MIC stop failed: microphone monitor closed").size(), 1u);
   EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_TAP stop failed: source control worker closed").size(), 1u);
   EXPECT_EQ(audio_routing::microphone_follow_status(*context_.microphone).selected, std::nullopt);
@@ -102,7 +104,7 @@ TEST_F(MeetingStopHandler, DirectionChangeSavesAndEndsTheMeeting) {
                         Case{7, false, "zh-en", api::LanguagePair::zh_en()}}) {
     fail_save_ = c.fail_save;
     saved_.clear();
-    *context_.pending = {session::PendingStart{true, 1}, session::PendingStart{true, 1}};
+    *context_.start->pending() = {session::PendingStart{true, 1}, session::PendingStart{true, 1}};
     window_->state().translation_running = true;
     log::Capture capture;
 
@@ -111,7 +113,7 @@ TEST_F(MeetingStopHandler, DirectionChangeSavesAndEndsTheMeeting) {
     EXPECT_EQ(saved_, std::vector<std::string>{c.direction});
     EXPECT_EQ(context_.settings->settings.direction, c.direction);
     EXPECT_EQ(context_.meeting_pair->pair, c.pair);
-    EXPECT_EQ(*context_.pending, session::PendingStarts{});
+    EXPECT_EQ(*context_.start->pending(), session::PendingStarts{});
     EXPECT_EQ(queued_stops().size(), 2u);
     EXPECT_FALSE(window_->state().translation_running);
     EXPECT_EQ(window_->state().status_text, "方向已更改");
@@ -129,4 +131,4 @@ TEST_F(MeetingStopHandler, AGoneWindowStillStopsTheDirections) {
 }
 
 }  // namespace
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::meeting

@@ -1,4 +1,4 @@
-#include "app/controller/meeting_start.h"
+#include "app/meeting/start_admission.h"
 
 #include "app/managed/account_card.h"
 #include "app/managed/start_account_context.h"
@@ -6,7 +6,7 @@
 #include "app/session/session_commands.h"
 #include "base/log.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::meeting {
 
 void prepare_meeting_start(api::MainWindow& window, const managed::AccountWindow& account, session::StartMark& mark) {
   log::failure("KELVRA_START phase=click mark_ms={}", mark.elapsed_ms());
@@ -26,4 +26,4 @@ void prepare_meeting_start(api::MainWindow& window, const managed::AccountWindow
   managed::start_prefetch_worker(account.dispatcher, account.window, std::move(*admission), discover_node, service);
 }
 
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::meeting

@@ -5,12 +5,12 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "app/controller/meeting_start_handler.h"
-#include "app/controller/tests/meeting_handler_fixture.h"
+#include "app/meeting/meeting_start_handler.h"
+#include "app/meeting/tests/meeting_handler_fixture.h"
 #include "app/managed/tests/managed_fixture.h"
 #include "testing/window/manual_dispatcher.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::meeting {
 namespace {
 
 using providers::ProviderKind;
@@ -21,7 +21,7 @@ using providers::ProviderKind;
 class MeetingStartReadiness : public managed::ManagedTest, protected MeetingStartObjects {
  protected:
   void SetUp() override {
-    ManagedTest::SetUp();
+    managed::ManagedTest::SetUp();
     start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
     start_.account->service = *service;
     start_.account->dispatcher = dispatcher_;
@@ -39,7 +39,7 @@ class MeetingStartReadiness : public managed::ManagedTest, protected MeetingStar
     }
     return true;
   }
-  std::shared_ptr<testing::ManualDispatcher> dispatcher_ = std::make_shared<testing::ManualDispatcher>();
+  std::shared_ptr<kelvra::testing::ManualDispatcher> dispatcher_ = std::make_shared<kelvra::testing::ManualDispatcher>();
   void sign_in_with_funds(std::int64_t micro) {
     auto profile = nlohmann::json::parse(kelvra::testing::profile_body("u1"));
     profile["wallet"]["balance_micro"] = micro;
@@ -81,9 +81,11 @@ TEST_F(MeetingStartReadiness, EachBlockShowsItsReasonAndOnlyAReadyAccountStarts)
     const bool ready = *c.notice == '\0';
     EXPECT_EQ(window_->state().translation_running, ready);
     EXPECT_EQ(queued_stops().size(), ready ? 1u : 0u);
-    EXPECT_EQ((*context_.pending)[1].pending, ready);
+    EXPECT_EQ((*context_.start->pending())[1].pending, ready);
     // Too little balance: the account page says so and syncs the account.
-    if (c.funds == 99'999) ASSERT_TRUE(finish_sync());
+    if (c.funds == 99'999) {
+      ASSERT_TRUE(finish_sync());
+    }
   }
   EXPECT_TRUE(window_->state().personal_key_editor_open);
   const std::vector<std::string>& record = window_->record();
@@ -93,4 +95,4 @@ TEST_F(MeetingStartReadiness, EachBlockShowsItsReasonAndOnlyAReadyAccountStarts)
 }
 
 }  // namespace
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::meeting

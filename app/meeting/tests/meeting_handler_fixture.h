@@ -9,18 +9,18 @@
 #include <utility>
 #include <vector>
 
-#include "app/controller/meeting_start_handler.h"
-#include "app/controller/meeting_stop_handler.h"
+#include "app/meeting/meeting_start_handler.h"
+#include "app/meeting/meeting_stop_handler.h"
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::meeting {
 
 // The stop handlers' shared objects over real channels and a real history
 // in a temporary folder; the test plays the source control worker.
 struct MeetingHandlerObjects {
   MeetingHandlerObjects() {
-    context_.pending = std::make_shared<session::PendingStarts>();
+    context_.start = std::make_shared<MeetingStart>(std::make_shared<session::PendingStarts>());
     context_.session_clock = std::make_shared<SessionClock>(std::chrono::steady_clock::now());
     context_.history =
         std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(folder_.path() / "sessions").value());
@@ -111,4 +111,4 @@ struct MeetingStartObjects : MeetingHandlerObjects {
   MeetingStartContext start_{context_};
 };
 
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::meeting

@@ -1,0 +1,53 @@
+#include "app/meeting/ready_starts.h"
+
+#include <mutex>
+
+#include "app/managed/account_card.h"
+
+namespace kelvra::app::meeting {
+namespace {
+
+using api::MeetingDirection;
+
+// Sends the direction's Start at its recorded generation when it is pending
+// and its route is ready.
+void send_ready_start(api::MainWindow& window, const ReadyStartsContext& context, MeetingDirection direction,
+                      bool route_ready) {
+  session::PendingStart& pending = (*context.start->pending())[static_cast<std::size_t>(direction)];
+  if (pending.pending && pending.generation != context.commands.current_generation(direction)) pending = session::PendingStart{};
+  if (!pending.pending || !route_ready) return;
+  const providers::ProviderKind service = managed::service_kind_from_index(context.service->get());
+  api::LanguagePair pair;
+  {
+    std::lock_guard lock(context.meeting_pair->mutex);
+    pair = context.meeting_pair->pair;
+  }
+  const session::GenerationDispatch sent =
+      dispatch_if_generation(context.commands, session::SessionCommand::start(pair, direction, service), pending.generation);
+  switch (sent.outcome) {
+    case session::DispatchOutcome::Full:
+      pending.generation = sent.generation;
+      return;
+    case session::DispatchOutcome::Closed:
+      pending = session::PendingStart{};
+      if (context.stop_meeting) context.stop_meeting();
+      window.set_translation_running(false);
+      window.set_notice_text("音频会话控制线程已关闭");
+      return;
+    case session::DispatchOutcome::Sent:
+    case session::DispatchOutcome::Stale:
+      pending = session::PendingStart{};
+      return;
+  }
+}
+
+}  // namespace
+
+void send_ready_starts(api::MainWindow& window, const ReadyStartsContext& context) {
+  const devices::AudioRouteState& routes = *context.routes;
+  send_ready_start(window, context, MeetingDirection::Speak, routes.speak_route_ready());
+  send_ready_start(window, context, MeetingDirection::Listen, routes.listen_route_ready());
+  context.start->publish(window);
+}
+
+}  // namespace kelvra::app::meeting

@@ -1,0 +1,258 @@
+#include "app/meeting/meeting_start.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/window/session_status.h"
+#include "testing/window/fake_main_window.h"
+
+namespace kelvra::app::meeting {
+namespace {
+
+using State = MeetingStartState;
+
+// One start on a fake window, signed in on the meeting page with Qwen on
+// the managed service, as a start from the meeting bus finds it.
+struct Start {
+  Start() {
+    auto& state = window.state();
+    state.signed_in = true;
+    state.active_page = 0;
+    state.service_index = 3;
+    state.managed_access = true;
+    state.audio_routes_ready = true;
+    state.start_button_text = "▶ 开始翻译";
+  }
+
+  void preflight() { generation = start.wait_for_preflight(window, "audio key"); }
+  // The preflight's result ended the Hi-Fi Cable's configuration.
+  void device_refresh() {
+    preflight();
+    window.state().hifi_configuring = false;
+    start.wait_for_device_refresh(window);
+  }
+  // Pressed, its Speak direction recorded as pending.
+  void pending() {
+    start.press(window);
+    (*start.pending())[0] = session::PendingStart{true, 1};
+    start.directions_started(window);
+  }
+  void running() {
+    pending();
+    (*start.pending())[0] = session::PendingStart{};
+    window::show_session_status(window, api::SessionPhase::Running, "会话已开始");
+    start.publish(window);
+  }
+
+  kelvra::testing::FakeMainWindow window;
+  MeetingStart start{std::make_shared<session::PendingStarts>()};
+  std::uint32_t generation = 0;
+};
+
+struct Transition {
+  const char* name;
+  std::function<void(Start&)> from;
+  std::function<void(Start&)> event;
+  State state;
+  bool running;
+  bool preparing;
+  const char* status;
+  const char* notice;
+  const char* label;
+};
+
+TEST(MeetingStartTransitions, EachEventMovesTheStartAsTheWindowShowsIt) {
+  const auto idle = [](Start&) {};
+  const auto preflight = [](Start& s) { s.preflight(); };
+  const auto device_refresh = [](Start& s) { s.device_refresh(); };
+  const auto pending = [](Start& s) { s.pending(); };
+  const auto running = [](Start& s) { s.running(); };
+  const auto refreshed = [](const char* key) {
+    return [key](Start& s) { EXPECT_EQ(s.start.take_refreshed_start(s.window, key), std::string(key) == "audio key"); };
+  };
+  // As the stop control does it: not running first.
+  const auto stopped = [](Start& s) {
+    s.window.state().translation_running = false;
+    EXPECT_TRUE(s.start.begin_stop(s.window));
+    EXPECT_EQ(s.window.state().meeting_start_state, static_cast<int>(State::Stopping));
+    // What the stop sets off does not stop again.
+    EXPECT_FALSE(s.start.begin_stop(s.window));
+    s.start.end_stop(s.window);
+  };
+  const Transition transitions[] = {
+      {"a press starts at once", idle, [](Start& s) { s.start.press(s.window); }, State::Pending, true, false,
+       "正在连接", "", "取消"},
+      {"the start waits for the preflight", idle, preflight, State::Preflight, false, true, "正在准备音频…", "",
+       "取消"},
+      {"the preflight hands over to the device refresh", preflight,
+       [](Start& s) { s.start.wait_for_device_refresh(s.window); }, State::DeviceRefresh, false, true,
+       "正在准备音频…", "", "取消"},
+      // The Hi-Fi Cable's configuration still runs: the audio stays busy
+      // until the stale result comes.
+      {"a press during the preflight wait cancels it", preflight, [](Start& s) { s.start.cancel_wait(s.window); },
+       State::Idle, false, true, "正在准备音频…", "", "▶ 开始翻译"},
+      {"a failed listing drops the start waiting for it", device_refresh,
+       [](Start& s) { s.start.cancel_wait(s.window); }, State::Idle, false, false, "正在准备音频…", "",
+       "▶ 开始翻译"},
+      {"a failed preflight returns to idle with its notice", preflight,
+       [](Start& s) { s.start.fail_preflight(s.window, "busy"); }, State::Idle, false, false, "准备就绪",
+       "音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。", "▶ 开始翻译"},
+      {"a device refresh that completes starts the waiting start", device_refresh, refreshed("audio key"),
+       State::Pending, true, false, "正在连接", "", "取消"},
+      {"changed audio choices end it", device_refresh, refreshed("other key"), State::Idle, false, false,
+       "声音设置已更改，请重新开始", "", "▶ 开始翻译"},
+      {"another page ends it quietly", device_refresh,
+       [](Start& s) {
+         s.window.state().active_page = 2;
+         EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key"));
+       },
+       State::Idle, false, false, "正在准备音频…", "", "▶ 开始翻译"},
+      {"another service ends it quietly", device_refresh,
+       [](Start& s) {
+         s.window.state().service_index = 0;
+         EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key"));
+       },
+       State::Idle, false, false, "正在准备音频…", "", "▶ 开始翻译"},
+      {"another access ends it quietly", device_refresh,
+       [](Start& s) {
+         s.window.state().managed_access = false;
+         EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key"));
+       },
+       State::Idle, false, false, "正在准备音频…", "", "▶ 开始翻译"},
+      {"a refresh nobody waits for starts nothing", idle,
+       [](Start& s) { EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key")); }, State::Idle, false,
+       false, "准备就绪", "", "选择音频来源"},
+      {"the last Start sent runs it", pending,
+       [](Start& s) {
+         (*s.start.pending())[0] = session::PendingStart{};
+         s.start.publish(s.window);
+       },
+       State::Running, true, false, "正在连接", "", "取消"},
+      {"a restarted direction waits again", running,
+       [](Start& s) {
+         (*s.start.pending())[1] = session::PendingStart{true, 4};
+         s.start.publish(s.window);
+       },
+       State::Pending, true, false, "会话已开始", "", "停止"},
+      {"stop while pending", pending, stopped, State::Idle, false, false, "正在连接", "", "▶ 开始翻译"},
+      {"stop during the preflight wait", preflight, stopped, State::Idle, false, true, "正在准备音频…", "",
+       "▶ 开始翻译"},
+      {"a start failure returns to idle with its notice", pending,
+       [](Start& s) { s.start.refuse(s.window, "请先停止会场口译"); }, State::Idle, false, false, "正在连接",
+       "请先停止会场口译", "▶ 开始翻译"},
+      {"a session that ended on its own is idle", running,
+       [](Start& s) {
+         s.window.state().translation_running = false;
+         window::show_session_status(s.window, api::SessionPhase::Failed, "连接失败");
+         s.start.publish(s.window);
+       },
+       State::Idle, false, false, "连接失败", "", "重新开始"},
+  };
+  for (const Transition& t : transitions) {
+    SCOPED_TRACE(t.name);
+    Start s;
+    t.from(s);
+    t.event(s);
+    const auto& state = s.window.state();
+    EXPECT_EQ(s.start.state(), t.state);
+    EXPECT_EQ(state.meeting_start_state, static_cast<int>(t.state));
+    EXPECT_EQ(state.translation_running, t.running);
+    EXPECT_EQ(state.audio_preparing, t.preparing);
+    EXPECT_EQ(state.status_text, t.status);
+    EXPECT_EQ(state.notice_text, t.notice);
+    EXPECT_EQ(state.meeting_start_label, t.label);
+    EXPECT_EQ(state.meeting_start_hint, api::start_waits_for_audio(state.meeting_start_state) ? "正在准备音频…" : "");
+  }
+}
+
+// A cancelled or stopped wait makes its preflight's result stale, and so
+// does a newer start's own preflight for the older one.
+TEST(MeetingStartTransitions, OnlyTheWaitingStartsPreflightIsCurrent) {
+  Start s;
+  s.preflight();
+  const std::uint32_t first = s.generation;
+  EXPECT_TRUE(s.start.preflight_current(first));
+  s.start.cancel_wait(s.window);
+  EXPECT_FALSE(s.start.preflight_current(first));
+
+  s.preflight();
+  EXPECT_FALSE(s.start.preflight_current(first));
+  EXPECT_TRUE(s.start.preflight_current(s.generation));
+  s.start.wait_for_device_refresh(s.window);
+  EXPECT_FALSE(s.start.preflight_current(s.generation)) << "one result per preflight";
+
+  s.preflight();
+  EXPECT_TRUE(s.start.begin_stop(s.window));
+  s.start.end_stop(s.window);
+  EXPECT_FALSE(s.start.preflight_current(s.generation));
+}
+
+// A Hi-Fi Cable configuration that still runs keeps the audio busy when the
+// waiting start is dropped; with nothing waiting, a cancel writes nothing.
+TEST(MeetingStartTransitions, ACancelLeavesWhatItDoesNotOwn) {
+  Start s;
+  s.device_refresh();
+  s.start.cancel_wait(s.window);
+  EXPECT_FALSE(s.window.state().audio_preparing);
+  s.window.clear_record();
+  s.start.cancel_wait(s.window);
+  EXPECT_TRUE(s.window.record().empty());
+
+  s.preflight();
+  EXPECT_TRUE(s.window.state().hifi_configuring);
+  s.start.cancel_wait(s.window);
+  EXPECT_TRUE(s.window.state().audio_preparing);
+}
+
+TEST(MeetingStartLabel, TheButtonSaysWhatAPressDoes) {
+  struct Case {
+    const char* name;
+    std::function<void(kelvra::testing::WindowState&)> window;
+    State state;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"waiting for the audio", [](auto&) {}, State::DeviceRefresh, "取消"},
+      {"connecting",
+       [](auto& w) {
+         w.translation_running = true;
+         w.session_phase = 1;
+       },
+       State::Pending, "取消"},
+      {"running",
+       [](auto& w) {
+         w.translation_running = true;
+         w.session_phase = 2;
+       },
+       State::Running, "停止"},
+      {"failed", [](auto& w) { w.session_phase = 4; }, State::Idle, "重新开始"},
+      {"no audio", [](auto& w) { w.audio_routes_ready = false; }, State::Idle, "选择音频来源"},
+      {"the meeting bus on Windows",
+       [](auto& w) {
+         w.audio_routes_ready = false;
+         w.is_windows = w.listen_via_meeting_bus = w.playback_enabled = true;
+       },
+       State::Idle, "充值后开始翻译"},
+      {"the meeting bus without its cable",
+       [](auto& w) {
+         w.audio_routes_ready = false;
+         w.is_windows = w.listen_via_meeting_bus = w.playback_enabled = w.hifi_cable_missing = true;
+       },
+       State::Idle, "选择音频来源"},
+      {"ready: the account's label", [](auto&) {}, State::Idle, "充值后开始翻译"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kelvra::testing::FakeMainWindow window;
+    window.state().audio_routes_ready = true;
+    window.state().start_button_text = "充值后开始翻译";
+    c.window(window.state());
+    EXPECT_EQ(meeting_start_label(window, c.state), c.label);
+  }
+}
+
+}  // namespace
+}  // namespace kelvra::app::meeting

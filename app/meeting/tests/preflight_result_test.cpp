@@ -1,0 +1,144 @@
+#include "app/meeting/preflight_result.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "app/devices/tests/audio_setup_fixture.h"
+#include "base/log.h"
+
+namespace kelvra::app::meeting {
+namespace {
+
+using testing::ready_detection;
+
+constexpr const char* preflight_failed_zh =
+    "音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。";
+constexpr const char* preflight_failed_en =
+    "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check Windows Sound settings, then "
+    "retry.";
+
+class PreflightResult : public ::testing::Test, protected testing::AudioSetupFixture {
+ protected:
+  // A start waiting for its preflight, with everything the preflight checks
+  // as the start left it.
+  void pending_start() {
+    auto& state = window.state();
+    state.signed_in = true;
+    state.active_page = 0;
+    state.service_index = 2;
+    state.managed_access = false;
+    settings.settings.listen_source = "meeting-bus";
+    settings.settings.windows_audio = detection.routes;
+    settings.settings.windows_cables_verified = "old signature";
+    generation = start.wait_for_preflight(window, "audio key");
+  }
+
+  AudioPreflightOutcome outcome() const { return {detection.routes, generation, detection}; }
+
+  void expect_preflight_failure(const std::string& logged) {
+    const auto& state = window.state();
+    EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_HIFI"),
+              std::vector<std::string>{"KELVRA_HIFI start_preflight_failed error=" + logged});
+    EXPECT_EQ(start.state(), MeetingStartState::Idle);
+    EXPECT_FALSE(state.audio_preparing);
+    EXPECT_EQ(state.status_text, "准备就绪");
+    EXPECT_EQ(state.audio_setup_message, state.ui_english ? preflight_failed_en : preflight_failed_zh);
+    EXPECT_EQ(state.notice_text, state.audio_setup_message);
+    EXPECT_EQ(catalog.count(), 0);
+  }
+
+  MeetingStart start{std::make_shared<session::PendingStarts>()};
+  std::uint32_t generation = 0;
+  audio_routing::WindowsCableDetection detection = ready_detection();
+  log::Capture log;
+};
+
+TEST_F(PreflightResult, CancelledPreflightOnlyClearsItsFlags) {
+  pending_start();
+  window.state().hifi_configuring = true;
+  start.cancel_wait(window);
+  window.clear_record();
+  apply_audio_preflight_result(window, start, setup, outcome());
+  EXPECT_EQ(window.record(), (std::vector<std::string>{"hifi_configuring=false", "audio_preparing=false"}));
+
+  // A result from an older start than the one waiting now.
+  pending_start();
+  window.clear_record();
+  apply_audio_preflight_result(window, start, setup, {detection.routes, generation - 1, detection});
+  EXPECT_EQ(window.record(), (std::vector<std::string>{"hifi_configuring=false", "audio_preparing=false"}));
+  EXPECT_EQ(start.state(), MeetingStartState::Preflight);
+
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_FALSE(std::filesystem::exists(settings_file()));
+}
+
+TEST_F(PreflightResult, PreflightFailsWhenItsSelectionChanged) {
+  const std::function<void()> changes[] = {
+      [this] { settings.settings.listen_source = "system"; },
+      [this] { settings.settings.windows_audio.listen_render_id = "other"; },
+      [this] { window.state().signed_in = false; },
+      [this] { window.state().active_page = 1; },
+      [this] { window.state().service_index = 3; },
+      [this] { window.state().managed_access = true; },
+  };
+  int index = 0;
+  for (const auto& change : changes) {
+    SCOPED_TRACE(index++);
+    log::Capture attempt;
+    pending_start();
+    change();
+    apply_audio_preflight_result(window, start, setup, outcome());
+    const auto& state = window.state();
+    EXPECT_EQ(attempt.matching(log::Stream::Err, "KELVRA_HIFI"),
+              std::vector<std::string>{"KELVRA_HIFI start_preflight_failed error=Audio or account selection "
+                                       "changed; start again"});
+    EXPECT_FALSE(state.audio_preparing);
+    EXPECT_EQ(state.notice_text, preflight_failed_zh);
+    EXPECT_EQ(settings.settings.windows_cables_verified, "old signature");
+    EXPECT_EQ(start.state(), MeetingStartState::Idle);
+  }
+  EXPECT_EQ(catalog.count(), 0);
+}
+
+TEST_F(PreflightResult, PreflightErrorAndFailedSaveTakeTheFailurePath) {
+  pending_start();
+  window.state().ui_english = true;
+  apply_audio_preflight_result(window, start, setup,
+                               {detection.routes, generation, fail(ErrorKind::Io, "Set audio format: busy")});
+  expect_preflight_failure("Set audio format: busy");
+
+  log::Capture again;
+  pending_start();
+  window.state().ui_english = false;
+  break_saving();
+  apply_audio_preflight_result(window, start, setup, outcome());
+  const auto lines = again.matching(log::Stream::Err, "KELVRA_HIFI start_preflight_failed error=");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_GT(lines[0].size(), std::string("KELVRA_HIFI start_preflight_failed error=").size());
+  EXPECT_EQ(window.state().notice_text, preflight_failed_zh);
+  // The routes stay applied in memory.
+  EXPECT_TRUE(settings.settings.windows_cables_verified.empty());
+}
+
+TEST_F(PreflightResult, SuccessfulPreflightHandsTheStartToTheDeviceRefresh) {
+  pending_start();
+  apply_audio_preflight_result(window, start, setup, outcome());
+  const auto& state = window.state();
+  EXPECT_TRUE(state.hifi_setup_failed);
+  EXPECT_EQ(start.state(), MeetingStartState::DeviceRefresh);
+  EXPECT_EQ(state.meeting_start_state, static_cast<int>(MeetingStartState::DeviceRefresh));
+  EXPECT_TRUE(state.audio_preparing);
+  EXPECT_TRUE(state.hifi_cable_ready);
+  EXPECT_EQ(catalog.count(), 1);
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_TRUE(settings.settings.windows_cables_verified.empty());
+  EXPECT_TRUE(std::filesystem::is_regular_file(settings_file()));
+  EXPECT_EQ(store.load_settings().windows_audio, detection.routes);
+  ASSERT_TRUE(routes.current().ok());
+  EXPECT_EQ(routes.current()->listen_capture_id, "listen_output");
+}
+
+}  // namespace
+}  // namespace kelvra::app::meeting
