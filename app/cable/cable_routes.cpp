@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-namespace kelvra::app {
+namespace kelvra::app::cable {
 namespace {
 
 using audio_routing::CableStatusKind;
@@ -12,7 +12,7 @@ using audio_routing::WindowsCableDetection;
 constexpr std::string_view meeting_bus = "meeting-bus";
 
 // What reconciliation may change, to tell whether a save is due.
-auto reconciled_fields(const Settings& settings) {
+auto reconciled_fields(const store::Settings& settings) {
   return std::tie(settings.windows_audio, settings.listen_source, settings.windows_hifi_default_applied,
                   settings.windows_meeting_speaker_default_applied);
 }
@@ -33,9 +33,9 @@ void adopt_detected_listen_pair(WindowsAudioRoutes& saved, const WindowsAudioRou
 
 }  // namespace
 
-Status reconcile_configured_routes(Settings& settings, const WindowsCableDetection& detection,
-                                   SettingsStore& store) {
-  const Settings before = settings;
+Status reconcile_configured_routes(store::Settings& settings, const WindowsCableDetection& detection,
+                                   store::SettingsStore& store) {
+  const store::Settings before = settings;
   const WindowsAudioRoutes& detected = detection.routes;
   WindowsAudioRoutes& saved = settings.windows_audio;
 
@@ -72,7 +72,7 @@ Status reconcile_configured_routes(Settings& settings, const WindowsCableDetecti
   return store.save_settings(settings);
 }
 
-Status effective_audio_routes(Settings& settings, const WindowsCableDetection& detection, SettingsStore& store,
+Status effective_audio_routes(store::Settings& settings, const WindowsCableDetection& detection, store::SettingsStore& store,
                               audio_routing::WindowsRouteRegistry& routes) {
   if (auto reconciled = reconcile_configured_routes(settings, detection, store); !reconciled) return reconciled;
   WindowsAudioRoutes effective = settings.windows_audio;
@@ -83,4 +83,4 @@ Status effective_audio_routes(Settings& settings, const WindowsCableDetection& d
   return routes.install(effective);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::cable

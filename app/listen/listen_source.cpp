@@ -1,6 +1,6 @@
 #include "app/listen/listen_source.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 namespace {
 
 struct KeyOf {
@@ -15,4 +15,4 @@ struct KeyOf {
 
 std::string listen_source_key(const ListenSource& source) { return std::visit(KeyOf{}, source); }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
 // Where the other party's audio comes from.
 struct ListenOff {
@@ -38,4 +38,4 @@ using ListenSource = std::variant<ListenOff, ListenMeetingBus, ListenSystem, Lis
 // The settings text: "off", "meeting-bus", "system", or "app:" + exe.
 std::string listen_source_key(const ListenSource& source);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

@@ -5,7 +5,7 @@
 #include "api/runtime_text.h"
 #include "base/check.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 namespace {
 
 std::string app_label(const ListenApp& app) { return app.label + " (" + std::to_string(app.pid) + ")"; }
@@ -88,4 +88,4 @@ void insert_after_off(std::vector<ListenSource>& sources, ListenSource source) {
   sources.insert(sources.begin() + 1, std::move(source));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

@@ -9,7 +9,7 @@
 #include "api/window_types.h"
 #include "app/listen/listen_source.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
 // The listen-source picker: its labels and how a saved key finds its row.
 // A source list always starts with Off. Pure functions; any thread.
@@ -38,4 +38,4 @@ std::size_t listen_source_index(std::vector<ListenSource>& sources, std::string_
 // Puts `source` directly after Off. `sources` must not be empty.
 void insert_after_off(std::vector<ListenSource>& sources, ListenSource source);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

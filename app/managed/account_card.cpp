@@ -13,7 +13,7 @@
 #include "app/managed/money_text.h"
 #include "providers/provider_kind.h"
 
-namespace kelvra::app {
+namespace kelvra::app::managed {
 namespace {
 
 using providers::ProviderKind;
@@ -59,7 +59,7 @@ void write_unpriced(api::MainWindow& window, bool english) {
   window.set_price_detail_text("");
 }
 
-const std::optional<std::string>& key_for(const Credentials& keys, ProviderKind service) {
+const std::optional<std::string>& key_for(const store::Credentials& keys, ProviderKind service) {
   switch (service) {
     case ProviderKind::GeminiLiveTranslate:
       return keys.gemini;
@@ -199,8 +199,8 @@ ProviderKind service_kind_from_index(int index) {
   return index >= 0 && index < 4 ? static_cast<ProviderKind>(index) : ProviderKind::DoubaoAst;
 }
 
-api::BoolList configured_key_flags(const Credentials& keys) {
+api::BoolList configured_key_flags(const store::Credentials& keys) {
   return {keys.doubao.has_value(), keys.gemini.has_value(), keys.openai.has_value(), keys.qwen.has_value()};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::managed

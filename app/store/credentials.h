@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 
 // The user's personal API keys, one per service; absent when none is
 // stored. Any text is kept as given, the empty text included.
@@ -16,4 +16,4 @@ struct Credentials {
   bool operator==(const Credentials&) const = default;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

@@ -10,7 +10,7 @@
 #include "app/store/settings_tables.h"
 #include "app/store/voice_records.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 
 // Preferred translation node; stored as "auto", "shanghai", "singapore".
 enum class NodePreference : std::uint8_t { Auto, Shanghai, Singapore };
@@ -81,4 +81,4 @@ struct Settings {
 // True exactly when the user chose the access mode and it is PersonalKey.
 bool uses_personal_key_mode(const Settings& settings);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

@@ -8,7 +8,7 @@
 
 #include "providers/translation_provider.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // One output of a venue run.
 struct VenueOutputRequest {
@@ -34,4 +34,4 @@ struct VenueStopRun {};
 struct VenueShutdown {};
 using VenueRequest = std::variant<VenueStartRun, VenueStopRun, VenueShutdown>;
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 int builtin_qwen_voice_index(std::string_view voice) {
   // The picker's order, which is not the catalogue's.
@@ -14,4 +14,4 @@ int builtin_qwen_voice_index(std::string_view voice) {
   return 0;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

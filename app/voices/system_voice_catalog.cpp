@@ -5,7 +5,7 @@
 
 #include "api/runtime_text.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 struct CatalogRow {
@@ -34,7 +34,7 @@ constexpr std::array<CatalogRow, 3> doubao_rows = {{
 
 std::string label_of(const CatalogRow& row, bool english) { return std::string(english ? row.english : row.chinese); }
 
-std::int32_t qwen_start_row(const Settings& settings) {
+std::int32_t qwen_start_row(const store::Settings& settings) {
   if (settings.qwen_realtime_clone) return qwen_realtime_row;
   for (std::int32_t row = 0; row < qwen_realtime_row; ++row) {
     if (qwen_rows[static_cast<std::size_t>(row)].id == settings.qwen_voice) return row;
@@ -44,7 +44,7 @@ std::int32_t qwen_start_row(const Settings& settings) {
 
 }  // namespace
 
-SystemVoiceCatalog system_voice_catalog(const Settings& settings, bool english) {
+SystemVoiceCatalog system_voice_catalog(const store::Settings& settings, bool english) {
   SystemVoiceCatalog catalog;
   for (const CatalogRow& row : qwen_rows) {
     catalog.qwen_ids.emplace_back(row.id);
@@ -73,4 +73,4 @@ SystemVoiceCatalog system_voice_catalog(const Settings& settings, bool english) 
   return catalog;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -2,7 +2,7 @@
 
 #include "audio-routing/device_lists.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 namespace {
 
 constexpr std::string_view uid_prefix = "uid:";
@@ -88,4 +88,4 @@ std::optional<std::string> input_choice_uid_key(const InputChoice& choice) {
   return std::nullopt;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

@@ -10,7 +10,7 @@
 #include "audio-routing/audio_routing.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 // One row of the microphone picker. The saved setting (`mic_source`) is
 // "default", "off" or the key of a row.
@@ -62,4 +62,4 @@ std::string input_choice_label(const InputChoice& choice);
 // "uid:<id>" for a present device; none for the other rows.
 std::optional<std::string> input_choice_uid_key(const InputChoice& choice);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

@@ -8,13 +8,14 @@
 #include "app/store/settings_store.h"
 #include "testing/temporary_folder.h"
 
-namespace kelvra::app {
+namespace kelvra::app::cable {
 namespace {
 
 using audio_routing::CableStatus;
 using audio_routing::CableStatusKind;
 using audio_routing::WindowsAudioRoutes;
 using audio_routing::WindowsCableDetection;
+using store::Settings;
 
 const WindowsAudioRoutes detected_routes{"speak", "speak_output", "listen", "listen_output"};
 
@@ -31,7 +32,7 @@ class ReconcileTest : public ::testing::Test {
 
   testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  SettingsStore store{environment};
+  store::SettingsStore store{environment};
 };
 
 struct ReconcileCase {
@@ -142,4 +143,4 @@ TEST_F(ReconcileTest, EffectiveRoutesTakeTheListenPairOnlyWhenDetected) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::cable

@@ -44,23 +44,23 @@ TEST(CableStatusTexts, EachStatusInBothLanguages) {
 
 TEST(RoutesVerified, NeedsTheVerifiedSignatureAndTheDetectedIds) {
   auto detection = ready_detection();
-  Settings settings;
+  store::Settings settings;
   settings.windows_audio = detection.routes;
   settings.windows_cables_verified = audio_routing::cable_signature(detection);
   EXPECT_TRUE(routes_verified(settings, detection));
 
-  Settings other_listen = settings;
+  store::Settings other_listen = settings;
   other_listen.windows_audio.listen_capture_id = "elsewhere";
   EXPECT_FALSE(routes_verified(other_listen, detection));
 
-  Settings stale = settings;
+  store::Settings stale = settings;
   stale.windows_cables_verified = "listen:44100:2";
   EXPECT_FALSE(routes_verified(stale, detection));
 
   // Hi-Fi Cable not ready: no signature, even if the saved one is empty too.
   auto not_ready = detection;
   not_ready.hifi_cable = CableStatus::of(CableStatusKind::NotReady);
-  Settings empty = settings;
+  store::Settings empty = settings;
   empty.windows_cables_verified.clear();
   EXPECT_FALSE(routes_verified(empty, not_ready));
 }
@@ -68,7 +68,7 @@ TEST(RoutesVerified, NeedsTheVerifiedSignatureAndTheDetectedIds) {
 class ShowWindowsAudioStatus : public ::testing::Test {
  protected:
   kelvra::testing::FakeMainWindow window;
-  Settings settings;
+  store::Settings settings;
   audio_routing::WindowsCableDetection detection = ready_detection();
 };
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 namespace {
 
 const ListenApp zoom{7, "Zoom.exe", "Zoom", 9};
@@ -77,4 +77,4 @@ TEST(ListenSources, InsertAfterOff) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

@@ -8,7 +8,7 @@
 #include "app/listen/pcm_s16le.h"
 #include "app/listen/tap_lines.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 namespace {
 
 TEST(ListenSourceKey, NamesEachSourceAsTheSettingsStoreIt) {
@@ -81,4 +81,4 @@ TEST(TapLines, OnlyAPlausibleAnnouncedRateIsRead) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

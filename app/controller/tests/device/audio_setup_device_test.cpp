@@ -6,7 +6,7 @@
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 // A preflight whose detection is the shared daemon's real one (both cables
@@ -39,4 +39,4 @@ TEST(AudioSetupOnTheFixture, PreflightAppliesTheDetectedRoutes) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller
