@@ -75,7 +75,8 @@ Item {
     Timer {
         id: step_timer
         onTriggered: {
-            const elapsed = Date.now() - meter.ease_started
+            // Kept within the easing, should the wall clock jump.
+            const elapsed = Math.min(Math.max(Date.now() - meter.ease_started, 0), meter.ease_ms)
             const step = Math.max(meter.ease_step + 1, meter.due_step(elapsed))
             meter.show_step(step)
             if (step < meter.ease_steps) {
