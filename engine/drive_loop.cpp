@@ -115,7 +115,8 @@ class DriveRun {
     if (in_.stop.current()) co_return Step::Stop;
     reconnect_requested_ = false;
     const Source source = co_await next_ready_source();
-    Step step = Step::Next;
+    Step step = pass_slept_tick();
+    if (step != Step::Next) co_return step;
     if (source == Source::Stop) {
       step = Step::Stop;
     } else if (source == Source::Capture) {
@@ -142,7 +143,7 @@ class DriveRun {
       ready[static_cast<std::size_t>(Source::Capture)] =
           !capture_done_ && in_.capture.ready_or_wake(wake_, blocks_worth_a_look());
       ready[static_cast<std::size_t>(Source::Events)] = in_.events.ready_or_wake(wake_);
-      ready[static_cast<std::size_t>(Source::Tick)] = context_.clock.due_or_wake(next_tick_, wake_);
+      ready[static_cast<std::size_t>(Source::Tick)] = context_.clock.due_or_wake(tick_wait(), wake_);
       const bool any_ready = std::find(ready.begin(), ready.end(), true) != ready.end();
       if (!any_ready) {
         // Ends early when cancelled; an aborted task then throws at its next
@@ -210,6 +211,22 @@ class DriveRun {
       if (origin && !capture_is_current(*origin)) break;
       if (!send(std::move(batch))) return Step::Fail;
     }
+    return Step::Next;
+  }
+
+  // While captured audio flows, the tick after an accepted block only
+  // clears the flag (take_silence_fill): the loop sleeps through it, waking
+  // for the blocks and for the tick after, instead of once more a period.
+  SteadyTime tick_wait() const { return in_.state.audio_pushed ? next_tick_ + period_ : next_tick_; }
+
+  // The tick the loop slept through, once its time has come, as it would
+  // have run (before any block taken now, which counts for the next tick):
+  // it clears the flag, or sends the silence of a capture gone stale since.
+  Step pass_slept_tick() {
+    if (!in_.state.audio_pushed || context_.clock.steady_now() < next_tick_) return Step::Next;
+    next_tick_ += period_;
+    std::optional<ByteBuffer> silence = take_silence_fill(in_.state);
+    if (silence && !send(std::move(*silence))) return Step::Fail;
     return Step::Next;
   }
 

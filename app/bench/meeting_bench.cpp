@@ -229,6 +229,9 @@ int run(const std::string& mode, int argc, char** argv) {
   settings.listen_source_user_selected = true;
   settings.ui_language = "zh";
   settings.onboarding_complete = true;
+  // KELVRA_BENCH_MONITOR=off: the speak monitor off, so nothing but the
+  // other party's translation plays in the headphones.
+  if (environment.get("KELVRA_BENCH_MONITOR").value_or("") == "off") settings.speak_monitor_enabled = false;
   if (!store::SettingsStore(environment).save_settings(settings).ok()) return 2;
   if (mode != "signin") {
     auto service = account::create_account_service({environment, secrets, Clock::system(), Timings::defaults()});

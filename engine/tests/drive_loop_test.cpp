@@ -64,24 +64,38 @@ TEST(DriveLoop, MissedTicksAreSkippedNotSentInABurst) {
   EXPECT_TRUE(fixture.result_of(task).ok());
 }
 
-TEST(DriveLoop, CapturedAudioGoesOutInWholeBatchesAndSilencesTheNextTick) {
+// Silence follows the first whole tick period without audio. The tick
+// after accepted audio would send nothing, so the loop sleeps through it;
+// audio that comes after that tick counts for the next one, as it would had
+// the loop woken.
+TEST(DriveLoop, CapturedAudioGoesOutInWholeBatchesAndSilenceFollowsAPeriodWithout) {
   DriveFixture fixture;  // Doubao: 1,280 samples at 16 kHz per batch
   auto task = fixture.start(run_drive_loop(fixture.inputs(), nullptr, fixture.context()));
   fixture.wait_until_running();
+  const auto start = fixture.clock.steady_now();
   // Four 20 ms blocks at 16 kHz make one batch; 0.25 becomes 8,191.
-  for (int block = 0; block < 4; ++block) ASSERT_EQ(fixture.capture.sender.try_send(mono_block(320, 16'000)).status, SendStatus::Sent);
+  const auto send_batch = [&] {
+    for (int block = 0; block < 4; ++block) ASSERT_EQ(fixture.capture.sender.try_send(mono_block(320, 16'000)).status, SendStatus::Sent);
+  };
+  send_batch();
   ASSERT_TRUE(fixture.fake.wait_for_sent(1));
   const auto batch = fixture.fake.sent()[0].pcm;
   ASSERT_EQ(batch.size(), 2560u);
   EXPECT_EQ(batch[0] | batch[1] << 8, 8191);
-  // The tick after accepted audio sends nothing; the one after that, silence.
-  fixture.tick();
-  fixture.tick();
+  ASSERT_TRUE(fixture.clock.wait_for_waiter_at(start + 160ms));
+  fixture.clock.advance(120ms);  // past the tick at 80 ms
+  send_batch();
   ASSERT_TRUE(fixture.fake.wait_for_sent(2));
-  EXPECT_TRUE(all_zero(fixture.fake.sent()[1].pcm));
+  // The tick at 160 ms closes the period the second batch came in.
+  ASSERT_TRUE(fixture.clock.wait_for_waiter_at(start + 240ms));
+  fixture.clock.advance(120ms);
+  ASSERT_TRUE(fixture.fake.wait_for_sent(3));
+  EXPECT_FALSE(all_zero(fixture.fake.sent()[1].pcm));
+  EXPECT_TRUE(all_zero(fixture.fake.sent()[2].pcm));
+  EXPECT_EQ(fixture.fake.sent()[2].at - start, 240ms);
   fixture.stop.sender.send(true);
   EXPECT_TRUE(fixture.result_of(task).ok());
-  EXPECT_EQ(fixture.fake.sent().size(), 2u);
+  EXPECT_EQ(fixture.fake.sent().size(), 3u);
 }
 
 // Blocks wait in the channel until one may complete a batch, which then
@@ -90,6 +104,7 @@ TEST(DriveLoop, GatheredBlocksLeaveWithTheirBatchAndCountForTheTick) {
   DriveFixture fixture(ProviderKind::OpenAiTranslate);  // 4,800 samples at 24 kHz per batch
   auto task = fixture.start(run_drive_loop(fixture.inputs(), nullptr, fixture.context()));
   fixture.wait_until_running();
+  const auto start = fixture.clock.steady_now();
   const auto stereo_block = [] { return CapturedAudio{std::vector<float>(2 * 960, 0.25f), 2, CaptureSource::Microphone, 48'000, std::nullopt}; };
   // Ten 20 ms blocks fall 16 samples short through the resampler's delay.
   for (int block = 0; block < 11; ++block) ASSERT_EQ(fixture.capture.sender.try_send(stereo_block()).status, SendStatus::Sent);
@@ -97,14 +112,15 @@ TEST(DriveLoop, GatheredBlocksLeaveWithTheirBatchAndCountForTheTick) {
   EXPECT_FALSE(all_zero(fixture.fake.sent()[0].pcm));
 
   const auto period = providers::audio_tick(ProviderKind::OpenAiTranslate);
-  const auto tick_taken = [&] { return fixture.clock.wait_for_waiter_at(fixture.clock.steady_now() + period); };
-  fixture.tick();
-  ASSERT_TRUE(tick_taken());
+  // The loop sleeps through the tick after the batch (it would only clear
+  // the flag) and wakes for the one after.
+  ASSERT_TRUE(fixture.clock.wait_for_waiter_at(start + 2 * period));
+  fixture.clock.advance(period);
   ASSERT_EQ(fixture.capture.sender.try_send(stereo_block()).status, SendStatus::Sent);
-  fixture.tick();  // takes the waiting block: no silence
-  ASSERT_TRUE(tick_taken());
+  fixture.clock.advance(period);  // the tick takes the waiting block: no silence
+  ASSERT_TRUE(fixture.clock.wait_for_waiter_at(start + 3 * period));
   EXPECT_EQ(fixture.fake.sent().size(), 1u);
-  fixture.tick();
+  fixture.clock.advance(period);
   ASSERT_TRUE(fixture.fake.wait_for_sent(2));
   EXPECT_TRUE(all_zero(fixture.fake.sent()[1].pcm));
   fixture.stop.sender.send(true);

@@ -80,6 +80,41 @@ Item {
             settle_on(meter, [4, 4, 4, 4, 4], "#38111111")
         }
 
+        // The bars move together, in steps of one pixel of the bar that
+        // travels farthest, and land on their targets: a tenth of the level
+        // is one step (one frame to draw), where easing every bar at every
+        // animation tick moved them five or six times.
+        function test_bars_move_in_whole_pixel_steps_data() {
+            return [
+                { tag: "a tenth up", from: 0.5, to: 0.6 },
+                { tag: "rest to full", from: 0, to: 1 },
+                { tag: "full to three tenths", from: 1, to: 0.3 },
+            ]
+        }
+        function test_bars_move_in_whole_pixel_steps(data) {
+            const weights = [6, 10, 8, 10, 6]
+            const from = weights.map(weight => 4 + weight * data.from)
+            const to = weights.map(weight => 4 + weight * data.to)
+            const meter = createTemporaryObject(meter_component, scene, { active: true, level: data.from })
+            settle_on(meter, from, "#17a34a")
+            const all = bars(meter)
+            const seen = [[], [], [], [], []]
+            const recorders = all.map((bar, i) => () => seen[i].push(bar.height))
+            all.forEach((bar, i) => bar.heightChanged.connect(recorders[i]))
+            meter.level = data.to
+            settle_on(meter, to, "#17a34a")
+            all.forEach((bar, i) => bar.heightChanged.disconnect(recorders[i]))
+
+            const steps = Math.round(Math.abs(to[1] - from[1]))
+            verify(seen[1].length >= 1 && seen[1].length <= steps, "tallest bar moved " + seen[1].length + " times")
+            for (const height of seen[1])
+                compare(height - from[1], Math.round(height - from[1]), "tallest bar at " + height)
+            for (let i = 0; i < 5; ++i) {
+                verify(seen[i].length <= seen[1].length, "bar " + i + " moved apart from the tallest")
+                compare(seen[i][seen[i].length - 1], to[i])
+            }
+        }
+
         function test_new_meter_rises_from_rest() {
             const meter = createTemporaryObject(meter_component, scene, { active: true, level: 1 })
             const tallest = bars(meter)[1]
