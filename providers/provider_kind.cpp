@@ -12,15 +12,6 @@ std::string_view provider_kind_name(ProviderKind kind) {
   return "DoubaoAst";
 }
 
-ProviderKind provider_kind_from_byte(std::uint8_t value) {
-  switch (value) {
-    case 1: return ProviderKind::GeminiLiveTranslate;
-    case 2: return ProviderKind::OpenAiTranslate;
-    case 3: return ProviderKind::QwenLiveTranslate;
-    default: return ProviderKind::DoubaoAst;
-  }
-}
-
 ProviderKind provider_kind_from_service_name(std::string_view name) {
   if (name == "gemini") return ProviderKind::GeminiLiveTranslate;
   if (name == "openai") return ProviderKind::OpenAiTranslate;

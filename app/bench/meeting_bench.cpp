@@ -286,7 +286,7 @@ int run(const std::string& mode, int argc, char** argv) {
             // One service per direction, in the order the directions start.
             auto pointed = options;
             pointed.endpoint_override = urls.doubao[built->fetch_add(1) % 2];
-            return providers::create_provider(static_cast<std::uint8_t>(kind), keys, pointed);
+            return providers::create_provider(kind, keys, pointed);
           },
       .own_pid = static_cast<std::int32_t>(getpid()),
   };

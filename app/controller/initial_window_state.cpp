@@ -6,6 +6,7 @@
 #include "app/managed/account_card.h"
 #include "app/voices/qwen_voice_index.h"
 #include "app/workers/input_choices.h"
+#include "app/workers/meeting_languages.h"
 
 namespace kelvra::app {
 
@@ -20,8 +21,6 @@ void write_window_group_one(api::MainWindow& window, const Settings& settings, c
   window.set_onboarding_open(!settings.onboarding_complete);
 }
 
-int saved_service_index(const Settings& settings) { return settings.provider == "qwen" ? 3 : 0; }
-
 int doubao_voice_index(std::string_view voice) {
   if (voice.empty()) return 0;
   if (voice == "zh_female_vv_uranus_bigtts") return 1;
@@ -33,7 +32,7 @@ void write_window_group_two(api::MainWindow& window, const Settings& settings, c
                             const std::string& output_label) {
   window.set_startup_flag_b(false);
   api::set_main_window_texts(window, texts);
-  window.set_service_index(saved_service_index(settings));
+  window.set_service_index(api::service_index_of(meeting_language_service(settings)));
   window.set_qwen_voice_index(builtin_qwen_voice_index(settings.qwen_voice));
   window.set_doubao_voice_index(doubao_voice_index(settings.doubao_voice));
   window.set_direction_index(settings.direction == "en-zh" ? 1 : 0);
@@ -89,7 +88,7 @@ void write_key_state(api::MainWindow& window, const providers::EnvProviderKeys& 
     window.set_qwen_workspace_id_text(keys.qwen_workspace_id.value_or(""));
   }
   window.set_api_key_rows(configured_key_flags(credentials_of(keys)));
-  const bool configured = saved_service_index(settings) == 3 ? keys.qwen.has_value() : keys.doubao.has_value();
+  const bool configured = service_key(keys, meeting_language_service(settings)).has_value();
   window.set_personal_key_configured(configured);
   window.set_personal_key_status(configured ? "已配置密钥" : "未配置密钥");
 }

@@ -117,7 +117,7 @@ struct MainProgram {
   std::shared_ptr<devices::AudioRouteState> device_selection = std::make_shared<devices::AudioRouteState>();
 
   // Session state.
-  std::shared_ptr<Guarded<int>> selected_service;
+  std::shared_ptr<Guarded<api::ProviderKind>> selected_service;
   std::shared_ptr<SharedMeetingPair> meeting_language_pair = std::make_shared<SharedMeetingPair>();
   std::shared_ptr<PendingStarts> pending_starts = std::make_shared<PendingStarts>();
   std::shared_ptr<MeetingStopContext> stop_context;  // what stop_capture_sources works on

@@ -211,7 +211,7 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
     window->set_translation_running(false);
     return;
   }
-  const ProviderKind service = service_kind_from_index(context.service->get());
+  const ProviderKind service = context.service->get();
   const bool key_present = has_personal_key(context.personal_keys->get(), service);
   std::optional<account::Profile> snapshot;
   if (context.account && context.account->service) snapshot = account::account_snapshot(*context.account->service);

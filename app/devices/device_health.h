@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "api/main_window_weak.h"
+#include "api/provider_kind.h"
 #include "app/devices/audio_route_state.h"
 #include "app/devices/raised_notice.h"
 #include "app/session/guarded.h"
@@ -30,7 +31,7 @@ struct DeviceHealthContext {
   std::shared_ptr<audio_routing::VirtualMicFollower> virtual_mic;
   std::shared_ptr<SourceControl> source_control;
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
-  std::shared_ptr<Guarded<int>> service;  // the selected service's index
+  std::shared_ptr<Guarded<api::ProviderKind>> service;  // the selected service
   std::shared_ptr<SharedMeetingPair> meeting_pair;
   // Ends the meeting as the stop control does; empty: nothing to end.
   std::function<void()> stop_meeting{};

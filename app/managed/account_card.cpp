@@ -59,19 +59,6 @@ void write_unpriced(api::MainWindow& window, bool english) {
   window.set_price_detail_text("");
 }
 
-const std::optional<std::string>& key_for(const Credentials& keys, ProviderKind service) {
-  switch (service) {
-    case ProviderKind::GeminiLiveTranslate:
-      return keys.gemini;
-    case ProviderKind::OpenAiTranslate:
-      return keys.openai;
-    case ProviderKind::QwenLiveTranslate:
-      return keys.qwen;
-    case ProviderKind::DoubaoAst:
-      break;
-  }
-  return keys.doubao;
-}
 
 void show_signed_out(api::MainWindow& window) {
   window.set_signed_in(false);
@@ -132,8 +119,8 @@ std::string price_amount_text(std::int64_t micro_per_minute, const std::string& 
 }
 
 void apply_pricing_to_window(api::MainWindow& window, const std::optional<account::Profile>& snapshot) {
-  const ProviderKind meeting = service_kind_from_index(window.get_service_index());
-  const ProviderKind venue = service_kind_from_index(window.get_venue_provider_index());
+  const ProviderKind meeting = api::service_kind_from_index(window.get_service_index());
+  const ProviderKind venue = api::service_kind_from_index(window.get_venue_provider_index());
   const bool english = window.get_ui_english();
   const bool meeting_directions = window.get_speak_enabled() || window.get_listen_enabled();
   window.set_meeting_estimated_time(meeting_directions ? estimate_for(snapshot, meeting) : "");
@@ -183,7 +170,7 @@ void apply_account_to_window(api::MainWindow& window, const std::optional<accoun
                                              format_money(wallet.balance_micro, wallet.currency),
                                              format_money(wallet.reserved_micro, wallet.currency),
                                              format_money(wallet.debt_micro, wallet.currency)));
-  const bool key_stored = key_for(inputs.keys, inputs.service).has_value();
+  const bool key_stored = service_key(inputs.keys, inputs.service).has_value();
   window.set_personal_key_configured(inputs.personal && key_stored);
   window.set_start_button_text(start_label(*snapshot, inputs, key_stored));
 }
@@ -193,10 +180,6 @@ managed::AccountViewSeam account_view_seam(std::function<AccountViewInputs()> re
                                                 const std::optional<account::Profile>& snapshot) {
     apply_account_to_window(window, snapshot, read_inputs());
   };
-}
-
-ProviderKind service_kind_from_index(int index) {
-  return index >= 0 && index < 4 ? static_cast<ProviderKind>(index) : ProviderKind::DoubaoAst;
 }
 
 api::BoolList configured_key_flags(const Credentials& keys) {

@@ -93,7 +93,7 @@ TEST_F(WindowTextTicks, TheStartButtonRefreshesTheCardOnlyWhenTheAccessModeChang
   auto settings = std::make_shared<SharedSettings>();
   std::optional<account::Profile> profile = account::Profile{};
   ServiceChoiceState state{settings,
-                           std::make_shared<Guarded<int>>(0),
+                           std::make_shared<Guarded<api::ProviderKind>>(api::ProviderKind::DoubaoAst),
                            std::make_shared<Guarded<bool>>(false),
                            std::make_shared<Guarded<providers::EnvProviderKeys>>(),
                            nullptr,

@@ -27,7 +27,7 @@ class DeviceHealth : public ::testing::Test {
   DeviceHealth() {
     context.pending = std::make_shared<PendingStarts>();
     context.routes = std::make_shared<AudioRouteState>();
-    context.service = std::make_shared<Guarded<int>>(3);
+    context.service = std::make_shared<Guarded<api::ProviderKind>>(api::ProviderKind::QwenLiveTranslate);
     context.meeting_pair = std::make_shared<SharedMeetingPair>();
     routes().microphone_rows = {InputOff{}, InputDevice{"mic-1", "Desk Mic"}};
     routes().selected_microphone = 1;
@@ -306,14 +306,6 @@ TEST_F(DeviceHealth, APendingStartGoesOutOnceItsRouteIsReady) {
                                                 providers::ProviderKind::QwenLiveTranslate));
   EXPECT_EQ(got->generation, 2u);
   EXPECT_EQ(pending()[0], PendingStart{});
-
-  // A service index past the four services starts the first.
-  arm(MeetingDirection::Speak);
-  context.service->set(7);
-  send_ready_starts(*window, context);
-  got = made.receiver.try_receive().value;
-  ASSERT_TRUE(got);
-  EXPECT_EQ(std::get<SessionCommand::Start>(got->command.value).provider, providers::ProviderKind::DoubaoAst);
 }
 
 TEST_F(DeviceHealth, AFullChannelRetriesAtTheNextGenerationWithoutANewStop) {

@@ -211,7 +211,7 @@ TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
                                      const providers::ProviderOptions& options) {
     auto pointed = options;
     pointed.endpoint_override = doubao.url("/api/v4/ast/v2/translate");
-    return providers::create_provider(static_cast<std::uint8_t>(kind), keys, pointed);
+    return providers::create_provider(kind, keys, pointed);
   };
   EXPECT_EQ(run_kelvra({"kelvra"}, parts), 0);
 
