@@ -224,8 +224,8 @@ int run(const std::string& mode, int argc, char** argv) {
   settings.provider = "doubao";
   settings.access_mode = AccessMode::PersonalKey;
   settings.access_mode_user_selected = true;
-  settings.mic_source = "uid:kelvra_test_mic";
-  settings.listen_source = mode == "both" ? "meeting-bus" : "off";
+  settings.mic_source = audio_routing::DevicePreference::id("kelvra_test_mic");
+  settings.listen_source = mode == "both" ? ListenSourceSetting::meeting_bus() : ListenSourceSetting::off();
   settings.listen_source_user_selected = true;
   settings.ui_language = "zh";
   settings.onboarding_complete = true;

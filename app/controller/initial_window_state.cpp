@@ -13,7 +13,7 @@ namespace kelvra::app {
 void write_window_group_one(api::MainWindow& window, const Settings& settings, const WindowGroupOne& group) {
   write_window_start_values(window, settings, group.ui_font, group.select_translation_language);
   window.set_settings_file_path(group.settings_file_path);
-  window.set_listen_via_meeting_bus(settings.listen_source == "meeting-bus");
+  window.set_listen_via_meeting_bus(settings.listen_source.kind == ListenSourceSetting::Kind::MeetingBus);
   if (group.show_meeting_device_labels) {
     group.show_meeting_device_labels(window, settings.windows_audio, settings.ui_language == "en");
   }

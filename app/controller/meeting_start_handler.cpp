@@ -76,7 +76,7 @@ std::optional<std::string> select_direction_input(const MeetingStartContext& con
                                                   const InputChoice& microphone, const ListenSource& source) {
   if (direction == MeetingDirection::Speak) {
     if (!context.session.microphone) return "麦克风工作线程不可用";
-    auto sent = audio_routing::select_followed_microphone(*context.session.microphone, input_choice_uid_key(microphone));
+    auto sent = audio_routing::select_followed_microphone(*context.session.microphone, input_choice_device(microphone));
     if (!sent.ok()) return sent.error().user_text;
     return std::nullopt;
   }
@@ -123,7 +123,7 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
     std::lock_guard lock(context.session.settings->mutex);
     settings = context.session.settings->settings;
   }
-  if (settings.listen_source != "meeting-bus" || !window->get_signed_in() || window->get_balance_insufficient()) {
+  if (settings.listen_source.kind != ListenSourceSetting::Kind::MeetingBus || !window->get_signed_in() || window->get_balance_insufficient()) {
     window.reset();
     begin_meeting_session(weak, context);
     return;

@@ -24,7 +24,7 @@ void choose_microphone(devices::AudioRouteState& state, const Settings& settings
   state.microphone_rows = choices ? std::move(*choices) : std::vector<InputChoice>{InputOff{}};
   // Only the saved "default" follows the system's default input.
   const std::optional<std::string> default_input =
-      settings.mic_source == "default" ? audio_routing::default_input_device_id(routing) : std::nullopt;
+      settings.mic_source.kind == audio_routing::DevicePreference::Kind::Default ? audio_routing::default_input_device_id(routing) : std::nullopt;
   state.selected_microphone = input_device_index(state.microphone_rows, settings.mic_source, default_input);
 }
 
@@ -60,7 +60,7 @@ void start_microphone(MainProgram& program, Sender<audio::CaptureChunk> capture,
   program.device_selection->microphone_ready = std::holds_alternative<InputDevice>(chosen);
   const audio_routing::MicrophoneStatus status = audio_routing::microphone_follow_status(*program.microphone);
   if (status.ready && status.selected) {
-    log::status("KELVRA_MIC opened={}", *status.selected);
+    log::status("KELVRA_MIC opened={}", audio_routing::device_preference_text(*status.selected));
   } else if (status.error) {
     log::failure("KELVRA_MIC {}", *status.error);
   }

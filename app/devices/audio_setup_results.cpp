@@ -58,7 +58,7 @@ bool preflight_still_applies(api::MainWindow& window, const AudioSetupRoutes& se
       window.get_managed_access() == window.get_pending_start_managed_access();
   std::lock_guard lock(setup.settings->mutex);
   const Settings& settings = setup.settings->settings;
-  return settings.listen_source == "meeting-bus" && settings.windows_audio == routes && account_and_page_unchanged;
+  return settings.listen_source.kind == ListenSourceSetting::Kind::MeetingBus && settings.windows_audio == routes && account_and_page_unchanged;
 }
 
 void report_preflight_failure(api::MainWindow& window, std::string_view error) {

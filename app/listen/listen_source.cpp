@@ -3,16 +3,16 @@
 namespace kelvra::app {
 namespace {
 
-struct KeyOf {
-  std::string operator()(const ListenOff&) const { return "off"; }
-  std::string operator()(const ListenMeetingBus&) const { return "meeting-bus"; }
-  std::string operator()(const ListenSystem&) const { return "system"; }
-  std::string operator()(const ListenApp& app) const { return "app:" + app.exe; }
-  std::string operator()(const ListenMissingApp& app) const { return "app:" + app.exe; }
+struct SettingOf {
+  ListenSourceSetting operator()(const ListenOff&) const { return ListenSourceSetting::off(); }
+  ListenSourceSetting operator()(const ListenMeetingBus&) const { return ListenSourceSetting::meeting_bus(); }
+  ListenSourceSetting operator()(const ListenSystem&) const { return ListenSourceSetting::system(); }
+  ListenSourceSetting operator()(const ListenApp& app) const { return ListenSourceSetting::app(app.exe); }
+  ListenSourceSetting operator()(const ListenMissingApp& app) const { return ListenSourceSetting::app(app.exe); }
 };
 
 }  // namespace
 
-std::string listen_source_key(const ListenSource& source) { return std::visit(KeyOf{}, source); }
+ListenSourceSetting listen_source_setting(const ListenSource& source) { return std::visit(SettingOf{}, source); }
 
 }  // namespace kelvra::app

@@ -54,7 +54,7 @@ const Settings decided = with([](Settings& s) {
   s.windows_audio = detected_routes;
   s.windows_audio_auto = true;
   s.windows_hifi_default_applied = s.windows_meeting_speaker_default_applied = true;
-  s.listen_source = "meeting-bus";
+  s.listen_source = ListenSourceSetting::meeting_bus();
 });
 
 TEST_F(ReconcileTest, Cases) {
@@ -82,7 +82,7 @@ TEST_F(ReconcileTest, Cases) {
          s.windows_audio_auto = true;
        }),
        CableStatusKind::Ready, detected_routes, "meeting-bus", true, true},
-      {"an application source is kept", with([](Settings& s) { s.listen_source = "app:42"; }),
+      {"an application source is kept", with([](Settings& s) { s.listen_source = ListenSourceSetting::app("42"); }),
        CableStatusKind::Ready, detected_routes, "app:42", true, true},
       {"Hi-Fi Cable not ready leaves the default undecided", Settings{}, CableStatusKind::NeedsAttention,
        detected_routes, "system", false, true},
@@ -93,7 +93,7 @@ TEST_F(ReconcileTest, Cases) {
     Settings settings = row.before;
     ASSERT_TRUE(reconcile_configured_routes(settings, detection_with(row.hifi), store).ok());
     EXPECT_EQ(settings.windows_audio, row.routes_after);
-    EXPECT_EQ(settings.listen_source, row.listen_source_after);
+    EXPECT_EQ(listen_source_text(settings.listen_source), row.listen_source_after);
     EXPECT_EQ(settings.windows_hifi_default_applied, row.defaults_after);
     EXPECT_EQ(settings.windows_meeting_speaker_default_applied, row.defaults_after);
     EXPECT_EQ(std::filesystem::exists(settings_file()), row.saved);
@@ -110,7 +110,7 @@ TEST_F(ReconcileTest, AFailedSaveKeepsTheCorrectionInMemory) {
   auto reconciled = reconcile_configured_routes(settings, detection_with(CableStatusKind::NotInstalled), store);
   ASSERT_FALSE(reconciled.ok());
   EXPECT_FALSE(reconciled.error().user_text.empty());
-  EXPECT_EQ(settings.listen_source, "system");
+  EXPECT_EQ(listen_source_text(settings.listen_source), "system");
 }
 
 TEST_F(ReconcileTest, EffectiveRoutesTakeTheListenPairOnlyWhenDetected) {

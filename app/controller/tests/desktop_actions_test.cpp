@@ -187,9 +187,9 @@ TEST(AudioPreferencesSignature, GoldenAndEachElementCounts) {
 
   const std::function<void(Settings&)> changes[] = {
       [](Settings& s) { s.windows_audio.speak_capture_id = "x"; },
-      [](Settings& s) { s.listen_source = "meeting-bus"; },
-      [](Settings& s) { s.mic_source = "uid:mic"; },
-      [](Settings& s) { s.listen_output = "uid:out"; },
+      [](Settings& s) { s.listen_source = ListenSourceSetting::meeting_bus(); },
+      [](Settings& s) { s.mic_source = audio_routing::DevicePreference::id("mic"); },
+      [](Settings& s) { s.listen_output = audio_routing::DevicePreference::id("out"); },
       [](Settings& s) { s.provider = "qwen"; },
       [](Settings& s) { s.access_mode = AccessMode::PersonalKey; },
       [](Settings& s) { s.translation_node = NodePreference::Singapore; },

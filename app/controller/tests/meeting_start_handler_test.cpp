@@ -169,7 +169,7 @@ TEST_F(MeetingStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
       std::make_shared<devices::AudioSetupRoutes>(devices::AudioSetupRoutes{context_.settings, store, registry}),
       &threads};
   start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
-  context_.settings->settings.listen_source = "meeting-bus";
+  context_.settings->settings.listen_source = ListenSourceSetting::meeting_bus();
   auto& state = window_->state();
   state.signed_in = true;
   state.service_index = 3;

@@ -75,7 +75,7 @@ TEST_F(MeetingStopHandler, CloseFailuresGoToTheRecordsMessageOrTheLog) {
 
 TEST_F(MeetingStopHandler, CaptureStopLogsClosedWorkersAndStillClearsTheMeter) {
   source_requests_.reset();
-  devices::ThreadlessMicrophone microphone({.selected = "uid:kelvra_test_mic", .selection = 1, .ready = true});
+  devices::ThreadlessMicrophone microphone({.selected = audio_routing::DevicePreference::id("kelvra_test_mic"), .selection = 1, .ready = true});
   microphone.end();
   context_.microphone = microphone.follower;
   *context_.pending = {PendingStart{true, 3}, PendingStart{}};

@@ -168,8 +168,8 @@ TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
   settings.provider = "doubao";
   settings.access_mode = AccessMode::PersonalKey;
   settings.access_mode_user_selected = true;
-  settings.mic_source = "uid:kelvra_test_mic";
-  settings.listen_source = "off";
+  settings.mic_source = audio_routing::DevicePreference::id("kelvra_test_mic");
+  settings.listen_source = ListenSourceSetting::off();
   settings.listen_source_user_selected = true;
   settings.ui_language = "zh";
   settings.onboarding_complete = true;

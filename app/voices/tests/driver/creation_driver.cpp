@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   kelvra::testing::ManualTimers timers;
   auto chooser = std::make_shared<platform::FakeFileChooser>();
   auto reference = install_voice_reference_handlers(window, settings, nullptr, chooser,
-                                                    [] { return std::optional<std::string>(); }, timers);
+                                                    [] { return std::optional<audio_routing::DevicePreference>(); }, timers);
   VoiceHandlerSeams seams{[](api::MainWindow&, const Settings&) {}, [](api::MainWindow&, SharedSettings&, int) {
                             return false;
                           },
