@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "api/doubao_voices.h"
 #include "app/controller/coach_queue_text.h"
 #include "app/managed/account_card.h"
 #include "app/voices/qwen_voice_index.h"
@@ -23,8 +24,8 @@ void write_window_group_one(api::MainWindow& window, const Settings& settings, c
 
 int doubao_voice_index(std::string_view voice) {
   if (voice.empty()) return 0;
-  if (voice == "zh_female_vv_uranus_bigtts") return 1;
-  if (voice == "zh_male_jingqiangkanye_emo_mars_bigtts") return 2;
+  if (voice == api::doubao_vv_voice) return 1;
+  if (voice == api::doubao_kanye_voice) return 2;
   return -1;
 }
 

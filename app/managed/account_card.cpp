@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "api/runtime_text.h"
+#include "api/service_catalog.h"
 #include "app/account/account_messages.h"
 #include "app/managed/managed_money.h"
 #include "app/managed/money_text.h"
@@ -19,18 +20,6 @@ namespace {
 using providers::ProviderKind;
 
 constexpr const char* ready_label = "▶   开始双向翻译";
-
-struct ModelName {
-  std::string_view english;
-  const char* chinese;
-};
-
-constexpr std::array<ModelName, 4> model_names = {{
-    {providers::doubao_model_id, "豆包同声传译 2.0"},
-    {providers::gemini_model_id, "Gemini 3.5 Live Translate"},
-    {providers::openai_model_id, "OpenAI gpt-realtime-translate"},
-    {providers::qwen_model_id, "千问 qwen3.8-livetranslate"},
-}};
 
 bool reserve_window_in_range(const account::Profile& profile) {
   return profile.reserve_window_ms >= managed::min_reserve_window_ms &&
@@ -68,7 +57,7 @@ void show_signed_out(api::MainWindow& window) {
   window.set_google_linked(false);
   window.set_phone_linked(false);
   window.set_account_user_id("");
-  window.set_sign_in_dialog_mode(0);
+  window.set_sign_in_dialog_mode(api::mode_number(api::SignInDialogMode::SignIn));
   window.set_recharge_url("");
   window.set_available_balance_text("余额待查询");
   window.set_balance_text("余额待查询");
@@ -139,8 +128,8 @@ void apply_pricing_to_window(api::MainWindow& window, const std::optional<accoun
   }
   const std::string amount = price_amount_text(price->micro_per_minute_per_stream, price->currency);
   window.set_price_amount_text(amount);
-  const ModelName& name = model_names[static_cast<std::size_t>(priced)];
-  window.set_price_text(api::phrase("{0} · 每分钟 {1}", english, {english ? name.english : name.chinese, amount}));
+  const std::string_view name = english ? providers::provider_model_id(priced) : api::service_names(priced).model_label;
+  window.set_price_text(api::phrase("{0} · 每分钟 {1}", english, {name, amount}));
   window.set_price_detail_text(price->fx_version ? price->version + " · FX " + *price->fx_version : price->version);
 }
 

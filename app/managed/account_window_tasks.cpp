@@ -223,7 +223,7 @@ void request_sign_out(const std::shared_ptr<AccountWindow>& account, api::MainWi
   window.set_google_link_pending(false);
   window.set_sms_pending(false);
   window.set_sign_in_dialog_open(false);
-  window.set_sign_in_dialog_mode(0);
+  window.set_sign_in_dialog_mode(api::mode_number(api::SignInDialogMode::SignIn));
   window.set_recharge_url("");
   if (window.get_venue_running() && account->stop_venue) account->stop_venue();
   if (!account->service) return;
@@ -245,7 +245,7 @@ void request_sign_out(const std::shared_ptr<AccountWindow>& account, api::MainWi
                       window.set_notice_text(result.error().user_text);
                     }
                   } else if (!result) {
-                    window.set_settings_page(3);
+                    window.set_settings_page(api::page_number(api::SettingsPage::Account));
                     window.set_settings_open(true);
                     window.set_account_message(result.error().user_text);
                   }
