@@ -21,7 +21,7 @@ constexpr std::string_view usage =
     "usage: kelvra-screenshot [--dark] [--english] [--set NAME=JSON | --settle]... OUT.png";
 
 struct Options {
-  kelvra::app::Settings settings;
+  kelvra::app::store::Settings settings;
   std::vector<std::pair<std::string, std::string>> members;  // name, JSON value; no name: settle
   std::string output;
 };

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   const Environment& environment = Environment::system();
   const platform::UserKeySecretStore secrets(environment);
   platform::PulseCableDriver cables;
-  app::StartupParts parts{
+  app::controller::StartupParts parts{
       .toolkit = app::ui_window_toolkit(argc, argv, environment),
       .environment = environment,
       .secrets = secrets,
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
       .own_pid = static_cast<std::int32_t>(getpid()),
       .list_audio_devices = [] { return app::devices::run_list_audio_devices(); },
   };
-  const int exit_code = app::run_kelvra(std::move(arguments), parts);
+  const int exit_code = app::controller::run_kelvra(std::move(arguments), parts);
   // Detached threads (the session loop, a start-up account refresh) may
   // still run and use what lives here and in static storage: the process
   // ends without unwinding under them.

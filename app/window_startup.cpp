@@ -15,7 +15,7 @@ namespace {
 
 // The real window with the application object it needs; the window goes
 // first.
-class ToolkitWindow final : public ProgramWindow {
+class ToolkitWindow final : public controller::ProgramWindow {
  public:
   ToolkitWindow(std::unique_ptr<ui::UiApplication> application, std::unique_ptr<ui::UiWindow> window)
       : application_(std::move(application)), window_(std::move(window)) {}
@@ -32,14 +32,14 @@ class ToolkitWindow final : public ProgramWindow {
 
 }  // namespace
 
-WindowToolkit ui_window_toolkit(int& argc, char** argv, const Environment& environment) {
-  return WindowToolkit{
-      .create_window = [&argc, argv, &environment]() -> Result<std::unique_ptr<ProgramWindow>> {
+controller::WindowToolkit ui_window_toolkit(int& argc, char** argv, const Environment& environment) {
+  return controller::WindowToolkit{
+      .create_window = [&argc, argv, &environment]() -> Result<std::unique_ptr<controller::ProgramWindow>> {
         auto application = ui::UiApplication::start(argc, argv, environment);
         if (!application) return fail(std::move(application.error()));
         auto window = ui::create_main_window();
         if (!window) return fail(std::move(window.error()));
-        return std::unique_ptr<ProgramWindow>(
+        return std::unique_ptr<controller::ProgramWindow>(
             std::make_unique<ToolkitWindow>(std::move(application.value()), std::move(window.value())));
       },
       .select_translation_language = ui::select_translation_language,
@@ -48,7 +48,7 @@ WindowToolkit ui_window_toolkit(int& argc, char** argv, const Environment& envir
   };
 }
 
-std::unique_ptr<ui::UiWindow> open_main_window(const Settings& settings) {
+std::unique_ptr<ui::UiWindow> open_main_window(const store::Settings& settings) {
   auto created = ui::create_main_window();
   if (!created) {
     const Error& error = created.error();
@@ -58,7 +58,7 @@ std::unique_ptr<ui::UiWindow> open_main_window(const Settings& settings) {
   api::MainWindow& window = *opened->window();
 
   api::enable_runtime_text(window);
-  write_window_start_values(window, settings, platform::system_ui_font_name(), ui::select_translation_language);
+  window::write_window_start_values(window, settings, platform::system_ui_font_name(), ui::select_translation_language);
   const api::MainWindowTexts texts;
   log::status(api::log_ui_provider_texts(texts));
   api::set_main_window_texts(window, texts);

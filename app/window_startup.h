@@ -16,13 +16,13 @@ namespace kelvra::app {
 // thread together with the toolkit's application object (a failure, such
 // as no display, is the window's failure). `argc` and `argv` must outlive
 // the toolkit.
-WindowToolkit ui_window_toolkit(int& argc, char** argv, const Environment& environment);
+controller::WindowToolkit ui_window_toolkit(int& argc, char** argv, const Environment& environment);
 
 // Creates the main window and brings it up as kelvra-screenshot shows it:
 // the run-time translator, the start values, the "KELVRA_UI" line on
 // standard output, the start-up texts and `startup_flag_b` false. A window
 // that cannot be created ends the program with "window" and the error. UI
 // thread, with the UiApplication alive.
-std::unique_ptr<ui::UiWindow> open_main_window(const Settings& settings);
+std::unique_ptr<ui::UiWindow> open_main_window(const store::Settings& settings);
 
 }  // namespace kelvra::app

@@ -20,7 +20,6 @@ class StreamMixer {
   void add_source(std::uint32_t id);
   // What the source still holds is dropped.
   void remove_source(std::uint32_t id);
-  bool has_source(std::uint32_t id) const { return pending_.contains(id); }
   std::size_t source_count() const { return pending_.size(); }
 
   // Interleaved samples, a whole number of frames, for a known source. Past

@@ -64,10 +64,6 @@ DeviceEntry device_entry(const AudioDevice& record) {
   return {.id = record.id, .name = record.label, .uid = record.id, .default_rate = record.rate};
 }
 
-bool is_cable_or_route_endpoint(const AudioRouting& routing, std::string_view endpoint_id) {
-  return is_vb_audio_endpoint(routing.cables, endpoint_id) || routing.routes.contains_endpoint(endpoint_id);
-}
-
 std::vector<AudioDevice> physical_devices(const AudioRouting& routing, const std::vector<AudioDevice>& records) {
   // The records carry the id and the name the virtual-device filter reads.
   const std::vector<AudioDevice> named_physical = without_virtual_audio_devices(records);

@@ -25,10 +25,6 @@ struct DeviceEntry {
 
 DeviceEntry device_entry(const audio::AudioDevice& record);
 
-// Whether the endpoint belongs to a cable driver (by the device tree) or is
-// one of the routes in force. A damaged route registry counts as empty.
-bool is_cable_or_route_endpoint(const AudioRouting& routing, std::string_view endpoint_id);
-
 // The records that are physical devices, in list order: without this
 // program's and other products' virtual devices and cables known by name,
 // without the endpoints of cable drivers whatever their names, and without

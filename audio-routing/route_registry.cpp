@@ -48,8 +48,4 @@ WindowsRouteRegistry& process_windows_routes() {
   return *registry;
 }
 
-Status install_windows_routes(const WindowsAudioRoutes& routes) { return process_windows_routes().install(routes); }
-
-Result<WindowsAudioRoutes> current_windows_routes() { return process_windows_routes().current(); }
-
 }  // namespace kelvra::audio_routing

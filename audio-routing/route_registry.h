@@ -36,7 +36,4 @@ class WindowsRouteRegistry {
 // The process-wide registry; never destroyed.
 WindowsRouteRegistry& process_windows_routes();
 
-Status install_windows_routes(const WindowsAudioRoutes& routes);
-Result<WindowsAudioRoutes> current_windows_routes();
-
 }  // namespace kelvra::audio_routing

@@ -18,8 +18,6 @@ enum class ErrorKind {
   Internal,
 };
 
-const char* error_kind_name(ErrorKind kind);
-
 // `user_text` is shown word for word; `detail` goes to logs only and must
 // already have passed through redact_secrets.
 struct Error {

@@ -14,7 +14,8 @@
 # - a layer's file includes "<folder>/..." of a ROOT_ONLY folder, which only
 #   the files at TREE's root may use;
 # - with NAMESPACE, a layer's header opens a namespace other than
-#   NAMESPACE::<layer> (or one inside it).
+#   NAMESPACE::<layer> (or one inside it); a namespace named from inside
+#   another (detail) is taken for a nested one.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/layer_order.cmake)
 set(failures 0)
@@ -35,6 +36,8 @@ foreach(layer ${LAYERS})
   list(GET parts 0 folder)
   list(APPEND declared ${folder})
 endforeach()
+
+string(REGEX REPLACE "::.*" "" namespace_root "${NAMESPACE}")
 
 file(GLOB children LIST_DIRECTORIES true RELATIVE ${TREE} ${TREE}/*)
 set(root_files)
@@ -91,6 +94,9 @@ foreach(layer ${LAYERS})
       file(STRINGS ${TREE}/${file} namespaces REGEX "^namespace [a-z_:]+ *{")
       foreach(line ${namespaces})
         string(REGEX REPLACE "^namespace ([a-z_:]+).*" "\\1" name "${line}")
+        if(NOT name STREQUAL namespace_root AND NOT name MATCHES "^${namespace_root}::")
+          continue()
+        endif()
         if(NOT name STREQUAL "${NAMESPACE}::${folder}" AND NOT name MATCHES "^${NAMESPACE}::${folder}::")
           layer_failure("${PREFIX}${file} opens namespace ${name}, not ${NAMESPACE}::${folder}")
         endif()

@@ -87,10 +87,5 @@ class UsageTracker {
 
 UsageTracker start_usage_record(UsageInit init, api::MeetingDirection direction, providers::ProviderKind kind,
                                 const Clock& clock = Clock::system());
-inline void mark_usage_connected(UsageTracker& tracker) { tracker.mark_connected(); }
-inline void apply_usage_event(UsageTracker& tracker, const providers::ProviderEvent& event) { tracker.apply(event); }
-inline void set_usage_error(UsageTracker& tracker, std::string_view text) { tracker.set_error(text); }
-inline void mark_usage_ended(UsageTracker& tracker) { tracker.mark_ended(); }
-inline void finish_usage_record(UsageTracker& tracker) { tracker.finish(); }
 
 }  // namespace kelvra::engine

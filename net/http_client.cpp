@@ -235,6 +235,7 @@ awaitable<Result<HttpReply>> exchange(const HttpRequest& request, const Destinat
   if (!body_ec) std::tie(body_ec, std::ignore) = co_await http::async_read(*stream, buffer, *parser);
   if (body_ec) {
     const bool too_large = body_ec == http::error::body_limit || body_ec == http::error::buffer_overflow;
+    reply.body_too_large = too_large;
     reply.body_failure = too_large ? "reply body too large" : body_ec.message();
   } else {
     reply.body = std::move(parser->get().body());

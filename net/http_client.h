@@ -44,6 +44,8 @@ struct HttpReply {
   // http_body_limit, or the time limit reached while reading).
   std::optional<std::string> body;
   std::string body_failure;
+  // The body was refused for its size, as opposed to cut short or late.
+  bool body_too_large = false;
 
   // The value of the first header named `name` (any letter case).
   std::optional<std::string> header(std::string_view name) const;

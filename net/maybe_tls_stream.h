@@ -28,7 +28,6 @@ class MaybeTlsStream {
 
   executor_type get_executor() { return tcp().get_executor(); }
 
-  bool is_tls() const { return std::holds_alternative<TlsStream>(stream_); }
   // Null for a plain stream.
   TlsStream* tls() { return std::get_if<TlsStream>(&stream_); }
   // The TCP connection at the bottom, for expiry and closing.

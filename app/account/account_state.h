@@ -64,7 +64,7 @@ struct AccountState {
   // so a discovery left over from a finished session never blocks the next.
   AsyncLock node_lock;
   // Node lists, probe results, the node in use and the current managed run.
-  managed::NodeRecords nodes;
+  NodeRecords nodes;
 };
 
 // The signed-out state: nothing present, flags clear, generation 0.

@@ -11,9 +11,7 @@
 #include "app/account/service_node.h"
 #include "providers/provider_kind.h"
 
-namespace kelvra::app::managed {
-
-struct ManagedRunContext;
+namespace kelvra::app::account {
 
 // One measured node: the mean of its two probe round trips.
 struct NodeProbeResult {
@@ -57,8 +55,9 @@ struct NodeRecords {
   std::optional<NodeProbeCache> probes;
   std::optional<NodeInUse> node_in_use;
   // The run of the current managed start, so a second direction finds the
-  // run of the first; keeps nothing alive.
-  std::weak_ptr<ManagedRunContext> managed_run;
+  // run of the first; keeps nothing alive. A managed::ManagedRunContext,
+  // a type of the layer above.
+  std::weak_ptr<void> managed_run;
 };
 
-}  // namespace kelvra::app::managed
+}  // namespace kelvra::app::account

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvra::app {
+namespace kelvra::app::account {
 
 // One translation node of the account service's list.
 struct ServiceNode {
@@ -30,4 +30,4 @@ inline std::vector<ServiceNode> retain_usable_nodes(std::vector<ServiceNode> nod
   return retain_usable_nodes(std::move(nodes), listed, [](const ServiceNode& node) -> const ServiceNode& { return node; });
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::account

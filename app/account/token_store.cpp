@@ -35,7 +35,7 @@ std::string token_file_name(boost::urls::url_view base_url) {
 }
 
 Result<fs::path> token_file_path(const Environment& environment, boost::urls::url_view base_url) {
-  auto folder = app_data_dir(environment);
+  auto folder = store::app_data_dir(environment);
   if (!folder) return fail(std::move(folder.error()));
   return *folder / token_file_name(base_url);
 }

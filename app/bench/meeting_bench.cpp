@@ -158,7 +158,7 @@ ServiceUrls start_services() {
 
 // The real window with a script of timers on its own event loop: nothing
 // polls once the meeting runs.
-class BenchWindow final : public ProgramWindow {
+class BenchWindow final : public controller::ProgramWindow {
  public:
   using Script = std::function<void(ui::QtMainWindow&)>;
   BenchWindow(std::unique_ptr<ui::UiApplication> application, std::shared_ptr<ui::QtMainWindow> window,
@@ -220,16 +220,16 @@ int run(const std::string& mode, int argc, char** argv) {
 
   const Environment& environment = Environment::system();
   const platform::UserKeySecretStore secrets(environment);
-  Settings settings;
+  store::Settings settings;
   settings.provider = "doubao";
-  settings.access_mode = AccessMode::PersonalKey;
+  settings.access_mode = store::AccessMode::PersonalKey;
   settings.access_mode_user_selected = true;
   settings.mic_source = audio_routing::DevicePreference::id("kelvra_test_mic");
   settings.listen_source = mode == "both" ? ListenSourceSetting::meeting_bus() : ListenSourceSetting::off();
   settings.listen_source_user_selected = true;
   settings.ui_language = "zh";
   settings.onboarding_complete = true;
-  if (!SettingsStore(environment).save_settings(settings).ok()) return 2;
+  if (!store::SettingsStore(environment).save_settings(settings).ok()) return 2;
   if (mode != "signin") {
     auto service = account::create_account_service({environment, secrets, Clock::system(), Timings::defaults()});
     if (!service.ok()) return 2;
@@ -257,10 +257,10 @@ int run(const std::string& mode, int argc, char** argv) {
   };
 
   platform::PulseCableDriver cables;
-  StartupParts parts{
+  controller::StartupParts parts{
       .toolkit =
-          WindowToolkit{
-              .create_window = [&argc, argv, &environment, script]() -> Result<std::unique_ptr<ProgramWindow>> {
+          controller::WindowToolkit{
+              .create_window = [&argc, argv, &environment, script]() -> Result<std::unique_ptr<controller::ProgramWindow>> {
                 const bool display = environment.get("KELVRA_BENCH_PLATFORM").value_or("") == "display";
                 auto application = ui::UiApplication::start(
                     argc, argv, environment,
@@ -268,7 +268,7 @@ int run(const std::string& mode, int argc, char** argv) {
                 if (!application) return fail(std::move(application.error()));
                 auto window = ui::create_qt_main_window();
                 if (!window) return fail(std::move(window.error()));
-                return std::unique_ptr<ProgramWindow>(std::make_unique<BenchWindow>(
+                return std::unique_ptr<controller::ProgramWindow>(std::make_unique<BenchWindow>(
                     std::move(application.value()), std::move(window.value()), script));
               },
               .select_translation_language = ui::select_translation_language,
@@ -290,7 +290,7 @@ int run(const std::string& mode, int argc, char** argv) {
           },
       .own_pid = static_cast<std::int32_t>(getpid()),
   };
-  const int exit_code = run_kelvra({"kelvra"}, parts);
+  const int exit_code = controller::run_kelvra({"kelvra"}, parts);
   if (const char* ca_file = std::getenv("SSL_CERT_FILE")) unlink(ca_file);  // the process ends without unwinding
   return exit_code;
 }

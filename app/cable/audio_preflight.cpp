@@ -5,7 +5,7 @@
 #include "audio-routing/hifi_format.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::cable {
 
 void run_audio_preflight(const audio_routing::AudioRouting& routing, platform::EndpointFormatControl& formats,
                          const audio_routing::WindowsAudioRoutes& routes, const AudioPreflightDone& done) {
@@ -17,4 +17,4 @@ void run_audio_preflight(const audio_routing::AudioRouting& routing, platform::E
   done(std::move(outcome));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::cable

@@ -8,7 +8,7 @@
 #include "base/result.h"
 #include "platform/endpoint_format_control.h"
 
-namespace kelvra::app {
+namespace kelvra::app::cable {
 
 // Receives the preflight's outcome; the caller's closure carries the values
 // it wants back and posts them to the UI thread.
@@ -21,4 +21,4 @@ using AudioPreflightDone = std::function<void(Result<audio_routing::WindowsCable
 void run_audio_preflight(const audio_routing::AudioRouting& routing, platform::EndpointFormatControl& formats,
                          const audio_routing::WindowsAudioRoutes& routes, const AudioPreflightDone& done);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::cable

@@ -5,7 +5,7 @@
 #include "app/cable/cable_routes.h"
 #include "audio-routing/cable_detection.h"
 
-namespace kelvra::app {
+namespace kelvra::app::cable {
 namespace {
 
 Status check_cables(const CableWorkerContext& context) {
@@ -23,7 +23,7 @@ Status check_cables(const CableWorkerContext& context) {
   }
 
   std::lock_guard lock(context.settings->mutex);
-  Settings& settings = context.settings->settings;
+  store::Settings& settings = context.settings->settings;
   if (auto reconciled = reconcile_configured_routes(settings, *second, *context.store); !reconciled) return reconciled;
   settings.windows_audio = second->routes;
   settings.windows_audio_auto = true;
@@ -41,4 +41,4 @@ void cable_check_worker(const CableWorkerContext& context, const CableWorkerDone
   done(check_cables(context));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::cable

@@ -11,15 +11,15 @@
 #include "audio-routing/windows_audio_routes.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::cable {
 
 // What the cable workers reach: the routing (controller, routes in force,
 // device tree; the process's, which last until it ends) and the settings
 // with their lock.
 struct CableWorkerContext {
   audio_routing::AudioRouting routing;
-  std::shared_ptr<SharedSettings> settings;
-  std::shared_ptr<SettingsStore> store;
+  std::shared_ptr<store::SharedSettings> settings;
+  std::shared_ptr<store::SettingsStore> store;
   // The measurement; tests put in one that changes the devices meanwhile.
   std::function<Status(const audio_routing::AudioRouting&, const audio_routing::WindowsAudioRoutes&)> signal_check =
       audio_routing::run_cable_signal_check;
@@ -40,4 +40,4 @@ inline constexpr std::string_view devices_changed_text = "Audio devices changed 
 // Blocks for the whole test (about 5 s); ends by calling `done` once.
 void cable_check_worker(const CableWorkerContext& context, const CableWorkerDone& done);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::cable

@@ -2,17 +2,17 @@
 
 #include <tuple>
 
-namespace kelvra::app {
+namespace kelvra::app::cable {
 namespace {
 
 using audio_routing::CableStatusKind;
 using audio_routing::WindowsAudioRoutes;
 using audio_routing::WindowsCableDetection;
 
-constexpr auto meeting_bus = ListenSourceSetting::Kind::MeetingBus;
+constexpr auto meeting_bus = store::ListenSourceSetting::Kind::MeetingBus;
 
 // What reconciliation may change, to tell whether a save is due.
-auto reconciled_fields(const Settings& settings) {
+auto reconciled_fields(const store::Settings& settings) {
   return std::tie(settings.windows_audio, settings.listen_source, settings.windows_hifi_default_applied,
                   settings.windows_meeting_speaker_default_applied);
 }
@@ -33,9 +33,9 @@ void adopt_detected_listen_pair(WindowsAudioRoutes& saved, const WindowsAudioRou
 
 }  // namespace
 
-Status reconcile_configured_routes(Settings& settings, const WindowsCableDetection& detection,
-                                   SettingsStore& store) {
-  const Settings before = settings;
+Status reconcile_configured_routes(store::Settings& settings, const WindowsCableDetection& detection,
+                                   store::SettingsStore& store) {
+  const store::Settings before = settings;
   const WindowsAudioRoutes& detected = detection.routes;
   WindowsAudioRoutes& saved = settings.windows_audio;
 
@@ -54,10 +54,10 @@ Status reconcile_configured_routes(Settings& settings, const WindowsCableDetecti
       settings.windows_hifi_default_applied && settings.windows_meeting_speaker_default_applied;
   if (!defaults_decided && listen_cable_usable(detection)) {
     const bool follows_detection = before.windows_audio_auto || before.windows_audio.listen_capture_id.empty();
-    const bool source_may_move = settings.listen_source.kind == meeting_bus || settings.listen_source.kind == ListenSourceSetting::Kind::System;
+    const bool source_may_move = settings.listen_source.kind == meeting_bus || settings.listen_source.kind == store::ListenSourceSetting::Kind::System;
     if (source_may_move && (follows_detection || saved.listen_capture_id == detected.listen_capture_id)) {
       adopt_detected_listen_pair(saved, detected);
-      settings.listen_source = ListenSourceSetting::meeting_bus();
+      settings.listen_source = store::ListenSourceSetting::meeting_bus();
     }
     settings.windows_hifi_default_applied = true;
     settings.windows_meeting_speaker_default_applied = true;
@@ -65,14 +65,14 @@ Status reconcile_configured_routes(Settings& settings, const WindowsCableDetecti
 
   if (settings.listen_source.kind == meeting_bus &&
       !(listen_cable_usable(detection) && saved_listen_pair_detected(saved, detected))) {
-    settings.listen_source = ListenSourceSetting::system();
+    settings.listen_source = store::ListenSourceSetting::system();
   }
 
   if (reconciled_fields(settings) == reconciled_fields(before)) return {};
   return store.save_settings(settings);
 }
 
-Status effective_audio_routes(Settings& settings, const WindowsCableDetection& detection, SettingsStore& store,
+Status effective_audio_routes(store::Settings& settings, const WindowsCableDetection& detection, store::SettingsStore& store,
                               audio_routing::WindowsRouteRegistry& routes) {
   if (auto reconciled = reconcile_configured_routes(settings, detection, store); !reconciled) return reconciled;
   WindowsAudioRoutes effective = settings.windows_audio;
@@ -83,4 +83,4 @@ Status effective_audio_routes(Settings& settings, const WindowsCableDetection& d
   return routes.install(effective);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::cable

@@ -6,7 +6,7 @@
 #include "audio-routing/route_registry.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::cable {
 
 // Both run on the caller's thread with the settings lock held.
 
@@ -17,13 +17,13 @@ namespace kelvra::app {
 // "meeting-bus" falls back to "system" without a usable Hi-Fi Cable. Saves
 // only when one of those values changed; a failed save keeps the corrected
 // values in memory and returns the save's text.
-Status reconcile_configured_routes(Settings& settings, const audio_routing::WindowsCableDetection& detection,
-                                   SettingsStore& store);
+Status reconcile_configured_routes(store::Settings& settings, const audio_routing::WindowsCableDetection& detection,
+                                   store::SettingsStore& store);
 
 // Reconciles, then installs the routes in force: the saved speak pair, and
 // the saved listen pair only while Hi-Fi Cable is ready and the saved pair is
 // the detected one (else an empty listen pair).
-Status effective_audio_routes(Settings& settings, const audio_routing::WindowsCableDetection& detection,
-                              SettingsStore& store, audio_routing::WindowsRouteRegistry& routes);
+Status effective_audio_routes(store::Settings& settings, const audio_routing::WindowsCableDetection& detection,
+                              store::SettingsStore& store, audio_routing::WindowsRouteRegistry& routes);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::cable

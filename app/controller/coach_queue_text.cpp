@@ -4,7 +4,7 @@
 
 #include "api/runtime_text.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 std::string coach_queue_text(bool connected, bool level_known, std::uint64_t queued_ms, bool english) {
   if (!connected) return api::phrase("翻译待播音频：未连接", english);
@@ -15,4 +15,4 @@ std::string coach_queue_text(bool connected, bool level_known, std::uint64_t que
   return english ? "Translation audio queued: " + seconds + " s" : "翻译待播音频：" + seconds + " 秒";
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -9,12 +9,12 @@
 #include "app/workers/input_choices.h"
 #include "app/workers/meeting_languages.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
-void write_window_group_one(api::MainWindow& window, const Settings& settings, const WindowGroupOne& group) {
-  write_window_start_values(window, settings, group.ui_font, group.select_translation_language);
+void write_window_group_one(api::MainWindow& window, const store::Settings& settings, const WindowGroupOne& group) {
+  window::write_window_start_values(window, settings, group.ui_font, group.select_translation_language);
   window.set_settings_file_path(group.settings_file_path);
-  window.set_listen_via_meeting_bus(settings.listen_source.kind == ListenSourceSetting::Kind::MeetingBus);
+  window.set_listen_via_meeting_bus(settings.listen_source.kind == store::ListenSourceSetting::Kind::MeetingBus);
   if (group.show_meeting_device_labels) {
     group.show_meeting_device_labels(window, settings.windows_audio, settings.ui_language == "en");
   }
@@ -29,12 +29,12 @@ int doubao_voice_index(std::string_view voice) {
   return -1;
 }
 
-void write_window_group_two(api::MainWindow& window, const Settings& settings, const api::MainWindowTexts& texts,
+void write_window_group_two(api::MainWindow& window, const store::Settings& settings, const api::MainWindowTexts& texts,
                             const std::string& output_label) {
   window.set_startup_flag_b(false);
   api::set_main_window_texts(window, texts);
-  window.set_service_index(api::service_index_of(meeting_language_service(settings)));
-  window.set_qwen_voice_index(builtin_qwen_voice_index(settings.qwen_voice));
+  window.set_service_index(api::service_index_of(workers::meeting_language_service(settings)));
+  window.set_qwen_voice_index(voices::builtin_qwen_voice_index(settings.qwen_voice));
   window.set_doubao_voice_index(doubao_voice_index(settings.doubao_voice));
   window.set_direction_index(settings.direction == "en-zh" ? 1 : 0);
   window.set_qwen_workspace_id_text(settings.qwen_workspace_id);
@@ -49,21 +49,21 @@ void write_playback_queue_text(api::MainWindow& window, bool virtual_mic_ready, 
 
 void write_window_group_three(api::MainWindow& window, const devices::AudioRouteState& routes,
                               const std::optional<std::string>& cable_failure) {
-  const InputChoice& input = routes.microphone_rows.at(routes.selected_microphone);
-  window.set_input_summary("输入 " + input_choice_label(input));
+  const workers::InputChoice& input = routes.microphone_rows.at(routes.selected_microphone);
+  window.set_input_summary("输入 " + workers::input_choice_label(input));
   const bool ready = routes.any_route_ready();
   window.set_audio_routes_ready(ready);
   if (!ready) window.set_notice_text(std::string(routes_unready_notice));
   if (cable_failure) window.set_notice_text(std::string(cable_notice_prefix) + *cable_failure);
 }
 
-void write_speaker_and_node(api::MainWindow& window, const Settings& settings) {
+void write_speaker_and_node(api::MainWindow& window, const store::Settings& settings) {
   window.set_playback_volume(static_cast<int>(settings.speaker_volume));
   window.set_node_preference(static_cast<int>(settings.translation_node));
 }
 
-providers::EnvProviderKeys merge_provider_keys(const Credentials& stored, providers::EnvProviderKeys environment,
-                                               const Settings& settings) {
+providers::EnvProviderKeys merge_provider_keys(const store::Credentials& stored, providers::EnvProviderKeys environment,
+                                               const store::Settings& settings) {
   if (!environment.qwen_workspace_id && !settings.qwen_workspace_id.empty()) {
     environment.qwen_workspace_id = settings.qwen_workspace_id;
   }
@@ -80,18 +80,18 @@ std::string credentials_line(const providers::EnvProviderKeys& keys) {
                      keys.gemini.has_value(), keys.openai.has_value());
 }
 
-Credentials credentials_of(const providers::EnvProviderKeys& keys) {
-  return Credentials{keys.doubao, keys.gemini, keys.openai, keys.qwen};
+store::Credentials credentials_of(const providers::EnvProviderKeys& keys) {
+  return store::Credentials{keys.doubao, keys.gemini, keys.openai, keys.qwen};
 }
 
-void write_key_state(api::MainWindow& window, const providers::EnvProviderKeys& keys, const Settings& settings) {
+void write_key_state(api::MainWindow& window, const providers::EnvProviderKeys& keys, const store::Settings& settings) {
   if (window.get_qwen_workspace_id_text().empty()) {
     window.set_qwen_workspace_id_text(keys.qwen_workspace_id.value_or(""));
   }
-  window.set_api_key_rows(configured_key_flags(credentials_of(keys)));
-  const bool configured = service_key(keys, meeting_language_service(settings)).has_value();
+  window.set_api_key_rows(managed::configured_key_flags(credentials_of(keys)));
+  const bool configured = store::service_key(keys, workers::meeting_language_service(settings)).has_value();
   window.set_personal_key_configured(configured);
   window.set_personal_key_status(configured ? "已配置密钥" : "未配置密钥");
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -16,7 +16,7 @@
 
 // What the window shows when the program starts, group by group in the
 // order start-up writes them. UI thread.
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 inline constexpr std::string_view routes_unready_notice = "请选择至少一路可用音频来源，并检查输出设备";
 inline constexpr std::string_view cable_notice_prefix = "Windows 虚拟声卡配置不可用：";
@@ -30,15 +30,15 @@ struct WindowGroupOne {
   std::string ui_font;
   std::string settings_file_path;
   bool virtual_mic_ready = false;
-  SelectTranslationLanguage select_translation_language;
+  window::SelectTranslationLanguage select_translation_language;
   // Writes the meeting device labels for the saved routes.
-  std::function<void(api::MainWindow&, const WindowsAudioRoutes&, bool english)> show_meeting_device_labels;
+  std::function<void(api::MainWindow&, const audio_routing::WindowsAudioRoutes&, bool english)> show_meeting_device_labels;
 };
 
 // The start values, then the settings file, the meeting bus choice, the
 // meeting device labels, whether the virtual devices are missing and
 // whether onboarding is open.
-void write_window_group_one(api::MainWindow& window, const Settings& settings, const WindowGroupOne& group);
+void write_window_group_one(api::MainWindow& window, const store::Settings& settings, const WindowGroupOne& group);
 
 // 0 for no fixed voice, 1 and 2 for the two built-in voices, -1 for any
 // other (custom or cloned) voice.
@@ -46,7 +46,7 @@ int doubao_voice_index(std::string_view voice);
 
 // `startup_flag_b`, the fixed texts, the service, voice and direction
 // indexes, the workspace id and the output summary with `output_label`.
-void write_window_group_two(api::MainWindow& window, const Settings& settings, const api::MainWindowTexts& texts,
+void write_window_group_two(api::MainWindow& window, const store::Settings& settings, const api::MainWindowTexts& texts,
                             const std::string& output_label);
 
 // The coach's text about translated audio waiting for the virtual microphone.
@@ -59,20 +59,20 @@ void write_window_group_three(api::MainWindow& window, const devices::AudioRoute
                               const std::optional<std::string>& cable_failure);
 
 // The saved speaker volume and translation node.
-void write_speaker_and_node(api::MainWindow& window, const Settings& settings);
+void write_speaker_and_node(api::MainWindow& window, const store::Settings& settings);
 
 // The personal keys in use: the environment's over the stored ones, and the
 // environment's workspace id over the saved one.
-providers::EnvProviderKeys merge_provider_keys(const Credentials& stored, providers::EnvProviderKeys environment,
-                                               const Settings& settings);
+providers::EnvProviderKeys merge_provider_keys(const store::Credentials& stored, providers::EnvProviderKeys environment,
+                                               const store::Settings& settings);
 
 // "KELVRA_CREDENTIALS doubao=<bool> qwen=<bool> qwen_workspace=<bool> gemini=<bool>".
 std::string credentials_line(const providers::EnvProviderKeys& keys);
 
 // The workspace id (only into an empty field), the key rows, and whether
 // the saved service has a key.
-void write_key_state(api::MainWindow& window, const providers::EnvProviderKeys& keys, const Settings& settings);
+void write_key_state(api::MainWindow& window, const providers::EnvProviderKeys& keys, const store::Settings& settings);
 
-Credentials credentials_of(const providers::EnvProviderKeys& keys);
+store::Credentials credentials_of(const providers::EnvProviderKeys& keys);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

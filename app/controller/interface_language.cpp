@@ -9,20 +9,20 @@
 #include "app/session/caption_rows.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
-void show_active_meeting_captions(api::MainWindow& window, const SessionArchive& archive) {
+void show_active_meeting_captions(api::MainWindow& window, const history::SessionArchive& archive) {
   if (!archive.active()) return;
-  const Session* session = archive.find(*archive.active());
+  const history::Session* session = archive.find(*archive.active());
   if (!session || session->mode == "venue") return;
 
-  std::vector<RawCaptionRow> raw;
+  std::vector<session::RawCaptionRow> raw;
   raw.reserve(session->captions.size());
-  for (const Caption& caption : session->captions) {
-    RawCaptionRow row;
+  for (const history::Caption& caption : session->captions) {
+    session::RawCaptionRow row;
     row.original = caption.original;
     row.translation = caption.translation;
-    row.time = local_time_text(std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+    row.time = session::local_time_text(std::chrono::time_point_cast<std::chrono::system_clock::duration>(
         session->started_at + std::chrono::milliseconds(caption.elapsed_ms)));
     row.original_done = true;
     row.translation_done = true;
@@ -31,7 +31,7 @@ void show_active_meeting_captions(api::MainWindow& window, const SessionArchive&
   }
   api::CaptionRows rows;
   api::TextList times;
-  for (DisplayCaptionRow& row : build_chat_rows(raw, true)) {
+  for (session::DisplayCaptionRow& row : build_chat_rows(raw, true)) {
     rows.push_back(api::CaptionRow{std::move(row.original), std::move(row.translation), row.mine});
     times.push_back(std::move(row.time));
   }
@@ -54,9 +54,9 @@ void change_interface_language(api::MainWindow& window, const InterfaceLanguageI
   if (!inputs.history) return;
   auto archive = inputs.history->lock_session_history();
   show_active_meeting_captions(window, *archive);
-  refresh_records_lists(window, *archive);
+  history::refresh_records_lists(window, *archive);
   if (const std::string selected = window.get_selected_record_id(); !selected.empty())
-    open_session_record(window, *archive, selected);
+    history::open_session_record(window, *archive, selected);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -8,16 +8,16 @@
 #include "app/store/shared_settings.h"
 #include "app/window/window_start_values.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // What switching the interface language reaches besides the window.
 struct InterfaceLanguageInputs {
-  std::shared_ptr<SharedSettings> settings;
-  SelectTranslationLanguage select_translation_language;
+  std::shared_ptr<store::SharedSettings> settings;
+  window::SelectTranslationLanguage select_translation_language;
   // Rewrites the device pickers and the meeting device labels in the
   // given language.
   std::function<void(api::MainWindow&, bool english)> rebuild_device_texts;
-  std::shared_ptr<SharedSessionHistory> history;  // none: no records to rebuild
+  std::shared_ptr<history::SharedSessionHistory> history;  // none: no records to rebuild
 };
 
 // Switches the toolkit's catalogue, saves the choice (a failure is logged,
@@ -30,6 +30,6 @@ void change_interface_language(api::MainWindow& window, const InterfaceLanguageI
 
 // The captions of the active meeting record, as the caption list shows
 // them.
-void show_active_meeting_captions(api::MainWindow& window, const SessionArchive& archive);
+void show_active_meeting_captions(api::MainWindow& window, const history::SessionArchive& archive);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -1,11 +1,11 @@
 #include "app/controller/main_program.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 MainProgram::MainProgram(StartupParts& parts, ProcessStart process, AudioObjects audio)
     : parts(parts),
       process(std::move(process)),
-      shared_settings(std::make_shared<SharedSettings>()),
+      shared_settings(std::make_shared<store::SharedSettings>()),
       audio(std::move(audio)) {}
 
 MainProgram::~MainProgram() {
@@ -16,4 +16,4 @@ MainProgram::~MainProgram() {
 #include "api/window_members.def"
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -41,7 +41,7 @@
 #include "platform/linux/pulse_endpoint_format_control.h"
 #include "providers/provider_factory.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // The sound server's client and its endpoint formats, shared with the
 // workers of the cable setup and the start's preflight.
@@ -54,10 +54,10 @@ struct SoundServerControl {
 struct ProcessStart {
   std::vector<std::string> arguments;
   // The one store of settings.toml, which remembers how the file read.
-  std::shared_ptr<SettingsStore> store;
-  Settings settings;                          // as loaded
+  std::shared_ptr<store::SettingsStore> store;
+  store::Settings settings;                          // as loaded
   std::optional<std::string> cable_failure;   // detection or route failure, shown as a notice
-  Credentials stored_keys;                    // none when unreadable
+  store::Credentials stored_keys;                    // none when unreadable
   bool credentials_readable = true;
   std::filesystem::path audio_host;           // the capture program
 };
@@ -67,7 +67,7 @@ struct ProcessStart {
 struct AudioObjects {
   std::shared_ptr<audio::PlaybackQueue> queue_a;  // translated speech for the virtual microphone
   std::shared_ptr<audio::PlaybackQueue> queue_b;  // translated speech for the headphones
-  NewSessionCommands session;                     // its receiver goes to the session thread
+  session::NewSessionCommands session;                     // its receiver goes to the session thread
   std::shared_ptr<audio::SpeakMonitor> speak_monitor{};
   std::shared_ptr<audio_routing::VirtualMicFollower> virtual_mic{};  // none when it did not start
   bool virtual_mic_ready = false;
@@ -96,7 +96,7 @@ struct MainProgram {
 
   StartupParts& parts;
   ProcessStart process;
-  std::shared_ptr<SharedSettings> shared_settings;
+  std::shared_ptr<store::SharedSettings> shared_settings;
 
   // The window (owned by its host, which goes last of what it serves).
   std::unique_ptr<ProgramWindow> window_host;
@@ -107,9 +107,9 @@ struct MainProgram {
   AudioObjects audio;
 
   std::shared_ptr<SessionClock> session_clock = std::make_shared<SessionClock>();
-  std::shared_ptr<SharedSessionHistory> history;  // none when the folder was unreadable
+  std::shared_ptr<history::SharedSessionHistory> history;  // none when the folder was unreadable
   std::optional<std::filesystem::path> downloads;
-  std::shared_ptr<RecordsMessageTimer> records_message_timer;
+  std::shared_ptr<history::RecordsMessageTimer> records_message_timer;
 
   // The device selection.
   std::optional<Receiver<audio::CaptureChunk>> microphone_capture;  // goes to the session thread
@@ -117,17 +117,17 @@ struct MainProgram {
   std::shared_ptr<devices::AudioRouteState> device_selection = std::make_shared<devices::AudioRouteState>();
 
   // Session state.
-  std::shared_ptr<Guarded<api::ProviderKind>> selected_service;
-  std::shared_ptr<SharedMeetingPair> meeting_language_pair = std::make_shared<SharedMeetingPair>();
-  std::shared_ptr<PendingStarts> pending_starts = std::make_shared<PendingStarts>();
+  std::shared_ptr<session::Guarded<api::ProviderKind>> selected_service;
+  std::shared_ptr<store::SharedMeetingPair> meeting_language_pair = std::make_shared<store::SharedMeetingPair>();
+  std::shared_ptr<session::PendingStarts> pending_starts = std::make_shared<session::PendingStarts>();
   std::shared_ptr<MeetingStopContext> stop_context;  // what stop_capture_sources works on
-  std::shared_ptr<Guarded<bool>> personal_mode;
+  std::shared_ptr<session::Guarded<bool>> personal_mode;
   std::shared_ptr<StoredCredentials> stored_credentials = std::make_shared<StoredCredentials>();
-  std::shared_ptr<Guarded<providers::EnvProviderKeys>> provider_keys =
-      std::make_shared<Guarded<providers::EnvProviderKeys>>();
+  std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> provider_keys =
+      std::make_shared<session::Guarded<providers::EnvProviderKeys>>();
   std::shared_ptr<managed::AccountWindow> account;  // its service is none when none could be built
-  std::shared_ptr<MeetingLanguageContext> meeting_languages;  // the language handlers' record
-  std::shared_ptr<Toast> toast;                       // every toast of the window
+  std::shared_ptr<workers::MeetingLanguageContext> meeting_languages;  // the language handlers' record
+  std::shared_ptr<window::Toast> toast;                       // every toast of the window
   std::shared_ptr<devices::ClipboardCopier> clipboard_copier;  // none without a clipboard
 
   // The sound server the cable setup and the start's preflight work on.
@@ -148,10 +148,10 @@ struct MainProgram {
   // Threads the program joins when it releases them: declared last, so
   // they stop first.
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
-  std::shared_ptr<SourceControl> source_control;
-  std::shared_ptr<AudioCatalogWorker> audio_catalog;
-  std::unique_ptr<VenueController> venue;  // none when it did not start
+  std::shared_ptr<workers::SourceControl> source_control;
+  std::shared_ptr<workers::AudioCatalogWorker> audio_catalog;
+  std::unique_ptr<venue::VenueController> venue;  // none when it did not start
   std::unique_ptr<devices::InstalledCablesKeeper> installed_cables;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -2,7 +2,7 @@
 
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 void shut_down_session(ShutdownObjects objects) {
   if (objects.stop_context) stop_capture_sources(objects.window, *objects.stop_context);
@@ -28,4 +28,4 @@ void shut_down_session(ShutdownObjects objects) {
   }
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

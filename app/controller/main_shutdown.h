@@ -13,7 +13,7 @@
 #include "base/result.h"
 #include "base/watch.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // What the shut-down works on; every member may be absent.
 struct ShutdownObjects {
@@ -23,7 +23,7 @@ struct ShutdownObjects {
   std::optional<Receiver<std::monostate>> confirmation;
   std::chrono::milliseconds confirm_wait{};
   std::function<Status()> finish_venue_history;
-  std::shared_ptr<SharedSessionHistory> history;
+  std::shared_ptr<history::SharedSessionHistory> history;
 };
 
 // After the event loop: stops the capture, tells the session loop to end,
@@ -33,4 +33,4 @@ struct ShutdownObjects {
 // came of the wait. UI thread.
 void shut_down_session(ShutdownObjects objects);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

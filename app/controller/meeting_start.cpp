@@ -6,18 +6,18 @@
 #include "app/session/session_commands.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
-void prepare_meeting_start(api::MainWindow& window, const managed::AccountWindow& account, StartMark& mark) {
+void prepare_meeting_start(api::MainWindow& window, const managed::AccountWindow& account, session::StartMark& mark) {
   log::failure("KELVRA_START phase=click mark_ms={}", mark.elapsed_ms());
   if (window.get_venue_running() || window.get_audio_preparing() || window.get_audio_setup_open()) return;
   if (!account.service || !window.get_signed_in()) {
-    set_start_admission(account.commands, nullptr);
+    session::set_start_admission(account.commands, nullptr);
     return;
   }
   auto admission = managed::begin_start_admission(*account.service);
   if (!admission) {
-    set_start_admission(account.commands, nullptr);
+    session::set_start_admission(account.commands, nullptr);
     return;
   }
   set_start_admission(account.commands, *admission);
@@ -26,4 +26,4 @@ void prepare_meeting_start(api::MainWindow& window, const managed::AccountWindow
   managed::start_prefetch_worker(account.dispatcher, account.window, std::move(*admission), discover_node, service);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

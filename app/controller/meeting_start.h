@@ -4,7 +4,7 @@
 #include "app/managed/account_window_tasks.h"
 #include "app/session/start_mark.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // The first step of a start click: writes the click's timing line, then,
 // unless the venue runs or the audio setup is busy, takes the account's
@@ -14,6 +14,6 @@ namespace kelvra::app {
 // timing line counts from `mark`, the process's unless a test brings its
 // own. UI thread only.
 void prepare_meeting_start(api::MainWindow& window, const managed::AccountWindow& account,
-                           StartMark& mark = process_start_mark());
+                           session::StartMark& mark = session::process_start_mark());
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -17,7 +17,7 @@
 #include "providers/personal_key.h"
 #include "providers/provider_kind.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using api::MeetingDirection;
@@ -33,10 +33,10 @@ std::string native_name(std::string_view code) {
 // Opens the meeting's record; a failure is shown and the start goes on.
 void open_meeting_record(api::MainWindow& window, const MeetingStartContext& context, ProviderKind service,
                          bool managed) {
-  const SessionCommands& commands = context.session.commands;
-  set_archive_context(commands, std::nullopt);
+  const session::SessionCommands& commands = context.session.commands;
+  session::set_archive_context(commands, std::nullopt);
   if (!context.session.history) return;
-  HistoryLanguageContext codes;
+  history::HistoryLanguageContext codes;
   {
     std::lock_guard lock(context.session.meeting_pair->mutex);
     const api::LanguagePair& pair = context.session.meeting_pair->pair;
@@ -44,7 +44,7 @@ void open_meeting_record(api::MainWindow& window, const MeetingStartContext& con
              std::string(pair.listen_to())};
   }
   std::string provider(providers::provider_model_id(service));
-  const AccessMode access = managed ? AccessMode::Managed : AccessMode::PersonalKey;
+  const store::AccessMode access = managed ? store::AccessMode::Managed : store::AccessMode::PersonalKey;
   std::optional<std::string> opened;
   Status begun;
   {
@@ -73,15 +73,15 @@ void open_meeting_record(api::MainWindow& window, const MeetingStartContext& con
 // Points the direction's capture at the selected input; the error text
 // when its worker is missing or gone.
 std::optional<std::string> select_direction_input(const MeetingStartContext& context, MeetingDirection direction,
-                                                  const InputChoice& microphone, const ListenSource& source) {
+                                                  const workers::InputChoice& microphone, const listen::ListenSource& source) {
   if (direction == MeetingDirection::Speak) {
     if (!context.session.microphone) return "麦克风工作线程不可用";
-    auto sent = audio_routing::select_followed_microphone(*context.session.microphone, input_choice_device(microphone));
+    auto sent = audio_routing::select_followed_microphone(*context.session.microphone, workers::input_choice_device(microphone));
     if (!sent.ok()) return sent.error().user_text;
     return std::nullopt;
   }
   if (!context.session.source_control) return "对方来源工作线程不可用";
-  auto sent = request_listen_source(context.session.source_control->handle(), source);
+  auto sent = workers::request_listen_source(context.session.source_control->handle(), source);
   if (!sent.ok()) return sent.error().user_text;
   return std::nullopt;
 }
@@ -93,7 +93,7 @@ void start_audio_preflight(const api::MainWindowWeak& weak, const MeetingPreflig
   auto operation = [routing = preflight.routing, formats = preflight.formats,
                     routes]() -> Result<audio_routing::WindowsCableDetection> {
     std::optional<Result<audio_routing::WindowsCableDetection>> outcome;
-    run_audio_preflight(*routing, *formats, routes,
+    cable::run_audio_preflight(*routing, *formats, routes,
                         [&outcome](Result<audio_routing::WindowsCableDetection> result) { outcome = std::move(result); });
     if (!outcome) return fail(ErrorKind::Io, "audio preflight gave no result");
     return std::move(*outcome);
@@ -103,7 +103,7 @@ void start_audio_preflight(const api::MainWindowWeak& weak, const MeetingPreflig
     devices::apply_audio_preflight_result(window, *setup,
                                           devices::AudioPreflightOutcome{routes, generation, std::move(result)});
   };
-  start_worker_job(make_blocking_ui_worker_job(preflight.dispatcher, weak, std::move(operation),
+  window::start_worker_job(window::make_blocking_ui_worker_job(preflight.dispatcher, weak, std::move(operation),
                                                std::move(continuation)),
                    *preflight.threads);
 }
@@ -118,12 +118,12 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
     return;
   }
   prepare_meeting_start(*window, *context.account);
-  Settings settings;
+  store::Settings settings;
   {
     std::lock_guard lock(context.session.settings->mutex);
     settings = context.session.settings->settings;
   }
-  if (settings.listen_source.kind != ListenSourceSetting::Kind::MeetingBus || !window->get_signed_in() || window->get_balance_insufficient()) {
+  if (settings.listen_source.kind != store::ListenSourceSetting::Kind::MeetingBus || !window->get_signed_in() || window->get_balance_insufficient()) {
     window.reset();
     begin_meeting_session(weak, context);
     return;
@@ -138,7 +138,7 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
   window->set_audio_preparing(true);
   window->set_hifi_configuring(true);
   window->set_audio_setup_message("");
-  show_status_note(*window, api::phrase("正在准备音频…", window->get_ui_english()));
+  window::show_status_note(*window, api::phrase("正在准备音频…", window->get_ui_english()));
   window.reset();
   start_audio_preflight(weak, context.preflight, settings.windows_audio, static_cast<std::uint32_t>(generation));
 }
@@ -148,7 +148,7 @@ bool show_start_blocked(api::MainWindow& window, const std::shared_ptr<managed::
   const std::string_view reason = managed::start_refusal_notice(readiness);
   if (reason.empty()) return false;
   window.set_translation_running(false);
-  show_status_note(window, "准备就绪");
+  window::show_status_note(window, "准备就绪");
   window.set_notice_text(std::string(reason));
   managed::offer_start_remedy(
       window, readiness, [&] { managed::prepare_sign_in(account, window); },
@@ -169,11 +169,11 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
   const bool speak = routes.speak_route_ready();
   const bool listen = routes.listen_route_ready();
   if (!speak && !listen) return;
-  const InputChoice microphone =
+  const workers::InputChoice microphone =
       routes.selected_microphone < routes.microphone_rows.size() ? routes.microphone_rows[routes.selected_microphone]
-                                                                 : InputChoice{InputOff{}};
-  const ListenSource source =
-      routes.selected_source < routes.source_rows.size() ? routes.source_rows[routes.selected_source] : ListenSource{};
+                                                                 : workers::InputChoice{workers::InputOff{}};
+  const listen::ListenSource source =
+      routes.selected_source < routes.source_rows.size() ? routes.source_rows[routes.selected_source] : listen::ListenSource{};
 
   open_meeting_record(*window, context, service, managed);
   window->set_caption_rows({});
@@ -182,8 +182,8 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
 
   for (const MeetingDirection direction : {MeetingDirection::Speak, MeetingDirection::Listen}) {
     if (!(direction == MeetingDirection::Speak ? speak : listen)) continue;
-    const std::uint64_t generation = send_stop_command(context.session.commands, direction);
-    (*context.session.pending)[static_cast<std::size_t>(direction)] = PendingStart{true, generation};
+    const std::uint64_t generation = session::send_stop_command(context.session.commands, direction);
+    (*context.session.pending)[static_cast<std::size_t>(direction)] = session::PendingStart{true, generation};
     // The device-health timer must see the input ready again.
     (direction == MeetingDirection::Speak ? routes.microphone_ready : routes.source_ready) = false;
     if (auto error = select_direction_input(context, direction, microphone, source)) {
@@ -207,7 +207,7 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
     window->set_notice_text("请先停止会场口译");
     return;
   }
-  if (!sync_meeting_languages(*context.languages, true)) {
+  if (!workers::sync_meeting_languages(*context.languages, true)) {
     window->set_translation_running(false);
     return;
   }
@@ -219,7 +219,7 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
   if (snapshot) {
     {
       std::lock_guard lock(context.session.settings->mutex);
-      personal = uses_personal_key_mode(context.session.settings->settings);
+      personal = store::uses_personal_key_mode(context.session.settings->settings);
     }
     context.personal_key_mode->set(personal);
   } else {
@@ -234,4 +234,4 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
   start_meeting_directions(weak, context, service, !personal);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -19,7 +19,7 @@
 #include "providers/provider_factory.h"
 #include "providers/provider_kind.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // What the audio preflight before a start from the meeting bus reaches. The
 // worker keeps the formats until it ends; the routing and threads referenced
@@ -29,7 +29,7 @@ struct MeetingPreflight {
   const audio_routing::AudioRouting* routing = nullptr;
   std::shared_ptr<platform::EndpointFormatControl> formats;
   std::shared_ptr<devices::AudioSetupRoutes> setup;
-  WorkerThreads* threads = &WorkerThreads::system();
+  window::WorkerThreads* threads = &window::WorkerThreads::system();
 };
 
 // What the meeting start handlers share on top of the stop handlers'.
@@ -38,11 +38,11 @@ struct MeetingStartContext {
 
   MeetingStopContext session;
   std::shared_ptr<devices::AudioRouteState> routes;
-  std::shared_ptr<MeetingLanguageContext> languages;
-  std::shared_ptr<Guarded<api::ProviderKind>> service;  // the selected service, shared with the service handlers
-  std::shared_ptr<Guarded<providers::EnvProviderKeys>> personal_keys;  // shared with the key handlers and the session
+  std::shared_ptr<workers::MeetingLanguageContext> languages;
+  std::shared_ptr<session::Guarded<api::ProviderKind>> service;  // the selected service, shared with the service handlers
+  std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> personal_keys;  // shared with the key handlers and the session
   // The last access decision, used while no account profile is known.
-  std::shared_ptr<Guarded<bool>> personal_key_mode;
+  std::shared_ptr<session::Guarded<bool>> personal_key_mode;
   std::shared_ptr<managed::AccountWindow> account;  // its service is none without a service address
   MeetingPreflight preflight;
 };
@@ -71,4 +71,4 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
 bool show_start_blocked(api::MainWindow& window, const std::shared_ptr<managed::AccountWindow>& account,
                         managed::StartReadiness readiness);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -4,18 +4,18 @@
 #include "app/window/session_status.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 // Closes the meeting's record (a venue record belongs to the venue run)
 // and rebuilds the record lists. The close error, if any, is returned.
-Status close_meeting_record(api::MainWindow& window, SharedSessionHistory& shared) {
+Status close_meeting_record(api::MainWindow& window, history::SharedSessionHistory& shared) {
   auto history = shared.lock_session_history();
   Status closed;
   const auto& active = history->active();
-  const Session* session = active ? history->find(*active) : nullptr;
+  const history::Session* session = active ? history->find(*active) : nullptr;
   if (session == nullptr || session->mode != "venue") closed = history->close_active_session();
-  refresh_records_lists(window, *history);
+  history::refresh_records_lists(window, *history);
   return closed;
 }
 
@@ -28,14 +28,14 @@ void reset_session_clock(api::MainWindow& window, SessionClock& clock) {
 }  // namespace
 
 void stop_capture_sources(const api::MainWindowWeak& weak, const MeetingStopContext& context) {
-  *context.pending = PendingStarts{};
+  *context.pending = session::PendingStarts{};
   if (context.microphone) {
     if (auto sent = audio_routing::select_followed_microphone(*context.microphone, std::nullopt); !sent.ok()) {
       log::failure("KELVRA_MIC stop failed: {}", sent.error().user_text);
     }
   }
   if (context.source_control) {
-    if (auto sent = request_listen_source(context.source_control->handle(), ListenOff{}); !sent.ok()) {
+    if (auto sent = workers::request_listen_source(context.source_control->handle(), listen::ListenOff{}); !sent.ok()) {
       log::failure("KELVRA_TAP stop failed: {}", sent.error().user_text);
     }
   }
@@ -52,12 +52,12 @@ std::function<void()> meeting_stop_action(api::MainWindowWeak weak, std::shared_
 void on_stop_pressed(const api::MainWindowWeak& weak, const MeetingStopContext& context) {
   if (auto window = weak.upgrade()) window->invoke_cancel_pending_start();
   context.session_clock->reset();
-  stop_both_directions(context.commands, *context.pending);
+  session::stop_both_directions(context.commands, *context.pending);
   stop_capture_sources(weak, context);
   auto window = weak.upgrade();
   if (!window) return;
   reset_session_clock(*window, *context.session_clock);
-  show_session_status(*window, api::SessionPhase::Stopped, "已停止");
+  window::show_session_status(*window, api::SessionPhase::Stopped, "已停止");
   if (!context.history) return;
   if (auto closed = close_meeting_record(*window, *context.history); !closed.ok()) {
     window->set_records_message("保存会话失败：" + closed.error().user_text);
@@ -75,7 +75,7 @@ void on_translation_stopped(const api::MainWindowWeak& weak, const MeetingStopCo
 
 void on_direction_changed(const api::MainWindowWeak& weak, const MeetingStopContext& context, int value) {
   const bool english_first = value == 1;
-  *context.pending = PendingStarts{};
+  *context.pending = session::PendingStarts{};
   {
     std::lock_guard lock(context.meeting_pair->mutex);
     context.meeting_pair->pair = english_first ? api::LanguagePair::en_zh() : api::LanguagePair::zh_en();
@@ -87,12 +87,12 @@ void on_direction_changed(const api::MainWindowWeak& weak, const MeetingStopCont
       log::failure("KELVRA_SETTINGS save failed: {}", saved.error().user_text);
     }
   }
-  stop_both_directions(context.commands, *context.pending);
+  session::stop_both_directions(context.commands, *context.pending);
   auto window = weak.upgrade();
   if (!window) return;
   window->set_translation_running(false);
   window->set_notice_text("");
-  show_status_note(*window, "方向已更改");
+  window::show_status_note(*window, "方向已更改");
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

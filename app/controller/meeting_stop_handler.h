@@ -13,7 +13,7 @@
 #include "app/workers/source_control.h"
 #include "audio-routing/microphone_follower.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // When the running meeting started; empty while none runs. Shared with the
 // clock timer on the UI thread.
@@ -22,16 +22,16 @@ using SessionClock = std::optional<std::chrono::steady_clock::time_point>;
 // What the meeting stop handlers share. The history, the microphone
 // follower and the source control may be absent.
 struct MeetingStopContext {
-  explicit MeetingStopContext(SessionCommands commands) : commands(std::move(commands)) {}
+  explicit MeetingStopContext(session::SessionCommands commands) : commands(std::move(commands)) {}
 
-  SessionCommands commands;
-  std::shared_ptr<PendingStarts> pending;
+  session::SessionCommands commands;
+  std::shared_ptr<session::PendingStarts> pending;
   std::shared_ptr<SessionClock> session_clock;
-  std::shared_ptr<SharedSessionHistory> history;
+  std::shared_ptr<history::SharedSessionHistory> history;
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
-  std::shared_ptr<SourceControl> source_control;
-  std::shared_ptr<SharedSettings> settings;
-  std::shared_ptr<SharedMeetingPair> meeting_pair;
+  std::shared_ptr<workers::SourceControl> source_control;
+  std::shared_ptr<store::SharedSettings> settings;
+  std::shared_ptr<store::SharedMeetingPair> meeting_pair;
 };
 
 // UI thread only.
@@ -57,4 +57,4 @@ void on_direction_changed(const api::MainWindowWeak& weak, const MeetingStopCont
 // source control to capture nothing. Also called after the event loop.
 void stop_capture_sources(const api::MainWindowWeak& weak, const MeetingStopContext& context);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

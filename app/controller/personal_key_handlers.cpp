@@ -6,7 +6,7 @@
 #include "base/log.h"
 #include "base/unicode.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 namespace {
 
@@ -41,10 +41,10 @@ void save_personal_key(api::MainWindow& window, const ServiceChoiceState& state,
       log::failure("KELVRA_CREDENTIALS save failed: {}", saved.error().user_text);
   }
   const providers::EnvProviderKeys keys = state.active_keys->with([&](providers::EnvProviderKeys& active) {
-    service_key(active, kind) = new_key;
+    store::service_key(active, kind) = new_key;
     return active;
   });
-  window.set_api_key_rows(configured_key_flags(Credentials{keys.doubao, keys.gemini, keys.openai, keys.qwen}));
+  window.set_api_key_rows(managed::configured_key_flags(store::Credentials{keys.doubao, keys.gemini, keys.openai, keys.qwen}));
   window.set_key_save_state(saved_ok ? 1 : 2);
 
   if (service == window.get_service_index()) {
@@ -57,4 +57,4 @@ void save_personal_key(api::MainWindow& window, const ServiceChoiceState& state,
   refresh_account_view(window, state, state.selected_service->get());
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

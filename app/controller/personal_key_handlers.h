@@ -5,7 +5,7 @@
 #include "api/main_window.h"
 #include "app/controller/service_choice_handlers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // Stores (or, for empty text, removes) the personal key of one service.
 // The key is used for the rest of the run even when it cannot be saved;
@@ -14,4 +14,4 @@ namespace kelvra::app {
 void save_personal_key(api::MainWindow& window, const ServiceChoiceState& state, int service,
                        const std::string& key);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

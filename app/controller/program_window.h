@@ -11,7 +11,7 @@
 #include "platform/clipboard.h"
 #include "platform/file_chooser.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // The main window as the main routine drives it: the real one on the UI
 // toolkit, or a fake window with a loop the test ends.
@@ -30,11 +30,11 @@ class ProgramWindow {
 struct WindowToolkit {
   // Fails with the toolkit's error when no window can be made.
   std::function<Result<std::unique_ptr<ProgramWindow>>()> create_window;
-  SelectTranslationLanguage select_translation_language;
+  window::SelectTranslationLanguage select_translation_language;
   // The open-file dialog of the voice page; none: nothing is ever chosen.
   std::shared_ptr<platform::FileChooser> file_chooser;
   // The desktop's clipboard; none: copies fail with a message.
   std::shared_ptr<platform::Clipboard> clipboard;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

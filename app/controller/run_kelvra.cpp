@@ -7,7 +7,7 @@
 #include "app/controller/startup_steps.h"
 #include "net/tls.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 std::unique_ptr<MainProgram> start_main_program(std::vector<std::string> arguments, StartupParts& parts) {
   ProcessStart process = read_process_start(std::move(arguments), parts);
@@ -44,4 +44,4 @@ int run_kelvra(std::vector<std::string> arguments, StartupParts& parts) {
   return 0;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -6,7 +6,7 @@
 #include "app/controller/main_program.h"
 #include "app/controller/startup_parts.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // The main routine of `kelvra`: builds every long-lived object in start-up
 // order, opens the window in the state the settings and devices give, runs
@@ -29,4 +29,4 @@ std::unique_ptr<MainProgram> start_main_program(std::vector<std::string> argumen
 // the objects (which is the caller's).
 void shut_down_main_program(MainProgram& program);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

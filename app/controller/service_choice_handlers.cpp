@@ -7,7 +7,7 @@
 #include "base/unicode.h"
 #include "providers/provider_kind.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 namespace {
 
@@ -18,27 +18,27 @@ bool session_running(const api::MainWindow& window) {
   return window.get_translation_running() || window.get_venue_running();
 }
 
-Credentials keys_as_credentials(const providers::EnvProviderKeys& keys) {
-  return Credentials{keys.doubao, keys.gemini, keys.openai, keys.qwen};
+store::Credentials keys_as_credentials(const providers::EnvProviderKeys& keys) {
+  return store::Credentials{keys.doubao, keys.gemini, keys.openai, keys.qwen};
 }
 
 std::optional<account::Profile> snapshot(const ServiceChoiceState& state) {
   return state.account_snapshot ? state.account_snapshot() : std::nullopt;
 }
 
-void stop_both(const SessionCommands& commands) {
-  dispatch_with_new_generation(commands, SessionCommand::stop(api::MeetingDirection::Speak));
-  dispatch_with_new_generation(commands, SessionCommand::stop(api::MeetingDirection::Listen));
+void stop_both(const session::SessionCommands& commands) {
+  session::dispatch_with_new_generation(commands, session::SessionCommand::stop(api::MeetingDirection::Speak));
+  dispatch_with_new_generation(commands, session::SessionCommand::stop(api::MeetingDirection::Listen));
 }
 
 }  // namespace
 
 void refresh_account_view(api::MainWindow& window, const ServiceChoiceState& state, api::ProviderKind service) {
-  AccountViewInputs inputs;
+  managed::AccountViewInputs inputs;
   inputs.personal = state.personal_key_mode->get();
   inputs.service = service;
   inputs.keys = keys_as_credentials(state.active_keys->get());
-  apply_account_to_window(window, snapshot(state), inputs);
+  managed::apply_account_to_window(window, snapshot(state), inputs);
 }
 
 void change_service(api::MainWindow& window, const ServiceChoiceState& state, int index) {
@@ -58,7 +58,7 @@ void change_service(api::MainWindow& window, const ServiceChoiceState& state, in
     return;
   }
 
-  state.pending_starts->fill(PendingStart{});
+  state.pending_starts->fill(session::PendingStart{});
   state.selected_service->set(service);
   {
     std::lock_guard lock(state.settings->mutex);
@@ -71,9 +71,9 @@ void change_service(api::MainWindow& window, const ServiceChoiceState& state, in
   window.set_translation_running(false);
   window.set_notice_text("");
   const providers::EnvProviderKeys keys = state.active_keys->get();
-  window.set_personal_key_status(service_key(keys, service).has_value() ? "已配置密钥" : "未配置密钥");
+  window.set_personal_key_status(store::service_key(keys, service).has_value() ? "已配置密钥" : "未配置密钥");
   refresh_account_view(window, state, service);
-  show_status_note(window, "配置已更改");
+  window::show_status_note(window, "配置已更改");
 }
 
 void change_billing_mode(api::MainWindow& window, const ServiceChoiceState& state, bool managed) {
@@ -83,8 +83,8 @@ void change_billing_mode(api::MainWindow& window, const ServiceChoiceState& stat
   }
   {
     std::lock_guard lock(state.settings->mutex);
-    Settings copy = state.settings->settings;
-    copy.access_mode = managed ? AccessMode::Managed : AccessMode::PersonalKey;
+    store::Settings copy = state.settings->settings;
+    copy.access_mode = managed ? store::AccessMode::Managed : store::AccessMode::PersonalKey;
     copy.access_mode_user_selected = true;
     if (Status saved = state.settings->save(copy); !saved) {
       window.set_notice_text("保存设置失败：" + saved.error().user_text);
@@ -101,8 +101,8 @@ void change_billing_mode(api::MainWindow& window, const ServiceChoiceState& stat
 void change_node_preference(api::MainWindow& window, const ServiceChoiceState& state, int preference) {
   if (session_running(window) || preference < 0 || preference > 2) return;
   std::lock_guard lock(state.settings->mutex);
-  const NodePreference old = state.settings->settings.translation_node;
-  state.settings->settings.translation_node = static_cast<NodePreference>(preference);
+  const store::NodePreference old = state.settings->settings.translation_node;
+  state.settings->settings.translation_node = static_cast<store::NodePreference>(preference);
   if (Status saved = state.settings->save(state.settings->settings); !saved) {
     state.settings->settings.translation_node = old;
     window.set_node_preference(static_cast<int>(old));
@@ -122,7 +122,7 @@ void save_workspace_id(api::MainWindow& window, const ServiceChoiceState& state,
   }
   {
     std::lock_guard lock(state.settings->mutex);
-    Settings copy = state.settings->settings;
+    store::Settings copy = state.settings->settings;
     copy.qwen_workspace_id = id;
     if (Status saved = state.settings->save(copy); !saved) {
       log::failure("{}{}", settings_save_failed, saved.error().user_text);
@@ -142,4 +142,4 @@ std::string normalize_workspace_id(const std::string& text) {
   return api::normalize_qwen_workspace_id(text).value_or(std::string());
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -16,15 +16,15 @@
 #include "base/result.h"
 #include "providers/provider_factory.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // The personal keys as written to the credential store, behind their own
 // lock. `readable` is false when the store could not be read at start; then
 // nothing is ever written over it.
 struct StoredCredentials {
   std::mutex mutex;
-  Credentials credentials;
-  std::function<Status(const Credentials&)> save;
+  store::Credentials credentials;
+  std::function<Status(const store::Credentials&)> save;
   bool readable = true;
 };
 
@@ -32,14 +32,14 @@ struct StoredCredentials {
 // and the rest of the window. UI thread only; each record is changed under
 // its own lock because the session loop and workers read them.
 struct ServiceChoiceState {
-  std::shared_ptr<SharedSettings> settings;
-  std::shared_ptr<Guarded<api::ProviderKind>> selected_service;  // the service new sessions use
-  std::shared_ptr<Guarded<bool>> personal_key_mode;
-  std::shared_ptr<Guarded<providers::EnvProviderKeys>> active_keys;  // a key whose save failed stays here
+  std::shared_ptr<store::SharedSettings> settings;
+  std::shared_ptr<session::Guarded<api::ProviderKind>> selected_service;  // the service new sessions use
+  std::shared_ptr<session::Guarded<bool>> personal_key_mode;
+  std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> active_keys;  // a key whose save failed stays here
   std::shared_ptr<StoredCredentials> stored_credentials;
-  std::shared_ptr<PendingStarts> pending_starts;
-  SessionCommands session_commands;
-  AccountSnapshot account_snapshot;
+  std::shared_ptr<session::PendingStarts> pending_starts;
+  session::SessionCommands session_commands;
+  account::AccountSnapshot account_snapshot;
 };
 
 // The meeting service: only Doubao and Qwen, only for a signed-in account,
@@ -62,4 +62,4 @@ std::string normalize_workspace_id(const std::string& text);
 // Shows the account card for the current access mode and `service`.
 void refresh_account_view(api::MainWindow& window, const ServiceChoiceState& state, api::ProviderKind service);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -7,7 +7,7 @@
 #include "app/controller/service_choice_handlers.h"
 #include "app/managed/account_window_tasks.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // Installs the handlers of service, billing mode, personal keys, workspace,
 // node, the account's web pages and the interface language on the window's
@@ -17,4 +17,4 @@ void install_service_settings_callbacks(const std::shared_ptr<api::MainWindow>& 
                                         std::shared_ptr<managed::AccountWindow> account,
                                         InterfaceLanguageInputs language);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

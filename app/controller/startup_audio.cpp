@@ -4,7 +4,7 @@
 #include "app/controller/startup_steps.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 // Room in each playback queue, in samples.
@@ -26,7 +26,7 @@ void start_virtual_mic(AudioObjects& audio, const audio_routing::AudioRouting& r
   }
 }
 
-void start_output(AudioObjects& audio, const audio_routing::AudioRouting& routing, const Settings& settings) {
+void start_output(AudioObjects& audio, const audio_routing::AudioRouting& routing, const store::Settings& settings) {
   auto started = audio_routing::spawn_output_follow(routing, audio.queue_b, settings.listen_output, audio.speak_monitor);
   if (!started) {
     log::failure("KELVRA_HEADPHONES {}", started.error().user_text);
@@ -39,18 +39,18 @@ void start_output(AudioObjects& audio, const audio_routing::AudioRouting& routin
 
 }  // namespace
 
-AudioObjects start_audio_objects(const Settings& settings, const audio_routing::AudioRouting& routing) {
+AudioObjects start_audio_objects(const store::Settings& settings, const audio_routing::AudioRouting& routing) {
   auto queue_a = audio::new_playback_queue(playback_queue_samples);
   auto queue_b = audio::new_playback_queue(playback_queue_samples);
   queue_b->set_speaker_volume(settings.speaker_volume);
-  AudioObjects audio{queue_a, queue_b, new_session_commands(session_command_capacity, queue_a, queue_b)};
+  AudioObjects audio{queue_a, queue_b, session::new_session_commands(session::session_command_capacity, queue_a, queue_b)};
   audio.speak_monitor =
       audio::new_monitor(audio.session.commands.generations[static_cast<std::size_t>(api::MeetingDirection::Speak)],
                          settings.speak_monitor_enabled, settings.speak_monitor_volume);
-  set_speak_monitor(audio.session.commands, audio.speak_monitor);
+  session::set_speak_monitor(audio.session.commands, audio.speak_monitor);
   start_virtual_mic(audio, routing);
   start_output(audio, routing, settings);
   return audio;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

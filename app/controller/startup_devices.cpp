@@ -14,50 +14,50 @@
 #include "audio-routing/route_endpoints.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
-void choose_microphone(devices::AudioRouteState& state, const Settings& settings,
+void choose_microphone(devices::AudioRouteState& state, const store::Settings& settings,
                        const audio_routing::AudioRouting& routing) {
-  auto choices = input_device_choices(routing);
+  auto choices = workers::input_device_choices(routing);
   if (!choices) audio_routing::note_listing_failure(choices.error().user_text);
-  state.microphone_rows = choices ? std::move(*choices) : std::vector<InputChoice>{InputOff{}};
+  state.microphone_rows = choices ? std::move(*choices) : std::vector<workers::InputChoice>{workers::InputOff{}};
   // Only the saved "default" follows the system's default input.
   const std::optional<std::string> default_input =
       settings.mic_source.kind == audio_routing::DevicePreference::Kind::Default ? audio_routing::default_input_device_id(routing) : std::nullopt;
-  state.selected_microphone = input_device_index(state.microphone_rows, settings.mic_source, default_input);
+  state.selected_microphone = workers::input_device_index(state.microphone_rows, settings.mic_source, default_input);
 }
 
 void choose_listen_source(devices::AudioRouteState& state, const MainProgram& program) {
   const StartupParts& parts = program.parts;
-  auto sources = list_capturable_apps(parts.routing, program.process.audio_host, parts.own_pid, *parts.timings);
+  auto sources = listen::list_capturable_apps(parts.routing, program.process.audio_host, parts.own_pid, *parts.timings);
   if (sources) {
     state.source_rows = std::move(*sources);
   } else {
     log::failure("KELVRA_SOURCES {}", sources.error().user_text);
-    state.source_rows = {ListenOff{}};
-    if (audio_routing::meeting_bus_available(parts.routing)) state.source_rows.push_back(ListenMeetingBus{});
-    state.source_rows.push_back(ListenSystem{});
+    state.source_rows = {listen::ListenOff{}};
+    if (audio_routing::meeting_bus_available(parts.routing)) state.source_rows.push_back(listen::ListenMeetingBus{});
+    state.source_rows.push_back(listen::ListenSystem{});
   }
   state.meeting_bus_present = audio_routing::meeting_bus_available(parts.routing);
-  state.selected_source = listen_source_index(state.source_rows, program.process.settings.listen_source);
+  state.selected_source = listen::listen_source_index(state.source_rows, program.process.settings.listen_source);
 }
 
-void choose_output(devices::AudioRouteState& state, const Settings& settings,
+void choose_output(devices::AudioRouteState& state, const store::Settings& settings,
                    const audio_routing::AudioRouting& routing) {
   const auto outputs = audio_routing::output_devices_or_empty(routing);
   state.output_rows = devices::build_output_device_rows(outputs, audio_routing::default_listen_output(routing));
   state.selected_output = device_row_index(state.output_rows, settings.listen_output);
 }
 
-void start_microphone(MainProgram& program, Sender<audio::CaptureChunk> capture, const InputChoice& chosen) {
+void start_microphone(MainProgram& program, Sender<audio::CaptureChunk> capture, const workers::InputChoice& chosen) {
   auto started = audio_routing::spawn_microphone_follow(program.parts.routing, std::nullopt, std::move(capture));
   if (!started) {
     log::failure("KELVRA_MIC {}", started.error().user_text);
     return;
   }
   program.microphone = std::move(started.value());
-  program.device_selection->microphone_ready = std::holds_alternative<InputDevice>(chosen);
+  program.device_selection->microphone_ready = std::holds_alternative<workers::InputDevice>(chosen);
   const audio_routing::MicrophoneStatus status = audio_routing::microphone_follow_status(*program.microphone);
   if (status.ready && status.selected) {
     log::status("KELVRA_MIC opened={}", audio_routing::device_preference_text(*status.selected));
@@ -69,7 +69,7 @@ void start_microphone(MainProgram& program, Sender<audio::CaptureChunk> capture,
 void start_source_control(MainProgram& program) {
   const StartupParts& parts = program.parts;
   auto selection = std::make_shared<std::atomic<std::uint64_t>>(0);
-  std::unique_ptr<ListenSourceState> capture(new ListenSourceState{
+  std::unique_ptr<listen::ListenSourceState> capture(new listen::ListenSourceState{
       .routing = parts.routing,
       .audio_host = program.process.audio_host,
       .own_pid = static_cast<std::uint32_t>(parts.own_pid),
@@ -79,7 +79,7 @@ void start_source_control(MainProgram& program) {
       .window = program.weak_window,
       .generation = selection,
   });
-  auto started = spawn_source_control(ListenOff{}, parts.listen_capture(std::move(capture)), selection, *parts.timings);
+  auto started = workers::spawn_source_control(listen::ListenOff{}, parts.listen_capture(std::move(capture)), selection, *parts.timings);
   if (!started) {
     log::failure("KELVRA_TAP {}", started.error().kind == ErrorKind::Io
                                       ? "source control worker: " + started.error().user_text
@@ -88,11 +88,11 @@ void start_source_control(MainProgram& program) {
   }
   program.source_control = std::move(started.value());
   devices::AudioRouteState& state = *program.device_selection;
-  const ListenSource& chosen = state.source_rows.at(state.selected_source);
-  state.source_ready = std::holds_alternative<ListenSystem>(chosen) || std::holds_alternative<ListenApp>(chosen);
-  const SourceState snapshot = source_state_snapshot(*program.source_control->handle().state);
+  const listen::ListenSource& chosen = state.source_rows.at(state.selected_source);
+  state.source_ready = std::holds_alternative<listen::ListenSystem>(chosen) || std::holds_alternative<listen::ListenApp>(chosen);
+  const workers::SourceState snapshot = source_state_snapshot(*program.source_control->handle().state);
   if (snapshot.ready) {
-    log::status("KELVRA_TAP source={}", listen_source_label_zh(snapshot.source));
+    log::status("KELVRA_TAP source={}", listen::listen_source_label_zh(snapshot.source));
   } else if (snapshot.error) {
     log::failure("KELVRA_TAP {}", *snapshot.error);
   }
@@ -101,16 +101,16 @@ void start_source_control(MainProgram& program) {
 }  // namespace
 
 void select_devices(MainProgram& program) {
-  const Settings& settings = program.process.settings;
+  const store::Settings& settings = program.process.settings;
   const audio_routing::AudioRouting& routing = program.parts.routing;
-  auto microphone_channel = make_channel<audio::CaptureChunk>(microphone_channel_capacity);
+  auto microphone_channel = make_channel<audio::CaptureChunk>(session::microphone_channel_capacity);
   program.microphone_capture = std::move(microphone_channel.receiver);
 
   devices::AudioRouteState& state = *program.device_selection;
   choose_microphone(state, settings, routing);
   choose_listen_source(state, program);
   choose_output(state, settings, routing);
-  const InputChoice chosen_microphone = state.microphone_rows.at(state.selected_microphone);
+  const workers::InputChoice chosen_microphone = state.microphone_rows.at(state.selected_microphone);
   state.virtual_mic_ready = program.audio.virtual_mic_ready;
   state.playback_ready = program.audio.playback_ready;
 
@@ -121,4 +121,4 @@ void select_devices(MainProgram& program) {
                             settings.ui_language == "en");
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

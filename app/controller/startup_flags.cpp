@@ -5,12 +5,12 @@
 
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 namespace {
 
 template <class Change>
-void change_and_save(SharedSettings& shared, std::string_view failure_line, Change change) {
+void change_and_save(store::SharedSettings& shared, std::string_view failure_line, Change change) {
   std::lock_guard lock(shared.mutex);
   change(shared.settings);
   if (Status saved = shared.save(shared.settings); !saved) log::failure("{}{}", failure_line, saved.error().user_text);
@@ -23,14 +23,14 @@ bool has_hifi_setup_flag(std::span<const std::string> arguments) {
                      [](const std::string& argument) { return argument == "--hifi-setup"; });
 }
 
-void save_dark_mode(SharedSettings& settings, bool dark) {
+void save_dark_mode(store::SharedSettings& settings, bool dark) {
   change_and_save(settings, "KELVRA_SETTINGS appearance save failed: ",
-                  [dark](Settings& record) { record.dark_mode = dark; });
+                  [dark](store::Settings& record) { record.dark_mode = dark; });
 }
 
-void complete_onboarding(SharedSettings& settings) {
+void complete_onboarding(store::SharedSettings& settings) {
   change_and_save(settings, "KELVRA_SETTINGS onboarding save failed: ",
-                  [](Settings& record) { record.onboarding_complete = true; });
+                  [](store::Settings& record) { record.onboarding_complete = true; });
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

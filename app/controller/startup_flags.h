@@ -5,7 +5,7 @@
 
 #include "app/store/shared_settings.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // True when one command-line argument is exactly "--hifi-setup".
 bool has_hifi_setup_flag(std::span<const std::string> arguments);
@@ -13,7 +13,7 @@ bool has_hifi_setup_flag(std::span<const std::string> arguments);
 // Store the colour scheme, or that onboarding is done, in the shared
 // settings and save them whole; a failed save is logged and the value stays
 // set in memory.
-void save_dark_mode(SharedSettings& settings, bool dark);
-void complete_onboarding(SharedSettings& settings);
+void save_dark_mode(store::SharedSettings& settings, bool dark);
+void complete_onboarding(store::SharedSettings& settings);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

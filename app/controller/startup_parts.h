@@ -21,22 +21,22 @@
 #include "platform/url_opener.h"
 #include "providers/voice_enrollment/enrollment_route.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // Starts the session thread; throws std::system_error when no thread can
 // be made (as std::thread does).
-using SessionThreadStart = std::function<void(MeetingSessionInputs, Sender<std::monostate>)>;
+using SessionThreadStart = std::function<void(session::MeetingSessionInputs, Sender<std::monostate>)>;
 
 // What the listen-source control switches.
-using ListenCaptureFactory = std::function<std::unique_ptr<ListenCapture>(std::unique_ptr<ListenSourceState>)>;
+using ListenCaptureFactory = std::function<std::unique_ptr<workers::ListenCapture>(std::unique_ptr<listen::ListenSourceState>)>;
 
 // Starts the audio catalog worker; fails when its thread cannot be made.
 using AudioCatalogStart =
-    std::function<Result<std::unique_ptr<AudioCatalogWorker>>(CatalogGathering, SoundServerDownCheck)>;
+    std::function<Result<std::unique_ptr<workers::AudioCatalogWorker>>(workers::CatalogGathering, workers::SoundServerDownCheck)>;
 
 // Starts the venue page's controller; the system's text when a worker
 // cannot be started.
-using VenueStart = std::function<Result<std::unique_ptr<VenueController>, std::string>(VenueControllerParts)>;
+using VenueStart = std::function<Result<std::unique_ptr<venue::VenueController>, std::string>(venue::VenueControllerParts)>;
 
 // What the main routine is built from: the program passes the real parts,
 // tests pass fakes and local peers. Every referenced object outlives the
@@ -48,11 +48,11 @@ struct StartupParts {
   const Clock& clock = Clock::system();
   std::shared_ptr<const Timings> timings = std::make_shared<Timings>();
   audio_routing::AudioRouting routing;
-  ProviderFactory provider_factory = default_provider_factory();
-  SessionThreadStart start_session_thread = app::start_session_thread;
-  ListenCaptureFactory listen_capture = listen_source_capture;
-  AudioCatalogStart spawn_audio_catalog = app::spawn_audio_catalog;
-  VenueStart spawn_venue_catalog = app::spawn_venue_catalog;
+  session::ProviderFactory provider_factory = session::default_provider_factory();
+  SessionThreadStart start_session_thread = app::session::start_session_thread;
+  ListenCaptureFactory listen_capture = workers::listen_source_capture;
+  AudioCatalogStart spawn_audio_catalog = app::workers::spawn_audio_catalog;
+  VenueStart spawn_venue_catalog = app::venue::spawn_venue_catalog;
   std::shared_ptr<platform::UrlOpener> url_opener{};  // the user's browser
   // Where voice creation requests go; tests: the local voice services.
   providers::EnrollmentRoute voice_enrollment_route{};
@@ -65,4 +65,4 @@ struct StartupParts {
   std::function<int()> list_audio_devices{};
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

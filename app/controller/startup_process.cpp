@@ -10,14 +10,14 @@
 #include "base/log.h"
 #include "base/unicode.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
-std::optional<std::string> apply_detected_routes(Settings& settings, SettingsStore& store,
+std::optional<std::string> apply_detected_routes(store::Settings& settings, store::SettingsStore& store,
                                                  const audio_routing::AudioRouting& routing) {
   auto detection = audio_routing::detect_windows_cables(routing.cables, routing.controllers);
   if (!detection) return detection.error().user_text;
-  if (Status applied = effective_audio_routes(settings, *detection, store, routing.routes); !applied) {
+  if (Status applied = cable::effective_audio_routes(settings, *detection, store, routing.routes); !applied) {
     return applied.error().user_text;
   }
   return std::nullopt;
@@ -29,11 +29,11 @@ ProcessStart read_process_start(std::vector<std::string> arguments, const Startu
   ProcessStart start;
   start.arguments = std::move(arguments);
   const api::MainWindowTexts texts;
-  start.store = std::make_shared<SettingsStore>(parts.environment, parts.clock);
+  start.store = std::make_shared<store::SettingsStore>(parts.environment, parts.clock);
   start.settings = start.store->load_settings();
   start.cable_failure = apply_detected_routes(start.settings, *start.store, parts.routing);
 
-  if (auto loaded = load_credentials(parts.environment, parts.secrets)) {
+  if (auto loaded = store::load_credentials(parts.environment, parts.secrets)) {
     start.stored_keys = std::move(*loaded);
   } else {
     log::failure("KELVRA_CREDENTIALS file unreadable: {}", loaded.error().user_text);
@@ -49,4 +49,4 @@ ProcessStart read_process_start(std::vector<std::string> arguments, const Startu
   return start;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

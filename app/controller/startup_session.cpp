@@ -12,7 +12,7 @@
 #include "app/window/session_status.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 void fatal(std::string_view message) {
   // Straight to the process's handles: nothing else runs any more.
@@ -22,7 +22,7 @@ void fatal(std::string_view message) {
   _exit(1);
 }
 
-std::shared_ptr<SessionAccess> account_session_access(const MainProgram& program) {
+std::shared_ptr<session::SessionAccess> account_session_access(const MainProgram& program) {
   if (!program.account->service) return nullptr;
   return std::make_shared<managed::AccountSessionAccess>(*program.account->service);
 }
@@ -31,8 +31,8 @@ void start_session(MainProgram& program) {
   const StartupParts& parts = program.parts;
   auto watch = make_watch(false);
   auto confirmation = make_channel<std::monostate>(1);
-  const SessionCommands& commands = program.audio.session.commands;
-  MeetingSessionInputs inputs{
+  const session::SessionCommands& commands = program.audio.session.commands;
+  session::MeetingSessionInputs inputs{
       .access = account_session_access(program),
       .speak_monitor = program.audio.speak_monitor,
       .queues = commands.playback_queues,
@@ -62,11 +62,11 @@ void start_session(MainProgram& program) {
   }
 
   api::MainWindow& window = *program.window;
-  show_status_note(window, "空闲");
+  window::show_status_note(window, "空闲");
   log::status("KELVRA_WINDOW title=Kelvra");
   log::status("KELVRA_ENGINE loop=running");
   std::fflush(stdout);
   if (window.get_startup_complete()) managed::prepare_sign_in(program.account, window);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -12,27 +12,27 @@
 #include "app/workers/meeting_languages.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 // Copies what the account card shows under both locks (personal mode
 // first), so the card is drawn with none held.
-AccountViewInputs account_view_inputs(const Guarded<bool>& personal_mode, const Guarded<api::ProviderKind>& selected_service,
-                                      const Guarded<providers::EnvProviderKeys>& provider_keys) {
+managed::AccountViewInputs account_view_inputs(const session::Guarded<bool>& personal_mode, const session::Guarded<api::ProviderKind>& selected_service,
+                                      const session::Guarded<providers::EnvProviderKeys>& provider_keys) {
   const api::ProviderKind service = selected_service.get();
   return personal_mode.with([&](bool personal) {
     return provider_keys.with([&](const providers::EnvProviderKeys& keys) {
-      return AccountViewInputs{personal, service, credentials_of(keys)};
+      return managed::AccountViewInputs{personal, service, credentials_of(keys)};
     });
   });
 }
 
 void create_session_cells(MainProgram& program) {
-  const Settings& settings = program.process.settings;
-  program.selected_service = std::make_shared<Guarded<api::ProviderKind>>(meeting_language_service(settings));
+  const store::Settings& settings = program.process.settings;
+  program.selected_service = std::make_shared<session::Guarded<api::ProviderKind>>(workers::meeting_language_service(settings));
   program.meeting_language_pair->pair = api::parse_language_pair(settings.direction).value_or(api::LanguagePair::zh_en());
   program.shared_settings->settings = settings;
-  program.shared_settings->save = [store = program.process.store](const Settings& changed) {
+  program.shared_settings->save = [store = program.process.store](const store::Settings& changed) {
     return store->save_settings(changed);
   };
   auto stop = std::make_shared<MeetingStopContext>(program.audio.session.commands);
@@ -55,7 +55,7 @@ void create_account(MainProgram& program) {
   account->window = program.weak_window;
   account->clock = &parts.clock;
   account->opener = parts.url_opener;
-  account->show_account = account_view_seam([personal = program.personal_mode, service = program.selected_service,
+  account->show_account = managed::account_view_seam([personal = program.personal_mode, service = program.selected_service,
                                              keys = program.provider_keys] {
     return account_view_inputs(*personal, *service, *keys);
   });
@@ -67,7 +67,7 @@ void merge_personal_keys(MainProgram& program) {
   StoredCredentials& stored = *program.stored_credentials;
   stored.credentials = process.stored_keys;
   stored.readable = process.credentials_readable;
-  stored.save = [&parts = program.parts](const Credentials& credentials) {
+  stored.save = [&parts = program.parts](const store::Credentials& credentials) {
     return save_credentials(credentials, parts.environment, parts.secrets, parts.clock);
   };
   program.provider_keys->set(merge_provider_keys(
@@ -81,7 +81,7 @@ void show_account_at_start(MainProgram& program) {
   api::MainWindow& window = *program.window;
   window.set_startup_complete(true);
   window.set_account_check_pending(program.account->service.has_value());
-  apply_account_to_window(window, std::nullopt,
+  managed::apply_account_to_window(window, std::nullopt,
                           account_view_inputs(*program.personal_mode, *program.selected_service, *program.provider_keys));
   if (has_hifi_setup_flag(program.process.arguments)) window.invoke_open_audio_setup(0);
   if (program.account->service) {
@@ -93,10 +93,10 @@ void show_account_at_start(MainProgram& program) {
 
 void start_audio_catalog(MainProgram& program) {
   const StartupParts& parts = program.parts;
-  const CapturableAppsQuery apps{program.process.audio_host, parts.own_pid};
+  const workers::CapturableAppsQuery apps{program.process.audio_host, parts.own_pid};
   auto started =
       parts.spawn_audio_catalog([&routing = parts.routing, apps,
-                                 timings = parts.timings] { return gather_audio_catalog(routing, apps, *timings); },
+                                 timings = parts.timings] { return workers::gather_audio_catalog(routing, apps, *timings); },
                                 [sound = program.sound_server] { return devices::sound_server_down(sound->client); });
   if (!started) {
     log::failure("KELVRA_CATALOG {}", started.error().user_text);
@@ -108,7 +108,7 @@ void start_audio_catalog(MainProgram& program) {
 }  // namespace
 
 void build_session_state(MainProgram& program) {
-  const Settings& settings = program.process.settings;
+  const store::Settings& settings = program.process.settings;
   api::MainWindow& window = *program.window;
   create_session_cells(program);
   install_session_stopped_handler(program);
@@ -117,7 +117,7 @@ void build_session_state(MainProgram& program) {
 
   write_speaker_and_node(window, settings);
   install_speak_monitor_controls(program);
-  program.personal_mode = std::make_shared<Guarded<bool>>(settings.access_mode == AccessMode::PersonalKey);
+  program.personal_mode = std::make_shared<session::Guarded<bool>>(settings.access_mode == store::AccessMode::PersonalKey);
   install_meeting_language_pickers(program);
   create_account(program);
   // The catalog starts before the device handlers, whose refresh asks it;
@@ -142,4 +142,4 @@ void build_session_state(MainProgram& program) {
   start_start_button_timer(program);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -7,7 +7,7 @@
 
 // The main routine's start-up, phase by phase, in the order run_kelvra
 // calls them. UI thread (the process's main thread).
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // Reads the settings, detects the cables and applies the routes, reads the
 // stored keys and writes the "KELVRA_UI", "KELVRA_DEVICES" and
@@ -16,7 +16,7 @@ ProcessStart read_process_start(std::vector<std::string> arguments, const Startu
 
 // Creates both playback queues, the session commands and the speak monitor,
 // and starts the virtual-microphone and output followers.
-AudioObjects start_audio_objects(const Settings& settings, const audio_routing::AudioRouting& routing);
+AudioObjects start_audio_objects(const store::Settings& settings, const audio_routing::AudioRouting& routing);
 
 // Creates the window (a failure ends the program with "window"), writes
 // its first group and loads the session history into it; then the second
@@ -39,10 +39,10 @@ void start_session(MainProgram& program);
 
 // What a meeting or venue run is given for the managed service; none
 // without an account service.
-std::shared_ptr<SessionAccess> account_session_access(const MainProgram& program);
+std::shared_ptr<session::SessionAccess> account_session_access(const MainProgram& program);
 
 // Ends the program at once with "KELVRA_FATAL " + `message` on standard
 // error and exit status 1.
 [[noreturn]] void fatal(std::string_view message);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -11,27 +11,27 @@
 #include "base/unicode.h"
 #include "platform/system_ui_font.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 std::string settings_path_text(const Environment& environment) {
-  auto path = settings_file_path(environment);
+  auto path = store::settings_file_path(environment);
   return path ? utf8_lossy(path->string()) : std::string();
 }
 
 void load_history(MainProgram& program) {
   const StartupParts& parts = program.parts;
-  auto folder = sessions_dir(parts.environment);
-  auto archive = folder ? SessionArchive::load(*folder, parts.clock) : Result<SessionArchive>(fail(folder.error()));
+  auto folder = store::sessions_dir(parts.environment);
+  auto archive = folder ? history::SessionArchive::load(*folder, parts.clock) : Result<history::SessionArchive>(fail(folder.error()));
   if (!archive) {
     log::failure("KELVRA_ARCHIVE unavailable: {}", archive.error().user_text);
     program.window->set_records_message(std::string(history_unavailable_prefix) + archive.error().user_text);
   } else {
-    program.history = std::make_shared<SharedSessionHistory>(std::move(*archive));
+    program.history = std::make_shared<history::SharedSessionHistory>(std::move(*archive));
   }
-  if (auto downloads = downloads_dir(parts.environment)) program.downloads = std::move(*downloads);
-  program.records_message_timer = std::make_shared<RecordsMessageTimer>(program.window_host->timers());
-  if (program.history) refresh_records_lists(*program.window, *program.history->lock_session_history());
+  if (auto downloads = store::downloads_dir(parts.environment)) program.downloads = std::move(*downloads);
+  program.records_message_timer = std::make_shared<history::RecordsMessageTimer>(program.window_host->timers());
+  if (program.history) history::refresh_records_lists(*program.window, *program.history->lock_session_history());
   install_records_page_handlers(program);
 }
 
@@ -46,7 +46,7 @@ void open_program_window(MainProgram& program) {
   program.dispatcher = program.window_host->dispatcher();
   program.weak_window = api::MainWindowWeak(program.window);
   api::enable_runtime_text(*program.window);
-  program.toast = std::make_shared<Toast>(program.window_host->timers(), program.weak_window);
+  program.toast = std::make_shared<window::Toast>(program.window_host->timers(), program.weak_window);
 
   start_session_clock_timer(program);
   audio_routing::AudioControllerRegistry& controllers = parts.routing.controllers;
@@ -56,7 +56,7 @@ void open_program_window(MainProgram& program) {
       .virtual_mic_ready = program.audio.virtual_mic_ready,
       .select_translation_language = parts.toolkit.select_translation_language,
       .show_meeting_device_labels =
-          [&controllers](api::MainWindow& window, const WindowsAudioRoutes& routes, bool english) {
+          [&controllers](api::MainWindow& window, const audio_routing::WindowsAudioRoutes& routes, bool english) {
             devices::apply_meeting_device_labels(window, controllers, routes, english);
           },
   };
@@ -68,4 +68,4 @@ void open_program_window(MainProgram& program) {
                          program.audio.output_status.device_label);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -44,7 +44,7 @@
 #include "app/workers/speak_monitor_settings.h"
 #include "app/workers/venue_catalog.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using namespace std::chrono_literals;
@@ -89,8 +89,8 @@ ServiceChoiceState service_choice_state(MainProgram& program) {
 }
 
 // The records page's record; every copy works on the same history.
-std::shared_ptr<const RecordHandlerContext> records_page(const MainProgram& program) {
-  return std::make_shared<const RecordHandlerContext>(RecordHandlerContext{
+std::shared_ptr<const history::RecordHandlerContext> records_page(const MainProgram& program) {
+  return std::make_shared<const history::RecordHandlerContext>(history::RecordHandlerContext{
       .history = program.history,
       .export_folder = program.downloads.value_or(std::filesystem::path()),
       .message_timer = program.records_message_timer,
@@ -107,16 +107,16 @@ std::function<void()> account_call(const MainProgram& program,
 
 // What the venue page asks of the meeting, the account, the records and
 // the keys.
-VenueRequests venue_requests(MainProgram& program) {
+venue::VenueRequests venue_requests(MainProgram& program) {
   const api::MainWindowWeak& weak = program.weak_window;
-  return VenueRequests{
+  return venue::VenueRequests{
       .stop_meeting = meeting_stop_action(weak, program.stop_context),
       .sync_account = account_call(program, managed::sync_account),
       .poll_account = account_call(program, managed::poll_account),
       .open_recharge = account_call(program, managed::open_recharge),
       .prepare_sign_in = account_call(program, managed::prepare_sign_in),
       .open_record = [weak,
-                      records = records_page(program)](const std::string& id) { open_record(weak, *records, id); },
+                      records = records_page(program)](const std::string& id) { history::open_record(weak, *records, id); },
       .save_personal_key =
           [weak, state = service_choice_state(program)](int service, const std::string& key) {
             if (auto window = weak.upgrade()) save_personal_key(*window, state, service, key);
@@ -136,19 +136,19 @@ class NoFileChooser final : public platform::FileChooser {
 // chosen.
 std::optional<audio_routing::DevicePreference> selected_microphone_preference(const devices::AudioRouteState& routes) {
   if (routes.selected_microphone >= routes.microphone_rows.size()) return std::nullopt;
-  const auto* device = std::get_if<InputDevice>(&routes.microphone_rows[routes.selected_microphone]);
+  const auto* device = std::get_if<workers::InputDevice>(&routes.microphone_rows[routes.selected_microphone]);
   if (!device) return std::nullopt;
   return audio_routing::DevicePreference::id(device->id);
 }
 
 // The voice pickers' record; every copy works on the same shared state.
-std::shared_ptr<const VoiceSettingsContext> voice_settings(MainProgram& program) {
-  return std::make_shared<const VoiceSettingsContext>(VoiceSettingsContext{
+std::shared_ptr<const voices::VoiceSettingsContext> voice_settings(MainProgram& program) {
+  return std::make_shared<const voices::VoiceSettingsContext>(voices::VoiceSettingsContext{
       .settings = program.shared_settings,
       .personal_keys = program.provider_keys,
       .commands = program.audio.session.commands,
       .pending_starts = program.pending_starts,
-      .seams = voice_handler_seams(apply_doubao_status_to_receipt),
+      .seams = voices::voice_handler_seams(voices::apply_doubao_status_to_receipt),
   });
 }
 
@@ -164,7 +164,7 @@ void install_desktop_handlers(MainProgram& program) {
   const api::MainWindowWeak& weak = program.weak_window;
   api::MainWindow& window = *program.window;
   auto toast = program.toast;
-  window.on_open_microphone_privacy_settings(window_guarded(
+  window.on_open_microphone_privacy_settings(window::window_guarded(
       weak, [toast](api::MainWindow& shown) { devices::open_microphone_privacy_settings(shown, *toast); }));
   if (program.parts.toolkit.clipboard) {
     program.clipboard_copier =
@@ -185,10 +185,10 @@ void install_records_page_handlers(MainProgram& program) {
   auto records = records_page(program);
   const api::MainWindowWeak& weak = program.weak_window;
   api::MainWindow& window = *program.window;
-  window.on_search_records([weak, records](const std::string& text) { search_records(weak, *records, text); });
-  window.on_open_record([weak, records](const std::string& id) { open_record(weak, *records, id); });
-  window.on_delete_record([weak, records](const std::string& id) { delete_record(weak, *records, id); });
-  window.on_export_record([weak, records](const std::string& id) { export_record(weak, *records, id); });
+  window.on_search_records([weak, records](const std::string& text) { history::search_records(weak, *records, text); });
+  window.on_open_record([weak, records](const std::string& id) { history::open_record(weak, *records, id); });
+  window.on_delete_record([weak, records](const std::string& id) { history::delete_record(weak, *records, id); });
+  window.on_export_record([weak, records](const std::string& id) { history::export_record(weak, *records, id); });
 }
 
 void install_session_stopped_handler(MainProgram& program) {
@@ -219,13 +219,13 @@ void start_device_health_timers(MainProgram& program) {
 }
 
 void install_speak_monitor_controls(MainProgram& program) {
-  install_speak_monitor_handlers(program.window, program.shared_settings, program.audio.speak_monitor);
+  workers::install_speak_monitor_handlers(program.window, program.shared_settings, program.audio.speak_monitor);
 }
 
 void install_meeting_language_pickers(MainProgram& program) {
-  MeetingLanguageHandlers handlers = install_meeting_language_handlers(
+  workers::MeetingLanguageHandlers handlers = workers::install_meeting_language_handlers(
       program.window, program.shared_settings, program.meeting_language_pair,
-      stop_both_directions_action(program.audio.session.commands, program.pending_starts),
+      workers::stop_both_directions_action(program.audio.session.commands, program.pending_starts),
       program.window_host->timers());
   program.meeting_languages = std::move(handlers.context);
   program.timers.push_back(std::move(handlers.timer));
@@ -270,9 +270,9 @@ std::shared_ptr<const MeetingStartContext> install_start_and_audio_setup_handler
       .install = {setup->routing, setup->settings, setup->store, setup->program_path, setup->timings},
       .server = setup->server});
   window.on_install_virtual_devices(
-      window_guarded(weak, [setup](api::MainWindow& shown) { devices::install_virtual_devices(shown, *setup); }));
+      window::window_guarded(weak, [setup](api::MainWindow& shown) { devices::install_virtual_devices(shown, *setup); }));
   window.on_use_hifi_cable_route(
-      window_guarded(weak, [setup](api::MainWindow& shown) { devices::use_hifi_cable(shown, *setup); }));
+      window::window_guarded(weak, [setup](api::MainWindow& shown) { devices::use_hifi_cable(shown, *setup); }));
   window.on_start_meeting_session([weak, start] { begin_meeting_session(weak, *start); });
   window.on_stop_translation([weak, stop = program.stop_context] { on_stop_pressed(weak, *stop); });
   window.on_change_direction([weak, stop = program.stop_context](int value) { on_direction_changed(weak, *stop, value); });
@@ -284,7 +284,7 @@ void install_appearance_and_onboarding_handlers(MainProgram& program) {
   window.on_save_dark_mode([weak = program.weak_window, settings = program.shared_settings](bool dark) {
     if (weak.upgrade()) save_dark_mode(*settings, dark);
   });
-  window.on_finish_onboarding(window_guarded(program.weak_window, [settings = program.shared_settings](api::MainWindow&) {
+  window.on_finish_onboarding(window::window_guarded(program.weak_window, [settings = program.shared_settings](api::MainWindow&) {
     complete_onboarding(*settings);
   }));
   // The interface language comes with the service handlers.
@@ -292,10 +292,10 @@ void install_appearance_and_onboarding_handlers(MainProgram& program) {
 
 void start_account_timers(MainProgram& program) {
   const api::MainWindowWeak& weak = program.weak_window;
-  keep_timer(program, account_refresh_period, window_guarded(weak, [account = program.account](api::MainWindow& window) {
+  keep_timer(program, account_refresh_period, window::window_guarded(weak, [account = program.account](api::MainWindow& window) {
                managed::account_refresh_tick(account, window);
              }));
-  keep_timer(program, recharge_link_and_poll_period, window_guarded(weak, [account = program.account](api::MainWindow& window) {
+  keep_timer(program, recharge_link_and_poll_period, window::window_guarded(weak, [account = program.account](api::MainWindow& window) {
                managed::recharge_url_tick(*account, window);
                managed::account_poll_tick(account, window);
              }));
@@ -317,26 +317,26 @@ void install_service_settings_handlers(MainProgram& program) {
   install_service_settings_callbacks(program.window, service_choice_state(program), program.account,
                                      std::move(language));
   program.window->on_change_doubao_voice([weak = program.weak_window, voices = voice_settings(program)](int row) {
-    if (auto window = weak.upgrade()) change_doubao_voice(*window, *voices, row);
+    if (auto window = weak.upgrade()) voices::change_doubao_voice(*window, *voices, row);
   });
 }
 void install_voice_page_handlers(MainProgram& program) {
   api::UiTimers& timers = program.window_host->timers();
-  const auto seams = voice_handler_seams(apply_doubao_status_to_receipt);
-  VoiceManagerHandlers manager =
+  const auto seams = voices::voice_handler_seams(voices::apply_doubao_status_to_receipt);
+  voices::VoiceManagerHandlers manager =
       install_voice_manager_handlers(program.window, program.shared_settings, program.provider_keys, seams, timers);
   program.timers.push_back(std::move(manager.timer));
 
-  install_venue_settings_handler(program.window, voice_settings(program));
+  voices::install_venue_settings_handler(program.window, voice_settings(program));
 
   std::shared_ptr<platform::FileChooser> chooser = program.parts.toolkit.file_chooser;
   if (!chooser) chooser = std::make_shared<NoFileChooser>();
-  ReferenceHandlers reference = install_voice_reference_handlers(
-      program.window, program.shared_settings, routing_reference_audio(program.parts.routing), std::move(chooser),
+  voices::ReferenceHandlers reference = voices::install_voice_reference_handlers(
+      program.window, program.shared_settings, voices::routing_reference_audio(program.parts.routing), std::move(chooser),
       [routes = program.device_selection] { return selected_microphone_preference(*routes); }, timers);
   program.timers.push_back(std::move(reference.timer));
 
-  CreationHandlers creation =
+  voices::CreationHandlers creation =
       install_voice_creation_handlers(program.window, program.shared_settings, program.provider_keys,
                                       reference.context, seams, timers, program.parts.voice_enrollment_route);
   program.timers.push_back(std::move(creation.timer));
@@ -345,12 +345,12 @@ void install_voice_page_handlers(MainProgram& program) {
 void install_qwen_voice_handler(MainProgram& program) {
   // The keys, workspace and node handlers come with the service handlers.
   program.window->on_change_qwen_voice([weak = program.weak_window, voices = voice_settings(program)](int row) {
-    if (auto window = weak.upgrade()) change_qwen_voice(*window, *voices, row);
+    if (auto window = weak.upgrade()) voices::change_qwen_voice(*window, *voices, row);
   });
 }
 void start_venue_controller(MainProgram& program) {
   const StartupParts& parts = program.parts;
-  auto started = parts.spawn_venue_catalog(VenueControllerParts{
+  auto started = parts.spawn_venue_catalog(venue::VenueControllerParts{
       .window = program.window,
       .timers = &program.window_host->timers(),
       .settings = program.shared_settings,
@@ -360,12 +360,12 @@ void start_venue_controller(MainProgram& program) {
       .account_snapshot = service_choice_state(program).account_snapshot,
       .access = account_session_access(program),
       .provider_factory = parts.provider_factory,
-      .downloads = [&environment = parts.environment] { return downloads_dir(environment); },
+      .downloads = [&environment = parts.environment] { return store::downloads_dir(environment); },
       .toast = program.toast,
-      .gather_catalog = [&routing = parts.routing] { return gather_venue_catalog(routing); },
+      .gather_catalog = [&routing = parts.routing] { return workers::gather_venue_catalog(routing); },
       .catalog_refresh = parts.timings->venue_catalog_refresh,
       .catalog_device_changes = parts.routing.device_changes,
-      .worker = {.devices = routed_venue_devices(parts.routing),
+      .worker = {.devices = venue::routed_venue_devices(parts.routing),
                  .drive = engine::DriveContext{engine::WaitClock::system(), *parts.timings}},
       .requests = venue_requests(program),
   });
@@ -383,9 +383,9 @@ std::shared_ptr<const devices::DeviceChoiceContext> install_audio_device_handler
     program.catalog_answers =
         std::make_shared<devices::CatalogAnswerWait>(program.window_host->timers(), catalog_drain_period);
   }
-  std::shared_ptr<SourceControlHandle> source_control;
+  std::shared_ptr<workers::SourceControlHandle> source_control;
   if (program.source_control) {
-    source_control = std::shared_ptr<SourceControlHandle>(program.source_control, &program.source_control->handle());
+    source_control = std::shared_ptr<workers::SourceControlHandle>(program.source_control, &program.source_control->handle());
   }
   auto context = std::make_shared<const devices::DeviceChoiceContext>(devices::DeviceChoiceContext{
       .window = program.weak_window,
@@ -429,7 +429,7 @@ void start_audio_catalog_timers(MainProgram& program, const devices::DeviceRefre
 void install_account_handlers(MainProgram& program) {
   using Action = void (*)(const std::shared_ptr<managed::AccountWindow>&, api::MainWindow&);
   const auto account_action = [&program](Action action) {
-    return window_guarded(program.weak_window,
+    return window::window_guarded(program.weak_window,
                        [account = program.account, action](api::MainWindow& window) { action(account, window); });
   };
   api::MainWindow& window = *program.window;
@@ -455,12 +455,12 @@ void install_account_handlers(MainProgram& program) {
 void start_node_check_and_configuration_coach(MainProgram& program) {
   // Node checks need the account service.
   if (program.account->service) {
-    keep_timer(program, node_check_period, window_guarded(program.weak_window, [account = program.account](api::MainWindow& window) {
+    keep_timer(program, node_check_period, window::window_guarded(program.weak_window, [account = program.account](api::MainWindow& window) {
                  managed::node_check_tick(account, window);
                }));
   }
   program.timers.push_back(
-      install_configuration_coach_handlers(program.window, program.shared_settings, program.window_host->timers()));
+      workers::install_configuration_coach_handlers(program.window, program.shared_settings, program.window_host->timers()));
 }
 
 void start_start_button_timer(MainProgram& program) {
@@ -469,4 +469,4 @@ void start_start_button_timer(MainProgram& program) {
   });
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -4,7 +4,7 @@
 
 #include "app/devices/device_choice_handlers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 struct MainProgram;
 struct MeetingStartContext;
@@ -38,4 +38,4 @@ void install_account_handlers(MainProgram& program);               // sign-in, a
 void start_node_check_and_configuration_coach(MainProgram& program);
 void start_start_button_timer(MainProgram& program);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

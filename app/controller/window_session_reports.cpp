@@ -3,28 +3,28 @@
 #include "app/history/records_page.h"
 #include "app/window/session_status.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
-void rebuild_lists_from(api::MainWindow& window, const std::shared_ptr<SharedSessionHistory>& history) {
+void rebuild_lists_from(api::MainWindow& window, const std::shared_ptr<history::SharedSessionHistory>& history) {
   if (!history) return;
   auto archive = history->lock_session_history();
-  refresh_records_lists(window, *archive);
+  history::refresh_records_lists(window, *archive);
 }
 
 }  // namespace
 
 void WindowSessionReports::post(api::UiUpdate update) { api::post_update(*dispatcher_, window_, std::move(update)); }
 
-void WindowSessionReports::show_session_started(GenerationStamp stamp) {
+void WindowSessionReports::show_session_started(session::GenerationStamp stamp) {
   post([stamp = std::move(stamp)](api::MainWindow& window) {
     if (!stamp.is_current() || !window.get_translation_running()) return;
     window.set_session_clock_running(true);
-    show_session_status(window, api::SessionPhase::Running, "会话已开始");
+    window::show_session_status(window, api::SessionPhase::Running, "会话已开始");
   });
 }
 
-void WindowSessionReports::show_microphone_status(GenerationStamp stamp, std::string text, float level) {
+void WindowSessionReports::show_microphone_status(session::GenerationStamp stamp, std::string text, float level) {
   post([stamp = std::move(stamp), text = std::move(text), level](api::MainWindow& window) {
     // A report that arrives after the stop keeps the stopped values.
     if (!stamp.is_current() || !window.get_translation_running()) return;
@@ -33,29 +33,29 @@ void WindowSessionReports::show_microphone_status(GenerationStamp stamp, std::st
   });
 }
 
-void WindowSessionReports::stop_on_access_failure(GenerationStamp stamp, std::string text) {
+void WindowSessionReports::stop_on_access_failure(session::GenerationStamp stamp, std::string text) {
   post([stamp = std::move(stamp), text = std::move(text), stop = stop_meeting_](api::MainWindow& window) {
     if (!stamp.is_current()) return;
     if (stop) stop();
     window.set_translation_running(false);
-    show_status_note(window, "访问校验失败");
+    window::show_status_note(window, "访问校验失败");
     window.set_notice_text(text);
   });
 }
 
-void WindowSessionReports::show_connection_failure(GenerationStamp speak, GenerationStamp listen, std::string text,
-                                                   std::shared_ptr<SharedSessionHistory> history) {
+void WindowSessionReports::show_connection_failure(session::GenerationStamp speak, session::GenerationStamp listen, std::string text,
+                                                   std::shared_ptr<history::SharedSessionHistory> history) {
   post([speak = std::move(speak), listen = std::move(listen), text = std::move(text),
         history = std::move(history)](api::MainWindow& window) {
     if (!speak.is_current() || !listen.is_current()) return;
     window.set_translation_running(false);
-    show_session_status(window, api::SessionPhase::Failed, "连接失败");
+    window::show_session_status(window, api::SessionPhase::Failed, "连接失败");
     window.set_notice_text(text);
     rebuild_lists_from(window, history);
   });
 }
 
-void WindowSessionReports::show_caption_rows(GenerationStamp stamp, api::CaptionRows rows, api::TextList rows_b,
+void WindowSessionReports::show_caption_rows(session::GenerationStamp stamp, api::CaptionRows rows, api::TextList rows_b,
                                              std::string update_text) {
   post([stamp = std::move(stamp), rows = std::move(rows), rows_b = std::move(rows_b),
         update_text = std::move(update_text)](api::MainWindow& window) {
@@ -66,8 +66,8 @@ void WindowSessionReports::show_caption_rows(GenerationStamp stamp, api::Caption
   });
 }
 
-void WindowSessionReports::refresh_record_lists(std::shared_ptr<SharedSessionHistory> history) {
+void WindowSessionReports::refresh_record_lists(std::shared_ptr<history::SharedSessionHistory> history) {
   post([history = std::move(history)](api::MainWindow& window) { rebuild_lists_from(window, history); });
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

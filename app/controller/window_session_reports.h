@@ -7,27 +7,27 @@
 #include "api/ui_dispatcher.h"
 #include "app/session/session_reports.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // The session's reports as window updates. Each report is posted to the UI
 // thread; there its stamps are compared before the window is touched, so a
 // report of a direction that was stopped or restarted since changes
 // nothing.
-class WindowSessionReports final : public SessionReports {
+class WindowSessionReports final : public session::SessionReports {
  public:
   // `stop_meeting` ends the meeting as the stop control does.
   WindowSessionReports(std::shared_ptr<api::UiDispatcher> dispatcher, api::MainWindowWeak window,
                        std::function<void()> stop_meeting)
       : dispatcher_(std::move(dispatcher)), window_(std::move(window)), stop_meeting_(std::move(stop_meeting)) {}
 
-  void show_session_started(GenerationStamp stamp) override;
-  void show_microphone_status(GenerationStamp stamp, std::string text, float level) override;
-  void stop_on_access_failure(GenerationStamp stamp, std::string text) override;
-  void show_connection_failure(GenerationStamp speak, GenerationStamp listen, std::string text,
-                               std::shared_ptr<SharedSessionHistory> history) override;
-  void show_caption_rows(GenerationStamp stamp, api::CaptionRows rows, api::TextList rows_b,
+  void show_session_started(session::GenerationStamp stamp) override;
+  void show_microphone_status(session::GenerationStamp stamp, std::string text, float level) override;
+  void stop_on_access_failure(session::GenerationStamp stamp, std::string text) override;
+  void show_connection_failure(session::GenerationStamp speak, session::GenerationStamp listen, std::string text,
+                               std::shared_ptr<history::SharedSessionHistory> history) override;
+  void show_caption_rows(session::GenerationStamp stamp, api::CaptionRows rows, api::TextList rows_b,
                          std::string update_text) override;
-  void refresh_record_lists(std::shared_ptr<SharedSessionHistory> history) override;
+  void refresh_record_lists(std::shared_ptr<history::SharedSessionHistory> history) override;
 
  private:
   void post(api::UiUpdate update);
@@ -37,4 +37,4 @@ class WindowSessionReports final : public SessionReports {
   std::function<void()> stop_meeting_;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

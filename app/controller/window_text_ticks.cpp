@@ -7,10 +7,10 @@
 #include "app/controller/coach_queue_text.h"
 #include "app/managed/account_card.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 void queue_status_tick(const api::MainWindowWeak& weak, const devices::AudioRouteState& routes,
-                       const SessionCommands& commands) {
+                       const session::SessionCommands& commands) {
   const std::optional<std::uint64_t> queued = commands.playback_queues[0]->playback_queue_status();
   auto window = weak.upgrade();
   if (!window) return;
@@ -52,12 +52,12 @@ void start_button_tick(const api::MainWindowWeak& weak, const ServiceChoiceState
     bool personal = false;
     {
       std::lock_guard lock(state.settings->mutex);
-      personal = uses_personal_key_mode(state.settings->settings);
+      personal = store::uses_personal_key_mode(state.settings->settings);
     }
     const bool previous = state.personal_key_mode->with([personal](bool& flag) { return std::exchange(flag, personal); });
     if (previous != personal) refresh_account_view(*window, state, state.selected_service->get());
   }
-  apply_pricing_to_window(*window, snapshot);
+  managed::apply_pricing_to_window(*window, snapshot);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -10,7 +10,7 @@
 #include "app/session/session_commands.h"
 #include "base/clock.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // The small repeating timers that mirror shared state into window texts.
 // UI thread only.
@@ -18,7 +18,7 @@ namespace kelvra::app {
 // 100 ms: how much translated speech waits for the virtual microphone
 // (playback queue A).
 void queue_status_tick(const api::MainWindowWeak& weak, const devices::AudioRouteState& routes,
-                       const SessionCommands& commands);
+                       const session::SessionCommands& commands);
 
 // 1 s: the SMS resend countdown, down to 0.
 void sms_countdown_tick(const api::MainWindowWeak& weak);
@@ -35,4 +35,4 @@ void session_clock_tick(const api::MainWindowWeak& weak, SessionClock& clock, co
 // flag changed; the price lines every time.
 void start_button_tick(const api::MainWindowWeak& weak, const ServiceChoiceState& state);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

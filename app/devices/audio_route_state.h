@@ -15,9 +15,9 @@ namespace kelvra::app::devices {
 // row in use of each, and how ready each route is. One per window, made at
 // start, changed only on the UI thread.
 struct AudioRouteState {
-  std::vector<InputChoice> microphone_rows{InputOff{}};
+  std::vector<workers::InputChoice> microphone_rows{workers::InputOff{}};
   std::size_t selected_microphone = 0;
-  std::vector<ListenSource> source_rows{ListenOff{}};
+  std::vector<listen::ListenSource> source_rows{listen::ListenOff{}};
   std::size_t selected_source = 0;
   std::vector<DeviceRow> output_rows;
   std::size_t selected_output = 0;

@@ -35,7 +35,7 @@ bool audio_idle(const api::MainWindow& window) {
 template <class Operation, class Continuation>
 void start_worker(const AudioSetupContext& context, Operation operation, Continuation continuation) {
   start_worker_job(
-      make_blocking_ui_worker_job(context.dispatcher, context.window, std::move(operation), std::move(continuation)),
+      window::make_blocking_ui_worker_job(context.dispatcher, context.window, std::move(operation), std::move(continuation)),
       context.threads);
 }
 
@@ -56,12 +56,12 @@ Status adopt_hifi_routes(const AudioSetupContext& context) {
   if (detection->hifi_cable.kind != CableStatusKind::Ready) {
     return fail(ErrorKind::Refused, std::string(hifi_cable_not_ready_text));
   }
-  Settings copy = context.settings->settings;
+  store::Settings copy = context.settings->settings;
   copy.windows_audio.listen_render_id = detection->routes.listen_render_id;
   copy.windows_audio.listen_capture_id = detection->routes.listen_capture_id;
   copy.windows_hifi_default_applied = true;
   copy.windows_meeting_speaker_default_applied = true;
-  if (Status routes = effective_audio_routes(copy, *detection, *context.store, context.routing.routes); !routes) {
+  if (Status routes = cable::effective_audio_routes(copy, *detection, *context.store, context.routing.routes); !routes) {
     return routes;
   }
   if (Status saved = context.store->save_settings(copy); !saved) return saved;
@@ -73,9 +73,9 @@ Status adopt_hifi_routes(const AudioSetupContext& context) {
 std::size_t meeting_bus_row(AudioRouteState& state) {
   auto& rows = state.source_rows;
   auto found = std::find_if(rows.begin(), rows.end(),
-                            [](const ListenSource& source) { return std::holds_alternative<ListenMeetingBus>(source); });
+                            [](const listen::ListenSource& source) { return std::holds_alternative<listen::ListenMeetingBus>(source); });
   if (found != rows.end()) return static_cast<std::size_t>(found - rows.begin());
-  rows.emplace_back(ListenMeetingBus{});
+  rows.emplace_back(listen::ListenMeetingBus{});
   return rows.size() - 1;
 }
 
@@ -92,7 +92,7 @@ void install_virtual_devices(api::MainWindow& window, const AudioSetupContext& c
   if (window.get_driver_installing()) return;
   window.set_driver_installing(true);
   window.set_driver_setup_open(false);
-  show_status_note(window, "正在安装虚拟声卡；系统音频将短暂中断");
+  window::show_status_note(window, "正在安装虚拟声卡；系统音频将短暂中断");
   DriverInstallContext install{context.routing, context.settings, context.store, context.program_path,
                                context.timings};
   start_worker(
@@ -146,12 +146,12 @@ void start_cable_test(api::MainWindow& window, const AudioSetupContext& context)
     window.set_notice_text(saved.error().user_text);
     return;
   }
-  CableWorkerContext test{context.routing, context.settings, context.store};
+  cable::CableWorkerContext test{context.routing, context.settings, context.store};
   start_worker(
       context,
       [test = std::move(test)] {
         Status outcome;
-        cable_check_worker(test, [&outcome](Status result) { outcome = std::move(result); });
+        cable::cable_check_worker(test, [&outcome](Status result) { outcome = std::move(result); });
         return outcome;
       },
       [refresh = device_refresh(context)](api::MainWindow& shown, Status result) {
@@ -182,7 +182,7 @@ void install_audio_setup_handlers(api::MainWindow& window, const std::shared_ptr
   auto detection = audio_routing::detect_windows_cables(context->routing.cables, context->routing.controllers);
   if (detection) {
     // Shown from a copy: a window write may run handlers that take the lock.
-    Settings shown;
+    store::Settings shown;
     {
       std::lock_guard lock(context->settings->mutex);
       shown = context->settings->settings;

@@ -29,12 +29,12 @@ struct AudioSetupContext {
   api::MainWindowWeak window;  // where the workers' results go
   std::shared_ptr<api::UiDispatcher> dispatcher;
   audio_routing::AudioRouting routing;
-  std::shared_ptr<SharedSettings> settings;
-  std::shared_ptr<SettingsStore> store;
+  std::shared_ptr<store::SharedSettings> settings;
+  std::shared_ptr<store::SettingsStore> store;
   std::shared_ptr<platform::EndpointFormatControl> formats;
   std::shared_ptr<const platform::PulseClient> server;  // where the Hi-Fi Cable is created
   std::shared_ptr<AudioRouteState> state;
-  WorkerThreads& threads = WorkerThreads::system();
+  window::WorkerThreads& threads = window::WorkerThreads::system();
   // The running program's file; the driver setup program stands beside it.
   std::function<std::optional<std::filesystem::path>()> program_path = platform::running_program_path;
   const Timings& timings = Timings::defaults();

@@ -35,12 +35,12 @@ constexpr std::string_view cable_test_passed_en =
 // copy with the lock released. A failed save keeps the new routes in memory.
 Status apply_new_routes(api::MainWindow& window, const AudioSetupRoutes& setup,
                         const WindowsCableDetection& detection) {
-  Settings shown;
+  store::Settings shown;
   {
     std::lock_guard lock(setup.settings->mutex);
-    Settings& settings = setup.settings->settings;
+    store::Settings& settings = setup.settings->settings;
     settings.windows_cables_verified.clear();
-    if (Status routes = effective_audio_routes(settings, detection, *setup.store, setup.routes); !routes) return routes;
+    if (Status routes = cable::effective_audio_routes(settings, detection, *setup.store, setup.routes); !routes) return routes;
     if (Status saved = setup.store->save_settings(settings); !saved) return saved;
     shown = settings;
   }
@@ -57,15 +57,15 @@ bool preflight_still_applies(api::MainWindow& window, const AudioSetupRoutes& se
       window.get_service_index() == window.get_pending_start_service_index() &&
       window.get_managed_access() == window.get_pending_start_managed_access();
   std::lock_guard lock(setup.settings->mutex);
-  const Settings& settings = setup.settings->settings;
-  return settings.listen_source.kind == ListenSourceSetting::Kind::MeetingBus && settings.windows_audio == routes && account_and_page_unchanged;
+  const store::Settings& settings = setup.settings->settings;
+  return settings.listen_source.kind == store::ListenSourceSetting::Kind::MeetingBus && settings.windows_audio == routes && account_and_page_unchanged;
 }
 
 void report_preflight_failure(api::MainWindow& window, std::string_view error) {
   log::failure("KELVRA_HIFI start_preflight_failed error={}", error);
   window.set_start_after_preflight(false);
   window.set_audio_preparing(false);
-  show_status_note(window, "准备就绪");
+  window::show_status_note(window, "准备就绪");
   const std::string message = in_language(window.get_ui_english(), preflight_failed_zh, preflight_failed_en);
   window.set_audio_setup_message(message);
   window.set_notice_text(message);
@@ -122,7 +122,7 @@ void apply_driver_install_result(api::MainWindow& window, const DeviceRefresh& r
   log::status("KELVRA_DRIVERS installed_on_startup=true");
   window.set_virtual_devices_missing(false);
   window.set_notice_text("");
-  show_status_note(window, "虚拟声卡已安装，正在刷新设备");
+  window::show_status_note(window, "虚拟声卡已安装，正在刷新设备");
   request_device_refresh(window, refresh);
 }
 

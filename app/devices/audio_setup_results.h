@@ -16,8 +16,8 @@ namespace kelvra::app::devices {
 // What applying newly detected routes reaches: the one settings record with
 // its lock, the store that saves it and the process's routes in force.
 struct AudioSetupRoutes {
-  std::shared_ptr<SharedSettings> settings;
-  std::shared_ptr<SettingsStore> store;
+  std::shared_ptr<store::SharedSettings> settings;
+  std::shared_ptr<store::SettingsStore> store;
   audio_routing::WindowsRouteRegistry& routes;  // the process's, never released
   DeviceRefresh refresh{};                      // after new routes
 };

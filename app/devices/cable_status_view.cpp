@@ -39,13 +39,13 @@ std::string cable_status_detail(const CableStatus& status, bool english) {
   return {};
 }
 
-bool routes_verified(const Settings& settings, const audio_routing::WindowsCableDetection& detection) {
+bool routes_verified(const store::Settings& settings, const audio_routing::WindowsCableDetection& detection) {
   const std::string signature = audio_routing::cable_signature(detection);
   return !signature.empty() && signature == settings.windows_cables_verified &&
          settings.windows_audio == detection.routes;
 }
 
-void show_windows_audio_status(api::MainWindow& window, const Settings& settings,
+void show_windows_audio_status(api::MainWindow& window, const store::Settings& settings,
                                const audio_routing::WindowsCableDetection& detection) {
   const bool english = window.get_ui_english();
   const bool verified = routes_verified(settings, detection);
@@ -65,7 +65,7 @@ void show_windows_audio_status(api::MainWindow& window, const Settings& settings
   window.set_hifi_cable_missing(listen == CableStatusKind::NotInstalled);
   window.set_routes_verified(verified);
   window.set_audio_setup_confirmed(settings.hifi_recommendation_dismissed);
-  window.set_listen_via_meeting_bus(settings.listen_source.kind == ListenSourceSetting::Kind::MeetingBus);
+  window.set_listen_via_meeting_bus(settings.listen_source.kind == store::ListenSourceSetting::Kind::MeetingBus);
 }
 
 }  // namespace kelvra::app::devices

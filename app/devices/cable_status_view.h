@@ -16,12 +16,12 @@ std::string cable_status_detail(const audio_routing::CableStatus& status, bool e
 // True when both cables are ready (the detection has a signature), that
 // signature is the one that last passed the cable test, and the saved
 // routes are the detected ones.
-bool routes_verified(const Settings& settings, const audio_routing::WindowsCableDetection& detection);
+bool routes_verified(const store::Settings& settings, const audio_routing::WindowsCableDetection& detection);
 
 // Writes both cables' state and the settings' route flags into the window.
 // UI thread; the caller passes a settings copy and holds no lock, since a
 // property write may run handlers that take the settings lock.
-void show_windows_audio_status(api::MainWindow& window, const Settings& settings,
+void show_windows_audio_status(api::MainWindow& window, const store::Settings& settings,
                                const audio_routing::WindowsCableDetection& detection);
 
 }  // namespace kelvra::app::devices

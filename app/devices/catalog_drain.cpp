@@ -18,13 +18,13 @@
 namespace kelvra::app::devices {
 namespace {
 
-bool has_meeting_bus(const std::vector<ListenSource>& sources) {
+bool has_meeting_bus(const std::vector<listen::ListenSource>& sources) {
   return std::any_of(sources.begin(), sources.end(),
-                     [](const ListenSource& source) { return std::holds_alternative<ListenMeetingBus>(source); });
+                     [](const listen::ListenSource& source) { return std::holds_alternative<listen::ListenMeetingBus>(source); });
 }
 
 // The catalog's listen cable is the one the settings route through.
-bool meeting_bus_offered(const AudioCatalog& catalog, const Settings& settings) {
+bool meeting_bus_offered(const workers::AudioCatalog& catalog, const store::Settings& settings) {
   const audio_routing::WindowsAudioRoutes& detected = catalog.cables.routes;
   return audio_routing::validate_windows_routes(detected).ok() && !detected.listen_capture_id.empty() &&
          detected.listen_render_id == settings.windows_audio.listen_render_id &&
@@ -33,7 +33,7 @@ bool meeting_bus_offered(const AudioCatalog& catalog, const Settings& settings) 
 
 audio_routing::DevicePreference microphone_preference(const AudioRouteState& routes) {
   return routes.selected_microphone < routes.microphone_rows.size()
-             ? input_choice_preference(routes.microphone_rows[routes.selected_microphone])
+             ? workers::input_choice_preference(routes.microphone_rows[routes.selected_microphone])
              : audio_routing::DevicePreference::off();
 }
 std::optional<audio_routing::DevicePreference> output_preference(const AudioRouteState& routes) {
@@ -43,7 +43,7 @@ std::optional<audio_routing::DevicePreference> output_preference(const AudioRout
 
 // With no sound server the listing's own text names only the first part
 // that could not be read; the window says why instead.
-void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, const DeviceCatalog& answer) {
+void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, const workers::DeviceCatalog& answer) {
   const std::string& error = answer.content.error().user_text;
   if (error != routes.logged_catalog_failure) {
     log::failure("KELVRA_CATALOG failed request={} error={}", answer.request_id, error);
@@ -71,11 +71,11 @@ void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, co
 void apply_cable_detection(api::MainWindow& window, const AudioSetupRoutes& setup,
                            const audio_routing::WindowsCableDetection& detection) {
   const bool busy = window.get_translation_running() || window.get_venue_running() || window.get_audio_preparing();
-  Settings shown;
+  store::Settings shown;
   Status applied;
   {
     std::lock_guard lock(setup.settings->mutex);
-    if (!busy) applied = effective_audio_routes(setup.settings->settings, detection, *setup.store, setup.routes);
+    if (!busy) applied = cable::effective_audio_routes(setup.settings->settings, detection, *setup.store, setup.routes);
     shown = setup.settings->settings;
   }
   if (!applied.ok()) window.set_notice_text(applied.error().user_text);
@@ -93,18 +93,18 @@ void apply_cable_detection(api::MainWindow& window, const AudioSetupRoutes& setu
 void keep_lost_microphone(AudioRouteRows& rows, const AudioRouteState& routes) {
   const audio_routing::DevicePreference lost = microphone_preference(routes);
   if (lost.kind != audio_routing::DevicePreference::Kind::Id ||
-      !std::holds_alternative<InputOff>(rows.microphone_rows[rows.selected_microphone])) {
+      !std::holds_alternative<workers::InputOff>(rows.microphone_rows[rows.selected_microphone])) {
     return;
   }
-  rows.microphone_rows.emplace_back(InputMissingDevice{lost.value});
+  rows.microphone_rows.emplace_back(workers::InputMissingDevice{lost.value});
   rows.selected_microphone = rows.microphone_rows.size() - 1;
 }
 
 // Hands a changed microphone to its follower: the device itself while a
 // meeting runs, nothing while idle (it opens with the meeting).
-void follow_microphone_change(bool running, const CatalogDrainContext& context, const InputChoice& choice) {
+void follow_microphone_change(bool running, const CatalogDrainContext& context, const workers::InputChoice& choice) {
   AudioRouteState& routes = *context.routes;
-  const std::optional<audio_routing::DevicePreference> device = input_choice_device(choice);
+  const std::optional<audio_routing::DevicePreference> device = workers::input_choice_device(choice);
   routes.microphone_ready = running ? false : context.microphone != nullptr && device.has_value();
   if (!context.microphone) return;
   auto sent = audio_routing::select_followed_microphone(*context.microphone, running ? device : std::nullopt);
@@ -124,25 +124,25 @@ void show_route_rows(api::MainWindow& window, const AudioRouteState& routes, boo
   show_device_status(window, in_language(english, "音频设备已刷新", "Audio devices refreshed"));
   apply_device_catalog(window, routes);
   window.set_virtual_devices_missing(!routes.virtual_mic_ready);
-  const InputChoice& microphone = routes.microphone_rows[routes.selected_microphone];
+  const workers::InputChoice& microphone = routes.microphone_rows[routes.selected_microphone];
   window.set_input_summary(in_language(english, "输入 ", "Input ") +
-                           localize_device_label(input_choice_label(microphone), english));
+                           localize_device_label(workers::input_choice_label(microphone), english));
   window.set_audio_routes_ready(routes.any_route_ready());
   if (!window.get_translation_running()) return;
-  const ListenSource& source = routes.source_rows[routes.selected_source];
-  const bool captured_source = std::holds_alternative<ListenMeetingBus>(source) ||
-                               std::holds_alternative<ListenSystem>(source) ||
-                               std::holds_alternative<ListenApp>(source);
-  if (microphone_changed && std::holds_alternative<InputDevice>(microphone) && !routes.microphone_ready) {
-    show_status_note(window, in_language(english, "正在连接所选麦克风", "Connecting to the selected microphone"));
+  const listen::ListenSource& source = routes.source_rows[routes.selected_source];
+  const bool captured_source = std::holds_alternative<listen::ListenMeetingBus>(source) ||
+                               std::holds_alternative<listen::ListenSystem>(source) ||
+                               std::holds_alternative<listen::ListenApp>(source);
+  if (microphone_changed && std::holds_alternative<workers::InputDevice>(microphone) && !routes.microphone_ready) {
+    window::show_status_note(window, in_language(english, "正在连接所选麦克风", "Connecting to the selected microphone"));
   } else if (captured_source && !routes.source_ready) {
-    show_status_note(window, in_language(english, "正在连接对方音频来源", "Connecting to the incoming-audio source"));
+    window::show_status_note(window, in_language(english, "正在连接对方音频来源", "Connecting to the incoming-audio source"));
   }
 }
 
 // A start that waited for the preflight's device refresh goes on when the
 // window still asks for the same start with the same audio choices.
-void finish_deferred_start(api::MainWindow& window, SharedSettings& settings,
+void finish_deferred_start(api::MainWindow& window, store::SharedSettings& settings,
                            const std::function<void()>& start_meeting) {
   if (!window.get_start_after_device_refresh() || !window.get_start_after_preflight()) return;
   window.set_start_after_device_refresh(false);
@@ -160,10 +160,10 @@ void finish_deferred_start(api::MainWindow& window, SharedSettings& settings,
   }
   const bool english = window.get_ui_english();
   if (signature != window.get_pending_start_audio_key()) {
-    show_status_note(window, in_language(english, "声音设置已更改，请重新开始", "Audio settings changed; start again"));
+    window::show_status_note(window, in_language(english, "声音设置已更改，请重新开始", "Audio settings changed; start again"));
     return;
   }
-  show_session_status(window, api::SessionPhase::Connecting, "正在连接");
+  window::show_session_status(window, api::SessionPhase::Connecting, "正在连接");
   window.set_translation_running(true);
   if (start_meeting) start_meeting();
 }
@@ -172,7 +172,7 @@ void finish_deferred_start(api::MainWindow& window, SharedSettings& settings,
 // missing, or switching.
 bool microphone_waiting(const AudioRouteState& routes) {
   return routes.selected_microphone < routes.microphone_rows.size() &&
-         !std::holds_alternative<InputOff>(routes.microphone_rows[routes.selected_microphone]) &&
+         !std::holds_alternative<workers::InputOff>(routes.microphone_rows[routes.selected_microphone]) &&
          !routes.microphone_ready;
 }
 
@@ -205,20 +205,20 @@ void CatalogAnswerWait::close() {
   timer_.reset();
 }
 
-AudioRouteRows build_audio_route_rows(const AudioCatalog& catalog, const Settings& settings) {
+AudioRouteRows build_audio_route_rows(const workers::AudioCatalog& catalog, const store::Settings& settings) {
   AudioRouteRows rows;
   rows.microphone_rows = catalog.inputs;
-  if (rows.microphone_rows.empty()) rows.microphone_rows.emplace_back(InputOff{});
-  rows.selected_microphone = input_device_index(rows.microphone_rows, settings.mic_source, catalog.default_input_id);
+  if (rows.microphone_rows.empty()) rows.microphone_rows.emplace_back(workers::InputOff{});
+  rows.selected_microphone = workers::input_device_index(rows.microphone_rows, settings.mic_source, catalog.default_input_id);
 
   rows.source_rows = catalog.sources;
-  if (rows.source_rows.empty()) rows.source_rows.emplace_back(ListenOff{});
+  if (rows.source_rows.empty()) rows.source_rows.emplace_back(listen::ListenOff{});
   // Offered before the saved choice is looked up, so a saved "meeting-bus"
   // finds this row instead of a stand-in for a missing one.
   if (meeting_bus_offered(catalog, settings) && !has_meeting_bus(rows.source_rows)) {
-    insert_after_off(rows.source_rows, ListenMeetingBus{});
+    listen::insert_after_off(rows.source_rows, listen::ListenMeetingBus{});
   }
-  rows.selected_source = listen_source_index(rows.source_rows, settings.listen_source);
+  rows.selected_source = listen::listen_source_index(rows.source_rows, settings.listen_source);
 
   const std::optional<std::string> default_output =
       catalog.default_output.ok() ? std::optional(*catalog.default_output) : std::nullopt;
@@ -227,12 +227,12 @@ AudioRouteRows build_audio_route_rows(const AudioCatalog& catalog, const Setting
   return rows;
 }
 
-void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainContext& context, DeviceCatalog answer) {
+void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainContext& context, workers::DeviceCatalog answer) {
   if (!answer.content.ok()) {
     report_catalog_failure(window, *context.routes, answer);
     return;
   }
-  const AudioCatalog& catalog = *answer.content;
+  const workers::AudioCatalog& catalog = *answer.content;
   window.set_devices_refreshing(false);
   apply_cable_detection(window, context.setup, catalog.cables);
 
@@ -253,8 +253,8 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   window.set_sound_server_down(false);
   take_down_notice(window, routes.listing_notice);
   const bool running = window.get_translation_running();
-  const InputChoice& microphone = rows.microphone_rows[rows.selected_microphone];
-  const bool microphone_changed = input_choice_preference(microphone) != microphone_preference(routes);
+  const workers::InputChoice& microphone = rows.microphone_rows[rows.selected_microphone];
+  const bool microphone_changed = workers::input_choice_preference(microphone) != microphone_preference(routes);
   if (microphone_changed) follow_microphone_change(running, context, microphone);
   const audio_routing::DevicePreference output = rows.output_rows[rows.selected_output].preference;
   if (output != output_preference(routes)) follow_output_change(context, output);
@@ -276,7 +276,7 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
 
 void catalog_drain_tick(const api::MainWindowWeak& weak, const CatalogDrainContext& context) {
   if (!context.catalog) return;
-  std::optional<DeviceCatalog> answer = latest_device_catalog(*context.catalog);
+  std::optional<workers::DeviceCatalog> answer = workers::latest_device_catalog(*context.catalog);
   if (!answer) return;
   // Before the answer is applied: what it sets off may ask again.
   if (context.answers) context.answers->answered();
@@ -292,13 +292,13 @@ void catalog_request_tick(const api::MainWindowWeak& weak, const CatalogDrainCon
   bool default_microphone = false;
   {
     std::lock_guard lock(context.setup.settings->mutex);
-    const Settings& settings = context.setup.settings->settings;
+    const store::Settings& settings = context.setup.settings->settings;
     follows_detection = settings.windows_audio_auto || settings.windows_audio == audio_routing::WindowsAudioRoutes{};
     default_microphone = settings.mic_source.kind == audio_routing::DevicePreference::Kind::Default;
   }
   if (!listing_wanted(*window, *context.routes, follows_detection, default_microphone)) return;
   // A closed worker has nothing to refresh.
-  if (request_device_catalog(*context.catalog).ok() && context.answers) context.answers->requested();
+  if (workers::request_device_catalog(*context.catalog).ok() && context.answers) context.answers->requested();
 }
 
 }  // namespace kelvra::app::devices

@@ -23,9 +23,9 @@ inline constexpr std::string_view sound_server_down_text = "声音服务器未�
 
 // The three meeting pickers' rows and the row each selects.
 struct AudioRouteRows {
-  std::vector<InputChoice> microphone_rows;
+  std::vector<workers::InputChoice> microphone_rows;
   std::size_t selected_microphone = 0;
-  std::vector<ListenSource> source_rows;
+  std::vector<listen::ListenSource> source_rows;
   std::size_t selected_source = 0;
   std::vector<DeviceRow> output_rows;
   std::size_t selected_output = 0;
@@ -34,7 +34,7 @@ struct AudioRouteRows {
 // The rows of a catalog with the saved choices selected. The meeting bus is
 // offered right after Off when the catalog's cable routes are usable, their
 // listen pair is the saved one and the catalog did not list it already. Pure.
-AudioRouteRows build_audio_route_rows(const AudioCatalog& catalog, const Settings& settings);
+AudioRouteRows build_audio_route_rows(const workers::AudioCatalog& catalog, const store::Settings& settings);
 
 // The catalog drain's timer, which runs only while an answer of the
 // catalog worker is awaited: each accepted request starts it (unless it
@@ -66,7 +66,7 @@ class CatalogAnswerWait {
 
 // What the catalog timers reach; the workers may be absent (null).
 struct CatalogDrainContext {
-  std::shared_ptr<AudioCatalogWorker> catalog;
+  std::shared_ptr<workers::AudioCatalogWorker> catalog;
   AudioSetupRoutes setup;
   std::shared_ptr<AudioRouteState> routes;
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
@@ -83,7 +83,7 @@ struct CatalogDrainContext {
 // says so (that the sound server is down, when it is); a catalog brings the
 // cable routes, the pickers and the followers up to date, takes down the
 // failure's notice, then finishes a start that waited for it.
-void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainContext& context, DeviceCatalog answer);
+void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainContext& context, workers::DeviceCatalog answer);
 
 // 50 ms while an answer is awaited: applies the newest waiting answer, if
 // any, and then awaits no more.

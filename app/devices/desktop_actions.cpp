@@ -13,7 +13,7 @@ namespace {
 Status start_and_reap_sound_panel() {
   auto panel = platform::start_sound_panel();
   if (!panel) return fail(std::move(panel).error());
-  run_detached_worker([pid = *panel] { (void)platform::wait_child(pid); });
+  window::run_detached_worker([pid = *panel] { (void)platform::wait_child(pid); });
   return {};
 }
 
@@ -25,7 +25,7 @@ void open_sound_control_panel(api::MainWindow& window) {
   }
 }
 
-void open_microphone_privacy_settings(api::MainWindow& window, Toast& toast) {
+void open_microphone_privacy_settings(api::MainWindow& window, window::Toast& toast) {
   if (start_and_reap_sound_panel()) return;
   toast.show(api::phrase("请在 Windows 设置中允许桌面应用访问麦克风", window.get_ui_english()));
 }

@@ -9,7 +9,7 @@ namespace kelvra::app::devices {
 void apply_device_catalog(api::MainWindow& window, const AudioRouteState& state) {
   const bool english = window.get_ui_english();
   window.set_microphone_rows(row_labels(state.microphone_rows, english));
-  window.set_source_options(source_option_rows(state.source_rows, english, state.meeting_bus_present));
+  window.set_source_options(listen::source_option_rows(state.source_rows, english, state.meeting_bus_present));
   window.set_output_devices(row_labels(state.output_rows, english));
   window.set_microphone_index(static_cast<int>(state.selected_microphone));
   window.set_source_index(static_cast<int>(state.selected_source));
@@ -21,9 +21,9 @@ void apply_device_catalog(api::MainWindow& window, const AudioRouteState& state)
 
 void show_device_status(api::MainWindow& window, const std::string& text) {
   if (window.get_translation_running()) return;
-  const api::SessionPhase shown = session_phase(window);
+  const api::SessionPhase shown = window::session_phase(window);
   if (shown == api::SessionPhase::Stopped || shown == api::SessionPhase::Failed) return;
-  show_status_note(window, text);
+  window::show_status_note(window, text);
 }
 
 }  // namespace kelvra::app::devices

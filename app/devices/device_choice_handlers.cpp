@@ -35,15 +35,15 @@ void save_choice(const DeviceChoiceContext& context, Change change) {
 
 // Sources the tap captures from: the meeting bus, the system or a listed
 // application.
-bool capturable(const ListenSource& source) {
-  return std::holds_alternative<ListenMeetingBus>(source) || std::holds_alternative<ListenSystem>(source) ||
-         std::holds_alternative<ListenApp>(source);
+bool capturable(const listen::ListenSource& source) {
+  return std::holds_alternative<listen::ListenMeetingBus>(source) || std::holds_alternative<listen::ListenSystem>(source) ||
+         std::holds_alternative<listen::ListenApp>(source);
 }
 
-bool source_ready_after(const ListenSource& source, bool running, bool worker, bool meeting_bus_present) {
+bool source_ready_after(const listen::ListenSource& source, bool running, bool worker, bool meeting_bus_present) {
   if (!worker || running) return false;
-  if (std::holds_alternative<ListenSystem>(source) || std::holds_alternative<ListenApp>(source)) return true;
-  if (std::holds_alternative<ListenMeetingBus>(source)) return meeting_bus_present;
+  if (std::holds_alternative<listen::ListenSystem>(source) || std::holds_alternative<listen::ListenApp>(source)) return true;
+  if (std::holds_alternative<listen::ListenMeetingBus>(source)) return meeting_bus_present;
   return false;
 }
 
@@ -87,12 +87,12 @@ void change_playback_device(const DeviceChoiceContext& context, int row) {
                                  : Status(fail(ErrorKind::Closed, std::string(output_worker_missing_text)));
   state.selected_output = static_cast<std::size_t>(row);
   state.playback_ready = false;
-  save_choice(context, [&](Settings& settings) { settings.listen_output = value; });
+  save_choice(context, [&](store::Settings& settings) { settings.listen_output = value; });
 
   window->set_playback_enabled(state.playback_ready);
   window->set_audio_routes_ready(state.any_route_ready());
   if (result) {
-    show_status_note(*window, "正在切换译声播放设备");
+    window::show_status_note(*window, "正在切换译声播放设备");
   } else {
     window->set_notice_text(result.error().user_text);
   }
@@ -103,31 +103,31 @@ void change_microphone(const DeviceChoiceContext& context, int row) {
   if (!window) return;
   AudioRouteState& state = *context.state;
   if (row < 0 || static_cast<std::size_t>(row) >= state.microphone_rows.size()) return;
-  const InputChoice choice = state.microphone_rows[static_cast<std::size_t>(row)];
-  const audio_routing::DevicePreference key = input_choice_preference(choice);
+  const workers::InputChoice choice = state.microphone_rows[static_cast<std::size_t>(row)];
+  const audio_routing::DevicePreference key = workers::input_choice_preference(choice);
   if (state.selected_microphone < state.microphone_rows.size() &&
-      input_choice_preference(state.microphone_rows[state.selected_microphone]) == key) {
+      workers::input_choice_preference(state.microphone_rows[state.selected_microphone]) == key) {
     return;
   }
 
   const bool running = window->get_translation_running();
-  const bool device = std::holds_alternative<InputDevice>(choice);
+  const bool device = std::holds_alternative<workers::InputDevice>(choice);
   Status result;
   if (!context.microphone) {
     result = fail(ErrorKind::Closed, std::string(microphone_worker_missing_text));
   } else {
     // Idle, the follower captures nothing: the microphone opens with the meeting.
     auto selected = audio_routing::select_followed_microphone(
-        *context.microphone, running && device ? input_choice_device(choice) : std::nullopt);
+        *context.microphone, running && device ? workers::input_choice_device(choice) : std::nullopt);
     if (!selected) result = fail(std::move(selected).error());
   }
   state.selected_microphone = static_cast<std::size_t>(row);
   state.microphone_ready = !running && device && context.microphone != nullptr;
-  save_choice(context, [&](Settings& settings) { settings.mic_source = key; });
+  save_choice(context, [&](store::Settings& settings) { settings.mic_source = key; });
 
   if (!result) window->set_notice_text(result.error().user_text);
   const bool english = window->get_ui_english();
-  window->set_input_summary(api::phrase("输入 {0}", english, {localize_device_label(input_choice_label(choice), english)}));
+  window->set_input_summary(api::phrase("输入 {0}", english, {localize_device_label(workers::input_choice_label(choice), english)}));
   window->set_speak_enabled(state.microphone_ready);
   window->set_listen_enabled(state.source_ready);
   window->set_audio_routes_ready(state.any_route_ready());
@@ -142,13 +142,13 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
     return;
   }
   if (row < 0 || static_cast<std::size_t>(row) >= state.source_rows.size()) return;
-  const ListenSource source = state.source_rows[static_cast<std::size_t>(row)];
+  const listen::ListenSource source = state.source_rows[static_cast<std::size_t>(row)];
 
-  const std::uint64_t generation = send_stop_command(context.commands, MeetingDirection::Listen);
+  const std::uint64_t generation = session::send_stop_command(context.commands, MeetingDirection::Listen);
   const bool running = window->get_translation_running();
   const bool wanted = running && capturable(source);
-  PendingStart& pending = (*context.pending)[listen_index];
-  pending = wanted && state.playback_ready ? PendingStart{true, generation} : PendingStart{false, generation};
+  session::PendingStart& pending = (*context.pending)[listen_index];
+  pending = wanted && state.playback_ready ? session::PendingStart{true, generation} : session::PendingStart{false, generation};
 
   Status result;
   if (!context.source_control) {
@@ -156,7 +156,7 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
     pending.pending = false;
   } else {
     // The tap captures only for a running meeting.
-    auto requested = request_listen_source(*context.source_control, pending.pending ? source : ListenSource{});
+    auto requested = workers::request_listen_source(*context.source_control, pending.pending ? source : listen::ListenSource{});
     if (!requested) {
       result = fail(std::move(requested).error());
       pending.pending = false;
@@ -167,15 +167,15 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
       source_ready_after(source, running, context.source_control != nullptr, state.meeting_bus_present);
 
   audio_routing::WindowsAudioRoutes routes;
-  save_choice(context, [&](Settings& settings) {
-    settings.listen_source = listen_source_setting(source);
+  save_choice(context, [&](store::Settings& settings) {
+    settings.listen_source = listen::listen_source_setting(source);
     settings.listen_source_user_selected = true;
     settings.windows_hifi_default_applied = true;
     settings.windows_meeting_speaker_default_applied = true;
     routes = settings.windows_audio;
   });
   // Window writes after the lock is released: they may run handlers that take it.
-  window->set_listen_via_meeting_bus(std::holds_alternative<ListenMeetingBus>(source));
+  window->set_listen_via_meeting_bus(std::holds_alternative<listen::ListenMeetingBus>(source));
   apply_meeting_device_labels(*window, context.controllers, routes, window->get_ui_english());
 
   window->set_listen_enabled(state.source_ready);
@@ -185,7 +185,7 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
   if (!result) {
     window->set_notice_text(result.error().user_text);
   } else if (wanted) {
-    show_status_note(*window, "正在连接对方音频来源");
+    window::show_status_note(*window, "正在连接对方音频来源");
   }
 }
 
@@ -198,7 +198,7 @@ void select_listen_source(const DeviceChoiceContext& context) {
   }
   const auto& rows = context.state->source_rows;
   auto system = std::find_if(rows.begin(), rows.end(),
-                             [](const ListenSource& source) { return std::holds_alternative<ListenSystem>(source); });
+                             [](const listen::ListenSource& source) { return std::holds_alternative<listen::ListenSystem>(source); });
   if (system == rows.end()) return;
   const int row = static_cast<int>(system - rows.begin());
   window->set_source_index(row);

@@ -23,15 +23,15 @@ namespace kelvra::app::devices {
 struct DeviceChoiceContext {
   api::MainWindowWeak window;
   std::shared_ptr<AudioRouteState> state;
-  std::shared_ptr<SharedSettings> settings;
-  std::shared_ptr<SettingsStore> store;
+  std::shared_ptr<store::SharedSettings> settings;
+  std::shared_ptr<store::SettingsStore> store;
   // For the meeting device labels; the process's, never released.
   audio_routing::AudioControllerRegistry& controllers;
-  SessionCommands commands;  // queue B and the Stop of Listen
-  std::shared_ptr<PendingStarts> pending;
+  session::SessionCommands commands;  // queue B and the Stop of Listen
+  std::shared_ptr<session::PendingStarts> pending;
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
   std::shared_ptr<audio_routing::OutputFollower> output;
-  std::shared_ptr<SourceControlHandle> source_control;  // shares the ownership of its control
+  std::shared_ptr<workers::SourceControlHandle> source_control;  // shares the ownership of its control
   DeviceRefresh refresh{};
   // Cable setup switches to the meeting bus through connect_listen_source.
 };

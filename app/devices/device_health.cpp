@@ -16,19 +16,19 @@ using api::MeetingDirection;
 
 constexpr std::string_view two_cables_prefix = "Windows virtual audio requires";
 
-const InputChoice* selected_microphone(const AudioRouteState& routes) {
+const workers::InputChoice* selected_microphone(const AudioRouteState& routes) {
   return routes.selected_microphone < routes.microphone_rows.size() ? &routes.microphone_rows[routes.selected_microphone]
                                                                     : nullptr;
 }
-const ListenSource* selected_source(const AudioRouteState& routes) {
+const listen::ListenSource* selected_source(const AudioRouteState& routes) {
   return routes.selected_source < routes.source_rows.size() ? &routes.source_rows[routes.selected_source] : nullptr;
 }
 
 // Same kind; an application also by its process, whatever its label says.
-bool same_source(const ListenSource& a, const ListenSource& b) {
+bool same_source(const listen::ListenSource& a, const listen::ListenSource& b) {
   if (a.index() != b.index()) return false;
-  if (const auto* app = std::get_if<ListenApp>(&a)) {
-    const auto& other = std::get<ListenApp>(b);
+  if (const auto* app = std::get_if<listen::ListenApp>(&a)) {
+    const auto& other = std::get<listen::ListenApp>(b);
     return app->exe == other.exe && app->pid == other.pid && app->start_time == other.start_time;
   }
   return a == b;
@@ -74,7 +74,7 @@ void apply_virtual_mic(api::MainWindow& window, const audio_routing::VirtualMicS
   bool recovered = false;
   if (status.ready && status.reconnects != seen.virtual_mic_losses) {
     seen.virtual_mic_losses = status.reconnects;
-    show_status_note(window, "虚拟麦克风已恢复");
+    window::show_status_note(window, "虚拟麦克风已恢复");
     recovered = true;
   }
   if (status.error && !recovered) {
@@ -91,33 +91,33 @@ std::string source_notice(const std::string& error) {
   return "对方音频来源不可用：" + api::translate_runtime_text(error, false);
 }
 
-bool source_ready_now(const SourceState& status, const AudioRouteState& routes, bool running) {
-  const ListenSource* row = selected_source(routes);
+bool source_ready_now(const workers::SourceState& status, const AudioRouteState& routes, bool running) {
+  const listen::ListenSource* row = selected_source(routes);
   if (!row) return false;
-  if (std::holds_alternative<ListenOff>(*row) || std::holds_alternative<ListenMissingApp>(*row)) return false;
-  const bool bus = std::holds_alternative<ListenMeetingBus>(*row);
+  if (std::holds_alternative<listen::ListenOff>(*row) || std::holds_alternative<listen::ListenMissingApp>(*row)) return false;
+  const bool bus = std::holds_alternative<listen::ListenMeetingBus>(*row);
   if (bus && !routes.meeting_bus_present) return false;
   if (!running) return true;
   return same_source(status.source, *row) && status.ready;
 }
 
-void apply_source(api::MainWindow& window, const SourceState& status, DeviceHealthSeen& seen, AudioRouteState& routes,
-                  PendingStarts& pending, const std::function<void()>& stop_meeting) {
+void apply_source(api::MainWindow& window, const workers::SourceState& status, DeviceHealthSeen& seen, AudioRouteState& routes,
+                  session::PendingStarts& pending, const std::function<void()>& stop_meeting) {
   const bool running = window.get_translation_running();
   if (seen.source_revision != status.revision) {
     seen.source_revision = status.revision;
     const bool reopened = status.selection == seen.source_selection && status.failures != seen.source_failures;
     seen.source_selection = status.selection;
     seen.source_failures = status.failures;
-    const ListenSource* row = selected_source(routes);
+    const listen::ListenSource* row = selected_source(routes);
     if (running && row && same_source(status.source, *row)) {
       if (status.error) {
         // A capture that ended on its own (a failure counted) takes only the
         // Listen direction down, which its readers have stopped: Speak goes
         // on and the user picks the source again.
         const bool capture_lost = status.failures != 0;
-        if (!std::holds_alternative<ListenMeetingBus>(status.source)) {
-          pending[static_cast<std::size_t>(MeetingDirection::Listen)] = PendingStart{};
+        if (!std::holds_alternative<listen::ListenMeetingBus>(status.source)) {
+          pending[static_cast<std::size_t>(MeetingDirection::Listen)] = session::PendingStart{};
           if (capture_lost) {
             window.set_listen_enabled(false);
           } else {
@@ -128,7 +128,7 @@ void apply_source(api::MainWindow& window, const SourceState& status, DeviceHeal
         raise_device_notice(window, routes, seen.source_notice, source_notice(*status.error));
       } else if (status.ready) {
         take_down_notice(window, seen.source_notice);
-        if (reopened) show_status_note(window, "会议音频已恢复");
+        if (reopened) window::show_status_note(window, "会议音频已恢复");
       }
     }
   }
@@ -138,8 +138,8 @@ void apply_source(api::MainWindow& window, const SourceState& status, DeviceHeal
 void apply_microphone(api::MainWindow& window, const audio_routing::MicrophoneStatus& status, DeviceHealthSeen& seen,
                       AudioRouteState& routes) {
   const bool running = window.get_translation_running();
-  const InputChoice* row = selected_microphone(routes);
-  const std::optional<audio_routing::DevicePreference> device = row ? input_choice_device(*row) : std::nullopt;
+  const workers::InputChoice* row = selected_microphone(routes);
+  const std::optional<audio_routing::DevicePreference> device = row ? workers::input_choice_device(*row) : std::nullopt;
   const bool follows_selected = device && status.selected == device;
   if (seen.microphone_changes != status.changes) {
     seen.microphone_changes = status.changes;
@@ -156,8 +156,8 @@ void apply_microphone(api::MainWindow& window, const audio_routing::MicrophoneSt
 // and its route is ready.
 void send_ready_start(api::MainWindow& window, const DeviceHealthContext& context, MeetingDirection direction,
                       bool route_ready) {
-  PendingStart& pending = (*context.pending)[static_cast<std::size_t>(direction)];
-  if (pending.pending && pending.generation != context.commands.current_generation(direction)) pending = PendingStart{};
+  session::PendingStart& pending = (*context.pending)[static_cast<std::size_t>(direction)];
+  if (pending.pending && pending.generation != context.commands.current_generation(direction)) pending = session::PendingStart{};
   if (!pending.pending || !route_ready) return;
   const providers::ProviderKind service = context.service->get();
   api::LanguagePair pair;
@@ -165,21 +165,21 @@ void send_ready_start(api::MainWindow& window, const DeviceHealthContext& contex
     std::lock_guard lock(context.meeting_pair->mutex);
     pair = context.meeting_pair->pair;
   }
-  const GenerationDispatch sent =
-      dispatch_if_generation(context.commands, SessionCommand::start(pair, direction, service), pending.generation);
+  const session::GenerationDispatch sent =
+      dispatch_if_generation(context.commands, session::SessionCommand::start(pair, direction, service), pending.generation);
   switch (sent.outcome) {
-    case DispatchOutcome::Full:
+    case session::DispatchOutcome::Full:
       pending.generation = sent.generation;
       return;
-    case DispatchOutcome::Closed:
-      pending = PendingStart{};
+    case session::DispatchOutcome::Closed:
+      pending = session::PendingStart{};
       if (context.stop_meeting) context.stop_meeting();
       window.set_translation_running(false);
       window.set_notice_text("音频会话控制线程已关闭");
       return;
-    case DispatchOutcome::Sent:
-    case DispatchOutcome::Stale:
-      pending = PendingStart{};
+    case session::DispatchOutcome::Sent:
+    case session::DispatchOutcome::Stale:
+      pending = session::PendingStart{};
       return;
   }
 }
@@ -190,13 +190,13 @@ DeviceReadings read_device_statuses(const DeviceHealthContext& context) {
   DeviceReadings readings;
   if (context.output) readings.output = audio_routing::device_follow_status(*context.output);
   if (context.virtual_mic) readings.virtual_mic = audio_routing::virtual_mic_follow_status(*context.virtual_mic);
-  if (context.source_control) readings.source = source_state_snapshot(*context.source_control->handle().state);
+  if (context.source_control) readings.source = workers::source_state_snapshot(*context.source_control->handle().state);
   if (context.microphone) readings.microphone = audio_routing::microphone_follow_status(*context.microphone);
   return readings;
 }
 
 void apply_device_readings(api::MainWindow& window, const DeviceReadings& readings, DeviceHealthSeen& seen,
-                           AudioRouteState& routes, PendingStarts& pending, const std::function<void()>& stop_meeting) {
+                           AudioRouteState& routes, session::PendingStarts& pending, const std::function<void()>& stop_meeting) {
   if (readings.output) apply_output(window, *readings.output, seen, routes);
   if (readings.virtual_mic) apply_virtual_mic(window, *readings.virtual_mic, seen, routes);
   if (readings.source) apply_source(window, *readings.source, seen, routes, pending, stop_meeting);

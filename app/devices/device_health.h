@@ -22,17 +22,17 @@ namespace kelvra::app::devices {
 
 // What the device-health timer reaches. Every worker may be absent.
 struct DeviceHealthContext {
-  explicit DeviceHealthContext(SessionCommands commands) : commands(std::move(commands)) {}
+  explicit DeviceHealthContext(session::SessionCommands commands) : commands(std::move(commands)) {}
 
-  SessionCommands commands;
-  std::shared_ptr<PendingStarts> pending;
+  session::SessionCommands commands;
+  std::shared_ptr<session::PendingStarts> pending;
   std::shared_ptr<AudioRouteState> routes;
   std::shared_ptr<audio_routing::OutputFollower> output;
   std::shared_ptr<audio_routing::VirtualMicFollower> virtual_mic;
-  std::shared_ptr<SourceControl> source_control;
+  std::shared_ptr<workers::SourceControl> source_control;
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
-  std::shared_ptr<Guarded<api::ProviderKind>> service;  // the selected service
-  std::shared_ptr<SharedMeetingPair> meeting_pair;
+  std::shared_ptr<session::Guarded<api::ProviderKind>> service;  // the selected service
+  std::shared_ptr<store::SharedMeetingPair> meeting_pair;
   // Ends the meeting as the stop control does; empty: nothing to end.
   std::function<void()> stop_meeting{};
 };
@@ -41,7 +41,7 @@ struct DeviceHealthContext {
 struct DeviceReadings {
   std::optional<audio_routing::OutputFollowStatus> output{};
   std::optional<audio_routing::VirtualMicStatus> virtual_mic{};
-  std::optional<SourceState> source{};
+  std::optional<workers::SourceState> source{};
   std::optional<audio_routing::MicrophoneStatus> microphone{};
 };
 
@@ -71,7 +71,7 @@ DeviceReadings read_device_statuses(const DeviceHealthContext& context);
 // translating, ends the meeting when the chosen other-side source fails
 // (the meeting bus excepted) and clears the Listen pending start.
 void apply_device_readings(api::MainWindow& window, const DeviceReadings& readings, DeviceHealthSeen& seen,
-                           AudioRouteState& routes, PendingStarts& pending, const std::function<void()>& stop_meeting);
+                           AudioRouteState& routes, session::PendingStarts& pending, const std::function<void()>& stop_meeting);
 
 // Sends the Start of each pending direction whose route is ready, after
 // dropping pending starts that a newer command made stale. A full channel

@@ -15,10 +15,10 @@ std::string localize_device_label(std::string_view label, bool english) {
   return std::string(label);
 }
 
-api::TextList row_labels(std::span<const InputChoice> choices, bool english) {
+api::TextList row_labels(std::span<const workers::InputChoice> choices, bool english) {
   api::TextList labels;
   labels.reserve(choices.size());
-  for (const InputChoice& choice : choices) labels.push_back(localize_device_label(input_choice_label(choice), english));
+  for (const workers::InputChoice& choice : choices) labels.push_back(localize_device_label(input_choice_label(choice), english));
   return labels;
 }
 

@@ -25,7 +25,7 @@ inline std::string in_language(bool english, std::string_view zh, std::string_vi
 std::string localize_device_label(std::string_view label, bool english);
 
 // The pickers' labels in the interface language, one per row.
-api::TextList row_labels(std::span<const InputChoice> choices, bool english);
+api::TextList row_labels(std::span<const workers::InputChoice> choices, bool english);
 api::TextList row_labels(std::span<const DeviceRow> rows, bool english);
 
 // An endpoint's (id, label).

@@ -10,7 +10,7 @@ namespace kelvra::app::devices {
 
 Status ask_for_device_lists(const DeviceRefresh& refresh) {
   if (!refresh.catalog) return fail(ErrorKind::Closed, std::string(catalog_worker_missing_text));
-  if (auto request = request_device_catalog(*refresh.catalog); !request) return fail(std::move(request).error());
+  if (auto request = workers::request_device_catalog(*refresh.catalog); !request) return fail(std::move(request).error());
   if (refresh.answers) refresh.answers->requested();
   return {};
 }

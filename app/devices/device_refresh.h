@@ -17,7 +17,7 @@ inline constexpr std::string_view catalog_worker_missing_text = "音频列表工
 // applies the rows. Either part may be absent (null): without the worker
 // nothing can be asked; without the wait the caller drains on its own.
 struct DeviceRefresh {
-  std::shared_ptr<AudioCatalogWorker> catalog{};
+  std::shared_ptr<workers::AudioCatalogWorker> catalog{};
   std::shared_ptr<CatalogAnswerWait> answers{};
 };
 

@@ -15,7 +15,7 @@ using audio_routing::CableStatusKind;
 // (a cable present but unhealthy, a failed setup program) is not retried.
 constexpr int restore_attempts = 5;
 
-bool& installed_flag(Settings& settings, InstalledCable cable) {
+bool& installed_flag(store::Settings& settings, InstalledCable cable) {
   return cable == InstalledCable::Virtual ? settings.virtual_cable_installed : settings.hifi_cable_installed;
 }
 
@@ -36,10 +36,10 @@ std::mutex& cable_installation_mutex(InstalledCable cable) {
   return cable == InstalledCable::Virtual ? installing_virtual : installing_hifi;
 }
 
-Status remember_installed_cable(SharedSettings& settings, SettingsStore& store, InstalledCable cable) {
+Status remember_installed_cable(store::SharedSettings& settings, store::SettingsStore& store, InstalledCable cable) {
   std::lock_guard lock(settings.mutex);
   if (installed_flag(settings.settings, cable)) return {};
-  Settings copy = settings.settings;
+  store::Settings copy = settings.settings;
   installed_flag(copy, cable) = true;
   if (Status saved = store.save_settings(copy); !saved) return saved;
   settings.settings = std::move(copy);

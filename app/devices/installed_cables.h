@@ -30,7 +30,7 @@ std::mutex& cable_installation_mutex(InstalledCable cable);
 // Notes in settings.toml that the user has installed the cable; the shared
 // record changes only once the save succeeded. Nothing is written when the
 // flag is set already.
-Status remember_installed_cable(SharedSettings& settings, SettingsStore& store, InstalledCable cable);
+Status remember_installed_cable(store::SharedSettings& settings, store::SettingsStore& store, InstalledCable cable);
 
 struct InstalledCablesContext {
   DriverInstallContext install;  // the virtual cable's setup program and the routes it reconciles

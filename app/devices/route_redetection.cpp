@@ -6,13 +6,13 @@ namespace kelvra::app::devices {
 
 namespace {
 
-std::string node_preference_name(NodePreference node) {
+std::string node_preference_name(store::NodePreference node) {
   switch (node) {
-    case NodePreference::Shanghai:
+    case store::NodePreference::Shanghai:
       return "shanghai";
-    case NodePreference::Singapore:
+    case store::NodePreference::Singapore:
       return "singapore";
-    case NodePreference::Auto:
+    case store::NodePreference::Auto:
       break;
   }
   return "auto";
@@ -20,21 +20,21 @@ std::string node_preference_name(NodePreference node) {
 
 }  // namespace
 
-std::string audio_preferences_signature(const Settings& settings) {
+std::string audio_preferences_signature(const store::Settings& settings) {
   std::string signature;
   signature.reserve(128);
   signature += '[';
-  signature += write_windows_audio_routes(settings.windows_audio);
+  signature += store::write_windows_audio_routes(settings.windows_audio);
   for (const std::string& text :
        {listen_source_text(settings.listen_source), audio_routing::device_preference_text(settings.mic_source),
         audio_routing::device_preference_text(settings.listen_output), settings.provider}) {
     signature += ',';
-    signature += json_string(text);
+    signature += store::json_string(text);
   }
   signature += ',';
-  signature += json_string(std::string(access_mode_name(settings.access_mode)));
+  signature += store::json_string(std::string(store::access_mode_name(settings.access_mode)));
   signature += ',';
-  signature += json_string(node_preference_name(settings.translation_node));
+  signature += store::json_string(node_preference_name(settings.translation_node));
   signature += ']';
   return signature;
 }

@@ -10,6 +10,6 @@ namespace kelvra::app::devices {
 // choice: a compact JSON array of the routes (an object), the listen source,
 // the microphone, the listen output, the service, the access mode and the
 // translation node ("auto", "shanghai" or "singapore").
-std::string audio_preferences_signature(const Settings& settings);
+std::string audio_preferences_signature(const store::Settings& settings);
 
 }  // namespace kelvra::app::devices

@@ -34,8 +34,8 @@ Status reconcile_after_install(const DriverInstallContext& context) {
   auto detection = audio_routing::detect_windows_cables(context.routing.cables, context.routing.controllers);
   if (!detection) return fail(std::move(detection).error());
   std::lock_guard lock(context.settings->mutex);
-  Settings copy = context.settings->settings;
-  if (Status applied = effective_audio_routes(copy, *detection, *context.store, context.routing.routes); !applied) {
+  store::Settings copy = context.settings->settings;
+  if (Status applied = cable::effective_audio_routes(copy, *detection, *context.store, context.routing.routes); !applied) {
     return applied;
   }
   context.settings->settings = std::move(copy);

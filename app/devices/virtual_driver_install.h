@@ -18,8 +18,8 @@ namespace kelvra::app::devices {
 // referenced are the process's start-up parts, which last until it ends.
 struct DriverInstallContext {
   audio_routing::AudioRouting routing;
-  std::shared_ptr<SharedSettings> settings;
-  std::shared_ptr<SettingsStore> store;
+  std::shared_ptr<store::SharedSettings> settings;
+  std::shared_ptr<store::SettingsStore> store;
   // The running program's file; the setup program stands beside it.
   std::function<std::optional<std::filesystem::path>()> program_path = platform::running_program_path;
   const Timings& timings = Timings::defaults();

@@ -1,6 +1,6 @@
 #include "app/formats/json_fields.h"
 
-namespace kelvra::app {
+namespace kelvra::app::formats {
 
 Status read_json(const JsonValue& value, const JsonReadContext& context, std::string& out) {
   if (value.kind != JsonValue::Kind::String) return fail(context.error(value, "expected a string"));
@@ -96,4 +96,4 @@ Status JsonFieldList::read(const JsonValue& value, const JsonReadContext& contex
   return fail(context.error(value, object_only ? "expected an object" : "expected an object or an array"));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::formats

@@ -29,7 +29,7 @@
 #include "app/formats/json_tree.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::formats {
 
 enum class JsonPresence {
   Required,          // absent: the record does not read
@@ -155,4 +155,4 @@ Result<T> read_json_record(std::string_view text) {
   return record;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::formats

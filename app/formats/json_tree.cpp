@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-namespace kelvra::app {
+namespace kelvra::app::formats {
 namespace {
 
 // Reads the text and notes the last byte handed to the lexer, so that each
@@ -191,4 +191,4 @@ Result<JsonValue> parse_json_tree(std::string_view text) {
   return std::move(*builder.root());
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::formats

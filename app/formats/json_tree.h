@@ -14,7 +14,7 @@
 
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::formats {
 
 struct JsonMember;
 
@@ -51,4 +51,4 @@ Result<JsonValue> parse_json_tree(std::string_view text);
 // "line L, column C" of a byte offset, both counted from 1.
 std::string json_position(std::string_view text, std::size_t offset);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::formats

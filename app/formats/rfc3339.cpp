@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-namespace kelvra::app {
+namespace kelvra::app::formats {
 namespace {
 
 using namespace std::chrono;
@@ -125,4 +125,4 @@ std::string session_id_stamp(UtcTime time) {
                      clock.subseconds().count() / 1'000'000);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::formats

@@ -6,7 +6,7 @@
 
 #include "app/formats/utc_time.h"
 
-namespace kelvra::app {
+namespace kelvra::app::formats {
 
 // "2025-03-01T08:15:30Z", with a fraction of 3, 6 or 9 digits when the
 // sub-second part is a whole number of milliseconds, microseconds or neither.
@@ -20,4 +20,4 @@ std::optional<UtcTime> parse_rfc3339(std::string_view text);
 // "20250301T081530.123Z": the start time part of a session id.
 std::string session_id_stamp(UtcTime time);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::formats

@@ -9,7 +9,7 @@
 
 #include "base/unicode_text.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 namespace {
 
 using namespace std::chrono;
@@ -36,7 +36,7 @@ LocalTime local_time(system_clock::time_point time) {
   return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
-system_clock::time_point as_system(UtcTime time) { return time_point_cast<system_clock::duration>(time); }
+system_clock::time_point as_system(formats::UtcTime time) { return time_point_cast<system_clock::duration>(time); }
 
 const char* pick(bool english, const char* en, const char* zh) { return english ? en : zh; }
 
@@ -57,7 +57,7 @@ std::string summary(const Session& session, bool english, const Clock& clock) {
   if (english && provider == "豆包同声传译") provider = "Doubao Interpreter";
   if (session.access) {
     provider += " · ";
-    provider += *session.access == AccessMode::PersonalKey ? pick(english, "Personal API", "个人 API")
+    provider += *session.access == store::AccessMode::PersonalKey ? pick(english, "Personal API", "个人 API")
                                                            : pick(english, "Kelvra service", "Kelvra 服务");
   }
   return fmt::format("{:02}:{:02} · {} {} · {}", start.hour, start.minute, minutes < 2 ? 1 : minutes,
@@ -215,4 +215,4 @@ std::vector<ApiUsageRow> personal_usage_rows(const SessionArchive& archive, bool
   return rows;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

@@ -8,7 +8,7 @@
 #include "app/history/session_archive.h"
 #include "base/clock.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 
 // What the user sees of stored sessions. Times are shown in the machine's
 // local time zone (the offset in force at the instant shown); `english`
@@ -50,4 +50,4 @@ using ApiUsageRow = api::LatestRecordRow;
 // newest session first, at most 100 rows.
 std::vector<ApiUsageRow> personal_usage_rows(const SessionArchive& archive, bool english);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

@@ -3,7 +3,7 @@
 #include "api/runtime_text.h"
 #include "app/history/transcript_export.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 
 void search_records(const api::MainWindowWeak& weak, const RecordHandlerContext& context, std::string_view text) {
   auto window = weak.upgrade();
@@ -49,4 +49,4 @@ void export_record(const api::MainWindowWeak& weak, const RecordHandlerContext& 
                        api::phrase("已导出到 {0}", english, {exported.value().string()}));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

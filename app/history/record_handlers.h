@@ -8,7 +8,7 @@
 #include "app/history/records_page.h"
 #include "app/history/session_archive.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 
 // What the records page callbacks share. Without a history every handler
 // does nothing.
@@ -26,4 +26,4 @@ void open_record(const api::MainWindowWeak& weak, const RecordHandlerContext& co
 void delete_record(const api::MainWindowWeak& weak, const RecordHandlerContext& context, std::string_view id);
 void export_record(const api::MainWindowWeak& weak, const RecordHandlerContext& context, std::string_view id);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

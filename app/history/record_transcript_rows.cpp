@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 namespace {
 
 std::optional<std::string> local_clock_text(std::int64_t unix_seconds) {
@@ -22,7 +22,7 @@ std::optional<std::string> local_clock_text(std::int64_t unix_seconds) {
 
 std::int64_t floor_seconds(std::int64_t ms) { return ms / 1000 - (ms % 1000 < 0 ? 1 : 0); }
 
-std::string caption_time(UtcTime started_at, std::uint64_t elapsed_ms) {
+std::string caption_time(formats::UtcTime started_at, std::uint64_t elapsed_ms) {
   const std::int64_t start_ms = std::chrono::floor<std::chrono::milliseconds>(started_at).time_since_epoch().count();
   std::int64_t when_ms = 0;
   if (elapsed_ms <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) &&
@@ -57,4 +57,4 @@ api::TranscriptRows record_transcript_rows(const Session& session) {
   return rows;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

@@ -3,7 +3,7 @@
 #include "api/window_types.h"
 #include "app/history/session_record.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 
 // The transcript of a stored session, one row per caption in caption order.
 // The other party's meeting captions take the listen languages (falling back
@@ -12,4 +12,4 @@ namespace kelvra::app {
 // that sum leaves the representable range.
 api::TranscriptRows record_transcript_rows(const Session& session);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

@@ -6,7 +6,7 @@
 #include "app/history/history_texts.h"
 #include "app/history/record_transcript_rows.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 namespace {
 
 constexpr std::size_t recent_record_count = 5;
@@ -56,4 +56,4 @@ void show_records_message(const std::shared_ptr<api::MainWindow>& window, Record
       });
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

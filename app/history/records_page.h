@@ -8,7 +8,7 @@
 #include "api/ui_timers.h"
 #include "app/history/session_archive.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 
 // The session records page. UI thread only; the caller holds the history
 // lock while these read the archive.
@@ -37,4 +37,4 @@ struct RecordsMessageTimer {
 void show_records_message(const std::shared_ptr<api::MainWindow>& window, RecordsMessageTimer& timer,
                           std::string text);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

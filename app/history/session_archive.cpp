@@ -12,7 +12,7 @@
 #include "base/log.h"
 #include "base/uuid.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,7 +26,7 @@ bool is_session_id(std::string_view id) {
   });
 }
 
-UtcTime utc_now(const Clock& clock) {
+formats::UtcTime utc_now(const Clock& clock) {
   return std::chrono::time_point_cast<std::chrono::nanoseconds>(clock.system_now());
 }
 
@@ -83,30 +83,30 @@ const Session* SessionArchive::find(std::string_view id) const {
   return index ? &sessions_[*index] : nullptr;
 }
 
-Status SessionArchive::begin_history_record(std::string provider, AccessMode access, std::string direction,
+Status SessionArchive::begin_history_record(std::string provider, store::AccessMode access, std::string direction,
                                             std::string source_code, std::string target_code) {
   return begin_session_record("meeting", std::move(provider), access, std::move(direction),
                               {std::move(source_code), std::move(target_code), {}, {}});
 }
 
-Status SessionArchive::begin_history_record_with_context(std::string provider, AccessMode access,
+Status SessionArchive::begin_history_record_with_context(std::string provider, store::AccessMode access,
                                                          std::string direction, HistoryLanguageContext context) {
   return begin_session_record("meeting", std::move(provider), access, std::move(direction), std::move(context));
 }
 
-Status SessionArchive::begin_venue_history_record(std::string provider, AccessMode access, std::string source_text,
+Status SessionArchive::begin_venue_history_record(std::string provider, store::AccessMode access, std::string source_text,
                                                   std::string target_text) {
   std::string direction = source_text + " → " + target_text;
   return begin_session_record("venue", std::move(provider), access, std::move(direction),
                               {std::move(source_text), std::move(target_text), {}, {}});
 }
 
-Status SessionArchive::begin_session_record(std::string mode, std::string provider, AccessMode access,
+Status SessionArchive::begin_session_record(std::string mode, std::string provider, store::AccessMode access,
                                             std::string direction, HistoryLanguageContext codes) {
   if (auto status = close_active_session(); !status) return status;
   Session session;
   session.started_at = utc_now(*clock_);
-  session.id = session_id_stamp(session.started_at) + "-" + new_uuid_v4().to_simple_string();
+  session.id = formats::session_id_stamp(session.started_at) + "-" + new_uuid_v4().to_simple_string();
   session.mode = std::move(mode);
   session.source_code = std::move(codes.source_code);
   session.target_code = std::move(codes.target_code);
@@ -201,4 +201,4 @@ Status SessionArchive::save_session_file(std::size_t index) {
 
 Status SessionArchive::settle_writes() { return writer_->settle_all(); }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

@@ -17,7 +17,7 @@
 #include "base/clock.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 
 // One row of the caller's live caption list.
 using CaptionRow = api::CaptionRow;
@@ -58,12 +58,12 @@ class SessionArchive {
   // A failed write keeps the new session in memory, active.
   // `provider` is the model's name; `access` how it was reached, worded
   // only when shown.
-  Status begin_history_record(std::string provider, AccessMode access, std::string direction,
+  Status begin_history_record(std::string provider, store::AccessMode access, std::string direction,
                               std::string source_code, std::string target_code);
-  Status begin_history_record_with_context(std::string provider, AccessMode access, std::string direction,
+  Status begin_history_record_with_context(std::string provider, store::AccessMode access, std::string direction,
                                            HistoryLanguageContext context);
   // Mode "venue"; the direction is "<source> → <target>".
-  Status begin_venue_history_record(std::string provider, AccessMode access, std::string source_text,
+  Status begin_venue_history_record(std::string provider, store::AccessMode access, std::string source_text,
                                     std::string target_text);
 
   // Mirrors the caller's caption list into the active session (a caption
@@ -107,7 +107,7 @@ class SessionArchive {
  private:
   SessionArchive(std::filesystem::path folder, const Clock& clock, std::vector<Session> sessions);
 
-  Status begin_session_record(std::string mode, std::string provider, AccessMode access, std::string direction,
+  Status begin_session_record(std::string mode, std::string provider, store::AccessMode access, std::string direction,
                               HistoryLanguageContext codes);
   std::optional<std::size_t> index_of(std::string_view id) const;
   std::filesystem::path file_of(const Session& session) const;
@@ -149,4 +149,4 @@ class SharedSessionHistory {
   SessionArchive archive_;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

@@ -7,7 +7,7 @@
 #include "app/formats/json_fields.h"
 #include "app/formats/rfc3339.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
@@ -69,10 +69,10 @@ std::string write_session_document(const Session& session) {
   document["listen_source_code"] = session.listen_source_code;
   document["listen_target_code"] = session.listen_target_code;
   document["id"] = session.id;
-  document["started_at"] = format_rfc3339_utc(session.started_at);
-  document["ended_at"] = session.ended_at ? OrderedJson(format_rfc3339_utc(*session.ended_at)) : nullptr;
+  document["started_at"] = formats::format_rfc3339_utc(session.started_at);
+  document["ended_at"] = session.ended_at ? OrderedJson(formats::format_rfc3339_utc(*session.ended_at)) : nullptr;
   document["provider"] = session.provider;
-  document["access"] = session.access ? OrderedJson(std::string(access_mode_name(*session.access))) : nullptr;
+  document["access"] = session.access ? OrderedJson(std::string(store::access_mode_name(*session.access))) : nullptr;
   document["direction"] = session.direction;
   document["captions"] = OrderedJson::array();
   for (const Caption& caption : session.captions) document["captions"].push_back(caption_to_json(caption));
@@ -81,21 +81,27 @@ std::string write_session_document(const Session& session) {
   return document.dump(2, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
-Status read_json(const JsonValue& value, const JsonReadContext& context, UtcTime& out) {
-  if (value.kind != JsonValue::Kind::String) return fail(context.error(value, "expected an RFC 3339 date-time"));
+}  // namespace kelvra::app::history
+
+// Other layers' types in this document, where the field readers look for
+// them.
+namespace kelvra::app::formats {
+
+Status read_json(const formats::JsonValue& value, const formats::JsonReadContext& context, formats::UtcTime& out) {
+  if (value.kind != formats::JsonValue::Kind::String) return fail(context.error(value, "expected an RFC 3339 date-time"));
   // A space may stand for the "T", and spaces may follow.
   std::string text = value.text;
   while (!text.empty() && text.back() == ' ') text.pop_back();
   if (text.size() > 10 && text[10] == ' ') text[10] = 'T';
-  auto time = parse_rfc3339(text);
+  auto time = formats::parse_rfc3339(text);
   if (!time) return fail(context.error(value, "expected an RFC 3339 date-time"));
   out = *time;
   return {};
 }
 
-Status read_json(const JsonValue& value, const JsonReadContext& context, AccessMode& out) {
-  for (AccessMode mode : {AccessMode::Managed, AccessMode::PersonalKey}) {
-    if (value.kind == JsonValue::Kind::String && value.text == access_mode_name(mode)) {
+Status read_json(const formats::JsonValue& value, const formats::JsonReadContext& context, store::AccessMode& out) {
+  for (store::AccessMode mode : {store::AccessMode::Managed, store::AccessMode::PersonalKey}) {
+    if (value.kind == formats::JsonValue::Kind::String && value.text == store::access_mode_name(mode)) {
       out = mode;
       return {};
     }
@@ -104,20 +110,24 @@ Status read_json(const JsonValue& value, const JsonReadContext& context, AccessM
 }
 
 template <>
-inline constexpr bool json_object_only<ArchivedBill> = true;
+inline constexpr bool json_object_only<history::ArchivedBill> = true;
 
-void visit_json_fields(api::TokenUsage& usage, JsonFieldList& fields) {
-  for_each_counter(usage, [&](const char* key, std::optional<double>& counter) { fields.add(key, counter); });
+void visit_json_fields(api::TokenUsage& usage, formats::JsonFieldList& fields) {
+  history::for_each_counter(usage, [&](const char* key, std::optional<double>& counter) { fields.add(key, counter); });
 }
 
-void visit_json_fields(Caption& caption, JsonFieldList& fields) {
+}  // namespace kelvra::app::formats
+
+namespace kelvra::app::history {
+
+void visit_json_fields(Caption& caption, formats::JsonFieldList& fields) {
   fields.add("mine", caption.mine);
   fields.add("original", caption.original);
   fields.add("translation", caption.translation);
   fields.add("elapsed_ms", caption.elapsed_ms);
 }
 
-void visit_json_fields(ArchivedBill& bill, JsonFieldList& fields) {
+void visit_json_fields(ArchivedBill& bill, formats::JsonFieldList& fields) {
   fields.add("id", bill.id);
   fields.add("direction", bill.direction);
   fields.add("model", bill.model);
@@ -127,35 +137,35 @@ void visit_json_fields(ArchivedBill& bill, JsonFieldList& fields) {
   fields.add("tokens", bill.tokens);
   fields.add("finalized", bill.finalized);
   fields.add("error", bill.error);
-  fields.add("personal_api", bill.personal_api, JsonPresence::Defaulted);
+  fields.add("personal_api", bill.personal_api, formats::JsonPresence::Defaulted);
 }
 
-void visit_json_fields(Session& session, JsonFieldList& fields) {
-  fields.add("mode", session.mode, JsonPresence::Defaulted);
-  fields.add("source_code", session.source_code, JsonPresence::Defaulted);
-  fields.add("target_code", session.target_code, JsonPresence::Defaulted);
-  fields.add("listen_source_code", session.listen_source_code, JsonPresence::Defaulted);
-  fields.add("listen_target_code", session.listen_target_code, JsonPresence::Defaulted);
+void visit_json_fields(Session& session, formats::JsonFieldList& fields) {
+  fields.add("mode", session.mode, formats::JsonPresence::Defaulted);
+  fields.add("source_code", session.source_code, formats::JsonPresence::Defaulted);
+  fields.add("target_code", session.target_code, formats::JsonPresence::Defaulted);
+  fields.add("listen_source_code", session.listen_source_code, formats::JsonPresence::Defaulted);
+  fields.add("listen_target_code", session.listen_target_code, formats::JsonPresence::Defaulted);
   fields.add("id", session.id);
   fields.add("started_at", session.started_at);
   fields.add("ended_at", session.ended_at);
   fields.add("provider", session.provider);
   fields.add("direction", session.direction);
   fields.add("captions", session.captions);
-  fields.add("bills", session.bills, JsonPresence::Defaulted);
+  fields.add("bills", session.bills, formats::JsonPresence::Defaulted);
   // Last, so older files' array forms keep their positions.
-  fields.add("access", session.access, JsonPresence::TrailingOptional);
+  fields.add("access", session.access, formats::JsonPresence::TrailingOptional);
 }
 
 Result<Session> read_session(std::string_view text) {
-  Result<Session> session = read_json_record<Session>(text);
+  Result<Session> session = formats::read_json_record<Session>(text);
   if (!session || session->access) return session;
   // Older files stored the label, worded in Chinese, after the model.
   struct Legacy {
     std::string_view suffix;
-    AccessMode access;
+    store::AccessMode access;
   };
-  for (const Legacy legacy : {Legacy{" · 个人 API", AccessMode::PersonalKey}, Legacy{" · Kelvra 服务", AccessMode::Managed}}) {
+  for (const Legacy legacy : {Legacy{" · 个人 API", store::AccessMode::PersonalKey}, Legacy{" · Kelvra 服务", store::AccessMode::Managed}}) {
     if (session->provider.ends_with(legacy.suffix)) {
       session->provider.resize(session->provider.size() - legacy.suffix.size());
       session->access = legacy.access;
@@ -165,4 +175,4 @@ Result<Session> read_session(std::string_view text) {
   return session;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

@@ -6,7 +6,7 @@
 #include "app/history/session_record.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 
 // The text of sessions/<id>.json: JSON indented by two spaces per level, one
 // member or element per line, keys in declared order, "[]" for an empty
@@ -26,4 +26,4 @@ std::string write_session_document(const Session& session);
 Result<Session> read_session(std::string_view text);
 
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

@@ -6,7 +6,7 @@
 #include "base/log.h"
 #include "base/thread_name.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 
 SessionFileWriter::SessionFileWriter() : thread_([this] { run(); }) {}
 
@@ -88,4 +88,4 @@ void SessionFileWriter::run() {
   }
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

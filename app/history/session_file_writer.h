@@ -11,7 +11,7 @@
 
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 
 // Writes session files on a thread of its own ("kelvra-archive"), so that a
 // caller on the session thread never waits for the disk's flushes. Writes
@@ -63,4 +63,4 @@ class SessionFileWriter {
   std::thread thread_;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

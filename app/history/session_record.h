@@ -10,7 +10,7 @@
 #include "app/formats/utc_time.h"
 #include "app/store/settings.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 
 // One caption line of a history session.
 struct Caption {
@@ -48,12 +48,12 @@ struct Session {
   std::string listen_source_code;
   std::string listen_target_code;
   std::string id;
-  UtcTime started_at{};
-  std::optional<UtcTime> ended_at{};  // none while open or never closed
+  formats::UtcTime started_at{};
+  std::optional<formats::UtcTime> ended_at{};  // none while open or never closed
   std::string provider;  // the model's name
   // How the service was reached; none in a file written before it was
   // stored, whose `provider` text carries the label.
-  std::optional<AccessMode> access{};
+  std::optional<store::AccessMode> access{};
   std::string direction;
   std::vector<Caption> captions;
   std::vector<ArchivedBill> bills;
@@ -61,4 +61,4 @@ struct Session {
   bool operator==(const Session&) const = default;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

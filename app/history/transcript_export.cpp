@@ -9,7 +9,7 @@
 #include "base/atomic_file.h"
 #include "base/unicode_text.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,4 +70,4 @@ Result<fs::path> export_session_transcript(const SessionArchive& archive, std::s
   return file;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

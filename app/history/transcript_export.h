@@ -7,7 +7,7 @@
 #include "app/history/session_archive.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 
 // The captions of session `id` as SubRip subtitles in
 // `<folder>/Kelvra-<id>.srt` (UTF-8, line feeds only; no captions gives an
@@ -23,4 +23,4 @@ Result<std::filesystem::path> export_session_transcript(const SessionArchive& ar
 // The file's text, for the export above.
 std::string subrip_text(const Session& session);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

@@ -19,7 +19,7 @@
 #include "platform/child_process.h"
 #include "platform/system_error_text.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 namespace {
 
 constexpr const char* size_limit_text = "audio process list exceeds size limit";
@@ -167,4 +167,4 @@ Result<std::vector<ListenSource>> list_capturable_apps(const audio_routing::Audi
   return listen_sources_with(std::move(apps).value(), audio_routing::meeting_bus_available(routing));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

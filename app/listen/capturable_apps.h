@@ -10,7 +10,7 @@
 #include "base/result.h"
 #include "base/timings.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
 // The most the capture program's list may hold.
 inline constexpr std::size_t capturable_apps_output_limit = 1'048'576;
@@ -45,4 +45,4 @@ Result<std::vector<ListenSource>> list_capturable_apps(const audio_routing::Audi
                                                        const std::filesystem::path& program, std::int32_t own_pid,
                                                        const Timings& timings = Timings::defaults());
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

@@ -1,6 +1,6 @@
 #include "app/listen/capture_helper_arguments.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 namespace {
 
 constexpr const char* identity_missing_text = "Windows process identity is missing; refresh the list";
@@ -17,4 +17,4 @@ Result<std::vector<std::string>> capture_helper_arguments(const ListenSource& so
   return arguments;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

@@ -7,7 +7,7 @@
 #include "app/listen/listen_source.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
 // The capture program's arguments for the system or one application:
 // "--target", "system" or "pid:<pid>", "--exclude-pids", own pid, and for
@@ -16,4 +16,4 @@ namespace kelvra::app {
 // "Windows process identity is missing; refresh the list".
 Result<std::vector<std::string>> capture_helper_arguments(const ListenSource& source, std::uint32_t own_pid);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

@@ -5,7 +5,7 @@
 #include "base/log.h"
 #include "platform/child_process.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
 CaptureHelperSlot::~CaptureHelperSlot() { reap_capture_helper(*this); }
 
@@ -58,4 +58,4 @@ bool reap_ended_capture_helper(CaptureHelperSlot& slot) {
   return true;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

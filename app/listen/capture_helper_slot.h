@@ -9,7 +9,7 @@
 
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
 // The capture program now running and the readers of its pipes. Owned by
 // the listen-source control thread; dropping the slot reaps what it holds.
@@ -46,4 +46,4 @@ void reap_capture_helper(CaptureHelperSlot& slot);
 // joined by the next reap_capture_helper. True when it reaped one.
 bool reap_ended_capture_helper(CaptureHelperSlot& slot);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

@@ -7,7 +7,7 @@
 
 #include "app/store/listen_source_setting.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
 // Where the other party's audio comes from.
 struct ListenOff {
@@ -38,6 +38,6 @@ struct ListenMissingApp {
 using ListenSource = std::variant<ListenOff, ListenMeetingBus, ListenSystem, ListenApp, ListenMissingApp>;
 
 // The setting that chooses `source` again: an application by its executable.
-ListenSourceSetting listen_source_setting(const ListenSource& source);
+store::ListenSourceSetting listen_source_setting(const ListenSource& source);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

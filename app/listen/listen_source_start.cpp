@@ -6,7 +6,7 @@
 #include "app/listen/tap_readers.h"
 #include "platform/child_process.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 namespace {
 
 constexpr std::uint32_t announced_rate_before_format_line = 48000;
@@ -76,4 +76,4 @@ Result<bool> start_listen_source(ListenSourceState& state, std::uint64_t generat
   return start_capture_program(state, generation, source);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

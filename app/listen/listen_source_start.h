@@ -18,7 +18,7 @@
 #include "base/result.h"
 #include "engine/capture_sender.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
 // What the listen-source control thread keeps to make a listen source live.
 // Owned and used by that thread only; dropping it ends the running capture
@@ -28,7 +28,7 @@ struct ListenSourceState {
   std::filesystem::path audio_host{};  // the capture program
   std::uint32_t own_pid = 0;         // left out of system capture
   std::shared_ptr<engine::CaptureSender> listen_capture;
-  SessionCommands commands;  // whose Listen direction a failed capture stops
+  session::SessionCommands commands;  // whose Listen direction a failed capture stops
   std::shared_ptr<api::UiDispatcher> dispatcher{};  // notices go nowhere without one
   api::MainWindowWeak window{};
 
@@ -54,4 +54,4 @@ struct ListenSourceState {
 // "capture helper reader: <system text>".
 Result<bool> start_listen_source(ListenSourceState& state, std::uint64_t generation, const ListenSource& source);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

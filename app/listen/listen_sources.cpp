@@ -5,7 +5,7 @@
 #include "api/runtime_text.h"
 #include "base/check.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 namespace {
 
 std::string app_label(const ListenApp& app) { return app.label + " (" + std::to_string(app.pid) + ")"; }
@@ -70,16 +70,16 @@ std::vector<ListenSource> listen_sources_with(std::vector<ListenApp> apps, bool 
   return sources;
 }
 
-std::size_t listen_source_index(std::vector<ListenSource>& sources, const ListenSourceSetting& saved) {
+std::size_t listen_source_index(std::vector<ListenSource>& sources, const store::ListenSourceSetting& saved) {
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (listen_source_setting(sources[i]) == saved) return i;
   }
   switch (saved.kind) {
-    case ListenSourceSetting::Kind::App: return append(sources, ListenMissingApp{saved.value});
-    case ListenSourceSetting::Kind::System: return append(sources, ListenSystem{});
-    case ListenSourceSetting::Kind::MeetingBus: return append(sources, ListenMeetingBus{});
-    case ListenSourceSetting::Kind::Off:
-    case ListenSourceSetting::Kind::Text: break;
+    case store::ListenSourceSetting::Kind::App: return append(sources, ListenMissingApp{saved.value});
+    case store::ListenSourceSetting::Kind::System: return append(sources, ListenSystem{});
+    case store::ListenSourceSetting::Kind::MeetingBus: return append(sources, ListenMeetingBus{});
+    case store::ListenSourceSetting::Kind::Off:
+    case store::ListenSourceSetting::Kind::Text: break;
   }
   if (const std::size_t bus = first_of<ListenMeetingBus>(sources); bus < sources.size()) return bus;
   if (const std::size_t system = first_of<ListenSystem>(sources); system < sources.size()) return system;
@@ -91,4 +91,4 @@ void insert_after_off(std::vector<ListenSource>& sources, ListenSource source) {
   sources.insert(sources.begin() + 1, std::move(source));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

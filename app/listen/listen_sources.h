@@ -9,7 +9,7 @@
 #include "api/window_types.h"
 #include "app/listen/listen_source.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
 // The listen-source picker: its labels and how a saved key finds its row.
 // A source list always starts with Off. Pure functions; any thread.
@@ -33,9 +33,9 @@ std::vector<ListenSource> listen_sources_with(std::vector<ListenApp> apps, bool 
 // something: an application is appended as not running, system audio and
 // the meeting bus append their source; the new last row is selected.
 // Anything else selects the meeting bus, else system audio, else row 0.
-std::size_t listen_source_index(std::vector<ListenSource>& sources, const ListenSourceSetting& saved);
+std::size_t listen_source_index(std::vector<ListenSource>& sources, const store::ListenSourceSetting& saved);
 
 // Puts `source` directly after Off. `sources` must not be empty.
 void insert_after_off(std::vector<ListenSource>& sources, ListenSource source);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

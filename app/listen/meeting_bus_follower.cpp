@@ -9,7 +9,7 @@
 #include "audio/audio_controller.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 namespace {
 
 using audio_routing::FollowerShared;
@@ -121,4 +121,4 @@ Result<std::unique_ptr<MeetingBusFollower>> spawn_meeting_bus_follow(
                                               std::move(thread).value());
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

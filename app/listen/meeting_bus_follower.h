@@ -11,7 +11,7 @@
 #include "base/result.h"
 #include "engine/capture_sender.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
 struct MeetingBusStatus {
   std::optional<std::string> error{};
@@ -66,4 +66,4 @@ Result<std::unique_ptr<MeetingBusFollower>> spawn_meeting_bus_follow(
 
 inline MeetingBusStatus meeting_bus_follow_status(const MeetingBusFollower& follower) { return follower.status(); }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

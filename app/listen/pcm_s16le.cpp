@@ -1,6 +1,6 @@
 #include "app/listen/pcm_s16le.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 namespace {
 
 float sample_of(std::uint8_t low, std::uint8_t high) {
@@ -25,4 +25,4 @@ std::vector<float> pcm_s16le_to_f32(std::span<const std::uint8_t> bytes, PcmCarr
   return samples;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

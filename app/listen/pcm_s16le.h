@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
 // The odd byte a block ended with, waiting for the next block.
 using PcmCarry = std::optional<std::uint8_t>;
@@ -15,4 +15,4 @@ using PcmCarry = std::optional<std::uint8_t>;
 // byte goes into `carry`. An empty block changes nothing.
 std::vector<float> pcm_s16le_to_f32(std::span<const std::uint8_t> bytes, PcmCarry& carry);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

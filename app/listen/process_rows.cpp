@@ -3,7 +3,7 @@
 #include <limits>
 #include <string_view>
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 namespace {
 
 std::optional<std::int32_t> process_number(std::string_view id) {
@@ -31,4 +31,4 @@ std::vector<CapturableApp> collect_process_rows(std::span<const ProcessRow> rows
   return apps;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

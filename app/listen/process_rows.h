@@ -9,7 +9,7 @@
 
 #include "base/unicode_text.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
 // One row of the capture program's "--list" output.
 struct ProcessRow {
@@ -52,4 +52,4 @@ std::vector<Source> listen_source_rows(std::vector<Source> sources, KeyOf key_of
   return sources;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

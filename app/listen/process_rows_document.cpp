@@ -2,9 +2,9 @@
 
 #include "app/formats/json_fields.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
-void visit_json_fields(ProcessRow& row, JsonFieldList& fields) {
+void visit_json_fields(ProcessRow& row, formats::JsonFieldList& fields) {
   fields.add("id", row.id);
   fields.add("label", row.label);
   fields.add("exe", row.exe);
@@ -13,11 +13,11 @@ void visit_json_fields(ProcessRow& row, JsonFieldList& fields) {
 }
 
 Result<std::vector<ProcessRow>> read_process_rows(std::string_view text) {
-  auto tree = parse_json_tree(text);
+  auto tree = formats::parse_json_tree(text);
   if (!tree) return fail(std::move(tree.error()));
   std::vector<ProcessRow> rows;
-  if (auto status = read_json(*tree, JsonReadContext{text}, rows); !status) return fail(std::move(status.error()));
+  if (auto status = formats::read_json(*tree, formats::JsonReadContext{text}, rows); !status) return fail(std::move(status.error()));
   return rows;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

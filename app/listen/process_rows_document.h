@@ -6,7 +6,7 @@
 #include "app/listen/process_rows.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
 // The capture program's "--list" output: one JSON array of rows (each an
 // object, or an array of its five values), read by the rules of
@@ -15,4 +15,4 @@ namespace kelvra::app {
 // column); an empty array is an empty list.
 Result<std::vector<ProcessRow>> read_process_rows(std::string_view text);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

@@ -1,6 +1,6 @@
 #include "app/listen/tap_lines.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
 TapLineKind tap_line_kind(std::string_view line) {
   if (line.find("silent_no_permission") != std::string_view::npos) return TapLineKind::NoPermission;
@@ -22,4 +22,4 @@ std::optional<std::uint32_t> announced_sample_rate(std::string_view line) {
   return static_cast<std::uint32_t>(value);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

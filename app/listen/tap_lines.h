@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
 // What a standard-error line of the capture program reports, matched by
 // substring only.
@@ -23,4 +23,4 @@ std::optional<std::uint32_t> announced_sample_rate(std::string_view line);
 inline constexpr std::uint32_t min_announced_rate_hz = 8'000;
 inline constexpr std::uint32_t max_announced_rate_hz = 192'000;
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

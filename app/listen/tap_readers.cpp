@@ -13,7 +13,7 @@
 #include "app/listen/tap_lines.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 namespace {
 
 constexpr const char* capture_ended_notice = "对方音频采集已中断；请重新选择来源";
@@ -34,7 +34,7 @@ void capture_failed(const TapReaderContext& context) {
   // is left alone.
   const std::uint64_t listen = context.commands.current_generation(api::MeetingDirection::Listen);
   if (!context.current()) return;
-  (void)dispatch_if_generation(context.commands, SessionCommand::stop(api::MeetingDirection::Listen), listen);
+  (void)session::dispatch_if_generation(context.commands, session::SessionCommand::stop(api::MeetingDirection::Listen), listen);
 }
 
 void post_notice(const TapReaderContext& context, const char* notice, bool listen_off) {
@@ -130,4 +130,4 @@ void read_tap_messages(const TapReaderContext& context, std::unique_ptr<FileDesc
   }
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

@@ -11,7 +11,7 @@
 #include "engine/capture_sender.h"
 #include "engine/engine_audio_path.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 
 // What both readers of one capture program share.
 struct TapReaderContext {
@@ -20,7 +20,7 @@ struct TapReaderContext {
   std::shared_ptr<std::atomic<bool>> tap_failed;  // set when the capture failed or ended
   std::shared_ptr<const std::atomic<bool>> stop;  // the capture is being ended on purpose
   std::shared_ptr<std::atomic<std::uint32_t>> sample_rate;  // Hz, as last announced
-  SessionCommands commands;  // whose Listen direction a failed capture stops
+  session::SessionCommands commands;  // whose Listen direction a failed capture stops
   std::shared_ptr<api::UiDispatcher> dispatcher;  // none: no notices
   api::MainWindowWeak window;
 
@@ -42,4 +42,4 @@ void read_tap_pcm(const TapReaderContext& context, std::unique_ptr<FileDescripto
 // is no longer current. Closes the pipe.
 void read_tap_messages(const TapReaderContext& context, std::unique_ptr<FileDescriptor> pipe);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

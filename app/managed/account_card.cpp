@@ -14,7 +14,7 @@
 #include "app/managed/money_text.h"
 #include "providers/provider_kind.h"
 
-namespace kelvra::app {
+namespace kelvra::app::managed {
 namespace {
 
 using providers::ProviderKind;
@@ -159,7 +159,7 @@ void apply_account_to_window(api::MainWindow& window, const std::optional<accoun
                                              format_money(wallet.balance_micro, wallet.currency),
                                              format_money(wallet.reserved_micro, wallet.currency),
                                              format_money(wallet.debt_micro, wallet.currency)));
-  const bool key_stored = service_key(inputs.keys, inputs.service).has_value();
+  const bool key_stored = store::service_key(inputs.keys, inputs.service).has_value();
   window.set_personal_key_configured(inputs.personal && key_stored);
   window.set_start_button_text(start_label(*snapshot, inputs, key_stored));
 }
@@ -171,8 +171,8 @@ managed::AccountViewSeam account_view_seam(std::function<AccountViewInputs()> re
   };
 }
 
-api::BoolList configured_key_flags(const Credentials& keys) {
+api::BoolList configured_key_flags(const store::Credentials& keys) {
   return {keys.doubao.has_value(), keys.gemini.has_value(), keys.openai.has_value(), keys.qwen.has_value()};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::managed

@@ -11,7 +11,7 @@
 #include "app/store/credentials.h"
 #include "providers/provider_kind.h"
 
-namespace kelvra::app {
+namespace kelvra::app::managed {
 
 // The account card, the price lines and the start button's label, written
 // from an account snapshot (none: signed out). UI thread only.
@@ -22,7 +22,7 @@ namespace kelvra::app {
 struct AccountViewInputs {
   bool personal = false;
   providers::ProviderKind service = providers::ProviderKind::DoubaoAst;
-  Credentials keys;
+  store::Credentials keys;
 };
 
 void apply_account_to_window(api::MainWindow& window, const std::optional<account::Profile>& snapshot,
@@ -38,7 +38,7 @@ void apply_pricing_to_window(api::MainWindow& window, const std::optional<accoun
 managed::AccountViewSeam account_view_seam(std::function<AccountViewInputs()> read_inputs);
 
 // Doubao, Gemini, OpenAI and Qwen: whether a key is stored.
-api::BoolList configured_key_flags(const Credentials& keys);
+api::BoolList configured_key_flags(const store::Credentials& keys);
 
 // How long the spendable funds last at `micro_per_minute`: "<0.1" for 1 to
 // 5 seconds, else minutes with one decimal ("12.5"); empty for a price of
@@ -49,4 +49,4 @@ std::string remaining_time_text(std::int64_t spendable_micro, std::int64_t micro
 // rounded; any other currency as format_money writes it.
 std::string price_amount_text(std::int64_t micro_per_minute, const std::string& currency);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::managed

@@ -13,7 +13,7 @@
 #include "app/managed/recharge_actions.h"
 #include "platform/url_opener.h"
 
-namespace kelvra::app {
+namespace kelvra::app::managed {
 
 namespace {
 
@@ -87,4 +87,4 @@ void open_usage_page(const managed::AccountWindow& account, api::MainWindow& win
     window.set_account_message("无法打开浏览器：" + opened.error().user_text);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::managed

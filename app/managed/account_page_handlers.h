@@ -5,7 +5,7 @@
 #include "api/main_window.h"
 #include "app/managed/account_window_tasks.h"
 
-namespace kelvra::app {
+namespace kelvra::app::managed {
 
 // Web pages of the account service, opened in the user's browser. UI
 // thread only.
@@ -22,4 +22,4 @@ void reopen_recharge_page(const std::shared_ptr<managed::AccountWindow>& account
 // usable service address is configured.
 void open_usage_page(const managed::AccountWindow& account, api::MainWindow& window);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::managed

@@ -26,7 +26,7 @@ Result<std::string> AccountSessionAccess::managed_relay_url(std::string_view rel
 
 Result<std::unique_ptr<providers::TranslationProvider>> AccountSessionAccess::managed_translation_config(
     providers::ProviderKind kind, const providers::EnvProviderKeys& keys, const providers::ProviderOptions& options,
-    NodePreference translation_node) {
+    store::NodePreference translation_node) {
   auto provider = managed::managed_translation_config(service_, kind, keys, options, translation_node, factory_);
   if (!provider) return fail(std::move(provider.error()));
   return std::unique_ptr<providers::TranslationProvider>(std::move(*provider));
@@ -34,15 +34,15 @@ Result<std::unique_ptr<providers::TranslationProvider>> AccountSessionAccess::ma
 
 Result<std::unique_ptr<providers::TranslationProvider>> AccountSessionAccess::session_access_context(
     std::unique_ptr<providers::TranslationProvider> provider, bool personal, providers::ProviderKind kind,
-    bool personal_key_present, std::shared_ptr<const StartAdmission> admission) {
+    bool personal_key_present, std::shared_ptr<const session::StartAdmission> admission) {
   return managed::session_access_context(service_, std::move(provider), personal, kind, personal_key_present,
                                          std::dynamic_pointer_cast<const StartAccountContext>(admission));
 }
 
 void AccountSessionAccess::spawn_account_refresh(boost::asio::any_io_executor executor, bool /*personal*/,
                                                  std::shared_ptr<const audio::GenerationCounter> counter,
-                                                 std::uint64_t generation, DirectionStop stop,
-                                                 std::shared_ptr<SessionReports> reports) {
+                                                 std::uint64_t generation, session::DirectionStop stop,
+                                                 std::shared_ptr<session::SessionReports> reports) {
   // Runs in both access modes; nobody waits for it.
   spawn_task<void>(std::move(executor),
                    session_account_refresh_task(service_, std::move(counter), generation, std::move(stop),

@@ -57,7 +57,7 @@ void start_account_refresh_at_startup(const std::shared_ptr<AccountWindow>& acco
   }
   window.set_account_check_pending(true);
   const auto epoch = account->state->account_epoch.load();
-  run_ui_worker(account->dispatcher, account->window, refresh_task(*account),
+  window::run_ui_worker(account->dispatcher, account->window, refresh_task(*account),
                 [account, epoch](api::MainWindow& window, Result<Profile> result) {
                   window.set_account_check_pending(false);
                   if (account->state->account_epoch != epoch) return;
@@ -74,7 +74,7 @@ void poll_account(const std::shared_ptr<AccountWindow>& account, api::MainWindow
   if (!account->service || account->state->account_poll_in_flight.exchange(true)) return;
   account->state->last_poll = account->clock->steady_now();
   const auto epoch = account->state->account_epoch.load();
-  run_ui_worker(account->dispatcher, account->window, refresh_task(*account),
+  window::run_ui_worker(account->dispatcher, account->window, refresh_task(*account),
                 [account, epoch](api::MainWindow& window, Result<Profile> result) {
                   account->state->account_poll_in_flight = false;
                   if (account->state->account_epoch != epoch) return;
@@ -108,7 +108,7 @@ void sync_account(const std::shared_ptr<AccountWindow>& account, api::MainWindow
     }
     co_return result;
   };
-  run_ui_worker(account->dispatcher, account->window, std::move(task),
+  window::run_ui_worker(account->dispatcher, account->window, std::move(task),
                 [account, epoch](api::MainWindow& window, Result<Profile> result) {
                   if (account->state->account_epoch != epoch) return;
                   if (result) {
@@ -126,7 +126,7 @@ void account_refresh_tick(const std::shared_ptr<AccountWindow>& account, api::Ma
     return;
   }
   if (!account->service || account->state->usage_refresh_in_flight.exchange(true)) return;
-  run_ui_worker(account->dispatcher, account->window, refresh_task(*account),
+  window::run_ui_worker(account->dispatcher, account->window, refresh_task(*account),
                 [account](api::MainWindow& window, Result<Profile> result) {
                   account->state->usage_refresh_in_flight = false;
                   if (!window.get_translation_running() || !window.get_managed_access()) return;
@@ -188,7 +188,7 @@ void node_check_tick(const std::shared_ptr<AccountWindow>& account, api::MainWin
   auto task = [service_copy = *account->service, kind, mode = mode]() -> boost::asio::awaitable<Status> {
     co_return co_await probe_route_with_timeout(service_copy, kind, mode);
   };
-  run_ui_worker(account->dispatcher, account->window, std::move(task),
+  window::run_ui_worker(account->dispatcher, account->window, std::move(task),
                 [account, checked = *state.node_check_key](api::MainWindow& window, Status result) {
                   account->state->node_check_in_flight = false;
                   auto now_user = account::signed_in_user(*account->service);
@@ -217,7 +217,7 @@ void request_sign_out(const std::shared_ptr<AccountWindow>& account, api::MainWi
     std::lock_guard lock(state.recharge_mutex);
     state.recharge_link_cache.reset();
   }
-  send_stop_command(account->commands, api::MeetingDirection::Speak);
+  session::send_stop_command(account->commands, api::MeetingDirection::Speak);
   send_stop_command(account->commands, api::MeetingDirection::Listen);
   window.set_translation_running(false);
   window.set_google_link_pending(false);
@@ -231,7 +231,7 @@ void request_sign_out(const std::shared_ptr<AccountWindow>& account, api::MainWi
   auto task = [service = *account->service]() -> boost::asio::awaitable<Status> {
     co_return co_await account::sign_out(service);
   };
-  run_ui_worker(account->dispatcher, account->window, std::move(task),
+  window::run_ui_worker(account->dispatcher, account->window, std::move(task),
                 [account, epoch](api::MainWindow& window, Status result) {
                   // A second sign-out requested meanwhile makes this one void.
                   if (account->state->account_epoch != epoch) return;

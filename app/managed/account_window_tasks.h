@@ -82,13 +82,13 @@ struct WindowAccountState {
 
 // What the handlers work with; lives as long as the window.
 struct AccountWindow {
-  explicit AccountWindow(SessionCommands commands) : commands(std::move(commands)) {}
+  explicit AccountWindow(session::SessionCommands commands) : commands(std::move(commands)) {}
 
   std::optional<account::AccountService> service;  // none: no account service configured
   std::shared_ptr<api::UiDispatcher> dispatcher;
   api::MainWindowWeak window;
   AccountViewSeam show_account;
-  SessionCommands commands;
+  session::SessionCommands commands;
   const Clock* clock = &Clock::system();
   std::shared_ptr<platform::UrlOpener> opener;  // the user's browser
   std::shared_ptr<WindowAccountState> state = std::make_shared<WindowAccountState>();

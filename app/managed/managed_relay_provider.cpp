@@ -124,14 +124,14 @@ Result<std::unique_ptr<ManagedRelayProvider>> managed_translation_config(const a
                                                                          providers::ProviderKind kind,
                                                                          const providers::EnvProviderKeys& keys,
                                                                          const providers::ProviderOptions& options,
-                                                                         NodePreference preference,
+                                                                         store::NodePreference preference,
                                                                          ProviderFactory factory) {
   if (!options.relay) return fail(ErrorKind::InvalidInput, texts::managed_config_missing);
   auto identity = account::signed_in_identity(service);
   if (!identity) return fail(std::move(identity.error()));
 
   auto run = service.with_state([&](account::AccountState& state) {
-    auto current = state.nodes.managed_run.lock();
+    auto current = std::static_pointer_cast<ManagedRunContext>(state.nodes.managed_run.lock());
     const bool joinable = current && current->user_id == identity->user_id &&
                           current->generation == identity->generation && current->provider == kind &&
                           current->mode == options.relay->mode && current->live_uses != 0 &&

@@ -72,7 +72,7 @@ class ManagedRelayProvider final : public providers::TranslationProvider {
 // signed_in_identity when nobody is signed in.
 Result<std::unique_ptr<ManagedRelayProvider>> managed_translation_config(
     const account::AccountService& service, providers::ProviderKind kind, const providers::EnvProviderKeys& keys,
-    const providers::ProviderOptions& options, NodePreference preference,
+    const providers::ProviderOptions& options, store::NodePreference preference,
     ProviderFactory factory = default_provider_factory());
 
 }  // namespace kelvra::app::managed

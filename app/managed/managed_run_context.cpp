@@ -4,16 +4,16 @@
 
 namespace kelvra::app::managed {
 
-std::optional<std::string_view> preference_node_id(NodePreference preference) {
+std::optional<std::string_view> preference_node_id(store::NodePreference preference) {
   switch (preference) {
-    case NodePreference::Shanghai: return shanghai_node_id;
-    case NodePreference::Singapore: return singapore_node_id;
-    case NodePreference::Auto: break;
+    case store::NodePreference::Shanghai: return shanghai_node_id;
+    case store::NodePreference::Singapore: return singapore_node_id;
+    case store::NodePreference::Auto: break;
   }
   return std::nullopt;
 }
 std::shared_ptr<ManagedRunContext> make_managed_run(const account::AccountIdentity& identity, std::string mode,
-                                                    NodePreference preference, providers::ProviderKind provider) {
+                                                    store::NodePreference preference, providers::ProviderKind provider) {
   auto run = std::make_shared<ManagedRunContext>();
   run->user_id = identity.user_id;
   run->generation = identity.generation;

@@ -23,7 +23,7 @@ struct ManagedRunContext {
   std::uint64_t generation = 0;
   std::string run_id;  // random version-4 UUID, lower case
   std::string mode;    // "meeting" or "venue"
-  NodePreference node_preference = NodePreference::Auto;
+  store::NodePreference node_preference = store::NodePreference::Auto;
   providers::ProviderKind provider = providers::ProviderKind::DoubaoAst;
 
   // Relay providers of a registered run that are not closed; 0 for
@@ -37,18 +37,18 @@ struct ManagedRunContext {
   // Held by a discovery for its whole call; resolved_node is read and
   // written only while it is held.
   AsyncLock resolved_node_lock;
-  std::optional<ServiceNode> resolved_node;
+  std::optional<account::ServiceNode> resolved_node;
 };
 
 // A new run of the identity's account: a fresh run id, nothing resolved,
 // no live uses.
 std::shared_ptr<ManagedRunContext> make_managed_run(const account::AccountIdentity& identity, std::string mode,
-                                                    NodePreference preference, providers::ProviderKind provider);
+                                                    store::NodePreference preference, providers::ProviderKind provider);
 
 inline constexpr std::string_view shanghai_node_id = "cn-shanghai-1";
 inline constexpr std::string_view singapore_node_id = "sg-1";
 
 // The node a preference names; nothing for Auto.
-std::optional<std::string_view> preference_node_id(NodePreference preference);
+std::optional<std::string_view> preference_node_id(store::NodePreference preference);
 
 }  // namespace kelvra::app::managed

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-namespace kelvra::app {
+namespace kelvra::app::managed {
 
 std::string format_money(std::int64_t micro, std::string_view currency) {
   // The magnitude as unsigned, so that the most negative amount has one.
@@ -18,4 +18,4 @@ std::string format_money(std::int64_t micro, std::string_view currency) {
                      thousandths % 1000);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::managed

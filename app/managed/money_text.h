@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvra::app {
+namespace kelvra::app::managed {
 
 // An amount in millionths of `currency` as the window shows it: "−" (U+2212)
 // when it rounds below zero, "¥" for CNY, "$" for USD or the code itself,
@@ -13,4 +13,4 @@ namespace kelvra::app {
 // Exact for the whole 64-bit range.
 std::string format_money(std::int64_t micro, std::string_view currency);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::managed

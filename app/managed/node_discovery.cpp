@@ -68,7 +68,7 @@ bool is_fallback_status(unsigned status) {
   }
 }
 
-boost::asio::awaitable<void> run_probe(std::shared_ptr<std::vector<NodeProbeResult>> results, NodeProbeRequest request,
+boost::asio::awaitable<void> run_probe(std::shared_ptr<std::vector<account::NodeProbeResult>> results, NodeProbeRequest request,
                                        net::HttpClient client) {
   auto result = co_await probe_translation_node(std::move(request), std::move(client));
   if (result) results->push_back(std::move(*result));
@@ -102,7 +102,7 @@ Result<ServiceNodes> read_node_list_reply(const net::HttpReply& reply) {
     return fail(ErrorKind::Protocol, texts::node_reply_too_large);
   }
   if (!reply.body) {
-    if (reply.body_failure == "reply body too large") return fail(ErrorKind::Protocol, texts::node_reply_too_large);
+    if (reply.body_too_large) return fail(ErrorKind::Protocol, texts::node_reply_too_large);
     return fail(ErrorKind::Network, texts::node_reply_incomplete, reply.body_failure);
   }
   if (reply.body->size() > node_list_body_limit) return fail(ErrorKind::Protocol, texts::node_reply_too_large);
@@ -120,7 +120,7 @@ Result<ServiceNodes> read_node_list_reply(const net::HttpReply& reply) {
   return nodes;
 }
 
-boost::asio::awaitable<Result<ServiceNode>> discover_translation_node(const AccountService& service,
+boost::asio::awaitable<Result<account::ServiceNode>> discover_translation_node(const AccountService& service,
                                                                      ManagedRunContext& run) {
   const auto started = service.now();
   const AccountIdentity identity{run.user_id, run.generation};
@@ -170,7 +170,7 @@ boost::asio::awaitable<Result<ServiceNode>> discover_translation_node(const Acco
       if (auto same = ensure_same_account(service, identity); !same) co_return fail(std::move(same.error()));
       const auto now = service.now();
       service.with_state([&](AccountState& state) {
-        state.nodes.service_nodes = ServiceNodesCache{provider, run.mode, *nodes, now, run.generation};
+        state.nodes.service_nodes = account::ServiceNodesCache{provider, run.mode, *nodes, now, run.generation};
       });
       list = std::move(*nodes);
     } else if (reply && (status == 401 || status == 403)) {
@@ -192,10 +192,10 @@ boost::asio::awaitable<Result<ServiceNode>> discover_translation_node(const Acco
   auto probes = service.with_state([](AccountState& state) { return state.nodes.probes; });
   if (probes && probes->generation == run.generation && probes->user_id == run.user_id &&
       probes->provider == provider && probes->mode == run.mode &&
-      (probes->all_nodes || run.node_preference != NodePreference::Auto) &&
+      (probes->all_nodes || run.node_preference != store::NodePreference::Auto) &&
       whole_seconds_since(probes->probed_at, service.now()) < probe_cache_limit_s) {
     auto candidates = retain_usable_nodes(probes->results, list->nodes,
-                                          [](const NodeProbeResult& result) -> const ServiceNode& { return result.node; });
+                                          [](const account::NodeProbeResult& result) -> const account::ServiceNode& { return result.node; });
     auto chosen = choose_translation_node(std::move(candidates), list->preferred_node, run.node_preference);
     if (chosen) {
       if (auto same = ensure_same_account(service, identity); !same) co_return fail(std::move(same.error()));
@@ -209,7 +209,7 @@ boost::asio::awaitable<Result<ServiceNode>> discover_translation_node(const Acco
   const auto wanted = preference_node_id(run.node_preference);
   const auto service_origin = account::url_origin(service.base_url());
   auto executor = co_await boost::asio::this_coro::executor;
-  auto results = std::make_shared<std::vector<NodeProbeResult>>();
+  auto results = std::make_shared<std::vector<account::NodeProbeResult>>();
   std::vector<TaskHandle<void>> probe_tasks;
   AbortProbesOnExit abort_on_exit{probe_tasks};
   for (const auto& node : list->nodes) {
@@ -232,16 +232,16 @@ boost::asio::awaitable<Result<ServiceNode>> discover_translation_node(const Acco
 
   const auto now = service.now();
   service.with_state([&](AccountState& state) {
-    state.nodes.probes = NodeProbeCache{run.user_id, *results, now, run.mode, run.generation,
-                                        run.node_preference == NodePreference::Auto, provider};
+    state.nodes.probes = account::NodeProbeCache{run.user_id, *results, now, run.mode, run.generation,
+                                        run.node_preference == store::NodePreference::Auto, provider};
   });
   log::failure("KELVRA_START phase=node cached=false elapsed_ms={}", whole_ms_since(started, service.now()));
   log::status("KELVRA_NODE {} reason={}", chosen->node_id, quoted_literal(list->reason));
 
-  if (run.node_preference == NodePreference::Auto && run.live_uses != 0) {
+  if (run.node_preference == store::NodePreference::Auto && run.live_uses != 0) {
     service.with_state([&](AccountState& state) {
       if (is_signed_in_as(state, identity)) {
-        state.nodes.node_in_use = NodeInUse{run.user_id, *chosen, now, run.mode, run.generation, run.provider};
+        state.nodes.node_in_use = account::NodeInUse{run.user_id, *chosen, now, run.mode, run.generation, run.provider};
       }
     });
   }

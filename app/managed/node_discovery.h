@@ -27,7 +27,7 @@ Result<account::ServiceNodes> read_node_list_reply(const net::HttpReply& reply);
 // the whole process run one at a time (the account state's node lock); a
 // caller that abandons the call releases both locks and cancels its probes.
 // Every failure is one user text; nothing is remembered of a failure.
-boost::asio::awaitable<Result<ServiceNode>> discover_translation_node(const account::AccountService& service,
+boost::asio::awaitable<Result<account::ServiceNode>> discover_translation_node(const account::AccountService& service,
                                                                      ManagedRunContext& run);
 
 }  // namespace kelvra::app::managed

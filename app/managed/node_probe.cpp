@@ -16,7 +16,7 @@ bool probe_body_matches(const NodeProbeRequest& request, std::string_view body) 
          probe->provider == request.provider && probe->mode == request.mode;
 }
 
-boost::asio::awaitable<std::optional<NodeProbeResult>> probe_translation_node(NodeProbeRequest request,
+boost::asio::awaitable<std::optional<account::NodeProbeResult>> probe_translation_node(NodeProbeRequest request,
                                                                               net::HttpClient client) {
   std::chrono::nanoseconds total{0};
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -29,7 +29,7 @@ boost::asio::awaitable<std::optional<NodeProbeResult>> probe_translation_node(No
     if (!probe_body_matches(request, *reply->body)) co_return std::nullopt;
     total += std::chrono::steady_clock::now() - started;
   }
-  co_return NodeProbeResult{std::move(request.node), total / 2};
+  co_return account::NodeProbeResult{std::move(request.node), total / 2};
 }
 
 }  // namespace kelvra::app::managed

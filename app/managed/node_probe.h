@@ -14,7 +14,7 @@ namespace kelvra::app::managed {
 // What one probe of one node needs; owned by the probe task.
 struct NodeProbeRequest {
   std::string url;  // "/v1/node-probe?provider=..&mode=.." or "/health/ready" on the node
-  ServiceNode node;
+  account::ServiceNode node;
   std::string provider;  // service name the node must answer with
   std::string mode;
   bool legacy = false;  // the old probe: a body of "ok"
@@ -25,7 +25,7 @@ struct NodeProbeRequest {
 // 2xx body must match; any failure leaves the node out (nothing, no log).
 // The latency is the mean of the two attempts. Runs on the caller's
 // executor; the client is copied.
-boost::asio::awaitable<std::optional<NodeProbeResult>> probe_translation_node(NodeProbeRequest request,
+boost::asio::awaitable<std::optional<account::NodeProbeResult>> probe_translation_node(NodeProbeRequest request,
                                                                               net::HttpClient client);
 
 // Whether a body answers a probe: the old probe wants "ok" (surrounding

@@ -48,7 +48,7 @@ std::optional<std::string> official_node_origin(std::string_view node_id) {
   return std::nullopt;
 }
 
-Result<boost::urls::url> validate_node_url(const ServiceNode& node) {
+Result<boost::urls::url> validate_node_url(const account::ServiceNode& node) {
   auto official = official_node_origin(node.node_id);
   if (!official) return fail(ErrorKind::Refused, texts::unknown_node);
   auto parsed = boost::urls::parse_uri(node.origin);
@@ -68,9 +68,9 @@ Result<boost::urls::url> validate_node_url(const ServiceNode& node) {
   return boost::urls::url(*official + "/");
 }
 
-Result<ServiceNode> choose_translation_node(std::vector<NodeProbeResult> results,
+Result<account::ServiceNode> choose_translation_node(std::vector<account::NodeProbeResult> results,
                                             const std::optional<std::string>& preferred_node,
-                                            NodePreference preference) {
+                                            store::NodePreference preference) {
   if (auto wanted = preference_node_id(preference)) {
     for (auto& result : results) {
       if (result.node.node_id == *wanted) return std::move(result.node);
@@ -80,11 +80,11 @@ Result<ServiceNode> choose_translation_node(std::vector<NodeProbeResult> results
   if (results.empty()) return fail(ErrorKind::Network, texts::nodes_unreachable);
 
   std::stable_sort(results.begin(), results.end(),
-                   [](const NodeProbeResult& a, const NodeProbeResult& b) { return a.latency < b.latency; });
+                   [](const account::NodeProbeResult& a, const account::NodeProbeResult& b) { return a.latency < b.latency; });
   const auto fastest = results.front().latency;
   if (preferred_node) {
     auto preferred = std::find_if(results.begin(), results.end(),
-                                  [&](const NodeProbeResult& r) { return r.node.node_id == *preferred_node; });
+                                  [&](const account::NodeProbeResult& r) { return r.node.node_id == *preferred_node; });
     if (preferred != results.end()) {
       using std::chrono::nanoseconds;
       constexpr auto largest = std::numeric_limits<nanoseconds::rep>::max();

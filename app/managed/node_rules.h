@@ -24,13 +24,13 @@ std::optional<std::string> official_node_origin(std::string_view node_id);
 // of its id: https on that origin's own port, no user information, query
 // or fragment, path "/". Fails with "未知翻译节点", "翻译节点地址无效" or
 // "翻译节点不在官方允许列表中".
-Result<boost::urls::url> validate_node_url(const ServiceNode& node);
+Result<boost::urls::url> validate_node_url(const account::ServiceNode& node);
 
 // A fixed preference takes its own node's first result; Auto takes the
 // fastest, or the service's preferred node while it is within 120 ms or
 // one and a half times the fastest. Equal latencies keep list order.
-Result<ServiceNode> choose_translation_node(std::vector<NodeProbeResult> results,
+Result<account::ServiceNode> choose_translation_node(std::vector<account::NodeProbeResult> results,
                                             const std::optional<std::string>& preferred_node,
-                                            NodePreference preference);
+                                            store::NodePreference preference);
 
 }  // namespace kelvra::app::managed

@@ -82,7 +82,7 @@ void open_recharge(const std::shared_ptr<AccountWindow>& account, api::MainWindo
   auto task = [service = *account->service]() -> boost::asio::awaitable<Result<RechargeLink>> {
     co_return co_await account::create_recharge_link(service);
   };
-  run_ui_worker(account->dispatcher, account->window, std::move(task),
+  window::run_ui_worker(account->dispatcher, account->window, std::move(task),
                 [account, epoch, user](api::MainWindow& window, Result<RechargeLink> result) {
                   if (account->state->account_epoch != epoch || signed_in_user_id(*account) != user) return;
                   if (!result) {

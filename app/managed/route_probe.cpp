@@ -16,7 +16,7 @@ boost::asio::awaitable<Status> probe_route_nodes(account::AccountService service
   auto identity = account::signed_in_identity(service);
   if (!identity) co_return fail(std::move(identity.error()));
 
-  auto run = make_managed_run(*identity, mode, NodePreference::Auto, kind);
+  auto run = make_managed_run(*identity, mode, store::NodePreference::Auto, kind);
   auto node = co_await discover_translation_node(service, *run);
   if (auto same = account::ensure_same_account(service, *identity); !same) co_return fail(std::move(same.error()));
 
@@ -24,7 +24,7 @@ boost::asio::awaitable<Status> probe_route_nodes(account::AccountService service
   const bool recorded = service.with_state([&](account::AccountState& state) {
     if (!is_signed_in_as(state, *identity)) return false;
     if (node) {
-      state.nodes.node_in_use = NodeInUse{identity->user_id, *node, now, mode, identity->generation, kind};
+      state.nodes.node_in_use = account::NodeInUse{identity->user_id, *node, now, mode, identity->generation, kind};
     } else {
       state.nodes.node_in_use.reset();
     }

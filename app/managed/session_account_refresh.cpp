@@ -9,8 +9,8 @@ namespace kelvra::app::managed {
 
 boost::asio::awaitable<void> session_account_refresh_task(account::AccountService service,
                                                           std::shared_ptr<const audio::GenerationCounter> counter,
-                                                          std::uint64_t generation, DirectionStop stop,
-                                                          std::shared_ptr<SessionReports> reports,
+                                                          std::uint64_t generation, session::DirectionStop stop,
+                                                          std::shared_ptr<session::SessionReports> reports,
                                                           std::chrono::milliseconds period) {
   auto observer = stop.subscribe();
   for (;;) {
@@ -20,7 +20,7 @@ boost::asio::awaitable<void> session_account_refresh_task(account::AccountServic
     auto profile = co_await account::refresh_profile(service);
     if (profile) continue;
     stop.request_stop();
-    reports->stop_on_access_failure(GenerationStamp{counter, generation}, access_check_failed);
+    reports->stop_on_access_failure(session::GenerationStamp{counter, generation}, access_check_failed);
     co_return;
   }
 }

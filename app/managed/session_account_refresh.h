@@ -20,8 +20,8 @@ inline constexpr const char* access_check_failed = "访问校验失败";
 // refresh stops the direction and reports "访问校验失败" to the window.
 boost::asio::awaitable<void> session_account_refresh_task(account::AccountService service,
                                                           std::shared_ptr<const audio::GenerationCounter> counter,
-                                                          std::uint64_t generation, DirectionStop stop,
-                                                          std::shared_ptr<SessionReports> reports,
+                                                          std::uint64_t generation, session::DirectionStop stop,
+                                                          std::shared_ptr<session::SessionReports> reports,
                                                           std::chrono::milliseconds period);
 
 }  // namespace kelvra::app::managed

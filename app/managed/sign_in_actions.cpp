@@ -96,7 +96,7 @@ void revoke_sign_in(const std::shared_ptr<AccountWindow>& account) {
   auto task = [service = *account->service]() -> boost::asio::awaitable<Status> {
     co_return co_await account::sign_out(service);
   };
-  run_ui_worker(account->dispatcher, account->window, std::move(task), [](api::MainWindow&, Status) {});
+  window::run_ui_worker(account->dispatcher, account->window, std::move(task), [](api::MainWindow&, Status) {});
 }
 
 // The result of a sign-in: shown while no sign-out happened meanwhile and
@@ -182,7 +182,7 @@ void send_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& w
     if (link) co_return co_await account::send_bind_sms_code(service, phone, cancel);
     co_return co_await account::send_sms_code(service, phone, cancel);
   };
-  run_ui_worker(account->dispatcher, account->window, std::move(task),
+  window::run_ui_worker(account->dispatcher, account->window, std::move(task),
                 [account, epoch, generation, slot, kind](api::MainWindow& window, Result<SmsSendResponse> result) {
                   auto& state = *account->state;
                   const bool link = kind == CodeKind::Link;
@@ -213,7 +213,7 @@ void prepare_sign_in(const std::shared_ptr<AccountWindow>& account, api::MainWin
   auto task = [service = *account->service]() -> boost::asio::awaitable<Result<account::AuthCapabilities>> {
     co_return co_await account::fetch_sign_in_capabilities(service);
   };
-  run_ui_worker(account->dispatcher, account->window, std::move(task),
+  window::run_ui_worker(account->dispatcher, account->window, std::move(task),
                 [account, epoch](api::MainWindow& window, Result<account::AuthCapabilities> result) {
                   if (account->state->account_epoch != epoch || !result) return;
                   window.set_google_sign_in_available(result->google);
@@ -244,7 +244,7 @@ void verify_sign_in_code(const std::shared_ptr<AccountWindow>& account, api::Mai
                cancel = std::move(cancel)]() -> boost::asio::awaitable<Result<Profile>> {
     co_return co_await account::verify_sms_code(service, typed.first, typed.second, cancel);
   };
-  run_ui_worker(account->dispatcher, account->window, std::move(task),
+  window::run_ui_worker(account->dispatcher, account->window, std::move(task),
                 [account, epoch](api::MainWindow& window, Result<Profile> result) {
                   auto& state = *account->state;
                   release(state, &WindowAccountState::sms_sign_in_cancel);
@@ -269,7 +269,7 @@ void sign_in_with_browser(const std::shared_ptr<AccountWindow>& account, api::Ma
                cancel = std::move(cancel)]() -> boost::asio::awaitable<Result<Profile>> {
     co_return co_await account::sign_in_with_google(service, *opener, cancel);
   };
-  run_ui_worker(account->dispatcher, account->window, std::move(task),
+  window::run_ui_worker(account->dispatcher, account->window, std::move(task),
                 [account, epoch](api::MainWindow& window, Result<Profile> result) {
                   auto& state = *account->state;
                   release(state, &WindowAccountState::google_sign_in_cancel);
@@ -321,7 +321,7 @@ void confirm_phone_link(const std::shared_ptr<AccountWindow>& account, api::Main
                cancel = std::move(cancel)]() -> boost::asio::awaitable<Result<Profile>> {
     co_return co_await account::verify_bind_sms_code(service, typed.first, typed.second, cancel);
   };
-  run_ui_worker(account->dispatcher, account->window, std::move(task),
+  window::run_ui_worker(account->dispatcher, account->window, std::move(task),
                 [account, epoch, generation](api::MainWindow& window, Result<Profile> result) {
                   auto& state = *account->state;
                   if (state.link_generation != generation) return;
@@ -361,7 +361,7 @@ void link_google_account(const std::shared_ptr<AccountWindow>& account, api::Mai
                cancel = std::move(cancel)]() -> boost::asio::awaitable<Result<Profile>> {
     co_return co_await account::bind_google_account(service, *opener, cancel);
   };
-  run_ui_worker(account->dispatcher, account->window, std::move(task),
+  window::run_ui_worker(account->dispatcher, account->window, std::move(task),
                 [account, epoch, generation](api::MainWindow& window, Result<Profile> result) {
                   auto& state = *account->state;
                   if (state.link_generation != generation) return;

@@ -70,14 +70,14 @@ boost::asio::awaitable<Status> run_start_prefetch(std::shared_ptr<const StartAcc
 boost::asio::awaitable<void> prepare_start_node(account::AccountService service, providers::ProviderKind provider) {
   auto identity = account::signed_in_identity(service);
   if (!identity) co_return;
-  auto run = make_managed_run(*identity, "meeting", NodePreference::Auto, provider);
+  auto run = make_managed_run(*identity, "meeting", store::NodePreference::Auto, provider);
   auto node = co_await discover_translation_node(service, *run);
   if (!account::ensure_same_account(service, *identity)) co_return;
   const auto now = service.now();
   service.with_state([&](account::AccountState& state) {
     if (!is_signed_in_as(state, *identity)) return;
     if (node) {
-      state.nodes.node_in_use = NodeInUse{identity->user_id, *node, now, "meeting", identity->generation, provider};
+      state.nodes.node_in_use = account::NodeInUse{identity->user_id, *node, now, "meeting", identity->generation, provider};
     } else {
       state.nodes.node_in_use.reset();
     }

@@ -21,7 +21,7 @@ namespace kelvra::app::managed {
 
 inline constexpr std::chrono::seconds start_profile_window{30};
 
-struct StartAccountContext final : StartAdmission {
+struct StartAccountContext final : session::StartAdmission {
   StartAccountContext(account::AccountService account, account::AccountIdentity identity,
                       account::MonotonicTime created_at)
       : account(std::move(account)), identity(std::move(identity)), created_at(created_at) {}

@@ -12,7 +12,7 @@ void start_prefetch_worker(std::shared_ptr<api::UiDispatcher> dispatcher, api::M
   auto task = [context = std::move(context), discover_node, provider]() -> boost::asio::awaitable<Status> {
     co_return co_await run_start_prefetch(context, discover_node, provider);
   };
-  run_ui_worker(std::move(dispatcher), std::move(window), std::move(task), [](api::MainWindow&, Status) {});
+  window::run_ui_worker(std::move(dispatcher), std::move(window), std::move(task), [](api::MainWindow&, Status) {});
 }
 
 }  // namespace kelvra::app::managed

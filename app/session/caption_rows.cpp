@@ -7,7 +7,7 @@
 #include "base/unicode.h"
 #include "base/unicode_text.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 namespace {
 
@@ -263,12 +263,12 @@ std::vector<DisplayCaptionRow> build_chat_rows(const std::vector<RawCaptionRow>&
   return result;
 }
 
-std::vector<CaptionRow> chat_rows_model(const CaptionRowBuilder& builder) {
-  std::vector<CaptionRow> result;
+std::vector<history::CaptionRow> chat_rows_model(const CaptionRowBuilder& builder) {
+  std::vector<history::CaptionRow> result;
   for (auto& row : build_chat_rows(builder.rows, false)) {
     result.push_back({std::move(row.original), std::move(row.translation), row.mine});
   }
   return result;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

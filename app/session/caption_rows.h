@@ -11,7 +11,7 @@
 #include "base/clock.h"
 #include "engine/caption_message.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 enum class CaptionField : std::uint8_t { Original = 0, Translation = 1 };
 enum class CaptionEdit : std::uint8_t { Append, Replace, Final };
@@ -87,9 +87,9 @@ void venue_chat_row(CaptionRowBuilder& builder, std::string_view source_code, st
 std::vector<DisplayCaptionRow> build_chat_rows(const std::vector<RawCaptionRow>& rows, bool cap);
 
 // Every display row, as the history stores captions.
-std::vector<CaptionRow> chat_rows_model(const CaptionRowBuilder& builder);
+std::vector<history::CaptionRow> chat_rows_model(const CaptionRowBuilder& builder);
 
 // "%H:%M:%S" in local time.
 std::string local_time_text(std::chrono::system_clock::time_point time);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

@@ -1,6 +1,6 @@
 #include "app/session/direction_shutdown.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 namespace {
 
@@ -39,4 +39,4 @@ boost::asio::awaitable<DirectionWait> end_direction_tasks(DirectionHandle& speak
   co_return waited;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

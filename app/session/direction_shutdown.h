@@ -8,7 +8,7 @@
 #include "base/task.h"
 #include "engine/drive_loop.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 using DirectionHandle = TaskHandle<engine::DriveResult>;
 
@@ -28,4 +28,4 @@ boost::asio::awaitable<DirectionWait> wait_for_direction_tasks(DirectionHandle& 
 boost::asio::awaitable<DirectionWait> end_direction_tasks(DirectionHandle& speak, DirectionHandle& listen,
                                                           std::chrono::steady_clock::time_point deadline);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

@@ -1,6 +1,6 @@
 #include "app/session/direction_stop.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 DirectionStop::Shared::Shared() : watch(make_watch(false)) {}
 
@@ -14,4 +14,4 @@ bool DirectionStop::stop_requested() const { return shared_->watch.sender.curren
 // stop requested before it was made.
 WatchReceiver<bool> DirectionStop::subscribe() const { return shared_->watch.receiver; }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

@@ -4,7 +4,7 @@
 
 #include "base/watch.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 // The stop signal of one started direction: false while it runs, true once
 // it must stop. Copies share it, so the session loop and the account refresh
@@ -26,4 +26,4 @@ class DirectionStop {
   std::shared_ptr<Shared> shared_;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 // A value shared between threads behind its own mutex, which is held only
 // for a copy, a replacement or the short call given to with(). Never held
@@ -44,4 +44,4 @@ class Guarded {
   T value_{};
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

@@ -33,7 +33,7 @@
 #include "engine/direction_task.h"
 #include "providers/personal_key.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 namespace {
 
@@ -59,15 +59,15 @@ struct PendingBill {
   bool personal = false;
 };
 
-ArchivedBill archived_bill(const engine::UsageRecord& record, bool personal) {
-  return ArchivedBill{record.id,          record.direction, record.model,     record.started_at_ms,
+history::ArchivedBill archived_bill(const engine::UsageRecord& record, bool personal) {
+  return history::ArchivedBill{record.id,          record.direction, record.model,     record.started_at_ms,
                       record.ended_at_ms, record.connected_ms, record.tokens, record.finalized,
                       record.error,       personal};
 }
 
-bool is_venue_session(const SessionArchive& archive) {
+bool is_venue_session(const history::SessionArchive& archive) {
   if (!archive.active()) return false;
-  const Session* session = archive.find(*archive.active());
+  const history::Session* session = archive.find(*archive.active());
   return session && session->mode == "venue";
 }
 
@@ -470,7 +470,7 @@ void MeetingSession::start_direction(QueuedSessionCommand command) {
               providers::provider_kind_name(kind));
   auto provider = [&]() -> Result<std::unique_ptr<providers::TranslationProvider>> {
     if (personal) return in_.provider_factory(kind, keys, *options);
-    const NodePreference node = [&] {
+    const store::NodePreference node = [&] {
       std::lock_guard lock(in_.settings->mutex);
       return in_.settings->settings.translation_node;
     }();
@@ -582,4 +582,4 @@ void start_session_thread(MeetingSessionInputs inputs, Sender<std::monostate> co
   std::thread(session_thread_main, std::move(inputs), std::move(confirmation)).detach();
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

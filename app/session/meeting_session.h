@@ -30,7 +30,7 @@
 #include "engine/wait_clock.h"
 #include "providers/provider_factory.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 // Room in the microphone channel, in 20 ms chunks.
 inline constexpr std::size_t microphone_channel_capacity = 128;
@@ -56,11 +56,11 @@ struct MeetingSessionInputs {
   std::shared_ptr<SessionReports> reports;
   std::shared_ptr<engine::CaptureSender> listen_capture;
   // The records the window's handlers change, shared with them.
-  std::shared_ptr<SharedMeetingPair> meeting_languages;
+  std::shared_ptr<store::SharedMeetingPair> meeting_languages;
   std::shared_ptr<Guarded<bool>> personal_access;  // true: the user's own keys
   std::shared_ptr<Guarded<providers::EnvProviderKeys>> personal_keys;
-  std::shared_ptr<SharedSettings> settings;
-  std::shared_ptr<SharedSessionHistory> history;  // may be null
+  std::shared_ptr<store::SharedSettings> settings;
+  std::shared_ptr<history::SharedSessionHistory> history;  // may be null
   ProviderFactory provider_factory = default_provider_factory();
   std::shared_ptr<const Timings> timings = std::make_shared<Timings>();
 };
@@ -87,4 +87,4 @@ void session_thread_main(MeetingSessionInputs inputs, Sender<std::monostate> con
 // Starts session_thread_main on a new unnamed, detached thread.
 void start_session_thread(MeetingSessionInputs inputs, Sender<std::monostate> confirmation);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

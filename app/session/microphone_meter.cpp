@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 namespace {
 
@@ -35,4 +35,4 @@ std::optional<std::string> mic_level_text(MicrophoneMeter& meter, std::span<cons
   return fmt::format("麦克风输入 {} dBFS", std::lround(decibels));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 // The running microphone level of the meeting page.
 struct MicrophoneMeter {
@@ -25,4 +25,4 @@ inline MicrophoneMeter new_microphone_meter(std::chrono::steady_clock::time_poin
 std::optional<std::string> mic_level_text(MicrophoneMeter& meter, std::span<const float> samples,
                                           std::chrono::steady_clock::time_point now);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

@@ -5,7 +5,7 @@
 #include "app/session/start_mark.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 ReadyReportingProvider::ReadyReportingProvider(std::unique_ptr<providers::TranslationProvider> inner,
                                                Sender<ReadyNotice> ready, std::uint64_t generation,
@@ -31,4 +31,4 @@ Result<void, providers::ProviderError> ReadyReportingProvider::send_audio(provid
 
 void ReadyReportingProvider::close() { inner_->close(); }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

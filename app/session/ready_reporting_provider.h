@@ -7,7 +7,7 @@
 #include "base/channel.h"
 #include "providers/translation_provider.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 // A started direction's service session is up.
 struct ReadyNotice {
@@ -36,4 +36,4 @@ class ReadyReportingProvider final : public providers::TranslationProvider {
   ReadyNotice notice_;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

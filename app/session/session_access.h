@@ -18,7 +18,7 @@
 #include "providers/provider_kind.h"
 #include "providers/translation_provider.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 // What a meeting start needs of the account service. The session loop holds
 // one when the service address was resolved at start-up (none otherwise)
@@ -38,7 +38,7 @@ class SessionAccess {
   // The provider of a managed session; `options` already carry the relay.
   virtual Result<std::unique_ptr<providers::TranslationProvider>> managed_translation_config(
       providers::ProviderKind kind, const providers::EnvProviderKeys& keys, const providers::ProviderOptions& options,
-      NodePreference translation_node) = 0;
+      store::NodePreference translation_node) = 0;
 
   // Wraps `provider` so that its connect first runs the account's
   // pre-session check; an error when no account is signed in. `admission`
@@ -58,4 +58,4 @@ class SessionAccess {
                                      std::shared_ptr<SessionReports> reports) = 0;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

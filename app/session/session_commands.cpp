@@ -2,7 +2,7 @@
 
 #include "base/check.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 SessionCommand SessionCommand::start(engine::MeetingLanguages languages, api::MeetingDirection direction,
                                      providers::ProviderKind provider) {
@@ -118,4 +118,4 @@ void stop_both_directions(const SessionCommands& commands, PendingStarts& pendin
   send_stop_command(commands, api::MeetingDirection::Listen);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

@@ -20,7 +20,7 @@
 #include "engine/direction_language_codes.h"
 #include "providers/provider_kind.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 // Room in the meeting command channel.
 inline constexpr std::size_t session_command_capacity = 32;
@@ -166,4 +166,4 @@ using PendingStarts = std::array<PendingStart, 2>;  // index MeetingDirection
 // Clears both pending starts, then sends Stop to Speak and then to Listen.
 void stop_both_directions(const SessionCommands& commands, PendingStarts& pending);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

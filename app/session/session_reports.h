@@ -8,7 +8,7 @@
 #include "app/history/session_archive.h"
 #include "audio/speak_monitor.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 // A direction's generation counter with the value it held when a report was
 // made; the report is stale once the counter has moved on.
@@ -37,13 +37,13 @@ class SessionReports {
   // A direction failed: both were stopped. The stamps are the two counters
   // after that stop; `history` (may be null) re-renders the records.
   virtual void show_connection_failure(GenerationStamp speak, GenerationStamp listen, std::string text,
-                                       std::shared_ptr<SharedSessionHistory> history) = 0;
+                                       std::shared_ptr<history::SharedSessionHistory> history) = 0;
   // The live caption lists, replaced whole: the rows, their time texts, and
   // the "HH:MM" of the first caption.
   virtual void show_caption_rows(GenerationStamp stamp, api::CaptionRows rows, api::TextList rows_b,
                                  std::string update_text) = 0;
   // A bill was stored in the history.
-  virtual void refresh_record_lists(std::shared_ptr<SharedSessionHistory> history) = 0;
+  virtual void refresh_record_lists(std::shared_ptr<history::SharedSessionHistory> history) = 0;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 // What the start preparation resolved about the service before a meeting
 // start. The session commands and the session loop carry it unopened to the
@@ -10,4 +10,4 @@ struct StartAdmission {
   virtual ~StartAdmission() = default;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

@@ -1,6 +1,6 @@
 #include "app/session/start_mark.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 std::uint64_t StartMark::elapsed_ms() {
   const auto now = std::chrono::steady_clock::now();
@@ -13,4 +13,4 @@ StartMark& process_start_mark() {
   return mark;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <mutex>
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 // The reference instant of the "KELVRA_START" lines: fixed by the first
 // reading, which therefore gives 0. Any thread.
@@ -23,4 +23,4 @@ StartMark& process_start_mark();
 
 inline std::uint64_t start_mark_ms() { return process_start_mark().elapsed_ms(); }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

@@ -6,15 +6,15 @@
 #include "api/doubao_voices.h"
 #include "api/qwen_cloned_voice.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 namespace {
 
-api::QwenRegion qwen_region_of(const Settings& settings) {
+api::QwenRegion qwen_region_of(const store::Settings& settings) {
   return settings.qwen_region == "intl" ? api::QwenRegion::Intl : api::QwenRegion::Beijing;
 }
 
-Result<providers::ProviderOptions> qwen_selection(const Settings& settings, const providers::EnvProviderKeys& keys) {
+Result<providers::ProviderOptions> qwen_selection(const store::Settings& settings, const providers::EnvProviderKeys& keys) {
   providers::ProviderOptions options;
   options.qwen_voice = settings.qwen_voice;
   options.qwen_realtime_clone = settings.qwen_realtime_clone;
@@ -23,7 +23,7 @@ Result<providers::ProviderOptions> qwen_selection(const Settings& settings, cons
   if (settings.qwen_realtime_clone) {
     return fail(ErrorKind::InvalidInput, "qwen voice modes cannot be combined");
   }
-  auto saved = std::find_if(settings.qwen_clones.begin(), settings.qwen_clones.end(), [&](const SavedQwenVoice& entry) {
+  auto saved = std::find_if(settings.qwen_clones.begin(), settings.qwen_clones.end(), [&](const store::SavedQwenVoice& entry) {
     return entry.voice.voice_id == settings.selected_qwen_clone;
   });
   if (saved == settings.qwen_clones.end()) {
@@ -37,7 +37,7 @@ Result<providers::ProviderOptions> qwen_selection(const Settings& settings, cons
 
 }  // namespace
 
-Result<providers::ProviderOptions> validate_voice_selection(providers::ProviderKind kind, const Settings& settings,
+Result<providers::ProviderOptions> validate_voice_selection(providers::ProviderKind kind, const store::Settings& settings,
                                                             const providers::EnvProviderKeys& keys) {
   switch (kind) {
     case providers::ProviderKind::DoubaoAst: {
@@ -53,4 +53,4 @@ Result<providers::ProviderOptions> validate_voice_selection(providers::ProviderK
   return providers::ProviderOptions{};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

@@ -5,7 +5,7 @@
 #include "providers/provider_factory.h"
 #include "providers/provider_kind.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 
 // The checked voice choice of a session of `kind`, as options for
 // create_provider: Doubao speaks in one of its two fixed voices or clones the
@@ -14,7 +14,7 @@ namespace kelvra::app {
 // and OpenAI have no choice. Errors (InvalidInput, English texts): "qwen
 // voice modes cannot be combined", "saved qwen clone is missing; choose a
 // voice in audio settings" and the clone check's texts. Pure.
-Result<providers::ProviderOptions> validate_voice_selection(providers::ProviderKind kind, const Settings& settings,
+Result<providers::ProviderOptions> validate_voice_selection(providers::ProviderKind kind, const store::Settings& settings,
                                                             const providers::EnvProviderKeys& keys);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 
 bool outcome_is_open(const CreationOutcome& outcome) {
   if (std::holds_alternative<CreationOutcome::Pending>(outcome.value) ||
@@ -26,4 +26,4 @@ CreationReceipt* find_receipt(std::vector<CreationReceipt>& receipts, std::strin
   return found == receipts.end() ? nullptr : &*found;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

@@ -8,7 +8,7 @@
 
 #include "app/store/voice_records.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 
 // What a voice creation attempt creates. Equal when the same variant with
 // equal fields, byte for byte.
@@ -90,4 +90,4 @@ const CreationReceipt* latest_receipt_for(const std::vector<CreationReceipt>& re
 // The first receipt with exactly this attempt id, or null.
 CreationReceipt* find_receipt(std::vector<CreationReceipt>& receipts, std::string_view attempt_id);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

@@ -1,6 +1,6 @@
 #include "app/store/record_mapping.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 namespace {
 
 constexpr auto required = FieldPresence::Required;
@@ -71,4 +71,4 @@ Status read_toml_value(const toml::node& node, const std::string& path, Creation
 }
 TomlValue to_toml(const CreationReceipt& receipt) { return write_toml_fields(receipt); }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

@@ -5,7 +5,7 @@
 
 #include "api/provider_kind.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 
 // The user's personal API keys, one per service; absent when none is
 // stored. Any text is kept as given, the empty text included.
@@ -31,4 +31,4 @@ auto& service_key(Keys& keys, api::ProviderKind service) {
   return keys.doubao;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

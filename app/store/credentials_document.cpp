@@ -8,7 +8,7 @@
 #include "app/store/toml_reader.h"
 #include "app/store/toml_writer.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 namespace {
 
 template <class Record, class Visit>
@@ -57,4 +57,4 @@ std::string write_credentials_document(const Credentials& credentials) {
   return write_toml_document(root).value();
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

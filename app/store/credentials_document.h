@@ -6,7 +6,7 @@
 #include "app/store/credentials.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 
 // The TOML text inside credentials.dpapi. The text holds secrets, so an
 // error names only what went wrong, the key where one is at fault, and the
@@ -20,4 +20,4 @@ Result<Credentials> read_credentials_document(std::string_view text);
 // empty document.
 std::string write_credentials_document(const Credentials& credentials);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

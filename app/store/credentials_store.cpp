@@ -8,7 +8,7 @@
 #include "base/atomic_file.h"
 #include "base/unicode.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -57,4 +57,4 @@ Status save_credentials(const Credentials& credentials, const Environment& envir
   return replace_file(*path, temporary, *blob, TemporaryCreation::Exclusive);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

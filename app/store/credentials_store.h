@@ -6,7 +6,7 @@
 #include "base/result.h"
 #include "platform/secret_store.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 
 // credentials.dpapi in the data folder (the name is kept from the Windows
 // program): the credentials document protected by `secrets` as one blob.
@@ -29,4 +29,4 @@ Result<Credentials> load_credentials(const Environment& environment, const platf
 Status save_credentials(const Credentials& credentials, const Environment& environment,
                         const platform::SecretStore& secrets, const Clock& clock = Clock::system());
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

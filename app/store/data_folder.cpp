@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 namespace {
 
 std::optional<std::filesystem::path> variable(const Environment& environment, std::string_view name) {
@@ -81,4 +81,4 @@ Result<std::filesystem::path> sessions_dir(const Environment& environment) {
   return *data / "sessions";
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

@@ -1,6 +1,6 @@
 #include "app/store/listen_source_setting.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 namespace {
 
 constexpr std::string_view app_prefix = "app:";
@@ -27,4 +27,4 @@ std::string listen_source_text(const ListenSourceSetting& source) {
   return source.value;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 
 // Where the other party's audio is taken from, as the settings keep it
 // (`listen_source`). The text is mapped by the settings reader and writer
@@ -28,4 +28,4 @@ struct ListenSourceSetting {
 ListenSourceSetting listen_source_from_text(std::string_view text);
 std::string listen_source_text(const ListenSourceSetting& source);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

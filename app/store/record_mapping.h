@@ -16,7 +16,7 @@
 #include "app/store/toml_reader.h"
 #include "app/store/toml_writer.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 
 Status read_toml_value(const toml::node& node, const std::string& path, api::QwenRegion& out);
 Status read_toml_value(const toml::node& node, const std::string& path, QwenVoiceScope& out);
@@ -207,4 +207,4 @@ Status read_toml_unit_enum(const toml::node& node, const std::string& path, std:
   return {};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

@@ -12,7 +12,7 @@
 #include "app/store/voice_records.h"
 #include "audio-routing/device_preference.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 
 // Preferred translation node; stored as "auto", "shanghai", "singapore".
 enum class NodePreference : std::uint8_t { Auto, Shanghai, Singapore };
@@ -83,4 +83,4 @@ struct Settings {
 // True exactly when the user chose the access mode and it is PersonalKey.
 bool uses_personal_key_mode(const Settings& settings);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

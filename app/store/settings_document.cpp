@@ -5,7 +5,7 @@
 #include "api/qwen_workspace.h"
 #include "app/store/record_mapping.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 
 // Every top-level key takes the default record's value when missing.
 template <RecordOf<Settings> R, class Field>
@@ -99,4 +99,4 @@ Result<std::string> write_settings_document(const Settings& settings) {
   return write_toml_document(write_toml_fields(settings));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

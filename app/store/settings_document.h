@@ -6,7 +6,7 @@
 #include "app/store/settings.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 
 // The settings record from the text of settings.toml, with the rules for
 // keys that older files lack, the volume limits and the workspace id
@@ -22,4 +22,4 @@ Result<Settings> read_settings_document(std::string_view text);
 // largest TOML integer.
 Result<std::string> write_settings_document(const Settings& settings);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

@@ -13,7 +13,7 @@
 #include "base/atomic_file.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -115,4 +115,4 @@ Status SettingsStore::save_settings(const Settings& settings) {
   return {};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

@@ -8,7 +8,7 @@
 #include "base/environment.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 
 // settings.toml in the data folder. The caller holds the settings lock
 // across a save, since every save of the process uses the same temporary
@@ -60,4 +60,4 @@ class SettingsStore {
   DiskState known_state_ = DiskState::Unknown;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 std::string json_string(const std::string& text) {
   // A stray invalid byte must not throw; it becomes U+FFFD.
   return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -27,4 +27,4 @@ QwenMeetingLanguages meeting_languages_from_direction(const api::LanguagePair& d
   };
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

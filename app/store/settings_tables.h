@@ -6,7 +6,7 @@
 #include "api/language_table.h"
 #include "audio-routing/windows_audio_routes.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 
 // Records nested in the settings. Texts are UTF-8, unlimited and not checked
 // when read; whoever interprets a text checks it.
@@ -62,4 +62,4 @@ std::string json_string(const std::string& text);
 // space; used as part of the audio preferences key.
 std::string write_windows_audio_routes(const WindowsAudioRoutes& routes);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

@@ -1,6 +1,6 @@
 #include "app/store/record_mapping.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 namespace {
 
 constexpr std::array<std::string_view, 3> node_preference_names = {"auto", "shanghai", "singapore"};
@@ -104,4 +104,4 @@ Status read_toml_value(const toml::node& node, const std::string& path, WindowsA
 }
 TomlValue to_toml(const WindowsAudioRoutes& routes) { return write_toml_fields(routes); }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

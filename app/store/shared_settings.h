@@ -7,7 +7,7 @@
 #include "app/store/settings.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 
 // Writes the whole record to settings.toml (SettingsStore::save_settings).
 using SaveSettings = std::function<Status(const Settings&)>;
@@ -30,4 +30,4 @@ struct SharedMeetingPair {
   api::LanguagePair pair;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

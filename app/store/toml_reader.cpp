@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 namespace {
 
 std::string describe(const toml::node& node) {
@@ -237,4 +237,4 @@ Result<std::size_t> read_toml_enum(const toml::node& node, const std::string& pa
   return *index;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

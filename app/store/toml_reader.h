@@ -17,7 +17,7 @@
 
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 
 // How much a syntax error tells: the reader's description may quote the
 // offending text, which a document holding secrets must not show.
@@ -91,4 +91,4 @@ Status read_toml_value(const toml::node& node, const std::string& path, std::vec
   return {};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

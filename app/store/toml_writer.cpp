@@ -7,7 +7,7 @@
 #include "base/check.h"
 #include "base/unicode.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 
 TomlValue TomlValue::text(std::string value) {
   TomlValue v;
@@ -202,4 +202,4 @@ class Emitter {
 
 Result<std::string> write_toml_document(const TomlValue& root) { return Emitter{}.document(root); }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

@@ -7,7 +7,7 @@
 
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 
 struct TomlEntry;
 
@@ -82,4 +82,4 @@ inline TomlValue& TomlValue::operator=(TomlValue&& other) noexcept = default;
 // unsigned integer above 9223372036854775807.
 Result<std::string> write_toml_document(const TomlValue& root);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

@@ -9,7 +9,7 @@
 #include "api/doubao_voice_records.h"
 #include "api/qwen_workspace.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 
 // Saved cloned voices, as kept in the settings. Plain values; the stored
 // form checks only shape, never content (ids, model, readiness are checked
@@ -42,4 +42,4 @@ struct SavedDoubaoVoice {
   bool operator==(const SavedDoubaoVoice&) const = default;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

@@ -1,6 +1,6 @@
 #include "app/store/record_mapping.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 namespace {
 
 constexpr std::array<std::string_view, 2> qwen_region_names = {"intl", "beijing"};
@@ -105,4 +105,4 @@ Status read_toml_value(const toml::node& node, const std::string& path, DoubaoVo
 }
 TomlValue to_toml(const DoubaoVoiceSlot& slot) { return to_toml_variant(doubao_slot_names, slot.value); }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 std::optional<std::string> resolve_endpoint(std::string_view id, const OutputCatalog& catalog) {
@@ -37,4 +37,4 @@ std::vector<OutputDeviceEntry> collect_free_speakers(std::span<const OutputDevic
   return free;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

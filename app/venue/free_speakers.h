@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // An output device offered to a venue speaker list: "default", "uid:" and
 // an endpoint id, or another text.
@@ -31,4 +31,4 @@ std::vector<OutputDeviceEntry> collect_free_speakers(std::span<const OutputDevic
                                                      std::string_view own_choice, const OutputCatalog& catalog,
                                                      std::span<const std::string> used_by_others);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -5,34 +5,34 @@
 
 #include "base/thread_name.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
-VenueCatalogWorker::VenueCatalogWorker(Sender<VenueCatalogRequest> requests, std::shared_ptr<std::atomic<bool>> stop,
+VenueCatalogWorker::VenueCatalogWorker(Sender<workers::VenueCatalogRequest> requests, std::shared_ptr<std::atomic<bool>> stop,
                                        std::thread thread)
     : requests_(std::move(requests)), stop_(std::move(stop)), thread_(std::move(thread)) {}
 
 VenueCatalogWorker::~VenueCatalogWorker() {
   stop_->store(true);
   // A full slot already wakes the worker.
-  (void)requests_.try_send(VenueCatalogRequest{});
+  (void)requests_.try_send(workers::VenueCatalogRequest{});
   if (thread_.joinable()) thread_.join();
 }
 
-void VenueCatalogWorker::request() { (void)requests_.try_send(VenueCatalogRequest{}); }
+void VenueCatalogWorker::request() { (void)requests_.try_send(workers::VenueCatalogRequest{}); }
 
 Result<SpawnedVenueCatalog, std::string> spawn_venue_catalog_worker(
-    VenueCatalogGathering gather, std::chrono::milliseconds refresh,
+    workers::VenueCatalogGathering gather, std::chrono::milliseconds refresh,
     std::shared_ptr<const audio::DeviceChanges> device_changes) {
-  auto requests = make_channel<VenueCatalogRequest>(1);
-  auto results = make_unbounded_channel<VenueCatalogResult>();
+  auto requests = make_channel<workers::VenueCatalogRequest>(1);
+  auto results = make_unbounded_channel<workers::VenueCatalogResult>();
   auto stop = std::make_shared<std::atomic<bool>>(false);
-  VenueCatalogContext context{std::move(results.sender), std::move(requests.receiver), stop, std::move(gather),
+  workers::VenueCatalogContext context{std::move(results.sender), std::move(requests.receiver), stop, std::move(gather),
                               refresh, std::move(device_changes)};
   std::thread thread;
   try {
     thread = std::thread([context = std::move(context)]() mutable {
       set_current_thread_name("kelvra-venue-catalog");
-      run_venue_catalog(std::move(context));
+      workers::run_venue_catalog(std::move(context));
     });
   } catch (const std::system_error& error) {
     return fail(error.code().message());
@@ -42,4 +42,4 @@ Result<SpawnedVenueCatalog, std::string> spawn_venue_catalog_worker(
       std::move(results.receiver)};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

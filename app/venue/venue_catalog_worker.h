@@ -8,7 +8,7 @@
 #include "base/channel.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // The venue controller's handle of "kelvra-venue-catalog". Releasing it
 // sets the stop flag, wakes a waiting worker and joins it, so a worker in
@@ -16,7 +16,7 @@ namespace kelvra::app {
 // that first). UI thread only.
 class VenueCatalogWorker {
  public:
-  VenueCatalogWorker(Sender<VenueCatalogRequest> requests, std::shared_ptr<std::atomic<bool>> stop,
+  VenueCatalogWorker(Sender<workers::VenueCatalogRequest> requests, std::shared_ptr<std::atomic<bool>> stop,
                      std::thread thread);
   ~VenueCatalogWorker();
   VenueCatalogWorker(const VenueCatalogWorker&) = delete;
@@ -27,7 +27,7 @@ class VenueCatalogWorker {
   void request();
 
  private:
-  Sender<VenueCatalogRequest> requests_;
+  Sender<workers::VenueCatalogRequest> requests_;
   std::shared_ptr<std::atomic<bool>> stop_;
   std::thread thread_;
 };
@@ -35,14 +35,14 @@ class VenueCatalogWorker {
 // The worker handle and the receiving end of its catalogs.
 struct SpawnedVenueCatalog {
   std::unique_ptr<VenueCatalogWorker> worker;
-  Receiver<VenueCatalogResult> results;
+  Receiver<workers::VenueCatalogResult> results;
 };
 
 // Starts "kelvra-venue-catalog" over `gather`, refreshing at least every
 // `refresh` (with `device_changes`, only after a device change); the
 // system's text when the thread cannot be started.
 Result<SpawnedVenueCatalog, std::string> spawn_venue_catalog_worker(
-    VenueCatalogGathering gather, std::chrono::milliseconds refresh,
+    workers::VenueCatalogGathering gather, std::chrono::milliseconds refresh,
     std::shared_ptr<const audio::DeviceChanges> device_changes = nullptr);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -9,7 +9,7 @@
 #include "app/venue/venue_settings_checks.h"
 #include "app/venue/venue_view.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 constexpr std::size_t max_additional_outputs = 31;
@@ -17,8 +17,8 @@ constexpr std::size_t max_additional_outputs = 31;
 enum class SaveText { InterfaceLanguage, ChineseOnly };
 
 // The common end of every choice; the caller holds the settings lock.
-void save_and_rebuild(api::MainWindow& window, VenueViewState& state, SharedSettings& shared, bool managed,
-                      Settings changed, SaveText text = SaveText::InterfaceLanguage) {
+void save_and_rebuild(api::MainWindow& window, VenueViewState& state, store::SharedSettings& shared, bool managed,
+                      store::Settings changed, SaveText text = SaveText::InterfaceLanguage) {
   if (Status saved = shared.save(changed); !saved) {
     const bool english = text == SaveText::InterfaceLanguage && window.get_ui_english();
     // The table's row for this text reads "Could not save venue configuration".
@@ -46,19 +46,19 @@ bool inside(int position, std::size_t size) { return position >= 0 && static_cas
 
 // The device an output's choice takes: "uid:<id>" that id, "default" the
 // default output; nothing when it names no present device.
-std::optional<std::string> taken_speaker(const VenueOutputSettings& output, const VenueDeviceCatalog& catalog) {
+std::optional<std::string> taken_speaker(const store::VenueOutputSettings& output, const workers::VenueDeviceCatalog& catalog) {
   return find_device_for_choice(catalog.outputs, catalog.default_output, output.output);
 }
 
 }  // namespace
 
-void append_venue_output(VenueSettings& venue, const VenueDeviceCatalog& catalog) {
-  const std::vector<VenueOutputSettings> existing = venue_output_row(venue);
+void append_venue_output(store::VenueSettings& venue, const workers::VenueDeviceCatalog& catalog) {
+  const std::vector<store::VenueOutputSettings> existing = venue_output_row(venue);
   std::vector<std::string> taken;
-  for (const VenueOutputSettings& output : existing) {
+  for (const store::VenueOutputSettings& output : existing) {
     if (auto id = taken_speaker(output, catalog)) taken.push_back(*id);
   }
-  VenueOutputSettings added;
+  store::VenueOutputSettings added;
   for (const audio_routing::DeviceEntry& device : catalog.outputs) {
     if (std::find(taken.begin(), taken.end(), device.id) == taken.end()) {
       added.output = "uid:" + device.id;
@@ -69,19 +69,19 @@ void append_venue_output(VenueSettings& venue, const VenueDeviceCatalog& catalog
   const std::vector<std::string> targets = venue_target_language_codes(effective_venue_settings(venue));
   auto unused = std::find_if(targets.begin(), targets.end(), [&](const std::string& code) {
     return std::none_of(existing.begin(), existing.end(),
-                        [&](const VenueOutputSettings& output) { return output.target_language == code; });
+                        [&](const store::VenueOutputSettings& output) { return output.target_language == code; });
   });
   added.target_language = unused != targets.end() ? *unused : targets.empty() ? "en" : targets.front();
   venue.additional_outputs.push_back(std::move(added));
 }
 
-void choose_venue_option(api::MainWindow& window, VenueViewState& state, SharedSettings& shared, bool managed,
+void choose_venue_option(api::MainWindow& window, VenueViewState& state, store::SharedSettings& shared, bool managed,
                          int field, int row) {
   if (window.get_venue_running()) return;
   const VenueRows* rows = field_rows(state, field);
   if (rows == nullptr || !inside(row, rows->size())) return;
   std::lock_guard lock(shared.mutex);
-  Settings changed = shared.settings;
+  store::Settings changed = shared.settings;
   if (!select_venue_voice(changed, static_cast<VenueField>(field), (*rows)[static_cast<std::size_t>(row)].value,
                           managed)) {
     return;
@@ -89,12 +89,12 @@ void choose_venue_option(api::MainWindow& window, VenueViewState& state, SharedS
   save_and_rebuild(window, state, shared, managed, std::move(changed));
 }
 
-void edit_venue_outputs(api::MainWindow& window, VenueViewState& state, SharedSettings& shared, bool managed,
+void edit_venue_outputs(api::MainWindow& window, VenueViewState& state, store::SharedSettings& shared, bool managed,
                         const VenueOutputEdit& edit) {
   if (window.get_venue_running()) return;
   std::lock_guard lock(shared.mutex);
-  Settings changed = shared.settings;
-  VenueSettings& venue = changed.venue;
+  store::Settings changed = shared.settings;
+  store::VenueSettings& venue = changed.venue;
   switch (edit.kind) {
     case VenueOutputEdit::Kind::SetMultiOutput:
       venue.multi_output = edit.multi_output;
@@ -122,7 +122,7 @@ void edit_venue_outputs(api::MainWindow& window, VenueViewState& state, SharedSe
       if (rows == nullptr || !inside(edit.row, rows->size()) || !inside(edit.output, venue.additional_outputs.size())) {
         return;
       }
-      VenueOutputSettings& output = venue.additional_outputs[static_cast<std::size_t>(edit.output)];
+      store::VenueOutputSettings& output = venue.additional_outputs[static_cast<std::size_t>(edit.output)];
       const std::string& value = (*rows)[static_cast<std::size_t>(edit.row)].value;
       (edit.field == 1 ? output.output : output.target_language) = value;
       break;
@@ -131,25 +131,25 @@ void edit_venue_outputs(api::MainWindow& window, VenueViewState& state, SharedSe
   save_and_rebuild(window, state, shared, managed, std::move(changed));
 }
 
-void swap_venue_languages(api::MainWindow& window, VenueViewState& state, SharedSettings& shared, bool managed) {
+void swap_venue_languages(api::MainWindow& window, VenueViewState& state, store::SharedSettings& shared, bool managed) {
   if (window.get_venue_running()) return;
   std::lock_guard lock(shared.mutex);
   const auto pair = normalized_venue_settings(shared.settings);
   if (!pair) return;
-  Settings changed = shared.settings;
+  store::Settings changed = shared.settings;
   changed.venue.source_language = pair->first;
   changed.venue.target_language = pair->second;
   save_and_rebuild(window, state, shared, managed, std::move(changed), SaveText::ChineseOnly);
 }
 
-void normalize_venue_settings(api::MainWindow& window, VenueViewState& state, SharedSettings& shared, bool managed) {
+void normalize_venue_settings(api::MainWindow& window, VenueViewState& state, store::SharedSettings& shared, bool managed) {
   if (window.get_venue_running()) return;
   std::lock_guard lock(shared.mutex);
-  std::optional<VenueSettings> repaired = repaired_venue_settings(shared.settings);
+  std::optional<store::VenueSettings> repaired = repaired_venue_settings(shared.settings);
   if (!repaired) return;
-  Settings changed = shared.settings;
+  store::Settings changed = shared.settings;
   changed.venue = std::move(*repaired);
   save_and_rebuild(window, state, shared, managed, std::move(changed), SaveText::ChineseOnly);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

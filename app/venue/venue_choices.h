@@ -12,18 +12,18 @@
 // notice) and rebuilds the page. `managed` is read by the caller from the
 // access flag before the settings are locked; the functions lock
 // `shared.mutex` themselves.
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // Appends an output with the first speaker no output uses ("uid:<id>",
 // empty when none is free) and the first target language no output uses
 // of the service in use (the first one when all are used, "en" without
 // any).
-void append_venue_output(VenueSettings& venue, const VenueDeviceCatalog& catalog);
+void append_venue_output(store::VenueSettings& venue, const workers::VenueDeviceCatalog& catalog);
 
 // A choice from one of the six lists: field 0 input, 1 output, 2 service,
 // 3 source language, 4 target language, 5 voice; `row` on that list. A
 // refused choice changes nothing and says nothing.
-void choose_venue_option(api::MainWindow& window, VenueViewState& state, SharedSettings& shared, bool managed,
+void choose_venue_option(api::MainWindow& window, VenueViewState& state, store::SharedSettings& shared, bool managed,
                          int field, int row);
 
 // One change of the additional outputs.
@@ -36,14 +36,14 @@ struct VenueOutputEdit {
   int row = -1;               // Choose: row on that output's list
 };
 
-void edit_venue_outputs(api::MainWindow& window, VenueViewState& state, SharedSettings& shared, bool managed,
+void edit_venue_outputs(api::MainWindow& window, VenueViewState& state, store::SharedSettings& shared, bool managed,
                         const VenueOutputEdit& edit);
 
 // Exchanges source and target when the swap is offered.
-void swap_venue_languages(api::MainWindow& window, VenueViewState& state, SharedSettings& shared, bool managed);
+void swap_venue_languages(api::MainWindow& window, VenueViewState& state, store::SharedSettings& shared, bool managed);
 
 // Saves the stored venue with its languages repaired, when they need it;
 // nothing while a venue run is active.
-void normalize_venue_settings(api::MainWindow& window, VenueViewState& state, SharedSettings& shared, bool managed);
+void normalize_venue_settings(api::MainWindow& window, VenueViewState& state, store::SharedSettings& shared, bool managed);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

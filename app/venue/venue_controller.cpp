@@ -10,7 +10,7 @@
 #include "app/venue/venue_view.h"
 #include "app/window/window_guarded.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using namespace std::chrono_literals;
@@ -84,7 +84,7 @@ VenueController::~VenueController() {
   context_.reset();
 }
 
-Status VenueController::sync_venue_history() { return app::sync_venue_history(*context_); }
+Status VenueController::sync_venue_history() { return app::venue::sync_venue_history(*context_); }
 
 std::function<void()> VenueController::stop_action() const {
   return [context = std::weak_ptr<VenueContext>(context_)] {
@@ -96,7 +96,7 @@ std::function<void()> VenueController::stop_action() const {
 
 Result<std::unique_ptr<VenueController>, std::string> spawn_venue_catalog(VenueControllerParts parts) {
   api::MainWindow& window = *parts.window;
-  window.on_recharge_or_sign_in(window_guarded(parts.window, [requests = parts.requests](api::MainWindow& shown) {
+  window.on_recharge_or_sign_in(window::window_guarded(parts.window, [requests = parts.requests](api::MainWindow& shown) {
     open_recharge_or_sign_in(shown, requests);
   }));
 
@@ -134,4 +134,4 @@ Result<std::unique_ptr<VenueController>, std::string> spawn_venue_catalog(VenueC
   return std::make_unique<VenueController>(std::move(context), std::move(refresh));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

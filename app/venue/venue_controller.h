@@ -23,7 +23,7 @@
 #include "base/timings.h"
 #include "providers/provider_factory.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // What the venue controller is built from. The shared records are the
 // program's own, shared with the meeting handlers.
@@ -43,18 +43,18 @@ struct VenueRequests {
 struct VenueControllerParts {
   std::shared_ptr<api::MainWindow> window;
   api::UiTimers* timers = nullptr;  // the window's; outlives the controller
-  std::shared_ptr<SharedSettings> settings;
-  std::shared_ptr<Guarded<providers::EnvProviderKeys>> keys;
-  std::shared_ptr<Guarded<bool>> personal_mode;  // true: the user's own keys
-  std::shared_ptr<SharedSessionHistory> history;  // none: the history folder was unusable
-  AccountSnapshot account_snapshot;               // empty: no account service
-  std::shared_ptr<SessionAccess> access;          // none: no account service
-  ProviderFactory provider_factory = default_provider_factory();
+  std::shared_ptr<store::SharedSettings> settings;
+  std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> keys;
+  std::shared_ptr<session::Guarded<bool>> personal_mode;  // true: the user's own keys
+  std::shared_ptr<history::SharedSessionHistory> history;  // none: the history folder was unusable
+  account::AccountSnapshot account_snapshot;               // empty: no account service
+  std::shared_ptr<session::SessionAccess> access;          // none: no account service
+  session::ProviderFactory provider_factory = session::default_provider_factory();
   // The folder exports go to (downloads_dir), asked at each export.
   std::function<Result<std::filesystem::path>()> downloads;
-  std::shared_ptr<Toast> toast{};  // the window's
+  std::shared_ptr<window::Toast> toast{};  // the window's
   // One device catalog; runs on "kelvra-venue-catalog" and may block there.
-  VenueCatalogGathering gather_catalog;
+  workers::VenueCatalogGathering gather_catalog;
   std::chrono::milliseconds catalog_refresh = Timings::defaults().venue_catalog_refresh;
   std::shared_ptr<const audio::DeviceChanges> catalog_device_changes{};  // none: refresh every time
   VenueWorkerOptions worker;
@@ -67,23 +67,23 @@ struct VenueControllerParts {
 // the catalog worker is joined before the venue worker.
 struct VenueContext {
   api::MainWindowWeak window;
-  std::shared_ptr<SharedSettings> settings;
-  std::shared_ptr<Guarded<providers::EnvProviderKeys>> keys;
-  std::shared_ptr<Guarded<bool>> personal_mode;
-  std::shared_ptr<SharedSessionHistory> history;
-  AccountSnapshot account_snapshot;
-  std::shared_ptr<SessionAccess> access;
-  ProviderFactory provider_factory;
+  std::shared_ptr<store::SharedSettings> settings;
+  std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> keys;
+  std::shared_ptr<session::Guarded<bool>> personal_mode;
+  std::shared_ptr<history::SharedSessionHistory> history;
+  account::AccountSnapshot account_snapshot;
+  std::shared_ptr<session::SessionAccess> access;
+  session::ProviderFactory provider_factory;
   std::function<Result<std::filesystem::path>()> downloads;
-  std::shared_ptr<Toast> toast{};
+  std::shared_ptr<window::Toast> toast{};
   VenueRequests requests{};
   VenueViewState view;
   // The refresh's copies of the shared settings and keys, taken again only
   // when they differ.
-  Settings settings_copy;
+  store::Settings settings_copy;
   providers::EnvProviderKeys keys_copy;
   std::unique_ptr<VenueSessionHandle> session;
-  std::optional<Receiver<VenueCatalogResult>> catalog_results;
+  std::optional<Receiver<workers::VenueCatalogResult>> catalog_results;
   std::unique_ptr<VenueCatalogWorker> catalog;
 };
 
@@ -117,4 +117,4 @@ class VenueController {
 // running then).
 Result<std::unique_ptr<VenueController>, std::string> spawn_venue_catalog(VenueControllerParts parts);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

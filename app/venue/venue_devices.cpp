@@ -6,7 +6,7 @@
 #include "audio-routing/device_streams.h"
 #include "audio/audio_controller.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 class RoutedStream final : public VenueStream {
@@ -113,4 +113,4 @@ Result<OpenedVenueDevices, std::string> open_venue_devices(VenueDeviceLayer& dev
   return opened;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

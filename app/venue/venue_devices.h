@@ -17,7 +17,7 @@
 #include "base/watch.h"
 #include "app/venue/venue_state.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // One open stream of a venue run; dropping it closes the stream.
 class VenueStream {
@@ -76,4 +76,4 @@ Result<OpenedVenueDevices, std::string> open_venue_devices(VenueDeviceLayer& dev
                                                            const VenueShares& shares, std::uint64_t generation,
                                                            const WatchReceiver<bool>& stop);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -4,7 +4,7 @@
 #include "app/venue/venue_settings.h"
 #include "providers/provider_kind.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 std::string venue_language_label(const std::string& code, bool english) {
   // The table's row for "自动识别" reads "Detect automatically".
@@ -13,8 +13,8 @@ std::string venue_language_label(const std::string& code, bool english) {
   return code;
 }
 
-std::string venue_model_label(const VenueSettings& venue) {
+std::string venue_model_label(const store::VenueSettings& venue) {
   return std::string(providers::provider_model_id(venue_output_provider_kind(venue)));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

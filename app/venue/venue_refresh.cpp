@@ -13,7 +13,7 @@
 #include "base/log.h"
 #include "base/unicode_text.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 // Takes every catalog that came since the last tick; true when any did.
@@ -41,7 +41,7 @@ bool copy_if_changed(const T& shared, T& copy) {
   return true;
 }
 
-VenueViewInputs view_inputs(const Settings& settings, bool english, bool managed) {
+VenueViewInputs view_inputs(const store::Settings& settings, bool english, bool managed) {
   return VenueViewInputs{
       .venue = settings.venue,
       .qwen_clones = settings.qwen_clones.size(),
@@ -52,7 +52,7 @@ VenueViewInputs view_inputs(const Settings& settings, bool english, bool managed
   };
 }
 
-bool view_inputs_match(const VenueViewInputs& built, const Settings& settings, bool english, bool managed) {
+bool view_inputs_match(const VenueViewInputs& built, const store::Settings& settings, bool english, bool managed) {
   return built.venue == settings.venue && built.qwen_clones == settings.qwen_clones.size() &&
          built.doubao_clones == settings.doubao_clones.size() &&
          built.qwen_workspace_id == settings.qwen_workspace_id && built.english == english &&
@@ -112,7 +112,7 @@ void show_venue_state(api::MainWindow& window, const VenueState& snapshot) {
   if (!running) window.set_venue_starting(false);
 }
 
-Status update_venue_history(VenueViewState& view, const VenueState& snapshot, SessionArchive& archive) {
+Status update_venue_history(VenueViewState& view, const VenueState& snapshot, history::SessionArchive& archive) {
   if (!view.record_id) return {};
   const bool ours = archive.active() == view.record_id;
   if (snapshot.caption_revision != view.recorded_revision) {
@@ -140,7 +140,7 @@ void venue_refresh_tick(api::MainWindow& window, VenueContext& context) {
     copy_if_changed(context.settings->settings, context.settings_copy);
   }
   context.keys->with([&](const providers::EnvProviderKeys& keys) { copy_if_changed(keys, context.keys_copy); });
-  const Settings& settings = context.settings_copy;
+  const store::Settings& settings = context.settings_copy;
   const providers::EnvProviderKeys& keys = context.keys_copy;
   const bool managed = !context.personal_mode->get();
 
@@ -161,7 +161,7 @@ void venue_refresh_tick(api::MainWindow& window, VenueContext& context) {
     if (Status updated = update_venue_history(view, snapshot, *archive); !updated) {
       view.notice = "会场记录保存失败：" + updated.error().user_text;
     }
-    if (captions_stale || phase_changed) refresh_records_lists(window, *archive);
+    if (captions_stale || phase_changed) history::refresh_records_lists(window, *archive);
   }
 
   if (phase_changed) {
@@ -186,4 +186,4 @@ void venue_refresh_tick(api::MainWindow& window, VenueContext& context) {
   window.set_venue_start_enabled(!venue_run_active(snapshot.run_phase) && window.get_signed_in() && !blocker);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

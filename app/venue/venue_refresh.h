@@ -10,7 +10,7 @@
 #include "app/venue/venue_view_state.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 struct VenueContext;
 
@@ -30,7 +30,7 @@ void show_venue_state(api::MainWindow& window, const VenueState& snapshot);
 // Brings the current run's history record up to date: new captions, then,
 // once the run has ended, the record closed (once). A failed write is
 // returned and retried by the next call. The caller holds the history lock.
-Status update_venue_history(VenueViewState& view, const VenueState& snapshot, SessionArchive& archive);
+Status update_venue_history(VenueViewState& view, const VenueState& snapshot, history::SessionArchive& archive);
 
 // The 150 ms refresh of the venue page: catalog results, the page's lists
 // when the settings or the catalog changed, the run's state, captions and
@@ -38,4 +38,4 @@ Status update_venue_history(VenueViewState& view, const VenueState& snapshot, Se
 // thread.
 void venue_refresh_tick(api::MainWindow& window, VenueContext& context);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -9,7 +9,7 @@
 #include "audio-routing/device_preference.h"
 #include "providers/translation_provider.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // One output of a venue run.
 struct VenueOutputRequest {
@@ -35,4 +35,4 @@ struct VenueStopRun {};
 struct VenueShutdown {};
 using VenueRequest = std::variant<VenueStartRun, VenueStopRun, VenueShutdown>;
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

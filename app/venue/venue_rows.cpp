@@ -7,7 +7,7 @@
 #include "app/venue/venue_labels.h"
 #include "app/venue/venue_settings_checks.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using audio_routing::DeviceEntry;
@@ -59,12 +59,12 @@ VenueRows zip_string_pairs(const std::vector<std::string>& first, const std::vec
   return rows;
 }
 
-std::vector<VenueRows> venue_speaker_choices(const VenueSettings& venue, const std::vector<DeviceEntry>& outputs,
+std::vector<VenueRows> venue_speaker_choices(const store::VenueSettings& venue, const std::vector<DeviceEntry>& outputs,
                                              const std::optional<std::string>& default_output, bool english) {
   // Every stored output takes part, so each additional output gets its rows
   // whether or not multi-output is on.
   std::vector<std::string> choices{venue.output};
-  for (const VenueOutputSettings& output : venue.additional_outputs) choices.push_back(output.output);
+  for (const store::VenueOutputSettings& output : venue.additional_outputs) choices.push_back(output.output);
 
   OutputCatalog catalog{{}, default_output};
   for (const DeviceEntry& device : outputs) catalog.endpoint_ids.push_back(device.id);
@@ -113,4 +113,4 @@ int venue_row_index(const VenueRows& rows, const std::string& value) {
   return -1;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

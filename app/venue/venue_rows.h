@@ -9,7 +9,7 @@
 #include "audio-routing/device_lists.h"
 
 // The rows of the venue page's lists. Pure.
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // "default" (with the default device's name), one "uid:" row per device,
 // and for a stored choice no row has, one more row: "Select a device" for an
@@ -28,7 +28,7 @@ VenueRows zip_string_pairs(const std::vector<std::string>& first, const std::vec
 // without the speakers other outputs (the first one included) already use.
 // An output without a speaker, when none is free, is asked to connect
 // another one.
-std::vector<VenueRows> venue_speaker_choices(const VenueSettings& venue,
+std::vector<VenueRows> venue_speaker_choices(const store::VenueSettings& venue,
                                              const std::vector<audio_routing::DeviceEntry>& outputs,
                                              const std::optional<std::string>& default_output, bool english);
 
@@ -38,4 +38,4 @@ std::vector<std::string> row_labels_model(const VenueRows& rows);
 // The position of the row whose value is `value`, or -1.
 int venue_row_index(const VenueRows& rows, const std::string& value);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

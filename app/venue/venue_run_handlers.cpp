@@ -7,7 +7,7 @@
 #include "app/venue/venue_controller.h"
 #include "app/venue/venue_refresh.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 // The history record after a stop; a failure goes to the notice.
@@ -53,7 +53,7 @@ void export_venue_record(api::MainWindow& window, VenueContext& context) {
   auto written = [&]() -> Result<std::filesystem::path> {
     auto folder = context.downloads();
     if (!folder) return fail(std::move(folder.error()));
-    return export_session_transcript(*archive, *view.record_id, *folder);
+    return history::export_session_transcript(*archive, *view.record_id, *folder);
   }();
   if (!written) {
     view.notice = "导出失败：" + written.error().user_text;
@@ -105,4 +105,4 @@ Status sync_venue_history(VenueContext& context) {
   return update_venue_history(context.view, venue_state_snapshot(*context.session), *archive);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -8,7 +8,7 @@
 // The venue page's run handlers. Each runs on the UI thread with the window
 // alive (the installer's guard makes sure) and says what went wrong through
 // the controller's notice.
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 struct VenueContext;
 struct VenueRequests;
@@ -37,4 +37,4 @@ void open_recharge_or_sign_in(api::MainWindow& window, const VenueRequests& requ
 // At exit: stops the run and brings its record up to date.
 Status sync_venue_history(VenueContext& context);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

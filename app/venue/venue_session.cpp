@@ -18,7 +18,7 @@
 #include "engine/venue_engine.h"
 #include "engine/venue_preparation.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using boost::asio::awaitable;
@@ -513,4 +513,4 @@ awaitable<void> run_venue_run(VenueStartRequest request, VenueRunContext context
   finish_venue_run(shares, generation, failure);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -17,7 +17,7 @@
 #include "base/watch.h"
 #include "engine/drive_loop.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // What every run of the venue worker works with. The pool, the timings and
 // the drive context's references outlive the worker's runtime.
@@ -46,4 +46,4 @@ boost::asio::awaitable<void> run_venue_run(VenueStartRequest request, VenueRunCo
 // `text` with every non-empty key replaced by "<redacted>", then credentials.
 std::string redact_run_text(const std::vector<std::string>& keys, std::string_view text);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -11,10 +11,11 @@
 #include "app/store/toml_writer.h"
 #include "base/check.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using providers::ProviderKind;
+using store::VenueSettings;
 
 constexpr std::array<std::string_view, 2> doubao_targets = {"zh", "en"};
 constexpr std::array<std::string_view, 29> qwen_targets = {
@@ -81,9 +82,9 @@ Result<void, std::string> select_voice(VenueSettings& venue, const std::string& 
 
 }  // namespace
 
-VenueSettings venue_settings_from_settings(const Settings& settings) { return settings.venue; }
+VenueSettings venue_settings_from_settings(const store::Settings& settings) { return settings.venue; }
 
-VenueSettings effective_venue_settings(const Settings& settings) {
+VenueSettings effective_venue_settings(const store::Settings& settings) {
   return effective_venue_settings(venue_settings_from_settings(settings));
 }
 
@@ -136,12 +137,12 @@ void normalize_venue_languages(VenueSettings& venue) {
   } else {
     venue.target_language = contains(usable, "en") ? "en" : usable.front();
   }
-  for (VenueOutputSettings& output : venue.additional_outputs) {
+  for (store::VenueOutputSettings& output : venue.additional_outputs) {
     if (!contains(usable, output.target_language)) output.target_language = venue.target_language;
   }
 }
 
-std::optional<VenueSettings> repaired_venue_settings(const Settings& settings) {
+std::optional<VenueSettings> repaired_venue_settings(const store::Settings& settings) {
   VenueSettings repaired = venue_settings_from_settings(settings);
   repair_languages(repaired);
   // The written tables compare every field.
@@ -151,15 +152,15 @@ std::optional<VenueSettings> repaired_venue_settings(const Settings& settings) {
   return repaired;
 }
 
-std::vector<VenueOutputSettings> venue_output_row(const VenueSettings& venue) {
-  std::vector<VenueOutputSettings> outputs{{venue.output, venue.target_language}};
+std::vector<store::VenueOutputSettings> venue_output_row(const VenueSettings& venue) {
+  std::vector<store::VenueOutputSettings> outputs{{venue.output, venue.target_language}};
   if (venue.multi_output) {
     outputs.insert(outputs.end(), venue.additional_outputs.begin(), venue.additional_outputs.end());
   }
   return outputs;
 }
 
-Result<void, std::string> select_venue_voice(Settings& settings, VenueField field, const std::string& value,
+Result<void, std::string> select_venue_voice(store::Settings& settings, VenueField field, const std::string& value,
                                              bool managed) {
   VenueSettings venue = settings.venue;
   switch (field) {
@@ -188,9 +189,9 @@ Result<void, std::string> select_venue_voice(Settings& settings, VenueField fiel
 }
 
 Result<std::string> write_venue_settings(const VenueSettings& venue) {
-  TomlValue root = TomlValue::table();
-  root.add("venue", to_toml(venue));
-  return write_toml_document(root);
+  store::TomlValue root = store::TomlValue::table();
+  root.add("venue", store::to_toml(venue));
+  return store::write_toml_document(root);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -8,7 +8,7 @@
 #include "api/runtime_text.h"
 #include "app/venue/venue_settings.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using providers::ProviderKind;
@@ -29,7 +29,7 @@ std::string output_text(bool english, std::string_view chinese, std::string_view
 
 }  // namespace
 
-Result<providers::SessionParams, std::string> validate_venue_language_voice(const VenueSettings& venue) {
+Result<providers::SessionParams, std::string> validate_venue_language_voice(const store::VenueSettings& venue) {
   if (!known_service(venue.provider)) return fail(std::string("unknown venue translation service"));
   const ProviderKind kind = venue_output_provider_kind(venue);
   std::string code(api::provider_language_code(kind, venue.target_language));
@@ -44,9 +44,9 @@ Result<providers::SessionParams, std::string> validate_venue_language_voice(cons
   return params;
 }
 
-Result<providers::SessionParams, std::string> venue_target_supported(const VenueSettings& venue,
+Result<providers::SessionParams, std::string> venue_target_supported(const store::VenueSettings& venue,
                                                                      const std::string& target) {
-  VenueSettings copy = venue;
+  store::VenueSettings copy = venue;
   copy.target_language = target;
   return validate_venue_language_voice(copy);
 }
@@ -70,9 +70,9 @@ std::optional<std::string> find_device_for_choice(const std::vector<audio_routin
   return std::nullopt;
 }
 
-Result<std::vector<std::string>, std::string> validate_venue_outputs(const VenueSettings& venue,
-                                                                     const VenueDeviceCatalog& catalog, bool english) {
-  const std::vector<VenueOutputSettings> outputs = venue_output_row(venue);
+Result<std::vector<std::string>, std::string> validate_venue_outputs(const store::VenueSettings& venue,
+                                                                     const workers::VenueDeviceCatalog& catalog, bool english) {
+  const std::vector<store::VenueOutputSettings> outputs = venue_output_row(venue);
   if (outputs.size() > max_venue_outputs || (venue.multi_output && outputs.size() < 2)) {
     return fail(api::phrase("多路输出模式需要 2–32 路输出", english));
   }
@@ -97,13 +97,13 @@ Result<std::vector<std::string>, std::string> validate_venue_outputs(const Venue
   return speakers;
 }
 
-std::optional<std::pair<std::string, std::string>> normalized_venue_settings(const Settings& settings) {
-  const VenueSettings venue = effective_venue_settings(settings);
+std::optional<std::pair<std::string, std::string>> normalized_venue_settings(const store::Settings& settings) {
+  const store::VenueSettings venue = effective_venue_settings(settings);
   if (venue.multi_output || !contains(venue_source_language_codes(venue), venue.target_language)) return std::nullopt;
-  VenueSettings swapped = venue;
+  store::VenueSettings swapped = venue;
   std::swap(swapped.source_language, swapped.target_language);
   if (!validate_venue_language_voice(swapped)) return std::nullopt;
   return std::pair{swapped.source_language, swapped.target_language};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

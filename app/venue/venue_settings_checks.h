@@ -13,16 +13,16 @@
 
 // Whether a venue setup can run. Pure functions over values; the English
 // error texts never reach the screen, the start blockers show their own.
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // The session parameters of one output: the service's target code, the
 // source language for Doubao only, and the service. Errors: "unknown venue
 // translation service", "the selected venue language/voice combination
 // cannot produce speech".
-Result<providers::SessionParams, std::string> validate_venue_language_voice(const VenueSettings& venue);
+Result<providers::SessionParams, std::string> validate_venue_language_voice(const store::VenueSettings& venue);
 
 // The same check with `target` as the target language.
-Result<providers::SessionParams, std::string> venue_target_supported(const VenueSettings& venue,
+Result<providers::SessionParams, std::string> venue_target_supported(const store::VenueSettings& venue,
                                                                      const std::string& target);
 
 // The id a device choice names among `devices`: "default" the default device
@@ -34,11 +34,11 @@ std::optional<std::string> find_device_for_choice(const std::vector<audio_routin
 // The speakers of the outputs in output order, or the first output's fault
 // in the interface language: too few or too many outputs, a target the
 // service cannot serve, no such speaker, a speaker used twice.
-Result<std::vector<std::string>, std::string> validate_venue_outputs(const VenueSettings& venue,
-                                                                     const VenueDeviceCatalog& catalog, bool english);
+Result<std::vector<std::string>, std::string> validate_venue_outputs(const store::VenueSettings& venue,
+                                                                     const workers::VenueDeviceCatalog& catalog, bool english);
 
 // The swapped (source, target) the swap control offers: only for a single
 // output whose target could be a source and whose swapped pair is served.
-std::optional<std::pair<std::string, std::string>> normalized_venue_settings(const Settings& settings);
+std::optional<std::pair<std::string, std::string>> normalized_venue_settings(const store::Settings& settings);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -17,7 +17,7 @@
 #include "app/venue/venue_voice.h"
 #include "providers/personal_key.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using providers::ProviderKind;
@@ -55,7 +55,7 @@ struct ProviderRecipe {
   ProviderKind kind = ProviderKind::DoubaoAst;
   providers::EnvProviderKeys keys;
   providers::ProviderOptions options;
-  NodePreference node = NodePreference::Auto;
+  store::NodePreference node = store::NodePreference::Auto;
 };
 
 ProviderResult prepare_provider(VenueContext& context, const ProviderRecipe& recipe) {
@@ -81,12 +81,12 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
     if (context.requests.stop_meeting) context.requests.stop_meeting();
   }
 
-  const Settings settings = [&] {
+  const store::Settings settings = [&] {
     std::lock_guard lock(context.settings->mutex);
     return context.settings->settings;
   }();
   const providers::EnvProviderKeys keys = context.keys->get();
-  const bool personal = uses_personal_key_mode(settings);
+  const bool personal = store::uses_personal_key_mode(settings);
   const bool managed = !personal;
   context.personal_mode->set(personal);
   window.set_managed_access(managed);
@@ -96,7 +96,7 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
     return;
   }
 
-  const VenueSettings effective = effective_venue_settings(settings);
+  const store::VenueSettings effective = effective_venue_settings(settings);
   const ProviderKind kind = venue_output_provider_kind(effective);
   if (refuse_by_readiness(window, view, context.requests,
                           managed::start_readiness(profile, personal, kind, has_personal_key(keys, kind)))) {
@@ -143,7 +143,7 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
   const std::optional<std::string> input =
       find_device_for_choice(view.catalog.inputs, view.catalog.default_input, effective.input);
   auto speakers = validate_venue_outputs(effective, view.catalog, english);
-  const std::vector<VenueOutputSettings> outputs = venue_output_row(effective);
+  const std::vector<store::VenueOutputSettings> outputs = venue_output_row(effective);
   if (!input || !speakers || !first_session || speakers->size() != outputs.size()) {
     view.notice = api::phrase("请选择可用的采集设备", english);
     return;
@@ -168,13 +168,13 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
   }
   const std::string source_tag = kind == ProviderKind::DoubaoAst ? upper_ascii(effective.source_language) : "AUTO";
   std::string target_tag;
-  for (const VenueOutputSettings& output : outputs) {
+  for (const store::VenueOutputSettings& output : outputs) {
     if (!target_tag.empty()) target_tag += " / ";
     target_tag += upper_ascii(output.target_language);
   }
   {
     auto archive = context.history->lock_session_history();
-    const AccessMode access = managed ? AccessMode::Managed : AccessMode::PersonalKey;
+    const store::AccessMode access = managed ? store::AccessMode::Managed : store::AccessMode::PersonalKey;
     Status begun = archive->begin_venue_history_record(venue_model_label(effective), access, source_tag, target_tag);
     if (!begun) {
       view.notice = "会场记录创建失败：" + begun.error().user_text;
@@ -202,4 +202,4 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
   show_venue_state(window, venue_state_snapshot(*context.session));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

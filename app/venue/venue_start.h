@@ -5,7 +5,7 @@
 #include "api/main_window.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 struct VenueContext;
 
@@ -15,4 +15,4 @@ struct VenueContext;
 // notice (or the sign-in, key or account UI). UI thread, window alive.
 void start_venue(api::MainWindow& window, VenueContext& context);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -6,7 +6,7 @@
 #include "base/redact.h"
 #include "providers/personal_key.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 std::string text(bool english, const char* chinese, const char* english_text) {
@@ -16,11 +16,11 @@ std::string text(bool english, const char* chinese, const char* english_text) {
 }  // namespace
 
 std::optional<std::string> venue_start_blockers(const api::MainWindow& window, const VenueViewState& view,
-                                                const Settings& settings, const providers::EnvProviderKeys& keys,
+                                                const store::Settings& settings, const providers::EnvProviderKeys& keys,
                                                 bool managed) {
   const bool english = window.get_ui_english();
   if (!view.catalog_error.empty()) return view.catalog_error;
-  const VenueSettings effective = effective_venue_settings(settings);
+  const store::VenueSettings effective = effective_venue_settings(settings);
   if (!find_device_for_choice(view.catalog.inputs, view.catalog.default_input, effective.input)) {
     return text(english, "请选择可用的采集设备", "Select an available capture device");
   }
@@ -44,8 +44,8 @@ std::optional<std::string> venue_start_blockers(const api::MainWindow& window, c
   return std::nullopt;
 }
 
-bool venue_key_ready(const Settings& settings, const providers::EnvProviderKeys& keys, bool managed) {
+bool venue_key_ready(const store::Settings& settings, const providers::EnvProviderKeys& keys, bool managed) {
   return managed || has_personal_key(keys, venue_output_provider_kind(settings.venue));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

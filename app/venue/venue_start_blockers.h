@@ -8,18 +8,18 @@
 #include "app/venue/venue_view_state.h"
 #include "providers/provider_factory.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // The first reason a venue run cannot start, in the interface language:
 // the catalog's failure, no capture device, the outputs, (own keys only)
 // the service's key and the Qwen workspace, the language and voice pair,
 // then the voice check (its text with secrets masked). UI thread.
 std::optional<std::string> venue_start_blockers(const api::MainWindow& window, const VenueViewState& view,
-                                                const Settings& settings, const providers::EnvProviderKeys& keys,
+                                                const store::Settings& settings, const providers::EnvProviderKeys& keys,
                                                 bool managed);
 
 // Whether the service the stored venue names can be reached: always with
 // the managed service, else when its personal key is not blank.
-bool venue_key_ready(const Settings& settings, const providers::EnvProviderKeys& keys, bool managed);
+bool venue_key_ready(const store::Settings& settings, const providers::EnvProviderKeys& keys, bool managed);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

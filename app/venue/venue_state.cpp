@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -152,4 +152,4 @@ void mark_venue_output_ready(const VenueShares& shares, std::uint64_t generation
   });
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

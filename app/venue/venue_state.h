@@ -13,7 +13,7 @@
 #include "audio/speak_monitor.h"
 #include "engine/venue_input_gate.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // Samples of every venue playback queue (two minutes of 48 kHz audio).
 inline constexpr std::uint64_t venue_queue_samples = 5'760'000;
@@ -102,4 +102,4 @@ void mark_venue_output_connecting(const VenueShares& shares, std::uint64_t gener
 void mark_venue_output_ready(const VenueShares& shares, std::uint64_t generation, bool all_ready,
                              bool capture_started, std::chrono::steady_clock::time_point now);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -7,7 +7,7 @@
 
 #include "app/session/caption_rows.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 float venue_input_level(std::span<const float> samples) {
   float sum = 0.0f;
@@ -38,16 +38,16 @@ boost::asio::awaitable<void> venue_capture_task(VenueShares shares, std::uint64_
 
 namespace {
 
-OutputCaptionView caption_view(const CaptionRowBuilder& history, const std::string& target, bool labelled) {
+OutputCaptionView caption_view(const session::CaptionRowBuilder& history, const std::string& target, bool labelled) {
   OutputCaptionView view;
   std::string code = target;
   for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (DisplayCaptionRow& row : build_chat_rows(history.rows, true)) {
+  for (session::DisplayCaptionRow& row : build_chat_rows(history.rows, true)) {
     view.rows.push_back(api::CaptionRow{std::move(row.original), std::move(row.translation), row.mine});
     view.lines.push_back(std::move(row.time));
     view.codes.push_back(code);
   }
-  view.labelled_rows = chat_rows_model(history);
+  view.labelled_rows = session::chat_rows_model(history);
   if (labelled) {
     for (api::CaptionRow& row : view.labelled_rows) row.translation = "[" + target + "] " + row.translation;
   }
@@ -60,14 +60,14 @@ boost::asio::awaitable<void> venue_caption_task(std::string source_language, std
                                                 Receiver<engine::CaptionMessage> captions, VenueShares shares,
                                                 std::size_t output_count, std::uint64_t generation,
                                                 std::size_t output_index) {
-  CaptionRowBuilder history;
+  session::CaptionRowBuilder history;
   for (;;) {
     std::optional<engine::CaptionMessage> message = co_await captions.receive();
     if (!message) co_return;
-    venue_chat_row(history, source_language, target_language, caption_event(*message));
+    session::venue_chat_row(history, source_language, target_language, session::caption_event(*message));
     record_output_captions(shares, generation, output_index,
                            caption_view(history, target_language, output_count > 1));
   }
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

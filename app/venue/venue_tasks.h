@@ -15,7 +15,7 @@
 #include "engine/venue_chunk.h"
 #include "engine/venue_input_gate.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // Root mean square of every sample of a chunk (all channels), 0 for none.
 float venue_input_level(std::span<const float> samples);
@@ -38,4 +38,4 @@ boost::asio::awaitable<void> venue_caption_task(std::string source_language, std
                                                 std::size_t output_count, std::uint64_t generation,
                                                 std::size_t output_index);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -10,7 +10,7 @@
 #include "app/venue/venue_voice.h"
 #include "app/voices/system_voice_catalog.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using providers::ProviderKind;
@@ -20,24 +20,24 @@ struct VoiceRows {
   int index = 0;
 };
 
-VoiceRows venue_voice_rows(const VenueSettings& effective, const Settings& settings, bool managed, bool english) {
+VoiceRows venue_voice_rows(const store::VenueSettings& effective, const store::Settings& settings, bool managed, bool english) {
   const ProviderKind kind = venue_output_provider_kind(effective);
   if (effective.provider != "doubao" && effective.provider != "qwen") {
     return {{{"@default", api::phrase("服务默认音色", english)}}, 0};
   }
-  Settings voice = venue_voice_settings(settings.venue, settings);
+  store::Settings voice = venue_voice_settings(settings.venue, settings);
   if (managed) {
     voice.selected_qwen_clone.clear();
     voice.selected_doubao_clone.clear();
   }
-  const SystemVoiceCatalog catalog = system_voice_catalog(voice, english);
+  const voices::SystemVoiceCatalog catalog = voices::system_voice_catalog(voice, english);
   if (kind == ProviderKind::QwenLiveTranslate) return {zip_string_pairs(catalog.qwen_ids, catalog.qwen_labels), catalog.qwen_selected};
   return {zip_string_pairs(catalog.doubao_ids, catalog.doubao_labels), catalog.doubao_selected};
 }
 
 // Changes whenever a stored additional output, a speaker row or a target row
 // does: every text is written with its length.
-std::string outputs_key(const VenueSettings& venue, const std::vector<VenueRows>& speakers, const VenueRows& targets) {
+std::string outputs_key(const store::VenueSettings& venue, const std::vector<VenueRows>& speakers, const VenueRows& targets) {
   std::string key;
   auto put = [&key](const std::string& text) { key += fmt::format("{}:{};", text.size(), text); };
   auto put_rows = [&](const VenueRows& rows) {
@@ -48,7 +48,7 @@ std::string outputs_key(const VenueSettings& venue, const std::vector<VenueRows>
     }
   };
   key += fmt::format("outputs {}|", venue.additional_outputs.size());
-  for (const VenueOutputSettings& output : venue.additional_outputs) {
+  for (const store::VenueOutputSettings& output : venue.additional_outputs) {
     put(output.output);
     put(output.target_language);
   }
@@ -57,10 +57,10 @@ std::string outputs_key(const VenueSettings& venue, const std::vector<VenueRows>
   return key;
 }
 
-std::vector<api::VenueOutputRow> additional_output_rows(const VenueSettings& venue, const VenueViewState& state) {
+std::vector<api::VenueOutputRow> additional_output_rows(const store::VenueSettings& venue, const VenueViewState& state) {
   std::vector<api::VenueOutputRow> rows;
   for (std::size_t i = 0; i < venue.additional_outputs.size(); ++i) {
-    const VenueOutputSettings& output = venue.additional_outputs[i];
+    const store::VenueOutputSettings& output = venue.additional_outputs[i];
     const VenueRows& speakers = state.speaker_rows[i];
     rows.push_back({row_labels_model(speakers), venue_row_index(speakers, output.output),
                     venue_row_index(state.target_rows, output.target_language)});
@@ -80,11 +80,11 @@ std::string resolved_device_name(const std::vector<audio_routing::DeviceEntry>& 
 
 }  // namespace
 
-void build_venue_view(api::MainWindow& window, VenueViewState& state, const Settings& settings, bool managed) {
+void build_venue_view(api::MainWindow& window, VenueViewState& state, const store::Settings& settings, bool managed) {
   const bool english = window.get_ui_english();
-  const VenueSettings effective = effective_venue_settings(settings);
-  const VenueSettings& stored = settings.venue;
-  const VenueDeviceCatalog& catalog = state.catalog;
+  const store::VenueSettings effective = effective_venue_settings(settings);
+  const store::VenueSettings& stored = settings.venue;
+  const workers::VenueDeviceCatalog& catalog = state.catalog;
   const ProviderKind kind = venue_output_provider_kind(effective);
 
   state.input_rows = device_choice_label(catalog.inputs, catalog.default_input, stored.input, english);
@@ -129,4 +129,4 @@ void build_venue_view(api::MainWindow& window, VenueViewState& state, const Sett
   window.set_venue_route_flag(!stored.multi_output && normalized_venue_settings(settings).has_value());
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

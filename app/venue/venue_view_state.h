@@ -9,7 +9,7 @@
 #include "app/store/settings_tables.h"
 #include "app/workers/venue_catalog.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // One entry of a venue list: what is stored, and what the window shows.
 struct VenueRow {
@@ -22,7 +22,7 @@ using VenueRows = std::vector<VenueRow>;
 
 // What the venue page was last built from besides the catalog.
 struct VenueViewInputs {
-  VenueSettings venue;
+  store::VenueSettings venue;
   std::size_t qwen_clones = 0;
   std::size_t doubao_clones = 0;
   std::string qwen_workspace_id;
@@ -37,7 +37,7 @@ struct VenueViewInputs {
 struct VenueViewState {
   // (run generation, caption revision) last pushed to the window.
   std::optional<std::pair<std::uint64_t, std::uint64_t>> rendered_captions;
-  VenueDeviceCatalog catalog;
+  workers::VenueDeviceCatalog catalog;
   VenueRows input_rows;
   VenueRows output_rows;
   VenueRows service_rows;
@@ -57,4 +57,4 @@ struct VenueViewState {
   bool record_closed = false;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -3,10 +3,10 @@
 #include "app/session/voice_selection.h"
 #include "app/venue/venue_settings.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
-Settings venue_voice_settings(const VenueSettings& venue, const Settings& settings) {
-  Settings voice = settings;
+store::Settings venue_voice_settings(const store::VenueSettings& venue, const store::Settings& settings) {
+  store::Settings voice = settings;
   voice.qwen_voice = venue.qwen_voice;
   voice.qwen_realtime_clone = venue.qwen_realtime_clone;
   voice.selected_qwen_clone = venue.selected_qwen_clone;
@@ -15,20 +15,20 @@ Settings venue_voice_settings(const VenueSettings& venue, const Settings& settin
   return voice;
 }
 
-Result<providers::ProviderOptions> venue_voice_check(const VenueSettings& venue, const Settings& settings,
+Result<providers::ProviderOptions> venue_voice_check(const store::VenueSettings& venue, const store::Settings& settings,
                                                      const providers::EnvProviderKeys& keys) {
-  return validate_voice_selection(venue_output_provider_kind(venue), venue_voice_settings(venue, settings), keys);
+  return session::validate_voice_selection(venue_output_provider_kind(venue), venue_voice_settings(venue, settings), keys);
 }
 
-Result<providers::ProviderOptions> check_venue_voice(bool managed, const Settings& settings,
+Result<providers::ProviderOptions> check_venue_voice(bool managed, const store::Settings& settings,
                                                      const providers::EnvProviderKeys& keys) {
-  const VenueSettings effective = effective_venue_settings(settings);
-  Settings voice = venue_voice_settings(venue_settings_from_settings(settings), settings);
+  const store::VenueSettings effective = effective_venue_settings(settings);
+  store::Settings voice = venue_voice_settings(venue_settings_from_settings(settings), settings);
   if (managed) {
     voice.selected_qwen_clone.clear();
     voice.selected_doubao_clone.clear();
   }
-  auto selection = validate_voice_selection(venue_output_provider_kind(effective), voice, keys);
+  auto selection = session::validate_voice_selection(venue_output_provider_kind(effective), voice, keys);
   if (selection && managed) {
     selection->qwen_clone.reset();
     selection->doubao_clone.reset();
@@ -36,4 +36,4 @@ Result<providers::ProviderOptions> check_venue_voice(bool managed, const Setting
   return selection;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

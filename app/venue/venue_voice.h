@@ -5,18 +5,18 @@
 #include "providers/provider_factory.h"
 
 // The venue's voice, checked as every session's voice is.
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 // `settings` with the five voice fields taken from `venue`.
-Settings venue_voice_settings(const VenueSettings& venue, const Settings& settings);
+store::Settings venue_voice_settings(const store::VenueSettings& venue, const store::Settings& settings);
 
 // validate_voice_selection for the venue's service on its voice fields.
-Result<providers::ProviderOptions> venue_voice_check(const VenueSettings& venue, const Settings& settings,
+Result<providers::ProviderOptions> venue_voice_check(const store::VenueSettings& venue, const store::Settings& settings,
                                                      const providers::EnvProviderKeys& keys);
 
 // The check a venue start makes. With the Kelvra service (managed) saved
 // clones are never used: their selection is ignored, not an error.
-Result<providers::ProviderOptions> check_venue_voice(bool managed, const Settings& settings,
+Result<providers::ProviderOptions> check_venue_voice(bool managed, const store::Settings& settings,
                                                      const providers::EnvProviderKeys& keys);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

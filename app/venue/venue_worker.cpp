@@ -8,7 +8,7 @@
 
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using namespace std::chrono_literals;
@@ -109,4 +109,4 @@ boost::asio::awaitable<void> run_venue_worker(Receiver<VenueRequest> requests, V
   }
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

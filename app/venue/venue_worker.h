@@ -16,7 +16,7 @@
 #include "base/result.h"
 #include "base/runtime.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 struct VenueWorkerOptions {
   std::shared_ptr<VenueDeviceLayer> devices;
@@ -67,4 +67,4 @@ void release_venue_session(VenueSessionHandle& handle);
 // the runtime's end).
 boost::asio::awaitable<void> run_venue_worker(Receiver<VenueRequest> requests, VenueRunContext context);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

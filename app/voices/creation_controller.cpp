@@ -12,7 +12,7 @@
 #include "base/unicode.h"
 #include "base/unicode_text.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 namespace {
 
@@ -35,12 +35,12 @@ bool is_default_preview(std::string_view text) {
 
 std::string_view default_preview(bool english) { return english ? default_preview_text_en : default_preview_text_zh; }
 
-bool targets_doubao(const CreationTarget& target) {
-  return std::holds_alternative<CreationTarget::Doubao>(target.value);
+bool targets_doubao(const store::CreationTarget& target) {
+  return std::holds_alternative<store::CreationTarget::Doubao>(target.value);
 }
 
 // The personal key of the target's service, as stored.
-std::optional<std::string> service_key(const providers::EnvProviderKeys& keys, const CreationTarget& target) {
+std::optional<std::string> service_key(const providers::EnvProviderKeys& keys, const store::CreationTarget& target) {
   return targets_doubao(target) ? keys.doubao : keys.qwen;
 }
 
@@ -93,10 +93,10 @@ void absorb_reference_clip(CreationController& state, const ReferenceController&
 }
 
 // An empty display name is filled from the service's last receipt.
-void fill_from_last_receipt(CreationForm& form, const Settings& settings) {
+void fill_from_last_receipt(CreationForm& form, const store::Settings& settings) {
   if (!form.display_name.empty()) return;
   for (auto receipt = settings.voice_creations.rbegin(); receipt != settings.voice_creations.rend(); ++receipt) {
-    const auto* qwen = std::get_if<CreationTarget::Qwen>(&receipt->target.value);
+    const auto* qwen = std::get_if<store::CreationTarget::Qwen>(&receipt->target.value);
     if (qwen == nullptr) continue;
     form.display_name = receipt->name;
     form.voice_id = qwen->preferred_name;
@@ -105,7 +105,7 @@ void fill_from_last_receipt(CreationForm& form, const Settings& settings) {
 }
 
 void spawn_voice_creation(api::MainWindow& window, CreationContext& context, VoiceCreationJob job,
-                          std::string attempt_id, std::string key, CreationTarget target) {
+                          std::string attempt_id, std::string key, store::CreationTarget target) {
   auto channel = make_unbounded_channel<EnrollmentResult>();
   try {
     std::thread(run_voice_creation_worker, std::move(job), std::move(channel.sender), context.route).detach();
@@ -146,7 +146,7 @@ void retry_pending(api::MainWindow& window, CreationContext& context) {
 void submit_new_creation(api::MainWindow& window, CreationContext& context) {
   std::lock_guard settings_lock(context.settings->mutex);
   const providers::EnvProviderKeys keys = context.keys->get();
-  Settings& settings = context.settings->settings;
+  store::Settings& settings = context.settings->settings;
 
   const std::string display_name = trimmed(window.get_creation_display_name());
   if (!is_valid_voice_display_name(display_name)) return show_error(window, CreationErrorCode::InvalidDisplayName);
@@ -154,14 +154,14 @@ void submit_new_creation(api::MainWindow& window, CreationContext& context) {
   if (!target) return show_error(window, target.error());
 
   const auto& receipts = settings.voice_creations;
-  const auto blocking = std::find_if(receipts.begin(), receipts.end(), [&](const CreationReceipt& receipt) {
+  const auto blocking = std::find_if(receipts.begin(), receipts.end(), [&](const store::CreationReceipt& receipt) {
     return receipt_blocks_target(receipt, *target);
   });
   if (blocking != receipts.end()) {
     refresh_voice_creation_ui(window, settings, keys);
-    const bool training = std::any_of(receipts.begin(), receipts.end(), [&](const CreationReceipt& receipt) {
-      const auto* doubao = std::get_if<CreationOutcome::Doubao>(&receipt.outcome.value);
-      return receipt.target == *target && doubao != nullptr && doubao->metadata.state == DoubaoVoiceState::Training;
+    const bool training = std::any_of(receipts.begin(), receipts.end(), [&](const store::CreationReceipt& receipt) {
+      const auto* doubao = std::get_if<store::CreationOutcome::Doubao>(&receipt.outcome.value);
+      return receipt.target == *target && doubao != nullptr && doubao->metadata.state == api::DoubaoVoiceState::Training;
     });
     return show_error(window, training ? CreationErrorCode::VoiceTraining : CreationErrorCode::ResultUnknown);
   }
@@ -185,7 +185,7 @@ void submit_new_creation(api::MainWindow& window, CreationContext& context) {
   if (!receipt) return show_error(window, CreationErrorCode::InvalidRequest);
 
   // The receipt is on disk before anything is sent; without it nothing is.
-  Settings with_receipt = settings;
+  store::Settings with_receipt = settings;
   with_receipt.voice_creations.push_back(*receipt);
   if (!context.settings->save(with_receipt)) return show_error(window, CreationErrorCode::ReceiptNotSaved);
   settings = std::move(with_receipt);
@@ -202,7 +202,7 @@ void submit_new_creation(api::MainWindow& window, CreationContext& context) {
 }
 
 void show_result(api::MainWindow& window, const CreationCompletion& completion,
-                 const Settings& settings, const providers::EnvProviderKeys& keys) {
+                 const store::Settings& settings, const providers::EnvProviderKeys& keys) {
   if (!completion.key_unchanged) return show_error(window, CreationErrorCode::AccountChanged);
   const auto& result = completion.result.value;
   if (std::holds_alternative<api::QwenClonedVoice>(result)) return show_status(window, {2, 0});
@@ -210,8 +210,8 @@ void show_result(api::MainWindow& window, const CreationCompletion& completion,
   const auto& status = std::get<api::DoubaoVoiceStatus>(result);
   const bool still_blocked =
       std::any_of(settings.voice_creations.begin(), settings.voice_creations.end(),
-                  [&](const CreationReceipt& receipt) { return receipt_blocks_target(receipt, completion.target); });
-  if (status.state == DoubaoVoiceState::NotFound && still_blocked) {
+                  [&](const store::CreationReceipt& receipt) { return receipt_blocks_target(receipt, completion.target); });
+  if (status.state == api::DoubaoVoiceState::NotFound && still_blocked) {
     return refresh_voice_creation_ui(window, settings, keys);
   }
   show_status(window, doubao_status_form(status.state, status.model_type));
@@ -219,26 +219,26 @@ void show_result(api::MainWindow& window, const CreationCompletion& completion,
 
 }  // namespace
 
-Result<CreationTarget, CreationErrorCode> validate_creation_target(const api::MainWindow& window,
-                                                                   const Settings& settings,
+Result<store::CreationTarget, CreationErrorCode> validate_creation_target(const api::MainWindow& window,
+                                                                   const store::Settings& settings,
                                                                    const providers::EnvProviderKeys& keys) {
   const bool doubao = window.get_voice_provider_doubao();
   if (!doubao && window.get_workspace_id_status() != 0) return fail(CreationErrorCode::InvalidWorkspace);
   const std::string voice_id = trimmed(window.get_creation_voice_id());
-  CreationTarget target;
+  store::CreationTarget target;
   if (doubao) {
     if (window.get_creation_doubao_postpaid()) {
-      target.value = CreationTarget::Doubao{{DoubaoVoiceSlot::Postpaid{voice_id}}};
+      target.value = store::CreationTarget::Doubao{{api::DoubaoVoiceSlot::Postpaid{voice_id}}};
     } else {
-      target.value = CreationTarget::Doubao{{DoubaoVoiceSlot::Prepaid{voice_id}}};
+      target.value = store::CreationTarget::Doubao{{api::DoubaoVoiceSlot::Prepaid{voice_id}}};
     }
   } else {
-    QwenVoiceScope scope;
+    api::QwenVoiceScope scope;
     scope.region = settings.qwen_region == "intl" ? api::QwenRegion::Intl : api::QwenRegion::Beijing;
     if (keys.qwen_workspace_id) {
       scope.workspace_id = api::normalize_qwen_workspace_id(*keys.qwen_workspace_id).value_or(*keys.qwen_workspace_id);
     }
-    target.value = CreationTarget::Qwen{std::move(scope), voice_id};
+    target.value = store::CreationTarget::Qwen{std::move(scope), voice_id};
   }
   if (auto checked = check_creation_target(target); !checked) {
     const std::string& text = checked.error().user_text;
@@ -249,14 +249,14 @@ Result<CreationTarget, CreationErrorCode> validate_creation_target(const api::Ma
   return target;
 }
 
-void refresh_voice_creation_ui(api::MainWindow& window, const Settings& settings,
+void refresh_voice_creation_ui(api::MainWindow& window, const store::Settings& settings,
                                const providers::EnvProviderKeys& keys) {
   window.set_creation_state(0);
   window.set_creation_error(0);
   window.set_creation_error_detail("");
   const auto target = validate_creation_target(window, settings, keys);
   if (!target) return;
-  if (const CreationReceipt* last = latest_receipt_for(settings.voice_creations, *target)) {
+  if (const store::CreationReceipt* last = latest_receipt_for(settings.voice_creations, *target)) {
     show_status(window, receipt_status(*last));
   }
 }
@@ -317,7 +317,7 @@ void voice_creation_tick(api::MainWindow& window, CreationContext& context) {
   CreationCompletion completion{std::move(result), finished.target, finished.attempt_id,
                                 key && *key == finished.api_key};
   const Status saved = complete_voice_creation(context.settings->settings, completion, context.settings->save);
-  const Settings& settings = context.settings->settings;
+  const store::Settings& settings = context.settings->settings;
   window.set_creation_busy(false);
   refresh_saved_voice_rows(window, settings, keys, context.seams);
   if (!saved) {
@@ -332,8 +332,8 @@ void voice_creation_tick(api::MainWindow& window, CreationContext& context) {
 }
 
 CreationHandlers install_voice_creation_handlers(const std::shared_ptr<api::MainWindow>& window,
-                                                 std::shared_ptr<SharedSettings> settings,
-                                                 std::shared_ptr<Guarded<providers::EnvProviderKeys>> keys,
+                                                 std::shared_ptr<store::SharedSettings> settings,
+                                                 std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> keys,
                                                  std::shared_ptr<ReferenceContext> reference, VoiceHandlerSeams seams,
                                                  api::UiTimers& timers, providers::EnrollmentRoute route) {
   auto context = std::make_shared<CreationContext>();
@@ -344,12 +344,12 @@ CreationHandlers install_voice_creation_handlers(const std::shared_ptr<api::Main
   context->route = std::move(route);
 
   window->on_reset_creation_preview_text(
-      window_guarded(window, [context](api::MainWindow& w) { refresh_creation_form(w, *context); }));
+      window::window_guarded(window, [context](api::MainWindow& w) { refresh_creation_form(w, *context); }));
   window->on_creation_page_opened(
-      window_guarded(window, [context](api::MainWindow& w) { open_voice_creation(w, *context); }));
+      window::window_guarded(window, [context](api::MainWindow& w) { open_voice_creation(w, *context); }));
   // The page's form events and status queries need nothing from here.
-  window->on_creation_page_event(window_guarded(window, [](api::MainWindow&) {}));
-  window->on_create_voice(window_guarded(window, [context](api::MainWindow& w) { submit_voice_creation(w, *context); }));
+  window->on_creation_page_event(window::window_guarded(window, [](api::MainWindow&) {}));
+  window->on_create_voice(window::window_guarded(window, [context](api::MainWindow& w) { submit_voice_creation(w, *context); }));
 
   auto timer = timers.start_repeating(std::chrono::milliseconds(100), [context, weak = api::MainWindowWeak(window)] {
     if (auto strong = weak.upgrade()) voice_creation_tick(*strong, *context);
@@ -357,4 +357,4 @@ CreationHandlers install_voice_creation_handlers(const std::shared_ptr<api::Main
   return {std::move(context), std::move(timer)};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

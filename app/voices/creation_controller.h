@@ -22,7 +22,7 @@
 // sent, the one creation in flight on its "kelvra-voice-create" thread, and
 // a finished attempt whose result could not be saved yet. Lock order:
 // settings, then the personal keys.
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 inline constexpr std::string_view default_preview_text_zh = "大家好，这是我的声音试听。希望交流更加自然顺畅。";
 inline constexpr std::string_view default_preview_text_en = "Hello, this is a preview of my new voice.";
@@ -41,7 +41,7 @@ struct CreationForm {
 struct ActiveCreation {
   Receiver<EnrollmentResult> results;
   std::string api_key;  // the key the request was made with
-  CreationTarget target;
+  store::CreationTarget target;
   std::string attempt_id;
 };
 
@@ -62,8 +62,8 @@ struct CreationController {
 };
 
 struct CreationContext {
-  std::shared_ptr<SharedSettings> settings;
-  std::shared_ptr<Guarded<providers::EnvProviderKeys>> keys;
+  std::shared_ptr<store::SharedSettings> settings;
+  std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> keys;
   std::shared_ptr<ReferenceContext> reference;
   VoiceHandlerSeams seams;  // for the saved-voice rows
   providers::EnrollmentRoute route;  // tests: the local voice services
@@ -71,12 +71,12 @@ struct CreationContext {
 };
 
 // The target the form names, checked; or the code to show (14, 15, 18).
-Result<CreationTarget, CreationErrorCode> validate_creation_target(const api::MainWindow& window,
-                                                                   const Settings& settings,
+Result<store::CreationTarget, CreationErrorCode> validate_creation_target(const api::MainWindow& window,
+                                                                   const store::Settings& settings,
                                                                    const providers::EnvProviderKeys& keys);
 
 // Shows the status of the last receipt for the form's target.
-void refresh_voice_creation_ui(api::MainWindow& window, const Settings& settings,
+void refresh_voice_creation_ui(api::MainWindow& window, const store::Settings& settings,
                                const providers::EnvProviderKeys& keys);
 
 // The window's callbacks and the 100 ms tick (UI thread, window alive).
@@ -94,9 +94,9 @@ struct CreationHandlers {
 // or without the window) and starts the tick; the callbacks keep the
 // context, the caller keeps the timer for the life of the window. Results are saved through `settings->save`.
 CreationHandlers install_voice_creation_handlers(const std::shared_ptr<api::MainWindow>& window,
-                                                 std::shared_ptr<SharedSettings> settings,
-                                                 std::shared_ptr<Guarded<providers::EnvProviderKeys>> keys,
+                                                 std::shared_ptr<store::SharedSettings> settings,
+                                                 std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> keys,
                                                  std::shared_ptr<ReferenceContext> reference, VoiceHandlerSeams seams,
                                                  api::UiTimers& timers, providers::EnrollmentRoute route = {});
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

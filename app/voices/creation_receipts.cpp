@@ -7,7 +7,7 @@
 #include "base/unicode.h"
 #include "base/uuid.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 namespace {
 
@@ -32,52 +32,52 @@ bool same_qwen_voice(const api::QwenClonedVoice& a, const api::QwenClonedVoice& 
   return a.voice_id == b.voice_id && a.scope == b.scope;
 }
 
-void record_failure(CreationReceipt& receipt, const CreationFailure& failure) {
+void record_failure(store::CreationReceipt& receipt, const CreationFailure& failure) {
   switch (failure.outcome) {
     case CreationFailureOutcome::Refused:
-      receipt.outcome.value = CreationOutcome::Rejected{};
+      receipt.outcome.value = store::CreationOutcome::Rejected{};
       return;
     case CreationFailureOutcome::ResultUnknown:
-      receipt.outcome.value = CreationOutcome::Unknown{};
+      receipt.outcome.value = store::CreationOutcome::Unknown{};
       return;
     case CreationFailureOutcome::KeepPending:
-      receipt.outcome.value = CreationOutcome::Pending{};
+      receipt.outcome.value = store::CreationOutcome::Pending{};
       return;
   }
 }
 
-Status store_qwen_voice(Settings& settings, const CreationTarget& target, const std::string& name,
+Status store_qwen_voice(store::Settings& settings, const store::CreationTarget& target, const std::string& name,
                         const api::QwenClonedVoice& voice) {
-  const auto* qwen = std::get_if<CreationTarget::Qwen>(&target.value);
+  const auto* qwen = std::get_if<store::CreationTarget::Qwen>(&target.value);
   if (qwen == nullptr) return refused(provider_mismatch_text);
   if (!api::validate_qwen_clone(voice, qwen->scope)) return refused(invalid_created_voice_text);
   auto& clones = settings.qwen_clones;
   const auto same = std::find_if(clones.begin(), clones.end(),
-                                 [&](const SavedQwenVoice& saved) { return same_qwen_voice(saved.voice, voice); });
+                                 [&](const store::SavedQwenVoice& saved) { return same_qwen_voice(saved.voice, voice); });
   if (same != clones.end()) {
     same->voice = voice;
     same->name = name;
   } else {
-    clones.push_back(SavedQwenVoice{name, voice});
+    clones.push_back(store::SavedQwenVoice{name, voice});
   }
   return {};
 }
 
-Status store_doubao_voice(Settings& settings, const CreationTarget& target, const std::string& name,
+Status store_doubao_voice(store::Settings& settings, const store::CreationTarget& target, const std::string& name,
                           const api::DoubaoVoiceStatus& status) {
-  const auto* doubao = std::get_if<CreationTarget::Doubao>(&target.value);
+  const auto* doubao = std::get_if<store::CreationTarget::Doubao>(&target.value);
   if (doubao == nullptr) return refused(provider_mismatch_text);
   if (!(status.slot == doubao->slot)) return refused(slot_mismatch_text);
   auto& clones = settings.doubao_clones;
   auto voice = api::validate_doubao_clone(status);
   if (!voice) {
-    std::erase_if(clones, [&](const SavedDoubaoVoice& saved) { return saved.voice.slot == status.slot; });
+    std::erase_if(clones, [&](const store::SavedDoubaoVoice& saved) { return saved.voice.slot == status.slot; });
     return {};
   }
-  std::erase_if(clones, [&](const SavedDoubaoVoice& saved) {
+  std::erase_if(clones, [&](const store::SavedDoubaoVoice& saved) {
     return saved.voice.slot == status.slot && saved.voice.speaker_id != voice->speaker_id;
   });
-  const auto same = std::find_if(clones.begin(), clones.end(), [&](const SavedDoubaoVoice& saved) {
+  const auto same = std::find_if(clones.begin(), clones.end(), [&](const store::SavedDoubaoVoice& saved) {
     return saved.voice.speaker_id == voice->speaker_id;
   });
   if (same != clones.end()) {
@@ -85,19 +85,19 @@ Status store_doubao_voice(Settings& settings, const CreationTarget& target, cons
     same->voice = *voice;
     same->name = name;
   } else {
-    clones.push_back(SavedDoubaoVoice{name, *voice, false});
+    clones.push_back(store::SavedDoubaoVoice{name, *voice, false});
   }
   return {};
 }
 
 }  // namespace
 
-Status check_creation_target(const CreationTarget& target) {
-  if (const auto* doubao = std::get_if<CreationTarget::Doubao>(&target.value)) {
+Status check_creation_target(const store::CreationTarget& target) {
+  if (const auto* doubao = std::get_if<store::CreationTarget::Doubao>(&target.value)) {
     if (!api::validate_doubao_slot(doubao->slot)) return refused(invalid_doubao_slot_text);
     return {};
   }
-  const auto& qwen = std::get<CreationTarget::Qwen>(target.value);
+  const auto& qwen = std::get<store::CreationTarget::Qwen>(target.value);
   if (!api::validate_qwen_workspace_id(qwen.scope.workspace_id)) return refused(invalid_qwen_scope_text);
   const std::string& prefix = qwen.preferred_name;
   if (prefix.empty() || prefix.size() > longest_preferred_name ||
@@ -119,21 +119,21 @@ bool is_valid_voice_display_name(std::string_view name) {
   return true;
 }
 
-Result<CreationReceipt> new_creation_receipt(const CreationTarget& target, std::string name) {
+Result<store::CreationReceipt> new_creation_receipt(const store::CreationTarget& target, std::string name) {
   if (auto checked = check_creation_target(target); !checked) return fail(checked.error());
   if (!is_valid_voice_display_name(name)) return refused(invalid_display_name_text);
-  CreationReceipt receipt;
+  store::CreationReceipt receipt;
   receipt.attempt_id = new_uuid_v4().to_string();
   // unix_ms is unsigned already; a clock before 1970 reads as 0 there.
   receipt.started_at_ms = Clock::system().unix_ms();
   receipt.name = std::move(name);
   receipt.target = target;
-  receipt.outcome.value = CreationOutcome::Pending{};
+  receipt.outcome.value = store::CreationOutcome::Pending{};
   return receipt;
 }
 
-bool receipt_blocks_target(const CreationReceipt& receipt, const CreationTarget& target) {
-  return receipt.target == target && outcome_is_open(receipt.outcome);
+bool receipt_blocks_target(const store::CreationReceipt& receipt, const store::CreationTarget& target) {
+  return receipt.target == target && store::outcome_is_open(receipt.outcome);
 }
 
 CreationFormStatus doubao_status_form(api::DoubaoVoiceState state, std::optional<std::uint32_t> model_type) {
@@ -152,43 +152,43 @@ CreationFormStatus doubao_status_form(api::DoubaoVoiceState state, std::optional
   return {0, 10};
 }
 
-CreationFormStatus receipt_status(const CreationReceipt& receipt) {
+CreationFormStatus receipt_status(const store::CreationReceipt& receipt) {
   if (receipt.account_changed) return {0, 12};
   const auto& outcome = receipt.outcome.value;
-  if (std::holds_alternative<CreationOutcome::Pending>(outcome) ||
-      std::holds_alternative<CreationOutcome::Unknown>(outcome)) {
+  if (std::holds_alternative<store::CreationOutcome::Pending>(outcome) ||
+      std::holds_alternative<store::CreationOutcome::Unknown>(outcome)) {
     return {0, 9};
   }
-  if (std::holds_alternative<CreationOutcome::Rejected>(outcome)) return {0, 0};
-  if (std::holds_alternative<CreationOutcome::QwenReady>(outcome)) return {2, 0};
-  const auto& metadata = std::get<CreationOutcome::Doubao>(outcome).metadata;
+  if (std::holds_alternative<store::CreationOutcome::Rejected>(outcome)) return {0, 0};
+  if (std::holds_alternative<store::CreationOutcome::QwenReady>(outcome)) return {2, 0};
+  const auto& metadata = std::get<store::CreationOutcome::Doubao>(outcome).metadata;
   return doubao_status_form(metadata.state, metadata.model_type);
 }
 
-Status apply_qwen_voice_to_receipt(CreationReceipt& receipt, const api::QwenClonedVoice& voice) {
-  const auto* qwen = std::get_if<CreationTarget::Qwen>(&receipt.target.value);
+Status apply_qwen_voice_to_receipt(store::CreationReceipt& receipt, const api::QwenClonedVoice& voice) {
+  const auto* qwen = std::get_if<store::CreationTarget::Qwen>(&receipt.target.value);
   if (qwen == nullptr) return refused(receipt_provider_mismatch_text);
   if (!api::validate_qwen_clone(voice, qwen->scope)) return refused(receipt_scope_mismatch_text);
-  receipt.outcome.value = CreationOutcome::QwenReady{voice};
+  receipt.outcome.value = store::CreationOutcome::QwenReady{voice};
   return {};
 }
 
-Status apply_doubao_status_to_receipt(CreationReceipt& receipt, const api::DoubaoVoiceStatus& status) {
-  const auto* doubao = std::get_if<CreationTarget::Doubao>(&receipt.target.value);
+Status apply_doubao_status_to_receipt(store::CreationReceipt& receipt, const api::DoubaoVoiceStatus& status) {
+  const auto* doubao = std::get_if<store::CreationTarget::Doubao>(&receipt.target.value);
   if (doubao == nullptr) return refused(receipt_provider_mismatch_text);
   // Same kind and same id, byte for byte.
   if (doubao->slot.value.index() != status.slot.value.index() || slot_id(doubao->slot) != slot_id(status.slot)) {
     return refused(receipt_slot_mismatch_text);
   }
-  receipt.outcome.value = CreationOutcome::Doubao{DoubaoCreationMetadata{
+  receipt.outcome.value = store::CreationOutcome::Doubao{store::DoubaoCreationMetadata{
       status.speaker_id, status.state, status.model_type, status.available_training_times, status.create_time}};
   return {};
 }
 
-Status complete_voice_creation(Settings& settings, const CreationCompletion& completion, const SaveSettings& save) {
-  Settings copy = settings;
-  CreationReceipt* receipt =
-      completion.attempt_id ? find_receipt(copy.voice_creations, *completion.attempt_id) : nullptr;
+Status complete_voice_creation(store::Settings& settings, const CreationCompletion& completion, const store::SaveSettings& save) {
+  store::Settings copy = settings;
+  store::CreationReceipt* receipt =
+      completion.attempt_id ? store::find_receipt(copy.voice_creations, *completion.attempt_id) : nullptr;
   if (receipt == nullptr) return refused(missing_receipt_text);
   if (!(receipt->target == completion.target)) return refused(target_mismatch_text);
   receipt->account_changed = !completion.key_unchanged;
@@ -221,4 +221,4 @@ Status complete_voice_creation(Settings& settings, const CreationCompletion& com
   return {};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -18,7 +18,7 @@
 // receipt, and recording a finished attempt in the settings. Every error is
 // InvalidInput whose user_text is one of the fixed texts below; none of them
 // changes the settings. All run on the UI thread with the settings locked.
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 inline constexpr std::string_view invalid_doubao_slot_text = "invalid doubao slot";
 inline constexpr std::string_view invalid_qwen_scope_text = "invalid qwen scope";
@@ -40,7 +40,7 @@ inline constexpr std::size_t creation_receipt_limit = 256;
 // A finished attempt, as the creation controller hands it over. Never stored.
 struct CreationCompletion {
   EnrollmentResult result;
-  CreationTarget target;
+  store::CreationTarget target;
   std::optional<std::string> attempt_id;
   // The service's key now in use is the one the request was made with.
   bool key_unchanged = true;
@@ -49,7 +49,7 @@ struct CreationCompletion {
 // A target valid on its own: a Doubao slot that validate_doubao_slot
 // accepts; a Qwen scope with a valid (or empty) workspace id and a name
 // prefix of 1 to 16 ASCII letters, digits or "_". The region is not checked.
-Status check_creation_target(const CreationTarget& target);
+Status check_creation_target(const store::CreationTarget& target);
 
 // A display name the user may give: not blank, at most 80 characters and
 // no control character (C0, DEL, C1).
@@ -57,11 +57,11 @@ bool is_valid_voice_display_name(std::string_view name);
 
 // A fresh Pending receipt with a new attempt id, stamped with the current
 // UTC time. `name` is stored as passed (the caller trims it).
-Result<CreationReceipt> new_creation_receipt(const CreationTarget& target, std::string name);
+Result<store::CreationReceipt> new_creation_receipt(const store::CreationTarget& target, std::string name);
 
 // Whether `receipt` forbids a new attempt for `target`: same target and an
 // open outcome (Pending, Unknown, Doubao in Training).
-bool receipt_blocks_target(const CreationReceipt& receipt, const CreationTarget& target);
+bool receipt_blocks_target(const store::CreationReceipt& receipt, const store::CreationTarget& target);
 
 // The creation form's creation_state and creation_error.
 struct CreationFormStatus {
@@ -71,18 +71,18 @@ struct CreationFormStatus {
 };
 
 // What the form shows for a receipt; a receipt marked account_changed shows 12.
-CreationFormStatus receipt_status(const CreationReceipt& receipt);
+CreationFormStatus receipt_status(const store::CreationReceipt& receipt);
 // What the form shows for a Doubao status (the same rule without the
 // account row).
 CreationFormStatus doubao_status_form(api::DoubaoVoiceState state, std::optional<std::uint32_t> model_type);
 
 // Record a provider answer in one receipt.
-Status apply_qwen_voice_to_receipt(CreationReceipt& receipt, const api::QwenClonedVoice& voice);
-Status apply_doubao_status_to_receipt(CreationReceipt& receipt, const api::DoubaoVoiceStatus& status);
+Status apply_qwen_voice_to_receipt(store::CreationReceipt& receipt, const api::QwenClonedVoice& voice);
+Status apply_doubao_status_to_receipt(store::CreationReceipt& receipt, const api::DoubaoVoiceStatus& status);
 
 // Applies a completion to a copy of `settings` (receipt outcome, the saved
 // voice unless the key changed or the attempt failed), saves the copy with
 // `save` and adopts it only when that succeeded.
-Status complete_voice_creation(Settings& settings, const CreationCompletion& completion, const SaveSettings& save);
+Status complete_voice_creation(store::Settings& settings, const CreationCompletion& completion, const store::SaveSettings& save);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -2,7 +2,7 @@
 
 #include "api/voice_catalog.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 int builtin_qwen_voice_index(std::string_view voice) {
   for (std::size_t i = 0; i < api::qwen_realtime_row; ++i) {
@@ -11,4 +11,4 @@ int builtin_qwen_voice_index(std::string_view voice) {
   return 0;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -1,6 +1,6 @@
 #include "app/voices/reference_audio.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 namespace {
 
@@ -55,4 +55,4 @@ std::shared_ptr<ReferenceAudio> routing_reference_audio(const audio_routing::Aud
   return std::make_shared<RoutingReferenceAudio>(routing);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -11,7 +11,7 @@
 
 // The audio the reference page works with, behind small interfaces so the
 // page can be driven without waiting on a device.
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // A microphone recording in progress. Dropping it discards the recording.
 class ActiveRecording {
@@ -46,4 +46,4 @@ class ReferenceAudio {
 // must outlive it and every job thread.
 std::shared_ptr<ReferenceAudio> routing_reference_audio(const audio_routing::AudioRouting& routing);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

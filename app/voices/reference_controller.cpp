@@ -13,7 +13,7 @@
 #include "base/unicode.h"
 #include "base/unicode_text.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 namespace {
 
@@ -115,7 +115,7 @@ void follow_recording(api::MainWindow& window, ReferenceContext& context) {
   window.set_reference_elapsed_text(elapsed_text(progress.elapsed_ms));
   if (progress.failure != audio::RecordingFailure::None) {
     state.recording.reset();
-    window.set_reference_status(recording_failure_code(static_cast<std::uint8_t>(progress.failure)));
+    window.set_reference_status(workers::recording_failure_code(static_cast<std::uint8_t>(progress.failure)));
     write_flags(window, state);
     return;
   }
@@ -250,7 +250,7 @@ void reference_audio_tick(api::MainWindow& window, ReferenceContext& context) {
 }
 
 ReferenceHandlers install_voice_reference_handlers(const std::shared_ptr<api::MainWindow>& window,
-                                                   std::shared_ptr<SharedSettings> settings,
+                                                   std::shared_ptr<store::SharedSettings> settings,
                                                    std::shared_ptr<ReferenceAudio> audio,
                                                    std::shared_ptr<platform::FileChooser> chooser,
                                                    std::function<std::optional<audio_routing::DevicePreference>()> selected_microphone,
@@ -262,15 +262,15 @@ ReferenceHandlers install_voice_reference_handlers(const std::shared_ptr<api::Ma
   context->selected_microphone = std::move(selected_microphone);
 
   window->on_reference_page_opened(
-      window_guarded(window, [context](api::MainWindow& w) { open_reference_audio(w, *context); }));
+      window::window_guarded(window, [context](api::MainWindow& w) { open_reference_audio(w, *context); }));
   window->on_reference_page_closed(
-      window_guarded(window, [context](api::MainWindow& w) { release_reference_audio(w, *context); }));
+      window::window_guarded(window, [context](api::MainWindow& w) { release_reference_audio(w, *context); }));
   window->on_import_reference_audio(
-      window_guarded(window, [context](api::MainWindow& w) { choose_reference_file(w, *context); }));
+      window::window_guarded(window, [context](api::MainWindow& w) { choose_reference_file(w, *context); }));
   window->on_toggle_reference_recording(
-      window_guarded(window, [context](api::MainWindow& w) { toggle_reference_recording(w, *context); }));
+      window::window_guarded(window, [context](api::MainWindow& w) { toggle_reference_recording(w, *context); }));
   window->on_toggle_reference_playback(
-      window_guarded(window, [context](api::MainWindow& w) { toggle_reference_preview(w, *context); }));
+      window::window_guarded(window, [context](api::MainWindow& w) { toggle_reference_preview(w, *context); }));
 
   auto timer = timers.start_repeating(std::chrono::milliseconds(100), [context, weak = api::MainWindowWeak(window)] {
     if (auto strong = weak.upgrade()) reference_audio_tick(*strong, *context);
@@ -278,4 +278,4 @@ ReferenceHandlers install_voice_reference_handlers(const std::shared_ptr<api::Ma
   return {std::move(context), std::move(timer)};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -21,7 +21,7 @@
 // The reference-audio page's side on the UI thread: the one current clip,
 // the one file, recording or preview job in flight on its own
 // "kelvra-reference-io" thread, and the page's status properties.
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 using SharedClip = std::shared_ptr<const audio::ReferenceClip>;
 
@@ -85,7 +85,7 @@ struct ReferenceController {
 
 // What the handlers and the tick work with.
 struct ReferenceContext {
-  std::shared_ptr<SharedSettings> settings;
+  std::shared_ptr<store::SharedSettings> settings;
   std::shared_ptr<ReferenceAudio> audio;
   std::shared_ptr<platform::FileChooser> chooser;
   // The selected microphone by its id; nothing when none is selected.
@@ -125,10 +125,10 @@ struct ReferenceHandlers {
 // the caller keeps the timer for the life of the window and hands the
 // context to the creation handlers.
 ReferenceHandlers install_voice_reference_handlers(const std::shared_ptr<api::MainWindow>& window,
-                                                   std::shared_ptr<SharedSettings> settings,
+                                                   std::shared_ptr<store::SharedSettings> settings,
                                                    std::shared_ptr<ReferenceAudio> audio,
                                                    std::shared_ptr<platform::FileChooser> chooser,
                                                    std::function<std::optional<audio_routing::DevicePreference>()> selected_microphone,
                                                    api::UiTimers& timers);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

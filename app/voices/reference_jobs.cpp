@@ -2,7 +2,7 @@
 
 #include "app/workers/reference_steps.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 namespace {
 
@@ -38,7 +38,7 @@ ReferenceJobBody import_job(std::filesystem::path path, bool for_doubao) {
       return;
     }
     if (!for_doubao) {
-      if (auto refused = reference_clip_check(clip.value())) {
+      if (auto refused = workers::reference_clip_check(clip.value())) {
         (void)results.send_blocking(ReferenceJobResult::Failed{*refused});
         return;
       }
@@ -50,7 +50,7 @@ ReferenceJobBody import_job(std::filesystem::path path, bool for_doubao) {
 
 ReferenceJobBody start_recording_job(std::shared_ptr<ReferenceAudio> audio, audio_routing::DevicePreference preference) {
   return [audio = std::move(audio), preference = std::move(preference)](Sender<ReferenceJobResult> results) {
-    run_start_recording_step<ReferenceJobResult>(std::move(results),
+    workers::run_start_recording_step<ReferenceJobResult>(std::move(results),
                                                  [&] { return audio->start_recording(preference); });
   };
 }
@@ -60,16 +60,16 @@ ReferenceJobBody finish_recording_job(std::unique_ptr<ActiveRecording> recording
   auto box = std::make_shared<std::unique_ptr<ActiveRecording>>(std::move(recording));
   return [box, for_doubao](Sender<ReferenceJobResult> results) {
     std::unique_ptr<ActiveRecording> owned = std::move(*box);
-    run_finish_recording_step<ReferenceJobResult>(std::move(results), [&] { return owned->finish(); }, for_doubao);
+    workers::run_finish_recording_step<ReferenceJobResult>(std::move(results), [&] { return owned->finish(); }, for_doubao);
   };
 }
 
 ReferenceJobBody start_preview_job(std::shared_ptr<ReferenceAudio> audio, SharedClip clip, audio_routing::DevicePreference listen_output) {
   return [audio = std::move(audio), clip = std::move(clip),
           listen_output = std::move(listen_output)](Sender<ReferenceJobResult> results) {
-    run_start_preview_step<ReferenceJobResult>(std::move(results),
+    workers::run_start_preview_step<ReferenceJobResult>(std::move(results),
                                                [&] { return audio->start_preview(clip, listen_output); });
   };
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

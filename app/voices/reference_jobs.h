@@ -9,7 +9,7 @@
 
 // The four reference jobs, each the body of one "kelvra-reference-io"
 // thread that sends exactly one ReferenceJobResult.
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 using ReferenceJobBody = std::function<void(Sender<ReferenceJobResult>)>;
 
@@ -21,4 +21,4 @@ ReferenceJobBody start_preview_job(std::shared_ptr<ReferenceAudio> audio, Shared
 // The status a failed file read shows: the reader's code + 1.
 int clip_read_status(audio::ReferenceClipError error);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

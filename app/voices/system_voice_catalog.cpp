@@ -4,19 +4,19 @@
 #include "api/voice_catalog.h"
 #include "app/voices/qwen_voice_index.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 std::string label_of(const api::VoiceRow& row, bool english) { return std::string(english ? row.english : row.chinese); }
 
-std::int32_t qwen_start_row(const Settings& settings) {
+std::int32_t qwen_start_row(const store::Settings& settings) {
   if (settings.qwen_realtime_clone) return static_cast<std::int32_t>(api::qwen_realtime_row);
   return builtin_qwen_voice_index(settings.qwen_voice);
 }
 
 }  // namespace
 
-SystemVoiceCatalog system_voice_catalog(const Settings& settings, bool english) {
+SystemVoiceCatalog system_voice_catalog(const store::Settings& settings, bool english) {
   SystemVoiceCatalog catalog;
   for (const api::VoiceRow& row : api::qwen_voice_rows) {
     catalog.qwen_ids.emplace_back(row.id);
@@ -45,4 +45,4 @@ SystemVoiceCatalog system_voice_catalog(const Settings& settings, bool english) 
   return catalog;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

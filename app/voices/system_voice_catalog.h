@@ -6,7 +6,7 @@
 
 #include "app/store/settings.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // The rows of the two translation voice pickers and what is chosen in each.
 // The controller writes them into qwen_voice_labels, qwen_voice_ids,
@@ -29,6 +29,6 @@ struct SystemVoiceCatalog {
 // the saved clones newest first. Doubao: the real-time clone (empty id) and
 // the two system voices. Labels in English or Chinese after `english`; ids
 // and selections do not depend on it. Pure.
-SystemVoiceCatalog system_voice_catalog(const Settings& settings, bool english);
+SystemVoiceCatalog system_voice_catalog(const store::Settings& settings, bool english);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

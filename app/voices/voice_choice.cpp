@@ -9,14 +9,14 @@
 #include "app/voices/voice_settings_view.h"
 #include "app/window/window_guarded.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 constexpr int realtime_position = static_cast<int>(api::qwen_realtime_row);
 
 }  // namespace
 
-void voice_choice_rows(api::MainWindow& window, const Settings& settings) {
+void voice_choice_rows(api::MainWindow& window, const store::Settings& settings) {
   const SystemVoiceCatalog catalog = system_voice_catalog(settings, window.get_ui_english());
   window.set_qwen_voice_labels(catalog.qwen_labels);
   window.set_qwen_voice_ids(catalog.qwen_ids);
@@ -29,7 +29,7 @@ void voice_choice_rows(api::MainWindow& window, const Settings& settings) {
   window.set_doubao_voice_pages_allowed(false);
 }
 
-bool save_voice_choice(api::MainWindow& window, SharedSettings& locked, int position) {
+bool save_voice_choice(api::MainWindow& window, store::SharedSettings& locked, int position) {
   if (position < 0 || position > realtime_position) return false;
   if (window.get_translation_running()) {
     voice_choice_rows(window, locked.settings);
@@ -44,7 +44,7 @@ bool save_voice_choice(api::MainWindow& window, SharedSettings& locked, int posi
     window.set_voice_settings_message("");
     return false;
   }
-  Settings changed = locked.settings;
+  store::Settings changed = locked.settings;
   changed.qwen_voice = name;
   changed.qwen_realtime_clone = realtime;
   changed.selected_qwen_clone.clear();
@@ -60,16 +60,16 @@ bool save_voice_choice(api::MainWindow& window, SharedSettings& locked, int posi
 }
 
 VoiceHandlerSeams voice_handler_seams(
-    std::function<Status(CreationReceipt&, const api::DoubaoVoiceStatus&)> validate_creation_receipt) {
+    std::function<Status(store::CreationReceipt&, const api::DoubaoVoiceStatus&)> validate_creation_receipt) {
   return {voice_choice_rows, save_voice_choice, std::move(validate_creation_receipt)};
 }
 
 void install_venue_settings_handler(const std::shared_ptr<api::MainWindow>& window,
                                     std::shared_ptr<const VoiceSettingsContext> context) {
   window->on_select_saved_voice(
-      window_guarded(window, [context = std::move(context)](api::MainWindow& w, bool doubao, const std::string& id) {
+      window::window_guarded(window, [context = std::move(context)](api::MainWindow& w, bool doubao, const std::string& id) {
         select_saved_voice(w, *context, doubao, id);
       }));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -6,29 +6,29 @@
 #include "api/doubao_clone_check.h"
 #include "app/store/creation_receipt.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
-bool receipt_blocks(const CreationReceipt& receipt, const api::DoubaoVoiceSlot& slot) {
-  const auto* target = std::get_if<CreationTarget::Doubao>(&receipt.target.value);
+bool receipt_blocks(const store::CreationReceipt& receipt, const api::DoubaoVoiceSlot& slot) {
+  const auto* target = std::get_if<store::CreationTarget::Doubao>(&receipt.target.value);
   if (target == nullptr || !(target->slot == slot)) return false;
   const auto& outcome = receipt.outcome.value;
-  if (std::holds_alternative<CreationOutcome::Pending>(outcome) ||
-      std::holds_alternative<CreationOutcome::Unknown>(outcome)) {
+  if (std::holds_alternative<store::CreationOutcome::Pending>(outcome) ||
+      std::holds_alternative<store::CreationOutcome::Unknown>(outcome)) {
     return true;
   }
-  return std::holds_alternative<CreationOutcome::Doubao>(outcome) && receipt.account_changed;
+  return std::holds_alternative<store::CreationOutcome::Doubao>(outcome) && receipt.account_changed;
 }
 
 }  // namespace
 
-api::SavedVoiceRows doubao_clone_rows(const Settings& settings) {
+api::SavedVoiceRows doubao_clone_rows(const store::Settings& settings) {
   api::SavedVoiceRows rows;
-  for (const SavedDoubaoVoice& saved : settings.doubao_clones) {
+  for (const store::SavedDoubaoVoice& saved : settings.doubao_clones) {
     const api::DoubaoClonedVoice& voice = saved.voice;
     const bool postpaid = std::holds_alternative<api::DoubaoVoiceSlot::Postpaid>(voice.slot.value);
     const bool blocked = std::any_of(settings.voice_creations.begin(), settings.voice_creations.end(),
-                                     [&](const CreationReceipt& receipt) { return receipt_blocks(receipt, voice.slot); });
+                                     [&](const store::CreationReceipt& receipt) { return receipt_blocks(receipt, voice.slot); });
     rows.push_back({
         .detail = voice.speaker_id,
         .voice_id = voice.speaker_id,
@@ -41,9 +41,9 @@ api::SavedVoiceRows doubao_clone_rows(const Settings& settings) {
   return rows;
 }
 
-api::SavedVoiceRows qwen_clone_rows(const Settings& settings, const api::QwenVoiceScope& expected) {
+api::SavedVoiceRows qwen_clone_rows(const store::Settings& settings, const api::QwenVoiceScope& expected) {
   api::SavedVoiceRows rows;
-  for (const SavedQwenVoice& saved : settings.qwen_clones) {
+  for (const store::SavedQwenVoice& saved : settings.qwen_clones) {
     const api::QwenClonedVoice& voice = saved.voice;
     rows.push_back({
         .detail = voice.voice_id + " · " + voice.scope.workspace_id,
@@ -57,4 +57,4 @@ api::SavedVoiceRows qwen_clone_rows(const Settings& settings, const api::QwenVoi
   return rows;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -1,6 +1,6 @@
 #include "app/voices/voice_creation_job.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 CreationFailure creation_failure_from_error(const api::VoiceEnrollmentError& error) {
   const bool unknown = error.result_unknown();
@@ -13,4 +13,4 @@ CreationFailure slot_decision_failure(CreationErrorCode code) {
   return {"", static_cast<std::uint32_t>(code), CreationFailureOutcome::Refused};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

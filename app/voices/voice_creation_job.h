@@ -11,12 +11,12 @@
 #include "app/store/creation_receipt.h"
 #include "audio/reference_clip.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // One voice creation as the creation controller hands it to its worker.
 struct VoiceCreationJob {
   std::string api_key;  // the personal key of the target's service
-  CreationTarget target;
+  store::CreationTarget target;
   bool reference_english = false;  // the clip's language: "en", else "zh"
   std::string reference_text;      // what the clip says; empty: none is sent
   std::shared_ptr<const audio::ReferenceClip> clip;  // only its file bytes are read
@@ -79,4 +79,4 @@ CreationFailure creation_failure_from_error(const api::VoiceEnrollmentError& err
 // A failure of one of the slot decisions (5, 7, 8): no text, refused.
 CreationFailure slot_decision_failure(CreationErrorCode code);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -10,7 +10,7 @@
 #include "base/log.h"
 #include "base/thread_name.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 void run_voice_creation_worker(VoiceCreationJob job, Sender<EnrollmentResult> results,
                                providers::EnrollmentRoute route) {
@@ -38,4 +38,4 @@ void run_voice_creation_worker(VoiceCreationJob job, Sender<EnrollmentResult> re
   (void)results.try_send(std::move(*result));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

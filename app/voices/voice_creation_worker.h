@@ -4,7 +4,7 @@
 #include "base/channel.h"
 #include "providers/voice_enrollment/enrollment_request.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // The body of the "kelvra-voice-create" thread: runs run_voice_enrollment on
 // an io_context of its own, lets go of the job (the clip included), then
@@ -14,4 +14,4 @@ namespace kelvra::app {
 void run_voice_creation_worker(VoiceCreationJob job, Sender<EnrollmentResult> results,
                                providers::EnrollmentRoute route = {});
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -7,7 +7,7 @@
 #include "providers/voice_enrollment/doubao_voice_status.h"
 #include "providers/voice_enrollment/qwen_voice_enrollment.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 using boost::asio::awaitable;
@@ -22,7 +22,7 @@ std::span<const std::uint8_t> clip_bytes(const VoiceCreationJob& job) {
 
 EnrollmentResult failed(const api::VoiceEnrollmentError& error) { return {creation_failure_from_error(error)}; }
 
-awaitable<EnrollmentResult> create_qwen_voice(const VoiceCreationJob& job, const CreationTarget::Qwen& target,
+awaitable<EnrollmentResult> create_qwen_voice(const VoiceCreationJob& job, const store::CreationTarget::Qwen& target,
                                               const providers::EnrollmentRoute& route) {
   auto client = providers::QwenVoiceEnrollment::make(job.api_key, target.scope, route);
   if (!client) co_return failed(client.error());
@@ -40,7 +40,7 @@ std::optional<CreationErrorCode> slot_refusal(const api::DoubaoVoiceStatus& stat
   return std::nullopt;
 }
 
-awaitable<EnrollmentResult> create_doubao_voice(const VoiceCreationJob& job, const CreationTarget::Doubao& target,
+awaitable<EnrollmentResult> create_doubao_voice(const VoiceCreationJob& job, const store::CreationTarget::Doubao& target,
                                                 const providers::EnrollmentRoute& route) {
   auto client = providers::DoubaoVoiceEnrollment::make(job.api_key, route);
   if (!client) co_return failed(client.error());
@@ -62,10 +62,10 @@ awaitable<EnrollmentResult> create_doubao_voice(const VoiceCreationJob& job, con
 }  // namespace
 
 awaitable<EnrollmentResult> run_voice_enrollment(VoiceCreationJob job, providers::EnrollmentRoute route) {
-  if (auto* qwen = std::get_if<CreationTarget::Qwen>(&job.target.value)) {
+  if (auto* qwen = std::get_if<store::CreationTarget::Qwen>(&job.target.value)) {
     co_return co_await create_qwen_voice(job, *qwen, route);
   }
-  co_return co_await create_doubao_voice(job, std::get<CreationTarget::Doubao>(job.target.value), route);
+  co_return co_await create_doubao_voice(job, std::get<store::CreationTarget::Doubao>(job.target.value), route);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

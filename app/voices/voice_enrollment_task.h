@@ -5,7 +5,7 @@
 #include "app/voices/voice_creation_job.h"
 #include "providers/voice_enrollment/enrollment_request.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // Creates the job's voice with its service: one create request for Qwen;
 // for Doubao a status query and, when the slot allows it, one upload. Never
@@ -15,4 +15,4 @@ namespace kelvra::app {
 boost::asio::awaitable<EnrollmentResult> run_voice_enrollment(VoiceCreationJob job,
                                                               providers::EnrollmentRoute route = {});
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

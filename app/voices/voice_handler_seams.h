@@ -10,7 +10,7 @@
 #include "app/store/shared_settings.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // The texts the voice handlers write to voice_settings_message and the voice
 // manager's notice. The manager's notice table matches them byte for byte.
@@ -27,20 +27,20 @@ struct VoiceHandlerSeams {
   // real-time clone flags) from `settings`, which the caller keeps locked,
   // and sets doubao_voice_pages_allowed false. Filled by the venue and
   // voice-picker settings code.
-  std::function<void(api::MainWindow& window, const Settings& settings)> voice_choice_rows;
+  std::function<void(api::MainWindow& window, const store::Settings& settings)> voice_choice_rows;
 
   // The Qwen picker's choice at `position` (0-5 built-in voices, 6 the
   // real-time clone). Called with `locked.mutex` held; saves a changed choice
   // through `locked.save`, adopts it into `locked.settings` and returns true
   // only then. Refuses while translation runs. Filled by the same code as
   // voice_choice_rows.
-  std::function<bool(api::MainWindow& window, SharedSettings& locked, int position)> save_voice_choice;
+  std::function<bool(api::MainWindow& window, store::SharedSettings& locked, int position)> save_voice_choice;
 
   // Records a Doubao status report in a creation receipt whose target is
   // that slot (its outcome becomes the report); an error's user_text is the
   // check's fixed text ("receipt provider mismatch", ...). The voice
   // creation code's apply_doubao_status_to_receipt (app/voices/creation_receipts.h).
-  std::function<Status(CreationReceipt& receipt, const api::DoubaoVoiceStatus& report)> validate_creation_receipt;
+  std::function<Status(store::CreationReceipt& receipt, const api::DoubaoVoiceStatus& report)> validate_creation_receipt;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -10,7 +10,7 @@
 #include "app/voices/voice_settings_view.h"
 #include "app/window/window_guarded.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 namespace {
 
@@ -27,7 +27,7 @@ void rebuild_rows(api::MainWindow& window, VoiceManagerContext& context) {
 }
 
 void apply_status_reply(api::MainWindow& window, VoiceManagerContext& context, const api::DoubaoVoiceStatus& reply) {
-  SharedSettings& shared = *context.settings;
+  store::SharedSettings& shared = *context.settings;
   std::lock_guard settings_lock(shared.mutex);
   auto applied = apply_voice_query_result(shared.settings, reply, shared.save, context.seams);
   if (!applied) {
@@ -80,7 +80,7 @@ void use_saved_voice(api::MainWindow& window, VoiceManagerContext& context, cons
   if (!open_and_idle(window, context)) return;
   std::optional<std::string_view> message;
   {
-    SharedSettings& shared = *context.settings;
+    store::SharedSettings& shared = *context.settings;
     std::lock_guard settings_lock(shared.mutex);
     const providers::EnvProviderKeys keys = context.personal_keys->get();
     if (window.get_voice_provider_doubao()) {
@@ -128,8 +128,8 @@ void voice_query_tick(api::MainWindow& window, VoiceManagerContext& context) {
 }
 
 VoiceManagerHandlers install_voice_manager_handlers(const std::shared_ptr<api::MainWindow>& window,
-                                                    std::shared_ptr<SharedSettings> settings,
-                                                    std::shared_ptr<Guarded<providers::EnvProviderKeys>> personal_keys,
+                                                    std::shared_ptr<store::SharedSettings> settings,
+                                                    std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> personal_keys,
                                                     VoiceHandlerSeams seams, api::UiTimers& timers) {
   auto context = std::make_shared<VoiceManagerContext>();
   context->settings = std::move(settings);
@@ -144,14 +144,14 @@ VoiceManagerHandlers install_voice_manager_handlers(const std::shared_ptr<api::M
   // The window's callbacks hold the context; the context holds the window
   // only weakly.
   window->on_open_voice_manager(
-      window_guarded(window, [context](api::MainWindow& w, bool close) { open_voice_manager(w, *context, close); }));
+      window::window_guarded(window, [context](api::MainWindow& w, bool close) { open_voice_manager(w, *context, close); }));
   window->on_voice_manager_closed(
-      window_guarded(window, [context](api::MainWindow&) { voice_manager_closed(*context); }));
-  window->on_query_voices(window_guarded(window, [context](api::MainWindow& w) { query_voices(w, *context); }));
+      window::window_guarded(window, [context](api::MainWindow&) { voice_manager_closed(*context); }));
+  window->on_query_voices(window::window_guarded(window, [context](api::MainWindow& w) { query_voices(w, *context); }));
   // Nothing in the program queries a provider's voices; the action only
   // needs the window to be there.
-  window->on_voice_manager_action(window_guarded(window, [](api::MainWindow&) {}));
-  window->on_use_saved_voice(window_guarded(
+  window->on_voice_manager_action(window::window_guarded(window, [](api::MainWindow&) {}));
+  window->on_use_saved_voice(window::window_guarded(
       window, [context](api::MainWindow& w, const std::string& id) { use_saved_voice(w, *context, id); }));
 
   auto timer = timers.start_repeating(std::chrono::milliseconds(100), [context, weak = api::MainWindowWeak(window)] {
@@ -160,4 +160,4 @@ VoiceManagerHandlers install_voice_manager_handlers(const std::shared_ptr<api::M
   return {std::move(context), std::move(timer)};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -19,7 +19,7 @@
 // The voice manager: the window's page of saved voices of one provider.
 // Everything here runs on the UI thread. Lock order: settings, then the
 // personal keys; the manager state is used around them.
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // One reply of a voice query, stamped with the generation the query was
 // started under.
@@ -42,8 +42,8 @@ struct VoiceManagerState {
 };
 
 struct VoiceManagerContext {
-  std::shared_ptr<SharedSettings> settings;
-  std::shared_ptr<Guarded<providers::EnvProviderKeys>> personal_keys;
+  std::shared_ptr<store::SharedSettings> settings;
+  std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> personal_keys;
   VoiceHandlerSeams seams;
   VoiceManagerState state;
 };
@@ -76,8 +76,8 @@ struct VoiceManagerHandlers {
 // the tick. The callbacks keep the context; the caller keeps the timer for
 // the life of the window.
 VoiceManagerHandlers install_voice_manager_handlers(const std::shared_ptr<api::MainWindow>& window,
-                                                    std::shared_ptr<SharedSettings> settings,
-                                                    std::shared_ptr<Guarded<providers::EnvProviderKeys>> personal_keys,
+                                                    std::shared_ptr<store::SharedSettings> settings,
+                                                    std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> personal_keys,
                                                     VoiceHandlerSeams seams, api::UiTimers& timers);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -6,7 +6,7 @@
 
 #include "api/runtime_text.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 namespace {
 
@@ -97,4 +97,4 @@ std::string voice_manager_notice_text(const VoiceManagerNotice& notice, bool eng
       notice.value);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -6,7 +6,7 @@
 #include <variant>
 
 // What the voice manager's message line (voice_manager_message) shows.
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 struct VoiceManagerNotice {
   struct None {
@@ -47,4 +47,4 @@ struct VoiceManagerNotice {
 // the unknown text itself. Pure.
 std::string voice_manager_notice_text(const VoiceManagerNotice& notice, bool english);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -5,7 +5,7 @@
 
 #include "api/doubao_clone_check.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 namespace {
 
@@ -29,19 +29,19 @@ const std::string& slot_id(const api::DoubaoVoiceSlot& slot) {
   return std::get<api::DoubaoVoiceSlot::Postpaid>(slot.value).custom_speaker_id;
 }
 
-bool targets_slot(const CreationReceipt& receipt, const api::DoubaoVoiceSlot& slot) {
-  const auto* doubao = std::get_if<CreationTarget::Doubao>(&receipt.target.value);
+bool targets_slot(const store::CreationReceipt& receipt, const api::DoubaoVoiceSlot& slot) {
+  const auto* doubao = std::get_if<store::CreationTarget::Doubao>(&receipt.target.value);
   return doubao != nullptr && doubao->slot == slot;
 }
 
 // Puts a usable voice into the clone list: it replaces the slot's other
 // speakers and updates its own entry, whose name the user may have chosen.
-void store_usable_voice(std::vector<SavedDoubaoVoice>& clones, const api::DoubaoClonedVoice& voice) {
-  std::erase_if(clones, [&](const SavedDoubaoVoice& entry) {
+void store_usable_voice(std::vector<store::SavedDoubaoVoice>& clones, const api::DoubaoClonedVoice& voice) {
+  std::erase_if(clones, [&](const store::SavedDoubaoVoice& entry) {
     return entry.voice.slot == voice.slot && entry.voice.speaker_id != voice.speaker_id;
   });
   auto same = std::find_if(clones.begin(), clones.end(),
-                           [&](const SavedDoubaoVoice& entry) { return entry.voice.speaker_id == voice.speaker_id; });
+                           [&](const store::SavedDoubaoVoice& entry) { return entry.voice.speaker_id == voice.speaker_id; });
   if (same == clones.end()) {
     clones.push_back({slot_id(voice.slot), voice, false});
     return;
@@ -53,12 +53,12 @@ void store_usable_voice(std::vector<SavedDoubaoVoice>& clones, const api::Doubao
 
 }  // namespace
 
-Result<VoiceQueryApplied, std::string> apply_voice_query_result(Settings& settings, const api::DoubaoVoiceStatus& reply,
-                                                               const SaveSettings& save,
+Result<VoiceQueryApplied, std::string> apply_voice_query_result(store::Settings& settings, const api::DoubaoVoiceStatus& reply,
+                                                               const store::SaveSettings& save,
                                                                const VoiceHandlerSeams& seams) {
-  Settings copy = settings;
+  store::Settings copy = settings;
   if (reply.state != api::DoubaoVoiceState::NotFound) {
-    for (CreationReceipt& receipt : copy.voice_creations) {
+    for (store::CreationReceipt& receipt : copy.voice_creations) {
       if (!targets_slot(receipt, reply.slot)) continue;
       if (Status checked = seams.validate_creation_receipt(receipt, reply); !checked) {
         return fail(checked.error().user_text);
@@ -74,7 +74,7 @@ Result<VoiceQueryApplied, std::string> apply_voice_query_result(Settings& settin
     status = 1;
   } else {
     const std::size_t before = copy.doubao_clones.size();
-    std::erase_if(copy.doubao_clones, [&](const SavedDoubaoVoice& entry) { return entry.voice.slot == reply.slot; });
+    std::erase_if(copy.doubao_clones, [&](const store::SavedDoubaoVoice& entry) { return entry.voice.slot == reply.slot; });
     if (copy.doubao_clones.size() == before && copy.voice_creations.empty()) return VoiceQueryApplied{reported};
   }
   if (!save(copy)) return fail(std::string(voice_save_failed_text));
@@ -82,4 +82,4 @@ Result<VoiceQueryApplied, std::string> apply_voice_query_result(Settings& settin
   return VoiceQueryApplied{status};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

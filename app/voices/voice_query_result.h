@@ -9,7 +9,7 @@
 #include "app/voices/voice_handler_seams.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // A voice query reply that was applied.
 struct VoiceQueryApplied {
@@ -29,8 +29,8 @@ struct VoiceQueryApplied {
 // one removes the slot's entries. The caller holds the settings lock;
 // `settings` is replaced only after `save` succeeded, and nothing is saved
 // when a receipt refuses the report. The failure is the text to show.
-Result<VoiceQueryApplied, std::string> apply_voice_query_result(Settings& settings, const api::DoubaoVoiceStatus& reply,
-                                                               const SaveSettings& save,
+Result<VoiceQueryApplied, std::string> apply_voice_query_result(store::Settings& settings, const api::DoubaoVoiceStatus& reply,
+                                                               const store::SaveSettings& save,
                                                                const VoiceHandlerSeams& seams);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -9,23 +9,23 @@
 #include "app/voices/voice_settings_view.h"
 #include "app/window/session_status.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 namespace {
 
 
 }  // namespace
 
-std::optional<std::string_view> choose_saved_qwen_clone(SharedSettings& locked, const providers::EnvProviderKeys& keys,
+std::optional<std::string_view> choose_saved_qwen_clone(store::SharedSettings& locked, const providers::EnvProviderKeys& keys,
                                                         const std::string& voice_id) {
-  const std::vector<SavedQwenVoice>& clones = locked.settings.qwen_clones;
+  const std::vector<store::SavedQwenVoice>& clones = locked.settings.qwen_clones;
   auto saved = std::find_if(clones.begin(), clones.end(),
-                            [&](const SavedQwenVoice& entry) { return entry.voice.voice_id == voice_id; });
+                            [&](const store::SavedQwenVoice& entry) { return entry.voice.voice_id == voice_id; });
   if (saved == clones.end()) return saved_voice_unavailable_text;
   if (!api::validate_qwen_clone(saved->voice, current_qwen_voice_scope(locked.settings, keys))) {
     return saved_voice_mismatch_text;
   }
-  Settings changed = locked.settings;
+  store::Settings changed = locked.settings;
   changed.selected_qwen_clone = voice_id;
   changed.qwen_realtime_clone = false;
   if (!locked.save(changed)) return voice_save_failed_text;
@@ -35,7 +35,7 @@ std::optional<std::string_view> choose_saved_qwen_clone(SharedSettings& locked, 
 
 void change_doubao_voice(api::MainWindow& window, const VoiceSettingsContext& context, int row) {
   if (row < 0 || row >= static_cast<int>(api::doubao_voice_rows.size())) return;
-  SharedSettings& shared = *context.settings;
+  store::SharedSettings& shared = *context.settings;
   std::lock_guard settings_lock(shared.mutex);
   const VoiceHandlerSeams& seams = context.seams;
   if (window.get_translation_running()) {
@@ -45,7 +45,7 @@ void change_doubao_voice(api::MainWindow& window, const VoiceSettingsContext& co
   }
   const std::string id(api::doubao_voice_rows[static_cast<std::size_t>(row)].id);
   if (id != shared.settings.doubao_voice || !shared.settings.selected_doubao_clone.empty()) {
-    Settings changed = shared.settings;
+    store::Settings changed = shared.settings;
     changed.doubao_voice = id;
     changed.selected_doubao_clone.clear();
     if (!shared.save(changed)) {
@@ -63,7 +63,7 @@ void change_doubao_voice(api::MainWindow& window, const VoiceSettingsContext& co
 void select_saved_voice(api::MainWindow& window, const VoiceSettingsContext& context, bool doubao,
                         const std::string& voice_id) {
   if (doubao) return;
-  SharedSettings& shared = *context.settings;
+  store::SharedSettings& shared = *context.settings;
   std::lock_guard settings_lock(shared.mutex);
   // A copy taken after the settings lock: the keys' lock is never held
   // across the save.
@@ -82,15 +82,15 @@ void select_saved_voice(api::MainWindow& window, const VoiceSettingsContext& con
 void change_qwen_voice(api::MainWindow& window, const VoiceSettingsContext& context, int row) {
   bool changed = false;
   {
-    SharedSettings& shared = *context.settings;
+    store::SharedSettings& shared = *context.settings;
     std::lock_guard settings_lock(shared.mutex);
     changed = context.seams.save_voice_choice(window, shared, row);
   }
   if (!changed) return;
-  stop_both_directions(context.commands, *context.pending_starts);
+  session::stop_both_directions(context.commands, *context.pending_starts);
   window.set_translation_running(false);
   window.set_notice_text("");
-  show_status_note(window, "音色已更改，请重新开始翻译");
+  window::show_status_note(window, "音色已更改，请重新开始翻译");
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

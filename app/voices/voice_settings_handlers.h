@@ -16,15 +16,15 @@
 // Qwen voice and a saved Qwen clone from the picker. Plain handler bodies:
 // the installer runs them on the UI thread with the window it upgraded.
 // Lock order: settings, then the personal keys.
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 struct VoiceSettingsContext {
-  std::shared_ptr<SharedSettings> settings;
+  std::shared_ptr<store::SharedSettings> settings;
   // The personal keys in effect (the session loop's).
-  std::shared_ptr<Guarded<providers::EnvProviderKeys>> personal_keys;
+  std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> personal_keys;
   // A changed Qwen voice stops both directions, so the next start uses it.
-  SessionCommands commands;
-  std::shared_ptr<PendingStarts> pending_starts;
+  session::SessionCommands commands;
+  std::shared_ptr<session::PendingStarts> pending_starts;
   VoiceHandlerSeams seams;
 };
 
@@ -46,7 +46,7 @@ void change_qwen_voice(api::MainWindow& window, const VoiceSettingsContext& cont
 // clone) when it exists and fits the current model, region and workspace.
 // The caller holds `locked.mutex`; the settings are replaced only after a
 // successful save. Gives the failure text, or nothing once saved.
-std::optional<std::string_view> choose_saved_qwen_clone(SharedSettings& locked, const providers::EnvProviderKeys& keys,
+std::optional<std::string_view> choose_saved_qwen_clone(store::SharedSettings& locked, const providers::EnvProviderKeys& keys,
                                                         const std::string& voice_id);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -7,7 +7,7 @@
 #include "app/voices/voice_clone_rows.h"
 #include "base/unicode.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 namespace {
 
@@ -28,23 +28,23 @@ std::string selected_name(const Entries& entries, const std::string& selected, I
 
 }  // namespace
 
-api::QwenVoiceScope current_qwen_voice_scope(const Settings& settings, const providers::EnvProviderKeys& keys) {
+api::QwenVoiceScope current_qwen_voice_scope(const store::Settings& settings, const providers::EnvProviderKeys& keys) {
   return {settings.qwen_region == "intl" ? api::QwenRegion::Intl : api::QwenRegion::Beijing,
           keys.qwen_workspace_id.value_or("")};
 }
 
-void refresh_voice_settings_ui(api::MainWindow& window, const Settings& settings, const VoiceHandlerSeams& seams) {
+void refresh_voice_settings_ui(api::MainWindow& window, const store::Settings& settings, const VoiceHandlerSeams& seams) {
   seams.voice_choice_rows(window, settings);
   const bool english = window.get_ui_english();
   window.set_saved_voice_name(selected_name(
       settings.qwen_clones, settings.selected_qwen_clone,
-      [](const SavedQwenVoice& entry) -> const std::string& { return entry.voice.voice_id; }, english));
+      [](const store::SavedQwenVoice& entry) -> const std::string& { return entry.voice.voice_id; }, english));
   window.set_second_saved_voice_name(selected_name(
       settings.doubao_clones, settings.selected_doubao_clone,
-      [](const SavedDoubaoVoice& entry) -> const std::string& { return entry.voice.speaker_id; }, english));
+      [](const store::SavedDoubaoVoice& entry) -> const std::string& { return entry.voice.speaker_id; }, english));
 }
 
-void refresh_saved_voice_rows(api::MainWindow& window, const Settings& settings,
+void refresh_saved_voice_rows(api::MainWindow& window, const store::Settings& settings,
                               const providers::EnvProviderKeys& keys, const VoiceHandlerSeams& seams) {
   if (window.get_voice_provider_doubao()) {
     window.set_voice_provider_key_configured(key_present(keys.doubao));
@@ -56,4 +56,4 @@ void refresh_saved_voice_rows(api::MainWindow& window, const Settings& settings,
   refresh_voice_settings_ui(window, settings, seams);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

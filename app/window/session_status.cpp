@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace kelvra::app {
+namespace kelvra::app::window {
 
 void show_session_status(api::MainWindow& window, api::SessionPhase phase, std::string text) {
   window.set_status_text(std::move(text));
@@ -18,4 +18,4 @@ api::SessionPhase session_phase(const api::MainWindow& window) {
   return static_cast<api::SessionPhase>(window.get_session_phase());
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::window

@@ -4,7 +4,7 @@
 
 #include "api/main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::window {
 
 // The meeting's status line: its words and the phase they report, written
 // together, so that the window reads the phase and never the words.
@@ -17,4 +17,4 @@ void show_status_note(api::MainWindow& window, std::string text);
 // The phase the status line reports now.
 api::SessionPhase session_phase(const api::MainWindow& window);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::window

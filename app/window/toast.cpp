@@ -1,6 +1,6 @@
 #include "app/window/toast.h"
 
-namespace kelvra::app {
+namespace kelvra::app::window {
 
 void Toast::show(std::string text) {
   auto window = window_.upgrade();
@@ -12,4 +12,4 @@ void Toast::show(std::string text) {
   });
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::window

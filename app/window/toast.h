@@ -7,7 +7,7 @@
 #include "api/main_window_weak.h"
 #include "api/ui_timers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::window {
 
 inline constexpr std::chrono::milliseconds toast_time{2000};
 
@@ -26,4 +26,4 @@ class Toast {
   std::unique_ptr<api::UiTimer> clear_;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::window

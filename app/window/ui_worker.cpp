@@ -12,7 +12,7 @@
 #include "base/redact.h"
 #include "base/task.h"
 
-namespace kelvra::app {
+namespace kelvra::app::window {
 
 namespace {
 
@@ -122,4 +122,4 @@ Status run_on_own_runtime(const std::function<boost::asio::awaitable<void>()>& m
 
 }  // namespace detail
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::window

@@ -26,7 +26,7 @@
 // the window exists; when the event loop is not running, or the window is
 // gone, the result and the continuation are dropped without any effect.
 // Jobs run in parallel; no order between their continuations is promised.
-namespace kelvra::app {
+namespace kelvra::app::window {
 
 namespace detail {
 
@@ -253,4 +253,4 @@ void run_detached_worker(Operation operation) {
   start_worker_job(std::make_unique<detail::SilentJob<Operation>>(std::move(operation)));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::window

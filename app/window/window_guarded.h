@@ -6,7 +6,7 @@
 #include "api/main_window.h"
 #include "api/main_window_weak.h"
 
-namespace kelvra::app {
+namespace kelvra::app::window {
 
 // A window callback or timer tick that runs `handler(window, arguments...)`,
 // or does nothing off the UI thread or once the window is gone. The callback
@@ -23,4 +23,4 @@ auto window_guarded(const std::shared_ptr<api::MainWindow>& window, Handler hand
   return window_guarded(api::MainWindowWeak(window), std::move(handler));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::window

@@ -2,9 +2,9 @@
 
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::window {
 
-void write_window_start_values(api::MainWindow& window, const Settings& settings, const std::string& ui_font,
+void write_window_start_values(api::MainWindow& window, const store::Settings& settings, const std::string& ui_font,
                                const SelectTranslationLanguage& select_translation_language) {
   window.set_startup_flag_a(false);
   window.set_is_windows(true);
@@ -19,4 +19,4 @@ void write_window_start_values(api::MainWindow& window, const Settings& settings
   window.set_ui_font(ui_font);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::window

@@ -8,7 +8,7 @@
 #include "app/store/settings.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::window {
 
 // Selects the UI toolkit's translation language ("en" or "").
 using SelectTranslationLanguage = std::function<Status(std::string_view name)>;
@@ -18,7 +18,7 @@ using SelectTranslationLanguage = std::function<Status(std::string_view name)>;
 // saved interface language (selecting the translation language "en" only
 // when it is English; a failure is logged with "KELVRA_UI English
 // translation unavailable: ") and `ui_font`. UI thread.
-void write_window_start_values(api::MainWindow& window, const Settings& settings, const std::string& ui_font,
+void write_window_start_values(api::MainWindow& window, const store::Settings& settings, const std::string& ui_font,
                                const SelectTranslationLanguage& select_translation_language);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::window

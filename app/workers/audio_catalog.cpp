@@ -7,7 +7,7 @@
 #include "audio-routing/device_lists.h"
 #include "base/thread_name.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 Result<AudioCatalog> gather_audio_catalog(const audio_routing::AudioRouting& routing,
                                           const CapturableAppsQuery& apps, const Timings& timings) {
@@ -28,7 +28,7 @@ Result<AudioCatalog> gather_audio_catalog(const audio_routing::AudioRouting& rou
   if (!inputs) return fail(inputs.error());
   catalog.inputs = std::move(inputs).value();
   catalog.default_input_id = audio_routing::default_input_device_id(routing);
-  auto sources = list_capturable_apps(routing, apps.program, apps.own_pid, timings);
+  auto sources = listen::list_capturable_apps(routing, apps.program, apps.own_pid, timings);
   if (!sources) return fail(sources.error());
   catalog.sources = std::move(sources).value();
   auto endpoints = audio_routing::list_audio_endpoints(routing.controllers);
@@ -115,4 +115,4 @@ Result<std::unique_ptr<AudioCatalogWorker>> spawn_audio_catalog(CatalogGathering
                                               std::move(counter), std::move(stop), std::move(thread));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

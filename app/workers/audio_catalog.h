@@ -19,7 +19,7 @@
 #include "base/result.h"
 #include "base/timings.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 // What the device pickers and setup pages are built from.
 struct AudioCatalog {
@@ -29,7 +29,7 @@ struct AudioCatalog {
   Result<std::string> default_output = std::string();
   std::vector<InputChoice> inputs{InputOff{}};   // the microphone picker's rows
   std::optional<std::string> default_input_id;  // the system's default input, when known
-  std::vector<ListenSource> sources{ListenOff{}};  // the listen-source picker's rows
+  std::vector<listen::ListenSource> sources{listen::ListenOff{}};  // the listen-source picker's rows
   std::vector<audio::AudioDevice> endpoints;        // every endpoint, cables included
 };
 
@@ -123,4 +123,4 @@ Result<std::unique_ptr<AudioCatalogWorker>> spawn_audio_catalog(CatalogGathering
 inline Result<std::uint64_t> request_device_catalog(AudioCatalogWorker& worker) { return worker.request(); }
 inline std::optional<DeviceCatalog> latest_device_catalog(AudioCatalogWorker& worker) { return worker.latest(); }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

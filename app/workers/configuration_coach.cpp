@@ -5,7 +5,7 @@
 #include "api/main_window.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 namespace {
 
@@ -18,7 +18,7 @@ bool window_idle_on_meeting_page(api::MainWindow& window) {
 
 }  // namespace
 
-void coach_start_check(bool& shown, SharedSettings& settings, const api::MainWindowWeak& window) {
+void coach_start_check(bool& shown, store::SharedSettings& settings, const api::MainWindowWeak& window) {
   if (shown) return;
   {
     std::lock_guard lock(settings.mutex);
@@ -30,7 +30,7 @@ void coach_start_check(bool& shown, SharedSettings& settings, const api::MainWin
   if (strong->get_coach_visible()) shown = true;
 }
 
-void complete_configuration_coach(SharedSettings& settings) {
+void complete_configuration_coach(store::SharedSettings& settings) {
   std::lock_guard lock(settings.mutex);
   settings.settings.configuration_coach_complete = true;
   if (Status saved = settings.save(settings.settings); !saved) {
@@ -39,7 +39,7 @@ void complete_configuration_coach(SharedSettings& settings) {
 }
 
 std::unique_ptr<api::UiTimer> install_configuration_coach_handlers(const std::shared_ptr<api::MainWindow>& window,
-                                                                   std::shared_ptr<SharedSettings> settings,
+                                                                   std::shared_ptr<store::SharedSettings> settings,
                                                                    api::UiTimers& timers) {
   window->on_configuration_coach_done([settings] { complete_configuration_coach(*settings); });
   auto shown = std::make_shared<bool>(false);
@@ -49,4 +49,4 @@ std::unique_ptr<api::UiTimer> install_configuration_coach_handlers(const std::sh
                                 });
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

@@ -9,22 +9,22 @@
 // The first-run configuration coach: offered once per run, when the user is
 // signed in and the window is idle on the meeting page, until the user has
 // completed it. UI thread.
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 // One check of the 500 ms coach timer: unless the coach was already shown
 // in this run (`shown`) or completed, starts it when the window is idle on
 // the meeting page, and marks it shown once the window made it visible.
-void coach_start_check(bool& shown, SharedSettings& settings, const api::MainWindowWeak& window);
+void coach_start_check(bool& shown, store::SharedSettings& settings, const api::MainWindowWeak& window);
 
 // Marks the coach completed in memory and saves; a failed save is logged
 // ("KELVRA_SETTINGS configuration guide save failed: ") and the flag stays
 // set in memory.
-void complete_configuration_coach(SharedSettings& settings);
+void complete_configuration_coach(store::SharedSettings& settings);
 
 // Installs the handler of configuration_coach_done and starts the 500 ms
 // coach timer; the caller keeps the timer for the life of the window.
 std::unique_ptr<api::UiTimer> install_configuration_coach_handlers(const std::shared_ptr<api::MainWindow>& window,
-                                                                   std::shared_ptr<SharedSettings> settings,
+                                                                   std::shared_ptr<store::SharedSettings> settings,
                                                                    api::UiTimers& timers);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

@@ -2,7 +2,7 @@
 
 #include "audio-routing/device_lists.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 namespace {
 
 using audio_routing::DevicePreference;
@@ -86,4 +86,4 @@ std::optional<DevicePreference> input_choice_device(const InputChoice& choice) {
   return std::nullopt;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

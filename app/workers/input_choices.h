@@ -11,7 +11,7 @@
 #include "audio-routing/device_preference.h"
 #include "base/result.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 // One row of the microphone picker. The saved setting (`mic_source`) is the
 // default, off or the preference of a row.
@@ -63,4 +63,4 @@ std::string input_choice_label(const InputChoice& choice);
 // The id of a present device; none for the other rows.
 std::optional<audio_routing::DevicePreference> input_choice_device(const InputChoice& choice);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

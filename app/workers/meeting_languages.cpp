@@ -10,7 +10,7 @@
 #include "api/meeting_language_models.h"
 #include "base/check.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 namespace {
 
@@ -21,7 +21,7 @@ bool listed(std::span<const std::string_view> codes, std::string_view code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
-api::LanguagePair stored_pair(const Settings& settings) {
+api::LanguagePair stored_pair(const store::Settings& settings) {
   return api::parse_language_pair(settings.direction).value_or(api::LanguagePair::zh_en());
 }
 
@@ -31,7 +31,7 @@ api::LanguagePair resolved(std::string_view source, std::string_view target) {
   return *pair;
 }
 
-MeetingLanguageRefreshKey refresh_key(const Settings& settings, bool english) {
+MeetingLanguageRefreshKey refresh_key(const store::Settings& settings, bool english) {
   return {meeting_language_service(settings), fixed_doubao_voice(settings.doubao_voice), settings.direction,
           settings.qwen_meeting_languages, english};
 }
@@ -52,7 +52,7 @@ std::shared_ptr<api::MainWindow> usable_window(const MeetingLanguageContext& con
 
 }  // namespace
 
-api::ProviderKind meeting_language_service(const Settings& settings) {
+api::ProviderKind meeting_language_service(const store::Settings& settings) {
   return settings.provider == "qwen" ? qwen_service : api::ProviderKind::DoubaoAst;
 }
 
@@ -60,9 +60,9 @@ bool fixed_doubao_voice(const std::string& doubao_voice) {
   return api::is_builtin_doubao_voice(doubao_voice);
 }
 
-QwenMeetingLanguages normalized_qwen_meeting_languages(const Settings& settings) {
-  QwenMeetingLanguages languages = settings.qwen_meeting_languages.value_or(
-      meeting_languages_from_direction(stored_pair(settings)));
+store::QwenMeetingLanguages normalized_qwen_meeting_languages(const store::Settings& settings) {
+  store::QwenMeetingLanguages languages = settings.qwen_meeting_languages.value_or(
+      store::meeting_languages_from_direction(stored_pair(settings)));
   const auto sources = api::source_languages(qwen_service);
   const auto targets = api::target_languages(qwen_service);
   if (!listed(sources, languages.speak_input)) languages.speak_input = "zh";
@@ -98,7 +98,7 @@ bool sync_meeting_languages(MeetingLanguageContext& context, bool force) {
   if (!window) return false;
   const bool running = window->get_translation_running();
 
-  SharedSettings& shared = *context.settings;
+  store::SharedSettings& shared = *context.settings;
   std::lock_guard settings_lock(shared.mutex);
   const api::ProviderKind service = meeting_language_service(shared.settings);
   const bool fixed_voice = fixed_doubao_voice(shared.settings.doubao_voice);
@@ -109,7 +109,7 @@ bool sync_meeting_languages(MeetingLanguageContext& context, bool force) {
     std::lock_guard pair_lock(context.meeting_pair->mutex);
     pair = context.meeting_pair->pair;
   } else if (service == qwen_service) {
-    const QwenMeetingLanguages codes = normalized_qwen_meeting_languages(shared.settings);
+    const store::QwenMeetingLanguages codes = normalized_qwen_meeting_languages(shared.settings);
     std::optional<api::LanguagePair> split = api::resolve_split_pair(codes.speak_input, codes.speak_output,
                                                                      codes.listen_input, codes.listen_output);
     KELVRA_CHECK(split.has_value(), "resolved Qwen language codes");
@@ -118,7 +118,7 @@ bool sync_meeting_languages(MeetingLanguageContext& context, bool force) {
     pair = valid_meeting_pair(api::ProviderKind::DoubaoAst, fixed_voice, stored_pair(shared.settings));
   }
 
-  Settings corrected = shared.settings;
+  store::Settings corrected = shared.settings;
   if (service == qwen_service) {
     if (corrected.qwen_meeting_languages) corrected.qwen_meeting_languages = normalized_qwen_meeting_languages(corrected);
   } else {
@@ -150,17 +150,17 @@ void select_meeting_language(MeetingLanguageContext& context, int which, int row
   const std::shared_ptr<api::MainWindow> window = usable_window(context);
   if (!window || which < 0 || which > 3 || window->get_translation_running()) return;
   {
-    SharedSettings& shared = *context.settings;
+    store::SharedSettings& shared = *context.settings;
     std::lock_guard settings_lock(shared.mutex);
     const bool source_side = which == 0 || which == 2;
     const auto codes = source_side ? api::source_languages(qwen_service) : api::target_languages(qwen_service);
     if (shared.settings.provider != "qwen" || row < 0 || static_cast<std::size_t>(row) >= codes.size()) return;
 
-    QwenMeetingLanguages languages = normalized_qwen_meeting_languages(shared.settings);
+    store::QwenMeetingLanguages languages = normalized_qwen_meeting_languages(shared.settings);
     std::string* chosen[] = {&languages.speak_input, &languages.speak_output, &languages.listen_input,
                              &languages.listen_output};
     *chosen[which] = std::string(codes[static_cast<std::size_t>(row)]);
-    Settings changed = shared.settings;
+    store::Settings changed = shared.settings;
     changed.qwen_meeting_languages = std::move(languages);
     if (!shared.save(changed)) {
       window->set_notice_text(save_failed_notice);
@@ -179,7 +179,7 @@ void set_meeting_language_pair(MeetingLanguageContext& context, int side, int ro
   if (static_cast<std::size_t>(row) >= options.size()) return;
   const std::string code = options[static_cast<std::size_t>(row)].code;
   {
-    SharedSettings& shared = *context.settings;
+    store::SharedSettings& shared = *context.settings;
     std::lock_guard settings_lock(shared.mutex);
     if (shared.settings.provider == "qwen") return;
 
@@ -195,7 +195,7 @@ void set_meeting_language_pair(MeetingLanguageContext& context, int side, int ro
     }
     if (chosen &&
         api::pair_supported_both_ways(api::ProviderKind::DoubaoAst, fixed_voice, chosen->speak_source(), chosen->speak_target())) {
-      Settings changed = shared.settings;
+      store::Settings changed = shared.settings;
       changed.direction = api::format_language_pair(*chosen);
       if (!shared.save(changed)) {
         window->set_notice_text(save_failed_notice);
@@ -213,13 +213,13 @@ void set_meeting_language_pair(MeetingLanguageContext& context, int side, int ro
   sync_meeting_languages(context, false);
 }
 
-std::function<void()> stop_both_directions_action(SessionCommands commands, std::shared_ptr<PendingStarts> pending) {
+std::function<void()> stop_both_directions_action(session::SessionCommands commands, std::shared_ptr<session::PendingStarts> pending) {
   return [commands = std::move(commands), pending = std::move(pending)] { stop_both_directions(commands, *pending); };
 }
 
 MeetingLanguageHandlers install_meeting_language_handlers(const std::shared_ptr<api::MainWindow>& window,
-                                                          std::shared_ptr<SharedSettings> settings,
-                                                          std::shared_ptr<SharedMeetingPair> meeting_pair,
+                                                          std::shared_ptr<store::SharedSettings> settings,
+                                                          std::shared_ptr<store::SharedMeetingPair> meeting_pair,
                                                           std::function<void()> pair_changed,
                                                           api::UiTimers& timers) {
   auto context = std::make_shared<MeetingLanguageContext>();
@@ -241,4 +241,4 @@ MeetingLanguageHandlers install_meeting_language_handlers(const std::shared_ptr<
   return {std::move(context), std::move(timer)};
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

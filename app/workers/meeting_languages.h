@@ -20,10 +20,10 @@
 // the language lists to the window and handles the user's language choices.
 // Everything but the pure functions runs on the UI thread; a call from
 // another thread does nothing.
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 // Qwen for the provider "qwen" exactly, Doubao (its lists) for any other.
-api::ProviderKind meeting_language_service(const Settings& settings);
+api::ProviderKind meeting_language_service(const store::Settings& settings);
 
 // Whether the Doubao voice is one of the two fixed voices that relax the
 // Doubao pair rule.
@@ -32,7 +32,7 @@ bool fixed_doubao_voice(const std::string& doubao_voice);
 // The four Qwen meeting languages to use: the stored table, or the stored
 // direction's codes; a code not on its Qwen list becomes zh, en, en, zh in
 // turn.
-QwenMeetingLanguages normalized_qwen_meeting_languages(const Settings& settings);
+store::QwenMeetingLanguages normalized_qwen_meeting_languages(const store::Settings& settings);
 
 // The pair to use for a meeting that is not Qwen: the given pair when the
 // service takes it both ways, else one that keeps what it can of it.
@@ -44,7 +44,7 @@ struct MeetingLanguageRefreshKey {
   api::ProviderKind service = api::ProviderKind::DoubaoAst;
   bool fixed_voice = false;
   std::string direction;
-  std::optional<QwenMeetingLanguages> qwen_meeting_languages;
+  std::optional<store::QwenMeetingLanguages> qwen_meeting_languages;
   bool english = false;
 
   bool operator==(const MeetingLanguageRefreshKey&) const = default;
@@ -52,8 +52,8 @@ struct MeetingLanguageRefreshKey {
 
 struct MeetingLanguageContext {
   api::MainWindowWeak window;
-  std::shared_ptr<SharedSettings> settings;
-  std::shared_ptr<SharedMeetingPair> meeting_pair;
+  std::shared_ptr<store::SharedSettings> settings;
+  std::shared_ptr<store::SharedMeetingPair> meeting_pair;
   // Clears both pending starts, then sends Stop to Speak and to Listen.
   std::function<void()> pair_changed;
   // UI thread only.
@@ -81,7 +81,7 @@ void set_meeting_language_pair(MeetingLanguageContext& context, int side, int ro
 
 // The program's pair-changed action: stop_both_directions on the session
 // commands and the device-health timer's pending starts.
-std::function<void()> stop_both_directions_action(SessionCommands commands, std::shared_ptr<PendingStarts> pending);
+std::function<void()> stop_both_directions_action(session::SessionCommands commands, std::shared_ptr<session::PendingStarts> pending);
 
 struct MeetingLanguageHandlers {
   std::shared_ptr<MeetingLanguageContext> context;
@@ -92,9 +92,9 @@ struct MeetingLanguageHandlers {
 // and starts the 100 ms refresh. The caller keeps both for the life of the
 // window. UI thread, after the settings and the session commands exist.
 MeetingLanguageHandlers install_meeting_language_handlers(const std::shared_ptr<api::MainWindow>& window,
-                                                          std::shared_ptr<SharedSettings> settings,
-                                                          std::shared_ptr<SharedMeetingPair> meeting_pair,
+                                                          std::shared_ptr<store::SharedSettings> settings,
+                                                          std::shared_ptr<store::SharedMeetingPair> meeting_pair,
                                                           std::function<void()> pair_changed,
                                                           api::UiTimers& timers);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

@@ -1,6 +1,6 @@
 #include "app/workers/reference_steps.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 namespace {
 
@@ -31,4 +31,4 @@ std::optional<std::uint8_t> reference_clip_check(const audio::ReferenceClip& cli
   return std::nullopt;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

@@ -16,7 +16,7 @@
 // that code's result channel: the step's product or a small failure code,
 // which the voice-reference code turns into a text. A receiver that is gone
 // drops the message, and with it whatever the step started.
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 // What one step sends: its product, or a failure code.
 template <class Product>
@@ -92,4 +92,4 @@ void run_finish_recording_step(Sender<Message> results, FinishRecording finish_r
       results, Clip(std::make_shared<const audio::ReferenceClip>(std::move(finished).value())));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

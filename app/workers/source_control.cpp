@@ -4,7 +4,7 @@
 
 #include "base/thread_name.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 namespace {
 
@@ -12,16 +12,16 @@ constexpr const char* capture_lost_text = "对方音频采集已中断；请重�
 
 class ListenSourceCapture final : public ListenCapture {
  public:
-  explicit ListenSourceCapture(std::unique_ptr<ListenSourceState> state) : state_(std::move(state)) {}
+  explicit ListenSourceCapture(std::unique_ptr<listen::ListenSourceState> state) : state_(std::move(state)) {}
 
-  Result<bool> switch_to(std::uint64_t selection, const ListenSource& source) override {
-    return start_listen_source(*state_, selection, source);
+  Result<bool> switch_to(std::uint64_t selection, const listen::ListenSource& source) override {
+    return listen::start_listen_source(*state_, selection, source);
   }
   std::optional<CaptureStatus> status() override { return std::nullopt; }
   bool capture_lost() override {
     // Asked every pass: a capture program that ended is reaped here, not
     // only at the next switch.
-    static_cast<void>(reap_ended_capture_helper(state_->helper));
+    static_cast<void>(listen::reap_ended_capture_helper(state_->helper));
     return state_->tap_failed->load();
   }
   // Only a capture program can end on its own (its readers set the flag);
@@ -29,7 +29,7 @@ class ListenSourceCapture final : public ListenCapture {
   bool needs_watching() override { return state_->helper.child.has_value() || !state_->helper.readers.empty(); }
 
  private:
-  std::unique_ptr<ListenSourceState> state_;
+  std::unique_ptr<listen::ListenSourceState> state_;
 };
 
 // Waits without a limit: Received or Disconnected.
@@ -41,7 +41,7 @@ ReceiveResult<SourceSelection> next_selection(Receiver<SourceSelection>& command
 
 }  // namespace
 
-std::unique_ptr<ListenCapture> listen_source_capture(std::unique_ptr<ListenSourceState> state) {
+std::unique_ptr<ListenCapture> listen_source_capture(std::unique_ptr<listen::ListenSourceState> state) {
   return std::make_unique<ListenSourceCapture>(std::move(state));
 }
 
@@ -92,7 +92,7 @@ void run_source_control(SourceControlContext context) {
   context.capture.reset();
 }
 
-Result<std::uint64_t> request_listen_source(SourceControlHandle& handle, ListenSource source) {
+Result<std::uint64_t> request_listen_source(SourceControlHandle& handle, listen::ListenSource source) {
   const std::uint64_t selection = handle.latest_selection->fetch_add(1) + 1;
   (void)publish_source_state(*handle.state, *handle.latest_selection,
                              SourceState{source, std::nullopt, selection, 0, 0, false});
@@ -109,11 +109,11 @@ SourceControl::~SourceControl() {
   stop_->store(true);
   // Wakes a control that sleeps until the next selection; it sees the stop
   // flag before it would apply this one.
-  (void)handle_.commands.try_send(SourceSelection{ListenOff{}, 0});
+  (void)handle_.commands.try_send(SourceSelection{listen::ListenOff{}, 0});
   if (thread_.joinable()) thread_.join();
 }
 
-Result<std::unique_ptr<SourceControl>> spawn_source_control(ListenSource initial_source,
+Result<std::unique_ptr<SourceControl>> spawn_source_control(listen::ListenSource initial_source,
                                                             std::unique_ptr<ListenCapture> capture,
                                                             std::shared_ptr<std::atomic<std::uint64_t>> latest,
                                                             const Timings& timings) {
@@ -151,4 +151,4 @@ Result<std::unique_ptr<SourceControl>> spawn_source_control(ListenSource initial
                                          std::move(thread));
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

@@ -18,11 +18,11 @@
 // The listen-source control ("kelvra-source-control") switches the capture
 // of the other party's audio when the user selects another source, watches
 // the running capture, and publishes a SourceState per selection.
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 // One selection of the user: the source and its number.
 struct SourceSelection {
-  ListenSource source;
+  listen::ListenSource source;
   std::uint64_t selection = 0;
 };
 
@@ -41,7 +41,7 @@ class ListenCapture {
   virtual ~ListenCapture() = default;
   // Stops what ran before, then starts what `source` needs; whether the
   // capture is ready, or the failure. Blocking.
-  virtual Result<bool> switch_to(std::uint64_t selection, const ListenSource& source) = 0;
+  virtual Result<bool> switch_to(std::uint64_t selection, const listen::ListenSource& source) = 0;
   // The running capture's status, when it has a status record.
   virtual std::optional<CaptureStatus> status() = 0;
   // Whether the running capture ended on its own.
@@ -55,7 +55,7 @@ class ListenCapture {
 // start_listen_source; a capture that failed or ended is reported lost. It
 // keeps no status record. `state->generation` must be the selection counter
 // the control compares with.
-std::unique_ptr<ListenCapture> listen_source_capture(std::unique_ptr<ListenSourceState> state);
+std::unique_ptr<ListenCapture> listen_source_capture(std::unique_ptr<listen::ListenSourceState> state);
 
 // Sent once, after the first pass.
 struct SourceControlStarted {};
@@ -64,7 +64,7 @@ struct SourceControlStarted {};
 struct SourceControlContext {
   std::optional<Sender<SourceControlStarted>> started;
   Receiver<SourceSelection> commands;
-  ListenSource initial_source;  // applied first, as selection 0
+  listen::ListenSource initial_source;  // applied first, as selection 0
   std::unique_ptr<ListenCapture> capture;
   std::shared_ptr<const std::atomic<std::uint64_t>> latest_selection;
   std::shared_ptr<const std::atomic<bool>> stop;
@@ -93,7 +93,7 @@ struct SourceControlHandle {
 // the window shows the request), and sends it to the control; the new
 // selection number, or "source control worker closed" when the control is
 // gone. Never waits.
-Result<std::uint64_t> request_listen_source(SourceControlHandle& handle, ListenSource source);
+Result<std::uint64_t> request_listen_source(SourceControlHandle& handle, listen::ListenSource source);
 
 // The running control thread. Dropping it sets the stop flag and waits for
 // the thread (at most one pass, plus a switch in progress).
@@ -119,9 +119,9 @@ class SourceControl {
 // initialization" when the thread ends first, "source control did not
 // become ready" when the wait runs out (the thread is then told to stop and
 // detached), or with the system's text when it cannot be started.
-Result<std::unique_ptr<SourceControl>> spawn_source_control(ListenSource initial_source,
+Result<std::unique_ptr<SourceControl>> spawn_source_control(listen::ListenSource initial_source,
                                                             std::unique_ptr<ListenCapture> capture,
                                                             std::shared_ptr<std::atomic<std::uint64_t>> latest_selection,
                                                             const Timings& timings = Timings::defaults());
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

@@ -5,7 +5,7 @@
 #include "audio-routing/follower_status.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 bool publish_source_state(SharedSourceState& shared, const std::atomic<std::uint64_t>& latest_selection,
                           SourceState candidate) {
@@ -18,7 +18,7 @@ bool publish_source_state(SharedSourceState& shared, const std::atomic<std::uint
   }
   candidate.revision = stored.revision + 1;
   log::failure("KELVRA_SOURCE_STATE selection={} source={} ready={} error={}", candidate.selection,
-               listen_source_text(listen_source_setting(candidate.source)), candidate.ready, audio_routing::debug_text(candidate.error));
+               store::listen_source_text(listen::listen_source_setting(candidate.source)), candidate.ready, audio_routing::debug_text(candidate.error));
   shared.state = std::move(candidate);
   return true;
 }
@@ -28,4 +28,4 @@ SourceState source_state_snapshot(SharedSourceState& shared) {
   return shared.state;
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

@@ -8,11 +8,11 @@
 
 #include "app/listen/listen_source.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 // How far the other party's audio source got, for one selection.
 struct SourceState {
-  ListenSource source = ListenOff{};
+  listen::ListenSource source = listen::ListenOff{};
   std::optional<std::string> error{};  // why the source is not working
   std::uint64_t selection = 0;       // the selection this state belongs to
   std::uint64_t failures = 0;        // capture failures reported for the selection
@@ -39,4 +39,4 @@ bool publish_source_state(SharedSourceState& shared, const std::atomic<std::uint
 // A copy of the stored state. Any thread.
 SourceState source_state_snapshot(SharedSourceState& shared);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

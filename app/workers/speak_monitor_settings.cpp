@@ -7,7 +7,7 @@
 #include "api/main_window_weak.h"
 #include "api/runtime_text.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 namespace {
 
@@ -23,11 +23,11 @@ void show_failure(api::MainWindow& window, const char* text) {
 }  // namespace
 
 void install_speak_monitor_handlers(const std::shared_ptr<api::MainWindow>& window,
-                                    std::shared_ptr<SharedSettings> settings,
+                                    std::shared_ptr<store::SharedSettings> settings,
                                     std::shared_ptr<audio::SpeakMonitor> monitor) {
   {
     std::lock_guard lock(settings->mutex);
-    const Settings& saved = settings->settings;
+    const store::Settings& saved = settings->settings;
     window->set_speak_monitor_switch(saved.speak_monitor_enabled);
     window->set_speak_monitor_volume_percent(std::min<int>(saved.speak_monitor_volume, 100));
     monitor->set_monitor_volume(saved.speak_monitor_volume);
@@ -45,13 +45,13 @@ void install_speak_monitor_handlers(const std::shared_ptr<api::MainWindow>& wind
   });
 }
 
-void change_speak_monitor(api::MainWindow& window, SharedSettings& settings, audio::SpeakMonitor& monitor, bool on) {
+void change_speak_monitor(api::MainWindow& window, store::SharedSettings& settings, audio::SpeakMonitor& monitor, bool on) {
   if (!on) {
     monitor.set_monitor_enabled(false);
     window.set_speak_monitor_switch(false);
   }
   std::lock_guard lock(settings.mutex);
-  Settings changed = settings.settings;
+  store::Settings changed = settings.settings;
   changed.speak_monitor_enabled = on;
   changed.speak_monitor_volume = percent_in_range(window.get_speak_monitor_volume_percent());
   if (settings.save(changed)) {
@@ -68,12 +68,12 @@ void change_speak_monitor(api::MainWindow& window, SharedSettings& settings, aud
   show_failure(window, on ? restored_after_failure : muted_but_unsaved);
 }
 
-void change_speak_monitor_volume(api::MainWindow& window, SharedSettings& settings, audio::SpeakMonitor& monitor,
+void change_speak_monitor_volume(api::MainWindow& window, store::SharedSettings& settings, audio::SpeakMonitor& monitor,
                                  int percent) {
   const std::uint8_t volume = percent_in_range(percent);
   std::lock_guard lock(settings.mutex);
   if (volume == settings.settings.speak_monitor_volume) return;
-  Settings changed = settings.settings;
+  store::Settings changed = settings.settings;
   changed.speak_monitor_volume = volume;
   if (settings.save(changed)) {
     settings.settings = std::move(changed);
@@ -95,4 +95,4 @@ void preview_speak_monitor_volume(api::MainWindow& window, audio::SpeakMonitor& 
   window.set_speak_monitor_volume_percent(volume);
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

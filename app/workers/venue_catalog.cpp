@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 VenueCatalogResult gather_venue_catalog(const audio_routing::AudioRouting& routing) {
   VenueDeviceCatalog catalog;
@@ -36,4 +36,4 @@ void run_venue_catalog(VenueCatalogContext context) {
   }
 }
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

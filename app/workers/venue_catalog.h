@@ -15,7 +15,7 @@
 #include "base/result.h"
 #include "base/timings.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 // The devices the venue pages offer.
 struct VenueDeviceCatalog {
@@ -62,4 +62,4 @@ struct VenueCatalogContext {
 // once.
 void run_venue_catalog(VenueCatalogContext context);
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

@@ -108,7 +108,7 @@ void UiAppHarness::start() {
   ASSERT_TRUE(wait_member("startup_complete", true));
 }
 
-app::MainProgram& UiAppHarness::program() { return program_->program(); }
+app::controller::MainProgram& UiAppHarness::program() { return program_->program(); }
 
 void UiAppHarness::start_signed_in() {
   seed_token();

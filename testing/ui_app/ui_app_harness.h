@@ -25,7 +25,7 @@
 #include "testing/temporary_folder.h"
 #include "testing/ui_app/fake_account_service.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 struct MainProgram;
 }
 namespace kelvra::ui {
@@ -117,7 +117,7 @@ class UiAppHarness {
 
   QQuickWindow& window() const;
   QObject& root() const;
-  app::MainProgram& program();
+  app::controller::MainProgram& program();
   const std::filesystem::path& data_folder() const { return data_.path(); }
   const PrivatePulseDaemon& pulse() const { return pulse_; }
 

@@ -20,7 +20,7 @@ namespace {
 
 // The real window as the main routine drives it; the test's waits run its
 // event loop, so `run` has nothing to do.
-class HarnessWindow final : public app::ProgramWindow {
+class HarnessWindow final : public app::controller::ProgramWindow {
  public:
   explicit HarnessWindow(std::shared_ptr<ui::UiWindow> window) : window_(std::move(window)) {}
 
@@ -43,21 +43,21 @@ struct UiAppProgram::State {
   audio_routing::AudioControllerRegistry controllers{[] { return audio::spawn_audio_controller(); }};
   audio_routing::WindowsRouteRegistry routes;
   platform::PulseCableDriver cables;
-  std::optional<app::StartupParts> parts;
+  std::optional<app::controller::StartupParts> parts;
   // Kept past the program so the window goes last, as in the program.
   std::shared_ptr<ui::UiWindow> window;
-  std::unique_ptr<app::MainProgram> program;
+  std::unique_ptr<app::controller::MainProgram> program;
 };
 
 UiAppProgram::UiAppProgram(Peers peers) : state_(std::make_unique<State>(std::move(peers))) {
   State& state = *state_;
-  state.parts.emplace(app::StartupParts{
-      .toolkit = {.create_window = [&state]() -> Result<std::unique_ptr<app::ProgramWindow>> {
+  state.parts.emplace(app::controller::StartupParts{
+      .toolkit = {.create_window = [&state]() -> Result<std::unique_ptr<app::controller::ProgramWindow>> {
                     auto made = ui::create_main_window();
                     if (!made) return fail(std::move(made.error()));
                     state.window = std::move(made.value());
                     if (state.peers.window_made) state.peers.window_made(state.window->window());
-                    return std::unique_ptr<app::ProgramWindow>(std::make_unique<HarnessWindow>(state.window));
+                    return std::unique_ptr<app::controller::ProgramWindow>(std::make_unique<HarnessWindow>(state.window));
                   },
                   .select_translation_language = ui::select_translation_language,
                   .file_chooser = state.peers.file_chooser,
@@ -71,19 +71,19 @@ UiAppProgram::UiAppProgram(Peers peers) : state_(std::make_unique<State>(std::mo
       .list_audio_devices = [] { return 0; },
   });
   if (state.peers.program) state.parts->program_path = [program = *state.peers.program] { return std::optional(program); };
-  state.program = app::start_main_program({"kelvra"}, *state.parts);
+  state.program = app::controller::start_main_program({"kelvra"}, *state.parts);
 }
 
 UiAppProgram::~UiAppProgram() {
-  if (state_->program) app::shut_down_main_program(*state_->program);
+  if (state_->program) app::controller::shut_down_main_program(*state_->program);
   state_->program.reset();
   state_->window.reset();
-  if (!app::wait_for_worker_jobs(std::chrono::seconds(60))) ADD_FAILURE() << "a worker outlived the program";
+  if (!app::window::wait_for_worker_jobs(std::chrono::seconds(60))) ADD_FAILURE() << "a worker outlived the program";
 }
 
 bool UiAppProgram::started() const { return state_->program && state_->window; }
 std::shared_ptr<api::MainWindow> UiAppProgram::window() const { return state_->window->window(); }
-app::MainProgram& UiAppProgram::program() { return *state_->program; }
+app::controller::MainProgram& UiAppProgram::program() { return *state_->program; }
 
 bool store_refresh_token(const Environment& environment, const platform::SecretStore& secrets,
                          const std::string& refresh_token) {

@@ -17,7 +17,7 @@
 #include "platform/url_opener.h"
 #include "providers/voice_enrollment/enrollment_route.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 struct MainProgram;
 }
 
@@ -54,7 +54,7 @@ class UiAppProgram {
   bool started() const;
   // The window behind the controller's interface (the UI toolkit's own).
   std::shared_ptr<api::MainWindow> window() const;
-  app::MainProgram& program();
+  app::controller::MainProgram& program();
 
  private:
   struct State;

@@ -50,19 +50,19 @@ TEST_F(BritishWindowTest, TranslatedDefaultsAreEnglishRightAfterCreation) {
 }
 
 TEST_F(BritishWindowTest, SavedChineseKeepsTheLocaleLanguageButNotUiEnglish) {
-  app::Settings settings;
+  app::store::Settings settings;
   settings.ui_language = "zh";
   api::enable_runtime_text(*window);
-  app::write_window_start_values(*window, settings, "Sans", select_translation_language);
+  app::window::write_window_start_values(*window, settings, "Sans", select_translation_language);
   EXPECT_EQ(Lang::instance().index(), 1);
   EXPECT_FALSE(window->get_ui_english());
   EXPECT_FALSE(window->runtime_text().get_english());
 }
 
 TEST_F(WindowTest, SavedEnglishSelectsEnglish) {
-  app::Settings settings;
+  app::store::Settings settings;
   settings.ui_language = "en";
-  app::write_window_start_values(*window, settings, "Sans", select_translation_language);
+  app::window::write_window_start_values(*window, settings, "Sans", select_translation_language);
   EXPECT_EQ(Lang::instance().index(), 1);
   EXPECT_TRUE(window->get_ui_english());
   EXPECT_EQ(window->get_status_text(), "Ready");

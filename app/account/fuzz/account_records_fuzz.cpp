@@ -60,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   read_twice<RechargeIntent>(text);
   read_twice<ServerError>(text);
   check_shown(text);
-  (void)kelvra::app::read_process_rows(text);
+  (void)kelvra::app::listen::read_process_rows(text);
   return 0;
 }

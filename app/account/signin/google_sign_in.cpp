@@ -106,15 +106,15 @@ awaitable<Result<Profile>> google_sign_in_steps(const AccountService& service, p
 }
 
 // An object whose one `bound` member is the boolean true.
-bool binding_confirmed(const JsonValue& value) {
-  if (value.kind != JsonValue::Kind::Object) return false;
-  const JsonValue* bound = nullptr;
-  for (const JsonMember& member : value.members) {
+bool binding_confirmed(const formats::JsonValue& value) {
+  if (value.kind != formats::JsonValue::Kind::Object) return false;
+  const formats::JsonValue* bound = nullptr;
+  for (const formats::JsonMember& member : value.members) {
     if (member.key != "bound") continue;
     if (bound) return false;  // said twice: not plainly confirmed
     bound = &member.value;
   }
-  return bound && bound->kind == JsonValue::Kind::Boolean && bound->boolean;
+  return bound && bound->kind == formats::JsonValue::Kind::Boolean && bound->boolean;
 }
 
 // The confirmation of a binding code: true once the service says `bound`.
@@ -135,7 +135,7 @@ awaitable<Status> confirm_binding_code(const AccountService& service, const Acco
   }
   if (!reply->body) co_return fail(ErrorKind::Protocol, texts::invalid_reply, reply->body_failure);
   // Any JSON value, read by the same bounded reader as every account reply.
-  auto value = parse_json_tree(*reply->body);
+  auto value = formats::parse_json_tree(*reply->body);
   if (!value) co_return fail(ErrorKind::Protocol, texts::invalid_reply, value.error().user_text);
   if (!binding_confirmed(*value)) co_return fail(ErrorKind::Refused, texts::binding_unconfirmed);
   co_return Status{};

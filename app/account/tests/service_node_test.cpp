@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelvra::app {
+namespace kelvra::app::account {
 namespace {
 
 TEST(ServiceNodes, NodesNeedTheSameIdAndOrigin) {
@@ -13,4 +13,4 @@ TEST(ServiceNodes, NodesNeedTheSameIdAndOrigin) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::account

@@ -9,7 +9,7 @@
 #include "base/log.h"
 #include "platform/fake/fake_endpoint_format_control.h"
 
-namespace kelvra::app {
+namespace kelvra::app::cable {
 namespace {
 
 using audio_routing::WindowsAudioRoutes;
@@ -53,4 +53,4 @@ TEST(AudioPreflight, HandsOverTheOutcomeAndLogsItsDuration) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::cable

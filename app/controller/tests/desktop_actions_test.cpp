@@ -17,7 +17,7 @@
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_timers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using namespace std::chrono_literals;
@@ -91,7 +91,7 @@ TEST(SoundPanel, FallsBackToTheDesktopsPanels) {
 TEST(MicrophonePrivacy, OpensThePanelOrShowsTheToastForItsTime) {
   auto window = std::make_shared<kelvra::testing::FakeMainWindow>();
   kelvra::testing::ManualTimers timers;
-  Toast toast(timers, api::MainWindowWeak(window));
+  window::Toast toast(timers, api::MainWindowWeak(window));
   {
     StubSoundPanel stub;
     ScopedPath path(stub.folder.path());
@@ -103,12 +103,12 @@ TEST(MicrophonePrivacy, OpensThePanelOrShowsTheToastForItsTime) {
   ScopedPath path(empty.path());
   devices::open_microphone_privacy_settings(*window, toast);
   EXPECT_EQ(window->state().toast_text, "请在 Windows 设置中允许桌面应用访问麦克风");
-  timers.advance(toast_time);
+  timers.advance(window::toast_time);
   EXPECT_EQ(window->state().toast_text, "");
   window->state().ui_english = true;
   devices::open_microphone_privacy_settings(*window, toast);
   EXPECT_EQ(window->state().toast_text, "Allow desktop apps to access the microphone in Windows Settings");
-  timers.advance(toast_time);
+  timers.advance(window::toast_time);
   EXPECT_EQ(window->state().toast_text, "");
 }
 
@@ -117,7 +117,7 @@ class ClipboardCopies : public ::testing::Test {
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   platform::FakeClipboard clipboard;
   kelvra::testing::ManualTimers timers;
-  devices::ClipboardCopier copier{clipboard, std::make_shared<Toast>(timers, api::MainWindowWeak(window)),
+  devices::ClipboardCopier copier{clipboard, std::make_shared<window::Toast>(timers, api::MainWindowWeak(window)),
                                   api::MainWindowWeak(window)};
 };
 
@@ -153,10 +153,10 @@ TEST(StartupFlags, HifiSetupOnlyAsAWholeArgument) {
 }
 
 TEST(StartupFlags, DarkModeAndOnboardingAreSavedOrLogged) {
-  SharedSettings shared;
-  std::vector<Settings> saved;
+  store::SharedSettings shared;
+  std::vector<store::Settings> saved;
   bool refuse = false;
-  shared.save = [&](const Settings& settings) -> Status {
+  shared.save = [&](const store::Settings& settings) -> Status {
     if (refuse) return fail(ErrorKind::Io, "disk full");
     saved.push_back(settings);
     return {};
@@ -178,30 +178,30 @@ TEST(StartupFlags, DarkModeAndOnboardingAreSavedOrLogged) {
 }
 
 TEST(AudioPreferencesSignature, GoldenAndEachElementCounts) {
-  Settings settings;
+  store::Settings settings;
   settings.windows_audio = {"a", "b", "c", "d\"q"};
   const std::string golden =
       R"([{"speak_render_id":"a","speak_capture_id":"b","listen_render_id":"c","listen_capture_id":"d\"q"},)"
       R"("system","default","default","doubao","managed","auto"])";
   EXPECT_EQ(devices::audio_preferences_signature(settings), golden);
 
-  const std::function<void(Settings&)> changes[] = {
-      [](Settings& s) { s.windows_audio.speak_capture_id = "x"; },
-      [](Settings& s) { s.listen_source = ListenSourceSetting::meeting_bus(); },
-      [](Settings& s) { s.mic_source = audio_routing::DevicePreference::id("mic"); },
-      [](Settings& s) { s.listen_output = audio_routing::DevicePreference::id("out"); },
-      [](Settings& s) { s.provider = "qwen"; },
-      [](Settings& s) { s.access_mode = AccessMode::PersonalKey; },
-      [](Settings& s) { s.translation_node = NodePreference::Singapore; },
+  const std::function<void(store::Settings&)> changes[] = {
+      [](store::Settings& s) { s.windows_audio.speak_capture_id = "x"; },
+      [](store::Settings& s) { s.listen_source = store::ListenSourceSetting::meeting_bus(); },
+      [](store::Settings& s) { s.mic_source = audio_routing::DevicePreference::id("mic"); },
+      [](store::Settings& s) { s.listen_output = audio_routing::DevicePreference::id("out"); },
+      [](store::Settings& s) { s.provider = "qwen"; },
+      [](store::Settings& s) { s.access_mode = store::AccessMode::PersonalKey; },
+      [](store::Settings& s) { s.translation_node = store::NodePreference::Singapore; },
   };
   for (const auto& change : changes) {
-    Settings changed = settings;
+    store::Settings changed = settings;
     change(changed);
     EXPECT_NE(devices::audio_preferences_signature(changed), golden);
   }
-  settings.translation_node = NodePreference::Shanghai;
+  settings.translation_node = store::NodePreference::Shanghai;
   EXPECT_TRUE(devices::audio_preferences_signature(settings).ends_with(R"("shanghai"])"));
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -8,7 +8,7 @@
 #include "base/log.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using kelvra::testing::FakeMainWindow;
@@ -27,7 +27,7 @@ TEST(InitialWindowState, GroupTwoIndexesFollowTheSavedChoices) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.provider + " " + row.qwen_voice + " " + row.doubao_voice + " " + row.direction);
-    Settings settings;
+    store::Settings settings;
     settings.provider = row.provider;
     settings.qwen_voice = row.qwen_voice;
     settings.doubao_voice = row.doubao_voice;
@@ -59,9 +59,9 @@ TEST(InitialWindowState, GroupOneSelectsTheEnglishTranslationOnlyForExactlyEn) {
     SCOPED_TRACE(row.language + (row.fails ? " failing" : ""));
     log::Capture capture;
     std::vector<std::string> selected;
-    Settings settings;
+    store::Settings settings;
     settings.ui_language = row.language;
-    settings.listen_source = ListenSourceSetting::meeting_bus();
+    settings.listen_source = store::ListenSourceSetting::meeting_bus();
     settings.onboarding_complete = true;
     const WindowGroupOne group{
         .ui_font = "Noto Sans",
@@ -91,7 +91,7 @@ TEST(InitialWindowState, GroupOneSelectsTheEnglishTranslationOnlyForExactlyEn) {
 
 TEST(InitialWindowState, NoticesAfterTheDeviceCatalogLastWriteWins) {
   devices::AudioRouteState usable;
-  usable.microphone_rows = {InputOff{}, InputDevice{"mic-1", "USB Mic"}};
+  usable.microphone_rows = {workers::InputOff{}, workers::InputDevice{"mic-1", "USB Mic"}};
   usable.selected_microphone = 1;
   usable.virtual_mic_ready = true;
   usable.microphone_ready = true;
@@ -130,8 +130,8 @@ TEST(InitialWindowState, NoticesAfterTheDeviceCatalogLastWriteWins) {
 }
 
 TEST(InitialWindowState, EnvironmentKeysWinAndTheWorkspaceComesFromWhereItIsSet) {
-  const Credentials stored{"stored-doubao", "stored-gemini", std::nullopt, "stored-qwen"};
-  Settings settings;
+  const store::Credentials stored{"stored-doubao", "stored-gemini", std::nullopt, "stored-qwen"};
+  store::Settings settings;
 
   providers::EnvProviderKeys environment;
   environment.doubao = "env-doubao";
@@ -161,7 +161,7 @@ TEST(InitialWindowState, KeyStateShowsTheSavedServicesKeyAndFillsOnlyAnEmptyWork
   const Row rows[] = {{"gemini", "", true}, {"openai", "ws-saved", true}, {"qwen", "", false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.provider);
-    Settings settings;
+    store::Settings settings;
     settings.provider = row.provider;
     FakeMainWindow window;
     window.state().qwen_workspace_id_text = row.workspace_shown;
@@ -174,4 +174,4 @@ TEST(InitialWindowState, KeyStateShowsTheSavedServicesKeyAndFillsOnlyAnEmptyWork
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -13,7 +13,7 @@
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 // Settings in a fresh data folder, a closed record and a running meeting
@@ -22,7 +22,7 @@ class InterfaceLanguageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     environment.set("APPDATA", folder.path().string());
-    settings->save = [this](const Settings& record) { return store.save_settings(record); };
+    settings->save = [this](const store::Settings& record) { return store.save_settings(record); };
     inputs.settings = settings;
     inputs.select_translation_language = [this](std::string_view name) -> Status {
       catalogues.emplace_back(name);
@@ -31,26 +31,26 @@ class InterfaceLanguageTest : public ::testing::Test {
     };
     inputs.rebuild_device_texts = [this](api::MainWindow&, bool english) { device_rebuilds.push_back(english); };
 
-    auto archive = SessionArchive::load(folder.path() / "history").value();
-    ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "zh-en", "zh", "en").ok());
-    ASSERT_TRUE(archive.record_caption(std::vector<CaptionRow>{{"旧的", "old", true}}).ok());
+    auto archive = history::SessionArchive::load(folder.path() / "history").value();
+    ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "zh-en", "zh", "en").ok());
+    ASSERT_TRUE(archive.record_caption(std::vector<history::CaptionRow>{{"旧的", "old", true}}).ok());
     ASSERT_TRUE(archive.close_active_session().ok());
     closed_id = archive.sessions().front().id;
-    ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "zh-en", "zh", "en").ok());
+    ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "zh-en", "zh", "en").ok());
     ASSERT_TRUE(archive.record_caption(captions).ok());
-    inputs.history = std::make_shared<SharedSessionHistory>(std::move(archive));
+    inputs.history = std::make_shared<history::SharedSessionHistory>(std::move(archive));
   }
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  SettingsStore store{environment};
-  std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
+  store::SettingsStore store{environment};
+  std::shared_ptr<store::SharedSettings> settings = std::make_shared<store::SharedSettings>();
   InterfaceLanguageInputs inputs;
   std::vector<std::string> catalogues;
   std::vector<bool> device_rebuilds;
   bool catalogue_fails = false;
   std::string closed_id;
-  const std::vector<CaptionRow> captions = {{"你好。", "Hello.", true}, {"Fine.", "很好。", false}};
+  const std::vector<history::CaptionRow> captions = {{"你好。", "Hello.", true}, {"Fine.", "很好。", false}};
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   log::Capture log;
 };
@@ -103,4 +103,4 @@ TEST_F(InterfaceLanguageTest, FailuresAreLoggedAndTheChoiceKept) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -11,7 +11,7 @@
 #include "base/log.h"
 #include "testing/temporary_folder.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using namespace std::chrono_literals;
@@ -23,9 +23,9 @@ constexpr std::string_view timeout_line = "KELVRA_ARCHIVE shutdown usage confirm
 class Shutdown : public ::testing::Test {
  protected:
   void SetUp() override {
-    context->pending = std::make_shared<PendingStarts>();
-    (*context->pending)[0] = PendingStart{true, 3};
-    ASSERT_TRUE(history->lock_session_history()->begin_history_record("doubao", AccessMode::Managed, "zh-en", "zh", "en").ok());
+    context->pending = std::make_shared<session::PendingStarts>();
+    (*context->pending)[0] = session::PendingStart{true, 3};
+    ASSERT_TRUE(history->lock_session_history()->begin_history_record("doubao", store::AccessMode::Managed, "zh-en", "zh", "en").ok());
   }
 
   ShutdownObjects objects() {
@@ -38,7 +38,7 @@ class Shutdown : public ::testing::Test {
             .history = history};
   }
   bool history_closed_on_disk() {
-    auto reloaded = SessionArchive::load(folder.path());
+    auto reloaded = history::SessionArchive::load(folder.path());
     return reloaded && reloaded->sessions().size() == 1 && reloaded->sessions().front().ended_at.has_value();
   }
   std::vector<std::string> errors() const {
@@ -50,9 +50,9 @@ class Shutdown : public ::testing::Test {
   }
 
   kelvra::testing::TemporaryFolder folder;
-  std::shared_ptr<SharedSessionHistory> history =
-      std::make_shared<SharedSessionHistory>(SessionArchive::load(folder.path()).value());
-  NewSessionCommands session = new_session_commands(4, audio::new_playback_queue(100), audio::new_playback_queue(100));
+  std::shared_ptr<history::SharedSessionHistory> history =
+      std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(folder.path()).value());
+  session::NewSessionCommands session = session::new_session_commands(4, audio::new_playback_queue(100), audio::new_playback_queue(100));
   std::shared_ptr<MeetingStopContext> context = std::make_shared<MeetingStopContext>(session.commands);
   Watch<bool> watch = make_watch(false);
   WatchReceiver<bool> loop_side = watch.receiver;
@@ -108,4 +108,4 @@ TEST_F(Shutdown, AHistoryThatCannotBeWrittenIsReported) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

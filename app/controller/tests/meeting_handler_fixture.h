@@ -14,29 +14,29 @@
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // The stop handlers' shared objects over real channels and a real history
 // in a temporary folder; the test plays the source control worker.
 struct MeetingHandlerObjects {
   MeetingHandlerObjects() {
-    context_.pending = std::make_shared<PendingStarts>();
+    context_.pending = std::make_shared<session::PendingStarts>();
     context_.session_clock = std::make_shared<SessionClock>(std::chrono::steady_clock::now());
     context_.history =
-        std::make_shared<SharedSessionHistory>(SessionArchive::load(folder_.path() / "sessions").value());
-    context_.settings = std::make_shared<SharedSettings>();
-    context_.settings->save = [this](const Settings& settings) -> Status {
+        std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(folder_.path() / "sessions").value());
+    context_.settings = std::make_shared<store::SharedSettings>();
+    context_.settings->save = [this](const store::Settings& settings) -> Status {
       saved_.push_back(settings.direction);
       if (fail_save_) return fail(ErrorKind::Io, "disk full");
       return {};
     };
-    context_.meeting_pair = std::make_shared<SharedMeetingPair>();
+    context_.meeting_pair = std::make_shared<store::SharedMeetingPair>();
     // A source control whose worker the test plays: it reads the requests.
-    auto requests = make_unbounded_channel<SourceSelection>();
+    auto requests = make_unbounded_channel<workers::SourceSelection>();
     source_requests_.emplace(std::move(requests.receiver));
-    context_.source_control = std::make_shared<SourceControl>(
-        SourceControlHandle{requests.sender, std::make_shared<std::atomic<std::uint64_t>>(0),
-                            std::make_shared<SharedSourceState>()},
+    context_.source_control = std::make_shared<workers::SourceControl>(
+        workers::SourceControlHandle{requests.sender, std::make_shared<std::atomic<std::uint64_t>>(0),
+                            std::make_shared<workers::SharedSourceState>()},
         std::make_shared<std::atomic<bool>>(false), std::thread());
   }
 
@@ -49,28 +49,28 @@ struct MeetingHandlerObjects {
     }
     return out;
   }
-  std::vector<ListenSource> source_requests() {
-    std::vector<ListenSource> out;
+  std::vector<listen::ListenSource> source_requests() {
+    std::vector<listen::ListenSource> out;
     while (auto got = source_requests_->try_receive().value) out.push_back(got->source);
     return out;
   }
   std::string begin_record(const char* mode) {
     auto history = context_.history->lock_session_history();
     if (std::string(mode) == "venue") {
-      EXPECT_TRUE(history->begin_venue_history_record("p", AccessMode::Managed, "中文", "English").ok());
+      EXPECT_TRUE(history->begin_venue_history_record("p", store::AccessMode::Managed, "中文", "English").ok());
     } else {
-      EXPECT_TRUE(history->begin_history_record("p", AccessMode::Managed, "zh-en", "zh", "en").ok());
+      EXPECT_TRUE(history->begin_history_record("p", store::AccessMode::Managed, "zh-en", "zh", "en").ok());
     }
     // Records without captions are not listed.
-    EXPECT_TRUE(history->record_caption(std::vector<CaptionRow>{{"hello", "你好", true}}).ok());
+    EXPECT_TRUE(history->record_caption(std::vector<history::CaptionRow>{{"hello", "你好", true}}).ok());
     return *history->active();
   }
   std::optional<std::string> active_record() { return context_.history->lock_session_history()->active(); }
 
   kelvra::testing::TemporaryFolder folder_;
-  NewSessionCommands made_ =
-      new_session_commands(4, audio::new_playback_queue(1024), audio::new_playback_queue(1024));
-  std::optional<Receiver<SourceSelection>> source_requests_;
+  session::NewSessionCommands made_ =
+      session::new_session_commands(4, audio::new_playback_queue(1024), audio::new_playback_queue(1024));
+  std::optional<Receiver<workers::SourceSelection>> source_requests_;
   MeetingStopContext context_{made_.commands};
   std::vector<std::string> saved_;
   bool fail_save_ = false;
@@ -85,23 +85,23 @@ class MeetingHandlerFixture : public ::testing::Test, protected MeetingHandlerOb
 struct MeetingStartObjects : MeetingHandlerObjects {
   MeetingStartObjects() {
     start_.routes = std::make_shared<devices::AudioRouteState>();
-    start_.routes->source_rows = {ListenOff{}, ListenSystem{}};
+    start_.routes->source_rows = {listen::ListenOff{}, listen::ListenSystem{}};
     start_.routes->selected_source = 1;
-    start_.languages = std::make_shared<MeetingLanguageContext>();
+    start_.languages = std::make_shared<workers::MeetingLanguageContext>();
     start_.languages->window = weak_;
     start_.languages->settings = context_.settings;
     start_.languages->meeting_pair = context_.meeting_pair;
     start_.languages->pair_changed = [] {};
-    start_.service = std::make_shared<Guarded<api::ProviderKind>>(api::ProviderKind::DoubaoAst);
-    start_.personal_keys = std::make_shared<Guarded<providers::EnvProviderKeys>>();
-    start_.personal_key_mode = std::make_shared<Guarded<bool>>(false);
+    start_.service = std::make_shared<session::Guarded<api::ProviderKind>>(api::ProviderKind::DoubaoAst);
+    start_.personal_keys = std::make_shared<session::Guarded<providers::EnvProviderKeys>>();
+    start_.personal_key_mode = std::make_shared<session::Guarded<bool>>(false);
     start_.account = std::make_shared<managed::AccountWindow>(context_.commands);  // no account service
   }
   void listen_ready() { start_.routes->playback_ready = start_.routes->source_ready = true; }
   void speak_ready() { start_.routes->virtual_mic_ready = start_.routes->microphone_ready = true; }
   std::vector<std::string> record_directions() {
     std::vector<std::string> out;
-    for (const Session& session : context_.history->lock_session_history()->sessions()) {
+    for (const history::Session& session : context_.history->lock_session_history()->sessions()) {
       const std::string access(session.access ? access_mode_name(*session.access) : "none");
       out.push_back(session.provider + " · " + access + " | " + session.direction);
     }
@@ -111,4 +111,4 @@ struct MeetingStartObjects : MeetingHandlerObjects {
   MeetingStartContext start_{context_};
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

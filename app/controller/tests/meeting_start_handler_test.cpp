@@ -12,7 +12,7 @@
 #include "base/log.h"
 #include "testing/window/manual_dispatcher.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using api::MeetingDirection;
@@ -25,7 +25,7 @@ TEST_F(MeetingStartHandler, NoReadyRouteOpensNothingAndQueuesNothing) {
   start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
   EXPECT_TRUE(queued_stops().empty());
   EXPECT_TRUE(record_directions().empty());
-  EXPECT_EQ(*context_.pending, PendingStarts{});
+  EXPECT_EQ(*context_.pending, session::PendingStarts{});
   EXPECT_EQ(window_->state().session_elapsed_text, "00:00");
 }
 
@@ -34,10 +34,10 @@ TEST_F(MeetingStartHandler, ListenOnlyStopsAndArmsListenAndOpensTheRecord) {
   start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
 
   EXPECT_EQ(queued_stops(), (std::vector<std::pair<MeetingDirection, std::uint64_t>>{{MeetingDirection::Listen, 1}}));
-  EXPECT_EQ((*context_.pending)[1], (PendingStart{true, 1}));
+  EXPECT_EQ((*context_.pending)[1], (session::PendingStart{true, 1}));
   EXPECT_FALSE((*context_.pending)[0].pending);
   EXPECT_FALSE(start_.routes->source_ready);
-  EXPECT_EQ(source_requests(), std::vector<ListenSource>{ListenSystem{}});
+  EXPECT_EQ(source_requests(), std::vector<listen::ListenSource>{listen::ListenSystem{}});
   EXPECT_EQ(record_directions(), std::vector<std::string>{"Doubao AST 2.0 · managed | 中文 ⇄ English"});
   const auto active = active_record();
   ASSERT_TRUE(active);
@@ -150,7 +150,7 @@ TEST_F(MeetingStartHandler, WithoutAnAccountServiceTheStartAsksForSignIn) {
 }
 
 // Refuses every thread, as a system out of threads does.
-struct RefusingThreads final : WorkerThreads {
+struct RefusingThreads final : window::WorkerThreads {
   Status start_detached(std::function<void()>) override {
     return fail(ErrorKind::Io, "Resource temporarily unavailable");
   }
@@ -159,7 +159,7 @@ struct RefusingThreads final : WorkerThreads {
 TEST_F(MeetingStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
   FakeEnvironment environment;
   environment.set("APPDATA", folder_.path().string());
-  auto store = std::make_shared<SettingsStore>(environment);
+  auto store = std::make_shared<store::SettingsStore>(environment);
   audio_routing::WindowsRouteRegistry registry;
   RefusingThreads threads;
   auto dispatcher = std::make_shared<testing::ManualDispatcher>();
@@ -169,7 +169,7 @@ TEST_F(MeetingStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
       std::make_shared<devices::AudioSetupRoutes>(devices::AudioSetupRoutes{context_.settings, store, registry}),
       &threads};
   start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
-  context_.settings->settings.listen_source = ListenSourceSetting::meeting_bus();
+  context_.settings->settings.listen_source = store::ListenSourceSetting::meeting_bus();
   auto& state = window_->state();
   state.signed_in = true;
   state.service_index = 3;
@@ -224,4 +224,4 @@ TEST_F(MeetingStartHandler, TheStartControlDoesNothingWhileBusy) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

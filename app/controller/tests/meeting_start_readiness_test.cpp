@@ -10,7 +10,7 @@
 #include "app/managed/tests/managed_fixture.h"
 #include "testing/window/manual_dispatcher.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using providers::ProviderKind;
@@ -68,7 +68,7 @@ TEST_F(MeetingStartReadiness, EachBlockShowsItsReasonAndOnlyAReadyAccountStarts)
     providers::EnvProviderKeys keys;
     if (c.key) keys.doubao = keys.gemini = keys.openai = keys.qwen = "k";
     start_.personal_keys->set(keys);
-    context_.settings->settings.access_mode = c.personal ? AccessMode::PersonalKey : AccessMode::Managed;
+    context_.settings->settings.access_mode = c.personal ? store::AccessMode::PersonalKey : store::AccessMode::Managed;
     context_.settings->settings.access_mode_user_selected = true;
     window_->state().translation_running = true;
     window_->state().notice_text = "old";
@@ -93,4 +93,4 @@ TEST_F(MeetingStartReadiness, EachBlockShowsItsReasonAndOnlyAReadyAccountStarts)
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

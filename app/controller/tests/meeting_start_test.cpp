@@ -13,18 +13,18 @@ namespace {
 
 class MeetingStart : public AccountWindowTest {
  protected:
-  std::shared_ptr<const StartAdmission> slot() const { return account->commands.start_admission->get(); }
-  std::shared_ptr<const StartAdmission> placeholder = std::make_shared<StartAdmission>();
+  std::shared_ptr<const session::StartAdmission> slot() const { return account->commands.start_admission->get(); }
+  std::shared_ptr<const session::StartAdmission> placeholder = std::make_shared<session::StartAdmission>();
   log::Capture log;
 };
 
 TEST_F(MeetingStart, ClickLinesCountFromTheFirstClick) {
   // A fresh mark stands for a run that has written no start-timing line yet.
-  StartMark mark;
+  session::StartMark mark;
   window->state().venue_running = true;
   const auto before = std::chrono::steady_clock::now();
-  prepare_meeting_start(*window, *account, mark);
-  prepare_meeting_start(*window, *account, mark);
+  controller::prepare_meeting_start(*window, *account, mark);
+  controller::prepare_meeting_start(*window, *account, mark);
   const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
   const auto lines = log.matching(log::Stream::Err, "KELVRA_START phase=click mark_ms=");
   ASSERT_EQ(lines.size(), 2u);
@@ -35,12 +35,12 @@ TEST_F(MeetingStart, ClickLinesCountFromTheFirstClick) {
 }
 
 TEST_F(MeetingStart, BusyWindowWritesTheLineOnly) {
-  set_start_admission(account->commands, placeholder);
+  session::set_start_admission(account->commands, placeholder);
   for (int busy = 0; busy < 3; ++busy) {
     window->state().venue_running = busy == 0;
     window->state().audio_preparing = busy == 1;
     window->state().audio_setup_open = busy == 2;
-    prepare_meeting_start(*window, *account);
+    controller::prepare_meeting_start(*window, *account);
     EXPECT_EQ(slot(), placeholder);
   }
   EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_START phase=click").size(), 3u);
@@ -48,22 +48,22 @@ TEST_F(MeetingStart, BusyWindowWritesTheLineOnly) {
 }
 
 TEST_F(MeetingStart, SignedOutOrSwitchedAccountEmptiesTheSlot) {
-  set_start_admission(account->commands, placeholder);
+  session::set_start_admission(account->commands, placeholder);
   window->state().signed_in = false;
-  prepare_meeting_start(*window, *account);
+  controller::prepare_meeting_start(*window, *account);
   EXPECT_EQ(slot(), nullptr);
 
   // The window still thinks someone is signed in; the account says otherwise.
   window->state().signed_in = true;
   set_start_admission(account->commands, placeholder);
   sign_out(*service);
-  prepare_meeting_start(*window, *account);
+  controller::prepare_meeting_start(*window, *account);
   EXPECT_EQ(slot(), nullptr);
 
   // No account service at all.
   set_start_admission(account->commands, placeholder);
   account->service.reset();
-  prepare_meeting_start(*window, *account);
+  controller::prepare_meeting_start(*window, *account);
   EXPECT_EQ(slot(), nullptr);
   EXPECT_EQ(dispatcher->pending(), 0u);
   EXPECT_EQ(profile_requests(), 0u);
@@ -75,7 +75,7 @@ TEST_F(MeetingStart, StoresTheAdmissionAndPrefetchesOnce) {
   window->state().service_index = 4;  // out of range: Doubao
   window->state().managed_access = true;
   window->state().node_preference = 0;
-  prepare_meeting_start(*window, *account);
+  controller::prepare_meeting_start(*window, *account);
   auto admission = std::dynamic_pointer_cast<const StartAccountContext>(slot());
   ASSERT_NE(admission, nullptr);
   EXPECT_EQ(admission->identity.user_id, "u1");
@@ -92,7 +92,7 @@ TEST_F(MeetingStart, ChosenNodeSkipsDiscovery) {
   window->state().service_index = 3;
   window->state().managed_access = true;
   window->state().node_preference = 1;
-  prepare_meeting_start(*window, *account);
+  controller::prepare_meeting_start(*window, *account);
   ASSERT_TRUE(run_posts(1));
   EXPECT_EQ(profile_requests(), 1u);
   EXPECT_EQ(node_list_requests(), 0u);

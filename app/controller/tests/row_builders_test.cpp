@@ -9,7 +9,7 @@
 #include "app/history/record_transcript_rows.h"
 #include "app/voices/voice_clone_rows.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using namespace std::chrono_literals;
@@ -39,10 +39,10 @@ class TranscriptRows : public ::testing::Test {
 };
 
 // 10:00:00 local time.
-const UtcTime ten_o_clock = std::chrono::sys_days{std::chrono::year{2026} / 3 / 5} + 2h;
+const formats::UtcTime ten_o_clock = std::chrono::sys_days{std::chrono::year{2026} / 3 / 5} + 2h;
 
-Session meeting_session() {
-  Session session;
+history::Session meeting_session() {
+  history::Session session;
   session.mode = "meeting";
   session.source_code = "zh";
   session.target_code = "en";
@@ -58,8 +58,8 @@ using CodePair = std::pair<std::string, std::string>;
 CodePair codes(const api::TranscriptRow& row) { return {row.source_code, row.target_code}; }
 
 TEST_F(TranscriptRows, TranscriptLanguagesFollowTheSpeakerAndMode) {
-  Session session = meeting_session();
-  auto rows = record_transcript_rows(session);
+  history::Session session = meeting_session();
+  auto rows = history::record_transcript_rows(session);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (api::TranscriptRow{"你好", "zh", "en", "10:00:00", "Hello", true, false}));
   EXPECT_EQ(rows[1], (api::TranscriptRow{"こんにちは", "ja", "ko", "11:02:05", "안녕", false, false}));
@@ -80,12 +80,12 @@ TEST_F(TranscriptRows, TranscriptLanguagesFollowTheSpeakerAndMode) {
 }
 
 TEST_F(TranscriptRows, TranscriptTimeOutOfRangeFallsBackToTheStart) {
-  Session session = meeting_session();
+  history::Session session = meeting_session();
   session.started_at += 999ms;
   session.captions = {{true, "a", "b", 1},  // carries into the next second
                       {true, "a", "b", std::numeric_limits<std::uint64_t>::max()},
                       {true, "a", "b", static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())}};
-  const auto rows = record_transcript_rows(session);
+  const auto rows = history::record_transcript_rows(session);
   EXPECT_EQ(rows[0].time, "10:00:01");
   EXPECT_EQ(rows[1].time, "10:00:00");
   EXPECT_EQ(rows[2].time, "10:00:00");
@@ -100,23 +100,23 @@ api::DoubaoClonedVoice trained_postpaid(std::string slot_name, std::string speak
   return voice;
 }
 
-CreationReceipt doubao_receipt(const api::DoubaoVoiceSlot& slot, CreationOutcome outcome, bool account_changed) {
-  CreationReceipt receipt;
+store::CreationReceipt doubao_receipt(const api::DoubaoVoiceSlot& slot, store::CreationOutcome outcome, bool account_changed) {
+  store::CreationReceipt receipt;
   receipt.attempt_id = "a";
-  receipt.target.value = CreationTarget::Doubao{slot};
+  receipt.target.value = store::CreationTarget::Doubao{slot};
   receipt.outcome = std::move(outcome);
   receipt.account_changed = account_changed;
   return receipt;
 }
 
 TEST(VoiceCloneRows, DoubaoConfirmationUsabilityAndSelection) {
-  Settings settings;
+  store::Settings settings;
   settings.doubao_clones = {{"Unapproved", trained_postpaid("MyVoice01", "S_one"), false},
                             {"Approved", trained_postpaid("MyVoice02", "S_two"), true},
                             {"Training", trained_postpaid("MyVoice03", "S_three"), false}};
   settings.doubao_clones[2].voice.state = api::DoubaoVoiceState::Training;
   settings.selected_doubao_clone = "S_two";
-  auto rows = doubao_clone_rows(settings);
+  auto rows = voices::doubao_clone_rows(settings);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], (api::SavedVoiceRow{"S_one", "S_one", "Unapproved", true, true, false}));
   EXPECT_EQ(rows[1], (api::SavedVoiceRow{"S_two", "S_two", "Approved", false, true, true}));
@@ -126,21 +126,21 @@ TEST(VoiceCloneRows, DoubaoConfirmationUsabilityAndSelection) {
   const api::DoubaoVoiceSlot slot = settings.doubao_clones[0].voice.slot;
   api::DoubaoVoiceSlot same_id_prepaid;
   same_id_prepaid.value = api::DoubaoVoiceSlot::Prepaid{"MyVoice01"};
-  const CreationOutcome finished{CreationOutcome::Doubao{{"S_one", api::DoubaoVoiceState::Ready, 5u, {}, {}}}};
+  const store::CreationOutcome finished{store::CreationOutcome::Doubao{{"S_one", api::DoubaoVoiceState::Ready, 5u, {}, {}}}};
   struct Case {
-    CreationReceipt receipt;
+    store::CreationReceipt receipt;
     bool usable;
   };
   for (const auto& [receipt, usable] : {
-           Case{doubao_receipt(slot, {CreationOutcome::Pending{}}, false), false},
-           Case{doubao_receipt(slot, {CreationOutcome::Unknown{}}, false), false},
+           Case{doubao_receipt(slot, {store::CreationOutcome::Pending{}}, false), false},
+           Case{doubao_receipt(slot, {store::CreationOutcome::Unknown{}}, false), false},
            Case{doubao_receipt(slot, finished, true), false},
            Case{doubao_receipt(slot, finished, false), true},
-           Case{doubao_receipt(slot, {CreationOutcome::Rejected{}}, true), true},
-           Case{doubao_receipt(same_id_prepaid, {CreationOutcome::Pending{}}, false), true},
+           Case{doubao_receipt(slot, {store::CreationOutcome::Rejected{}}, true), true},
+           Case{doubao_receipt(same_id_prepaid, {store::CreationOutcome::Pending{}}, false), true},
        }) {
     settings.voice_creations = {receipt};
-    rows = doubao_clone_rows(settings);
+    rows = voices::doubao_clone_rows(settings);
     EXPECT_EQ(rows[0].compatible, usable) << receipt.outcome.value.index() << " " << receipt.account_changed;
     EXPECT_TRUE(rows[1].compatible);
   }
@@ -148,16 +148,16 @@ TEST(VoiceCloneRows, DoubaoConfirmationUsabilityAndSelection) {
 
 TEST(VoiceCloneRows, QwenLabelShowsTheWorkspaceAndUsabilityFollowsTheScope) {
   const api::QwenVoiceScope scope{api::QwenRegion::Beijing, "ws-abc"};
-  Settings settings;
+  store::Settings settings;
   settings.qwen_clones = {{"Mine", {"voice-1", std::string(api::qwen_live_translate_model), scope, {}}},
                           {"Elsewhere", {"voice-2", std::string(api::qwen_live_translate_model),
                                          {api::QwenRegion::Intl, "ws-abc"}, {}}}};
   settings.selected_qwen_clone = "voice-2";
-  const auto rows = qwen_clone_rows(settings, scope);
+  const auto rows = voices::qwen_clone_rows(settings, scope);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (api::SavedVoiceRow{"voice-1 · ws-abc", "voice-1", "Mine", false, true, false}));
   EXPECT_EQ(rows[1], (api::SavedVoiceRow{"voice-2 · ws-abc", "voice-2", "Elsewhere", false, false, true}));
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

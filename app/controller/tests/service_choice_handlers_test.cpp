@@ -20,7 +20,7 @@
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 constexpr const char* canary_key = "sk-canary-7f3e9b";
@@ -30,17 +30,17 @@ constexpr const char* canary_key = "sk-canary-7f3e9b";
 struct ServiceFixture : ::testing::Test {
   ServiceFixture() {
     environment.set("APPDATA", folder.path().string());
-    settings->save = [this](const Settings& record) { return settings_store.save_settings(record); };
-    credentials->save = [this](const Credentials& record) { return save_credentials(record, environment, secrets); };
+    settings->save = [this](const store::Settings& record) { return settings_store.save_settings(record); };
+    credentials->save = [this](const store::Credentials& record) { return save_credentials(record, environment, secrets); };
   }
 
   ServiceChoiceState make_state() {
     return ServiceChoiceState{settings,
-                              std::make_shared<Guarded<api::ProviderKind>>(api::ProviderKind::DoubaoAst),
-                              std::make_shared<Guarded<bool>>(false),
-                              std::make_shared<Guarded<providers::EnvProviderKeys>>(),
+                              std::make_shared<session::Guarded<api::ProviderKind>>(api::ProviderKind::DoubaoAst),
+                              std::make_shared<session::Guarded<bool>>(false),
+                              std::make_shared<session::Guarded<providers::EnvProviderKeys>>(),
                               credentials,
-                              std::make_shared<PendingStarts>(),
+                              std::make_shared<session::PendingStarts>(),
                               session.commands,
                               [this] { return profile; }};
   }
@@ -52,26 +52,26 @@ struct ServiceFixture : ::testing::Test {
     std::filesystem::create_directories(data_file(name) / "blocked");
   }
 
-  std::vector<SessionCommand> received() { return received_commands(session.receiver); }
+  std::vector<session::SessionCommand> received() { return received_commands(session.receiver); }
 
-  Settings saved_settings() { return settings_store.load_settings(); }
+  store::Settings saved_settings() { return settings_store.load_settings(); }
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
   platform::FakeSecretStore secrets;
-  SettingsStore settings_store{environment};
-  std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
+  store::SettingsStore settings_store{environment};
+  std::shared_ptr<store::SharedSettings> settings = std::make_shared<store::SharedSettings>();
   std::shared_ptr<StoredCredentials> credentials = std::make_shared<StoredCredentials>();
-  NewSessionCommands session =
-      new_session_commands(session_command_capacity, audio::new_playback_queue(1000), audio::new_playback_queue(1000));
+  session::NewSessionCommands session =
+      session::new_session_commands(session::session_command_capacity, audio::new_playback_queue(1000), audio::new_playback_queue(1000));
   std::optional<account::Profile> profile = account::Profile{};
   ServiceChoiceState state = make_state();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   log::Capture log;
 };
 
-const std::vector<SessionCommand> both_stops = {SessionCommand::stop(api::MeetingDirection::Speak),
-                                                SessionCommand::stop(api::MeetingDirection::Listen)};
+const std::vector<session::SessionCommand> both_stops = {session::SessionCommand::stop(api::MeetingDirection::Speak),
+                                                session::SessionCommand::stop(api::MeetingDirection::Listen)};
 
 TEST_F(ServiceFixture, RefusedServiceChoicesPutTheIndexBack) {
   struct Case {
@@ -103,7 +103,7 @@ TEST_F(ServiceFixture, AcceptedServiceIsSavedAndStopsBothDirections) {
   state.active_keys->with([](providers::EnvProviderKeys& keys) { keys.qwen = "k"; });
   change_service(*window, state, 3);
   EXPECT_EQ(state.selected_service->get(), api::ProviderKind::QwenLiveTranslate);
-  EXPECT_EQ(*state.pending_starts, PendingStarts{});
+  EXPECT_EQ(*state.pending_starts, session::PendingStarts{});
   EXPECT_EQ(saved_settings().provider, "qwen");
   EXPECT_EQ(received(), both_stops);
   EXPECT_EQ(session.commands.current_generation(api::MeetingDirection::Speak), 1u);
@@ -129,7 +129,7 @@ TEST_F(ServiceFixture, BillingModeRefusedWhileRunningOrUnsaved) {
   block("settings.toml");
   change_billing_mode(*window, state, false);
   EXPECT_EQ(window->state().notice_text.rfind("保存设置失败：", 0), 0u);
-  EXPECT_EQ(settings->settings.access_mode, AccessMode::Managed);
+  EXPECT_EQ(settings->settings.access_mode, store::AccessMode::Managed);
   EXPECT_FALSE(settings->settings.access_mode_user_selected);
   EXPECT_FALSE(state.personal_key_mode->get());
   EXPECT_TRUE(received().empty());
@@ -139,7 +139,7 @@ TEST_F(ServiceFixture, BillingModeAdoptedStopsAndFlipsPersonalMode) {
   (*state.pending_starts)[1] = {true, 2};
   window->state().translation_running = false;
   change_billing_mode(*window, state, false);
-  EXPECT_EQ(saved_settings().access_mode, AccessMode::PersonalKey);
+  EXPECT_EQ(saved_settings().access_mode, store::AccessMode::PersonalKey);
   EXPECT_TRUE(saved_settings().access_mode_user_selected);
   EXPECT_TRUE(state.personal_key_mode->get());
   EXPECT_EQ(received(), both_stops);
@@ -151,14 +151,14 @@ TEST_F(ServiceFixture, KeysAreTrimmedSavedAndRemoved) {
   save_personal_key(*window, state, 0, "  abc \n");
   EXPECT_EQ(window->state().key_save_state, 1);
   EXPECT_EQ(state.active_keys->get().doubao, "abc");
-  EXPECT_EQ(load_credentials(environment, secrets).value().doubao, "abc");
+  EXPECT_EQ(store::load_credentials(environment, secrets).value().doubao, "abc");
   EXPECT_EQ(window->state().api_key_rows, (api::BoolList{true, false, false, false}));
   EXPECT_EQ(window->state().personal_key_status, "已保存到本机文件");
   EXPECT_TRUE(window->state().personal_key_configured);
 
   save_personal_key(*window, state, 0, "   ");
   EXPECT_EQ(state.active_keys->get().doubao, std::nullopt);
-  EXPECT_EQ(load_credentials(environment, secrets).value().doubao, std::nullopt);
+  EXPECT_EQ(store::load_credentials(environment, secrets).value().doubao, std::nullopt);
   EXPECT_EQ(window->state().personal_key_status, "未配置密钥");
   EXPECT_FALSE(window->state().personal_key_configured);
 }
@@ -218,18 +218,18 @@ TEST_F(ServiceFixture, NodePreferenceIgnoredOrRolledBack) {
   change_node_preference(*window, state, 3);
   window->state().translation_running = true;
   change_node_preference(*window, state, 1);
-  EXPECT_EQ(settings->settings.translation_node, NodePreference::Auto);
+  EXPECT_EQ(settings->settings.translation_node, store::NodePreference::Auto);
   EXPECT_TRUE(window->record().empty());
   EXPECT_FALSE(std::filesystem::exists(data_file("settings.toml")));
   window->state().translation_running = false;
 
   change_node_preference(*window, state, 2);
-  EXPECT_EQ(saved_settings().translation_node, NodePreference::Singapore);
+  EXPECT_EQ(saved_settings().translation_node, store::NodePreference::Singapore);
 
   block("settings.toml");
   window->state().node_preference = 1;
   change_node_preference(*window, state, 1);
-  EXPECT_EQ(settings->settings.translation_node, NodePreference::Singapore);
+  EXPECT_EQ(settings->settings.translation_node, store::NodePreference::Singapore);
   EXPECT_EQ(window->state().node_preference, 2);
   EXPECT_EQ(window->state().notice_text.rfind("节点设置保存失败：", 0), 0u);
 }
@@ -244,4 +244,4 @@ TEST_F(ServiceFixture, InstalledCallbacksActOnlyOnTheWindowThread) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

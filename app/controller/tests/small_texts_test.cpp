@@ -7,7 +7,7 @@
 #include "app/managed/money_text.h"
 #include "app/voices/qwen_voice_index.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 TEST(MoneyText, RoundsHalfAwayFromZeroWithSymbolOrCode) {
@@ -31,7 +31,7 @@ TEST(MoneyText, RoundsHalfAwayFromZeroWithSymbolOrCode) {
            Case{std::numeric_limits<std::int64_t>::max(), "USD", "$9223372036854.776"},
            Case{std::numeric_limits<std::int64_t>::min(), "USD", "\u2212$9223372036854.776"},
        }) {
-    EXPECT_EQ(format_money(c.micro, c.currency), c.text) << c.micro << " " << c.currency;
+    EXPECT_EQ(managed::format_money(c.micro, c.currency), c.text) << c.micro << " " << c.currency;
   }
 }
 
@@ -47,16 +47,16 @@ TEST(CoachQueueText, ShowsStateOrSecondsWithTwoDecimals) {
 }
 
 TEST(QwenVoiceIndex, PickerRowOfEachBuiltInVoice) {
-  EXPECT_EQ(builtin_qwen_voice_index("Tina"), 0);
-  EXPECT_EQ(builtin_qwen_voice_index("Serena"), 1);
-  EXPECT_EQ(builtin_qwen_voice_index("Cindy"), 2);
-  EXPECT_EQ(builtin_qwen_voice_index("Ethan"), 3);
-  EXPECT_EQ(builtin_qwen_voice_index("Raymond"), 4);
-  EXPECT_EQ(builtin_qwen_voice_index("Harvey"), 5);
-  EXPECT_EQ(builtin_qwen_voice_index("harvey"), 0);
-  EXPECT_EQ(builtin_qwen_voice_index("voice-abc"), 0);
-  EXPECT_EQ(builtin_qwen_voice_index(""), 0);
+  EXPECT_EQ(voices::builtin_qwen_voice_index("Tina"), 0);
+  EXPECT_EQ(voices::builtin_qwen_voice_index("Serena"), 1);
+  EXPECT_EQ(voices::builtin_qwen_voice_index("Cindy"), 2);
+  EXPECT_EQ(voices::builtin_qwen_voice_index("Ethan"), 3);
+  EXPECT_EQ(voices::builtin_qwen_voice_index("Raymond"), 4);
+  EXPECT_EQ(voices::builtin_qwen_voice_index("Harvey"), 5);
+  EXPECT_EQ(voices::builtin_qwen_voice_index("harvey"), 0);
+  EXPECT_EQ(voices::builtin_qwen_voice_index("voice-abc"), 0);
+  EXPECT_EQ(voices::builtin_qwen_voice_index(""), 0);
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -10,7 +10,7 @@
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_dispatcher.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 class SessionReportsOnWindow : public ::testing::Test {
@@ -18,13 +18,13 @@ class SessionReportsOnWindow : public ::testing::Test {
   SessionReportsOnWindow() { dispatcher_->start(); }
 
   // Reports come from the session thread; the test thread is the UI thread.
-  void from_session_thread(const std::function<void(SessionReports&)>& report) {
+  void from_session_thread(const std::function<void(session::SessionReports&)>& report) {
     std::thread session([&] { report(reports_); });
     session.join();
     dispatcher_->run_pending();
   }
-  GenerationStamp current() { return {counter_, counter_->load()}; }
-  GenerationStamp stale() { return {counter_, counter_->load() - 1}; }
+  session::GenerationStamp current() { return {counter_, counter_->load()}; }
+  session::GenerationStamp stale() { return {counter_, counter_->load() - 1}; }
 
   std::shared_ptr<audio::GenerationCounter> counter_ = std::make_shared<audio::GenerationCounter>(7);
   std::shared_ptr<testing::ManualDispatcher> dispatcher_ = std::make_shared<testing::ManualDispatcher>();
@@ -36,29 +36,29 @@ class SessionReportsOnWindow : public ::testing::Test {
 TEST_F(SessionReportsOnWindow, StaleStampsChangeNothing) {
   window_->state().translation_running = true;
   testing::TemporaryFolder folder;
-  auto history = std::make_shared<SharedSessionHistory>(SessionArchive::load(folder.path()).value());
-  from_session_thread([&](SessionReports& reports) {
+  auto history = std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(folder.path()).value());
+  from_session_thread([&](session::SessionReports& reports) {
     reports.show_session_started(stale());
     reports.show_microphone_status(stale(), "麦克风输入 -20 dBFS", 0.6f);
     reports.stop_on_access_failure(stale(), "余额不足");
     reports.show_connection_failure(current(), stale(), "断开", history);
     reports.show_connection_failure(stale(), current(), "断开", history);
     reports.show_caption_rows(stale(), {{"a", "b", true}}, {"10:00"}, "10:00");
-    reports.show_session_started(GenerationStamp{});  // no counter at all
+    reports.show_session_started(session::GenerationStamp{});  // no counter at all
   });
   EXPECT_TRUE(window_->record().empty());
   EXPECT_EQ(stops, 0);
 }
 
 TEST_F(SessionReportsOnWindow, StartedAndMicrophoneReportsNeedARunningSession) {
-  from_session_thread([&](SessionReports& reports) {
+  from_session_thread([&](session::SessionReports& reports) {
     reports.show_session_started(current());
     reports.show_microphone_status(current(), "麦克风输入 -20 dBFS", 0.6f);
   });
   EXPECT_TRUE(window_->record().empty());
 
   window_->state().translation_running = true;
-  from_session_thread([&](SessionReports& reports) {
+  from_session_thread([&](session::SessionReports& reports) {
     reports.show_session_started(current());
     reports.show_microphone_status(current(), "麦克风输入 -20 dBFS", 0.6f);
   });
@@ -71,7 +71,7 @@ TEST_F(SessionReportsOnWindow, StartedAndMicrophoneReportsNeedARunningSession) {
 
 TEST_F(SessionReportsOnWindow, AccessFailureStopsOnceAndShowsTheText) {
   window_->state().translation_running = true;
-  from_session_thread([&](SessionReports& reports) { reports.stop_on_access_failure(current(), "余额不足，请充值"); });
+  from_session_thread([&](session::SessionReports& reports) { reports.stop_on_access_failure(current(), "余额不足，请充值"); });
   EXPECT_EQ(stops, 1);
   EXPECT_FALSE(window_->state().translation_running);
   EXPECT_EQ(window_->state().status_text, "访问校验失败");
@@ -82,14 +82,14 @@ TEST_F(SessionReportsOnWindow, AccessFailureStopsOnceAndShowsTheText) {
 TEST_F(SessionReportsOnWindow, ConnectionFailureStopsWithoutTheCallbackAndRebuildsTheLists) {
   window_->state().translation_running = true;
   testing::TemporaryFolder folder;
-  auto history = std::make_shared<SharedSessionHistory>(SessionArchive::load(folder.path()).value());
+  auto history = std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(folder.path()).value());
   {
     auto archive = history->lock_session_history();
-    ASSERT_TRUE(archive->begin_history_record("p", AccessMode::Managed, "zh-en", "zh", "en").ok());
-    ASSERT_TRUE(archive->record_caption(std::vector<CaptionRow>{{"你好", "Hello", true}}).ok());
+    ASSERT_TRUE(archive->begin_history_record("p", store::AccessMode::Managed, "zh-en", "zh", "en").ok());
+    ASSERT_TRUE(archive->record_caption(std::vector<history::CaptionRow>{{"你好", "Hello", true}}).ok());
   }
   from_session_thread(
-      [&](SessionReports& reports) { reports.show_connection_failure(current(), current(), "连接已断开", history); });
+      [&](session::SessionReports& reports) { reports.show_connection_failure(current(), current(), "连接已断开", history); });
   EXPECT_EQ(stops, 0);
   EXPECT_FALSE(window_->state().translation_running);
   EXPECT_EQ(window_->state().status_text, "连接失败");
@@ -98,17 +98,17 @@ TEST_F(SessionReportsOnWindow, ConnectionFailureStopsWithoutTheCallbackAndRebuil
   EXPECT_EQ(window_->state().records_list.size(), 1u);
 
   window_->clear_record();
-  from_session_thread([&](SessionReports& reports) { reports.refresh_record_lists(history); });
+  from_session_thread([&](session::SessionReports& reports) { reports.refresh_record_lists(history); });
   EXPECT_EQ(window_->state().recent_records.size(), 1u);
   EXPECT_EQ(window_->record().size(), 3u);
   window_->clear_record();
-  from_session_thread([&](SessionReports& reports) { reports.refresh_record_lists(nullptr); });
+  from_session_thread([&](session::SessionReports& reports) { reports.refresh_record_lists(nullptr); });
   EXPECT_TRUE(window_->record().empty());
 }
 
 TEST_F(SessionReportsOnWindow, CaptionModelsAreReplacedWhole) {
   window_->state().caption_rows = {{"old", "old", false}, {"older", "", true}};
-  from_session_thread([&](SessionReports& reports) {
+  from_session_thread([&](session::SessionReports& reports) {
     reports.show_caption_rows(current(), {{"你好", "Hello", true}}, {"10:00"}, "10:00");
   });
   EXPECT_EQ(window_->state().caption_rows, (api::CaptionRows{{"你好", "Hello", true}}));
@@ -126,4 +126,4 @@ TEST_F(SessionReportsOnWindow, AReportForAClosedWindowIsDropped) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

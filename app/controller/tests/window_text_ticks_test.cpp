@@ -11,7 +11,7 @@
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_timers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using namespace std::chrono_literals;
@@ -58,7 +58,7 @@ TEST_F(WindowTextTicks, TheSessionClockCountsPastAnHourAndRewritesOnlyChanges) {
 }
 
 TEST_F(WindowTextTicks, TheQueueTextSaysDisconnectedSwitchingOrTheQueuedSeconds) {
-  NewSessionCommands made = new_session_commands(1, audio::new_playback_queue(48'000), audio::new_playback_queue(1));
+  session::NewSessionCommands made = session::new_session_commands(1, audio::new_playback_queue(48'000), audio::new_playback_queue(1));
   devices::AudioRouteState routes;
   auto& queue = *made.commands.playback_queues[0];
   auto tick = [&] { queue_status_tick(weak, routes, made.commands); };
@@ -90,15 +90,15 @@ TEST_F(WindowTextTicks, TheSmsCountdownStopsAtZero) {
 }
 
 TEST_F(WindowTextTicks, TheStartButtonRefreshesTheCardOnlyWhenTheAccessModeChanges) {
-  auto settings = std::make_shared<SharedSettings>();
+  auto settings = std::make_shared<store::SharedSettings>();
   std::optional<account::Profile> profile = account::Profile{};
   ServiceChoiceState state{settings,
-                           std::make_shared<Guarded<api::ProviderKind>>(api::ProviderKind::DoubaoAst),
-                           std::make_shared<Guarded<bool>>(false),
-                           std::make_shared<Guarded<providers::EnvProviderKeys>>(),
+                           std::make_shared<session::Guarded<api::ProviderKind>>(api::ProviderKind::DoubaoAst),
+                           std::make_shared<session::Guarded<bool>>(false),
+                           std::make_shared<session::Guarded<providers::EnvProviderKeys>>(),
                            nullptr,
-                           std::make_shared<PendingStarts>(),
-                           new_session_commands(1, audio::new_playback_queue(1), audio::new_playback_queue(1)).commands,
+                           std::make_shared<session::PendingStarts>(),
+                           session::new_session_commands(1, audio::new_playback_queue(1), audio::new_playback_queue(1)).commands,
                            [&] { return profile; }};
   auto timer = timers.start_repeating(250ms, [&] { start_button_tick(weak, state); });
 
@@ -106,7 +106,7 @@ TEST_F(WindowTextTicks, TheStartButtonRefreshesTheCardOnlyWhenTheAccessModeChang
   EXPECT_EQ(writes_of("account_name"), 0u);  // still managed: nothing changed
   EXPECT_EQ(writes_of("price_text"), 1u);
 
-  settings->settings.access_mode = AccessMode::PersonalKey;
+  settings->settings.access_mode = store::AccessMode::PersonalKey;
   settings->settings.access_mode_user_selected = true;
   timers.advance(500ms);
   EXPECT_TRUE(state.personal_key_mode->get());
@@ -115,7 +115,7 @@ TEST_F(WindowTextTicks, TheStartButtonRefreshesTheCardOnlyWhenTheAccessModeChang
   EXPECT_FALSE(window->state().managed_access);
 
   // Neither while translating nor signed out; the prices still follow.
-  settings->settings.access_mode = AccessMode::Managed;
+  settings->settings.access_mode = store::AccessMode::Managed;
   window->state().translation_running = true;
   timers.advance(250ms);
   window->state().translation_running = false;
@@ -127,4 +127,4 @@ TEST_F(WindowTextTicks, TheStartButtonRefreshesTheCardOnlyWhenTheAccessModeChang
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -33,9 +33,9 @@ inline audio_routing::WindowsCableDetection ready_detection() {
 
 // A catalog worker without a thread: the requests it takes are counted.
 struct CountedCatalogRequests {
-  Channel<CatalogRequest> requests = make_channel<CatalogRequest>(16);
-  Channel<DeviceCatalog> results = make_channel<DeviceCatalog>(1);
-  devices::DeviceRefresh refresh{std::make_shared<AudioCatalogWorker>(
+  Channel<workers::CatalogRequest> requests = make_channel<workers::CatalogRequest>(16);
+  Channel<workers::DeviceCatalog> results = make_channel<workers::DeviceCatalog>(1);
+  devices::DeviceRefresh refresh{std::make_shared<workers::AudioCatalogWorker>(
       requests.sender, std::move(results.receiver), std::make_shared<std::atomic<std::uint64_t>>(0),
       std::make_shared<std::atomic<bool>>(false), std::thread())};
 
@@ -60,10 +60,10 @@ struct SettingsInFreshFolder {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  std::shared_ptr<SettingsStore> shared_store = std::make_shared<SettingsStore>(environment);
-  SettingsStore& store = *shared_store;
-  std::shared_ptr<SharedSettings> shared_settings = std::make_shared<SharedSettings>();
-  SharedSettings& settings = *shared_settings;
+  std::shared_ptr<store::SettingsStore> shared_store = std::make_shared<store::SettingsStore>(environment);
+  store::SettingsStore& store = *shared_store;
+  std::shared_ptr<store::SharedSettings> shared_settings = std::make_shared<store::SharedSettings>();
+  store::SharedSettings& settings = *shared_settings;
 };
 
 // A window, settings in a fresh data folder and the routes in force.

@@ -20,7 +20,7 @@ namespace {
 
 // Counts the worker starts and refuses every one, as a system out of
 // threads would; the refused job still reports to its continuation.
-class RefusingThreads final : public WorkerThreads {
+class RefusingThreads final : public window::WorkerThreads {
  public:
   Status start_detached(std::function<void()>) override {
     ++starts;
@@ -30,7 +30,7 @@ class RefusingThreads final : public WorkerThreads {
 };
 
 // Keeps every worker's body until the test runs them.
-class HeldThreads final : public WorkerThreads {
+class HeldThreads final : public window::WorkerThreads {
  public:
   Status start_detached(std::function<void()> body) override {
     bodies.push_back(std::move(body));
@@ -59,7 +59,7 @@ class AudioSetupHandlers : public ::testing::Test, protected kelvra::app::testin
   RefusingThreads threads;
   std::shared_ptr<kelvra::testing::ManualDispatcher> dispatcher = std::make_shared<kelvra::testing::ManualDispatcher>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
-  AudioSetupContext context_on(WorkerThreads& workers) {
+  AudioSetupContext context_on(window::WorkerThreads& workers) {
     return AudioSetupContext{api::MainWindowWeak(window),
                              dispatcher,
                              {controllers, routes, cables},
@@ -107,10 +107,10 @@ TEST_F(AudioSetupHandlers, DismissingTheRecommendationIsSavedOrShownAsFailed) {
 
 TEST_F(AudioSetupHandlers, CableTestForgetsTheVerifiedSignatureBeforeItRuns) {
   testing::CountedCatalogRequests catalog;
-  NewSessionCommands session = new_session_commands(4, audio::new_playback_queue(1), audio::new_playback_queue(1));
+  session::NewSessionCommands session = session::new_session_commands(4, audio::new_playback_queue(1), audio::new_playback_queue(1));
   context.devices = std::make_shared<const DeviceChoiceContext>(DeviceChoiceContext{
       api::MainWindowWeak(window), context.state, shared_settings, shared_store, controllers, session.commands,
-      std::make_shared<PendingStarts>(), nullptr, nullptr, nullptr, catalog.refresh});
+      std::make_shared<session::PendingStarts>(), nullptr, nullptr, nullptr, catalog.refresh});
   settings.settings.windows_cables_verified = "a:48000:2|b:48000:2";
   state().routes_verified = true;
   start_cable_test(*window, context);
@@ -190,14 +190,14 @@ TEST_F(AudioSetupHandlers, HifiConfigurationSetsItsFlagsAndStartsOneWorker) {
 TEST_F(AudioSetupHandlers, AWorkerKeepsWhatItUsesUntilItEnds) {
   HeldThreads held;
   std::weak_ptr<platform::EndpointFormatControl> formats_watched;
-  std::weak_ptr<SharedSettings> settings_watched;
+  std::weak_ptr<store::SharedSettings> settings_watched;
   {
     AudioSetupContext holding = context_on(held);
     holding.formats = std::make_shared<platform::FakeEndpointFormatControl>();
     formats_watched = holding.formats;
     configure_hifi_cable(*window, holding);
     state().audio_preparing = false;
-    holding.settings = std::make_shared<SharedSettings>();
+    holding.settings = std::make_shared<store::SharedSettings>();
     settings_watched = holding.settings;
     start_cable_test(*window, holding);
   }

@@ -35,7 +35,7 @@ class AudioSetupResults : public ::testing::Test, protected testing::AudioSetupF
     state.pending_start_service_index = 2;
     state.managed_access = false;
     state.pending_start_managed_access = false;
-    settings.settings.listen_source = ListenSourceSetting::meeting_bus();
+    settings.settings.listen_source = store::ListenSourceSetting::meeting_bus();
     settings.settings.windows_audio = detection.routes;
     settings.settings.windows_cables_verified = "old signature";
   }
@@ -77,7 +77,7 @@ TEST_F(AudioSetupResults, CancelledPreflightOnlyClearsItsFlags) {
 
 TEST_F(AudioSetupResults, PreflightFailsWhenItsSelectionChanged) {
   const std::function<void()> changes[] = {
-      [this] { settings.settings.listen_source = ListenSourceSetting::system(); },
+      [this] { settings.settings.listen_source = store::ListenSourceSetting::system(); },
       [this] { settings.settings.windows_audio.listen_render_id = "other"; },
       [this] { window.state().signed_in = false; },
       [this] { window.state().active_page = 1; },

@@ -44,23 +44,23 @@ TEST(CableStatusTexts, EachStatusInBothLanguages) {
 
 TEST(RoutesVerified, NeedsTheVerifiedSignatureAndTheDetectedIds) {
   auto detection = ready_detection();
-  Settings settings;
+  store::Settings settings;
   settings.windows_audio = detection.routes;
   settings.windows_cables_verified = audio_routing::cable_signature(detection);
   EXPECT_TRUE(routes_verified(settings, detection));
 
-  Settings other_listen = settings;
+  store::Settings other_listen = settings;
   other_listen.windows_audio.listen_capture_id = "elsewhere";
   EXPECT_FALSE(routes_verified(other_listen, detection));
 
-  Settings stale = settings;
+  store::Settings stale = settings;
   stale.windows_cables_verified = "listen:44100:2";
   EXPECT_FALSE(routes_verified(stale, detection));
 
   // Hi-Fi Cable not ready: no signature, even if the saved one is empty too.
   auto not_ready = detection;
   not_ready.hifi_cable = CableStatus::of(CableStatusKind::NotReady);
-  Settings empty = settings;
+  store::Settings empty = settings;
   empty.windows_cables_verified.clear();
   EXPECT_FALSE(routes_verified(empty, not_ready));
 }
@@ -68,12 +68,12 @@ TEST(RoutesVerified, NeedsTheVerifiedSignatureAndTheDetectedIds) {
 class ShowWindowsAudioStatus : public ::testing::Test {
  protected:
   kelvra::testing::FakeMainWindow window;
-  Settings settings;
+  store::Settings settings;
   audio_routing::WindowsCableDetection detection = ready_detection();
 };
 
 TEST_F(ShowWindowsAudioStatus, ReadyCablesInChinese) {
-  settings.listen_source = ListenSourceSetting::meeting_bus();
+  settings.listen_source = store::ListenSourceSetting::meeting_bus();
   settings.hifi_recommendation_dismissed = true;
   show_windows_audio_status(window, settings, detection);
   const auto& state = window.state();
@@ -137,7 +137,7 @@ TEST_F(ShowWindowsAudioStatus, HifiSetupFlagClearsOnlyWhileNotReadyAndNotConfigu
 
 TEST_F(ShowWindowsAudioStatus, MeetingBusOnlyForExactlyThatSource) {
   for (const char* source : {"meeting-bus ", "Meeting-bus", "system", "app:zoom"}) {
-    settings.listen_source = listen_source_from_text(source);
+    settings.listen_source = store::listen_source_from_text(source);
     show_windows_audio_status(window, settings, detection);
     EXPECT_FALSE(window.state().listen_via_meeting_bus) << source;
   }

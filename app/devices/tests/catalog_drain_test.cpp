@@ -23,6 +23,7 @@ namespace {
 
 using audio_routing::DeviceEntry;
 using audio_routing::WindowsAudioRoutes;
+using workers::AudioCatalog;
 
 const WindowsAudioRoutes hifi_routes{"", "", "hifi-render", "hifi-capture"};
 
@@ -42,8 +43,8 @@ class CatalogDrain : public ::testing::Test {
  protected:
   CatalogDrain() {
     environment.set("APPDATA", folder.path().string());
-    context.routes->microphone_rows = {InputOff{}};
-    context.routes->source_rows = {ListenOff{}, ListenSystem{}};
+    context.routes->microphone_rows = {workers::InputOff{}};
+    context.routes->source_rows = {listen::ListenOff{}, listen::ListenSystem{}};
     context.routes->selected_source = 1;
     context.routes->output_rows = {{audio_routing::DevicePreference::system_default(), "系统默认"}};
   }
@@ -51,14 +52,14 @@ class CatalogDrain : public ::testing::Test {
   // Off and one microphone, system audio, one output.
   static AudioCatalog catalog() {
     AudioCatalog made;
-    made.inputs = {InputOff{}, InputDevice{"mic-1", "Desk Mic"}};
-    made.sources = {ListenOff{}, ListenSystem{}};
+    made.inputs = {workers::InputOff{}, workers::InputDevice{"mic-1", "Desk Mic"}};
+    made.sources = {listen::ListenOff{}, listen::ListenSystem{}};
     made.outputs = {DeviceEntry{"hp", "Headphones", "hp", 48000}};
     made.default_output = std::string("hp");
     return made;
   }
   void apply(Result<AudioCatalog> content, std::uint64_t request = 1, bool server_down = false) {
-    apply_device_catalog_answer(*window, context, DeviceCatalog{request, std::move(content), server_down});
+    apply_device_catalog_answer(*window, context, workers::DeviceCatalog{request, std::move(content), server_down});
   }
   bool called(const std::string& line) const {
     const auto& record = window->record();
@@ -67,9 +68,9 @@ class CatalogDrain : public ::testing::Test {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  std::shared_ptr<SettingsStore> shared_store = std::make_shared<SettingsStore>(environment);
-  std::shared_ptr<SharedSettings> shared_settings = std::make_shared<SharedSettings>();
-  SharedSettings& settings = *shared_settings;
+  std::shared_ptr<store::SettingsStore> shared_store = std::make_shared<store::SettingsStore>(environment);
+  std::shared_ptr<store::SharedSettings> shared_settings = std::make_shared<store::SharedSettings>();
+  store::SharedSettings& settings = *shared_settings;
   audio_routing::WindowsRouteRegistry registry;
   ThreadlessMicrophone microphone;
   std::shared_ptr<audio_routing::OutputFollower> output = threadless_output();
@@ -182,13 +183,13 @@ TEST_F(CatalogDrain, TheMeetingBusIsOfferedOnlyForTheSavedListenCable) {
   for (const Case& c : cases) {
     AudioCatalog made = catalog();
     made.cables.routes = c.detected;
-    Settings saved;
+    store::Settings saved;
     saved.windows_audio = c.saved;
-    saved.listen_source = ListenSourceSetting::meeting_bus();
+    saved.listen_source = store::ListenSourceSetting::meeting_bus();
     const AudioRouteRows rows = build_audio_route_rows(made, saved);
     if (c.offered) {
       EXPECT_EQ(rows.source_rows,
-                (std::vector<ListenSource>{ListenOff{}, ListenMeetingBus{}, ListenSystem{}}));
+                (std::vector<listen::ListenSource>{listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}}));
       EXPECT_EQ(rows.selected_source, 1u);
     } else {
       // The saved choice stays visible as a row of its own at the end.
@@ -208,7 +209,7 @@ TEST_F(CatalogDrain, ACatalogReplacesTheRowsAndTellsTheFollowers) {
   for (const Case& c : {Case{false, true, {}, "音频设备已刷新"},
                         Case{true, false, {audio_routing::DevicePreference::id("mic-1")}, "正在连接所选麦克风"}}) {
     SCOPED_TRACE(c.running);
-    context.routes->microphone_rows = {InputOff{}};
+    context.routes->microphone_rows = {workers::InputOff{}};
     context.routes->selected_microphone = 0;
     context.routes->selected_output = 0;
     context.routes->output_rows = {{audio_routing::DevicePreference::system_default(), "系统默认"}};
@@ -301,7 +302,7 @@ TEST_F(CatalogDrain, ANewDefaultMicrophoneIsFollowedInAMeeting) {
   before.default_input_id = "mic-1";
   apply(before);
   AudioCatalog after = catalog();
-  after.inputs = {InputOff{}, InputDevice{"mic-2", "Headset Mic"}};
+  after.inputs = {workers::InputOff{}, workers::InputDevice{"mic-2", "Headset Mic"}};
   after.default_input_id = "mic-2";
   apply(after, 2);
   EXPECT_EQ(microphone.selections(), (std::vector<std::optional<audio_routing::DevicePreference>>{audio_routing::DevicePreference::id("mic-1"), audio_routing::DevicePreference::id("mic-2")}));
@@ -320,7 +321,7 @@ TEST_F(CatalogDrain, ADefaultMicrophoneThatLeftWithNoneToFollowStaysChosen) {
   before.default_input_id = "mic-1";
   apply(before);
   AudioCatalog none = catalog();
-  none.inputs = {InputOff{}};
+  none.inputs = {workers::InputOff{}};
   apply(none, 2);
   EXPECT_EQ(microphone.selections(), (std::vector<std::optional<audio_routing::DevicePreference>>{audio_routing::DevicePreference::id("mic-1")}));
   EXPECT_EQ(window->state().microphone_index, 1);
@@ -329,7 +330,7 @@ TEST_F(CatalogDrain, ADefaultMicrophoneThatLeftWithNoneToFollowStaysChosen) {
   EXPECT_TRUE(microphone.selections().empty());
   EXPECT_EQ(window->state().microphone_index, 1);
   AudioCatalog back = catalog();
-  back.inputs = {InputOff{}, InputDevice{"mic-2", "Headset Mic"}};
+  back.inputs = {workers::InputOff{}, workers::InputDevice{"mic-2", "Headset Mic"}};
   back.default_input_id = "mic-2";
   apply(back, 4);
   EXPECT_EQ(microphone.selections(), (std::vector<std::optional<audio_routing::DevicePreference>>{audio_routing::DevicePreference::id("mic-2")}));
@@ -337,7 +338,7 @@ TEST_F(CatalogDrain, ADefaultMicrophoneThatLeftWithNoneToFollowStaysChosen) {
 }
 
 TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
-  auto worker = spawn_audio_catalog([] { return Result<AudioCatalog>(AudioCatalog()); });
+  auto worker = workers::spawn_audio_catalog([] { return Result<AudioCatalog>(AudioCatalog()); });
   ASSERT_TRUE(worker.ok());
   context.catalog = std::move(worker.value());
   const api::MainWindowWeak weak(window);
@@ -381,7 +382,7 @@ TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
     settings.settings.windows_audio = c.saved;
     settings.settings.mic_source = audio_routing::device_preference_from_text(c.microphone);
     AudioRouteState& routes = *context.routes;
-    routes.microphone_rows = {InputOff{}, InputDevice{"mic-1", "Desk Mic"}};
+    routes.microphone_rows = {workers::InputOff{}, workers::InputDevice{"mic-1", "Desk Mic"}};
     routes.selected_microphone = std::string_view(c.microphone) == "off" ? 0 : 1;
     routes.microphone_ready = c.microphone_ready;
     routes.playback_ready = c.playback_ready;
@@ -389,7 +390,7 @@ TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
     catalog_request_tick(weak, context);
     if (c.asks) ++issued;
     // Request ids count every request, so the next one tells whether the tick asked.
-    EXPECT_EQ(request_device_catalog(*context.catalog).value(), ++issued) << c.name;
+    EXPECT_EQ(workers::request_device_catalog(*context.catalog).value(), ++issued) << c.name;
   }
 }
 
@@ -397,7 +398,7 @@ TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
 // a wait starts no second drain, and one after the close starts none.
 TEST_F(CatalogDrain, TheDrainRunsOnlyWhileAnAnswerIsAwaited) {
   using namespace std::chrono_literals;
-  auto worker = spawn_audio_catalog([] { return Result<AudioCatalog>(catalog()); });
+  auto worker = workers::spawn_audio_catalog([] { return Result<AudioCatalog>(catalog()); });
   ASSERT_TRUE(worker.ok());
   context.catalog = std::move(worker.value());
   kelvra::testing::ManualTimers timers;
@@ -448,7 +449,7 @@ TEST_F(CatalogDrain, TheDrainRunsOnlyWhileAnAnswerIsAwaited) {
 }
 
 TEST_F(CatalogDrain, NoWaitingAnswerWritesNothing) {
-  auto worker = spawn_audio_catalog([] { return Result<AudioCatalog>(AudioCatalog()); });
+  auto worker = workers::spawn_audio_catalog([] { return Result<AudioCatalog>(AudioCatalog()); });
   ASSERT_TRUE(worker.ok());
   context.catalog = std::move(worker.value());
   catalog_drain_tick(api::MainWindowWeak(window), context);

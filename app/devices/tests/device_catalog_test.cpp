@@ -12,9 +12,9 @@ using kelvra::testing::FakeMainWindow;
 
 AudioRouteState sample_state() {
   AudioRouteState state;
-  state.microphone_rows = {InputOff{}, InputDevice{"mic", "Mic"}, InputMissingDevice{"gone"}};
+  state.microphone_rows = {workers::InputOff{}, workers::InputDevice{"mic", "Mic"}, workers::InputMissingDevice{"gone"}};
   state.selected_microphone = 2;
-  state.source_rows = {ListenOff{}, ListenMeetingBus{}, ListenSystem{}};
+  state.source_rows = {listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}};
   state.selected_source = 1;
   state.output_rows = {{audio_routing::DevicePreference::system_default(), "系统默认（未找到扬声器）"}, {audio_routing::DevicePreference::id("x"), "X"}};
   state.selected_output = 1;
@@ -67,11 +67,11 @@ TEST(DeviceCatalog, DeviceStatusStaysOffARunningMeetingAndItsEnding) {
   for (const Case& c : cases) {
     FakeMainWindow window;
     window.set_translation_running(c.running);
-    show_session_status(window, c.phase, c.shown);
+    window::show_session_status(window, c.phase, c.shown);
     show_device_status(window, "音频设备已刷新");
     EXPECT_EQ(window.state().status_text, c.after) << c.shown;
     // A device status is a note: it reports no phase of its own.
-    EXPECT_EQ(session_phase(window), c.after == c.shown ? c.phase : Idle) << c.shown;
+    EXPECT_EQ(window::session_phase(window), c.after == c.shown ? c.phase : Idle) << c.shown;
   }
 }
 

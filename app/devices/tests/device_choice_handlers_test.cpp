@@ -26,8 +26,8 @@ class DeviceChoiceHandlers : public ::testing::Test {
   DeviceChoiceHandlers() {
     environment.set("APPDATA", folder.path().string());
     AudioRouteState& routes = *state;
-    routes.microphone_rows = {InputOff{}, InputDevice{"mic-a", "Mic A"}, InputDevice{"mic-b", "Mic B"}};
-    routes.source_rows = {ListenOff{}, ListenMeetingBus{}, ListenSystem{}, ListenMissingApp{"gone.exe"}};
+    routes.microphone_rows = {workers::InputOff{}, workers::InputDevice{"mic-a", "Mic A"}, workers::InputDevice{"mic-b", "Mic B"}};
+    routes.source_rows = {listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}, listen::ListenMissingApp{"gone.exe"}};
     routes.output_rows = {{audio_routing::DevicePreference::system_default(), "系统默认"}, {audio_routing::DevicePreference::id("out-a"), "Out A"}};
     install_device_choice_handlers(*window, context);
   }
@@ -41,7 +41,7 @@ class DeviceChoiceHandlers : public ::testing::Test {
   api::WindowCallbacks& callbacks() { return window->callbacks(); }
 
   // The one source the control was asked for since the last look.
-  std::optional<ListenSource> requested_source() {
+  std::optional<listen::ListenSource> requested_source() {
     auto received = selections.receiver.try_receive();
     if (!received.value) return std::nullopt;
     EXPECT_FALSE(selections.receiver.try_receive().value) << "more than one request";
@@ -50,22 +50,22 @@ class DeviceChoiceHandlers : public ::testing::Test {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  std::shared_ptr<SettingsStore> shared_store = std::make_shared<SettingsStore>(environment);
-  SettingsStore& store = *shared_store;
+  std::shared_ptr<store::SettingsStore> shared_store = std::make_shared<store::SettingsStore>(environment);
+  store::SettingsStore& store = *shared_store;
   audio_routing::AudioControllerRegistry controllers{
       [] { return Result<std::shared_ptr<audio::AudioController>>(fail(ErrorKind::Io, "no audio here")); }};
   std::shared_ptr<audio::PlaybackQueue> queue_b = std::make_shared<audio::PlaybackQueue>(4800);
-  NewSessionCommands session = new_session_commands(8, std::make_shared<audio::PlaybackQueue>(4800), queue_b);
-  std::shared_ptr<PendingStarts> shared_pending = std::make_shared<PendingStarts>();
-  PendingStarts& pending = *shared_pending;
-  Channel<SourceSelection> selections = make_channel<SourceSelection>(8);
-  std::shared_ptr<SourceControlHandle> source_control = std::make_shared<SourceControlHandle>(
-      selections.sender, std::make_shared<std::atomic<std::uint64_t>>(0), std::make_shared<SharedSourceState>());
+  session::NewSessionCommands session = session::new_session_commands(8, std::make_shared<audio::PlaybackQueue>(4800), queue_b);
+  std::shared_ptr<session::PendingStarts> shared_pending = std::make_shared<session::PendingStarts>();
+  session::PendingStarts& pending = *shared_pending;
+  Channel<workers::SourceSelection> selections = make_channel<workers::SourceSelection>(8);
+  std::shared_ptr<workers::SourceControlHandle> source_control = std::make_shared<workers::SourceControlHandle>(
+      selections.sender, std::make_shared<std::atomic<std::uint64_t>>(0), std::make_shared<workers::SharedSourceState>());
   std::shared_ptr<AudioRouteState> state = std::make_shared<AudioRouteState>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   // Shared with the handlers; tests take workers away or put them in.
   std::shared_ptr<DeviceChoiceContext> context = std::make_shared<DeviceChoiceContext>(
-      DeviceChoiceContext{api::MainWindowWeak(window), state, std::make_shared<SharedSettings>(), shared_store,
+      DeviceChoiceContext{api::MainWindowWeak(window), state, std::make_shared<store::SharedSettings>(), shared_store,
                           controllers, session.commands, shared_pending, nullptr, nullptr, source_control});
 };
 
@@ -145,14 +145,14 @@ TEST_F(DeviceChoiceHandlers, IdleSourceChangeIsStoredAndTheTapStaysOff) {
   // Listen is stopped whatever runs.
   EXPECT_EQ(session.commands.current_generation(MeetingDirection::Listen), generation + 1);
   EXPECT_FALSE(pending[listen].pending);
-  EXPECT_EQ(requested_source(), ListenSource(ListenOff{}));
+  EXPECT_EQ(requested_source(), listen::ListenSource(listen::ListenOff{}));
   EXPECT_TRUE(state->source_ready);
   EXPECT_TRUE(shown().listen_via_meeting_bus);
   EXPECT_TRUE(shown().listen_enabled);
   EXPECT_EQ(shown().status_text, kelvra::testing::WindowState().status_text);
 
-  const Settings saved = store.load_settings();
-  EXPECT_EQ(listen_source_text(saved.listen_source), "meeting-bus");
+  const store::Settings saved = store.load_settings();
+  EXPECT_EQ(store::listen_source_text(saved.listen_source), "meeting-bus");
   EXPECT_TRUE(saved.listen_source_user_selected);
   EXPECT_TRUE(saved.windows_hifi_default_applied);
   EXPECT_TRUE(saved.windows_meeting_speaker_default_applied);
@@ -170,8 +170,8 @@ TEST_F(DeviceChoiceHandlers, RunningSourceChangeRearmsListen) {
   state->playback_ready = true;
   callbacks().connect_listen_source.invoke(2);
   const auto generation = session.commands.current_generation(MeetingDirection::Listen);
-  EXPECT_EQ(pending[listen], (PendingStart{true, generation}));
-  EXPECT_EQ(requested_source(), ListenSource(ListenSystem{}));
+  EXPECT_EQ(pending[listen], (session::PendingStart{true, generation}));
+  EXPECT_EQ(requested_source(), listen::ListenSource(listen::ListenSystem{}));
   EXPECT_FALSE(state->source_ready);  // until the capture reports
   EXPECT_TRUE(shown().translation_running);
   EXPECT_EQ(shown().status_text, "正在连接对方音频来源");
@@ -183,7 +183,7 @@ TEST_F(DeviceChoiceHandlers, RunningSwitchToOffEndsAMeetingWithNoRouteLeft) {
   pending[listen] = {true, 0};
   callbacks().connect_listen_source.invoke(0);
   EXPECT_FALSE(pending[listen].pending);
-  EXPECT_EQ(requested_source(), ListenSource(ListenOff{}));
+  EXPECT_EQ(requested_source(), listen::ListenSource(listen::ListenOff{}));
   EXPECT_FALSE(shown().translation_running);
 
   // A microphone route still ready keeps the meeting going.
@@ -202,7 +202,7 @@ TEST_F(DeviceChoiceHandlers, SourceWithoutItsWorkerIsDisarmedAndShown) {
   EXPECT_FALSE(pending[listen].pending);
   EXPECT_FALSE(state->source_ready);
   EXPECT_EQ(shown().notice_text, "对方来源工作线程不可用");
-  EXPECT_EQ(listen_source_text(store.load_settings().listen_source), "system");
+  EXPECT_EQ(store::listen_source_text(store.load_settings().listen_source), "system");
 
   // A closed control: its own text.
   context->source_control = source_control;
@@ -222,8 +222,8 @@ TEST_F(DeviceChoiceHandlers, SystemCaptureIsChosenOnlyWhenIdleAndFromTheMeetingB
   callbacks().select_listen_source.invoke();
   EXPECT_EQ(shown().source_index, 2);
   EXPECT_EQ(state->selected_source, 2u);
-  EXPECT_EQ(requested_source(), ListenSource(ListenOff{}));
-  EXPECT_EQ(listen_source_text(store.load_settings().listen_source), "system");
+  EXPECT_EQ(requested_source(), listen::ListenSource(listen::ListenOff{}));
+  EXPECT_EQ(store::listen_source_text(store.load_settings().listen_source), "system");
 
   // Not from the meeting bus any more: nothing.
   callbacks().select_listen_source.invoke();
@@ -237,9 +237,9 @@ TEST_F(DeviceChoiceHandlers, RefreshAsksTheCatalogOrShowsWhyItCannot) {
     EXPECT_EQ(text, "音频列表工作线程不可用");
   }
 
-  auto requests = make_channel<CatalogRequest>(1);
-  auto results = make_channel<DeviceCatalog>(1);
-  context->refresh.catalog = std::make_shared<AudioCatalogWorker>(
+  auto requests = make_channel<workers::CatalogRequest>(1);
+  auto results = make_channel<workers::DeviceCatalog>(1);
+  context->refresh.catalog = std::make_shared<workers::AudioCatalogWorker>(
       requests.sender, std::move(results.receiver), std::make_shared<std::atomic<std::uint64_t>>(0),
       std::make_shared<std::atomic<bool>>(false), std::thread());
   shown().device_detection_pending = true;

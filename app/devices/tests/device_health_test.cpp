@@ -25,20 +25,20 @@ using audio_routing::VirtualMicStatus;
 class DeviceHealth : public ::testing::Test {
  protected:
   DeviceHealth() {
-    context.pending = std::make_shared<PendingStarts>();
+    context.pending = std::make_shared<session::PendingStarts>();
     context.routes = std::make_shared<AudioRouteState>();
-    context.service = std::make_shared<Guarded<api::ProviderKind>>(api::ProviderKind::QwenLiveTranslate);
-    context.meeting_pair = std::make_shared<SharedMeetingPair>();
-    routes().microphone_rows = {InputOff{}, InputDevice{"mic-1", "Desk Mic"}};
+    context.service = std::make_shared<session::Guarded<api::ProviderKind>>(api::ProviderKind::QwenLiveTranslate);
+    context.meeting_pair = std::make_shared<store::SharedMeetingPair>();
+    routes().microphone_rows = {workers::InputOff{}, workers::InputDevice{"mic-1", "Desk Mic"}};
     routes().selected_microphone = 1;
-    routes().source_rows = {ListenOff{}, ListenMeetingBus{}, ListenSystem{}, ListenApp{7, "zoom", "Zoom", 42},
-                            ListenMissingApp{"teams"}};
+    routes().source_rows = {listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}, listen::ListenApp{7, "zoom", "Zoom", 42},
+                            listen::ListenMissingApp{"teams"}};
     routes().meeting_bus_present = true;
     routes().output_rows = {{audio_routing::DevicePreference::system_default(), "系统默认"}, {audio_routing::DevicePreference::id("headphones"), "Headphones"}};
   }
 
   AudioRouteState& routes() { return *context.routes; }
-  PendingStarts& pending() { return *context.pending; }
+  session::PendingStarts& pending() { return *context.pending; }
   void apply(const DeviceReadings& readings) {
     apply_device_readings(*window, readings, seen, routes(), pending(), context.stop_meeting);
   }
@@ -53,13 +53,13 @@ class DeviceHealth : public ::testing::Test {
   }
   // Speak armed after its Stop, as a start leaves it.
   void arm(MeetingDirection direction) {
-    const std::uint64_t generation = send_stop_command(made.commands, direction);
-    pending()[static_cast<std::size_t>(direction)] = PendingStart{true, generation};
+    const std::uint64_t generation = session::send_stop_command(made.commands, direction);
+    pending()[static_cast<std::size_t>(direction)] = session::PendingStart{true, generation};
     queued();
   }
   void speak_route_ready() { routes().virtual_mic_ready = routes().microphone_ready = true; }
 
-  NewSessionCommands made = new_session_commands(1, audio::new_playback_queue(1024), audio::new_playback_queue(1024));
+  session::NewSessionCommands made = session::new_session_commands(1, audio::new_playback_queue(1024), audio::new_playback_queue(1024));
   DeviceHealthContext context{made.commands};
   DeviceHealthSeen seen;
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
@@ -184,18 +184,18 @@ TEST_F(DeviceHealth, ASourceErrorEndsTheMeetingUnlessItIsTheMeetingBus) {
   const std::string two_cables = "Windows virtual audio requires";  // 30 bytes: the fixed notice
   struct Case {
     std::size_t row;
-    ListenSource source;
+    listen::ListenSource source;
     std::string error;
     bool ends;
     std::string notice;
   };
   const Case cases[] = {
-      {1, ListenMeetingBus{}, "cable gone", false, "对方音频来源不可用：cable gone"},
-      {2, ListenSystem{}, "no sink", true, "对方音频来源不可用：no sink"},
-      {3, ListenApp{7, "zoom", "Zoom (renamed)", 42}, two_cables, true, "对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆"},
-      {2, ListenSystem{}, two_cables.substr(0, 29), true, "对方音频来源不可用：" + two_cables.substr(0, 29)},
+      {1, listen::ListenMeetingBus{}, "cable gone", false, "对方音频来源不可用：cable gone"},
+      {2, listen::ListenSystem{}, "no sink", true, "对方音频来源不可用：no sink"},
+      {3, listen::ListenApp{7, "zoom", "Zoom (renamed)", 42}, two_cables, true, "对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆"},
+      {2, listen::ListenSystem{}, two_cables.substr(0, 29), true, "对方音频来源不可用：" + two_cables.substr(0, 29)},
       // Another source than the selected one is not this meeting's.
-      {2, ListenApp{7, "zoom", "Zoom", 43}, "ended", false, ""},
+      {2, listen::ListenApp{7, "zoom", "Zoom", 43}, "ended", false, ""},
   };
   int stops = 0;
   context.stop_meeting = [&] { ++stops; };
@@ -203,11 +203,11 @@ TEST_F(DeviceHealth, ASourceErrorEndsTheMeetingUnlessItIsTheMeetingBus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
     select_source(c.row);
-    pending()[1] = PendingStart{true, 0};
+    pending()[1] = session::PendingStart{true, 0};
     window->state().translation_running = true;
     window->state().notice_text = "";
     const int stops_before = stops;
-    apply({.source = SourceState{.source = c.source, .error = c.error, .selection = 1, .revision = ++revision}});
+    apply({.source = workers::SourceState{.source = c.source, .error = c.error, .selection = 1, .revision = ++revision}});
     EXPECT_EQ(window->state().notice_text, c.notice);
     EXPECT_EQ(stops - stops_before, c.ends ? 1 : 0);
     EXPECT_EQ(window->state().translation_running, !c.ends);
@@ -224,10 +224,10 @@ TEST_F(DeviceHealth, ALostCaptureStopsListenButNotTheMeeting) {
   int stops = 0;
   window->on_stop_translation([&] { ++stops; });
   select_source(2);
-  pending()[1] = PendingStart{true, 0};
+  pending()[1] = session::PendingStart{true, 0};
   window->state().translation_running = true;
   window->state().listen_enabled = true;
-  apply({.source = SourceState{.source = ListenSystem{}, .error = lost, .selection = 1, .failures = 1, .revision = 1}});
+  apply({.source = workers::SourceState{.source = listen::ListenSystem{}, .error = lost, .selection = 1, .failures = 1, .revision = 1}});
   EXPECT_EQ(stops, 0);
   EXPECT_TRUE(window->state().translation_running);
   EXPECT_FALSE(window->state().listen_enabled);
@@ -239,14 +239,14 @@ TEST_F(DeviceHealth, ALostCaptureStopsListenButNotTheMeeting) {
 TEST_F(DeviceHealth, AReopenedCaptureOfTheSameSelectionSaysTheMeetingAudioIsBack) {
   select_source(2);
   window->state().translation_running = true;
-  apply({.source = SourceState{.source = ListenSystem{}, .selection = 4, .revision = 1, .ready = true}});
+  apply({.source = workers::SourceState{.source = listen::ListenSystem{}, .selection = 4, .revision = 1, .ready = true}});
   EXPECT_EQ(window->state().status_text, "准备就绪");
   EXPECT_TRUE(routes().source_ready);
-  apply({.source = SourceState{.source = ListenSystem{}, .selection = 4, .failures = 1, .revision = 2, .ready = true}});
+  apply({.source = workers::SourceState{.source = listen::ListenSystem{}, .selection = 4, .failures = 1, .revision = 2, .ready = true}});
   EXPECT_EQ(window->state().status_text, "会议音频已恢复");
   // A new selection's first capture is no recovery.
   window->state().status_text = "";
-  apply({.source = SourceState{.source = ListenSystem{}, .selection = 5, .failures = 2, .revision = 3, .ready = true}});
+  apply({.source = workers::SourceState{.source = listen::ListenSystem{}, .selection = 5, .failures = 2, .revision = 3, .ready = true}});
   EXPECT_EQ(window->state().status_text, "");
 }
 
@@ -274,7 +274,7 @@ TEST_F(DeviceHealth, SourceReadinessFollowsTheSelectedRowsKind) {
     select_source(c.row);
     routes().meeting_bus_present = c.bus_present;
     window->state().translation_running = c.running;
-    apply({.source = SourceState{.source = ListenSystem{}, .selection = 1, .revision = ++revision, .ready = c.status_ready}});
+    apply({.source = workers::SourceState{.source = listen::ListenSystem{}, .selection = 1, .revision = ++revision, .ready = c.status_ready}});
     EXPECT_EQ(routes().source_ready, c.ready) << c.row << c.running << c.status_ready;
   }
 }
@@ -304,25 +304,25 @@ TEST_F(DeviceHealth, APendingStartGoesOutOnceItsRouteIsReady) {
   send_ready_starts(*window, context);
   auto got = made.receiver.try_receive().value;
   ASSERT_TRUE(got);
-  EXPECT_EQ(got->command, SessionCommand::start(api::LanguagePair::en_zh(), MeetingDirection::Speak,
+  EXPECT_EQ(got->command, session::SessionCommand::start(api::LanguagePair::en_zh(), MeetingDirection::Speak,
                                                 providers::ProviderKind::QwenLiveTranslate));
   EXPECT_EQ(got->generation, 2u);
-  EXPECT_EQ(pending()[0], PendingStart{});
+  EXPECT_EQ(pending()[0], session::PendingStart{});
 }
 
 TEST_F(DeviceHealth, AFullChannelRetriesAtTheNextGenerationWithoutANewStop) {
   arm(MeetingDirection::Speak);  // Stop at 1
   speak_route_ready();
   // Something else fills the channel's one place.
-  send_stop_command(made.commands, MeetingDirection::Listen);
+  session::send_stop_command(made.commands, MeetingDirection::Listen);
 
   send_ready_starts(*window, context);
-  EXPECT_EQ(pending()[0], (PendingStart{true, 2}));
+  EXPECT_EQ(pending()[0], (session::PendingStart{true, 2}));
 
   EXPECT_EQ(queued(), (std::vector<std::tuple<bool, MeetingDirection, std::uint64_t>>{{false, MeetingDirection::Listen, 1}}));
   send_ready_starts(*window, context);
   EXPECT_EQ(queued(), (std::vector<std::tuple<bool, MeetingDirection, std::uint64_t>>{{true, MeetingDirection::Speak, 3}}));
-  EXPECT_EQ(pending()[0], PendingStart{});
+  EXPECT_EQ(pending()[0], session::PendingStart{});
 }
 
 TEST_F(DeviceHealth, StaleStoppedOrClosedPendingStartsSendNothing) {
@@ -331,27 +331,27 @@ TEST_F(DeviceHealth, StaleStoppedOrClosedPendingStartsSendNothing) {
 
   // A newer command for the direction made the pending start stale.
   arm(MeetingDirection::Speak);
-  send_stop_command(made.commands, MeetingDirection::Speak);
+  session::send_stop_command(made.commands, MeetingDirection::Speak);
   queued();
   send_ready_starts(*window, context);
-  EXPECT_EQ(pending()[0], PendingStart{});
+  EXPECT_EQ(pending()[0], session::PendingStart{});
   EXPECT_TRUE(queued().empty());
 
   // A stop between two ticks.
   arm(MeetingDirection::Listen);
-  stop_both_directions(made.commands, pending());
+  session::stop_both_directions(made.commands, pending());
   queued();
   send_ready_starts(*window, context);
   EXPECT_TRUE(queued().empty());
 
   // The session loop is gone.
   arm(MeetingDirection::Listen);
-  made.receiver = new_session_commands(1, audio::new_playback_queue(1), audio::new_playback_queue(1)).receiver;
+  made.receiver = session::new_session_commands(1, audio::new_playback_queue(1), audio::new_playback_queue(1)).receiver;
   int stops = 0;
   context.stop_meeting = [&] { ++stops; };
   window->state().translation_running = true;
   send_ready_starts(*window, context);
-  EXPECT_EQ(pending()[1], PendingStart{});
+  EXPECT_EQ(pending()[1], session::PendingStart{});
   EXPECT_EQ(stops, 1);
   EXPECT_FALSE(window->state().translation_running);
   EXPECT_EQ(window->state().notice_text, "音频会话控制线程已关闭");

@@ -9,7 +9,7 @@
 #include "app/history/session_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace kelvra::app;
+  using namespace kelvra::app::history;
   auto session = read_session(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!session) return 0;
   const std::string written = write_session_document(*session);

@@ -7,7 +7,7 @@
 #include "app/formats/rfc3339.h"
 #include "testing/temporary_folder.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 namespace {
 
 using namespace std::chrono;
@@ -26,14 +26,14 @@ class HistoryTexts : public ::testing::Test {
     s.id = std::string("id-") + started_at;
     s.mode = "meeting";
     s.provider = "Doubao AST 2.0";
-    s.access = AccessMode::PersonalKey;
+    s.access = store::AccessMode::PersonalKey;
     s.direction = "中文 ⇄ English";
-    s.started_at = parse_rfc3339(started_at).value();
-    if (ended_at) s.ended_at = parse_rfc3339(*ended_at).value();
+    s.started_at = formats::parse_rfc3339(started_at).value();
+    if (ended_at) s.ended_at = formats::parse_rfc3339(*ended_at).value();
     return s;
   }
   static ManualClock clock_at(const char* now) {
-    return ManualClock(time_point_cast<system_clock::duration>(parse_rfc3339(now).value()));
+    return ManualClock(time_point_cast<system_clock::duration>(formats::parse_rfc3339(now).value()));
   }
 };
 
@@ -87,12 +87,12 @@ TEST_F(HistoryTexts, FilterMatchesTitlesAndCaptionsAfterUnicodeLowerCasing) {
   testing::TemporaryFolder folder;
   SessionArchive archive = SessionArchive::load(folder.path(), clock).value();
   // Newest first, as the store keeps them.
-  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());
   ASSERT_TRUE(archive.record_caption(std::vector<CaptionRow>{{"ÄPFEL und Birnen", "Apples", true}}).ok());
   ASSERT_TRUE(archive.close_active_session().ok());
-  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());  // no captions, no bills
+  ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());  // no captions, no bills
   ASSERT_TRUE(archive.close_active_session().ok());
-  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());
   ASSERT_TRUE(archive.record_caption(std::vector<CaptionRow>{{"你好", "Hello there", false}}).ok());
   ASSERT_TRUE(archive.close_active_session().ok());
 
@@ -116,7 +116,7 @@ TEST_F(HistoryTexts, PersonalUsageRowsGroupBillsByDirectionAndModel) {
   const ManualClock clock = clock_at("2025-03-05T10:00:00+08:00");
   testing::TemporaryFolder folder;
   SessionArchive archive = SessionArchive::load(folder.path(), clock).value();
-  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());
   const std::string id = *archive.active();
   api::TokenUsage with_total;
   with_total.total_tokens = 1000;
@@ -160,4 +160,4 @@ TEST_F(HistoryTexts, PersonalUsageRowsGroupBillsByDirectionAndModel) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

@@ -13,7 +13,7 @@
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_timers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 namespace {
 
 using namespace std::chrono_literals;
@@ -23,7 +23,7 @@ class RecordHandlers : public ::testing::Test {
   void SetUp() override {
     auto archive = SessionArchive::load(folder_.path() / "sessions").value();
     for (const char* caption : {"alpha words", "needle words"}) {
-      ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "zh-en", "zh", "en").ok());
+      ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "zh-en", "zh", "en").ok());
       ASSERT_TRUE(archive.record_caption(std::vector<CaptionRow>{{caption, "t", true}}).ok());
       ASSERT_TRUE(archive.close_active_session().ok());
     }
@@ -31,7 +31,7 @@ class RecordHandlers : public ::testing::Test {
     // The export folder as the installer finds it, in a home of the test's own.
     FakeEnvironment environment;
     environment.set("HOME", (folder_.path() / "home").string());
-    context_.export_folder = downloads_dir(environment).value();
+    context_.export_folder = store::downloads_dir(environment).value();
     std::filesystem::create_directories(context_.export_folder);
     context_.message_timer = std::make_shared<RecordsMessageTimer>(timers_);
   }
@@ -78,7 +78,7 @@ TEST_F(RecordHandlers, DeletingTheSelectedRecordClearsItsDetailAndFlashesTheMess
 TEST_F(RecordHandlers, RefusedDeletesShowTheStoreErrorAndKeepTheLists) {
   {
     auto history = context_.history->lock_session_history();
-    ASSERT_TRUE(history->begin_history_record("p", AccessMode::Managed, "zh-en", "zh", "en").ok());
+    ASSERT_TRUE(history->begin_history_record("p", store::AccessMode::Managed, "zh-en", "zh", "en").ok());
   }
   const std::string running = id(0);
   struct Case {
@@ -133,4 +133,4 @@ TEST_F(RecordHandlers, NothingHappensWithoutHistoryOrWindow) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

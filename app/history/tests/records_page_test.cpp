@@ -9,7 +9,7 @@
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_timers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 namespace {
 
 using namespace std::chrono_literals;
@@ -18,7 +18,7 @@ class RecordsPage : public ::testing::Test {
  protected:
   // Sessions whose first caption is "caption <n>", oldest first.
   void add_session(std::string direction, std::string caption) {
-    ASSERT_TRUE(archive_.begin_history_record("p", AccessMode::Managed, std::move(direction), "zh", "en").ok());
+    ASSERT_TRUE(archive_.begin_history_record("p", store::AccessMode::Managed, std::move(direction), "zh", "en").ok());
     ASSERT_TRUE(archive_.record_caption(std::vector<CaptionRow>{{std::move(caption), "t", true}}).ok());
     ASSERT_TRUE(archive_.close_active_session().ok());
   }
@@ -124,4 +124,4 @@ TEST_F(RecordsPage, ANewerMessageOutlivesTheTimerOfTheOlderOne) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

@@ -15,7 +15,7 @@
 #include "base/log.h"
 #include "testing/temporary_folder.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,7 +31,7 @@ class SessionArchiveTest : public ::testing::Test {
   void write_session(const std::string& file_name, const std::string& id, const char* started_at) {
     Session session;
     session.id = id;
-    session.started_at = parse_rfc3339(started_at).value();
+    session.started_at = formats::parse_rfc3339(started_at).value();
     std::ofstream(sessions() / file_name) << write_session_document(session);
   }
   static std::vector<CaptionRow> rows(std::initializer_list<const char*> originals) {
@@ -84,16 +84,16 @@ TEST_F(SessionArchiveTest, LoadFailsWhenTheFolderCannotBeMade) {
 
 TEST_F(SessionArchiveTest, BeginsInOneMillisecondGetTheirOwnIdsAndFiles) {
   SessionArchive archive = load();
-  ASSERT_TRUE(archive.begin_history_record("Doubao AST 2.0", AccessMode::PersonalKey, "中文 ⇄ English", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("Doubao AST 2.0", store::AccessMode::PersonalKey, "中文 ⇄ English", "zh", "en").ok());
   const std::string first = *archive.active();
-  ASSERT_TRUE(archive.begin_venue_history_record("p", AccessMode::Managed, "AUTO", "en / ja").ok());
+  ASSERT_TRUE(archive.begin_venue_history_record("p", store::AccessMode::Managed, "AUTO", "en / ja").ok());
   const std::string second = *archive.active();
   EXPECT_NE(first, second);
   EXPECT_EQ(first.size(), 53u);
   EXPECT_EQ(first.substr(0, 21), "20250301T081530.123Z-");
   EXPECT_EQ(archive.sessions()[0].id, second);
   // The first was closed (and written) before the second began.
-  EXPECT_EQ(on_disk(first).ended_at, parse_rfc3339("2025-03-01T08:15:30.123Z"));
+  EXPECT_EQ(on_disk(first).ended_at, formats::parse_rfc3339("2025-03-01T08:15:30.123Z"));
   EXPECT_EQ(on_disk(first).mode, "meeting");
   const Session venue = on_disk(second);
   EXPECT_EQ(venue.mode, "venue");
@@ -101,14 +101,14 @@ TEST_F(SessionArchiveTest, BeginsInOneMillisecondGetTheirOwnIdsAndFiles) {
   EXPECT_EQ(venue.source_code, "AUTO");
   EXPECT_FALSE(venue.ended_at);
 
-  ASSERT_TRUE(archive.begin_history_record_with_context("q", AccessMode::Managed, "a → b / c → d", {"zh", "en", "en", "zh"}).ok());
+  ASSERT_TRUE(archive.begin_history_record_with_context("q", store::AccessMode::Managed, "a → b / c → d", {"zh", "en", "en", "zh"}).ok());
   EXPECT_EQ(on_disk(*archive.active()).listen_target_code, "zh");
 }
 
 TEST_F(SessionArchiveTest, CaptionsMirrorTheCallerAndAreWrittenAtMostEveryTwoSeconds) {
   SessionArchive archive = load();
   EXPECT_TRUE(archive.record_caption(rows({"ignored"})).ok()) << "no active session: nothing";
-  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());
   const std::string id = *archive.active();
 
   clock_.advance(500ms);
@@ -142,7 +142,7 @@ TEST_F(SessionArchiveTest, CaptionsMirrorTheCallerAndAreWrittenAtMostEveryTwoSec
 
 TEST_F(SessionArchiveTest, BillsReplaceByIdAppendOtherwiseAndIgnoreUnknownSessions) {
   SessionArchive archive = load();
-  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());
   const std::string id = *archive.active();
   ASSERT_TRUE(archive.close_active_session().ok());
 
@@ -163,9 +163,9 @@ TEST_F(SessionArchiveTest, BillsReplaceByIdAppendOtherwiseAndIgnoreUnknownSessio
 
 TEST_F(SessionArchiveTest, DeleteRules) {
   SessionArchive archive = load();
-  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());
   const std::string kept = *archive.active();
-  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());
   const std::string active = *archive.active();
 
   auto refused = archive.delete_session(active);
@@ -190,14 +190,14 @@ TEST_F(SessionArchiveTest, DeleteRules) {
 
 TEST_F(SessionArchiveTest, FailedCloseKeepsTheSessionActiveAndStopsTheNextBegin) {
   SessionArchive archive = load();
-  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());
   const std::string id = *archive.active();
   // A folder where the temporary file must go makes every write of it fail.
   fs::create_directory(sessions() / (id + ".json.tmp"));
 
   EXPECT_FALSE(archive.close_active_session().ok());
   EXPECT_EQ(archive.active(), id);
-  EXPECT_FALSE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
+  EXPECT_FALSE(archive.begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());
   EXPECT_EQ(archive.sessions().size(), 1u) << "no new session";
   EXPECT_EQ(archive.active(), id);
 
@@ -208,7 +208,7 @@ TEST_F(SessionArchiveTest, FailedCloseKeepsTheSessionActiveAndStopsTheNextBegin)
 
 TEST_F(SessionArchiveTest, SharedHistoryHandsOutTheStoreUnderItsLock) {
   SharedSessionHistory shared(load());
-  ASSERT_TRUE(shared.lock_session_history()->begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
+  ASSERT_TRUE(shared.lock_session_history()->begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());
   EXPECT_TRUE(shared.lock_session_history()->active());
 }
 
@@ -216,7 +216,7 @@ TEST_F(SessionArchiveTest, SharedHistoryHandsOutTheStoreUnderItsLock) {
 // write must not bring the file back.
 TEST_F(SessionArchiveTest, DeleteAfterAQueuedWriteLeavesNoFile) {
   SessionArchive archive = load();
-  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());
   const std::string id = *archive.active();
   ASSERT_TRUE(archive.close_active_session().ok());
   for (int i = 0; i < 20; ++i) {
@@ -235,7 +235,7 @@ TEST_F(SessionArchiveTest, DestroyingTheArchiveWritesWhatIsQueued) {
   {
     SessionArchive archive = load();
     for (int session = 0; session < 3; ++session) {
-      ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
+      ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());
       ids.push_back(*archive.active());
       clock_.advance(1ms);
     }
@@ -267,7 +267,7 @@ TEST_F(SessionArchiveTest, HistoryStaysReadableAfterTheProcessIsKilled) {
       // now and then, the whole file rewritten each time.
       ManualClock clock{std::chrono::system_clock::now()};
       auto archive = SessionArchive::load(sessions(), clock);
-      if (!archive || !archive->begin_history_record("p", AccessMode::Managed, "d", "zh", "en")) _exit(2);
+      if (!archive || !archive->begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en")) _exit(2);
       std::vector<CaptionRow> captions;
       for (int turn = 0;; ++turn) {
         clock.advance(2s);
@@ -311,4 +311,4 @@ TEST_F(SessionArchiveTest, HistoryStaysReadableAfterTheProcessIsKilled) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

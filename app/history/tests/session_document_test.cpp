@@ -8,12 +8,12 @@
 
 #include "app/formats/rfc3339.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 namespace {
 
 using namespace std::chrono;
 
-UtcTime at(std::string_view text) { return parse_rfc3339(text).value(); }
+formats::UtcTime at(std::string_view text) { return formats::parse_rfc3339(text).value(); }
 
 Session sample() {
   Session session;
@@ -23,7 +23,7 @@ Session sample() {
   session.id = "20250301T081530.123Z-0123456789abcdef0123456789abcdef";
   session.started_at = at("2025-03-01T08:15:30.123Z");
   session.provider = "Doubao AST 2.0";
-  session.access = AccessMode::PersonalKey;
+  session.access = store::AccessMode::PersonalKey;
   session.direction = "中文 ⇄ English";
   session.captions = {{true, "你好\"", "Hello\n", 0}};
   api::TokenUsage usage;
@@ -149,15 +149,15 @@ TEST(SessionDocument, OlderProviderLabelsBecomeTheAccessMode) {
     const char* provider;
     const char* access;  // JSON
     const char* model;
-    std::optional<AccessMode> mode;
+    std::optional<store::AccessMode> mode;
   };
   const Row rows[] = {
-      {"Doubao AST 2.0 · 个人 API", "null", "Doubao AST 2.0", AccessMode::PersonalKey},
-      {"千问 Live · Kelvra 服务", "null", "千问 Live", AccessMode::Managed},
+      {"Doubao AST 2.0 · 个人 API", "null", "Doubao AST 2.0", store::AccessMode::PersonalKey},
+      {"千问 Live · Kelvra 服务", "null", "千问 Live", store::AccessMode::Managed},
       {"gpt-realtime-translate", "null", "gpt-realtime-translate", std::nullopt},
       {"个人 API · x", "null", "个人 API · x", std::nullopt},
-      {"Doubao AST 2.0", "\"managed\"", "Doubao AST 2.0", AccessMode::Managed},
-      {"m · 个人 API", "\"managed\"", "m · 个人 API", AccessMode::Managed},
+      {"Doubao AST 2.0", "\"managed\"", "Doubao AST 2.0", store::AccessMode::Managed},
+      {"m · 个人 API", "\"managed\"", "m · 个人 API", store::AccessMode::Managed},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.provider);
@@ -207,20 +207,20 @@ TEST(SessionDocument, RefusesDuplicatesWrongTypesAndMissingMembers) {
 }
 
 TEST(Rfc3339, FractionDigitsFollowTheSubSecondPart) {
-  const UtcTime second = at("2025-03-01T08:15:30Z");
-  EXPECT_EQ(format_rfc3339_utc(second), "2025-03-01T08:15:30Z");
-  EXPECT_EQ(format_rfc3339_utc(second + milliseconds(120)), "2025-03-01T08:15:30.120Z");
-  EXPECT_EQ(format_rfc3339_utc(second + microseconds(1)), "2025-03-01T08:15:30.000001Z");
-  EXPECT_EQ(format_rfc3339_utc(second + nanoseconds(100)), "2025-03-01T08:15:30.000000100Z");
-  EXPECT_EQ(session_id_stamp(second + nanoseconds(123'999'999)), "20250301T081530.123Z");
+  const formats::UtcTime second = at("2025-03-01T08:15:30Z");
+  EXPECT_EQ(formats::format_rfc3339_utc(second), "2025-03-01T08:15:30Z");
+  EXPECT_EQ(formats::format_rfc3339_utc(second + milliseconds(120)), "2025-03-01T08:15:30.120Z");
+  EXPECT_EQ(formats::format_rfc3339_utc(second + microseconds(1)), "2025-03-01T08:15:30.000001Z");
+  EXPECT_EQ(formats::format_rfc3339_utc(second + nanoseconds(100)), "2025-03-01T08:15:30.000000100Z");
+  EXPECT_EQ(formats::session_id_stamp(second + nanoseconds(123'999'999)), "20250301T081530.123Z");
   EXPECT_EQ(at("2025-03-01t08:15:30.1234567891z"), second + nanoseconds(123'456'789));
   EXPECT_EQ(at("2024-12-31T23:59:60Z"), at("2025-01-01T00:00:00Z"));
   for (const char* bad : {"2025-02-30T00:00:00Z", "2025-03-01T24:00:00Z", "2025-03-01T08:15:30.Z",
                           "2025-03-01T08:15:30+0800", "9999-01-01T00:00:00Z", "2025-03-01T08:15:30Z ",
                           "2025-3-01T08:15:30Z"}) {
-    EXPECT_FALSE(parse_rfc3339(bad)) << bad;
+    EXPECT_FALSE(formats::parse_rfc3339(bad)) << bad;
   }
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

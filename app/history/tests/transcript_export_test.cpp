@@ -6,7 +6,7 @@
 
 #include "testing/temporary_folder.h"
 
-namespace kelvra::app {
+namespace kelvra::app::history {
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,7 +37,7 @@ TEST(TranscriptExport, WritesTheFileAndAFailedExportKeepsTheEarlierOne) {
   testing::TemporaryFolder root;
   const ManualClock clock;
   SessionArchive archive = SessionArchive::load(root.path() / "sessions", clock).value();
-  ASSERT_TRUE(archive.begin_history_record("p", AccessMode::Managed, "d", "zh", "en").ok());
+  ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());
   const std::string id = *archive.active();
   ASSERT_TRUE(archive.record_caption(std::vector<CaptionRow>{{"one", "一", true}}).ok());
 
@@ -61,4 +61,4 @@ TEST(TranscriptExport, WritesTheFileAndAFailedExportKeepsTheEarlierOne) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::history

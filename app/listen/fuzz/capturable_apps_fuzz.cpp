@@ -15,11 +15,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr std::int32_t own_pid = 42;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto apps = kelvra::app::apps_from_list(text, own_pid);
+  auto apps = kelvra::app::listen::apps_from_list(text, own_pid);
   if (!apps) return 0;
   std::set<std::string> keys;
   std::string previous;
-  for (const kelvra::app::ListenApp& app : *apps) {
+  for (const kelvra::app::listen::ListenApp& app : *apps) {
     if (app.pid == own_pid || app.pid <= 0) std::abort();
     if (!keys.insert(kelvra::to_unicode_lower(app.exe)).second) std::abort();
     std::string label = kelvra::to_unicode_lower(kelvra::app::listen_source_label_zh(app));

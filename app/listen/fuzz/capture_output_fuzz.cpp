@@ -12,7 +12,7 @@
 #include "app/listen/tap_lines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace kelvra::app;
+  using namespace kelvra::app::listen;
   const std::string_view line(reinterpret_cast<const char*>(data), size);
   (void)tap_line_kind(line);
   if (auto rate = announced_sample_rate(line)) {

@@ -7,7 +7,7 @@
 
 #include "testing/fake_capture/fake_capture_program.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 namespace {
 
 using kelvra::testing::FakeCaptureProgram;
@@ -141,4 +141,4 @@ TEST(CapturableApps, AMissingProgramGivesTheSystemsText) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

@@ -9,7 +9,7 @@
 #include "testing/temporary_folder.h"
 #include "platform/child_process.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 namespace {
 
 using testing::process_running;
@@ -84,4 +84,4 @@ TEST_F(CaptureHelperChild, AProgramThatEndsOnItsOwnIsReapedOnceWithoutBeingKille
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

@@ -35,11 +35,11 @@ class ListenFixture {
     dispatcher_->start();
   }
 
-  ListenSourceState& state() { return state_; }
+  listen::ListenSourceState& state() { return state_; }
   kelvra::testing::FakeMainWindow& window() { return *window_; }
   kelvra::testing::ManualDispatcher& dispatcher() { return *dispatcher_; }
   Receiver<engine::CapturedAudio>& listen() { return listen_; }
-  Receiver<QueuedSessionCommand>& session_commands() { return session_.receiver; }
+  Receiver<session::QueuedSessionCommand>& session_commands() { return session_.receiver; }
   std::filesystem::path path(const std::string& name) const { return folder_.path() / name; }
 
   void script(const std::vector<std::string>& lines) {
@@ -68,7 +68,7 @@ class ListenFixture {
     while (true) {
       auto next = session_.receiver.try_receive();
       if (next.status != ReceiveStatus::Received) break;
-      EXPECT_EQ(next.value->command, SessionCommand::stop(api::MeetingDirection::Listen));
+      EXPECT_EQ(next.value->command, session::SessionCommand::stop(api::MeetingDirection::Listen));
       stop_generations_.push_back(next.value->generation);
     }
     return stop_generations_.size();
@@ -76,12 +76,12 @@ class ListenFixture {
 
  private:
   kelvra::testing::TemporaryFolder folder_;
-  NewSessionCommands session_ = new_session_commands(session_command_capacity, audio::new_playback_queue(1000),
+  session::NewSessionCommands session_ = session::new_session_commands(session::session_command_capacity, audio::new_playback_queue(1000),
                                                      audio::new_playback_queue(1000));
   std::shared_ptr<kelvra::testing::ManualDispatcher> dispatcher_ =
       std::make_shared<kelvra::testing::ManualDispatcher>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window_ = std::make_shared<kelvra::testing::FakeMainWindow>();
-  ListenSourceState state_;
+  listen::ListenSourceState state_;
   Receiver<engine::CapturedAudio> listen_ = make_channel<engine::CapturedAudio>(1).receiver;
   std::vector<std::uint64_t> stop_generations_;
 };

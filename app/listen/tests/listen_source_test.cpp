@@ -5,7 +5,7 @@
 #include "app/listen/tests/listen_fixture.h"
 #include "testing/pulse/private_pulse.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 namespace {
 
 using testing::ListenFixture;
@@ -173,4 +173,4 @@ TEST_F(ListenSourceCapture, AProgramThatCannotStartGivesTheSystemsText) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 namespace {
 
 const ListenApp zoom{7, "Zoom.exe", "Zoom", 9};
@@ -65,7 +65,7 @@ TEST(ListenSources, ASavedKeyFindsItsRowOrStaysVisible) {
   };
   for (const Case& c : cases) {
     std::vector<ListenSource> sources = c.before;
-    EXPECT_EQ(listen_source_index(sources, listen_source_from_text(c.key)), c.index) << c.key;
+    EXPECT_EQ(listen_source_index(sources, store::listen_source_from_text(c.key)), c.index) << c.key;
     EXPECT_EQ(sources, c.after.empty() ? c.before : c.after) << c.key;
   }
 }
@@ -77,4 +77,4 @@ TEST(ListenSources, InsertAfterOff) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

@@ -18,7 +18,7 @@
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/pulse/test_cable.h"
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 namespace {
 
 using audio_routing::AudioControllerRegistry;
@@ -252,4 +252,4 @@ TEST_F(ListenOnOwnDaemon, TheCaptureProgramHearsTheSystemButNotItsParent) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

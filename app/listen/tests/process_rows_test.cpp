@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelvra::app {
+namespace kelvra::app::listen {
 namespace {
 
 TEST(ProcessRows, ProcessRowsNeedAPlainPositiveProcessNumberThatIsNotOurs) {
@@ -25,4 +25,4 @@ TEST(ProcessRows, ListenSourcesSharingAKeyInAnyCaseAreAllLeftOut) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::listen

@@ -7,7 +7,7 @@
 #include "app/account/account_messages.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::managed {
 namespace {
 
 using providers::ProviderKind;
@@ -236,4 +236,4 @@ TEST(AccountKeys, FlagsInServiceOrder) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::managed

@@ -177,12 +177,12 @@ TEST_F(PreSessionCheckTest, StartClickForgetsTheManagedRun) {
   providers::ProviderOptions options;
   options.relay = providers::ManagedRelay{"", "", std::nullopt, "meeting"};
   AccountSessionAccess access(*service);
-  auto first = access.managed_translation_config(ProviderKind::DoubaoAst, {}, options, NodePreference::Auto);
-  auto second = access.managed_translation_config(ProviderKind::DoubaoAst, {}, options, NodePreference::Auto);
+  auto first = access.managed_translation_config(ProviderKind::DoubaoAst, {}, options, store::NodePreference::Auto);
+  auto second = access.managed_translation_config(ProviderKind::DoubaoAst, {}, options, store::NodePreference::Auto);
   auto run_of = [](auto& provider) { return dynamic_cast<ManagedRelayProvider&>(*provider).run().run_id; };
   EXPECT_EQ(run_of(*first), run_of(*second));
   admission();
-  auto third = access.managed_translation_config(ProviderKind::DoubaoAst, {}, options, NodePreference::Auto);
+  auto third = access.managed_translation_config(ProviderKind::DoubaoAst, {}, options, store::NodePreference::Auto);
   EXPECT_NE(run_of(*third), run_of(*first));
   EXPECT_EQ(*access.managed_relay_url("qwen"),
             "wss://localhost:" + std::to_string(server.port()) + "/v1/proxy/qwen/realtime");
@@ -195,14 +195,14 @@ class SessionRefreshTest : public PreSessionCheckTest {
   std::shared_ptr<app::testing::FakeSessionReports> reports =
       std::make_shared<app::testing::FakeSessionReports>(counters);
 
-  void run_refresh(DirectionStop stop) {
+  void run_refresh(session::DirectionStop stop) {
     kelvra::testing::run_coroutine(
         session_account_refresh_task(*service, counters[0], 1, stop, reports, std::chrono::milliseconds(20)));
   }
 };
 
 TEST_F(SessionRefreshTest, StopEndsTheTaskWithoutAFetch) {
-  DirectionStop stop;
+  session::DirectionStop stop;
   stop.request_stop();
   run_refresh(stop);
   EXPECT_EQ(profile_requests(), 0u);
@@ -215,7 +215,7 @@ TEST_F(SessionRefreshTest, FailureStopsTheDirectionAndReports) {
                  if (++fetches < 3) return HttpTestReply{200, kelvra::testing::profile_body("u1")};
                  return HttpTestReply{503, R"({"code":"DOWN","message":"down"})"};
                }});
-  DirectionStop stop;
+  session::DirectionStop stop;
   run_refresh(stop);
   EXPECT_EQ(fetches, 3);
   EXPECT_TRUE(stop.stop_requested());
@@ -230,7 +230,7 @@ TEST_F(SessionRefreshTest, RestartedDirectionEndsTheTaskSilently) {
                  counters[0]->store(2);
                  return HttpTestReply{503, R"({"code":"DOWN","message":"down"})"};
                }});
-  DirectionStop stop;
+  session::DirectionStop stop;
   run_refresh(stop);
   // The failed fetch still stops the old direction; the window is not told
   // as the stamp is stale.

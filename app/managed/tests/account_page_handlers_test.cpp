@@ -11,7 +11,7 @@
 #include "app/managed/tests/account_window_fixture.h"
 #include "platform/fake/fake_url_opener.h"
 
-namespace kelvra::app {
+namespace kelvra::app::managed {
 namespace {
 
 using account::RechargeLink;
@@ -158,4 +158,4 @@ TEST(AccountPageUrls, OnlyOnTheServicesOwnSecureOrigin) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::managed

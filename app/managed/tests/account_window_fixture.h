@@ -55,7 +55,7 @@ class AccountWindowTest : public ManagedTest {
         slot->reset();
       }
     }
-    EXPECT_TRUE(wait_for_worker_jobs(std::chrono::seconds(60))) << "a worker outlived the test";
+    EXPECT_TRUE(window::wait_for_worker_jobs(std::chrono::seconds(60))) << "a worker outlived the test";
     dispatcher->stop();
     ManagedTest::TearDown();
   }
@@ -86,7 +86,7 @@ class AccountWindowTest : public ManagedTest {
 
   std::shared_ptr<ManualDispatcher> dispatcher = std::make_shared<ManualDispatcher>();
   std::shared_ptr<FakeMainWindow> window = std::make_shared<FakeMainWindow>();
-  NewSessionCommands commands = new_session_commands(8, std::make_shared<audio::PlaybackQueue>(4'800),
+  session::NewSessionCommands commands = session::new_session_commands(8, std::make_shared<audio::PlaybackQueue>(4'800),
                                                      std::make_shared<audio::PlaybackQueue>(4'800));
   std::shared_ptr<AccountWindow> account = std::make_shared<AccountWindow>(commands.commands);
   std::vector<std::string> shown;

@@ -73,7 +73,7 @@ class ManagedTest : public account::AccountTest {
   }
 
   static std::shared_ptr<ManagedRunContext> make_run(const AccountService& service,
-                                                     NodePreference preference = NodePreference::Auto,
+                                                     store::NodePreference preference = store::NodePreference::Auto,
                                                      std::string mode = "meeting",
                                                      providers::ProviderKind provider = providers::ProviderKind::DoubaoAst) {
     const account::AccountIdentity identity = service.with_state([](AccountState& state) {

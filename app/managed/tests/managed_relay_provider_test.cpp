@@ -43,7 +43,7 @@ class ManagedRelayTest : public ManagedTest {
   // A provider of the current start's run whose real provider is the fake.
   std::unique_ptr<ManagedRelayProvider> configure(ProviderKind kind = ProviderKind::DoubaoAst) {
     auto provider = managed_translation_config(
-        *service, kind, keys, options, NodePreference::Auto,
+        *service, kind, keys, options, store::NodePreference::Auto,
         [this](ProviderKind, const providers::EnvProviderKeys&, const providers::ProviderOptions& given) {
           built.push_back(given);
           return fake.provider();
@@ -101,7 +101,7 @@ TEST_F(ManagedRelayTest, RunIsSharedUntilItsProvidersCloseOrItFails) {
   EXPECT_NE(configure()->run().run_id, shared);
 
   options.relay.reset();
-  auto missing = managed_translation_config(*service, ProviderKind::DoubaoAst, keys, options, NodePreference::Auto);
+  auto missing = managed_translation_config(*service, ProviderKind::DoubaoAst, keys, options, store::NodePreference::Auto);
   EXPECT_EQ(missing.error().user_text, texts::managed_config_missing);
 }
 
@@ -133,7 +133,7 @@ TEST_F(ManagedRelayTest, RefusalStopsTheOtherDirectionAndTheRun) {
 TEST_F(ManagedRelayTest, FailureAfterANewSignInKeepsTheNewProbes) {
   auto provider = configure();
   sign_in(*service, "u1");
-  service->with_state([](AccountState& state) { state.nodes.probes = NodeProbeCache{}; });
+  service->with_state([](AccountState& state) { state.nodes.probes = account::NodeProbeCache{}; });
   auto failed = connect(*provider);
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().text, account::texts::account_switched);
@@ -162,7 +162,7 @@ TEST_F(ManagedRelayTest, CloseWhileTheProviderConnects) {
 // The real Doubao provider reaches the node's relay: the node records the
 // upgrade and refuses it.
 TEST_F(ManagedRelayTest, DoubaoUpgradeCarriesTheAccountTokenNotThePersonalKey) {
-  auto provider = managed_translation_config(*service, ProviderKind::DoubaoAst, keys, options, NodePreference::Auto);
+  auto provider = managed_translation_config(*service, ProviderKind::DoubaoAst, keys, options, store::NodePreference::Auto);
   ASSERT_TRUE(provider.ok());
   auto refused = connect(**provider);
   ASSERT_FALSE(refused.ok());

@@ -14,7 +14,7 @@ class NodeDiscoveryTest : public ManagedTest {
     ManagedTest::SetUp();
     serve_probes();
   }
-  Result<ServiceNode> discover(ManagedRunContext& run) {
+  Result<account::ServiceNode> discover(ManagedRunContext& run) {
     return run_task(discover_translation_node(*service, run));
   }
   template <class T>
@@ -157,7 +157,7 @@ TEST_F(NodeDiscoveryTest, EmptyListFailsWithoutProbes) {
 
 TEST_F(NodeDiscoveryTest, PreferenceWithoutItsNodeFailsWithoutProbes) {
   server.reply("GET", "/v1/service-nodes", {200, nodes_body({{"sg-1", service_origin()}})});
-  auto result = discover(*make_run(*service, NodePreference::Shanghai));
+  auto result = discover(*make_run(*service, store::NodePreference::Shanghai));
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error().user_text, texts::chosen_node_unavailable);
   EXPECT_EQ(probe_requests(), 0u);
@@ -166,7 +166,7 @@ TEST_F(NodeDiscoveryTest, PreferenceWithoutItsNodeFailsWithoutProbes) {
 
 TEST_F(NodeDiscoveryTest, SingaporeOnlyProbesDoNotServeAutomaticChoice) {
   server.reply("GET", "/v1/service-nodes", {200, both_nodes(60, std::nullopt)});
-  auto singapore = discover(*make_run(*service, NodePreference::Singapore));
+  auto singapore = discover(*make_run(*service, store::NodePreference::Singapore));
   ASSERT_TRUE(singapore.ok());
   EXPECT_EQ(shanghai.requests_for("/v1/node-probe").size(), 0u);
   EXPECT_EQ(server.requests_for("/v1/node-probe").size(), 2u);
@@ -254,6 +254,10 @@ TEST(NodeListReply, Checks) {
   cut.status = 200;
   cut.body_failure = "partial message";
   EXPECT_EQ(read_node_list_reply(cut).error().user_text, texts::node_reply_incomplete);
+  net::HttpReply refused = cut;
+  refused.body_failure = "any wording";
+  refused.body_too_large = true;
+  EXPECT_EQ(read_node_list_reply(refused).error().user_text, texts::node_reply_too_large);
   ASSERT_TRUE(api::replace_service_origins(api::built_in_service_origins()));
 }
 

@@ -58,8 +58,8 @@ TEST_F(OfficialOrigins, ValidateNodeUrl) {
 }
 
 TEST(ChooseTranslationNode, AutomaticChoiceByLatencyAndPreferredNode) {
-  const ServiceNode sg{"sg-1", "https://sg"};
-  const ServiceNode sh{"cn-shanghai-1", "https://sh"};
+  const account::ServiceNode sg{"sg-1", "https://sg"};
+  const account::ServiceNode sh{"cn-shanghai-1", "https://sh"};
   struct Case {
     std::chrono::milliseconds fastest;
     std::chrono::milliseconds preferred;
@@ -72,24 +72,24 @@ TEST(ChooseTranslationNode, AutomaticChoiceByLatencyAndPreferredNode) {
       {500ms, 760ms, "cn-shanghai-1"},
   };
   for (const auto& row : cases) {
-    auto chosen = choose_translation_node({{sg, row.preferred}, {sh, row.fastest}}, "sg-1", NodePreference::Auto);
+    auto chosen = choose_translation_node({{sg, row.preferred}, {sh, row.fastest}}, "sg-1", store::NodePreference::Auto);
     ASSERT_TRUE(chosen.ok());
     EXPECT_EQ(chosen->node_id, row.chosen) << row.fastest.count() << "/" << row.preferred.count();
   }
   // Ties keep the order the probes finished in.
-  EXPECT_EQ(choose_translation_node({{sh, 80ms}, {sg, 80ms}}, std::nullopt, NodePreference::Auto)->node_id,
+  EXPECT_EQ(choose_translation_node({{sh, 80ms}, {sg, 80ms}}, std::nullopt, store::NodePreference::Auto)->node_id,
             "cn-shanghai-1");
-  EXPECT_EQ(choose_translation_node({{sh, 80ms}, {sg, 50ms}}, "eu-1", NodePreference::Auto)->node_id, "sg-1");
-  EXPECT_EQ(choose_translation_node({}, std::nullopt, NodePreference::Auto).error().user_text,
+  EXPECT_EQ(choose_translation_node({{sh, 80ms}, {sg, 50ms}}, "eu-1", store::NodePreference::Auto)->node_id, "sg-1");
+  EXPECT_EQ(choose_translation_node({}, std::nullopt, store::NodePreference::Auto).error().user_text,
             texts::nodes_unreachable);
 }
 
 TEST(ChooseTranslationNode, FixedPreferenceIgnoresLatency) {
-  const ServiceNode sg{"sg-1", "https://sg"};
-  const ServiceNode sh{"cn-shanghai-1", "https://sh"};
-  EXPECT_EQ(choose_translation_node({{sh, 10ms}, {sg, 900ms}}, "cn-shanghai-1", NodePreference::Singapore)->node_id,
+  const account::ServiceNode sg{"sg-1", "https://sg"};
+  const account::ServiceNode sh{"cn-shanghai-1", "https://sh"};
+  EXPECT_EQ(choose_translation_node({{sh, 10ms}, {sg, 900ms}}, "cn-shanghai-1", store::NodePreference::Singapore)->node_id,
             "sg-1");
-  EXPECT_EQ(choose_translation_node({{sh, 10ms}}, std::nullopt, NodePreference::Singapore).error().user_text,
+  EXPECT_EQ(choose_translation_node({{sh, 10ms}}, std::nullopt, store::NodePreference::Singapore).error().user_text,
             texts::chosen_node_unavailable);
 }
 

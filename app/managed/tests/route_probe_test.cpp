@@ -15,7 +15,7 @@ class RouteProbeTest : public ManagedTest {
     ManagedTest::SetUp();
     serve_probes();
   }
-  std::optional<NodeInUse> node_in_use() {
+  std::optional<account::NodeInUse> node_in_use() {
     return service->with_state([](AccountState& state) { return state.nodes.node_in_use; });
   }
   Status probe(std::chrono::milliseconds limit = route_probe_limit) {
@@ -27,7 +27,7 @@ class RouteProbeTest : public ManagedTest {
 TEST_F(RouteProbeTest, IgnoresTheSingaporePreferenceAndRecordsTheNode) {
   server.reply("GET", "/v1/service-nodes", {200, both_nodes(60, "cn-shanghai-1")});
   // A start with the Singapore preference probed sg-1 only.
-  auto pinned = make_run(*service, NodePreference::Singapore);
+  auto pinned = make_run(*service, store::NodePreference::Singapore);
   ASSERT_TRUE(run(discover_translation_node(*service, *pinned)).ok());
   ASSERT_EQ(shanghai.requests_for("/v1/node-probe").size(), 0u);
 

@@ -23,10 +23,10 @@ std::size_t characters(std::string_view text) {
   return count;
 }
 
-void check(const std::vector<kelvra::app::DisplayCaptionRow>& rows) {
+void check(const std::vector<kelvra::app::session::DisplayCaptionRow>& rows) {
   for (const auto& row : rows) {
-    if (characters(row.original) > kelvra::app::caption_row_limit) std::abort();
-    if (characters(row.translation) > kelvra::app::caption_row_limit) std::abort();
+    if (characters(row.original) > kelvra::app::session::caption_row_limit) std::abort();
+    if (characters(row.translation) > kelvra::app::session::caption_row_limit) std::abort();
   }
 }
 
@@ -35,7 +35,7 @@ void check(const std::vector<kelvra::app::DisplayCaptionRow>& rows) {
 // Each event: a control byte (side, field, edit, language flags), a length
 // byte, then that many bytes of text.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace kelvra::app;
+  using namespace kelvra::app::session;
   CaptionRowBuilder builder;
   std::size_t offset = 0;
   while (offset + 2 <= size) {

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 namespace {
 
 CaptionEvent event(std::uint8_t side, CaptionField field, CaptionEdit edit, std::string text) {
@@ -180,4 +180,4 @@ TEST(CaptionRows, EngineCaptionsMapToEdits) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

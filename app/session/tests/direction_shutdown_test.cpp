@@ -8,7 +8,7 @@
 
 #include "testing/run_coroutine.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 namespace {
 
 using namespace std::chrono_literals;
@@ -74,4 +74,4 @@ TEST(DirectionShutdown, BothHangingAreBothAborted) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

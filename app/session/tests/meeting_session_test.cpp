@@ -139,9 +139,9 @@ TEST(MeetingSessionStart, ManagedStartsGoThroughTheRelayAndLogTheCommand) {
   log::Capture lines;
   SessionHarness session;
   session.personal->set(false);
-  struct Admission : StartAdmission {};
+  struct Admission : session::StartAdmission {};
   auto admission = std::make_shared<Admission>();
-  set_start_admission(session.commands, admission);
+  session::set_start_admission(session.commands, admission);
   session.start();
   session.start_direction(Listen, providers::ProviderKind::QwenLiveTranslate);
   ASSERT_TRUE(session.reports->wait_for(Kind::Started));
@@ -311,7 +311,7 @@ TEST(MeetingSessionCaptions, AVenueSessionIsLeftAlone) {
   SessionHarness session;
   {
     auto archive = session.history->lock_session_history();
-    ASSERT_TRUE(archive->begin_venue_history_record("doubao", AccessMode::Managed, "中文", "English").ok());
+    ASSERT_TRUE(archive->begin_venue_history_record("doubao", store::AccessMode::Managed, "中文", "English").ok());
   }
   const auto venue = *session.history->lock_session_history()->active();
   session.start();
@@ -426,8 +426,8 @@ TEST(MeetingSessionShutdown, AnIdleLoopConfirmsAtOnce) {
   session.timings->session_stop_deadline = std::chrono::seconds(120);
   session.start();
   EXPECT_TRUE(session.finish(std::chrono::seconds(30)));
-  EXPECT_EQ(dispatch_with_new_generation(session.commands, SessionCommand::stop(Listen)).outcome,
-            DispatchOutcome::Closed);
+  EXPECT_EQ(session::dispatch_with_new_generation(session.commands, session::SessionCommand::stop(Listen)).outcome,
+            session::DispatchOutcome::Closed);
 }
 
 TEST(MeetingSessionShutdown, AHangingTaskIsAbortedAfterTheGrace) {

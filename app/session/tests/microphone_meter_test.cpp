@@ -8,7 +8,7 @@
 
 #include "base/clock.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 namespace {
 
 TEST(MicrophoneMeter, ReportsOncePerWindow) {
@@ -71,4 +71,4 @@ TEST(MicrophoneMeter, BrokenSamplesReadAsSilence) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

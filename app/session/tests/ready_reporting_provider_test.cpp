@@ -6,7 +6,7 @@
 #include "testing/fake_provider/fake_provider.h"
 #include "testing/run_coroutine.h"
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 namespace {
 
 using kelvra::testing::FakeConnect;
@@ -47,4 +47,4 @@ TEST(ReadyReportingProvider, ReportsOnlyASuccessfulConnect) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

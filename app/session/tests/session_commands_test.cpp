@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 namespace {
 
 using api::MeetingDirection;
@@ -138,4 +138,4 @@ TEST_F(CommandsFixture, CopiesShareEverything) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

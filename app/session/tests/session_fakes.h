@@ -28,32 +28,32 @@ struct Report {
   api::TextList times{};
 };
 
-class FakeSessionReports final : public SessionReports {
+class FakeSessionReports final : public session::SessionReports {
  public:
   // The counters tell which direction a stamp belongs to.
   explicit FakeSessionReports(std::array<std::shared_ptr<audio::GenerationCounter>, 2> counters)
       : counters_(std::move(counters)) {}
 
-  void show_session_started(GenerationStamp stamp) override { add({Report::Kind::Started}, stamp); }
-  void show_microphone_status(GenerationStamp stamp, std::string text, float level) override {
+  void show_session_started(session::GenerationStamp stamp) override { add({Report::Kind::Started}, stamp); }
+  void show_microphone_status(session::GenerationStamp stamp, std::string text, float level) override {
     Report report{Report::Kind::Microphone};
     report.text = std::move(text);
     report.level = level;
     add(std::move(report), stamp);
   }
-  void stop_on_access_failure(GenerationStamp stamp, std::string text) override {
+  void stop_on_access_failure(session::GenerationStamp stamp, std::string text) override {
     Report report{Report::Kind::AccessFailure};
     report.text = std::move(text);
     add(std::move(report), stamp);
   }
-  void show_connection_failure(GenerationStamp speak, GenerationStamp listen, std::string text,
-                               std::shared_ptr<SharedSessionHistory>) override {
+  void show_connection_failure(session::GenerationStamp speak, session::GenerationStamp listen, std::string text,
+                               std::shared_ptr<history::SharedSessionHistory>) override {
     Report report{Report::Kind::ConnectionFailure};
     report.text = std::move(text);
     report.current = listen.is_current();
     add(std::move(report), speak);
   }
-  void show_caption_rows(GenerationStamp stamp, api::CaptionRows rows, api::TextList times,
+  void show_caption_rows(session::GenerationStamp stamp, api::CaptionRows rows, api::TextList times,
                          std::string update_text) override {
     Report report{Report::Kind::Captions};
     report.rows = std::move(rows);
@@ -61,7 +61,7 @@ class FakeSessionReports final : public SessionReports {
     report.text = std::move(update_text);
     add(std::move(report), stamp);
   }
-  void refresh_record_lists(std::shared_ptr<SharedSessionHistory>) override {
+  void refresh_record_lists(std::shared_ptr<history::SharedSessionHistory>) override {
     add({Report::Kind::RecordLists}, std::nullopt);
   }
 
@@ -96,7 +96,7 @@ class FakeSessionReports final : public SessionReports {
   }
 
  private:
-  void add(Report report, std::optional<GenerationStamp> stamp) {
+  void add(Report report, std::optional<session::GenerationStamp> stamp) {
     if (stamp) {
       report.direction = stamp->counter == counters_[1] ? api::MeetingDirection::Listen : api::MeetingDirection::Speak;
       report.current = stamp->is_current() && (report.kind != Report::Kind::ConnectionFailure || report.current);
@@ -114,7 +114,7 @@ class FakeSessionReports final : public SessionReports {
 
 // The account service as a start sees it, scripted per call. The provider
 // of a managed session comes from `make_provider`.
-class FakeSessionAccess final : public SessionAccess {
+class FakeSessionAccess final : public session::SessionAccess {
  public:
   using ProviderSource = std::function<std::unique_ptr<providers::TranslationProvider>(
       providers::ProviderKind, const providers::EnvProviderKeys&, const providers::ProviderOptions&)>;
@@ -137,7 +137,7 @@ class FakeSessionAccess final : public SessionAccess {
   }
   Result<std::unique_ptr<providers::TranslationProvider>> managed_translation_config(
       providers::ProviderKind kind, const providers::EnvProviderKeys& keys, const providers::ProviderOptions& options,
-      NodePreference) override {
+      store::NodePreference) override {
     {
       std::lock_guard lock(mutex_);
       managed_options_.push_back(options);
@@ -147,15 +147,15 @@ class FakeSessionAccess final : public SessionAccess {
   }
   Result<std::unique_ptr<providers::TranslationProvider>> session_access_context(
       std::unique_ptr<providers::TranslationProvider> provider, bool personal, providers::ProviderKind,
-      bool key_present, std::shared_ptr<const StartAdmission> admission) override {
+      bool key_present, std::shared_ptr<const session::StartAdmission> admission) override {
     std::lock_guard lock(mutex_);
     admissions_.push_back({personal, key_present, admission});
     if (access_error) return fail(*access_error);
     return provider;
   }
   void spawn_account_refresh(boost::asio::any_io_executor, bool, std::shared_ptr<const audio::GenerationCounter>,
-                             std::uint64_t generation, DirectionStop stop,
-                             std::shared_ptr<SessionReports>) override {
+                             std::uint64_t generation, session::DirectionStop stop,
+                             std::shared_ptr<session::SessionReports>) override {
     std::lock_guard lock(mutex_);
     refreshes_.push_back({generation, std::move(stop)});
   }
@@ -163,11 +163,11 @@ class FakeSessionAccess final : public SessionAccess {
   struct Admission {
     bool personal;
     bool key_present;
-    std::shared_ptr<const StartAdmission> admission;
+    std::shared_ptr<const session::StartAdmission> admission;
   };
   struct Refresh {
     std::uint64_t generation;
-    DirectionStop stop;
+    session::DirectionStop stop;
   };
   std::vector<Admission> admissions() const {
     std::lock_guard lock(mutex_);

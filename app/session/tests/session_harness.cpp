@@ -5,13 +5,13 @@
 namespace kelvra::app::testing {
 
 SessionHarness::SessionHarness()
-    : made(new_session_commands(session_command_capacity, queue_a, queue_b)), commands(made.commands) {
+    : made(session::new_session_commands(session::session_command_capacity, queue_a, queue_b)), commands(made.commands) {
   monitor = audio::new_monitor(commands.generations[0], false, 100);
-  set_speak_monitor(commands, monitor);
+  session::set_speak_monitor(commands, monitor);
   reports = std::make_shared<FakeSessionReports>(commands.generations);
-  auto archive = SessionArchive::load(folder.path() / "sessions");
+  auto archive = history::SessionArchive::load(folder.path() / "sessions");
   KELVRA_CHECK(archive.ok(), "history");
-  history = std::make_shared<SharedSessionHistory>(std::move(*archive));
+  history = std::make_shared<history::SharedSessionHistory>(std::move(*archive));
   timings->final_usage_wait = std::chrono::milliseconds(2'000);
   timings->session_stop_grace = std::chrono::milliseconds(2'000);
   timings->session_stop_deadline = std::chrono::milliseconds(3'000);
@@ -39,7 +39,7 @@ void SessionHarness::start(bool with_access) {
     }
     return make_provider();
   };
-  MeetingSessionInputs inputs{
+  session::MeetingSessionInputs inputs{
       .access = with_access ? access : nullptr,
       .speak_monitor = monitor,
       .queues = commands.playback_queues,
@@ -58,7 +58,7 @@ void SessionHarness::start(bool with_access) {
       .provider_factory = factory,
       .timings = timings,
   };
-  start_session_thread(std::move(inputs), confirmation.sender);
+  session::start_session_thread(std::move(inputs), confirmation.sender);
   started_ = true;
 }
 
@@ -69,13 +69,13 @@ bool SessionHarness::finish(std::chrono::seconds limit) {
 }
 
 std::uint64_t SessionHarness::start_direction(api::MeetingDirection direction, providers::ProviderKind kind) {
-  auto command = SessionCommand::start(languages->pair, direction, kind);
+  auto command = session::SessionCommand::start(languages->pair, direction, kind);
   const std::uint64_t generation = commands.current_generation(direction);
-  return dispatch_if_generation(commands, std::move(command), generation).generation;
+  return session::dispatch_if_generation(commands, std::move(command), generation).generation;
 }
 
 std::uint64_t SessionHarness::stop_direction(api::MeetingDirection direction) {
-  return send_stop_command(commands, direction);
+  return session::send_stop_command(commands, direction);
 }
 
 kelvra::testing::FakeProvider* SessionHarness::start_running(api::MeetingDirection direction, std::size_t index) {
@@ -116,17 +116,17 @@ audio::CaptureChunk SessionHarness::chunk(float value, std::chrono::steady_clock
   return chunk;
 }
 
-std::vector<ArchivedBill> SessionHarness::bills(const std::string& session_id) {
+std::vector<history::ArchivedBill> SessionHarness::bills(const std::string& session_id) {
   auto archive = history->lock_session_history();
-  const Session* session = archive->find(session_id);
-  return session ? session->bills : std::vector<ArchivedBill>{};
+  const history::Session* session = archive->find(session_id);
+  return session ? session->bills : std::vector<history::ArchivedBill>{};
 }
 
 std::string SessionHarness::begin_history_session() {
   auto archive = history->lock_session_history();
-  KELVRA_CHECK(archive->begin_history_record("doubao", AccessMode::Managed, "zh-en", "zh", "en").ok(), "begin");
+  KELVRA_CHECK(archive->begin_history_record("doubao", store::AccessMode::Managed, "zh-en", "zh", "en").ok(), "begin");
   const std::string id = *archive->active();
-  set_archive_context(commands, id);
+  session::set_archive_context(commands, id);
   return id;
 }
 

@@ -50,26 +50,26 @@ struct SessionHarness {
   audio::CaptureFlag microphone_alive = std::make_shared<std::atomic<bool>>(true);
 
   // The bills the history holds for `session_id`.
-  std::vector<ArchivedBill> bills(const std::string& session_id);
+  std::vector<history::ArchivedBill> bills(const std::string& session_id);
   std::string begin_history_session();
 
   kelvra::testing::TemporaryFolder folder;
   std::shared_ptr<audio::PlaybackQueue> queue_a = audio::new_playback_queue(48'000);
   std::shared_ptr<audio::PlaybackQueue> queue_b = audio::new_playback_queue(48'000);
-  NewSessionCommands made;
-  SessionCommands& commands;
+  session::NewSessionCommands made;
+  session::SessionCommands& commands;
   std::shared_ptr<audio::SpeakMonitor> monitor;
-  Channel<audio::CaptureChunk> microphone = make_channel<audio::CaptureChunk>(microphone_channel_capacity);
+  Channel<audio::CaptureChunk> microphone = make_channel<audio::CaptureChunk>(session::microphone_channel_capacity);
   Watch<bool> shutdown = make_watch(false);
   std::shared_ptr<FakeSessionReports> reports;
   std::shared_ptr<FakeSessionAccess> access = std::make_shared<FakeSessionAccess>();
   std::shared_ptr<engine::CaptureSender> listen_capture = std::make_shared<engine::CaptureSender>();
-  std::shared_ptr<SharedMeetingPair> languages = std::make_shared<SharedMeetingPair>();
-  std::shared_ptr<Guarded<bool>> personal = std::make_shared<Guarded<bool>>(true);
-  std::shared_ptr<Guarded<providers::EnvProviderKeys>> keys =
-      std::make_shared<Guarded<providers::EnvProviderKeys>>(providers::EnvProviderKeys{"doubao-key", {}, {}, {}, {}});
-  std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
-  std::shared_ptr<SharedSessionHistory> history;
+  std::shared_ptr<store::SharedMeetingPair> languages = std::make_shared<store::SharedMeetingPair>();
+  std::shared_ptr<session::Guarded<bool>> personal = std::make_shared<session::Guarded<bool>>(true);
+  std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> keys =
+      std::make_shared<session::Guarded<providers::EnvProviderKeys>>(providers::EnvProviderKeys{"doubao-key", {}, {}, {}, {}});
+  std::shared_ptr<store::SharedSettings> settings = std::make_shared<store::SharedSettings>();
+  std::shared_ptr<history::SharedSessionHistory> history;
   std::shared_ptr<Timings> timings = std::make_shared<Timings>();
   Channel<std::monostate> confirmation = make_unbounded_channel<std::monostate>();
 

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-namespace kelvra::app {
+namespace kelvra::app::session {
 namespace {
 
 using providers::ProviderKind;
 
-Settings with_clone(std::string region, std::string workspace) {
-  Settings settings;
+store::Settings with_clone(std::string region, std::string workspace) {
+  store::Settings settings;
   settings.qwen_region = std::move(region);
   settings.qwen_realtime_clone = false;
   settings.selected_qwen_clone = "clone-1";
@@ -16,12 +16,12 @@ Settings with_clone(std::string region, std::string workspace) {
   voice.voice_id = "clone-1";
   voice.target_model = "qwen3.8-livetranslate-flash-realtime";
   voice.scope = api::QwenVoiceScope{api::QwenRegion::Intl, std::move(workspace)};
-  settings.qwen_clones.push_back(SavedQwenVoice{"mine", voice});
+  settings.qwen_clones.push_back(store::SavedQwenVoice{"mine", voice});
   return settings;
 }
 
 TEST(VoiceSelection, DoubaoKeepsOnlyItsFixedVoices) {
-  Settings settings;
+  store::Settings settings;
   settings.doubao_voice = "zh_male_jingqiangkanye_emo_mars_bigtts";
   EXPECT_EQ(validate_voice_selection(ProviderKind::DoubaoAst, settings, {})->doubao_voice,
             "zh_male_jingqiangkanye_emo_mars_bigtts");
@@ -30,7 +30,7 @@ TEST(VoiceSelection, DoubaoKeepsOnlyItsFixedVoices) {
 }
 
 TEST(VoiceSelection, GeminiAndOpenAiHaveNoChoice) {
-  const Settings settings = with_clone("intl", "");
+  const store::Settings settings = with_clone("intl", "");
   for (auto kind : {ProviderKind::GeminiLiveTranslate, ProviderKind::OpenAiTranslate}) {
     auto options = validate_voice_selection(kind, settings, {});
     ASSERT_TRUE(options);
@@ -41,13 +41,13 @@ TEST(VoiceSelection, GeminiAndOpenAiHaveNoChoice) {
 TEST(VoiceSelection, QwenChecks) {
   struct Row {
     const char* name;
-    Settings settings;
+    store::Settings settings;
     std::optional<std::string> workspace;
     std::string error;  // empty: accepted with the clone
   };
-  Settings combined = with_clone("intl", "");
+  store::Settings combined = with_clone("intl", "");
   combined.qwen_realtime_clone = true;
-  Settings missing = with_clone("intl", "");
+  store::Settings missing = with_clone("intl", "");
   missing.selected_qwen_clone = "clone-2";
   const Row rows[] = {
       {"clone of the region", with_clone("intl", ""), std::nullopt, ""},
@@ -76,7 +76,7 @@ TEST(VoiceSelection, QwenChecks) {
 }
 
 TEST(VoiceSelection, QwenWithoutAClone) {
-  Settings settings;
+  store::Settings settings;
   settings.qwen_voice = "Ethan";
   settings.qwen_realtime_clone = true;
   auto options = validate_voice_selection(ProviderKind::QwenLiveTranslate, settings, {});
@@ -88,4 +88,4 @@ TEST(VoiceSelection, QwenWithoutAClone) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::session

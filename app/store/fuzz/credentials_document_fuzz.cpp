@@ -9,7 +9,7 @@
 #include "app/store/credentials_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace kelvra::app;
+  using namespace kelvra::app::store;
   auto credentials = read_credentials_document(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!credentials) return 0;
   auto again = read_credentials_document(write_credentials_document(*credentials));

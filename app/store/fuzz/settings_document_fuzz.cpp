@@ -10,7 +10,7 @@
 #include "app/store/settings_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace kelvra::app;
+  using namespace kelvra::app::store;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   auto loaded = read_settings_document(input);
   if (!loaded) return 0;

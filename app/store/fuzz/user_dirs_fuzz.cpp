@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const auto found = kelvra::app::user_dirs_download(input, "/home/user");
+  const auto found = kelvra::app::store::user_dirs_download(input, "/home/user");
   if (found && !found->is_absolute()) std::abort();
   return 0;
 }

@@ -5,7 +5,7 @@
 #include "app/store/settings.h"
 #include "app/store/settings_tables.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 namespace {
 
 CreationReceipt receipt(std::string id, CreationTarget target, CreationOutcome outcome) {
@@ -73,4 +73,4 @@ TEST(SettingsRecord, RoutesAsCompactJson) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

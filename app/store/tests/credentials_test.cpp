@@ -10,7 +10,7 @@
 #include "platform/linux/user_key_secret_store.h"
 #include "testing/temporary_folder.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -158,4 +158,4 @@ TEST_F(CredentialsStore, TemporaryNamesAreExclusiveAndAFailedWriteKeepsTheOldFil
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

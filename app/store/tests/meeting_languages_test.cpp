@@ -2,7 +2,7 @@
 
 #include "app/store/settings_tables.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 namespace {
 
 TEST(MeetingLanguagesFromDirection, GivesBothDirectionsOfAPairAndKeepsSplitCodes) {
@@ -24,4 +24,4 @@ TEST(MeetingLanguagesFromDirection, GivesBothDirectionsOfAPairAndKeepsSplitCodes
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 namespace {
 
 constexpr std::string_view default_document = R"(direction = "zh-en"
@@ -730,4 +730,4 @@ TEST(SettingsDocument, ReadingErrorNamesThePathAndPosition) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

@@ -14,7 +14,7 @@
 #include "app/store/settings_document.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -338,4 +338,4 @@ TEST(UserDirs, DownloadLine) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::store

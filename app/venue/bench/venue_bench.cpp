@@ -30,7 +30,7 @@
 #include "providers/qwen/qwen_provider.h"
 #include "testing/fake_qwen_server.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using namespace std::chrono_literals;
@@ -286,6 +286,6 @@ int run(const Options& options) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue
 
-int main(int argc, char** argv) { return kelvra::app::run(kelvra::app::parse(argc, argv)); }
+int main(int argc, char** argv) { return kelvra::app::venue::run(kelvra::app::venue::parse(argc, argv)); }

@@ -20,13 +20,14 @@
 namespace {
 
 using namespace kelvra::app;
+using namespace kelvra::app::venue;
 
 void check_index(int index, std::size_t size) {
   if (index < -1 || index >= static_cast<int>(size)) std::abort();
 }
 
-VenueDeviceCatalog fixed_catalog() {
-  VenueDeviceCatalog catalog;
+workers::VenueDeviceCatalog fixed_catalog() {
+  workers::VenueDeviceCatalog catalog;
   catalog.inputs = {{"mic", "Mic", "mic", 48000}};
   catalog.outputs = {{"a", "A", "a", 48000}, {"b", "B", "b", 48000}};
   catalog.default_input = "mic";
@@ -38,11 +39,11 @@ VenueDeviceCatalog fixed_catalog() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  auto loaded = read_settings_document(input);
+  auto loaded = store::read_settings_document(input);
   if (!loaded) return 0;
-  const Settings& settings = *loaded;
+  const store::Settings& settings = *loaded;
 
-  VenueSettings effective = effective_venue_settings(settings);
+  store::VenueSettings effective = effective_venue_settings(settings);
   normalize_venue_languages(effective);
   if ((effective.provider == "doubao" || effective.provider == "qwen") && !validate_venue_language_voice(effective)) {
     std::abort();
@@ -72,12 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               &state.source_rows, &state.target_rows, &state.voice_rows};
   for (int field = 0; field < 6; ++field) {
     for (const VenueRow& row : *lists[field]) {
-      Settings changed = settings;
+      store::Settings changed = settings;
       if (!select_venue_voice(changed, static_cast<VenueField>(field), row.value, false)) {
         if (!(changed == settings)) std::abort();
         continue;
       }
-      VenueSettings after = effective_venue_settings(changed);
+      store::VenueSettings after = effective_venue_settings(changed);
       normalize_venue_languages(after);
       if (field == 2 && !validate_venue_language_voice(after)) std::abort();
     }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 TEST(FreeSpeakers, VenueSpeakersLeaveOutWhatOtherOutputsUse) {
@@ -29,4 +29,4 @@ TEST(FreeSpeakers, VenueSpeakersLeaveOutWhatOtherOutputsUse) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -4,7 +4,7 @@
 
 #include "app/venue/tests/venue_controller_fixture.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using testing::VenueControllerTest;
@@ -27,7 +27,7 @@ TEST_F(VenueCatalog, ANewCatalogReachesThePageWithoutAnyAction) {
   spawn(std::chrono::milliseconds(1));
   ASSERT_TRUE(tick_until([&] { return view().catalog.outputs.size() == 3; }));
   const std::size_t rows = shown().venue_output_devices.size();
-  catalog->set(VenueDeviceCatalog{{testing::catalog_device("mic-1", "Room Microphone")},
+  catalog->set(workers::VenueDeviceCatalog{{testing::catalog_device("mic-1", "Room Microphone")},
                                   {testing::catalog_device("spk-1", "Speaker One")},
                                   "mic-1",
                                   "spk-1"});
@@ -88,4 +88,4 @@ TEST_F(VenueCatalog, ThePagesChoicesReachTheSettings) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

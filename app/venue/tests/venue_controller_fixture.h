@@ -54,7 +54,7 @@ inline account::Profile funded_profile() {
 struct CatalogSource {
   std::mutex mutex;
   std::condition_variable changed;
-  VenueCatalogResult next = VenueDeviceCatalog{
+  workers::VenueCatalogResult next = workers::VenueDeviceCatalog{
       {catalog_device("mic-1", "Room Microphone")},
       {catalog_device("spk-1", "Speaker One"), catalog_device("spk-2", "Speaker Two"),
        catalog_device("spk-3", "Speaker Three")},
@@ -63,14 +63,14 @@ struct CatalogSource {
   std::size_t built = 0;
   bool hold = false;
 
-  VenueCatalogResult gather() {
+  workers::VenueCatalogResult gather() {
     std::unique_lock lock(mutex);
     ++built;
     changed.notify_all();
     changed.wait(lock, [&] { return !hold; });
     return next;
   }
-  void set(VenueCatalogResult result) {
+  void set(workers::VenueCatalogResult result) {
     std::lock_guard lock(mutex);
     next = std::move(result);
   }
@@ -94,7 +94,7 @@ class VenueControllerTest : public ::testing::Test {
   VenueControllerTest() {
     environment.set("APPDATA", (folder.path() / "appdata").string());
     environment.set("HOME", (folder.path() / "home").string());
-    settings->save = [this](const Settings& record) { return store.save_settings(record); };
+    settings->save = [this](const store::Settings& record) { return store.save_settings(record); };
     settings->settings.venue.source_language = "zh";
     settings->settings.venue.target_language = "en";
     keys->set(providers::EnvProviderKeys{"doubao-secret-key", std::nullopt, std::nullopt, "qwen-secret-key",
@@ -116,23 +116,23 @@ class VenueControllerTest : public ::testing::Test {
   // Personal keys (the default here) or the managed service.
   void use_personal_keys(bool personal) {
     std::lock_guard lock(settings->mutex);
-    settings->settings.access_mode = personal ? AccessMode::PersonalKey : AccessMode::Managed;
+    settings->settings.access_mode = personal ? store::AccessMode::PersonalKey : store::AccessMode::Managed;
     settings->settings.access_mode_user_selected = true;
   }
 
   // What the page asks of the program's other parts; set before spawn().
-  VenueRequests requests;
+  venue::VenueRequests requests;
 
   void open_history() {
-    history = std::make_shared<SharedSessionHistory>(SessionArchive::load(sessions_folder()).value());
+    history = std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(sessions_folder()).value());
   }
-  std::filesystem::path sessions_folder() const { return sessions_dir(environment).value(); }
+  std::filesystem::path sessions_folder() const { return store::sessions_dir(environment).value(); }
 
   // Catalogs come at once and then only on request (the refresh is an hour).
   void spawn(std::chrono::milliseconds refresh = std::chrono::hours(1)) {
     timings.venue_device_check = 5ms;
     timings.venue_drain_poll = 5ms;
-    VenueControllerParts parts{
+    venue::VenueControllerParts parts{
         .window = window,
         .timers = &timers,
         .settings = settings,
@@ -145,13 +145,13 @@ class VenueControllerTest : public ::testing::Test {
         },
         .access = access,
         .provider_factory = provider_factory,
-        .downloads = [this] { return downloads_dir(environment); },
+        .downloads = [this] { return store::downloads_dir(environment); },
         .gather_catalog = gather_catalog,
         .catalog_refresh = refresh,
-        .worker = VenueWorkerOptions{device_layer, engine::DriveContext{*wait_clock, timings}, 2},
+        .worker = venue::VenueWorkerOptions{device_layer, engine::DriveContext{*wait_clock, timings}, 2},
         .requests = requests,
     };
-    auto spawned = spawn_venue_catalog(std::move(parts));
+    auto spawned = venue::spawn_venue_catalog(std::move(parts));
     ASSERT_TRUE(spawned.ok());
     controller = std::move(spawned).value();
   }
@@ -180,8 +180,8 @@ class VenueControllerTest : public ::testing::Test {
   }
 
   // The run's state as a run of generation `generation` would publish it.
-  void publish(const std::function<void(VenueState&)>& change) {
-    const VenueShares& shares = context().session->shares();
+  void publish(const std::function<void(venue::VenueState&)>& change) {
+    const venue::VenueShares& shares = context().session->shares();
     std::lock_guard lock(shares.state->mutex);
     change(shares.state->state);
   }
@@ -189,17 +189,17 @@ class VenueControllerTest : public ::testing::Test {
   // Opens a venue record in the history as a start would.
   void hold_record() {
     auto archive = history->lock_session_history();
-    ASSERT_TRUE(archive->begin_venue_history_record("Doubao · managed", AccessMode::Managed, "ZH", "EN").ok());
+    ASSERT_TRUE(archive->begin_venue_history_record("Doubao · managed", store::AccessMode::Managed, "ZH", "EN").ok());
     view().record_id = archive->active();
     view().recorded_revision = 0;
     view().record_closed = false;
   }
   // The sessions as written to disk.
-  std::vector<Session> sessions_on_disk() const { return SessionArchive::load(sessions_folder()).value().sessions(); }
+  std::vector<history::Session> sessions_on_disk() const { return history::SessionArchive::load(sessions_folder()).value().sessions(); }
 
-  VenueContext& context() { return controller->context(); }
-  VenueViewState& view() { return context().view; }
-  VenueState venue_state() { return venue_state_snapshot(*context().session); }
+  venue::VenueContext& context() { return controller->context(); }
+  venue::VenueViewState& view() { return context().view; }
+  venue::VenueState venue_state() { return venue_state_snapshot(*context().session); }
   const kelvra::testing::WindowState& shown() { return window->state(); }
   auto& callbacks() { return window->callbacks(); }
 
@@ -217,12 +217,12 @@ class VenueControllerTest : public ::testing::Test {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  SettingsStore store{environment};
-  std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
-  std::shared_ptr<Guarded<providers::EnvProviderKeys>> keys =
-      std::make_shared<Guarded<providers::EnvProviderKeys>>();
-  std::shared_ptr<Guarded<bool>> personal_mode = std::make_shared<Guarded<bool>>(false);
-  std::shared_ptr<SharedSessionHistory> history;
+  store::SettingsStore store{environment};
+  std::shared_ptr<store::SharedSettings> settings = std::make_shared<store::SharedSettings>();
+  std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> keys =
+      std::make_shared<session::Guarded<providers::EnvProviderKeys>>();
+  std::shared_ptr<session::Guarded<bool>> personal_mode = std::make_shared<session::Guarded<bool>>(false);
+  std::shared_ptr<history::SharedSessionHistory> history;
   std::mutex profile_mutex;
   std::optional<account::Profile> profile = funded_profile();
   std::shared_ptr<FakeSessionAccess> access = std::make_shared<FakeSessionAccess>();
@@ -233,15 +233,15 @@ class VenueControllerTest : public ::testing::Test {
   std::shared_ptr<CatalogSource> catalog = std::make_shared<CatalogSource>();
   std::shared_ptr<FakeVenueDevices> devices = std::make_shared<FakeVenueDevices>();
   // What spawn() gives the controller; a test may replace them first.
-  std::shared_ptr<VenueDeviceLayer> device_layer = devices;
-  VenueCatalogGathering gather_catalog;
-  ProviderFactory provider_factory;
+  std::shared_ptr<venue::VenueDeviceLayer> device_layer = devices;
+  workers::VenueCatalogGathering gather_catalog;
+  session::ProviderFactory provider_factory;
   kelvra::testing::ManualWaitClock clock;
   engine::WaitClock* wait_clock = &clock;
   Timings timings = Timings::defaults();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   kelvra::testing::ManualTimers timers;
-  std::unique_ptr<VenueController> controller;
+  std::unique_ptr<venue::VenueController> controller;
 };
 
 }  // namespace kelvra::app::testing

@@ -28,12 +28,12 @@ struct FakeStreamState {
 };
 
 // The extra queues a run has installed, read under their lock.
-inline std::size_t extra_queue_count(const VenueShares& shares) {
+inline std::size_t extra_queue_count(const venue::VenueShares& shares) {
   std::lock_guard lock(shares.extra_queues->mutex);
   return shares.extra_queues->queues.size();
 }
 
-class FakeVenueStream final : public VenueStream {
+class FakeVenueStream final : public venue::VenueStream {
  public:
   explicit FakeVenueStream(std::shared_ptr<FakeStreamState> state) : state_(std::move(state)) {}
   ~FakeVenueStream() override { state_->closed = true; }
@@ -47,7 +47,7 @@ class FakeVenueStream final : public VenueStream {
   std::shared_ptr<FakeStreamState> state_;
 };
 
-class FakeVenueDevices final : public VenueDeviceLayer {
+class FakeVenueDevices final : public venue::VenueDeviceLayer {
  public:
   FakeVenueDevices() {
     inputs = {{"mic-1", "Room Microphone", "mic-1", 48'000}, {"", "Nameless", "", 48'000}};
@@ -61,7 +61,7 @@ class FakeVenueDevices final : public VenueDeviceLayer {
     return inputs;
   }
   Result<std::vector<audio_routing::DeviceEntry>> list_outputs() override { return outputs; }
-  Result<VenueStreamPtr> open_input(const audio_routing::DevicePreference& choice,
+  Result<venue::VenueStreamPtr> open_input(const audio_routing::DevicePreference& choice,
                                     Sender<audio::CaptureChunk> sink) override {
     std::lock_guard lock(mutex);
     opened.push_back(audio_routing::device_preference_text(choice));
@@ -69,9 +69,9 @@ class FakeVenueDevices final : public VenueDeviceLayer {
     input_state = std::make_shared<FakeStreamState>();
     input_state->label = opened.back();
     changed.notify_all();
-    return VenueStreamPtr(std::make_shared<FakeVenueStream>(input_state));
+    return venue::VenueStreamPtr(std::make_shared<FakeVenueStream>(input_state));
   }
-  Result<VenueStreamPtr> open_output(const std::string& id, std::shared_ptr<audio::PlaybackQueue> queue) override {
+  Result<venue::VenueStreamPtr> open_output(const std::string& id, std::shared_ptr<audio::PlaybackQueue> queue) override {
     if (before_output) before_output(id);
     queue->set_playback_format(48'000, 2);
     std::lock_guard lock(mutex);
@@ -81,7 +81,7 @@ class FakeVenueDevices final : public VenueDeviceLayer {
     output_states.push_back(state);
     queues.push_back(std::move(queue));
     changed.notify_all();
-    return VenueStreamPtr(std::make_shared<FakeVenueStream>(state));
+    return venue::VenueStreamPtr(std::make_shared<FakeVenueStream>(state));
   }
 
   std::size_t opened_count() {

@@ -15,7 +15,7 @@
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 
 inline audio_routing::DeviceEntry venue_device(std::string id, std::string name) {
   return {id, std::move(name), id, 48000};
@@ -26,7 +26,7 @@ inline audio_routing::DeviceEntry venue_device(std::string id, std::string name)
 struct VenuePageFixture : ::testing::Test {
   VenuePageFixture() {
     environment.set("APPDATA", folder.path().string());
-    settings->save = [this](const Settings& record) { return store.save_settings(record); };
+    settings->save = [this](const store::Settings& record) { return store.save_settings(record); };
     state.catalog.inputs = {venue_device("mic-1", "Room Mic"), venue_device("mic-2", "Desk Mic")};
     state.catalog.outputs = {venue_device("spk-1", "Hall Speaker"), venue_device("spk-2", "Booth Speaker")};
     state.catalog.default_input = "mic-1";
@@ -35,7 +35,7 @@ struct VenuePageFixture : ::testing::Test {
 
   std::filesystem::path settings_file() const { return folder.path() / "Kelvra" / "settings.toml"; }
   bool anything_saved() const { return std::filesystem::is_regular_file(settings_file()); }
-  Settings saved() { return store.load_settings(); }
+  store::Settings saved() { return store.load_settings(); }
   // A non-empty folder where settings.toml goes: every save fails, even as root.
   void block_saves() const { std::filesystem::create_directories(settings_file() / "blocked"); }
 
@@ -47,10 +47,10 @@ struct VenuePageFixture : ::testing::Test {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  SettingsStore store{environment};
-  std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
+  store::SettingsStore store{environment};
+  std::shared_ptr<store::SharedSettings> settings = std::make_shared<store::SharedSettings>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   VenueViewState state;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -10,7 +10,7 @@
 #include "app/venue/venue_rows.h"
 #include "app/venue/venue_view.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -117,7 +117,7 @@ TEST_F(VenuePage, ChoicesAreSavedAndShownAfterAReload) {
   choose(2, 3);  // Qwen
   choose(4, 13);  // its 14th target: ja
   EXPECT_EQ(state.notice, "");
-  const Settings reloaded = saved();
+  const store::Settings reloaded = saved();
   EXPECT_EQ(reloaded.venue.input, "uid:mic-2");
   EXPECT_EQ(reloaded.venue.provider, "qwen");
   EXPECT_EQ(reloaded.venue.target_language, "ja");
@@ -225,10 +225,10 @@ TEST_F(VenuePage, MultiOutputTakesAFreeSpeakerAndAnUnusedTarget) {
   settings->settings.venue.output = "default";  // spk-1
   build();
   edit({Edit::Kind::SetMultiOutput, true});
-  const Settings after = saved();
+  const store::Settings after = saved();
   EXPECT_TRUE(after.venue.multi_output);
   ASSERT_EQ(after.venue.additional_outputs.size(), 1u);
-  EXPECT_EQ(after.venue.additional_outputs[0], (VenueOutputSettings{"uid:spk-2", "zh"}));
+  EXPECT_EQ(after.venue.additional_outputs[0], (store::VenueOutputSettings{"uid:spk-2", "zh"}));
   const auto& rows = window->state().venue_additional_outputs;
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].speaker_choices, (Texts{"Booth Speaker"}));
@@ -238,7 +238,7 @@ TEST_F(VenuePage, MultiOutputTakesAFreeSpeakerAndAnUnusedTarget) {
   // Both speakers taken: the next output has none and is asked for one.
   edit({Edit::Kind::Add});
   ASSERT_EQ(settings->settings.venue.additional_outputs.size(), 2u);
-  EXPECT_EQ(settings->settings.venue.additional_outputs[1], (VenueOutputSettings{"", "ar"}));
+  EXPECT_EQ(settings->settings.venue.additional_outputs[1], (store::VenueOutputSettings{"", "ar"}));
   EXPECT_EQ(window->state().venue_additional_outputs[1].speaker_choices, (Texts{"Connect another speaker"}));
   EXPECT_FALSE(window->state().venue_outputs_valid);
 
@@ -295,7 +295,7 @@ TEST(VenueRows, LanguageRowsAndPairs) {
 
 TEST(VenueRows, SpeakerChoicesLeaveOutTakenSpeakers) {
   const std::vector<audio_routing::DeviceEntry> two = {venue_device("s1", "One"), venue_device("s2", "Two")};
-  VenueSettings venue;
+  store::VenueSettings venue;
   venue.output = "default";  // s1
   venue.multi_output = true;
   venue.additional_outputs = {{"uid:s2", "en"}, {"", "en"}};
@@ -314,4 +314,4 @@ TEST(VenueRows, SpeakerChoicesLeaveOutTakenSpeakers) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

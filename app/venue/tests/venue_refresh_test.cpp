@@ -4,7 +4,7 @@
 #include "app/venue/venue_refresh.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using namespace std::chrono_literals;
@@ -90,7 +90,7 @@ TEST_F(VenueRefresh, AFailedListingBlocksUntilALaterOneSucceedsAndKeepsTheLastCa
   EXPECT_EQ(view().catalog.inputs.size(), 1u);
   EXPECT_EQ(shown().venue_input_devices.back(), "Room Microphone");
 
-  catalog->set(VenueDeviceCatalog{{}, {testing::catalog_device("spk-1", "Speaker One")}, std::nullopt, "spk-1"});
+  catalog->set(workers::VenueDeviceCatalog{{}, {testing::catalog_device("spk-1", "Speaker One")}, std::nullopt, "spk-1"});
   callbacks().refresh_venue_devices.invoke();
   ASSERT_TRUE(tick_until([&] { return view().catalog_error.empty(); }));
   EXPECT_EQ(shown().venue_notice_text, "请选择可用的采集设备");
@@ -222,11 +222,11 @@ TEST_F(VenueRefresh, AFailedHistoryWriteIsShownAndRetried) {
   std::filesystem::remove_all(file);
   tick();
   EXPECT_TRUE(view().record_closed);
-  const std::vector<Session> stored = sessions_on_disk();
+  const std::vector<history::Session> stored = sessions_on_disk();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_TRUE(stored[0].ended_at.has_value());
   EXPECT_EQ(stored[0].mode, "venue");
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -5,7 +5,7 @@
 #include "app/venue/tests/venue_controller_fixture.h"
 #include "app/venue/venue_run_handlers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using namespace std::chrono_literals;
@@ -45,7 +45,7 @@ TEST_F(VenueRunHandlers, StopBeforeTheWorkerAnsweredEndsTheRunAndClosesItsRecord
   EXPECT_EQ(shown().venue_phase, static_cast<int>(VenuePhase::Stopped));
   EXPECT_FALSE(shown().venue_starting);
   EXPECT_TRUE(view().record_closed);
-  const std::vector<Session> stored = sessions_on_disk();
+  const std::vector<history::Session> stored = sessions_on_disk();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_TRUE(stored[0].ended_at.has_value());
 }
@@ -151,7 +151,7 @@ TEST_F(VenueRunHandlers, AtExitTheRunIsStoppedAndItsRecordClosed) {
   start_connecting_run();
   EXPECT_TRUE(controller->sync_venue_history().ok());
   EXPECT_EQ(venue_state().run_phase, VenuePhase::Stopped);
-  const std::vector<Session> stored = sessions_on_disk();
+  const std::vector<history::Session> stored = sessions_on_disk();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_TRUE(stored[0].ended_at.has_value());
 }
@@ -166,4 +166,4 @@ TEST_F(VenueRunHandlers, HandlersDoNothingOnceTheControllerIsGone) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

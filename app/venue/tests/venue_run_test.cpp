@@ -10,7 +10,7 @@
 #include "testing/fake_provider/manual_wait_clock.h"
 #include "testing/wait_until.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using namespace std::chrono_literals;
@@ -347,4 +347,4 @@ TEST(VenueWorker, TheEndOfTheRequestsLeavesTheRunToTheRuntime) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -11,16 +11,18 @@
 #include "app/venue/venue_settings_checks.h"
 #include "providers/personal_key.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
+
+using store::VenueSettings;
 
 using TargetCodes = std::vector<std::string>;
 
 audio_routing::DeviceEntry device(std::string id, std::string name) { return {id, std::move(name), id, 48000}; }
 
 // Speakers a..c, the default being b.
-VenueDeviceCatalog speakers() {
-  VenueDeviceCatalog catalog;
+workers::VenueDeviceCatalog speakers() {
+  workers::VenueDeviceCatalog catalog;
   catalog.outputs = {device("a", "Speaker A"), device("b", "Speaker B"), device("c", "Speaker C")};
   catalog.default_output = "b";
   return catalog;
@@ -52,7 +54,7 @@ TEST(VenueSettingsRepair, StaleAndHandEditedSetups) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Settings settings;
+    store::Settings settings;
     settings.venue = c.stored;
     const VenueSettings effective = effective_venue_settings(settings);
     VenueSettings repaired = effective;
@@ -62,7 +64,7 @@ TEST(VenueSettingsRepair, StaleAndHandEditedSetups) {
     EXPECT_EQ(repaired.target_language, c.target);
     // Targets the service cannot serve follow the first output's.
     const std::vector<std::string> usable = venue_target_language_codes(repaired);
-    for (const VenueOutputSettings& output : repaired.additional_outputs) {
+    for (const store::VenueOutputSettings& output : repaired.additional_outputs) {
       EXPECT_NE(std::find(usable.begin(), usable.end(), output.target_language), usable.end());
     }
     EXPECT_EQ(settings.venue, c.stored);  // the stored value is not touched
@@ -123,7 +125,7 @@ TEST(VenueSettingsChecks, LanguageAndVoice) {
 }
 
 TEST(VenueSettingsChecks, FindDeviceForChoice) {
-  const VenueDeviceCatalog catalog = speakers();
+  const workers::VenueDeviceCatalog catalog = speakers();
   struct Case {
     const char* choice;
     std::optional<std::string> default_id;
@@ -141,7 +143,7 @@ TEST(VenueSettingsChecks, FindDeviceForChoice) {
 }
 
 TEST(VenueSettingsChecks, Outputs) {
-  VenueDeviceCatalog many;
+  workers::VenueDeviceCatalog many;
   for (int i = 0; i < 40; ++i) many.outputs.push_back(device(std::string("s").append(std::to_string(i)), "S"));
   many.default_output = "s0";
   auto with_outputs = [](std::size_t additional) {
@@ -202,13 +204,13 @@ TEST(VenueSettingsChecks, Outputs) {
 }
 
 TEST(VenueSettingsChoices, SelectVenueVoice) {
-  Settings qwen;
+  store::Settings qwen;
   qwen.venue.provider = "qwen";
   qwen.venue.qwen_voice = "Ethan";
   qwen.venue.qwen_realtime_clone = false;
   qwen.venue.selected_qwen_clone = "clone-1";
 
-  Settings refused = qwen;
+  store::Settings refused = qwen;
   auto openai = select_venue_voice(refused, VenueField::Provider, "openai", false);
   ASSERT_FALSE(openai);
   EXPECT_EQ(openai.error(), "invalid venue choice");
@@ -218,23 +220,23 @@ TEST(VenueSettingsChoices, SelectVenueVoice) {
   EXPECT_FALSE(select_venue_voice(refused, static_cast<VenueField>(6), "x", false));
   EXPECT_EQ(refused, qwen);
 
-  Settings realtime = qwen;
+  store::Settings realtime = qwen;
   ASSERT_TRUE(select_venue_voice(realtime, VenueField::Voice, "@realtime", true));
   EXPECT_TRUE(realtime.venue.qwen_realtime_clone);
   EXPECT_EQ(realtime.venue.selected_qwen_clone, "");
   EXPECT_EQ(realtime.venue.qwen_voice, "Ethan");
 
-  Settings builtin = realtime;
+  store::Settings builtin = realtime;
   ASSERT_TRUE(select_venue_voice(builtin, VenueField::Voice, "Harvey", true));
   EXPECT_FALSE(builtin.venue.qwen_realtime_clone);
   EXPECT_EQ(builtin.venue.qwen_voice, "Harvey");
 
-  Settings personal = builtin;
+  store::Settings personal = builtin;
   ASSERT_TRUE(select_venue_voice(personal, VenueField::Voice, "clone-2", false));
   EXPECT_EQ(personal.venue.selected_qwen_clone, "clone-2");
   EXPECT_EQ(personal.venue.qwen_voice, "Harvey");
 
-  Settings doubao;
+  store::Settings doubao;
   doubao.venue.selected_doubao_clone = "S_old";
   auto hidden = select_venue_voice(doubao, VenueField::Voice, "S_mine", false);
   ASSERT_FALSE(hidden);
@@ -254,7 +256,7 @@ TEST(VenueSettingsChoices, SelectVenueVoice) {
 
   // A stored "gemini" is read as Doubao, but the voice choice goes by the
   // stored service, and the stored service stays as written.
-  Settings gemini;
+  store::Settings gemini;
   gemini.venue.provider = "gemini";
   EXPECT_FALSE(select_venue_voice(gemini, VenueField::Voice, "", false));
   ASSERT_TRUE(select_venue_voice(gemini, VenueField::Input, "uid:mic", false));
@@ -279,7 +281,7 @@ TEST(VenueSettingsChoices, SwapOfferedForSingleDoubaoZhEnOnly) {
       {"stored gemini read as Doubao", "gemini", "zh", "en", false, std::pair<std::string, std::string>{"en", "zh"}},
   };
   for (const Case& c : cases) {
-    Settings settings;
+    store::Settings settings;
     settings.venue.provider = c.provider;
     settings.venue.source_language = c.source;
     settings.venue.target_language = c.target;
@@ -334,4 +336,4 @@ TEST(VenueSettingsFingerprint, EveryFieldChangesIt) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -5,7 +5,7 @@
 #include "app/venue/tests/venue_controller_fixture.h"
 #include "app/venue/venue_start_blockers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using testing::catalog_device;
@@ -15,7 +15,7 @@ using testing::catalog_device;
 struct BlockerSetup {
   kelvra::testing::FakeMainWindow window;
   VenueViewState view;
-  Settings settings;
+  store::Settings settings;
   providers::EnvProviderKeys keys;
   bool managed = false;
 
@@ -137,7 +137,7 @@ TEST(VenueStartBlockers, TheFirstFaultInOrderIsReported) {
 }
 
 TEST(VenueStartBlockers, KeyReadinessFollowsTheStoredServiceAndTheAccess) {
-  Settings settings;
+  store::Settings settings;
   providers::EnvProviderKeys keys;
   keys.qwen = "qwen-key";
   keys.doubao = " \t";
@@ -150,4 +150,4 @@ TEST(VenueStartBlockers, KeyReadinessFollowsTheStoredServiceAndTheAccess) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

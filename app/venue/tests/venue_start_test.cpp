@@ -3,7 +3,7 @@
 #include "app/venue/tests/venue_controller_fixture.h"
 #include "app/venue/venue_start.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using namespace std::chrono_literals;
@@ -149,7 +149,7 @@ TEST_F(VenueStart, TagsNameTheSourceAndEveryOutputsTarget) {
   open_history();
   {
     std::lock_guard lock(settings->mutex);
-    VenueSettings& venue = settings->settings.venue;
+    store::VenueSettings& venue = settings->settings.venue;
     venue.provider = "qwen";
     venue.source_language = "auto";
     venue.target_language = "en";
@@ -166,7 +166,7 @@ TEST_F(VenueStart, TagsNameTheSourceAndEveryOutputsTarget) {
   EXPECT_EQ(fakes.size(), 2u);
   {
     auto archive = history->lock_session_history();
-    const Session* opened = archive->find(*view().record_id);
+    const history::Session* opened = archive->find(*view().record_id);
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->mode, "venue");
     EXPECT_EQ(opened->direction, "AUTO → EN / JA");
@@ -184,4 +184,4 @@ TEST_F(VenueStart, TagsNameTheSourceAndEveryOutputsTarget) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -5,7 +5,7 @@
 #include "app/venue/venue_devices.h"
 #include "app/venue/tests/venue_fakes.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using namespace std::chrono_literals;
@@ -145,4 +145,4 @@ TEST(VenueDevices, ANewerRunRefusesTheFirstOpen) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

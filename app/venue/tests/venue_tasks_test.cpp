@@ -4,7 +4,7 @@
 
 #include "base/runtime.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using namespace std::chrono_literals;
@@ -147,4 +147,4 @@ TEST(VenueCaptionTask, LabelsRecordedRowsWithTheTargetOnlyWhenThereAreSeveralOut
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -7,15 +7,15 @@
 
 #include "api/qwen_voices.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
-SavedQwenVoice saved_clone(std::string id, api::QwenRegion region, std::string workspace) {
+store::SavedQwenVoice saved_clone(std::string id, api::QwenRegion region, std::string workspace) {
   return {"Mine", {std::move(id), std::string(api::qwen_live_translate_model), {region, std::move(workspace)}, {}}};
 }
 
 TEST(VenueVoice, ChecksTheVenuesOwnVoice) {
-  Settings settings;
+  store::Settings settings;
   settings.qwen_voice = "Cindy";  // the meeting's voice is not the venue's
   settings.qwen_clones = {saved_clone("c-bj", api::QwenRegion::Beijing, ""),
                           saved_clone("c-intl", api::QwenRegion::Intl, "")};
@@ -43,7 +43,7 @@ TEST(VenueVoice, ChecksTheVenuesOwnVoice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     settings.qwen_region = c.region;
-    VenueSettings venue;
+    store::VenueSettings venue;
     venue.provider = c.provider;
     venue.qwen_voice = "Ethan";
     venue.qwen_realtime_clone = c.realtime;
@@ -68,7 +68,7 @@ TEST(VenueVoice, ChecksTheVenuesOwnVoice) {
 }
 
 TEST(VenueVoice, StartIgnoresSavedClonesWhenManaged) {
-  Settings settings;
+  store::Settings settings;
   settings.venue.provider = "qwen";
   settings.venue.qwen_voice = "Harvey";
   settings.venue.qwen_realtime_clone = false;
@@ -98,4 +98,4 @@ TEST(VenueVoice, StartIgnoresSavedClonesWhenManaged) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

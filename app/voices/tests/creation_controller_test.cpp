@@ -7,16 +7,16 @@
 #include "app/voices/tests/voice_page_fixture.h"
 #include "base/uuid.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 using kelvra::testing::FakeVoiceServices;
 
-CreationTarget prefix_target(std::string prefix) {
-  return {CreationTarget::Qwen{{api::QwenRegion::Beijing, ""}, std::move(prefix)}};
+store::CreationTarget prefix_target(std::string prefix) {
+  return {store::CreationTarget::Qwen{{api::QwenRegion::Beijing, ""}, std::move(prefix)}};
 }
 
-CreationReceipt stored_receipt(CreationTarget target, CreationOutcome outcome, std::string name = "Old") {
+store::CreationReceipt stored_receipt(store::CreationTarget target, store::CreationOutcome outcome, std::string name = "Old") {
   return {new_uuid_v4().to_string(), 0, std::move(name), std::move(target), std::move(outcome), false};
 }
 
@@ -39,8 +39,8 @@ TEST_F(CreationPage, SubmissionChecksInOrderAndSendNothingWhenRefused) {
        18},
       {"open receipt for the target",
        [](CreationPage& t) {
-         Settings s;
-         s.voice_creations = {stored_receipt(prefix_target("mine"), {CreationOutcome::Unknown{}})};
+         store::Settings s;
+         s.voice_creations = {stored_receipt(prefix_target("mine"), {store::CreationOutcome::Unknown{}})};
          ASSERT_TRUE(t.store.save_settings(s));
          t.settings->settings = s;
        },
@@ -57,7 +57,7 @@ TEST_F(CreationPage, SubmissionChecksInOrderAndSendNothingWhenRefused) {
       {"256 receipts",
        [](CreationPage& t) {
          for (int i = 0; i < 256; ++i)
-           t.settings->settings.voice_creations.push_back(stored_receipt(prefix_target("other"), {CreationOutcome::Rejected{}}));
+           t.settings->settings.voice_creations.push_back(stored_receipt(prefix_target("other"), {store::CreationOutcome::Rejected{}}));
        },
        2},
       {"receipt save fails", [](CreationPage& t) { t.block_saves(); }, 11},
@@ -88,7 +88,7 @@ TEST_F(CreationPage, SubmissionChecksInOrderAndSendNothingWhenRefused) {
 }
 
 TEST_F(CreationPage, ReceiptIsOnDiskBeforeTheRequestAndTheVoiceIsSavedAfter) {
-  Guarded<std::string> file_when_asked;  // written on the server thread
+  session::Guarded<std::string> file_when_asked;  // written on the server thread
   services.qwen({[this, &file_when_asked](const kelvra::testing::RecordedHttpRequest&) {
     std::ifstream in(settings_file());
     std::stringstream text;
@@ -114,12 +114,12 @@ TEST_F(CreationPage, ReceiptIsOnDiskBeforeTheRequestAndTheVoiceIsSavedAfter) {
   EXPECT_FALSE(shown().creation_busy);
   EXPECT_EQ(shown().creation_state, 2);
   EXPECT_EQ(shown().creation_error, 0);
-  const Settings on_disk = saved();
+  const store::Settings on_disk = saved();
   ASSERT_EQ(on_disk.qwen_clones.size(), 1u);
   EXPECT_EQ(on_disk.qwen_clones[0].name, "My voice");
   EXPECT_EQ(on_disk.qwen_clones[0].voice.voice_id, "mine-voice-1");
   ASSERT_EQ(on_disk.voice_creations.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<CreationOutcome::QwenReady>(on_disk.voice_creations[0].outcome.value));
+  EXPECT_TRUE(std::holds_alternative<store::CreationOutcome::QwenReady>(on_disk.voice_creations[0].outcome.value));
   EXPECT_GT(picker_pushes, 0);
 
   // A new attempt under the same prefix is allowed again once it is settled.
@@ -153,7 +153,7 @@ TEST_F(CreationPage, SecondSubmissionWhileInFlightAndSubmissionsWhileRunningOrDo
 TEST_F(CreationPage, WorkerGoneWithoutAWordLeavesTheReceiptUnknown) {
   ready_clip();
   fill_form();
-  auto receipt = stored_receipt(prefix_target("mine"), {CreationOutcome::Pending{}});
+  auto receipt = stored_receipt(prefix_target("mine"), {store::CreationOutcome::Pending{}});
   settings->settings.voice_creations = {receipt};
   ASSERT_TRUE(store.save_settings(settings->settings));
   auto channel = make_unbounded_channel<EnrollmentResult>();
@@ -161,7 +161,7 @@ TEST_F(CreationPage, WorkerGoneWithoutAWordLeavesTheReceiptUnknown) {
                                                   receipt.attempt_id};
   { auto gone = std::move(channel.sender); }
   finish_creation();
-  EXPECT_TRUE(std::holds_alternative<CreationOutcome::Unknown>(saved().voice_creations[0].outcome.value));
+  EXPECT_TRUE(std::holds_alternative<store::CreationOutcome::Unknown>(saved().voice_creations[0].outcome.value));
   EXPECT_EQ(shown().creation_error, 9);
 }
 
@@ -175,7 +175,7 @@ TEST_F(CreationPage, UnsavedResultIsKeptAndSavedOnceByTheNextSubmission) {
   // The result arrives while saves fail.
   block_saves();
   auto channel = make_unbounded_channel<EnrollmentResult>();
-  ASSERT_EQ(channel.sender.try_send({QwenClonedVoice{"mine-1", std::string(api::qwen_live_translate_model),
+  ASSERT_EQ(channel.sender.try_send({api::QwenClonedVoice{"mine-1", std::string(api::qwen_live_translate_model),
                                                      {api::QwenRegion::Beijing, ""}, {}}})
                 .status,
             SendStatus::Sent);
@@ -211,7 +211,7 @@ TEST_F(CreationPage, ReplacedKeyMarksTheReceiptAndAddsNoVoice) {
   keys->set({{}, {}, {}, std::string("sk-other"), {}});
   finish_creation();
   EXPECT_EQ(shown().creation_error, 12);
-  const Settings on_disk = saved();
+  const store::Settings on_disk = saved();
   EXPECT_TRUE(on_disk.qwen_clones.empty());
   EXPECT_TRUE(on_disk.voice_creations[0].account_changed);
 }
@@ -238,7 +238,7 @@ TEST_F(CreationPage, OpeningTheFormFillsItFromTheReferenceAndTheLastReceipt) {
   shown().voice_provider_doubao = false;
   shown().creation_page_open = true;
 
-  settings->settings.voice_creations = {stored_receipt(prefix_target("earlier"), {CreationOutcome::Pending{}}, "Earlier")};
+  settings->settings.voice_creations = {stored_receipt(prefix_target("earlier"), {store::CreationOutcome::Pending{}}, "Earlier")};
   shown().ui_english = true;
   ready_clip();
   callbacks().creation_page_opened.invoke();
@@ -294,4 +294,4 @@ TEST_F(CreationPage, RestartShowsTheInterruptedAttemptAndRefusesItsTarget) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -7,25 +7,26 @@
 #include "app/store/settings_document.h"
 #include "app/voices/creation_receipts.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 using api::DoubaoVoiceState;
 using api::QwenRegion;
+using store::CreationOutcome;
 
-CreationTarget qwen_target(std::string prefix, std::string workspace = "", QwenRegion region = QwenRegion::Beijing) {
-  return {CreationTarget::Qwen{{region, std::move(workspace)}, std::move(prefix)}};
+store::CreationTarget qwen_target(std::string prefix, std::string workspace = "", QwenRegion region = QwenRegion::Beijing) {
+  return {store::CreationTarget::Qwen{{region, std::move(workspace)}, std::move(prefix)}};
 }
 
-DoubaoVoiceSlot prepaid(std::string id) { return {DoubaoVoiceSlot::Prepaid{std::move(id)}}; }
-DoubaoVoiceSlot postpaid(std::string id) { return {DoubaoVoiceSlot::Postpaid{std::move(id)}}; }
-CreationTarget doubao_target(DoubaoVoiceSlot slot) { return {CreationTarget::Doubao{std::move(slot)}}; }
+api::DoubaoVoiceSlot prepaid(std::string id) { return {api::DoubaoVoiceSlot::Prepaid{std::move(id)}}; }
+api::DoubaoVoiceSlot postpaid(std::string id) { return {api::DoubaoVoiceSlot::Postpaid{std::move(id)}}; }
+store::CreationTarget doubao_target(api::DoubaoVoiceSlot slot) { return {store::CreationTarget::Doubao{std::move(slot)}}; }
 
-QwenClonedVoice qwen_voice(std::string id, QwenVoiceScope scope = {}) {
+api::QwenClonedVoice qwen_voice(std::string id, api::QwenVoiceScope scope = {}) {
   return {std::move(id), std::string(api::qwen_live_translate_model), std::move(scope), {}};
 }
 
-api::DoubaoVoiceStatus doubao_status(DoubaoVoiceSlot slot, std::string speaker, DoubaoVoiceState state,
+api::DoubaoVoiceStatus doubao_status(api::DoubaoVoiceSlot slot, std::string speaker, DoubaoVoiceState state,
                                      std::optional<std::uint32_t> model = 5) {
   api::DoubaoVoiceStatus status;
   status.slot = std::move(slot);
@@ -35,7 +36,7 @@ api::DoubaoVoiceStatus doubao_status(DoubaoVoiceSlot slot, std::string speaker, 
   return status;
 }
 
-CreationReceipt receipt_for(CreationTarget target, CreationOutcome outcome, std::string id = "a1",
+store::CreationReceipt receipt_for(store::CreationTarget target, CreationOutcome outcome, std::string id = "a1",
                             std::string name = "Voice") {
   return {std::move(id), 0, std::move(name), std::move(target), std::move(outcome), false};
 }
@@ -44,7 +45,7 @@ std::string error_text(const Status& status) { return status ? "ok" : status.err
 
 TEST(CreationReceipts, TargetChecks) {
   const struct {
-    CreationTarget target;
+    store::CreationTarget target;
     std::string expected;
   } rows[] = {
       {qwen_target("a_1"), "ok"},
@@ -161,20 +162,20 @@ TEST(CreationReceipts, ApplyingAnswersChecksProviderScopeAndSlot) {
 
 // Settings holding `receipts`, with a writer that records what it saved.
 struct Completion : ::testing::Test {
-  SaveSettings writer() {
-    return [this](const Settings& record) -> Status {
+  store::SaveSettings writer() {
+    return [this](const store::Settings& record) -> Status {
       if (refuse) return fail(ErrorKind::Io, "disk full");
       saved.push_back(record);
       return {};
     };
   }
-  Status complete(EnrollmentResult result, CreationTarget target, std::string attempt, bool key_unchanged = true) {
+  Status complete(EnrollmentResult result, store::CreationTarget target, std::string attempt, bool key_unchanged = true) {
     return complete_voice_creation(settings, {std::move(result), std::move(target), std::move(attempt), key_unchanged},
                                    writer());
   }
 
-  Settings settings;
-  std::vector<Settings> saved;
+  store::Settings settings;
+  std::vector<store::Settings> saved;
   bool refuse = false;
 };
 
@@ -194,7 +195,7 @@ TEST_F(Completion, QwenVoiceIsRecordedAndSavedOnceUnderTheLaterName) {
 TEST_F(Completion, FailuresAndRefusalsChangeOnlyWhatTheyShould) {
   const auto target = qwen_target("a");
   settings.voice_creations = {receipt_for(target, {CreationOutcome::Pending{}})};
-  const Settings before = settings;
+  const store::Settings before = settings;
 
   EXPECT_EQ(error_text(complete({qwen_voice("v")}, target, "missing")), "missing creation receipt");
   EXPECT_EQ(error_text(complete({qwen_voice("v")}, qwen_target("b"), "a1")), "creation target mismatch");
@@ -228,7 +229,7 @@ TEST_F(Completion, DoubaoStatusReplacesTheSlotsVoicesOrRemovesThem) {
   const auto slot = prepaid("S_1");
   const auto target = doubao_target(slot);
   settings.voice_creations = {receipt_for(target, {CreationOutcome::Pending{}}, "a1", "New")};
-  const auto trained = [](DoubaoVoiceSlot s, std::string speaker) {
+  const auto trained = [](api::DoubaoVoiceSlot s, std::string speaker) {
     return api::DoubaoClonedVoice{std::move(s), std::move(speaker), DoubaoVoiceState::Ready, 5, std::nullopt};
   };
   // Same speaker under another slot kind, another speaker in the slot, and an
@@ -260,12 +261,12 @@ started_at_ms = 5
 name = "N"
 target = { Qwen = { scope = { region = "beijing", workspace_id = "" }, preferred_name = "a" } }
 )";
-  auto read = read_settings_document(receipt_head + "outcome = \"Pending\"\n");
+  auto read = store::read_settings_document(receipt_head + "outcome = \"Pending\"\n");
   ASSERT_TRUE(read) << read.error().detail;
   ASSERT_EQ(read->voice_creations.size(), 1u);
   EXPECT_FALSE(read->voice_creations[0].account_changed);
-  EXPECT_FALSE(read_settings_document(receipt_head));
+  EXPECT_FALSE(store::read_settings_document(receipt_head));
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

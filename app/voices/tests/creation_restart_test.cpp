@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 using kelvra::testing::FakeVoiceServices;
@@ -105,7 +105,7 @@ struct Restart : ::testing::Test {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  SettingsStore store{environment};
+  store::SettingsStore store{environment};
   std::filesystem::path wav = folder.path() / "reference.wav";
 };
 
@@ -137,7 +137,7 @@ TEST_F(Restart, AKilledCreationIsNeverSentTwiceAndShowsWhatBecameOfIt) {
     Restart& t = *this;
     std::filesystem::remove_all(t.settings_file().parent_path());
     kelvra::testing::FakeVoiceServices services;
-    Guarded<std::string> file_when_asked;  // written on the server thread
+    session::Guarded<std::string> file_when_asked;  // written on the server thread
     if (row.stall) {
       services.qwen({{}, 0, true});
     } else {
@@ -152,7 +152,7 @@ TEST_F(Restart, AKilledCreationIsNeverSentTwiceAndShowsWhatBecameOfIt) {
       EXPECT_EQ(first.run("form Mine mine"), "state=0 error=0 busy=0 pending=0");
       EXPECT_EQ(first.run("submit"), "state=0 error=0 busy=1 pending=0");
       ASSERT_TRUE(kelvra::testing::wait_until([&] { return services.qwen_requests().size() == 1; }));
-      const Settings during = t.store.load_settings();
+      const store::Settings during = t.store.load_settings();
       ASSERT_EQ(during.voice_creations.size(), 1u);
       if (!row.stall) {
         ASSERT_TRUE(kelvra::testing::wait_until([&] { return !file_when_asked.get().empty(); }));
@@ -180,4 +180,4 @@ TEST_F(Restart, AKilledCreationIsNeverSentTwiceAndShowsWhatBecameOfIt) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

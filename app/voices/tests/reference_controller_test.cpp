@@ -4,7 +4,7 @@
 
 #include "app/voices/tests/voice_page_fixture.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 using audio::RecordingFailure;
@@ -237,4 +237,4 @@ TEST_F(ReferencePage, PreviewPlaysOnTheListenOutputAndReportsAnInterruption) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

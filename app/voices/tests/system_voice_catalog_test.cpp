@@ -4,15 +4,15 @@
 
 #include "app/voices/system_voice_catalog.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
-SavedQwenVoice saved(std::string name, std::string id) {
+store::SavedQwenVoice saved(std::string name, std::string id) {
   return {std::move(name), {std::move(id), "qwen3.8-livetranslate-flash-realtime", {}, std::nullopt}};
 }
 
 TEST(SystemVoiceCatalog, RowsOfTheDefaultSettings) {
-  const Settings settings;
+  const store::Settings settings;
   const auto chinese = system_voice_catalog(settings, false);
   EXPECT_EQ(chinese.qwen_ids,
             (std::vector<std::string>{"Tina", "Serena", "Cindy", "Ethan", "Raymond", "Harvey", "@realtime"}));
@@ -35,30 +35,30 @@ TEST(SystemVoiceCatalog, RowsOfTheDefaultSettings) {
 TEST(SystemVoiceCatalog, Selections) {
   struct Row {
     const char* name;
-    std::function<void(Settings&)> change;
+    std::function<void(store::Settings&)> change;
     std::int32_t qwen;
     bool realtime;
     std::int32_t doubao;
     bool doubao_clone;
   };
-  const auto with_clones = [](Settings& s) {
+  const auto with_clones = [](store::Settings& s) {
     s.qwen_clones = {saved("first", "v-1"), saved("second", "v-2"), saved("third", "v-3")};
   };
   const Row rows[] = {
-      {"Raymond", [](Settings& s) { s.qwen_realtime_clone = false, s.qwen_voice = "Raymond"; }, 4, false, 0, true},
-      {"unknown voice", [](Settings& s) { s.qwen_realtime_clone = false, s.qwen_voice = "Nobody"; }, 0, false, 0,
+      {"Raymond", [](store::Settings& s) { s.qwen_realtime_clone = false, s.qwen_voice = "Raymond"; }, 4, false, 0, true},
+      {"unknown voice", [](store::Settings& s) { s.qwen_realtime_clone = false, s.qwen_voice = "Nobody"; }, 0, false, 0,
        true},
-      {"second of three saved", [&](Settings& s) { with_clones(s); s.selected_qwen_clone = "v-2"; }, 8, false, 0, true},
-      {"newest saved", [&](Settings& s) { with_clones(s); s.selected_qwen_clone = "v-3"; }, 7, false, 0, true},
-      {"saved voice gone", [&](Settings& s) { with_clones(s); s.selected_qwen_clone = "v-9"; }, -1, false, 0, true},
-      {"VV", [](Settings& s) { s.doubao_voice = "zh_female_vv_uranus_bigtts"; }, 6, true, 1, false},
-      {"Jingqiangkanye", [](Settings& s) { s.doubao_voice = "zh_male_jingqiangkanye_emo_mars_bigtts"; }, 6, true, 2,
+      {"second of three saved", [&](store::Settings& s) { with_clones(s); s.selected_qwen_clone = "v-2"; }, 8, false, 0, true},
+      {"newest saved", [&](store::Settings& s) { with_clones(s); s.selected_qwen_clone = "v-3"; }, 7, false, 0, true},
+      {"saved voice gone", [&](store::Settings& s) { with_clones(s); s.selected_qwen_clone = "v-9"; }, -1, false, 0, true},
+      {"VV", [](store::Settings& s) { s.doubao_voice = "zh_female_vv_uranus_bigtts"; }, 6, true, 1, false},
+      {"Jingqiangkanye", [](store::Settings& s) { s.doubao_voice = "zh_male_jingqiangkanye_emo_mars_bigtts"; }, 6, true, 2,
        false},
-      {"Doubao clone", [](Settings& s) { s.doubao_voice = "S_abc"; }, 6, true, 0, true},
+      {"Doubao clone", [](store::Settings& s) { s.doubao_voice = "S_abc"; }, 6, true, 0, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    Settings settings;
+    store::Settings settings;
     row.change(settings);
     const auto chinese = system_voice_catalog(settings, false);
     EXPECT_EQ(chinese.qwen_selected, row.qwen);
@@ -75,7 +75,7 @@ TEST(SystemVoiceCatalog, Selections) {
 }
 
 TEST(SystemVoiceCatalog, SavedVoicesNewestFirst) {
-  Settings settings;
+  store::Settings settings;
   settings.qwen_clones = {saved("Old", "v-1"), saved("New", "v-2")};
   const auto english = system_voice_catalog(settings, true);
   EXPECT_EQ(english.qwen_ids[7], "v-2");
@@ -85,4 +85,4 @@ TEST(SystemVoiceCatalog, SavedVoicesNewestFirst) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

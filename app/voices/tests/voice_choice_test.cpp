@@ -7,13 +7,13 @@
 
 #include "app/voices/tests/voice_handler_fixture.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 using VoicePickers = VoiceFixture;
 
 TEST_F(VoicePickers, RowsFollowTheSettingsAndTheInterfaceLanguage) {
-  Settings record;
+  store::Settings record;
   record.qwen_voice = "Raymond";
   record.qwen_realtime_clone = false;
   record.doubao_voice = "zh_male_jingqiangkanye_emo_mars_bigtts";
@@ -72,7 +72,7 @@ TEST_F(VoicePickers, QwenPickerChoice) {
     settings->settings.qwen_realtime_clone = c.stored_realtime;
     settings->settings.selected_qwen_clone = c.stored_clone;
     settings->settings.qwen_clones = {{"Mine", qwen_voice("c-1", api::QwenRegion::Beijing, "")}};
-    const Settings before = settings->settings;
+    const store::Settings before = settings->settings;
     window->state().translation_running = c.running;
     window->state().voice_settings_message = "earlier";
     window->state().qwen_voice_index = 3;  // the picker moved before the handler ran
@@ -113,4 +113,4 @@ TEST_F(VoicePickers, SavedCloneThroughTheInstalledHandler) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

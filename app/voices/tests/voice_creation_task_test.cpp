@@ -10,7 +10,7 @@
 #include "testing/run_coroutine.h"
 #include "testing/test_certificates.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 using kelvra::testing::FakeDoubaoStatus;
@@ -32,7 +32,7 @@ std::shared_ptr<const audio::ReferenceClip> clip_of(bool wav) {
 VoiceCreationJob qwen_job(std::string preferred_name = "my_voice") {
   VoiceCreationJob job;
   job.api_key = "sk-qwen";
-  job.target = {CreationTarget::Qwen{{api::QwenRegion::Intl, ""}, std::move(preferred_name)}};
+  job.target = {store::CreationTarget::Qwen{{api::QwenRegion::Intl, ""}, std::move(preferred_name)}};
   job.clip = clip_of(true);
   return job;
 }
@@ -40,7 +40,7 @@ VoiceCreationJob qwen_job(std::string preferred_name = "my_voice") {
 VoiceCreationJob doubao_job(bool allow_retrain = false) {
   VoiceCreationJob job;
   job.api_key = "dk-doubao";
-  job.target = {CreationTarget::Doubao{{DoubaoVoiceSlot::Prepaid{"S_slot1"}}}};
+  job.target = {store::CreationTarget::Doubao{{api::DoubaoVoiceSlot::Prepaid{"S_slot1"}}}};
   job.reference_english = true;
   job.clip = clip_of(true);
   job.allow_retrain = allow_retrain;
@@ -163,4 +163,4 @@ TEST_F(VoiceCreationTask, ResultIsDroppedWhenTheReceiverIsGone) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -22,7 +22,7 @@
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // Settings in a fresh data folder, the shared personal keys, a real command
 // channel whose receiver the test reads, a window, the real Qwen choice and
@@ -30,20 +30,20 @@ namespace kelvra::app {
 struct VoiceFixture : ::testing::Test {
   VoiceFixture() {
     environment.set("APPDATA", folder.path().string());
-    settings->save = [this](const Settings& record) { return store.save_settings(record); };
+    settings->save = [this](const store::Settings& record) { return store.save_settings(record); };
   }
 
   std::filesystem::path settings_file() const { return folder.path() / "Kelvra" / "settings.toml"; }
   bool anything_saved() const { return std::filesystem::exists(settings_file()); }
-  Settings saved() { return store.load_settings(); }
+  store::Settings saved() { return store.load_settings(); }
   // A non-empty folder where settings.toml goes: every save fails, even as root.
   void block_saves() const { std::filesystem::create_directories(settings_file() / "blocked"); }
 
-  std::vector<SessionCommand> received() { return received_commands(session.receiver); }
+  std::vector<session::SessionCommand> received() { return controller::received_commands(session.receiver); }
 
   // The pickers show the Doubao row of the stored voice; each push is noted
   // with what it was given.
-  void push_pickers(api::MainWindow& w, const Settings& record) {
+  void push_pickers(api::MainWindow& w, const store::Settings& record) {
     const std::array<std::string, 3> ids = {"", "zh_female_vv_uranus_bigtts", "zh_male_jingqiangkanye_emo_mars_bigtts"};
     int row = 0;
     for (std::size_t i = 0; i < ids.size(); ++i)
@@ -55,12 +55,12 @@ struct VoiceFixture : ::testing::Test {
 
   VoiceHandlerSeams seams() {
     return {
-        [this](api::MainWindow& w, const Settings& record) { push_pickers(w, record); },
+        [this](api::MainWindow& w, const store::Settings& record) { push_pickers(w, record); },
         save_voice_choice,
-        [this](CreationReceipt& receipt, const api::DoubaoVoiceStatus& report) -> Status {
+        [this](store::CreationReceipt& receipt, const api::DoubaoVoiceStatus& report) -> Status {
           ++receipt_checks;
           if (!receipt_failure.empty()) return fail(ErrorKind::InvalidInput, receipt_failure);
-          receipt.outcome.value = CreationOutcome::Doubao{{report.speaker_id, report.state, report.model_type,
+          receipt.outcome.value = store::CreationOutcome::Doubao{{report.speaker_id, report.state, report.model_type,
                                                            report.available_training_times, report.create_time}};
           return {};
         },
@@ -89,35 +89,35 @@ struct VoiceFixture : ::testing::Test {
   }
 
   // A trained clone, ready for translation.
-  static SavedDoubaoVoice saved_clone(std::string name, const api::DoubaoVoiceSlot& slot, std::string speaker,
+  static store::SavedDoubaoVoice saved_clone(std::string name, const api::DoubaoVoiceSlot& slot, std::string speaker,
                                       bool approved) {
     return {std::move(name), {slot, std::move(speaker), api::DoubaoVoiceState::Ready, 5, std::nullopt}, approved};
   }
 
   // An attempt for `slot` still under way, whose key had changed.
-  static CreationReceipt pending_receipt(const api::DoubaoVoiceSlot& slot) {
-    CreationReceipt receipt;
+  static store::CreationReceipt pending_receipt(const api::DoubaoVoiceSlot& slot) {
+    store::CreationReceipt receipt;
     receipt.attempt_id = "a1";
-    receipt.target = {CreationTarget::Doubao{slot}};
-    receipt.outcome = {CreationOutcome::Pending{}};
+    receipt.target = {store::CreationTarget::Doubao{slot}};
+    receipt.outcome = {store::CreationOutcome::Pending{}};
     receipt.account_changed = true;
     return receipt;
   }
 
-  static QwenClonedVoice qwen_voice(std::string id, api::QwenRegion region, std::string workspace,
+  static api::QwenClonedVoice qwen_voice(std::string id, api::QwenRegion region, std::string workspace,
                                     std::string model = std::string(api::qwen_live_translate_model)) {
     return {std::move(id), std::move(model), {region, std::move(workspace)}, {}};
   }
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  SettingsStore store{environment};
-  std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
-  std::shared_ptr<Guarded<providers::EnvProviderKeys>> keys =
-      std::make_shared<Guarded<providers::EnvProviderKeys>>();
-  NewSessionCommands session =
-      new_session_commands(session_command_capacity, audio::new_playback_queue(1000), audio::new_playback_queue(1000));
-  std::shared_ptr<PendingStarts> pending = std::make_shared<PendingStarts>();
+  store::SettingsStore store{environment};
+  std::shared_ptr<store::SharedSettings> settings = std::make_shared<store::SharedSettings>();
+  std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> keys =
+      std::make_shared<session::Guarded<providers::EnvProviderKeys>>();
+  session::NewSessionCommands session =
+      session::new_session_commands(session::session_command_capacity, audio::new_playback_queue(1000), audio::new_playback_queue(1000));
+  std::shared_ptr<session::PendingStarts> pending = std::make_shared<session::PendingStarts>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
 
   std::vector<std::string> picker_pushes;
@@ -125,4 +125,4 @@ struct VoiceFixture : ::testing::Test {
   std::string receipt_failure;  // non-empty: the receipt check fails with it
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -8,7 +8,7 @@
 #include "app/voices/tests/voice_handler_fixture.h"
 #include "testing/window/manual_timers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 using std::chrono::milliseconds;
@@ -245,4 +245,4 @@ TEST_F(VoiceManager, TimerOutlivingTheWindowDoesNothing) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 using Notice = VoiceManagerNotice;
@@ -66,4 +66,4 @@ TEST(VoiceManagerNoticeText, EveryNoticeInBothLanguages) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -22,7 +22,7 @@
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_timers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 
 // A tone of `seconds` at `rate` as 16-bit mono samples.
 inline std::vector<std::int16_t> tone(double seconds, std::uint32_t rate) {
@@ -91,7 +91,7 @@ struct VoicePageFixture : ::testing::Test {
   VoicePageFixture() {
     kelvra::testing::trust_test_ca();
     environment.set("APPDATA", folder.path().string());
-    settings->save = [this](const Settings& record) { return store.save_settings(record); };
+    settings->save = [this](const store::Settings& record) { return store.save_settings(record); };
     keys->set(providers::EnvProviderKeys{std::nullopt, std::nullopt, std::nullopt, std::string("sk-test"),
                                          std::nullopt});
     window->state().creation_page_open = true;
@@ -121,8 +121,8 @@ struct VoicePageFixture : ::testing::Test {
   }
 
   VoiceHandlerSeams seams() {
-    return {[this](api::MainWindow&, const Settings&) { ++picker_pushes; },
-            [](api::MainWindow&, SharedSettings&, int) { return false; }, apply_doubao_status_to_receipt};
+    return {[this](api::MainWindow&, const store::Settings&) { ++picker_pushes; },
+            [](api::MainWindow&, store::SharedSettings&, int) { return false; }, apply_doubao_status_to_receipt};
   }
 
   api::WindowCallbacks& callbacks() { return window->callbacks(); }
@@ -158,7 +158,7 @@ struct VoicePageFixture : ::testing::Test {
   }
 
   std::filesystem::path settings_file() const { return folder.path() / "Kelvra" / "settings.toml"; }
-  Settings saved() { return store.load_settings(); }
+  store::Settings saved() { return store.load_settings(); }
   // A non-empty folder where the next save's temporary file goes.
   void block_saves() const {
     std::filesystem::create_directories(settings_file().parent_path() /
@@ -170,10 +170,10 @@ struct VoicePageFixture : ::testing::Test {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  SettingsStore store{environment};
-  std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
-  std::shared_ptr<Guarded<providers::EnvProviderKeys>> keys =
-      std::make_shared<Guarded<providers::EnvProviderKeys>>();
+  store::SettingsStore store{environment};
+  std::shared_ptr<store::SharedSettings> settings = std::make_shared<store::SharedSettings>();
+  std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> keys =
+      std::make_shared<session::Guarded<providers::EnvProviderKeys>>();
   std::unique_ptr<kelvra::testing::FakeVoiceServices> voice_services =
       std::make_unique<kelvra::testing::FakeVoiceServices>();
   kelvra::testing::FakeVoiceServices& services = *voice_services;
@@ -189,4 +189,4 @@ struct VoicePageFixture : ::testing::Test {
   int picker_pushes = 0;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

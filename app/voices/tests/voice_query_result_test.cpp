@@ -4,7 +4,7 @@
 
 #include "app/voices/tests/voice_handler_fixture.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 using Slot = api::DoubaoVoiceSlot;
@@ -24,7 +24,7 @@ TEST_F(VoiceQueryResult, NotFoundLeavesReceiptsAlone) {
   ASSERT_TRUE(applied.ok());
   EXPECT_EQ(*applied, (VoiceQueryApplied{2, false}));
   EXPECT_EQ(receipt_checks, 0);
-  EXPECT_EQ(settings->settings.voice_creations, std::vector<CreationReceipt>{pending_receipt(slot_a)});
+  EXPECT_EQ(settings->settings.voice_creations, std::vector<store::CreationReceipt>{pending_receipt(slot_a)});
 }
 
 TEST_F(VoiceQueryResult, ReceiptOfTheSlotTakesTheReport) {
@@ -33,9 +33,9 @@ TEST_F(VoiceQueryResult, ReceiptOfTheSlotTakesTheReport) {
   ASSERT_TRUE(applied.ok());
   EXPECT_EQ(applied->status, 3u);
   EXPECT_EQ(receipt_checks, 1);
-  const std::vector<CreationReceipt>& receipts = settings->settings.voice_creations;
+  const std::vector<store::CreationReceipt>& receipts = settings->settings.voice_creations;
   EXPECT_FALSE(receipts[0].account_changed);
-  EXPECT_TRUE(std::holds_alternative<CreationOutcome::Doubao>(receipts[0].outcome.value));
+  EXPECT_TRUE(std::holds_alternative<store::CreationOutcome::Doubao>(receipts[0].outcome.value));
   EXPECT_EQ(receipts[1], pending_receipt(slot_b));
   EXPECT_EQ(saved().voice_creations[0], receipts[0]);
 }
@@ -43,7 +43,7 @@ TEST_F(VoiceQueryResult, ReceiptOfTheSlotTakesTheReport) {
 TEST_F(VoiceQueryResult, ReceiptMismatchSavesNothing) {
   settings->settings.voice_creations = {pending_receipt(slot_a)};
   receipt_failure = "receipt voice slot mismatch";
-  const Settings before = settings->settings;
+  const store::Settings before = settings->settings;
   auto applied = apply(doubao_report(slot_a, "spk-1001", api::DoubaoVoiceState::Ready));
   ASSERT_FALSE(applied.ok());
   EXPECT_EQ(applied.error(), "receipt voice slot mismatch");
@@ -57,7 +57,7 @@ TEST_F(VoiceQueryResult, UsableVoiceReplacesTheSlotsOtherSpeakers) {
   auto applied = apply(doubao_report(slot_a, "spk-new", api::DoubaoVoiceState::Active));
   ASSERT_TRUE(applied.ok());
   EXPECT_EQ(applied->status, 1u);
-  const Settings stored = saved();
+  const store::Settings stored = saved();
   ASSERT_EQ(stored.doubao_clones.size(), 2u);
   EXPECT_EQ(stored.doubao_clones[0].name, "Other slot");
   EXPECT_EQ(stored.doubao_clones[1].name, "MyVoiceA1");  // named after its slot
@@ -70,7 +70,7 @@ TEST_F(VoiceQueryResult, SameSpeakerInAnotherSlotLosesItsApproval) {
   settings->settings.doubao_clones = {saved_clone("My voice", slot_b, "spk-1001", true)};
   auto applied = apply(doubao_report(slot_a, "spk-1001", api::DoubaoVoiceState::Ready));
   ASSERT_TRUE(applied.ok());
-  const Settings stored = saved();
+  const store::Settings stored = saved();
   ASSERT_EQ(stored.doubao_clones.size(), 1u);
   EXPECT_EQ(stored.doubao_clones[0].name, "My voice");
   EXPECT_EQ(stored.doubao_clones[0].voice.slot, slot_a);
@@ -101,7 +101,7 @@ TEST_F(VoiceQueryResult, UnusableVoiceRemovesTheSlotAndSavesOnlyAChange) {
 
 TEST_F(VoiceQueryResult, SaveFailureKeepsTheSettings) {
   block_saves();
-  const Settings before = settings->settings;
+  const store::Settings before = settings->settings;
   auto applied = apply(doubao_report(slot_a, "spk-1001", api::DoubaoVoiceState::Ready));
   ASSERT_FALSE(applied.ok());
   EXPECT_EQ(applied.error(), "音色设置保存失败，请重试");
@@ -109,4 +109,4 @@ TEST_F(VoiceQueryResult, SaveFailureKeepsTheSettings) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

@@ -8,7 +8,7 @@
 #include "app/voices/tests/voice_handler_fixture.h"
 #include "app/voices/voice_settings_view.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 constexpr const char* vv = "zh_female_vv_uranus_bigtts";
@@ -96,7 +96,7 @@ TEST_F(VoiceSettings, SavedCloneThatDoesNotFitIsRefused) {
       {"intl", "fits", false, "音色的模型、地域或业务空间与当前配置不一致"},
       {"beijing", "workspace", false, "音色的模型、地域或业务空间与当前配置不一致"},
   };
-  const Settings before = settings->settings;
+  const store::Settings before = settings->settings;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.voice_id);
     settings->settings.qwen_region = c.region;
@@ -134,7 +134,7 @@ TEST_F(VoiceSettings, SavedCloneIsChosen) {
 
 TEST_F(VoiceSettings, SavedCloneFailuresKeepTheSettings) {
   settings->settings.qwen_clones = {{"Mine", qwen_voice("mine", api::QwenRegion::Beijing, "")}};
-  const Settings before = settings->settings;
+  const store::Settings before = settings->settings;
   block_saves();
   select_saved_voice(*window, context(), false, "mine");
   EXPECT_EQ(window->state().voice_settings_message, "音色设置保存失败，请重试");
@@ -163,13 +163,13 @@ TEST_F(VoiceSettings, SelectedCloneThatIsGoneShowsTheFallbackName) {
 TEST_F(VoiceSettings, QwenVoiceChangeStopsBothDirections) {
   settings->settings.qwen_voice = "Tina";
   settings->settings.qwen_realtime_clone = false;
-  *pending = {PendingStart{true, 4}, PendingStart{true, 7}};
+  *pending = {session::PendingStart{true, 4}, session::PendingStart{true, 7}};
   window->state().status_text = "准备就绪";
 
   // The saved choice again: nothing happens.
   change_qwen_voice(*window, context(), 0);
   EXPECT_TRUE(received().empty());
-  EXPECT_EQ(pending->at(0), (PendingStart{true, 4}));
+  EXPECT_EQ(pending->at(0), (session::PendingStart{true, 4}));
   EXPECT_EQ(window->state().status_text, "准备就绪");
 
   // Refused while running.
@@ -183,9 +183,9 @@ TEST_F(VoiceSettings, QwenVoiceChangeStopsBothDirections) {
   window->state().notice_text = "earlier";
   change_qwen_voice(*window, context(), 3);
   EXPECT_EQ(saved().qwen_voice, "Ethan");
-  EXPECT_EQ(*pending, PendingStarts{});
-  EXPECT_EQ(received(), (std::vector<SessionCommand>{SessionCommand::stop(api::MeetingDirection::Speak),
-                                                     SessionCommand::stop(api::MeetingDirection::Listen)}));
+  EXPECT_EQ(*pending, session::PendingStarts{});
+  EXPECT_EQ(received(), (std::vector<session::SessionCommand>{session::SessionCommand::stop(api::MeetingDirection::Speak),
+                                                     session::SessionCommand::stop(api::MeetingDirection::Listen)}));
   EXPECT_EQ(session.commands.current_generation(api::MeetingDirection::Speak), 1u);
   EXPECT_EQ(session.commands.current_generation(api::MeetingDirection::Listen), 1u);
   EXPECT_FALSE(window->state().translation_running);
@@ -194,4 +194,4 @@ TEST_F(VoiceSettings, QwenVoiceChangeStopsBothDirections) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

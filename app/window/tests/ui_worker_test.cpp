@@ -19,7 +19,7 @@
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_dispatcher.h"
 
-namespace kelvra::app {
+namespace kelvra::app::window {
 namespace {
 
 using boost::asio::awaitable;
@@ -244,4 +244,4 @@ TEST(WorkerRuntime, EscapedExceptionBecomesAGenericFailure) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::window

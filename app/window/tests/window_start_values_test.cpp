@@ -8,7 +8,7 @@
 #include "base/log.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::window {
 namespace {
 
 struct StartCase {
@@ -47,7 +47,7 @@ TEST(WindowStartup, StartValuesInStartUpOrder) {
   };
   for (const StartCase& start : cases) {
     testing::FakeMainWindow window;
-    Settings settings;
+    store::Settings settings;
     settings.dark_mode = start.dark;
     settings.ui_language = start.ui_language;
     std::vector<std::string> selected;
@@ -65,4 +65,4 @@ TEST(WindowStartup, StartValuesInStartUpOrder) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::window

@@ -12,7 +12,7 @@
 #include "audio-routing/tests/routing_fakes.h"
 #include "testing/fake_capture/fake_capture_program.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 namespace {
 
 using namespace std::chrono_literals;
@@ -204,7 +204,7 @@ TEST(AudioCatalogGathering, CablesDevicesAndListenSources) {
   EXPECT_EQ(catalog->default_input_id, "mic");
   // No listen cable route is in force: no meeting bus.
   EXPECT_EQ(catalog->sources,
-            (std::vector<ListenSource>{ListenOff{}, ListenSystem{}, ListenApp{5, "/opt/meet", "Meet", 77}}));
+            (std::vector<listen::ListenSource>{listen::ListenOff{}, listen::ListenSystem{}, listen::ListenApp{5, "/opt/meet", "Meet", 77}}));
 
   fake.cubeb.outputs.push_back({.id = "headphones", .name = "Headphones"});
   catalog = gather_audio_catalog(fake.routing, apps);
@@ -226,4 +226,4 @@ TEST(AudioCatalogGathering, CablesDevicesAndListenSources) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

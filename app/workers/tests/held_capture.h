@@ -6,7 +6,7 @@
 
 #include "app/workers/source_control.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 
 // A listen capture whose switches hang until the test releases them; the
 // state outlives the control thread that owns the capture.
@@ -36,7 +36,7 @@ class HangingCapture final : public ListenCapture {
     std::lock_guard lock(held_->mutex);
     held_->destroyed = true;
   }
-  Result<bool> switch_to(std::uint64_t, const ListenSource&) override {
+  Result<bool> switch_to(std::uint64_t, const listen::ListenSource&) override {
     std::unique_lock lock(held_->mutex);
     held_->changed.wait(lock, [&] { return held_->released; });
     return false;
@@ -48,4 +48,4 @@ class HangingCapture final : public ListenCapture {
   std::shared_ptr<HeldSwitch> held_;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 namespace {
 
 const InputDevice headset{"alsa_input.usb-headset", "Headset"};
@@ -68,4 +68,4 @@ TEST(InputChoices, KeysAndLabels) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

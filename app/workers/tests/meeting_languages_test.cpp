@@ -7,7 +7,7 @@
 
 #include "app/workers/tests/window_fixture.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 namespace {
 
 using namespace std::chrono_literals;
@@ -29,7 +29,7 @@ struct MeetingLanguagesFixture : testing::WindowFixture {
     return api::format_language_pair(pair->pair);
   }
 
-  std::shared_ptr<SharedMeetingPair> pair = std::make_shared<SharedMeetingPair>();
+  std::shared_ptr<store::SharedMeetingPair> pair = std::make_shared<store::SharedMeetingPair>();
   MeetingLanguageHandlers handlers;
   int pair_changes = 0;
 };
@@ -38,20 +38,20 @@ TEST_F(MeetingLanguagesFixture, FirstRefreshCorrectsWhatTheServiceCannotDo) {
   struct Row {
     const char* provider;
     const char* direction;
-    std::optional<QwenMeetingLanguages> qwen;
+    std::optional<store::QwenMeetingLanguages> qwen;
     const char* direction_after;
-    std::optional<QwenMeetingLanguages> qwen_after;
+    std::optional<store::QwenMeetingLanguages> qwen_after;
     std::size_t saves;
     const char* pair_after;
   };
-  const QwenMeetingLanguages with_el{"zh", "el", "en", "zh"};
+  const store::QwenMeetingLanguages with_el{"zh", "el", "en", "zh"};
   const Row rows[] = {
       {"doubao", "fr->de", std::nullopt, "zh-en", std::nullopt, 1, "zh-en"},
       {"gemini", "en->ja", std::nullopt, "en-zh", std::nullopt, 1, "en-zh"},
       {"openai", "nonsense", std::nullopt, "zh-en", std::nullopt, 1, "zh-en"},
       {"doubao", "en-zh", std::nullopt, "en-zh", std::nullopt, 0, "en-zh"},
       {"qwen", "en-zh", std::nullopt, "en-zh", std::nullopt, 0, "en->zh|zh->en"},
-      {"qwen", "zh-en", with_el, "zh-en", QwenMeetingLanguages{}, 1, "zh->en|en->zh"},
+      {"qwen", "zh-en", with_el, "zh-en", store::QwenMeetingLanguages{}, 1, "zh->en|en->zh"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.provider) + " " + row.direction);
@@ -187,18 +187,18 @@ TEST_F(MeetingLanguagesFixture, FailedSaveAbandonsAForcedRefreshAndKeepsAChoiceU
 }
 
 TEST_F(MeetingLanguagesFixture, PairChangeClearsPendingStartsThenStopsSpeakThenListen) {
-  NewSessionCommands session = new_session_commands(session_command_capacity, audio::new_playback_queue(1000),
+  session::NewSessionCommands session = session::new_session_commands(session::session_command_capacity, audio::new_playback_queue(1000),
                                                     audio::new_playback_queue(1000));
-  auto pending = std::make_shared<PendingStarts>();
+  auto pending = std::make_shared<session::PendingStarts>();
   (*pending)[0] = {true, 4};
   (*pending)[1] = {true, 7};
   handlers = install_meeting_language_handlers(window, shared, pair,
                                                stop_both_directions_action(session.commands, pending), timers);
   window->callbacks().set_meeting_language_pair.invoke(1, row_of("zh"));
-  EXPECT_EQ(*pending, PendingStarts{});
-  const SessionCommand expected[] = {SessionCommand::stop(api::MeetingDirection::Speak),
-                                     SessionCommand::stop(api::MeetingDirection::Listen)};
-  for (const SessionCommand& command : expected) {
+  EXPECT_EQ(*pending, session::PendingStarts{});
+  const session::SessionCommand expected[] = {session::SessionCommand::stop(api::MeetingDirection::Speak),
+                                     session::SessionCommand::stop(api::MeetingDirection::Listen)};
+  for (const session::SessionCommand& command : expected) {
     auto received = session.receiver.try_receive();
     ASSERT_EQ(received.status, ReceiveStatus::Received);
     EXPECT_EQ(received.value->command, command);
@@ -208,4 +208,4 @@ TEST_F(MeetingLanguagesFixture, PairChangeClearsPendingStartsThenStopsSpeakThenL
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

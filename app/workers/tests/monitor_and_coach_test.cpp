@@ -9,7 +9,7 @@
 #include "app/workers/tests/window_fixture.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 namespace {
 
 using namespace std::chrono_literals;
@@ -189,4 +189,4 @@ TEST_F(CoachFixture, CompletedCoachNeverOpensAndAFailedSaveIsLogged) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

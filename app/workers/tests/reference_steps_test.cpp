@@ -6,7 +6,7 @@
 
 #include "audio/reference_recording.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 namespace {
 
 audio::ReferenceClip clip_of(std::uint32_t rate_hz, std::uint64_t samples, std::uint64_t bytes = 1000) {
@@ -112,4 +112,4 @@ TEST(ReferenceSteps, GoneReceiverDropsTheMessageAndWhatTheStepStarted) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

@@ -10,7 +10,7 @@
 #include "testing/wait_until.h"
 #include "base/log.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 namespace {
 
 using namespace std::chrono_literals;
@@ -37,7 +37,7 @@ class ScriptedCapture final : public ListenCapture {
     std::lock_guard lock(script_->mutex);
     script_->destroyed = true;
   }
-  Result<bool> switch_to(std::uint64_t selection, const ListenSource&) override {
+  Result<bool> switch_to(std::uint64_t selection, const listen::ListenSource&) override {
     std::lock_guard lock(script_->mutex);
     script_->switched.push_back(selection);
     if (script_->switch_failure) return fail(ErrorKind::Io, *script_->switch_failure);
@@ -65,7 +65,7 @@ class ScriptedCapture final : public ListenCapture {
 struct SourceControlFixture : ::testing::Test {
   ~SourceControlFixture() override { control.reset(); }
 
-  void spawn(ListenSource initial = ListenSystem{}) {
+  void spawn(listen::ListenSource initial = listen::ListenSystem{}) {
     Timings timings;
     timings.source_control_wait = 1ms;
     auto spawned = spawn_source_control(std::move(initial), std::make_unique<ScriptedCapture>(script),
@@ -98,14 +98,14 @@ struct SourceControlFixture : ::testing::Test {
 };
 
 TEST_F(SourceControlFixture, AppliesTheInitialSourceBeforeReportingStarted) {
-  spawn(ListenMeetingBus{});
+  spawn(listen::ListenMeetingBus{});
   EXPECT_EQ(switched(), std::vector<std::uint64_t>{0});
   // Selection 0 is also the stored state's own, so only a real change shows.
   script_change([](CaptureScript& s) { s.status = CaptureStatus{std::nullopt, 3, false}; });
   let_passes(2);
   SourceState now = state();
   EXPECT_EQ(now.failures, 3u);
-  EXPECT_TRUE(std::holds_alternative<ListenMeetingBus>(now.source));
+  EXPECT_TRUE(std::holds_alternative<listen::ListenMeetingBus>(now.source));
 }
 
 TEST_F(SourceControlFixture, OnlyTheLastWaitingSelectionIsSwitched) {
@@ -115,12 +115,12 @@ TEST_F(SourceControlFixture, OnlyTheLastWaitingSelectionIsSwitched) {
   auto stop = std::make_shared<std::atomic<bool>>(false);
   auto shared = std::make_shared<SharedSourceState>();
   SourceControlHandle handle{commands.sender, latest, shared};
-  ASSERT_TRUE(request_listen_source(handle, ListenOff{}).ok());
-  ASSERT_TRUE(request_listen_source(handle, ListenMeetingBus{}).ok());
-  ASSERT_EQ(request_listen_source(handle, ListenSystem{}).value(), 3u);
+  ASSERT_TRUE(request_listen_source(handle, listen::ListenOff{}).ok());
+  ASSERT_TRUE(request_listen_source(handle, listen::ListenMeetingBus{}).ok());
+  ASSERT_EQ(request_listen_source(handle, listen::ListenSystem{}).value(), 3u);
 
   auto second = std::make_shared<CaptureScript>();
-  SourceControlContext context{std::nullopt, std::move(commands.receiver), ListenSystem{},
+  SourceControlContext context{std::nullopt, std::move(commands.receiver), listen::ListenSystem{},
                                std::make_unique<ScriptedCapture>(second), latest, stop, shared, 1ms};
   std::thread worker(run_source_control, std::move(context));
   ASSERT_TRUE(wait_until([&] {
@@ -139,7 +139,7 @@ TEST_F(SourceControlFixture, SelectionBehindTheLatestIsNotStarted) {
   spawn();
   auto& handle = control->handle();
   handle.latest_selection->store(5);
-  ASSERT_EQ(handle.commands.try_send({ListenOff{}, 4}).status, SendStatus::Sent);
+  ASSERT_EQ(handle.commands.try_send({listen::ListenOff{}, 4}).status, SendStatus::Sent);
   let_passes(3);
   EXPECT_EQ(switched(), std::vector<std::uint64_t>{0});
 }
@@ -147,7 +147,7 @@ TEST_F(SourceControlFixture, SelectionBehindTheLatestIsNotStarted) {
 TEST_F(SourceControlFixture, RequestShowsNotReadyThenTheSwitchOutcome) {
   spawn();
   log::Capture lines;
-  const std::uint64_t selection = request_listen_source(control->handle(), ListenOff{}).value();
+  const std::uint64_t selection = request_listen_source(control->handle(), listen::ListenOff{}).value();
   ASSERT_TRUE(wait_until([&] { return state().ready; }));
   EXPECT_EQ(state().selection, selection);
   EXPECT_EQ(state().revision, 3u);  // the initial source made the first
@@ -160,7 +160,7 @@ TEST_F(SourceControlFixture, RequestShowsNotReadyThenTheSwitchOutcome) {
 TEST_F(SourceControlFixture, FailedSwitchIsPublishedAndNotRetried) {
   spawn();
   script_change([](CaptureScript& s) { s.switch_failure = "capture helper exited during startup: exit status: 1"; });
-  request_listen_source(control->handle(), ListenSystem{}).value();
+  request_listen_source(control->handle(), listen::ListenSystem{}).value();
   ASSERT_TRUE(wait_until([&] { return state().error.has_value(); }));
   EXPECT_EQ(*state().error, "capture helper exited during startup: exit status: 1");
   EXPECT_FALSE(state().ready);
@@ -191,7 +191,7 @@ TEST_F(SourceControlFixture, WithNothingToWatchItSleepsUntilTheNextSelection) {
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(passes(), after_start);
 
-  const std::uint64_t selection = request_listen_source(control->handle(), ListenMeetingBus{}).value();
+  const std::uint64_t selection = request_listen_source(control->handle(), listen::ListenMeetingBus{}).value();
   ASSERT_TRUE(wait_until([&] { return state().ready && state().selection == selection; }));
   EXPECT_EQ(switched(), (std::vector<std::uint64_t>{0, selection}));
   // Releasing the handle wakes and ends the sleeping control.
@@ -203,7 +203,7 @@ TEST_F(SourceControlFixture, EndsWhenEverySenderIsGone) {
   auto commands = make_unbounded_channel<SourceSelection>();
   auto latest = std::make_shared<std::atomic<std::uint64_t>>(0);
   auto stop = std::make_shared<std::atomic<bool>>(false);
-  SourceControlContext context{std::nullopt, std::move(commands.receiver), ListenOff{},
+  SourceControlContext context{std::nullopt, std::move(commands.receiver), listen::ListenOff{},
                                std::make_unique<ScriptedCapture>(script), latest, stop,
                                std::make_shared<SharedSourceState>(), 1h};
   std::thread worker(run_source_control, std::move(context));
@@ -215,14 +215,14 @@ TEST_F(SourceControlFixture, EndsWhenEverySenderIsGone) {
 TEST(SourceState, PublishKeepsOnlyCurrentChanges) {
   SharedSourceState shared;
   std::atomic<std::uint64_t> latest{2};
-  EXPECT_FALSE(publish_source_state(shared, latest, SourceState{ListenSystem{}, std::nullopt, 1, 0, 0, true}));
-  EXPECT_TRUE(publish_source_state(shared, latest, SourceState{ListenSystem{}, std::nullopt, 2, 0, 0, true}));
-  EXPECT_FALSE(publish_source_state(shared, latest, SourceState{ListenSystem{}, std::nullopt, 2, 0, 9, true}));
-  EXPECT_TRUE(publish_source_state(shared, latest, SourceState{ListenSystem{}, std::nullopt, 2, 1, 0, true}));
+  EXPECT_FALSE(publish_source_state(shared, latest, SourceState{listen::ListenSystem{}, std::nullopt, 1, 0, 0, true}));
+  EXPECT_TRUE(publish_source_state(shared, latest, SourceState{listen::ListenSystem{}, std::nullopt, 2, 0, 0, true}));
+  EXPECT_FALSE(publish_source_state(shared, latest, SourceState{listen::ListenSystem{}, std::nullopt, 2, 0, 9, true}));
+  EXPECT_TRUE(publish_source_state(shared, latest, SourceState{listen::ListenSystem{}, std::nullopt, 2, 1, 0, true}));
   EXPECT_EQ(source_state_snapshot(shared).revision, 2u);
 
   log::Capture lines;
-  EXPECT_TRUE(publish_source_state(shared, latest, SourceState{ListenSystem{}, "say \"no\"", 2, 1, 0, false}));
+  EXPECT_TRUE(publish_source_state(shared, latest, SourceState{listen::ListenSystem{}, "say \"no\"", 2, 1, 0, false}));
   EXPECT_EQ(lines.matching(log::Stream::Err, "KELVRA_SOURCE_STATE ").at(0),
             "KELVRA_SOURCE_STATE selection=2 source=system ready=false error=Some(\"say \\\"no\\\"\")");
 }
@@ -232,7 +232,7 @@ TEST(SourceControlSpawn, RequestAfterTheControlEndedFails) {
   SourceControlHandle handle{commands.sender, std::make_shared<std::atomic<std::uint64_t>>(0),
                              std::make_shared<SharedSourceState>()};
   { auto gone = std::move(commands.receiver); }
-  auto requested = request_listen_source(handle, ListenSystem{});
+  auto requested = request_listen_source(handle, listen::ListenSystem{});
   ASSERT_FALSE(requested.ok());
   EXPECT_EQ(requested.error().user_text, "source control worker closed");
   EXPECT_EQ(source_state_snapshot(*handle.state).selection, 1u) << "the request still shows as not ready";
@@ -244,7 +244,7 @@ TEST(SourceControlSpawn, AFirstPassThatHangsIsGivenUpAndEndsOnItsOwn) {
   auto held = std::make_shared<HeldSwitch>();
   Timings timings;
   timings.source_control_ready = 20ms;
-  auto spawned = spawn_source_control(ListenSystem{}, std::make_unique<HangingCapture>(held),
+  auto spawned = spawn_source_control(listen::ListenSystem{}, std::make_unique<HangingCapture>(held),
                                       std::make_shared<std::atomic<std::uint64_t>>(0), timings);
   ASSERT_FALSE(spawned.ok());
   EXPECT_EQ(spawned.error().user_text, "source control did not become ready");
@@ -253,4 +253,4 @@ TEST(SourceControlSpawn, AFirstPassThatHangsIsGivenUpAndEndsOnItsOwn) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

@@ -8,7 +8,7 @@
 
 #include "testing/wait_until.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 namespace {
 
 using namespace std::chrono_literals;
@@ -185,4 +185,4 @@ TEST_F(VenueCatalogFixture, EndsWhenEitherChannelCloses) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

@@ -15,7 +15,7 @@ namespace kelvra::app::testing {
 // record with a save the test can make fail.
 struct WindowFixture : ::testing::Test {
   WindowFixture() {
-    shared->save = [this](const Settings& record) -> Status {
+    shared->save = [this](const store::Settings& record) -> Status {
       if (failing_saves > 0) {
         --failing_saves;
         return fail(ErrorKind::Io, "disk full");
@@ -25,12 +25,12 @@ struct WindowFixture : ::testing::Test {
     };
   }
 
-  Settings& settings() { return shared->settings; }
+  store::Settings& settings() { return shared->settings; }
 
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   kelvra::testing::ManualTimers timers;
-  std::shared_ptr<SharedSettings> shared = std::make_shared<SharedSettings>();
-  std::vector<Settings> saved;
+  std::shared_ptr<store::SharedSettings> shared = std::make_shared<store::SharedSettings>();
+  std::vector<store::Settings> saved;
   int failing_saves = 0;
 };
 

@@ -12,7 +12,7 @@
 #include "testing/pulse/test_cable.h"
 #include "testing/temporary_folder.h"
 
-namespace kelvra::app {
+namespace kelvra::app::cable {
 namespace {
 
 using audio_routing::WindowsAudioRoutes;
@@ -72,17 +72,17 @@ class CableCheckWorkerTest : public ::testing::Test {
   platform::PulseCableDriver cables{platform::PulseClient(daemon.server())};
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  std::shared_ptr<SettingsStore> shared_store = std::make_shared<SettingsStore>(environment);
-  SettingsStore& store = *shared_store;
-  std::shared_ptr<SharedSettings> shared_settings = std::make_shared<SharedSettings>();
-  Settings& settings = shared_settings->settings;
+  std::shared_ptr<store::SettingsStore> shared_store = std::make_shared<store::SettingsStore>(environment);
+  store::SettingsStore& store = *shared_store;
+  std::shared_ptr<store::SharedSettings> shared_settings = std::make_shared<store::SharedSettings>();
+  store::Settings& settings = shared_settings->settings;
   CableWorkerContext context{{controllers, routes, cables}, shared_settings, shared_store};
 };
 
 TEST_F(CableCheckWorkerTest, APassIsSavedWithItsSignature) {
   auto checked = check();
   ASSERT_TRUE(checked.ok()) << checked.error().user_text;
-  const Settings saved = store.load_settings();
+  const store::Settings saved = store.load_settings();
   EXPECT_EQ(saved.windows_cables_verified,
             "listen:48000:2|listen_output:48000:2|speak:48000:2|speak_output:48000:2");
   EXPECT_TRUE(saved.windows_audio_auto);
@@ -100,7 +100,7 @@ TEST_F(CableCheckWorkerTest, DevicesThatChangeDuringTheTestStoreNothing) {
   auto checked = check();
   ASSERT_FALSE(checked.ok());
   EXPECT_EQ(checked.error().user_text, devices_changed_text);
-  EXPECT_EQ(settings, Settings{});
+  EXPECT_EQ(settings, store::Settings{});
   EXPECT_FALSE(std::filesystem::exists(settings_file()));
 }
 
@@ -110,7 +110,7 @@ TEST_F(CableCheckWorkerTest, AFailedSaveLeavesTheSignatureEmpty) {
   settings.windows_audio = own_cables;
   settings.windows_audio_auto = true;
   settings.windows_hifi_default_applied = settings.windows_meeting_speaker_default_applied = true;
-  settings.listen_source = ListenSourceSetting::meeting_bus();
+  settings.listen_source = store::ListenSourceSetting::meeting_bus();
   context.signal_check = measured_nothing;
   auto checked = check();
   ASSERT_FALSE(checked.ok());
@@ -133,4 +133,4 @@ TEST_F(CableCheckWorkerTest, CablesThatAreNotBothReadyAreNotTested) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::cable

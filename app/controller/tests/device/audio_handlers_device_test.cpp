@@ -21,7 +21,7 @@
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_dispatcher.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using namespace std::chrono_literals;
@@ -41,9 +41,9 @@ struct HandlerBase {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  std::shared_ptr<SettingsStore> shared_store = std::make_shared<SettingsStore>(environment);
-  SettingsStore& store = *shared_store;
-  std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
+  std::shared_ptr<store::SettingsStore> shared_store = std::make_shared<store::SettingsStore>(environment);
+  store::SettingsStore& store = *shared_store;
+  std::shared_ptr<store::SharedSettings> settings = std::make_shared<store::SharedSettings>();
   audio_routing::WindowsRouteRegistry routes;
   std::shared_ptr<platform::EndpointFormatControl> formats = std::make_shared<platform::FakeEndpointFormatControl>();
   std::shared_ptr<devices::AudioRouteState> state = std::make_shared<devices::AudioRouteState>();
@@ -63,23 +63,23 @@ struct OnTheFixture : HandlerBase, ::testing::Test {
 TEST_F(OnTheFixture, HifiCableIsAdoptedAndTheMeetingBusConnected) {
   auto detection = audio_routing::detect_windows_cables(cables, routing.controllers);
   ASSERT_TRUE(detection.ok()) << detection.error().user_text;
-  state->source_rows = {ListenOff{}, ListenSystem{}};
-  NewSessionCommands session = new_session_commands(4, audio::new_playback_queue(1), audio::new_playback_queue(1));
+  state->source_rows = {listen::ListenOff{}, listen::ListenSystem{}};
+  session::NewSessionCommands session = session::new_session_commands(4, audio::new_playback_queue(1), audio::new_playback_queue(1));
   setup.devices = std::make_shared<const devices::DeviceChoiceContext>(
       devices::DeviceChoiceContext{api::MainWindowWeak(window), state, settings, shared_store, routing.controllers,
-                                   session.commands, std::make_shared<PendingStarts>()});
+                                   session.commands, std::make_shared<session::PendingStarts>()});
   shown().hifi_cable_ready = true;
 
   devices::use_hifi_cable(*window, setup);
 
-  const Settings saved = store.load_settings();
+  const store::Settings saved = store.load_settings();
   EXPECT_EQ(saved.windows_audio.listen_render_id, detection->routes.listen_render_id);
   EXPECT_EQ(saved.windows_audio.listen_capture_id, detection->routes.listen_capture_id);
   EXPECT_TRUE(saved.windows_hifi_default_applied);
   EXPECT_TRUE(saved.windows_meeting_speaker_default_applied);
   EXPECT_TRUE(state->meeting_bus_present);
   ASSERT_EQ(state->source_rows.size(), 3u);
-  EXPECT_EQ(state->source_rows[2], ListenSource(ListenMeetingBus{}));
+  EXPECT_EQ(state->source_rows[2], listen::ListenSource(listen::ListenMeetingBus{}));
   EXPECT_EQ(shown().source_options.size(), 3u);
   EXPECT_EQ(shown().source_index, 2);
   // Connected through the source picker: its row is the meeting bus now.
@@ -107,10 +107,10 @@ TEST_F(OnTheFixture, ASourceChangeDuringAMeetingReachesTheControl) {
   std::filesystem::create_symlink(KELVRA_FAKE_CAPTURE, program);
   // The capture keeps running until the control stops it.
   std::ofstream(program.string() + ".script") << "await " << (folder.path() / "never").string() << "\n";
-  NewSessionCommands session = new_session_commands(session_command_capacity, audio::new_playback_queue(1000),
+  session::NewSessionCommands session = session::new_session_commands(session::session_command_capacity, audio::new_playback_queue(1000),
                                                     audio::new_playback_queue(1000));
   auto latest = std::make_shared<std::atomic<std::uint64_t>>(0);
-  std::unique_ptr<ListenSourceState> capture(new ListenSourceState{.routing = routing,
+  std::unique_ptr<listen::ListenSourceState> capture(new listen::ListenSourceState{.routing = routing,
                                                                    .audio_host = program,
                                                                    .own_pid = 4242,
                                                                    .listen_capture =
@@ -119,12 +119,12 @@ TEST_F(OnTheFixture, ASourceChangeDuringAMeetingReachesTheControl) {
                                                                    .generation = latest});
   Timings timings;
   timings.source_control_wait = 5ms;
-  auto spawned = spawn_source_control(ListenOff{}, listen_source_capture(std::move(capture)), latest, timings);
+  auto spawned = workers::spawn_source_control(listen::ListenOff{}, workers::listen_source_capture(std::move(capture)), latest, timings);
   ASSERT_TRUE(spawned.ok()) << spawned.error().user_text;
-  std::shared_ptr<SourceControl> control = std::move(spawned.value());
+  std::shared_ptr<workers::SourceControl> control = std::move(spawned.value());
 
-  auto pending = std::make_shared<PendingStarts>();
-  state->source_rows = {ListenOff{}, ListenMeetingBus{}, ListenSystem{}};
+  auto pending = std::make_shared<session::PendingStarts>();
+  state->source_rows = {listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}};
   state->playback_ready = true;
   devices::DeviceChoiceContext context{api::MainWindowWeak(window),
                                        state,
@@ -135,25 +135,25 @@ TEST_F(OnTheFixture, ASourceChangeDuringAMeetingReachesTheControl) {
                                        pending,
                                        nullptr,
                                        nullptr,
-                                       std::shared_ptr<SourceControlHandle>(control, &control->handle())};
+                                       std::shared_ptr<workers::SourceControlHandle>(control, &control->handle())};
   shown().translation_running = true;
 
   devices::connect_listen_source(context, 2);
 
   const auto listen = static_cast<std::size_t>(MeetingDirection::Listen);
-  EXPECT_EQ((*pending)[listen], (PendingStart{true, session.commands.current_generation(MeetingDirection::Listen)}));
+  EXPECT_EQ((*pending)[listen], (session::PendingStart{true, session.commands.current_generation(MeetingDirection::Listen)}));
   EXPECT_EQ(shown().status_text, "正在连接对方音频来源");
-  auto current = [&] { return source_state_snapshot(*control->handle().state); };
+  auto current = [&] { return workers::source_state_snapshot(*control->handle().state); };
   ASSERT_TRUE(wait_until([&] { return current().selection == 1 && current().ready; }))
       << current().error.value_or("");
-  EXPECT_EQ(current().source, ListenSource(ListenSystem{}));
-  EXPECT_EQ(listen_source_text(store.load_settings().listen_source), "system");
+  EXPECT_EQ(current().source, listen::ListenSource(listen::ListenSystem{}));
+  EXPECT_EQ(store::listen_source_text(store.load_settings().listen_source), "system");
 }
 
 TEST_F(OnTheFixture, PlaybackIsNotReadyUntilTheFollowerPlaysThere) {
   ScratchSink headphones{"Headphones", 48000, 2};
   ASSERT_TRUE(headphones.loaded());
-  NewSessionCommands session = new_session_commands(session_command_capacity, audio::new_playback_queue(1000),
+  session::NewSessionCommands session = session::new_session_commands(session::session_command_capacity, audio::new_playback_queue(1000),
                                                     audio::new_playback_queue(48000));
   auto follower = spawn_output_follow(routing, session.commands.playback_queues[1], audio_routing::device_preference_from_text("default"), nullptr);
   ASSERT_TRUE(follower.ok()) << follower.error().user_text;
@@ -162,7 +162,7 @@ TEST_F(OnTheFixture, PlaybackIsNotReadyUntilTheFollowerPlaysThere) {
   state->playback_ready = true;
   devices::DeviceChoiceContext context{
       api::MainWindowWeak(window),       state,   settings, shared_store, routing.controllers, session.commands,
-      std::make_shared<PendingStarts>(), nullptr, output,   nullptr};
+      std::make_shared<session::PendingStarts>(), nullptr, output,   nullptr};
 
   devices::change_playback_device(context, 1);
 
@@ -183,13 +183,13 @@ TEST_F(OnTheFixture, TheMicrophoneIsCapturedOnlyDuringAMeeting) {
   auto chunks = make_channel<audio::CaptureChunk>(64);
   auto follower = audio_routing::spawn_microphone_follow(routing, std::nullopt, chunks.sender);
   ASSERT_TRUE(follower.ok()) << follower.error().user_text;
-  NewSessionCommands session = new_session_commands(session_command_capacity, audio::new_playback_queue(1000),
+  session::NewSessionCommands session = session::new_session_commands(session::session_command_capacity, audio::new_playback_queue(1000),
                                                     audio::new_playback_queue(1000));
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone = std::move(follower.value());
-  state->microphone_rows = {InputOff{}, InputDevice{"kelvra_test_mic", "Test Microphone"}};
+  state->microphone_rows = {workers::InputOff{}, workers::InputDevice{"kelvra_test_mic", "Test Microphone"}};
   devices::DeviceChoiceContext context{
       api::MainWindowWeak(window),       state,      settings, shared_store, routing.controllers, session.commands,
-      std::make_shared<PendingStarts>(), microphone, nullptr,  nullptr};
+      std::make_shared<session::PendingStarts>(), microphone, nullptr,  nullptr};
   auto selected = [&] { return audio_routing::microphone_follow_status(*microphone).selected; };
 
   devices::change_microphone(context, 1);
@@ -230,7 +230,7 @@ struct OnOwnDaemon : HandlerBase, ::testing::Test {
                                    formats,
                                    server,
                                    state,
-                                   WorkerThreads::system(),
+                                   window::WorkerThreads::system(),
                                    [this] { return std::optional(programs.path() / "kelvra"); }};
 };
 
@@ -257,4 +257,4 @@ TEST_F(OnOwnDaemon, TheInstallersOutcomeReachesTheWindow) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

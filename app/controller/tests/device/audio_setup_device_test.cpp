@@ -6,7 +6,7 @@
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 // A preflight whose detection is the shared daemon's real one (both cables
@@ -22,7 +22,7 @@ TEST(AudioSetupOnTheFixture, PreflightAppliesTheDetectedRoutes) {
   state.start_after_preflight = true;
   state.audio_preparing = true;
   state.signed_in = true;
-  fixture.settings.settings.listen_source = ListenSourceSetting::meeting_bus();
+  fixture.settings.settings.listen_source = store::ListenSourceSetting::meeting_bus();
   fixture.settings.settings.windows_audio_auto = true;
   fixture.settings.settings.windows_audio = detection->routes;
 
@@ -35,8 +35,8 @@ TEST(AudioSetupOnTheFixture, PreflightAppliesTheDetectedRoutes) {
   auto in_force = fixture.routes.current();
   ASSERT_TRUE(in_force.ok()) << in_force.error().user_text;
   EXPECT_EQ(*in_force, detection->routes);
-  EXPECT_EQ(listen_source_text(fixture.store.load_settings().listen_source), "meeting-bus");
+  EXPECT_EQ(store::listen_source_text(fixture.store.load_settings().listen_source), "meeting-bus");
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

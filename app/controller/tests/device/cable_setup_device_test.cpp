@@ -19,7 +19,7 @@
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using namespace std::chrono_literals;
@@ -36,8 +36,8 @@ struct SettingsFolder {
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  std::shared_ptr<SettingsStore> shared_store = std::make_shared<SettingsStore>(environment);
-  SettingsStore& store = *shared_store;
+  std::shared_ptr<store::SettingsStore> shared_store = std::make_shared<store::SettingsStore>(environment);
+  store::SettingsStore& store = *shared_store;
 };
 
 // The process start's cable detection and route installation, on its own.
@@ -122,8 +122,8 @@ class CableSetupOnOwnDaemon : public ::testing::Test {
   audio_routing::WindowsRouteRegistry routes;
   platform::PulseCableDriver cables{platform::PulseClient(daemon.server())};
   SettingsFolder data;
-  std::shared_ptr<SharedSettings> shared_settings = std::make_shared<SharedSettings>();
-  SharedSettings& settings = *shared_settings;
+  std::shared_ptr<store::SharedSettings> shared_settings = std::make_shared<store::SharedSettings>();
+  store::SharedSettings& settings = *shared_settings;
   Timings timings = Timings::defaults();
   kelvra::testing::TemporaryFolder programs;
 };
@@ -184,11 +184,11 @@ TEST_F(CableSetupOnOwnDaemon, TheRealSetupProgramInstallsAndTheRoutesAreSaved) {
   std::filesystem::create_directories(data.file().parent_path());
   std::ofstream(data.file()) << "this is = not [toml";
   settings.settings.dark_mode = true;
-  settings.save = [this](const Settings& record) { return data.store.save_settings(record); };
+  settings.save = [this](const store::Settings& record) { return data.store.save_settings(record); };
   timings.driver_endpoint_wait = 15s;
 
   ASSERT_EQ(install_text(std::filesystem::path(KELVRA_DRIVER_SETUP_PROGRAM).parent_path()), "ok");
-  const Settings saved = data.store.load_settings();
+  const store::Settings saved = data.store.load_settings();
   EXPECT_EQ(saved.windows_audio.speak_render_id, "kelvra_speak_cable");
   EXPECT_EQ(saved.windows_audio.speak_capture_id, "kelvra_speak_cable_output");
   EXPECT_TRUE(saved.dark_mode);
@@ -224,4 +224,4 @@ TEST(HifiCableCreation, AnUnreachableServerIsShownAndDevicesRefreshed) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -23,7 +23,7 @@
 #include "testing/wait_until.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using kelvra::testing::wait_until;
@@ -49,9 +49,9 @@ class TimersOnOwnDaemon : public ::testing::Test {
 
   // The workers, once the test has set the server's devices up.
   void start_workers() {
-    auto catalog = spawn_audio_catalog(
+    auto catalog = workers::spawn_audio_catalog(
         [this] {
-          return gather_audio_catalog(routing, {capture.path(), 4242});
+          return workers::gather_audio_catalog(routing, {capture.path(), 4242});
         },
         [this] { return devices::sound_server_down(client); });
     ASSERT_TRUE(catalog.ok()) << catalog.error().user_text;
@@ -91,20 +91,20 @@ class TimersOnOwnDaemon : public ::testing::Test {
   platform::PulseCableDriver cables{client};
   const audio_routing::AudioRouting routing{controllers, registry, cables};
   Channel<audio::CaptureChunk> chunks = make_channel<audio::CaptureChunk>(engine::capture_channel_capacity);
-  NewSessionCommands made = new_session_commands(4, audio::new_playback_queue(48000), audio::new_playback_queue(1));
+  session::NewSessionCommands made = session::new_session_commands(4, audio::new_playback_queue(48000), audio::new_playback_queue(1));
 
   kelvra::testing::TemporaryFolder folder;
   FakeEnvironment environment;
-  std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
+  std::shared_ptr<store::SharedSettings> settings = std::make_shared<store::SharedSettings>();
   std::shared_ptr<devices::AudioRouteState> routes = std::make_shared<devices::AudioRouteState>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   const api::MainWindowWeak weak{window};
   devices::CatalogDrainContext drain{
-      nullptr, devices::AudioSetupRoutes{settings, std::make_shared<SettingsStore>(environment), registry}, routes,
+      nullptr, devices::AudioSetupRoutes{settings, std::make_shared<store::SettingsStore>(environment), registry}, routes,
       nullptr, nullptr};
   devices::DeviceHealthContext health = [this] {
     devices::DeviceHealthContext made_health(made.commands);
-    made_health.pending = std::make_shared<PendingStarts>();
+    made_health.pending = std::make_shared<session::PendingStarts>();
     made_health.routes = routes;
     return made_health;
   }();
@@ -158,13 +158,13 @@ TEST_F(TimersOnOwnDaemon, AGoneServerIsShownUntilItReturns) {
   auto virtual_mic = audio_routing::spawn_virtual_mic_follow(routing, made.commands.playback_queues[0]);
   ASSERT_TRUE(virtual_mic.ok()) << virtual_mic.error().user_text;
   health.virtual_mic = std::move(virtual_mic).value();
-  settings->settings.listen_source = ListenSourceSetting::meeting_bus();
+  settings->settings.listen_source = store::ListenSourceSetting::meeting_bus();
   ASSERT_EQ(request_device_catalog(*drain.catalog).value(), 1u);
 
   ASSERT_TRUE(run_timers_until([&] { return routes->virtual_mic_ready && !routes->source_rows.empty() &&
                                             !log.matching(log::Stream::Err, "KELVRA_CATALOG applied").empty(); }));
-  const std::vector<ListenSource> sources = routes->source_rows;
-  EXPECT_EQ(sources[routes->selected_source], ListenSource(ListenMeetingBus{}));
+  const std::vector<listen::ListenSource> sources = routes->source_rows;
+  EXPECT_EQ(sources[routes->selected_source], listen::ListenSource(listen::ListenMeetingBus{}));
 
   ASSERT_TRUE(daemon.kill());
   ASSERT_TRUE(run_timers_until([&] { return window->state().sound_server_down; }));
@@ -183,4 +183,4 @@ TEST_F(TimersOnOwnDaemon, AGoneServerIsShownUntilItReturns) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

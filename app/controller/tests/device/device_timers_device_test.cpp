@@ -12,7 +12,7 @@
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/pulse/test_cable.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using api::MeetingDirection;
@@ -66,8 +66,8 @@ class DeviceTimersOnTheFixture : public MeetingOnTheFixture {
       return done();
     });
   }
-  std::vector<std::pair<SessionCommand, std::uint64_t>> queued() {
-    std::vector<std::pair<SessionCommand, std::uint64_t>> out;
+  std::vector<std::pair<session::SessionCommand, std::uint64_t>> queued() {
+    std::vector<std::pair<session::SessionCommand, std::uint64_t>> out;
     while (auto got = made_.receiver.try_receive().value) out.emplace_back(got->command, got->generation);
     return out;
   }
@@ -84,7 +84,7 @@ TEST_F(DeviceTimersOnTheFixture, AStartSendsEachDirectionsStartOnceItsInputsAreR
   window_->state().translation_running = true;
   begin_meeting_session(weak_, start_);
   ASSERT_EQ(queued().size(), 2u);  // both Stops, at generation 1
-  ASSERT_EQ(*context_.pending, (PendingStarts{PendingStart{true, 1}, PendingStart{true, 1}}));
+  ASSERT_EQ(*context_.pending, (session::PendingStarts{session::PendingStart{true, 1}, session::PendingStart{true, 1}}));
 
   ASSERT_TRUE(tick_until([&] { return !(*context_.pending)[0].pending && !(*context_.pending)[1].pending; }));
   EXPECT_TRUE(window_->state().translation_running);
@@ -95,9 +95,9 @@ TEST_F(DeviceTimersOnTheFixture, AStartSendsEachDirectionsStartOnceItsInputsAreR
   std::sort(sent.begin(), sent.end(),
             [](const auto& a, const auto& b) { return a.first.direction() < b.first.direction(); });
   const auto pair = context_.meeting_pair->pair;
-  EXPECT_EQ(sent, (std::vector<std::pair<SessionCommand, std::uint64_t>>{
-                      {SessionCommand::start(pair, MeetingDirection::Speak, providers::ProviderKind::DoubaoAst), 2},
-                      {SessionCommand::start(pair, MeetingDirection::Listen, providers::ProviderKind::DoubaoAst), 2},
+  EXPECT_EQ(sent, (std::vector<std::pair<session::SessionCommand, std::uint64_t>>{
+                      {session::SessionCommand::start(pair, MeetingDirection::Speak, providers::ProviderKind::DoubaoAst), 2},
+                      {session::SessionCommand::start(pair, MeetingDirection::Listen, providers::ProviderKind::DoubaoAst), 2},
                   }));
   // Both went out only once their inputs reported themselves captured.
   EXPECT_TRUE(microphone_status().ready);
@@ -120,14 +120,14 @@ TEST(DeviceTimersOnOwnDaemon, TheVirtualMicrophoneIsShownLostThenRecovered) {
   platform::PulseCableDriver cables(platform::PulseClient(daemon.server()));
   const audio_routing::AudioRouting routing{controllers, routes, cables};
   ASSERT_TRUE(routes.install({"speak", "speak_output", "", ""}).ok());
-  NewSessionCommands made = new_session_commands(4, audio::new_playback_queue(48000), audio::new_playback_queue(1));
+  session::NewSessionCommands made = session::new_session_commands(4, audio::new_playback_queue(48000), audio::new_playback_queue(1));
   auto follower = audio_routing::spawn_virtual_mic_follow(routing, made.commands.playback_queues[0]);
   ASSERT_TRUE(follower.ok()) << follower.error().user_text;
 
   auto window = std::make_shared<kelvra::testing::FakeMainWindow>();
   const api::MainWindowWeak weak(window);
   devices::DeviceHealthContext health{made.commands};
-  health.pending = std::make_shared<PendingStarts>();
+  health.pending = std::make_shared<session::PendingStarts>();
   health.routes = std::make_shared<devices::AudioRouteState>();
   health.virtual_mic = std::move(follower).value();
   devices::DeviceHealthSeen seen;
@@ -162,4 +162,4 @@ TEST(DeviceTimersOnOwnDaemon, TheVirtualMicrophoneIsShownLostThenRecovered) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -71,8 +71,8 @@ class InstalledCablesOnOwnDaemon : public ::testing::Test {
   platform::PulseCableDriver cables{platform::PulseClient(daemon.server())};
   kelvra::testing::TemporaryFolder data;
   FakeEnvironment environment;
-  std::shared_ptr<SettingsStore> store = std::make_shared<SettingsStore>(environment);
-  std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
+  std::shared_ptr<store::SettingsStore> store = std::make_shared<store::SettingsStore>(environment);
+  std::shared_ptr<store::SharedSettings> settings = std::make_shared<store::SharedSettings>();
   Timings timings = Timings::defaults();
 };
 

@@ -16,7 +16,7 @@
 #include "testing/wait_until.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using kelvra::testing::FakeCaptureProgram;
@@ -52,12 +52,12 @@ TEST_F(ListenSourcesOnOwnDaemon, TheMeetingBusIsOfferedWhileTheListenCableIsTher
   FakeCaptureProgram program(KELVRA_FAKE_CAPTURE);
   program.prints("[]");
   auto sources_now = [&] {
-    auto sources = list_capturable_apps(routing, program.path(), ::getpid());
+    auto sources = listen::list_capturable_apps(routing, program.path(), ::getpid());
     EXPECT_TRUE(sources.ok()) << sources.error().user_text;
-    return sources.ok() ? *sources : std::vector<ListenSource>{};
+    return sources.ok() ? *sources : std::vector<listen::ListenSource>{};
   };
-  const std::vector<ListenSource> with_bus = {ListenOff{}, ListenMeetingBus{}, ListenSystem{}};
-  const std::vector<ListenSource> without_bus = {ListenOff{}, ListenSystem{}};
+  const std::vector<listen::ListenSource> with_bus = {listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}};
+  const std::vector<listen::ListenSource> without_bus = {listen::ListenOff{}, listen::ListenSystem{}};
 
   EXPECT_EQ(sources_now(), without_bus);
   {
@@ -79,22 +79,22 @@ TEST_F(ListenSourcesOnOwnDaemon, TheRealProgramListsAPlayingClient) {
   ASSERT_TRUE(started.ok()) << started.error().user_text;
   pacat.emplace(std::move(started).value());
 
-  std::vector<ListenApp> apps;
+  std::vector<listen::ListenApp> apps;
   auto lists_pacat = [&] {
-    auto listed = capturable_apps(KELVRA_AUDIO_HOST_PROGRAM, ::getpid());
+    auto listed = listen::capturable_apps(KELVRA_AUDIO_HOST_PROGRAM, ::getpid());
     EXPECT_TRUE(listed.ok()) << listed.error().user_text;
     if (listed.ok()) apps = *listed;
-    return std::any_of(apps.begin(), apps.end(), [&](const ListenApp& app) { return app.pid == pacat->pid; });
+    return std::any_of(apps.begin(), apps.end(), [&](const listen::ListenApp& app) { return app.pid == pacat->pid; });
   };
   ASSERT_TRUE(wait_until(lists_pacat));
-  const auto found = std::find_if(apps.begin(), apps.end(), [&](const ListenApp& app) { return app.pid == pacat->pid; });
+  const auto found = std::find_if(apps.begin(), apps.end(), [&](const listen::ListenApp& app) { return app.pid == pacat->pid; });
   EXPECT_EQ(found->label, "pacat");
   EXPECT_TRUE(found->exe.ends_with("/pacat")) << found->exe;
   EXPECT_TRUE(found->start_time.has_value());
 
   devices::AudioRouteState state;
-  state.source_rows = listen_sources_with(apps, false);
-  state.selected_source = listen_source_index(state.source_rows, ListenSourceSetting::app(found->exe));
+  state.source_rows = listen::listen_sources_with(apps, false);
+  state.selected_source = listen::listen_source_index(state.source_rows, store::ListenSourceSetting::app(found->exe));
   kelvra::testing::FakeMainWindow window;
   apply_device_catalog(window, state);
   const api::TextList& options = window.state().source_options;
@@ -103,4 +103,4 @@ TEST_F(ListenSourcesOnOwnDaemon, TheRealProgramListsAPlayingClient) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -17,7 +17,7 @@
 #include "testing/pulse/private_pulse.h"
 #include "testing/wait_until.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // The meeting handlers' objects with the real capture workers on the shared
 // daemon of the "pulse" fixture (read only): the microphone follower serving
@@ -36,14 +36,14 @@ class MeetingOnTheFixture : public managed::ManagedTest, protected MeetingStartO
     microphone = std::move(follower).value();
 
     auto latest = std::make_shared<std::atomic<std::uint64_t>>(0);
-    std::unique_ptr<ListenSourceState> state(
-        new ListenSourceState{.routing = routing,
+    std::unique_ptr<listen::ListenSourceState> state(
+        new listen::ListenSourceState{.routing = routing,
                               .audio_host = capture.path(),
                               .own_pid = 4242,
                               .listen_capture = std::make_shared<engine::CaptureSender>(),
                               .commands = context_.commands,
                               .generation = latest});
-    auto control = spawn_source_control(ListenOff{}, listen_source_capture(std::move(state)), latest);
+    auto control = workers::spawn_source_control(listen::ListenOff{}, workers::listen_source_capture(std::move(state)), latest);
     ASSERT_TRUE(control.ok()) << control.error().user_text;
     source_control = std::move(control).value();
 
@@ -55,7 +55,7 @@ class MeetingOnTheFixture : public managed::ManagedTest, protected MeetingStartO
     start_.account->service = *service;
 
     // Both routes as the device timers find them on the fixture.
-    start_.routes->microphone_rows = {InputOff{}, InputDevice{"kelvra_test_mic", "Test Microphone"}};
+    start_.routes->microphone_rows = {workers::InputOff{}, workers::InputDevice{"kelvra_test_mic", "Test Microphone"}};
     start_.routes->selected_microphone = 1;
     speak_ready();
     listen_ready();
@@ -74,7 +74,7 @@ class MeetingOnTheFixture : public managed::ManagedTest, protected MeetingStartO
   audio_routing::MicrophoneStatus microphone_status() const {
     return audio_routing::microphone_follow_status(*microphone);
   }
-  SourceState source_status() const { return source_state_snapshot(*source_control->handle().state); }
+  workers::SourceState source_status() const { return source_state_snapshot(*source_control->handle().state); }
 
   audio_routing::WindowsRouteRegistry route_registry;
   platform::PulseCableDriver cables;
@@ -82,7 +82,7 @@ class MeetingOnTheFixture : public managed::ManagedTest, protected MeetingStartO
   Channel<audio::CaptureChunk> chunks = make_channel<audio::CaptureChunk>(engine::capture_channel_capacity);
   kelvra::testing::FakeCaptureProgram capture{KELVRA_FAKE_CAPTURE};
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
-  std::shared_ptr<SourceControl> source_control;
+  std::shared_ptr<workers::SourceControl> source_control;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -4,7 +4,7 @@
 #include "app/controller/meeting_stop_handler.h"
 #include "app/controller/tests/device/meeting_device_fixture.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using api::MeetingDirection;
@@ -22,7 +22,7 @@ TEST_F(MeetingOnTheFixture, ASignedInStartArmsBothDirectionsAndTheStopEndsTheirC
   EXPECT_EQ(window_->state().notice_text, "");
   EXPECT_TRUE(window_->state().translation_running);
   EXPECT_EQ(queued_stops(), (Stops{{MeetingDirection::Speak, 1}, {MeetingDirection::Listen, 1}}));
-  EXPECT_EQ(*context_.pending, (PendingStarts{PendingStart{true, 1}, PendingStart{true, 1}}));
+  EXPECT_EQ(*context_.pending, (session::PendingStarts{session::PendingStart{true, 1}, session::PendingStart{true, 1}}));
   EXPECT_TRUE(active_record());
   // Both inputs count as not ready until their workers report them.
   EXPECT_FALSE(start_.routes->microphone_ready);
@@ -31,20 +31,20 @@ TEST_F(MeetingOnTheFixture, ASignedInStartArmsBothDirectionsAndTheStopEndsTheirC
   ASSERT_TRUE(wait_until([&] { return microphone_status().ready; })) << microphone_status().error.value_or("");
   EXPECT_EQ(microphone_status().selected, audio_routing::DevicePreference::id("kelvra_test_mic"));
   ASSERT_TRUE(wait_until([&] { return source_status().selection == 1 && source_status().ready; }));
-  EXPECT_EQ(source_status().source, ListenSource(ListenSystem{}));
+  EXPECT_EQ(source_status().source, listen::ListenSource(listen::ListenSystem{}));
   ASSERT_TRUE(wait_until([&] { return !capture.record().empty(); }));
 
   on_stop_pressed(weak_, context_);
 
-  EXPECT_EQ(*context_.pending, PendingStarts{});
+  EXPECT_EQ(*context_.pending, session::PendingStarts{});
   EXPECT_EQ(queued_stops(), (Stops{{MeetingDirection::Speak, 2}, {MeetingDirection::Listen, 2}}));
   EXPECT_EQ(microphone_status().selected, std::nullopt);
   ASSERT_TRUE(wait_until([&] { return source_status().selection == 2; }));
-  EXPECT_EQ(source_status().source, ListenSource(ListenOff{}));
+  EXPECT_EQ(source_status().source, listen::ListenSource(listen::ListenOff{}));
   EXPECT_FALSE(source_status().ready);
   EXPECT_FALSE(active_record());
   EXPECT_EQ(window_->state().status_text, "已停止");
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -12,7 +12,7 @@
 #include "testing/pulse/private_pulse.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using kelvra::testing::FakeCaptureProgram;
@@ -29,15 +29,15 @@ struct PickersOnTheFixture : ::testing::Test {
 };
 
 TEST_F(PickersOnTheFixture, MicrophonesAreOffThenThePhysicalInputs) {
-  auto choices = input_device_choices(routing);
+  auto choices = workers::input_device_choices(routing);
   ASSERT_TRUE(choices.ok()) << choices.error().user_text;
   ASSERT_FALSE(choices->empty());
-  EXPECT_EQ(choices->front(), InputChoice(InputOff{}));
-  EXPECT_NE(std::find(choices->begin(), choices->end(), InputChoice(InputDevice{"kelvra_test_mic", "Test Microphone"})),
+  EXPECT_EQ(choices->front(), workers::InputChoice(workers::InputOff{}));
+  EXPECT_NE(std::find(choices->begin(), choices->end(), workers::InputChoice(workers::InputDevice{"kelvra_test_mic", "Test Microphone"})),
             choices->end());
   // Neither end of a cable, nor a cable's monitor, is a microphone.
-  for (const InputChoice& choice : *choices) {
-    const std::string key = audio_routing::device_preference_text(input_choice_preference(choice));
+  for (const workers::InputChoice& choice : *choices) {
+    const std::string key = audio_routing::device_preference_text(workers::input_choice_preference(choice));
     EXPECT_FALSE(key.starts_with("uid:kelvra_speak_cable") || key.starts_with("uid:kelvra_listen_cable")) << key;
   }
 }
@@ -66,17 +66,17 @@ TEST_F(PickersOnTheFixture, AGatheredCatalogReachesTheWindow) {
   ASSERT_TRUE(routes.install(fixture_cables).ok());
   FakeCaptureProgram program(KELVRA_FAKE_CAPTURE);
   program.prints(R"([{"id":"pid:77","label":"Meet","exe":"/opt/meet","start_time":5,"active":true}])");
-  auto catalog = gather_audio_catalog(routing, {program.path(), ::getpid()});
+  auto catalog = workers::gather_audio_catalog(routing, {program.path(), ::getpid()});
   ASSERT_TRUE(catalog.ok()) << catalog.error().user_text;
-  const ListenApp meet{5, "/opt/meet", "Meet", 77};
-  EXPECT_EQ(catalog->sources, (std::vector<ListenSource>{ListenOff{}, ListenMeetingBus{}, ListenSystem{}, meet}));
+  const listen::ListenApp meet{5, "/opt/meet", "Meet", 77};
+  EXPECT_EQ(catalog->sources, (std::vector<listen::ListenSource>{listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}, meet}));
   ASSERT_TRUE(catalog->default_input_id.has_value());
 
   devices::AudioRouteState state;
   state.microphone_rows = catalog->inputs;
-  state.selected_microphone = input_device_index(state.microphone_rows, audio_routing::device_preference_from_text("default"), catalog->default_input_id);
+  state.selected_microphone = workers::input_device_index(state.microphone_rows, audio_routing::device_preference_from_text("default"), catalog->default_input_id);
   state.source_rows = catalog->sources;
-  state.selected_source = listen_source_index(state.source_rows, listen_source_from_text("app:/opt/meet"));
+  state.selected_source = listen::listen_source_index(state.source_rows, store::listen_source_from_text("app:/opt/meet"));
   state.output_rows = devices::build_output_device_rows(catalog->outputs, std::nullopt);
   state.selected_output = device_row_index(state.output_rows, audio_routing::device_preference_from_text("uid:gone"));
   state.meeting_bus_present = true;
@@ -86,7 +86,7 @@ TEST_F(PickersOnTheFixture, AGatheredCatalogReachesTheWindow) {
   const api::TextList& microphones = window.state().microphone_rows;
   ASSERT_GT(window.state().microphone_index, 0);
   ASSERT_LT(window.state().microphone_index, static_cast<int>(microphones.size()));
-  EXPECT_EQ(std::get<InputDevice>(catalog->inputs[window.state().microphone_index]).id, *catalog->default_input_id);
+  EXPECT_EQ(std::get<workers::InputDevice>(catalog->inputs[window.state().microphone_index]).id, *catalog->default_input_id);
   EXPECT_NE(std::find(microphones.begin(), microphones.end(), "Test Microphone"), microphones.end());
   EXPECT_EQ(window.state().source_options, (api::TextList{"关闭", "会议扬声器 · Hi-Fi Cable（推荐）",
                                                           "系统声音（所有应用）", "Meet (77)"}));
@@ -96,4 +96,4 @@ TEST_F(PickersOnTheFixture, AGatheredCatalogReachesTheWindow) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

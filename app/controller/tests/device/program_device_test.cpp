@@ -22,7 +22,7 @@
 
 extern char** environ;
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 std::vector<std::string> read_lines(const std::filesystem::path& path) {
@@ -202,4 +202,4 @@ TEST(KelvraProgram, StartedDirectlyItFindsTheCaptureProgramBesideIt) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

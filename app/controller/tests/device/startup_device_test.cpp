@@ -17,7 +17,7 @@
 #include "testing/test_certificates.h"
 #include "testing/wait_until.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using namespace std::chrono_literals;
@@ -40,7 +40,7 @@ bool come_in_order(const std::vector<std::string>& lines, const std::vector<std:
 }
 
 bool history_closed_on_disk(const std::filesystem::path& data) {
-  auto reloaded = SessionArchive::load(data / "Kelvra" / "sessions");
+  auto reloaded = history::SessionArchive::load(data / "Kelvra" / "sessions");
   return reloaded && reloaded->sessions().size() == 1 && reloaded->sessions().front().ended_at.has_value();
 }
 
@@ -76,15 +76,15 @@ TEST(Startup, OnTheCableDaemonTheWindowOpensReadyAndTheLinesComeInOrder) {
   EXPECT_TRUE(shown.account_check_pending) << "the built-in service is being asked";
   // "default" follows the system's default input: the fixture's microphone.
   const devices::AudioRouteState& devices = *program->device_selection;
-  EXPECT_TRUE(std::holds_alternative<InputDevice>(devices.microphone_rows.at(devices.selected_microphone)));
+  EXPECT_TRUE(std::holds_alternative<workers::InputDevice>(devices.microphone_rows.at(devices.selected_microphone)));
   EXPECT_TRUE(shown.speak_enabled);
-  EXPECT_EQ(devices.source_rows, (std::vector<ListenSource>{ListenOff{}, ListenMeetingBus{}, ListenSystem{}}));
+  EXPECT_EQ(devices.source_rows, (std::vector<listen::ListenSource>{listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}}));
   // The routes in force may move the saved source to the meeting bus (the
   // fixture's Hi-Fi Cable is ready); only the system or an application
   // enables Listen at start.
-  const ListenSource& source = devices.source_rows.at(devices.selected_source);
-  EXPECT_EQ(shown.listen_via_meeting_bus, std::holds_alternative<ListenMeetingBus>(source));
-  EXPECT_EQ(shown.listen_enabled, std::holds_alternative<ListenSystem>(source));
+  const listen::ListenSource& source = devices.source_rows.at(devices.selected_source);
+  EXPECT_EQ(shown.listen_via_meeting_bus, std::holds_alternative<listen::ListenMeetingBus>(source));
+  EXPECT_EQ(shown.listen_enabled, std::holds_alternative<listen::ListenSystem>(source));
 
   // The session loop works on the records the handlers change.
   EXPECT_EQ(harness.session_settings, program->shared_settings);
@@ -94,7 +94,7 @@ TEST(Startup, OnTheCableDaemonTheWindowOpensReadyAndTheLinesComeInOrder) {
 
   // An idle close: the real session loop confirms in time, and the open
   // history session is closed.
-  ASSERT_TRUE(program->history->lock_session_history()->begin_history_record("doubao", AccessMode::Managed, "zh-en", "zh", "en").ok());
+  ASSERT_TRUE(program->history->lock_session_history()->begin_history_record("doubao", store::AccessMode::Managed, "zh-en", "zh", "en").ok());
   shut_down_main_program(*program);
   program.reset();
   EXPECT_TRUE(harness.lines(log::Stream::Err, timeout_line).empty());
@@ -116,7 +116,7 @@ TEST(Startup, WithoutCablesTheVirtualDevicesAreMissingAndTheLoopIsReached) {
                harness.lines(log::Stream::Err, "KELVRA_OUTPUT ").empty());
   EXPECT_TRUE(harness.shown().virtual_devices_missing);
   EXPECT_EQ(harness.lines(log::Stream::Err, "KELVRA_SOURCES ").size(), 1u);
-  EXPECT_EQ(program->device_selection->source_rows, (std::vector<ListenSource>{ListenOff{}, ListenSystem{}}));
+  EXPECT_EQ(program->device_selection->source_rows, (std::vector<listen::ListenSource>{listen::ListenOff{}, listen::ListenSystem{}}));
   EXPECT_EQ(harness.lines(log::Stream::Out, "KELVRA_WINDOW title=Kelvra").size(), 1u);
   shut_down_main_program(*program);
 }
@@ -155,13 +155,13 @@ TEST(Startup, EnvironmentKeysWinAndTheWorkspaceIsShownFromSettingsOrVariable) {
     SCOPED_TRACE(row.shown);
     NoSoundServer none;
     StartupHarness harness(none.server);
-    ASSERT_TRUE(save_credentials(Credentials{"stored-doubao", std::nullopt, std::nullopt, "stored-qwen"},
+    ASSERT_TRUE(store::save_credentials(store::Credentials{"stored-doubao", std::nullopt, std::nullopt, "stored-qwen"},
                                  harness.environment, harness.secrets));
     harness.environment.set("KELVRA_DOUBAO_API_KEY", "env-doubao");
     if (!row.variable_workspace.empty()) harness.environment.set("KELVRA_QWEN_WORKSPACE_ID", row.variable_workspace);
-    Settings settings;
+    store::Settings settings;
     settings.qwen_workspace_id = row.saved_workspace;
-    ASSERT_TRUE(SettingsStore(harness.environment).save_settings(settings));
+    ASSERT_TRUE(store::SettingsStore(harness.environment).save_settings(settings));
     auto program = harness.start();
 
     const providers::EnvProviderKeys keys = harness.session_keys->get();
@@ -178,9 +178,9 @@ TEST(Startup, EnvironmentKeysWinAndTheWorkspaceIsShownFromSettingsOrVariable) {
 TEST(Startup, ASourceControlNotReadyInTimeLeavesListenDisabled) {
   NoSoundServer none;
   StartupHarness harness(none.server);
-  auto held = std::make_shared<HeldSwitch>();
-  harness.listen_capture = [held](std::unique_ptr<ListenSourceState>) {
-    return std::unique_ptr<ListenCapture>(std::make_unique<HangingCapture>(held));
+  auto held = std::make_shared<workers::HeldSwitch>();
+  harness.listen_capture = [held](std::unique_ptr<listen::ListenSourceState>) {
+    return std::unique_ptr<workers::ListenCapture>(std::make_unique<workers::HangingCapture>(held));
   };
   harness.timings->source_control_ready = 50ms;
   auto program = harness.start();
@@ -235,14 +235,14 @@ TEST(Startup, ASessionThreadThatNeverConfirmsCostsOneLineAndTheHistoryIsClosed) 
   NoSoundServer none;
   StartupHarness harness(none.server);
   std::optional<Sender<std::monostate>> kept;
-  std::optional<MeetingSessionInputs> inputs;
-  harness.start_session_thread = [&](MeetingSessionInputs given, Sender<std::monostate> confirmation) {
+  std::optional<session::MeetingSessionInputs> inputs;
+  harness.start_session_thread = [&](session::MeetingSessionInputs given, Sender<std::monostate> confirmation) {
     inputs.emplace(std::move(given));
     kept.emplace(std::move(confirmation));
   };
   harness.timings->shutdown_confirm_wait = 50ms;
   harness.loop = [&] {
-    return harness.session_history->lock_session_history()->begin_history_record("doubao", AccessMode::Managed, "zh-en", "zh", "en");
+    return harness.session_history->lock_session_history()->begin_history_record("doubao", store::AccessMode::Managed, "zh-en", "zh", "en");
   };
   StartupParts parts = harness.parts();
   EXPECT_EQ(run_kelvra({"kelvra"}, parts), 0);
@@ -267,4 +267,4 @@ TEST(StartupDeathTest, AWindowThatCannotBeMadeEndsTheProgram) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -23,7 +23,7 @@
 #include "testing/window/manual_dispatcher.h"
 #include "testing/window/manual_timers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 
 // The window host of the tests: the fake window, a dispatcher and timers
 // the test drives, and an event loop that is whatever the test runs.
@@ -63,7 +63,7 @@ class StartupHarness {
   }
   ~StartupHarness() {
     // Workers (the start-up refresh) use the environment and secret store.
-    EXPECT_TRUE(wait_for_worker_jobs(std::chrono::seconds(60)));
+    EXPECT_TRUE(window::wait_for_worker_jobs(std::chrono::seconds(60)));
     dispatcher->stop();
   }
 
@@ -82,11 +82,11 @@ class StartupHarness {
         .timings = timings,
         .routing = {controllers, routes, cables_},
         .start_session_thread =
-            [this](MeetingSessionInputs inputs, Sender<std::monostate> confirmation) {
+            [this](session::MeetingSessionInputs inputs, Sender<std::monostate> confirmation) {
               session_settings = inputs.settings;
               session_keys = inputs.personal_keys;
               session_history = inputs.history;
-              if (start_session_thread) start_session_thread(std::move(inputs), std::move(confirmation));
+              if (session::start_session_thread) start_session_thread(std::move(inputs), std::move(confirmation));
             },
         .url_opener = nullptr,
         .voice_enrollment_route = {},
@@ -138,19 +138,19 @@ class StartupHarness {
   kelvra::testing::ManualTimers timers;
   std::function<Status()> loop;
   std::optional<Error> window_refusal;
-  SessionThreadStart start_session_thread = app::start_session_thread;  // empty: never started
+  SessionThreadStart start_session_thread = app::session::start_session_thread;  // empty: never started
   ListenCaptureFactory listen_capture;  // empty: the real one
   AudioCatalogStart spawn_audio_catalog;  // empty: the real one
   VenueStart spawn_venue_catalog;         // empty: the real one
 
   // What the session thread was given.
-  std::shared_ptr<SharedSettings> session_settings;
-  std::shared_ptr<Guarded<providers::EnvProviderKeys>> session_keys;
-  std::shared_ptr<SharedSessionHistory> session_history;
+  std::shared_ptr<store::SharedSettings> session_settings;
+  std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> session_keys;
+  std::shared_ptr<history::SharedSessionHistory> session_history;
 
  private:
   platform::PulseCableDriver cables_;
   std::optional<StartupParts> parts_;
 };
 
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -9,35 +9,35 @@
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 // The venue page on the shared daemon of the "pulse" fixture, read only.
-struct VenuePageOnTheFixture : VenuePageFixture {
+struct VenuePageOnTheFixture : venue::VenuePageFixture {
   audio_routing::WindowsRouteRegistry routes;
   platform::PulseCableDriver cables;
   audio_routing::AudioRouting routing{audio_routing::process_audio_controllers(), routes, cables};
 };
 
 TEST_F(VenuePageOnTheFixture, TheRoomMicrophoneIsChosenSavedAndFound) {
-  VenueCatalogResult catalog = gather_venue_catalog(routing);
+  workers::VenueCatalogResult catalog = workers::gather_venue_catalog(routing);
   ASSERT_TRUE(catalog.ok()) << catalog.error().user_text;
   state.catalog = *catalog;
   window->state().ui_english = true;
   {
     std::lock_guard lock(settings->mutex);
-    build_venue_view(*window, state, settings->settings, true);
+    venue::build_venue_view(*window, state, settings->settings, true);
   }
   const auto& rows = state.input_rows;
-  auto mic = std::find_if(rows.begin(), rows.end(), [](const VenueRow& row) { return row.value == "uid:kelvra_test_mic"; });
+  auto mic = std::find_if(rows.begin(), rows.end(), [](const venue::VenueRow& row) { return row.value == "uid:kelvra_test_mic"; });
   ASSERT_NE(mic, rows.end());
   EXPECT_EQ(mic->label, "Test Microphone");
   // No cable end is offered as a room input or a speaker.
-  for (const VenueRows* list : {&state.input_rows, &state.output_rows}) {
-    for (const VenueRow& row : *list) EXPECT_FALSE(row.value.starts_with("uid:kelvra_speak_cable")) << row.value;
+  for (const venue::VenueRows* list : {&state.input_rows, &state.output_rows}) {
+    for (const venue::VenueRow& row : *list) EXPECT_FALSE(row.value.starts_with("uid:kelvra_speak_cable")) << row.value;
   }
 
-  choose_venue_option(*window, state, *settings, true, 0, static_cast<int>(mic - rows.begin()));
+  venue::choose_venue_option(*window, state, *settings, true, 0, static_cast<int>(mic - rows.begin()));
 
   EXPECT_EQ(saved().venue.input, "uid:kelvra_test_mic");
   EXPECT_TRUE(window->state().venue_input_device_found);
@@ -47,4 +47,4 @@ TEST_F(VenuePageOnTheFixture, TheRoomMicrophoneIsChosenSavedAndFound) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

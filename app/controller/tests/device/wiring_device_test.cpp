@@ -7,7 +7,7 @@
 
 #include "app/controller/tests/device/startup_harness.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using namespace std::chrono_literals;
@@ -53,7 +53,7 @@ TEST(Wiring, EveryCallbackHasItsHandler) {
 // handlers and the exit has no venue record to close.
 TEST(Wiring, AVenueThatCannotStartIsShownOnItsPage) {
   StartupHarness harness;
-  harness.spawn_venue_catalog = [](VenueControllerParts) -> Result<std::unique_ptr<VenueController>, std::string> {
+  harness.spawn_venue_catalog = [](venue::VenueControllerParts) -> Result<std::unique_ptr<venue::VenueController>, std::string> {
     return fail(std::string("venue catalog worker: no threads left"));
   };
   auto program = harness.start();
@@ -113,7 +113,7 @@ TEST(Wiring, TheDeviceRefreshReachesTheCatalogOrFindsNone) {
     SCOPED_TRACE(catalog ? "catalog" : "no catalog");
     StartupHarness harness;
     if (!catalog) {
-      harness.spawn_audio_catalog = [](CatalogGathering, SoundServerDownCheck) -> Result<std::unique_ptr<AudioCatalogWorker>> {
+      harness.spawn_audio_catalog = [](workers::CatalogGathering, workers::SoundServerDownCheck) -> Result<std::unique_ptr<workers::AudioCatalogWorker>> {
         return fail(ErrorKind::Io, "audio catalog worker: no threads left");
       };
     }
@@ -149,7 +149,7 @@ TEST(Wiring, TheDevicePickersWorkAfterStartUp) {
   StartupHarness harness;
   auto program = harness.start();
   harness.window->callbacks().change_speaker_volume.invoke(40);
-  EXPECT_EQ(SettingsStore(harness.environment).load_settings().speaker_volume, 40u);
+  EXPECT_EQ(store::SettingsStore(harness.environment).load_settings().speaker_volume, 40u);
   EXPECT_EQ(harness.window->callbacks().normalize_workspace_id.invoke("not a workspace"), "");
   shut_down_main_program(*program);
 }
@@ -167,7 +167,7 @@ TEST(Wiring, AfterTheReleaseNoCallbackHasAHandler) {
   EXPECT_EQ(callbacks_without_handler(harness.window->callbacks()).size(), callbacks);
   harness.window->callbacks().change_speaker_volume.invoke(40);
   harness.timers.advance(5000ms);
-  EXPECT_NE(SettingsStore(harness.environment).load_settings().speaker_volume, 40u);
+  EXPECT_NE(store::SettingsStore(harness.environment).load_settings().speaker_volume, 40u);
 }
 
 TEST(Wiring, TheStartButtonReachesTheMeetingStartAndStopEndsIt) {
@@ -188,4 +188,4 @@ TEST(Wiring, TheStartButtonReachesTheMeetingStartAndStopEndsIt) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -29,7 +29,7 @@
 #include "ui/quit_signals.h"
 #include "ui/ui_application.h"
 
-namespace kelvra::app {
+namespace kelvra::app::controller {
 namespace {
 
 using namespace std::chrono_literals;
@@ -164,16 +164,16 @@ TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
 
   StartupHarness harness(daemon.server());
   harness.environment.set("KELVRA_DOUBAO_API_KEY", "doubao-key");
-  Settings settings;
+  store::Settings settings;
   settings.provider = "doubao";
-  settings.access_mode = AccessMode::PersonalKey;
+  settings.access_mode = store::AccessMode::PersonalKey;
   settings.access_mode_user_selected = true;
   settings.mic_source = audio_routing::DevicePreference::id("kelvra_test_mic");
-  settings.listen_source = ListenSourceSetting::off();
+  settings.listen_source = store::ListenSourceSetting::off();
   settings.listen_source_user_selected = true;
   settings.ui_language = "zh";
   settings.onboarding_complete = true;
-  ASSERT_TRUE(SettingsStore(harness.environment).save_settings(settings).ok());
+  ASSERT_TRUE(store::SettingsStore(harness.environment).save_settings(settings).ok());
   {
     auto service = account::create_account_service(
         {harness.environment, harness.secrets, Clock::system(), Timings::defaults()});
@@ -219,16 +219,16 @@ TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
   ASSERT_TRUE(doubao.wait_for_finished(1, 30s)) << "the service's connection was left open";
   EXPECT_EQ(doubao.requests().at(0).header("X-Api-Key"), "doubao-key");
 
-  auto archive = SessionArchive::load(harness.data.path() / "Kelvra" / "sessions");
+  auto archive = history::SessionArchive::load(harness.data.path() / "Kelvra" / "sessions");
   ASSERT_TRUE(archive.ok());
   ASSERT_EQ(archive->sessions().size(), 1u);
-  const Session& session = archive->sessions().front();
+  const history::Session& session = archive->sessions().front();
   EXPECT_TRUE(session.ended_at.has_value());
   ASSERT_EQ(session.captions.size(), 1u);
   EXPECT_EQ(session.captions[0].original, caption.original);
   EXPECT_EQ(session.captions[0].translation, caption.translation);
   ASSERT_EQ(session.bills.size(), 1u);
-  const ArchivedBill& bill = session.bills[0];
+  const history::ArchivedBill& bill = session.bills[0];
   EXPECT_TRUE(bill.finalized);
   EXPECT_TRUE(bill.personal_api);
   EXPECT_EQ(bill.direction, "speak");
@@ -238,4 +238,4 @@ TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::controller

@@ -79,13 +79,13 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
   ASSERT_TRUE(headphones.loaded());
 
   kelvra::testing::TemporaryFolder folder;
-  auto archive = SessionArchive::load(folder.path() / "sessions");
+  auto archive = history::SessionArchive::load(folder.path() / "sessions");
   ASSERT_TRUE(archive.ok());
-  auto history = std::make_shared<SharedSessionHistory>(std::move(*archive));
+  auto history = std::make_shared<history::SharedSessionHistory>(std::move(*archive));
   std::string history_session;
   {
     auto locked = history->lock_session_history();
-    ASSERT_TRUE(locked->begin_history_record("doubao", AccessMode::Managed, "zh-en", "zh", "en").ok());
+    ASSERT_TRUE(locked->begin_history_record("doubao", store::AccessMode::Managed, "zh-en", "zh", "en").ok());
     history_session = *locked->active();
   }
 
@@ -98,11 +98,11 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
 
   auto queue_a = audio::new_playback_queue(5 * 48'000);
   auto queue_b = audio::new_playback_queue(5 * 48'000);
-  auto made = new_session_commands(session_command_capacity, queue_a, queue_b);
-  SessionCommands& commands = made.commands;
+  auto made = session::new_session_commands(session::session_command_capacity, queue_a, queue_b);
+  session::SessionCommands& commands = made.commands;
   auto monitor = audio::new_monitor(commands.generations[0], true, 50);
-  set_speak_monitor(commands, monitor);
-  set_archive_context(commands, history_session);
+  session::set_speak_monitor(commands, monitor);
+  session::set_archive_context(commands, history_session);
 
   auto speak_output = audio::open_output_stream(*controller, audio::DeviceSelector::by_id("kelvra_speak_cable"), queue_a);
   ASSERT_TRUE(speak_output.ok()) << speak_output.error().user_text;
@@ -110,7 +110,7 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
       audio::open_monitored_output_stream(*controller, audio::DeviceSelector::by_id(headphones.name()), queue_b, monitor);
   ASSERT_TRUE(headphones_output.ok()) << headphones_output.error().user_text;
 
-  auto microphone = make_channel<audio::CaptureChunk>(microphone_channel_capacity);
+  auto microphone = make_channel<audio::CaptureChunk>(session::microphone_channel_capacity);
   auto microphone_stream = audio::open_input_stream(
       *controller, audio::DeviceSelector::by_name("Test Microphone"),
       [sender = microphone.sender](audio::CaptureChunk chunk) mutable { (void)sender.try_send(std::move(chunk)); });
@@ -145,8 +145,8 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
   };
   auto shutdown = make_watch(false);
   auto confirmation = make_unbounded_channel<std::monostate>();
-  auto settings = std::make_shared<SharedSettings>();
-  MeetingSessionInputs inputs{
+  auto settings = std::make_shared<store::SharedSettings>();
+  session::MeetingSessionInputs inputs{
       .access = access,
       .speak_monitor = monitor,
       .queues = commands.playback_queues,
@@ -157,9 +157,9 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
       .commands = std::move(made.receiver),
       .reports = reports,
       .listen_capture = listen_capture,
-      .meeting_languages = std::make_shared<SharedMeetingPair>(),
-      .personal_access = std::make_shared<Guarded<bool>>(personal),
-      .personal_keys = std::make_shared<Guarded<providers::EnvProviderKeys>>(
+      .meeting_languages = std::make_shared<store::SharedMeetingPair>(),
+      .personal_access = std::make_shared<session::Guarded<bool>>(personal),
+      .personal_keys = std::make_shared<session::Guarded<providers::EnvProviderKeys>>(
           providers::EnvProviderKeys{personal ? std::optional<std::string>("doubao-key") : std::nullopt, {}, {}, {}, {}}),
       .settings = settings,
       .history = history,
@@ -182,7 +182,7 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
     warm->flush_playback();
   }
   const std::size_t threads_before = thread_count();
-  start_session_thread(std::move(inputs), confirmation.sender);
+  session::start_session_thread(std::move(inputs), confirmation.sender);
   // A failed assertion still ends the session before what it uses goes.
   struct EndOnExit {
     Watch<bool>& shutdown;
@@ -197,8 +197,8 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
 
   const auto start = [&](MeetingDirection direction) {
     const auto generation = commands.current_generation(direction);
-    auto command = SessionCommand::start(engine::MeetingLanguages::zh_en(), direction, providers::ProviderKind::DoubaoAst);
-    ASSERT_EQ(dispatch_if_generation(commands, std::move(command), generation).outcome, DispatchOutcome::Sent);
+    auto command = session::SessionCommand::start(engine::MeetingLanguages::zh_en(), direction, providers::ProviderKind::DoubaoAst);
+    ASSERT_EQ(session::dispatch_if_generation(commands, std::move(command), generation).outcome, session::DispatchOutcome::Sent);
   };
   const auto reported = [&] {
     std::string text;
@@ -239,7 +239,7 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
     })) << api::meeting_direction_name(direction) << " captions never arrived\n" << reported();
   }
 
-  send_stop_command(commands, MeetingDirection::Speak);
+  session::send_stop_command(commands, MeetingDirection::Speak);
   send_stop_command(commands, MeetingDirection::Listen);
   shutdown.sender.send(true);
   EXPECT_EQ(confirmation.receiver.receive_for(9s).status, ReceiveStatus::Received);

@@ -14,7 +14,7 @@
 #include "testing/fake_qwen_server.h"
 #include "testing/pulse/private_pulse.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using kelvra::testing::FakeQwenServer;
@@ -26,7 +26,7 @@ class VenueControllerOnPulse : public testing::VenueControllerTest {
     ASSERT_TRUE(sink.loaded());
     wait_clock = &engine::WaitClock::system();
     device_layer = routed_venue_devices(routing);
-    gather_catalog = [this] { return gather_venue_catalog(routing); };
+    gather_catalog = [this] { return workers::gather_venue_catalog(routing); };
     provider_factory = [this](providers::ProviderKind kind, const providers::EnvProviderKeys& keys,
                               const providers::ProviderOptions& options)
         -> Result<std::unique_ptr<providers::TranslationProvider>> {
@@ -41,7 +41,7 @@ class VenueControllerOnPulse : public testing::VenueControllerTest {
     keys->set(providers::EnvProviderKeys{std::nullopt, std::nullopt, std::nullopt, "sk-venue", std::nullopt});
     std::lock_guard lock(settings->mutex);
     settings->settings.qwen_region = "intl";
-    VenueSettings& venue = settings->settings.venue;
+    store::VenueSettings& venue = settings->settings.venue;
     venue.provider = "qwen";
     venue.source_language = "auto";
     venue.target_language = "en";
@@ -96,7 +96,7 @@ TEST_F(VenueControllerOnPulse, ARunStartsShowsAndKeepsItsCaptionsAndIsExported) 
 
   window->callbacks().stop_venue.invoke();
   EXPECT_FALSE(shown().venue_running);
-  const std::vector<Session> stored = sessions_on_disk();
+  const std::vector<history::Session> stored = sessions_on_disk();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_TRUE(stored[0].ended_at.has_value());
   EXPECT_TRUE(std::any_of(stored[0].captions.begin(), stored[0].captions.end(),
@@ -112,4 +112,4 @@ TEST_F(VenueControllerOnPulse, ARunStartsShowsAndKeepsItsCaptionsAndIsExported) 
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

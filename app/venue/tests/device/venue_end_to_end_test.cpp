@@ -22,7 +22,7 @@
 #include "testing/pulse/private_pulse.h"
 #include "testing/wait_until.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using namespace std::chrono_literals;
@@ -203,4 +203,4 @@ TEST_F(VenueOnPulse, AStopDuringTheDrainFlushesAndSucceeds) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

@@ -17,7 +17,7 @@
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/wait_until.h"
 
-namespace kelvra::app {
+namespace kelvra::app::venue {
 namespace {
 
 using namespace std::chrono_literals;
@@ -85,4 +85,4 @@ TEST(VenueOnAFrozenServer, TheRunReportsTheInterruptionAndNothingCapturedArrives
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::venue

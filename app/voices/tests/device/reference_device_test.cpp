@@ -14,7 +14,7 @@
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_timers.h"
 
-namespace kelvra::app {
+namespace kelvra::app::voices {
 namespace {
 
 using namespace std::chrono_literals;
@@ -55,7 +55,7 @@ struct ReferenceOnDevices : ::testing::Test {
   platform::PulseCableDriver cables;
   audio_routing::AudioRouting routing{audio_routing::process_audio_controllers(), routes, cables};
   kelvra::testing::TemporaryFolder folder;
-  std::shared_ptr<SharedSettings> settings = std::make_shared<SharedSettings>();
+  std::shared_ptr<store::SharedSettings> settings = std::make_shared<store::SharedSettings>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   kelvra::testing::ManualTimers timers;
   std::shared_ptr<platform::FakeFileChooser> chooser = std::make_shared<platform::FakeFileChooser>();
@@ -99,4 +99,4 @@ TEST_F(ReferenceOnDevices, ARecordingOfTheTestMicrophoneBecomesTheClip) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::voices

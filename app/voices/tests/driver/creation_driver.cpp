@@ -40,23 +40,23 @@ int main(int argc, char** argv) {
     std::cerr << "usage: creation-driver HOST:PORT\n";
     return 2;
   }
-  SettingsStore store(Environment::system());
-  auto settings = std::make_shared<SharedSettings>();
+  store::SettingsStore store(Environment::system());
+  auto settings = std::make_shared<store::SharedSettings>();
   settings->settings = store.load_settings();
-  settings->save = [&store](const Settings& record) { return store.save_settings(record); };
-  auto keys = std::make_shared<Guarded<providers::EnvProviderKeys>>();
+  settings->save = [&store](const store::Settings& record) { return store.save_settings(record); };
+  auto keys = std::make_shared<session::Guarded<providers::EnvProviderKeys>>();
   keys->set({std::nullopt, std::nullopt, std::nullopt, std::string("sk-test"), std::nullopt});
 
   auto window = std::make_shared<kelvra::testing::FakeMainWindow>();
   kelvra::testing::ManualTimers timers;
   auto chooser = std::make_shared<platform::FakeFileChooser>();
-  auto reference = install_voice_reference_handlers(window, settings, nullptr, chooser,
+  auto reference = voices::install_voice_reference_handlers(window, settings, nullptr, chooser,
                                                     [] { return std::optional<audio_routing::DevicePreference>(); }, timers);
-  VoiceHandlerSeams seams{[](api::MainWindow&, const Settings&) {}, [](api::MainWindow&, SharedSettings&, int) {
+  voices::VoiceHandlerSeams seams{[](api::MainWindow&, const store::Settings&) {}, [](api::MainWindow&, store::SharedSettings&, int) {
                             return false;
                           },
-                          apply_doubao_status_to_receipt};
-  auto creation = install_voice_creation_handlers(window, settings, keys, reference.context, seams, timers,
+                          voices::apply_doubao_status_to_receipt};
+  auto creation = voices::install_voice_creation_handlers(window, settings, keys, reference.context, seams, timers,
                                                   {argv[1]});
   auto& shown = window->state();
   shown.reference_page_open = true;

@@ -10,7 +10,7 @@
 #include "testing/pulse/private_pulse.h"
 #include "testing/temporary_folder.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 namespace {
 
 using namespace std::chrono_literals;
@@ -27,11 +27,11 @@ TEST(SourceControlWithTheCaptureProgram, ACaptureThatEndsIsReportedLostUntilTheN
 
   audio_routing::WindowsRouteRegistry routes;
   platform::PulseCableDriver cables;
-  NewSessionCommands session = new_session_commands(session_command_capacity, audio::new_playback_queue(1000),
+  session::NewSessionCommands session = session::new_session_commands(session::session_command_capacity, audio::new_playback_queue(1000),
                                                     audio::new_playback_queue(1000));
   auto latest = std::make_shared<std::atomic<std::uint64_t>>(0);
-  std::unique_ptr<ListenSourceState> state(
-      new ListenSourceState{.routing = {audio_routing::process_audio_controllers(), routes, cables},
+  std::unique_ptr<listen::ListenSourceState> state(
+      new listen::ListenSourceState{.routing = {audio_routing::process_audio_controllers(), routes, cables},
                             .audio_host = program,
                             .own_pid = 4242,
                             .listen_capture = std::make_shared<engine::CaptureSender>(),
@@ -39,7 +39,7 @@ TEST(SourceControlWithTheCaptureProgram, ACaptureThatEndsIsReportedLostUntilTheN
                             .generation = latest});
   Timings timings;
   timings.source_control_wait = 5ms;
-  auto spawned = spawn_source_control(ListenSystem{}, listen_source_capture(std::move(state)), latest, timings);
+  auto spawned = spawn_source_control(listen::ListenSystem{}, listen_source_capture(std::move(state)), latest, timings);
   ASSERT_TRUE(spawned.ok()) << spawned.error().user_text;
   SourceControl& control = *spawned.value();
   auto current = [&] { return source_state_snapshot(*control.handle().state); };
@@ -51,10 +51,10 @@ TEST(SourceControlWithTheCaptureProgram, ACaptureThatEndsIsReportedLostUntilTheN
   EXPECT_EQ(current().error, "对方音频采集已中断；请重新选择来源或检查权限");
   EXPECT_FALSE(current().ready);
 
-  ASSERT_EQ(request_listen_source(control.handle(), ListenOff{}).value(), 1u);
+  ASSERT_EQ(request_listen_source(control.handle(), listen::ListenOff{}).value(), 1u);
   ASSERT_TRUE(wait_until([&] { return current().selection == 1 && !current().error && current().failures == 0; }));
   EXPECT_FALSE(current().ready);
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers

@@ -8,7 +8,7 @@
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse.h"
 
-namespace kelvra::app {
+namespace kelvra::app::workers {
 namespace {
 
 using namespace std::chrono_literals;
@@ -66,4 +66,4 @@ TEST_F(VenueCatalogOnTheFixture, AnUnpluggedSpeakerLeavesTheNextCatalogs) {
 }
 
 }  // namespace
-}  // namespace kelvra::app
+}  // namespace kelvra::app::workers
