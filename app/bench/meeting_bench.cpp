@@ -225,7 +225,7 @@ int run(const std::string& mode, int argc, char** argv) {
   settings.access_mode = store::AccessMode::PersonalKey;
   settings.access_mode_user_selected = true;
   settings.mic_source = audio_routing::DevicePreference::id("kelvra_test_mic");
-  settings.listen_source = mode == "both" ? ListenSourceSetting::meeting_bus() : ListenSourceSetting::off();
+  settings.listen_source = mode == "both" ? store::ListenSourceSetting::meeting_bus() : store::ListenSourceSetting::off();
   settings.listen_source_user_selected = true;
   settings.ui_language = "zh";
   settings.onboarding_complete = true;
