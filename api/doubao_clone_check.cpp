@@ -3,12 +3,13 @@
 #include <array>
 #include <string_view>
 
+#include "api/doubao_voices.h"
+
 namespace kelvra::api {
 namespace {
 
 // The postpaid marker and the two system voices of the voice picker.
-constexpr std::array<std::string_view, 3> reserved_ids = {"custom_speaker_id", "zh_female_vv_uranus_bigtts",
-                                                           "zh_male_jingqiangkanye_emo_mars_bigtts"};
+constexpr std::array<std::string_view, 3> reserved_ids = {"custom_speaker_id", doubao_vv_voice, doubao_kanye_voice};
 // Prefixes and suffixes of the service's own voice ids, compared in lower case.
 constexpr std::array<std::string_view, 17> service_prefixes = {
     "s_",    "bv",     "icl_",  "mix_",  "dit_",    "wvae_",   "moon_",    "mercury_", "venus_",

@@ -126,12 +126,10 @@ constexpr std::array<std::string_view, 11> codes_without_word_spaces{"zh", "zh-H
                                                                      "sh-CN", "ja",      "th",      "lo",  "km",
                                                                      "my"};
 
-constexpr std::uint8_t doubao = 0;
-constexpr std::uint8_t gemini = 1;
-constexpr std::uint8_t openai = 2;
-constexpr std::uint8_t qwen = 3;
-
-constexpr std::uint8_t service_of(std::uint8_t byte) { return byte <= qwen ? byte : doubao; }
+constexpr ProviderKind doubao = ProviderKind::DoubaoAst;
+constexpr ProviderKind gemini = ProviderKind::GeminiLiveTranslate;
+constexpr ProviderKind openai = ProviderKind::OpenAiTranslate;
+constexpr ProviderKind qwen = ProviderKind::QwenLiveTranslate;
 
 bool contains(std::span<const std::string_view> codes, std::string_view code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -196,8 +194,8 @@ std::string language_display_name(std::string_view code, bool english) {
 
 bool language_uses_word_spaces(std::string_view code) { return !contains(codes_without_word_spaces, code); }
 
-std::span<const std::string_view> source_languages(std::uint8_t service) {
-  switch (service_of(service)) {
+std::span<const std::string_view> source_languages(ProviderKind service) {
+  switch (service) {
     case gemini: return gemini_languages;
     case openai: return openai_languages;
     case qwen: return qwen_source_languages;
@@ -205,13 +203,13 @@ std::span<const std::string_view> source_languages(std::uint8_t service) {
   }
 }
 
-std::span<const std::string_view> target_languages(std::uint8_t service) {
-  if (service_of(service) == qwen) return std::span<const std::string_view>(qwen_source_languages).first(qwen_target_count);
+std::span<const std::string_view> target_languages(ProviderKind service) {
+  if (service == qwen) return std::span<const std::string_view>(qwen_source_languages).first(qwen_target_count);
   return source_languages(service);
 }
 
-std::string_view provider_language_code(std::uint8_t service, std::string_view code) {
-  if (service_of(service) != gemini) return code;
+std::string_view provider_language_code(ProviderKind service, std::string_view code) {
+  if (service != gemini) return code;
   if (code == "zh") return "zh-Hans";
   if (code == "pt") return "pt-BR";
   return code;
@@ -279,8 +277,7 @@ LanguagePair reverse_language_pair(const LanguagePair& pair) {
   return pair;
 }
 
-bool pair_supported(std::uint8_t service, bool relax, std::string_view source, std::string_view target) {
-  service = service_of(service);
+bool pair_supported(ProviderKind service, bool relax, std::string_view source, std::string_view target) {
   source = provider_language_code(service, source);
   target = provider_language_code(service, target);
   if (source == target) return false;
@@ -292,12 +289,12 @@ bool pair_supported(std::uint8_t service, bool relax, std::string_view source, s
   return true;
 }
 
-bool pair_supported_both_ways(std::uint8_t service, bool relax, std::string_view a, std::string_view b) {
+bool pair_supported_both_ways(ProviderKind service, bool relax, std::string_view a, std::string_view b) {
   return pair_supported(service, relax, a, b) && pair_supported(service, relax, b, a);
 }
 
-bool language_codes_match(std::uint8_t row, bool fixed_voice, std::string_view source, std::string_view target) {
-  return pair_supported(row, fixed_voice, source, target);
+bool language_codes_match(ProviderKind service, bool fixed_voice, std::string_view source, std::string_view target) {
+  return pair_supported(service, fixed_voice, source, target);
 }
 
 std::optional<std::string> region_service_url(std::string_view node_id) {

@@ -6,12 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "api/provider_kind.h"
+
 // The languages the program knows, which of them each interpretation service
 // accepts, and the text form of a translation direction. Every table is
 // constant and every function pure: callable from any thread.
-//
-// Services are given by their provider byte: 0 Doubao, 1 Gemini, 2 OpenAI,
-// 3 Qwen; any other byte reads as Doubao, as the provider kinds do.
 namespace kelvra::api {
 
 struct LanguageInfo {
@@ -35,12 +34,12 @@ std::string language_display_name(std::string_view code, bool english);
 bool language_uses_word_spaces(std::string_view code);
 
 // A service's languages, in the order the user-interface lists follow.
-std::span<const std::string_view> source_languages(std::uint8_t service);
-std::span<const std::string_view> target_languages(std::uint8_t service);
+std::span<const std::string_view> source_languages(ProviderKind service);
+std::span<const std::string_view> target_languages(ProviderKind service);
 
 // The code a service expects: Gemini takes "zh-Hans" for "zh" and "pt-BR"
 // for "pt"; everything else is passed unchanged.
-std::string_view provider_language_code(std::uint8_t service, std::string_view code);
+std::string_view provider_language_code(ProviderKind service, std::string_view code);
 
 // A translation direction. The codes are always the table's own texts (they
 // view static storage). One pair describes both directions of a meeting: the
@@ -86,12 +85,12 @@ LanguagePair reverse_language_pair(const LanguagePair& pair);
 
 // Whether the service interprets from `source` to `target`. `relax` lifts
 // Doubao's rule that one side must be zh or en.
-bool pair_supported(std::uint8_t service, bool relax, std::string_view source, std::string_view target);
-bool pair_supported_both_ways(std::uint8_t service, bool relax, std::string_view a, std::string_view b);
+bool pair_supported(ProviderKind service, bool relax, std::string_view source, std::string_view target);
+bool pair_supported_both_ways(ProviderKind service, bool relax, std::string_view a, std::string_view b);
 
-// Whether the service of provider row `row` offers the pair; a fixed voice
+// Whether `service` offers the pair; a fixed voice
 // relaxes the Doubao rule as `relax` does above.
-bool language_codes_match(std::uint8_t row, bool fixed_voice, std::string_view source, std::string_view target);
+bool language_codes_match(ProviderKind service, bool fixed_voice, std::string_view source, std::string_view target);
 
 // The account service's base address for a translation node's region:
 // "cn-shanghai-1" and "sg-1" (byte for byte) from the service origins record

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "api/service_catalog.h"
+
 namespace kelvra::api {
 
 class MainWindow;
@@ -11,10 +13,10 @@ class MainWindow;
 struct MainWindowTexts {
   std::string speak_label = "我说";
   std::string listen_label = "我听";
-  std::string doubao_service_name = "豆包同声传译 2.0";
-  std::string gemini_service_name = "Gemini 3.5 Live Translate";
-  std::string openai_service_name = "OpenAI gpt-realtime-translate";
-  std::string qwen_service_name = "千问 qwen3.8-livetranslate";
+  std::string doubao_service_name{service_names(ProviderKind::DoubaoAst).model_label};
+  std::string gemini_service_name{service_names(ProviderKind::GeminiLiveTranslate).model_label};
+  std::string openai_service_name{service_names(ProviderKind::OpenAiTranslate).model_label};
+  std::string qwen_service_name{service_names(ProviderKind::QwenLiveTranslate).model_label};
   std::string tencent_meeting_route_hint =
       "请在腾讯会议把麦克风选为 KelvraVirtualMic，扬声器选为 KelvraMeetingBus。不要把扬声器选成耳机，也不要选成 "
       "KelvraVirtualMic。";

@@ -8,7 +8,7 @@
 namespace kelvra::api {
 namespace {
 
-constexpr std::uint8_t qwen_service = 3;
+constexpr ProviderKind qwen_service = ProviderKind::QwenLiveTranslate;
 
 int index_in(std::span<const std::string_view> codes, std::string_view code) {
   const auto found = std::find(codes.begin(), codes.end(), code);
@@ -36,7 +36,7 @@ int route_index(std::span<const std::string_view> codes, std::string_view code) 
   return index;
 }
 
-void set_language_bar_models(MainWindow& window, std::uint8_t service, bool pair_rule, const LanguagePair& selection) {
+void set_language_bar_models(MainWindow& window, ProviderKind service, bool pair_rule, const LanguagePair& selection) {
   window.set_four_chip_layout(false);
   const std::string first(selection.speak_source());
   const std::string second(selection.speak_target());
@@ -94,7 +94,7 @@ void set_language_bar_models(MainWindow& window, std::uint8_t service, bool pair
 
 }  // namespace
 
-void set_meeting_language_models(MainWindow& window, std::uint8_t service, bool pair_rule,
+void set_meeting_language_models(MainWindow& window, ProviderKind service, bool pair_rule,
                                  const LanguagePair& selection) {
   if (service == qwen_service) {
     set_qwen_route_models(window, selection);

@@ -21,6 +21,15 @@ enum class MainPage : int { Meeting = 0, History = 1, Venue = 2 };
 constexpr int page_number(MainPage page) { return static_cast<int>(page); }
 constexpr bool is_page(int active_page, MainPage page) { return active_page == page_number(page); }
 
+// The settings window's pages by their `settings_page` number, and what the
+// sign-in dialog is for by its `sign_in_dialog_mode` number; ui/qml's
+// settings_page.js and sign_in_mode.js name the same numbers.
+enum class SettingsPage : int { Service = 0, AudioDevices = 1, General = 2, Account = 3, ApiUsage = 4 };
+enum class SignInDialogMode : int { SignIn = 0, LinkGoogle = 1, LinkPhone = 2 };
+
+constexpr int page_number(SettingsPage page) { return static_cast<int>(page); }
+constexpr int mode_number(SignInDialogMode mode) { return static_cast<int>(mode); }
+
 // What the meeting's status line says about the session, as `session_phase`
 // numbers it (ui/qml/session_phase.js): the window's bindings read it, not
 // the status words. A status that is only a note is Running while the

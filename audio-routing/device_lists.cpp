@@ -106,28 +106,25 @@ std::optional<std::string> default_input_device_id(const AudioRouting& routing) 
   return device->id;
 }
 
-Result<AudioDevice> resolve_listen_output(const AudioRouting& routing, std::string_view preference) {
-  constexpr std::string_view id_prefix = "uid:";
+Result<AudioDevice> resolve_listen_output(const AudioRouting& routing, const DevicePreference& preference) {
   auto outputs = physical_records(routing, false);
   if (!outputs) return fail(outputs.error());
-  if (preference == "default") {
+  if (preference.kind == DevicePreference::Kind::Default) {
     auto device = preferred(*outputs);
     if (!device) return fail(ErrorKind::NotSupported, "no physical output available");
     return *device;
   }
-  if (preference.size() <= id_prefix.size() || !preference.starts_with(id_prefix)) {
-    return fail(ErrorKind::InvalidInput, "invalid listen output preference");
-  }
-  const std::string_view id = preference.substr(id_prefix.size());
+  if (!preference.names_an_id()) return fail(ErrorKind::InvalidInput, "invalid listen output preference");
+  const std::string& id = preference.value;
   const auto found = std::find_if(outputs->begin(), outputs->end(), [&](const AudioDevice& d) { return d.id == id; });
   if (found == outputs->end()) {
-    return fail(ErrorKind::NotSupported, "selected physical output unavailable: " + std::string(id));
+    return fail(ErrorKind::NotSupported, "selected physical output unavailable: " + id);
   }
   return *found;
 }
 
 std::optional<std::string> default_listen_output(const AudioRouting& routing) {
-  auto device = resolve_listen_output(routing, "default");
+  auto device = resolve_listen_output(routing, DevicePreference::system_default());
   if (!device) return std::nullopt;
   return device->id;
 }

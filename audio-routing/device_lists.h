@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio-routing/audio_routing.h"
+#include "audio-routing/device_preference.h"
 #include "audio/audio_device.h"
 #include "base/result.h"
 
@@ -46,11 +47,11 @@ std::vector<DeviceEntry> output_devices_or_empty(const AudioRouting& routing);
 std::optional<audio::AudioDevice> default_input_device(const AudioRouting& routing);
 std::optional<std::string> default_input_device_id(const AudioRouting& routing);
 
-// The physical output a listen output preference names: "default" (the one
-// marked default, else the first) or "uid:" + an id. Fails with the
+// The physical output a listen output preference names: the default (the
+// one marked default, else the first) or a device id. Fails with the
 // controller's or listing's text, "no physical output available", "invalid
 // listen output preference" or "selected physical output unavailable: <id>".
-Result<audio::AudioDevice> resolve_listen_output(const AudioRouting& routing, std::string_view preference);
+Result<audio::AudioDevice> resolve_listen_output(const AudioRouting& routing, const DevicePreference& preference);
 // The id "default" resolves to; nothing on any failure.
 std::optional<std::string> default_listen_output(const AudioRouting& routing);
 

@@ -32,10 +32,9 @@ Result<audio::StreamHandle> open_output_on_device(const AudioRouting& routing, c
                                             venue_output_buffer, audio::StreamJob::VenueOutput);
 }
 
-Result<audio::StreamHandle> open_speak_input(const AudioRouting& routing, std::string_view preference,
+Result<audio::StreamHandle> open_speak_input(const AudioRouting& routing, const DevicePreference& preference,
                                              Sender<audio::CaptureChunk> sender, audio::CaptureTarget target,
                                              std::uint64_t generation, audio::StreamJob job) {
-  constexpr std::string_view id_prefix = "uid:";
   auto listed = list_input_devices(routing);
   if (listed) {
     note_listing_success();
@@ -45,15 +44,14 @@ Result<audio::StreamHandle> open_speak_input(const AudioRouting& routing, std::s
   const std::vector<DeviceEntry> inputs = listed ? std::move(listed).value() : std::vector<DeviceEntry>{};
 
   std::optional<audio::DeviceSelector> selector;
-  std::string wanted(preference);
-  if (preference.starts_with(id_prefix)) {
-    wanted = preference.substr(id_prefix.size());
+  const bool by_id = preference.kind == DevicePreference::Kind::Id;
+  const std::string wanted = by_id ? preference.value : device_preference_text(preference);
+  if (by_id) {
     if (std::any_of(inputs.begin(), inputs.end(), [&](const DeviceEntry& entry) { return entry.id == wanted; })) {
       selector = audio::DeviceSelector::by_id(wanted);
     }
-  } else if (std::any_of(inputs.begin(), inputs.end(),
-                         [&](const DeviceEntry& entry) { return entry.name == preference; })) {
-    selector = audio::DeviceSelector::by_name(std::string(preference));
+  } else if (std::any_of(inputs.begin(), inputs.end(), [&](const DeviceEntry& entry) { return entry.name == wanted; })) {
+    selector = audio::DeviceSelector::by_name(wanted);
   }
   if (!selector) return fail(ErrorKind::NotSupported, "speak input unavailable: " + wanted);
 
@@ -67,7 +65,7 @@ Result<audio::StreamHandle> open_speak_input(const AudioRouting& routing, std::s
                                   job);
 }
 
-Result<audio::StreamHandle> open_input_on_device(const AudioRouting& routing, std::string_view preference,
+Result<audio::StreamHandle> open_input_on_device(const AudioRouting& routing, const DevicePreference& preference,
                                                  Sender<audio::CaptureChunk> sender) {
   return open_speak_input(routing, preference, std::move(sender), nullptr, 0, audio::StreamJob::VenueInput);
 }

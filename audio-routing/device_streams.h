@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "audio-routing/audio_routing.h"
+#include "audio-routing/device_preference.h"
 #include "audio/audio_controller.h"
 #include "audio/capture_chunk.h"
 #include "audio/playback_queue.h"
@@ -27,17 +28,17 @@ Result<audio::StreamHandle> open_playback_on_device(const AudioRouting& routing,
 Result<audio::StreamHandle> open_output_on_device(const AudioRouting& routing, const std::string& device_id,
                                                   std::shared_ptr<audio::PlaybackQueue> queue);
 
-// Captures the physical input a preference names ("uid:" + id, else a
-// device name, which the control thread resolves) into `sender` through a
+// Captures the physical input a preference names (a device id, else the
+// preference's text as a device name, which the control thread resolves) into `sender` through a
 // MicrophoneCaptureSink. Fails with "speak input unavailable: <id or
 // name>" or the controller's or open's text; a failed listing writes
 // "KELVRA_DEVICES <text>" and counts as an empty list.
-Result<audio::StreamHandle> open_speak_input(const AudioRouting& routing, std::string_view preference,
+Result<audio::StreamHandle> open_speak_input(const AudioRouting& routing, const DevicePreference& preference,
                                              Sender<audio::CaptureChunk> sender, audio::CaptureTarget target,
                                              std::uint64_t generation,
                                              audio::StreamJob job = audio::StreamJob::Microphone);
 // A venue's room microphone: untagged, generation 0.
-Result<audio::StreamHandle> open_input_on_device(const AudioRouting& routing, std::string_view preference,
+Result<audio::StreamHandle> open_input_on_device(const AudioRouting& routing, const DevicePreference& preference,
                                                  Sender<audio::CaptureChunk> sender);
 
 }  // namespace kelvra::audio_routing

@@ -11,6 +11,11 @@ namespace {
 
 constexpr const char* interrupted_text = "selected microphone interrupted; reconnecting";
 
+// The log names a selection by its settings text.
+std::string debug_text(const std::optional<DevicePreference>& selected) {
+  return audio_routing::debug_text(selected ? std::optional(device_preference_text(*selected)) : std::nullopt);
+}
+
 struct HeldInput {
   audio::StreamHandle stream;
   std::uint64_t generation = 0;
@@ -20,7 +25,7 @@ class MicrophoneFollowPass {
  public:
   MicrophoneFollowPass(AudioRouting routing, Sender<audio::CaptureChunk> microphone,
                        std::shared_ptr<std::atomic<std::uint64_t>> counter, Receiver<MicrophoneControl> control,
-                       std::shared_ptr<FollowerShared<MicrophoneStatus>> shared, std::optional<std::string> initial)
+                       std::shared_ptr<FollowerShared<MicrophoneStatus>> shared, std::optional<DevicePreference> initial)
       : routing_(routing),
         microphone_(std::move(microphone)),
         counter_(std::move(counter)),
@@ -112,7 +117,7 @@ MicrophoneFollower::~MicrophoneFollower() {
   handle_.stop();
 }
 
-Result<std::uint64_t> MicrophoneFollower::select(std::optional<std::string> selected) {
+Result<std::uint64_t> MicrophoneFollower::select(std::optional<DevicePreference> selected) {
   return handle_.shared().status.locked([&](MicrophoneStatus& stored) -> Result<std::uint64_t> {
     if (stored.selected == selected) return stored.selection;
     const std::uint64_t generation = counter_->fetch_add(1) + 1;
@@ -130,7 +135,7 @@ Result<std::uint64_t> MicrophoneFollower::select(std::optional<std::string> sele
 }
 
 Result<std::unique_ptr<MicrophoneFollower>> spawn_microphone_follow(const AudioRouting& routing,
-                                                                    std::optional<std::string> initial,
+                                                                    std::optional<DevicePreference> initial,
                                                                     Sender<audio::CaptureChunk> microphone) {
   auto shared = std::make_shared<FollowerShared<MicrophoneStatus>>(MicrophoneStatus{});
   auto counter = std::make_shared<std::atomic<std::uint64_t>>(0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "audio-routing/audio_routing.h"
+#include "audio-routing/device_preference.h"
 #include "audio-routing/follower_handle.h"
 #include "audio/capture_chunk.h"
 #include "base/channel.h"
@@ -16,7 +17,7 @@ namespace kelvra::audio_routing {
 
 // What "kelvra-microphone-follow" serves and how it goes.
 struct MicrophoneStatus {
-  std::optional<std::string> selected{};  // "uid:" + id, or a device name; none: no microphone
+  std::optional<DevicePreference> selected{};  // a device id, or a device name; none: no microphone
   std::optional<std::string> error{};
   std::uint64_t selection = 0;  // generation of the selection this record describes
   std::uint64_t reconnects = 0;
@@ -32,7 +33,7 @@ std::string status_line(const MicrophoneStatus& status);
 
 // A selection for the follower; none is the wake-up of a stop.
 struct MicrophoneSelection {
-  std::optional<std::string> selected{};
+  std::optional<DevicePreference> selected{};
   std::uint64_t generation = 0;
 };
 using MicrophoneControl = std::optional<MicrophoneSelection>;
@@ -55,7 +56,7 @@ class MicrophoneFollower {
   // selected=<...>" before the follower is told. Fails with "microphone
   // monitor closed" when the follower has ended (the record already names
   // the new selection). Any thread; selections are ordered by the status lock.
-  Result<std::uint64_t> select(std::optional<std::string> selected);
+  Result<std::uint64_t> select(std::optional<DevicePreference> selected);
 
  private:
   std::shared_ptr<std::atomic<std::uint64_t>> counter_;
@@ -71,11 +72,11 @@ class MicrophoneFollower {
 // monitor: <system text>" or "microphone monitor exited during
 // initialization". `routing`'s objects must outlive the follower.
 Result<std::unique_ptr<MicrophoneFollower>> spawn_microphone_follow(const AudioRouting& routing,
-                                                                    std::optional<std::string> initial,
+                                                                    std::optional<DevicePreference> initial,
                                                                     Sender<audio::CaptureChunk> microphone);
 
 inline Result<std::uint64_t> select_followed_microphone(MicrophoneFollower& follower,
-                                                        std::optional<std::string> selected) {
+                                                        std::optional<DevicePreference> selected) {
   return follower.select(std::move(selected));
 }
 inline MicrophoneStatus microphone_follow_status(const MicrophoneFollower& follower) { return follower.status(); }

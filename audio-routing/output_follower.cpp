@@ -17,9 +17,9 @@ struct OpenOutput {
 
 OutputChoice choice_of(const audio::AudioDevice& device) { return {device.id, device.rate, device.channels}; }
 
-std::string read_preference(OutputFollower::Preference& preference) {
+DevicePreference read_preference(OutputFollower::Preference& preference) {
   std::lock_guard lock(preference.mutex);
-  return preference.text;
+  return preference.value;
 }
 
 class OutputFollowPass {
@@ -46,7 +46,7 @@ class OutputFollowPass {
  private:
   // False when a reopen was overtaken by a new preference or by the stop.
   bool pass() {
-    const std::string preference = read_preference(*preference_);
+    const DevicePreference preference = read_preference(*preference_);
     const bool stopped = open_ && audio::stream_has_stopped(open_->stream);
     // A running output for this preference stays right until a device
     // comes or goes: no listing then.
@@ -87,7 +87,7 @@ class OutputFollowPass {
     return true;
   }
 
-  void publish(const std::string& preference, const Result<audio::AudioDevice>& outcome) {
+  void publish(const DevicePreference& preference, const Result<audio::AudioDevice>& outcome) {
     shared_->status.locked([&](OutputFollowStatus& stored) {
       OutputFollowStatus candidate{.preference = preference};
       if (outcome) {
@@ -114,7 +114,7 @@ class OutputFollowPass {
   std::shared_ptr<OutputFollower::Preference> preference_;
   std::shared_ptr<FollowerShared<OutputFollowStatus>> shared_;
   std::optional<OpenOutput> open_;
-  std::optional<std::string> acted_on_;
+  std::optional<DevicePreference> acted_on_;
   std::optional<std::uint64_t> listed_at_;  // the device changes counted at the last listing
 };
 
@@ -135,11 +135,8 @@ bool output_needs_reopen(const OutputChoice& open, bool stream_stopped, const Ou
          (resolved.rate != 0 && resolved.rate != open.rate);
 }
 
-Status check_listen_output_preference(std::string_view preference) {
-  constexpr std::string_view id_prefix = "uid:";
-  if (preference == "default" || (preference.starts_with(id_prefix) && preference.size() > id_prefix.size())) {
-    return {};
-  }
+Status check_listen_output_preference(const DevicePreference& preference) {
+  if (preference.kind == DevicePreference::Kind::Default || preference.names_an_id()) return {};
   return fail(ErrorKind::InvalidInput, "invalid listen output preference");
 }
 
@@ -147,13 +144,13 @@ OutputFollower::OutputFollower(std::shared_ptr<FollowerShared<OutputFollowStatus
                                std::shared_ptr<Preference> preference, std::thread thread)
     : preference_(std::move(preference)), handle_(std::move(shared), std::move(thread)) {}
 
-std::string OutputFollower::preference() const { return read_preference(*preference_); }
+DevicePreference OutputFollower::preference() const { return read_preference(*preference_); }
 
-Status OutputFollower::set_preference(std::string_view preference) {
+Status OutputFollower::set_preference(const DevicePreference& preference) {
   if (auto valid = check_listen_output_preference(preference); !valid) return valid;
   {
     std::lock_guard lock(preference_->mutex);
-    preference_->text = std::string(preference);
+    preference_->value = preference;
   }
   handle_.shared().wake.wake();
   return {};
@@ -161,12 +158,12 @@ Status OutputFollower::set_preference(std::string_view preference) {
 
 Result<std::unique_ptr<OutputFollower>> spawn_output_follow(const AudioRouting& routing,
                                                             std::shared_ptr<audio::PlaybackQueue> queue_b,
-                                                            std::string_view preference,
+                                                            const DevicePreference& preference,
                                                             std::shared_ptr<audio::SpeakMonitor> monitor) {
   if (auto valid = check_listen_output_preference(preference); !valid) return fail(valid.error());
   auto shared = std::make_shared<FollowerShared<OutputFollowStatus>>(OutputFollowStatus{});
   auto slot = std::make_shared<OutputFollower::Preference>();
-  slot->text = std::string(preference);
+  slot->value = preference;
   auto thread = start_follower_thread(
       "kelvra-output-follow", "output",
       [pass = std::make_shared<OutputFollowPass>(routing, std::move(queue_b), std::move(monitor), slot, shared)](

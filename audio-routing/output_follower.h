@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "audio-routing/audio_routing.h"
+#include "audio-routing/device_preference.h"
 #include "audio-routing/follower_handle.h"
 #include "audio/playback_queue.h"
 #include "audio/speak_monitor.h"
@@ -17,7 +18,7 @@ namespace kelvra::audio_routing {
 
 // What "kelvra-output-follow" last made of the listen output preference.
 struct OutputFollowStatus {
-  std::string preference{};              // the preference acted on
+  DevicePreference preference{};         // the preference acted on
   std::string device_id{};               // the open output; empty when none
   std::string device_label = "未找到";  // its display name
   std::optional<std::string> error{};    // why no output is open
@@ -44,15 +45,16 @@ struct OutputChoice {
 // resolved rate of 0 never forces a reopen.
 bool output_needs_reopen(const OutputChoice& open, bool stream_stopped, const OutputChoice& resolved);
 
-// Exactly "default", or "uid:" followed by at least one character; anything
-// else fails with "invalid listen output preference".
-Status check_listen_output_preference(std::string_view preference);
+// The system default or a device id of at least one byte; anything else
+// (no id, an id without text, off, a name) fails with "invalid listen output
+// preference".
+Status check_listen_output_preference(const DevicePreference& preference);
 
 class OutputFollower {
  public:
   struct Preference {
     std::mutex mutex;
-    std::string text;
+    DevicePreference value;
   };
 
   OutputFollower(std::shared_ptr<FollowerShared<OutputFollowStatus>> shared, std::shared_ptr<Preference> preference,
@@ -60,10 +62,10 @@ class OutputFollower {
 
   OutputFollowStatus status() const { return handle_.status(); }
   // The preference in force (the follower may not have acted on it yet).
-  std::string preference() const;
-  // Checks the text; on success replaces the preference and wakes the
+  DevicePreference preference() const;
+  // Checks the preference; on success replaces the preference and wakes the
   // follower, which acts on it at once. Any thread.
-  Status set_preference(std::string_view preference);
+  Status set_preference(const DevicePreference& preference);
 
  private:
   std::shared_ptr<Preference> preference_;
@@ -80,10 +82,10 @@ class OutputFollower {
 // initialization". `routing`'s objects must outlive the follower.
 Result<std::unique_ptr<OutputFollower>> spawn_output_follow(const AudioRouting& routing,
                                                             std::shared_ptr<audio::PlaybackQueue> queue_b,
-                                                            std::string_view preference,
+                                                            const DevicePreference& preference,
                                                             std::shared_ptr<audio::SpeakMonitor> monitor);
 
-inline Status set_listen_output_preference(OutputFollower& follower, std::string_view preference) {
+inline Status set_listen_output_preference(OutputFollower& follower, const DevicePreference& preference) {
   return follower.set_preference(preference);
 }
 inline OutputFollowStatus device_follow_status(const OutputFollower& follower) { return follower.status(); }

@@ -82,7 +82,7 @@ ReferencePreview::~ReferencePreview() {
 }
 
 Result<ReferencePreview, ReferencePreviewOutcome> start_reference_preview(
-    const AudioRouting& routing, std::shared_ptr<const audio::ReferenceClip> clip, std::string_view listen_output) {
+    const AudioRouting& routing, std::shared_ptr<const audio::ReferenceClip> clip, const DevicePreference& listen_output) {
   auto device = resolve_listen_output(routing, listen_output);
   if (!device) return fail(ReferencePreviewOutcome::OutputUnavailable);
   auto queue = audio::new_playback_queue(preview_queue_samples);
@@ -116,25 +116,24 @@ ReferencePreviewStatus reference_io_state(const ReferencePreview& preview) {
 }
 
 Result<audio::RecordingHandle, RecordingFailure> start_recording_on_device(const AudioRouting& routing,
-                                                                           std::string_view preference) {
-  constexpr std::string_view id_prefix = "uid:";
+                                                                           const DevicePreference& preference) {
   auto inputs = list_input_devices(routing);
   if (!inputs) return fail(RecordingFailure::OpenFailed);
 
   std::optional<std::string> chosen;
-  if (preference.size() >= id_prefix.size() && preference.starts_with(id_prefix)) {
-    const std::string_view wanted = preference.substr(id_prefix.size());
+  if (preference.kind == DevicePreference::Kind::Id) {
     for (const DeviceEntry& entry : *inputs) {
-      if (entry.id == wanted) {
+      if (preference.names_id(entry.id)) {
         chosen = entry.id;
         break;
       }
     }
   } else {
     // A name two inputs share is refused rather than left to chance.
+    const std::string name = device_preference_text(preference);
     int matches = 0;
     for (const DeviceEntry& entry : *inputs) {
-      if (entry.name == preference && ++matches == 1) chosen = entry.id;
+      if (entry.name == name && ++matches == 1) chosen = entry.id;
     }
     if (matches != 1) chosen.reset();
   }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "audio-routing/audio_routing.h"
+#include "audio-routing/device_preference.h"
 #include "audio/reference_clip.h"
 #include "audio/reference_recording.h"
 #include "base/result.h"
@@ -59,23 +60,23 @@ class ReferencePreview {
   std::thread thread_;
 };
 
-// Opens the output the listen output preference names ("default" or "uid:"
-// and an id) and starts playing the clip on it. Fails with OutputUnavailable,
+// Opens the output the listen output preference names (the default or a
+// device id) and starts playing the clip on it. Fails with OutputUnavailable,
 // LatencyUnavailable, PlaybackFailed (output rate outside 8,000 to 192,000
 // Hz) or ThreadFailed; nothing stays open then. Blocks while the control
 // thread opens the stream: call it from a worker thread.
 Result<ReferencePreview, ReferencePreviewOutcome> start_reference_preview(
     const AudioRouting& routing, std::shared_ptr<const audio::ReferenceClip> clip,
-    std::string_view listen_output);
+    const DevicePreference& listen_output);
 
 // The preview's progress and outcome; any thread.
 ReferencePreviewStatus reference_io_state(const ReferencePreview& preview);
 
-// Starts a recording on the physical input a preference names: "uid:" and an
-// id, else the name of exactly one input. A failed listing or controller, no
+// Starts a recording on the physical input a preference names: a device id,
+// else (the preference's text) the name of exactly one input. A failed listing or controller, no
 // match and a name two inputs share are all OpenFailed. Blocks on the
 // control thread.
 Result<audio::RecordingHandle, audio::RecordingFailure> start_recording_on_device(const AudioRouting& routing,
-                                                                                  std::string_view preference);
+                                                                                  const DevicePreference& preference);
 
 }  // namespace kelvra::audio_routing

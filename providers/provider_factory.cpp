@@ -22,10 +22,10 @@ std::optional<std::string> first_present(const Environment& environment, std::in
 
 }  // namespace
 
-std::unique_ptr<TranslationProvider> create_provider(std::uint8_t kind, const EnvProviderKeys& keys,
+std::unique_ptr<TranslationProvider> create_provider(ProviderKind kind, const EnvProviderKeys& keys,
                                                      const ProviderOptions& options,
                                                      const ConnectionSettings& settings) {
-  switch (provider_kind_from_byte(kind)) {
+  switch (kind) {
     case ProviderKind::GeminiLiveTranslate: {
       auto gemini = new_gemini_provider(keys.gemini, options.endpoint_override, settings);
       gemini->set_relay(options.relay);

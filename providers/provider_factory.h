@@ -11,6 +11,7 @@
 #include "base/environment.h"
 #include "providers/connection_settings.h"
 #include "providers/managed_relay.h"
+#include "providers/provider_kind.h"
 #include "providers/translation_provider.h"
 
 namespace kelvra::providers {
@@ -40,10 +41,9 @@ struct ProviderOptions {
   std::optional<ManagedRelay> relay;
 };
 
-// The provider of `kind` (1 Gemini, 2 OpenAI, 3 Qwen, any other byte
-// Doubao), built from copies of the keys and options. Never fails: a missing
+// The provider of `kind`, built from copies of the keys and options. Never fails: a missing
 // key surfaces as MissingKey from connect(). `settings` is for tests.
-std::unique_ptr<TranslationProvider> create_provider(std::uint8_t kind, const EnvProviderKeys& keys,
+std::unique_ptr<TranslationProvider> create_provider(ProviderKind kind, const EnvProviderKeys& keys,
                                                      const ProviderOptions& options,
                                                      const ConnectionSettings& settings = {});
 

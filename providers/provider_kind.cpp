@@ -1,5 +1,7 @@
 #include "providers/provider_kind.h"
 
+#include "api/service_catalog.h"
+
 namespace kelvra::providers {
 
 std::string_view provider_kind_name(ProviderKind kind) {
@@ -12,31 +14,14 @@ std::string_view provider_kind_name(ProviderKind kind) {
   return "DoubaoAst";
 }
 
-ProviderKind provider_kind_from_byte(std::uint8_t value) {
-  switch (value) {
-    case 1: return ProviderKind::GeminiLiveTranslate;
-    case 2: return ProviderKind::OpenAiTranslate;
-    case 3: return ProviderKind::QwenLiveTranslate;
-    default: return ProviderKind::DoubaoAst;
-  }
-}
-
 ProviderKind provider_kind_from_service_name(std::string_view name) {
-  if (name == "gemini") return ProviderKind::GeminiLiveTranslate;
-  if (name == "openai") return ProviderKind::OpenAiTranslate;
-  if (name == "qwen") return ProviderKind::QwenLiveTranslate;
+  for (std::size_t index = 0; index < api::service_catalog.size(); ++index) {
+    if (api::service_catalog[index].setting == name) return api::service_kind_from_index(static_cast<int>(index));
+  }
   return ProviderKind::DoubaoAst;
 }
 
-std::string_view provider_service_name(ProviderKind kind) {
-  switch (kind) {
-    case ProviderKind::DoubaoAst: return "doubao";
-    case ProviderKind::GeminiLiveTranslate: return "gemini";
-    case ProviderKind::OpenAiTranslate: return "openai";
-    case ProviderKind::QwenLiveTranslate: return "qwen";
-  }
-  return "doubao";
-}
+std::string_view provider_service_name(ProviderKind kind) { return api::service_names(kind).setting; }
 
 std::string_view provider_model_id(ProviderKind kind) {
   switch (kind) {

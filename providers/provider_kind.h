@@ -4,23 +4,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "api/provider_kind.h"
 #include "api/qwen_voices.h"
 
 namespace kelvra::providers {
 
-// The four services, in their fixed byte order.
-enum class ProviderKind : std::uint8_t {
-  DoubaoAst = 0,
-  GeminiLiveTranslate = 1,
-  OpenAiTranslate = 2,
-  QwenLiveTranslate = 3,
-};
+using api::ProviderKind;
 
 // The kind's display name, used in texts.
 std::string_view provider_kind_name(ProviderKind kind);
-
-// Any byte other than 1, 2 and 3 means Doubao.
-ProviderKind provider_kind_from_byte(std::uint8_t value);
 
 // "gemini", "openai" and "qwen" name their services; anything else is Doubao.
 ProviderKind provider_kind_from_service_name(std::string_view name);

@@ -8,10 +8,10 @@
 namespace kelvra::api {
 namespace {
 
-constexpr std::uint8_t doubao = 0;
-constexpr std::uint8_t gemini = 1;
-constexpr std::uint8_t openai = 2;
-constexpr std::uint8_t qwen = 3;
+constexpr ProviderKind doubao = ProviderKind::DoubaoAst;
+constexpr ProviderKind gemini = ProviderKind::GeminiLiveTranslate;
+constexpr ProviderKind openai = ProviderKind::OpenAiTranslate;
+constexpr ProviderKind qwen = ProviderKind::QwenLiveTranslate;
 
 TEST(LanguageTable, HoldsEightyNineDistinctCodesAndTheServiceListsNameOnlyThem) {
   const auto table = language_table();
@@ -24,7 +24,7 @@ TEST(LanguageTable, HoldsEightyNineDistinctCodesAndTheServiceListsNameOnlyThem) 
     EXPECT_TRUE(codes.insert(info.code).second) << info.code;
     EXPECT_FALSE(info.native_name.empty() || info.chinese_name.empty() || info.english_name.empty()) << info.code;
   }
-  for (std::uint8_t service = 0; service < 4; ++service) {
+  for (ProviderKind service : {doubao, gemini, openai, qwen}) {
     for (std::string_view code : source_languages(service)) EXPECT_TRUE(codes.contains(code)) << code;
     for (std::string_view code : target_languages(service)) EXPECT_TRUE(codes.contains(code)) << code;
   }
@@ -33,7 +33,15 @@ TEST(LanguageTable, HoldsEightyNineDistinctCodesAndTheServiceListsNameOnlyThem) 
   EXPECT_EQ(source_languages(qwen).size(), 60u);
   ASSERT_EQ(target_languages(qwen).size(), 29u);
   EXPECT_EQ(target_languages(qwen).back(), "fa");
-  EXPECT_EQ(source_languages(9).size(), 2u);  // an unknown byte is Doubao
+  EXPECT_EQ(source_languages(doubao).size(), 2u);
+}
+
+TEST(ServicePickerRow, NamesItsServiceAndAnyOtherRowIsDoubao) {
+  for (ProviderKind service : {doubao, gemini, openai, qwen}) {
+    EXPECT_EQ(service_kind_from_index(service_index_of(service)), service);
+  }
+  EXPECT_EQ(service_index_of(qwen), 3);
+  for (int index : {-1, 4, 7}) EXPECT_EQ(service_kind_from_index(index), doubao) << index;
 }
 
 TEST(LanguageTable, NamesAndScriptAnswers) {
@@ -114,7 +122,7 @@ TEST(LanguagePairText, ReversesAndNamesBothDirections) {
 
 TEST(LanguagePairSupport, FollowsEachServicesLists) {
   struct Row {
-    std::uint8_t service;
+    ProviderKind service;
     bool relax;
     std::string_view source;
     std::string_view target;
@@ -133,11 +141,10 @@ TEST(LanguagePairSupport, FollowsEachServicesLists) {
       {doubao, false, "en", "zh", true},
       {doubao, false, "fr", "en", false},  // not on Doubao's lists at all
       {doubao, true, "fr", "en", false},
-      {7, false, "en", "zh", true},  // unknown byte: Doubao
   };
   for (const Row& row : rows) {
     EXPECT_EQ(pair_supported(row.service, row.relax, row.source, row.target), row.supported)
-        << int(row.service) << " " << row.source << "->" << row.target;
+        << service_index_of(row.service) << " " << row.source << "->" << row.target;
   }
   EXPECT_TRUE(pair_supported_both_ways(openai, false, "ja", "ko"));
   EXPECT_FALSE(pair_supported_both_ways(qwen, false, "el", "zh"));

@@ -17,7 +17,7 @@ LanguagePair pair(std::string_view text) { return *parse_language_pair(text); }
 
 TEST(MeetingLanguageModels, DoubaoChineseToEnglishInWriteOrder) {
   testing::FakeMainWindow window;
-  set_meeting_language_models(window, 0, false, LanguagePair::zh_en());
+  set_meeting_language_models(window, ProviderKind::DoubaoAst, false, LanguagePair::zh_en());
   EXPECT_EQ(window.record(), (Record{
                                  "four_chip_layout=false",
                                  "language_list_mode=true",
@@ -43,12 +43,12 @@ TEST(MeetingLanguageModels, ChipWidthsFollowTheInterfaceLanguage) {
   testing::FakeMainWindow window;
   // OpenAI: en, zh, es, ... In Chinese "英语" differs from "English" (55),
   // "中文" equals its native name (40); the third chip starts 36 further on.
-  set_meeting_language_models(window, 2, false, LanguagePair::en_zh());
+  set_meeting_language_models(window, ProviderKind::OpenAiTranslate, false, LanguagePair::en_zh());
   const auto chinese = window.state().aux_number_list;
   ASSERT_GE(chinese.size(), 4u);
   EXPECT_EQ(std::vector(chinese.begin(), chinese.begin() + 4), (FloatList{34, 89, 165, 220}));
   window.state().ui_english = true;
-  set_meeting_language_models(window, 2, false, LanguagePair::en_zh());
+  set_meeting_language_models(window, ProviderKind::OpenAiTranslate, false, LanguagePair::en_zh());
   const auto english = window.state().aux_number_list;
   EXPECT_EQ(std::vector(english.begin(), english.begin() + 4), (FloatList{34, 74, 165, 220}));
 }
@@ -56,7 +56,7 @@ TEST(MeetingLanguageModels, ChipWidthsFollowTheInterfaceLanguage) {
 TEST(MeetingLanguageModels, PairRuleAndMissingCodes) {
   testing::FakeMainWindow window;
   // Gemini has "zh-Hans", not "zh": the first code is not in the list.
-  set_meeting_language_models(window, 1, false, LanguagePair::zh_en());
+  set_meeting_language_models(window, ProviderKind::GeminiLiveTranslate, false, LanguagePair::zh_en());
   const auto& state = window.state();
   EXPECT_EQ(state.source_language_row, -1);
   EXPECT_EQ(state.source_language_position, 0);
@@ -68,14 +68,14 @@ TEST(MeetingLanguageModels, PairRuleAndMissingCodes) {
   EXPECT_EQ(std::count(state.other_language_choices.begin(), state.other_language_choices.end(), 1), 0);
   EXPECT_EQ(state.speak_language_choices.size(), 79u);
   // OpenAI's fr and de translate both ways; Doubao's list has neither.
-  set_meeting_language_models(window, 2, false, pair("fr->de"));
+  set_meeting_language_models(window, ProviderKind::OpenAiTranslate, false, pair("fr->de"));
   EXPECT_EQ(window.state().speak_output_language_code, "de");
   EXPECT_EQ(window.state().other_language_choices.size(), 13u);
 }
 
 TEST(MeetingLanguageModels, QwenRoutes) {
   testing::FakeMainWindow window;
-  set_meeting_language_models(window, 3, false, LanguagePair::en_zh());
+  set_meeting_language_models(window, ProviderKind::QwenLiveTranslate, false, LanguagePair::en_zh());
   const auto& state = window.state();
   EXPECT_EQ(state.language_chip_codes, (TextList{"en", "zh", "zh", "en"}));
   EXPECT_EQ(state.language_chip_rows, (IntList{1, 0, 0, 1}));
@@ -88,7 +88,7 @@ TEST(MeetingLanguageModels, QwenRoutes) {
   EXPECT_TRUE(state.four_chip_layout);
   EXPECT_FALSE(state.language_list_mode);
   // Back to the language bar: the flags swap.
-  set_meeting_language_models(window, 0, false, LanguagePair::zh_en());
+  set_meeting_language_models(window, ProviderKind::DoubaoAst, false, LanguagePair::zh_en());
   EXPECT_FALSE(window.state().four_chip_layout);
   EXPECT_TRUE(window.state().language_list_mode);
   set_qwen_route_models(window, pair("yue->fa|uk->zh"));

@@ -224,8 +224,8 @@ int run(const std::string& mode, int argc, char** argv) {
   settings.provider = "doubao";
   settings.access_mode = store::AccessMode::PersonalKey;
   settings.access_mode_user_selected = true;
-  settings.mic_source = "uid:kelvra_test_mic";
-  settings.listen_source = mode == "both" ? "meeting-bus" : "off";
+  settings.mic_source = audio_routing::DevicePreference::id("kelvra_test_mic");
+  settings.listen_source = mode == "both" ? store::ListenSourceSetting::meeting_bus() : store::ListenSourceSetting::off();
   settings.listen_source_user_selected = true;
   settings.ui_language = "zh";
   settings.onboarding_complete = true;
@@ -289,7 +289,7 @@ int run(const std::string& mode, int argc, char** argv) {
             // One service per direction, in the order the directions start.
             auto pointed = options;
             pointed.endpoint_override = urls.doubao[built->fetch_add(1) % 2];
-            return providers::create_provider(static_cast<std::uint8_t>(kind), keys, pointed);
+            return providers::create_provider(kind, keys, pointed);
           },
       .own_pid = static_cast<std::int32_t>(getpid()),
   };

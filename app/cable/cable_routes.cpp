@@ -9,7 +9,7 @@ using audio_routing::CableStatusKind;
 using audio_routing::WindowsAudioRoutes;
 using audio_routing::WindowsCableDetection;
 
-constexpr std::string_view meeting_bus = "meeting-bus";
+constexpr auto meeting_bus = store::ListenSourceSetting::Kind::MeetingBus;
 
 // What reconciliation may change, to tell whether a save is due.
 auto reconciled_fields(const store::Settings& settings) {
@@ -54,18 +54,18 @@ Status reconcile_configured_routes(store::Settings& settings, const WindowsCable
       settings.windows_hifi_default_applied && settings.windows_meeting_speaker_default_applied;
   if (!defaults_decided && listen_cable_usable(detection)) {
     const bool follows_detection = before.windows_audio_auto || before.windows_audio.listen_capture_id.empty();
-    const bool source_may_move = settings.listen_source == meeting_bus || settings.listen_source == "system";
+    const bool source_may_move = settings.listen_source.kind == meeting_bus || settings.listen_source.kind == store::ListenSourceSetting::Kind::System;
     if (source_may_move && (follows_detection || saved.listen_capture_id == detected.listen_capture_id)) {
       adopt_detected_listen_pair(saved, detected);
-      settings.listen_source = meeting_bus;
+      settings.listen_source = store::ListenSourceSetting::meeting_bus();
     }
     settings.windows_hifi_default_applied = true;
     settings.windows_meeting_speaker_default_applied = true;
   }
 
-  if (settings.listen_source == meeting_bus &&
+  if (settings.listen_source.kind == meeting_bus &&
       !(listen_cable_usable(detection) && saved_listen_pair_detected(saved, detected))) {
-    settings.listen_source = "system";
+    settings.listen_source = store::ListenSourceSetting::system();
   }
 
   if (reconciled_fields(settings) == reconciled_fields(before)) return {};

@@ -2,17 +2,19 @@
 
 #include <fmt/format.h>
 
+#include "api/doubao_voices.h"
 #include "app/controller/coach_queue_text.h"
 #include "app/managed/account_card.h"
 #include "app/voices/qwen_voice_index.h"
 #include "app/workers/input_choices.h"
+#include "app/workers/meeting_languages.h"
 
 namespace kelvra::app::controller {
 
 void write_window_group_one(api::MainWindow& window, const store::Settings& settings, const WindowGroupOne& group) {
   window::write_window_start_values(window, settings, group.ui_font, group.select_translation_language);
   window.set_settings_file_path(group.settings_file_path);
-  window.set_listen_via_meeting_bus(settings.listen_source == "meeting-bus");
+  window.set_listen_via_meeting_bus(settings.listen_source.kind == store::ListenSourceSetting::Kind::MeetingBus);
   if (group.show_meeting_device_labels) {
     group.show_meeting_device_labels(window, settings.windows_audio, settings.ui_language == "en");
   }
@@ -20,12 +22,10 @@ void write_window_group_one(api::MainWindow& window, const store::Settings& sett
   window.set_onboarding_open(!settings.onboarding_complete);
 }
 
-int saved_service_index(const store::Settings& settings) { return settings.provider == "qwen" ? 3 : 0; }
-
 int doubao_voice_index(std::string_view voice) {
   if (voice.empty()) return 0;
-  if (voice == "zh_female_vv_uranus_bigtts") return 1;
-  if (voice == "zh_male_jingqiangkanye_emo_mars_bigtts") return 2;
+  if (voice == api::doubao_vv_voice) return 1;
+  if (voice == api::doubao_kanye_voice) return 2;
   return -1;
 }
 
@@ -33,7 +33,7 @@ void write_window_group_two(api::MainWindow& window, const store::Settings& sett
                             const std::string& output_label) {
   window.set_startup_flag_b(false);
   api::set_main_window_texts(window, texts);
-  window.set_service_index(saved_service_index(settings));
+  window.set_service_index(api::service_index_of(workers::meeting_language_service(settings)));
   window.set_qwen_voice_index(voices::builtin_qwen_voice_index(settings.qwen_voice));
   window.set_doubao_voice_index(doubao_voice_index(settings.doubao_voice));
   window.set_direction_index(settings.direction == "en-zh" ? 1 : 0);
@@ -89,7 +89,7 @@ void write_key_state(api::MainWindow& window, const providers::EnvProviderKeys& 
     window.set_qwen_workspace_id_text(keys.qwen_workspace_id.value_or(""));
   }
   window.set_api_key_rows(managed::configured_key_flags(credentials_of(keys)));
-  const bool configured = saved_service_index(settings) == 3 ? keys.qwen.has_value() : keys.doubao.has_value();
+  const bool configured = store::service_key(keys, workers::meeting_language_service(settings)).has_value();
   window.set_personal_key_configured(configured);
   window.set_personal_key_status(configured ? "已配置密钥" : "未配置密钥");
 }

@@ -40,8 +40,6 @@ struct WindowGroupOne {
 // whether onboarding is open.
 void write_window_group_one(api::MainWindow& window, const store::Settings& settings, const WindowGroupOne& group);
 
-// 3 for the saved provider "qwen", else 0 (Doubao).
-int saved_service_index(const store::Settings& settings);
 // 0 for no fixed voice, 1 and 2 for the two built-in voices, -1 for any
 // other (custom or cloned) voice.
 int doubao_voice_index(std::string_view voice);

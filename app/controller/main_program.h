@@ -117,7 +117,7 @@ struct MainProgram {
   std::shared_ptr<devices::AudioRouteState> device_selection = std::make_shared<devices::AudioRouteState>();
 
   // Session state.
-  std::shared_ptr<session::Guarded<int>> selected_service;
+  std::shared_ptr<session::Guarded<api::ProviderKind>> selected_service;
   std::shared_ptr<store::SharedMeetingPair> meeting_language_pair = std::make_shared<store::SharedMeetingPair>();
   std::shared_ptr<session::PendingStarts> pending_starts = std::make_shared<session::PendingStarts>();
   std::shared_ptr<meeting::MeetingStart> meeting_start = std::make_shared<meeting::MeetingStart>(pending_starts);

@@ -10,16 +10,6 @@ namespace kelvra::app::controller {
 
 namespace {
 
-template <class Keys>
-std::optional<std::string>& key_field(Keys& keys, int service) {
-  switch (service) {
-    case 0: return keys.doubao;
-    case 1: return keys.gemini;
-    case 2: return keys.openai;
-    default: return keys.qwen;
-  }
-}
-
 }  // namespace
 
 void save_personal_key(api::MainWindow& window, const ServiceChoiceState& state, int service,
@@ -28,6 +18,7 @@ void save_personal_key(api::MainWindow& window, const ServiceChoiceState& state,
     window.set_key_save_state(0);
     return;
   }
+  const api::ProviderKind kind = api::service_kind_from_index(service);
   StoredCredentials& stored = *state.stored_credentials;
   if (!stored.readable) {
     window.set_key_save_state(3);
@@ -42,7 +33,7 @@ void save_personal_key(api::MainWindow& window, const ServiceChoiceState& state,
   bool saved_ok = false;
   {
     std::lock_guard lock(stored.mutex);
-    key_field(stored.credentials, service) = new_key;
+    service_key(stored.credentials, kind) = new_key;
     // The error text of the store never holds a key.
     if (Status saved = stored.save(stored.credentials); saved)
       saved_ok = true;
@@ -50,7 +41,7 @@ void save_personal_key(api::MainWindow& window, const ServiceChoiceState& state,
       log::failure("KELVRA_CREDENTIALS save failed: {}", saved.error().user_text);
   }
   const providers::EnvProviderKeys keys = state.active_keys->with([&](providers::EnvProviderKeys& active) {
-    key_field(active, service) = new_key;
+    store::service_key(active, kind) = new_key;
     return active;
   });
   window.set_api_key_rows(managed::configured_key_flags(store::Credentials{keys.doubao, keys.gemini, keys.openai, keys.qwen}));

@@ -1,33 +1,21 @@
 #include "app/controller/service_choice_handlers.h"
 
-#include <array>
-
 #include "api/qwen_workspace.h"
 #include "app/managed/account_card.h"
 #include "app/window/session_status.h"
 #include "base/log.h"
 #include "base/unicode.h"
+#include "providers/provider_kind.h"
 
 namespace kelvra::app::controller {
 
 namespace {
 
-constexpr std::array<const char*, 4> service_names = {"doubao", "gemini", "openai", "qwen"};
 constexpr const char* stop_first_notice = "先停止翻译，再切换服务方式";
 constexpr const char* settings_save_failed = "KELVRA_SETTINGS save failed: ";
 
 bool session_running(const api::MainWindow& window) {
   return window.get_translation_running() || window.get_venue_running();
-}
-
-bool holds_key(const providers::EnvProviderKeys& keys, int service) {
-  switch (service) {
-    case 0: return keys.doubao.has_value();
-    case 1: return keys.gemini.has_value();
-    case 2: return keys.openai.has_value();
-    case 3: return keys.qwen.has_value();
-    default: return false;
-  }
 }
 
 store::Credentials keys_as_credentials(const providers::EnvProviderKeys& keys) {
@@ -45,29 +33,27 @@ void stop_both(const session::SessionCommands& commands) {
 
 }  // namespace
 
-std::string service_setting_name(int service) {
-  return service >= 0 && service < 4 ? service_names[static_cast<std::size_t>(service)] : service_names[0];
-}
-
-void refresh_account_view(api::MainWindow& window, const ServiceChoiceState& state, int service) {
+void refresh_account_view(api::MainWindow& window, const ServiceChoiceState& state, api::ProviderKind service) {
   managed::AccountViewInputs inputs;
   inputs.personal = state.personal_key_mode->get();
-  inputs.service = managed::service_kind_from_index(service);
+  inputs.service = service;
   inputs.keys = keys_as_credentials(state.active_keys->get());
   managed::apply_account_to_window(window, snapshot(state), inputs);
 }
 
-void change_service(api::MainWindow& window, const ServiceChoiceState& state, int service) {
-  const int current = state.selected_service->get();
+void change_service(api::MainWindow& window, const ServiceChoiceState& state, int index) {
+  const api::ProviderKind current = state.selected_service->get();
+  const api::ProviderKind service = api::service_kind_from_index(index);
   const char* refusal = nullptr;
-  if (service != 0 && service != 3)
+  if (index != api::service_index_of(service) ||
+      (service != api::ProviderKind::DoubaoAst && service != api::ProviderKind::QwenLiveTranslate))
     refusal = "服务暂未开放";
   else if (!snapshot(state))
     refusal = "需要登录";
   else if (session_running(window))
     refusal = stop_first_notice;
   if (refusal) {
-    window.set_service_index(current);
+    window.set_service_index(api::service_index_of(current));
     window.set_notice_text(refusal);
     return;
   }
@@ -76,7 +62,7 @@ void change_service(api::MainWindow& window, const ServiceChoiceState& state, in
   state.selected_service->set(service);
   {
     std::lock_guard lock(state.settings->mutex);
-    state.settings->settings.provider = service_setting_name(service);
+    state.settings->settings.provider = std::string(providers::provider_service_name(service));
     // The new service stays in use for this run even when it cannot be saved.
     if (Status saved = state.settings->save(state.settings->settings); !saved)
       log::failure("{}{}", settings_save_failed, saved.error().user_text);
@@ -84,7 +70,8 @@ void change_service(api::MainWindow& window, const ServiceChoiceState& state, in
   stop_both(state.session_commands);
   window.set_translation_running(false);
   window.set_notice_text("");
-  window.set_personal_key_status(holds_key(state.active_keys->get(), service) ? "已配置密钥" : "未配置密钥");
+  const providers::EnvProviderKeys keys = state.active_keys->get();
+  window.set_personal_key_status(store::service_key(keys, service).has_value() ? "已配置密钥" : "未配置密钥");
   refresh_account_view(window, state, service);
   window::show_status_note(window, "配置已更改");
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "api/main_window.h"
+#include "api/provider_kind.h"
 #include "app/account/account_snapshot.h"
 #include "app/session/guarded.h"
 #include "app/session/session_commands.h"
@@ -32,7 +33,7 @@ struct StoredCredentials {
 // its own lock because the session loop and workers read them.
 struct ServiceChoiceState {
   std::shared_ptr<store::SharedSettings> settings;
-  std::shared_ptr<session::Guarded<int>> selected_service;  // index of the service new sessions use
+  std::shared_ptr<session::Guarded<api::ProviderKind>> selected_service;  // the service new sessions use
   std::shared_ptr<session::Guarded<bool>> personal_key_mode;
   std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> active_keys;  // a key whose save failed stays here
   std::shared_ptr<StoredCredentials> stored_credentials;
@@ -43,7 +44,7 @@ struct ServiceChoiceState {
 
 // The meeting service: only Doubao and Qwen, only for a signed-in account,
 // never while a session runs. Accepting it stops both directions.
-void change_service(api::MainWindow& window, const ServiceChoiceState& state, int service);
+void change_service(api::MainWindow& window, const ServiceChoiceState& state, int index);
 
 // Managed service (true) or personal keys; the settings change only when
 // saved.
@@ -59,9 +60,6 @@ void save_workspace_id(api::MainWindow& window, const ServiceChoiceState& state,
 std::string normalize_workspace_id(const std::string& text);
 
 // Shows the account card for the current access mode and `service`.
-void refresh_account_view(api::MainWindow& window, const ServiceChoiceState& state, int service);
-
-// The settings value `provider` of a service index.
-std::string service_setting_name(int service);
+void refresh_account_view(api::MainWindow& window, const ServiceChoiceState& state, api::ProviderKind service);
 
 }  // namespace kelvra::app::controller

@@ -24,7 +24,7 @@ void choose_microphone(devices::AudioRouteState& state, const store::Settings& s
   state.microphone_rows = choices ? std::move(*choices) : std::vector<workers::InputChoice>{workers::InputOff{}};
   // Only the saved "default" follows the system's default input.
   const std::optional<std::string> default_input =
-      settings.mic_source == "default" ? audio_routing::default_input_device_id(routing) : std::nullopt;
+      settings.mic_source.kind == audio_routing::DevicePreference::Kind::Default ? audio_routing::default_input_device_id(routing) : std::nullopt;
   state.selected_microphone = workers::input_device_index(state.microphone_rows, settings.mic_source, default_input);
 }
 
@@ -40,7 +40,7 @@ void choose_listen_source(devices::AudioRouteState& state, const MainProgram& pr
     state.source_rows.push_back(listen::ListenSystem{});
   }
   state.meeting_bus_present = audio_routing::meeting_bus_available(parts.routing);
-  state.selected_source = listen_source_index(state.source_rows, program.process.settings.listen_source);
+  state.selected_source = listen::listen_source_index(state.source_rows, program.process.settings.listen_source);
 }
 
 void choose_output(devices::AudioRouteState& state, const store::Settings& settings,
@@ -60,7 +60,7 @@ void start_microphone(MainProgram& program, Sender<audio::CaptureChunk> capture,
   program.device_selection->microphone_ready = std::holds_alternative<workers::InputDevice>(chosen);
   const audio_routing::MicrophoneStatus status = audio_routing::microphone_follow_status(*program.microphone);
   if (status.ready && status.selected) {
-    log::status("KELVRA_MIC opened={}", *status.selected);
+    log::status("KELVRA_MIC opened={}", audio_routing::device_preference_text(*status.selected));
   } else if (status.error) {
     log::failure("KELVRA_MIC {}", *status.error);
   }

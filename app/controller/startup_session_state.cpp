@@ -9,6 +9,7 @@
 #include "app/controller/startup_wiring.h"
 #include "app/managed/account_card.h"
 #include "app/store/credentials_store.h"
+#include "app/workers/meeting_languages.h"
 #include "base/log.h"
 
 namespace kelvra::app::controller {
@@ -16,19 +17,19 @@ namespace {
 
 // Copies what the account card shows under both locks (personal mode
 // first), so the card is drawn with none held.
-managed::AccountViewInputs account_view_inputs(const session::Guarded<bool>& personal_mode, const session::Guarded<int>& selected_service,
+managed::AccountViewInputs account_view_inputs(const session::Guarded<bool>& personal_mode, const session::Guarded<api::ProviderKind>& selected_service,
                                       const session::Guarded<providers::EnvProviderKeys>& provider_keys) {
-  const int service = selected_service.get();
+  const api::ProviderKind service = selected_service.get();
   return personal_mode.with([&](bool personal) {
     return provider_keys.with([&](const providers::EnvProviderKeys& keys) {
-      return managed::AccountViewInputs{personal, managed::service_kind_from_index(service), credentials_of(keys)};
+      return managed::AccountViewInputs{personal, service, credentials_of(keys)};
     });
   });
 }
 
 void create_session_cells(MainProgram& program) {
   const store::Settings& settings = program.process.settings;
-  program.selected_service = std::make_shared<session::Guarded<int>>(saved_service_index(settings));
+  program.selected_service = std::make_shared<session::Guarded<api::ProviderKind>>(workers::meeting_language_service(settings));
   program.meeting_language_pair->pair = api::parse_language_pair(settings.direction).value_or(api::LanguagePair::zh_en());
   program.shared_settings->settings = settings;
   program.shared_settings->save = [store = program.process.store](const store::Settings& changed) {

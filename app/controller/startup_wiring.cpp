@@ -134,13 +134,13 @@ class NoFileChooser final : public platform::FileChooser {
   }
 };
 
-// The chosen microphone as "uid:" and its id; nothing unless a present
-// device is chosen.
-std::optional<std::string> selected_microphone_preference(const devices::AudioRouteState& routes) {
+// The chosen microphone by its id; nothing unless a present device is
+// chosen.
+std::optional<audio_routing::DevicePreference> selected_microphone_preference(const devices::AudioRouteState& routes) {
   if (routes.selected_microphone >= routes.microphone_rows.size()) return std::nullopt;
   const auto* device = std::get_if<workers::InputDevice>(&routes.microphone_rows[routes.selected_microphone]);
   if (!device) return std::nullopt;
-  return "uid:" + device->id;
+  return audio_routing::DevicePreference::id(device->id);
 }
 
 // The voice pickers' record; every copy works on the same shared state.

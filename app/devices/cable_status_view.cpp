@@ -65,7 +65,7 @@ void show_windows_audio_status(api::MainWindow& window, const store::Settings& s
   window.set_hifi_cable_missing(listen == CableStatusKind::NotInstalled);
   window.set_routes_verified(verified);
   window.set_audio_setup_confirmed(settings.hifi_recommendation_dismissed);
-  window.set_listen_via_meeting_bus(settings.listen_source == "meeting-bus");
+  window.set_listen_via_meeting_bus(settings.listen_source.kind == store::ListenSourceSetting::Kind::MeetingBus);
 }
 
 }  // namespace kelvra::app::devices

@@ -31,13 +31,14 @@ bool meeting_bus_offered(const workers::AudioCatalog& catalog, const store::Sett
          detected.listen_capture_id == settings.windows_audio.listen_capture_id;
 }
 
-std::string microphone_key(const AudioRouteState& routes) {
+audio_routing::DevicePreference microphone_preference(const AudioRouteState& routes) {
   return routes.selected_microphone < routes.microphone_rows.size()
-             ? workers::input_choice_key(routes.microphone_rows[routes.selected_microphone])
-             : "off";
+             ? workers::input_choice_preference(routes.microphone_rows[routes.selected_microphone])
+             : audio_routing::DevicePreference::off();
 }
-std::string output_id(const AudioRouteState& routes) {
-  return routes.selected_output < routes.output_rows.size() ? routes.output_rows[routes.selected_output].id : "";
+std::optional<audio_routing::DevicePreference> output_preference(const AudioRouteState& routes) {
+  if (routes.selected_output >= routes.output_rows.size()) return std::nullopt;
+  return routes.output_rows[routes.selected_output].preference;
 }
 
 // With no sound server the listing's own text names only the first part
@@ -89,12 +90,12 @@ void apply_cable_detection(api::MainWindow& window, const AudioSetupRoutes& setu
 // stays chosen as a missing row, so its follower goes on retrying it and its
 // notice stays up until a microphone is the default again.
 void keep_lost_microphone(AudioRouteRows& rows, const AudioRouteState& routes) {
-  constexpr std::string_view uid_prefix = "uid:";
-  const std::string lost = microphone_key(routes);
-  if (!lost.starts_with(uid_prefix) || !std::holds_alternative<workers::InputOff>(rows.microphone_rows[rows.selected_microphone])) {
+  const audio_routing::DevicePreference lost = microphone_preference(routes);
+  if (lost.kind != audio_routing::DevicePreference::Kind::Id ||
+      !std::holds_alternative<workers::InputOff>(rows.microphone_rows[rows.selected_microphone])) {
     return;
   }
-  rows.microphone_rows.emplace_back(workers::InputMissingDevice{lost.substr(uid_prefix.size())});
+  rows.microphone_rows.emplace_back(workers::InputMissingDevice{lost.value});
   rows.selected_microphone = rows.microphone_rows.size() - 1;
 }
 
@@ -102,14 +103,14 @@ void keep_lost_microphone(AudioRouteRows& rows, const AudioRouteState& routes) {
 // meeting runs, nothing while idle (it opens with the meeting).
 void follow_microphone_change(bool running, const CatalogDrainContext& context, const workers::InputChoice& choice) {
   AudioRouteState& routes = *context.routes;
-  const std::optional<std::string> device = workers::input_choice_uid_key(choice);
+  const std::optional<audio_routing::DevicePreference> device = workers::input_choice_device(choice);
   routes.microphone_ready = running ? false : context.microphone != nullptr && device.has_value();
   if (!context.microphone) return;
   auto sent = audio_routing::select_followed_microphone(*context.microphone, running ? device : std::nullopt);
   if (!sent.ok()) log::failure("KELVRA_MIC {}", sent.error().user_text);
 }
 
-void follow_output_change(const CatalogDrainContext& context, const std::string& id) {
+void follow_output_change(const CatalogDrainContext& context, const audio_routing::DevicePreference& id) {
   context.routes->playback_ready = false;
   if (!context.output) return;
   if (Status set = audio_routing::set_listen_output_preference(*context.output, id); !set.ok()) {
@@ -214,7 +215,7 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
     std::lock_guard lock(context.setup.settings->mutex);
     rows = build_audio_route_rows(catalog, context.setup.settings->settings);
     meeting_routes = context.setup.settings->settings.windows_audio;
-    default_microphone = context.setup.settings->settings.mic_source == "default";
+    default_microphone = context.setup.settings->settings.mic_source.kind == audio_routing::DevicePreference::Kind::Default;
   }
   AudioRouteState& routes = *context.routes;
   if (default_microphone && !catalog.default_input_id) keep_lost_microphone(rows, routes);
@@ -225,10 +226,10 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   take_down_notice(window, routes.listing_notice);
   const bool running = window.get_translation_running();
   const workers::InputChoice& microphone = rows.microphone_rows[rows.selected_microphone];
-  const bool microphone_changed = workers::input_choice_key(microphone) != microphone_key(routes);
+  const bool microphone_changed = workers::input_choice_preference(microphone) != microphone_preference(routes);
   if (microphone_changed) follow_microphone_change(running, context, microphone);
-  const std::string output = rows.output_rows[rows.selected_output].id;
-  if (output != output_id(routes)) follow_output_change(context, output);
+  const audio_routing::DevicePreference output = rows.output_rows[rows.selected_output].preference;
+  if (output != output_preference(routes)) follow_output_change(context, output);
 
   routes.microphone_rows = std::move(rows.microphone_rows);
   routes.selected_microphone = rows.selected_microphone;
@@ -265,7 +266,7 @@ void catalog_request_tick(const api::MainWindowWeak& weak, const CatalogDrainCon
     std::lock_guard lock(context.setup.settings->mutex);
     const store::Settings& settings = context.setup.settings->settings;
     follows_detection = settings.windows_audio_auto || settings.windows_audio == audio_routing::WindowsAudioRoutes{};
-    default_microphone = settings.mic_source == "default";
+    default_microphone = settings.mic_source.kind == audio_routing::DevicePreference::Kind::Default;
   }
   if (!listing_wanted(*window, *context.routes, follows_detection, default_microphone)) return;
   // A closed worker has nothing to refresh.

@@ -78,8 +78,10 @@ void change_playback_device(const DeviceChoiceContext& context, int row) {
   if (!window) return;
   AudioRouteState& state = *context.state;
   if (row < 0 || static_cast<std::size_t>(row) >= state.output_rows.size()) return;
-  const std::string value = state.output_rows[static_cast<std::size_t>(row)].id;
-  if (state.selected_output < state.output_rows.size() && state.output_rows[state.selected_output].id == value) return;
+  const audio_routing::DevicePreference value = state.output_rows[static_cast<std::size_t>(row)].preference;
+  if (state.selected_output < state.output_rows.size() && state.output_rows[state.selected_output].preference == value) {
+    return;
+  }
 
   Status result = context.output ? audio_routing::set_listen_output_preference(*context.output, value)
                                  : Status(fail(ErrorKind::Closed, std::string(output_worker_missing_text)));
@@ -102,9 +104,9 @@ void change_microphone(const DeviceChoiceContext& context, int row) {
   AudioRouteState& state = *context.state;
   if (row < 0 || static_cast<std::size_t>(row) >= state.microphone_rows.size()) return;
   const workers::InputChoice choice = state.microphone_rows[static_cast<std::size_t>(row)];
-  const std::string key = workers::input_choice_key(choice);
+  const audio_routing::DevicePreference key = workers::input_choice_preference(choice);
   if (state.selected_microphone < state.microphone_rows.size() &&
-      workers::input_choice_key(state.microphone_rows[state.selected_microphone]) == key) {
+      workers::input_choice_preference(state.microphone_rows[state.selected_microphone]) == key) {
     return;
   }
 
@@ -116,7 +118,7 @@ void change_microphone(const DeviceChoiceContext& context, int row) {
   } else {
     // Idle, the follower captures nothing: the microphone opens with the meeting.
     auto selected = audio_routing::select_followed_microphone(
-        *context.microphone, running && device ? workers::input_choice_uid_key(choice) : std::nullopt);
+        *context.microphone, running && device ? workers::input_choice_device(choice) : std::nullopt);
     if (!selected) result = fail(std::move(selected).error());
   }
   state.selected_microphone = static_cast<std::size_t>(row);
@@ -166,7 +168,7 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
 
   audio_routing::WindowsAudioRoutes routes;
   save_choice(context, [&](store::Settings& settings) {
-    settings.listen_source = listen::listen_source_key(source);
+    settings.listen_source = listen::listen_source_setting(source);
     settings.listen_source_user_selected = true;
     settings.windows_hifi_default_applied = true;
     settings.windows_meeting_speaker_default_applied = true;

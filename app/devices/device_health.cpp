@@ -43,9 +43,9 @@ void raise_device_notice(api::MainWindow& window, const AudioRouteState& routes,
 // Whether the follower plays on what the selected output row names.
 bool plays_selected_output(const audio_routing::OutputFollowStatus& status, const AudioRouteState& routes) {
   if (!status.ready || routes.selected_output >= routes.output_rows.size()) return false;
-  const std::string& row = routes.output_rows[routes.selected_output].id;
-  if (row == "default") return status.preference == "default";
-  return row == "uid:" + status.device_id;
+  const audio_routing::DevicePreference& row = routes.output_rows[routes.selected_output].preference;
+  if (row.kind == audio_routing::DevicePreference::Kind::Default) return status.preference == row;
+  return row.names_id(status.device_id);
 }
 
 void apply_output(api::MainWindow& window, const audio_routing::OutputFollowStatus& status, DeviceHealthSeen& seen,
@@ -138,7 +138,7 @@ void apply_microphone(api::MainWindow& window, const audio_routing::MicrophoneSt
                       AudioRouteState& routes) {
   const bool running = window.get_translation_running();
   const workers::InputChoice* row = selected_microphone(routes);
-  const std::optional<std::string> device = row ? workers::input_choice_uid_key(*row) : std::nullopt;
+  const std::optional<audio_routing::DevicePreference> device = row ? workers::input_choice_device(*row) : std::nullopt;
   const bool follows_selected = device && status.selected == device;
   if (seen.microphone_changes != status.changes) {
     seen.microphone_changes = status.changes;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "api/main_window_weak.h"
+#include "api/provider_kind.h"
 #include "app/devices/audio_route_state.h"
 #include "app/devices/raised_notice.h"
 #include "app/session/session_commands.h"

@@ -14,20 +14,19 @@ std::vector<DeviceRow> build_output_device_rows(std::span<const audio_routing::D
                                          return output.id == *default_output_id;
                                        })
                         : outputs.end();
-  rows.push_back({"default", listed_default != outputs.end() ? "系统默认 · " + listed_default->name
+  rows.push_back({audio_routing::DevicePreference::system_default(), listed_default != outputs.end() ? "系统默认 · " + listed_default->name
                                                              : std::string("系统默认（未找到扬声器）")});
-  for (const audio_routing::DeviceEntry& output : outputs) rows.push_back({"uid:" + output.id, output.name});
+  for (const audio_routing::DeviceEntry& output : outputs) rows.push_back({audio_routing::DevicePreference::id(output.id), output.name});
   return rows;
 }
 
-std::size_t device_row_index(std::vector<DeviceRow>& rows, std::string_view saved_id) {
-  if (saved_id == "default") return 0;
+std::size_t device_row_index(std::vector<DeviceRow>& rows, const audio_routing::DevicePreference& saved) {
+  if (saved.kind == audio_routing::DevicePreference::Kind::Default) return 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].id == saved_id) return i;
+    if (rows[i].preference == saved) return i;
   }
-  constexpr std::string_view uid = "uid:";
-  if (saved_id.size() > uid.size() && saved_id.starts_with(uid)) {
-    rows.push_back({std::string(saved_id), "设备未连接 · " + std::string(saved_id.substr(uid.size()))});
+  if (saved.names_an_id()) {
+    rows.push_back({saved, "设备未连接 · " + saved.value});
     return rows.size() - 1;
   }
   return 0;

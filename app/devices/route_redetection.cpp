@@ -25,10 +25,11 @@ std::string audio_preferences_signature(const store::Settings& settings) {
   signature.reserve(128);
   signature += '[';
   signature += store::write_windows_audio_routes(settings.windows_audio);
-  for (const std::string* text :
-       {&settings.listen_source, &settings.mic_source, &settings.listen_output, &settings.provider}) {
+  for (const std::string& text :
+       {listen_source_text(settings.listen_source), audio_routing::device_preference_text(settings.mic_source),
+        audio_routing::device_preference_text(settings.listen_output), settings.provider}) {
     signature += ',';
-    signature += store::json_string(*text);
+    signature += store::json_string(text);
   }
   signature += ',';
   signature += store::json_string(std::string(store::access_mode_name(settings.access_mode)));

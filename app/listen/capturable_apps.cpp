@@ -156,7 +156,7 @@ Result<std::vector<ListenApp>> apps_from_list(std::string_view text, std::int32_
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   apps.clear();
   for (auto& [key, app] : keyed) apps.push_back(std::move(app));
-  return listen_source_rows(std::move(apps), [](const ListenApp& app) { return listen_source_key(app); });
+  return listen_source_rows(std::move(apps), [](const ListenApp& app) { return app.exe; });
 }
 
 Result<std::vector<ListenSource>> list_capturable_apps(const audio_routing::AudioRouting& routing,

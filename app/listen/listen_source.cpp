@@ -3,16 +3,16 @@
 namespace kelvra::app::listen {
 namespace {
 
-struct KeyOf {
-  std::string operator()(const ListenOff&) const { return "off"; }
-  std::string operator()(const ListenMeetingBus&) const { return "meeting-bus"; }
-  std::string operator()(const ListenSystem&) const { return "system"; }
-  std::string operator()(const ListenApp& app) const { return "app:" + app.exe; }
-  std::string operator()(const ListenMissingApp& app) const { return "app:" + app.exe; }
+struct SettingOf {
+  store::ListenSourceSetting operator()(const ListenOff&) const { return store::ListenSourceSetting::off(); }
+  store::ListenSourceSetting operator()(const ListenMeetingBus&) const { return store::ListenSourceSetting::meeting_bus(); }
+  store::ListenSourceSetting operator()(const ListenSystem&) const { return store::ListenSourceSetting::system(); }
+  store::ListenSourceSetting operator()(const ListenApp& app) const { return store::ListenSourceSetting::app(app.exe); }
+  store::ListenSourceSetting operator()(const ListenMissingApp& app) const { return store::ListenSourceSetting::app(app.exe); }
 };
 
 }  // namespace
 
-std::string listen_source_key(const ListenSource& source) { return std::visit(KeyOf{}, source); }
+store::ListenSourceSetting listen_source_setting(const ListenSource& source) { return std::visit(SettingOf{}, source); }
 
 }  // namespace kelvra::app::listen

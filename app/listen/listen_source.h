@@ -5,6 +5,8 @@
 #include <string>
 #include <variant>
 
+#include "app/store/listen_source_setting.h"
+
 namespace kelvra::app::listen {
 
 // Where the other party's audio comes from.
@@ -35,7 +37,7 @@ struct ListenMissingApp {
 
 using ListenSource = std::variant<ListenOff, ListenMeetingBus, ListenSystem, ListenApp, ListenMissingApp>;
 
-// The settings text: "off", "meeting-bus", "system", or "app:" + exe.
-std::string listen_source_key(const ListenSource& source);
+// The setting that chooses `source` again: an application by its executable.
+store::ListenSourceSetting listen_source_setting(const ListenSource& source);
 
 }  // namespace kelvra::app::listen

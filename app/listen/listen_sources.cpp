@@ -70,14 +70,17 @@ std::vector<ListenSource> listen_sources_with(std::vector<ListenApp> apps, bool 
   return sources;
 }
 
-std::size_t listen_source_index(std::vector<ListenSource>& sources, std::string_view key) {
+std::size_t listen_source_index(std::vector<ListenSource>& sources, const store::ListenSourceSetting& saved) {
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    if (listen_source_key(sources[i]) == key) return i;
+    if (listen_source_setting(sources[i]) == saved) return i;
   }
-  constexpr std::string_view app_prefix = "app:";
-  if (key.starts_with(app_prefix)) return append(sources, ListenMissingApp{std::string(key.substr(app_prefix.size()))});
-  if (key == "system") return append(sources, ListenSystem{});
-  if (key == "meeting-bus") return append(sources, ListenMeetingBus{});
+  switch (saved.kind) {
+    case store::ListenSourceSetting::Kind::App: return append(sources, ListenMissingApp{saved.value});
+    case store::ListenSourceSetting::Kind::System: return append(sources, ListenSystem{});
+    case store::ListenSourceSetting::Kind::MeetingBus: return append(sources, ListenMeetingBus{});
+    case store::ListenSourceSetting::Kind::Off:
+    case store::ListenSourceSetting::Kind::Text: break;
+  }
   if (const std::size_t bus = first_of<ListenMeetingBus>(sources); bus < sources.size()) return bus;
   if (const std::size_t system = first_of<ListenSystem>(sources); system < sources.size()) return system;
   return 0;

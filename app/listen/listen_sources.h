@@ -28,12 +28,12 @@ api::TextList source_option_rows(std::span<const ListenSource> sources, bool eng
 // in their order.
 std::vector<ListenSource> listen_sources_with(std::vector<ListenApp> apps, bool meeting_bus_present);
 
-// The row that the saved key selects. A key no row has byte for byte is
-// kept visible when it names something: "app:<exe>" appends that app as not
-// running, "system" and "meeting-bus" append their source; the new last row
-// is selected. Anything else selects the meeting bus, else system audio,
-// else row 0.
-std::size_t listen_source_index(std::vector<ListenSource>& sources, std::string_view key);
+// The row that the saved setting selects. A setting no row has (an
+// executable compared byte for byte) is kept visible when it names
+// something: an application is appended as not running, system audio and
+// the meeting bus append their source; the new last row is selected.
+// Anything else selects the meeting bus, else system audio, else row 0.
+std::size_t listen_source_index(std::vector<ListenSource>& sources, const store::ListenSourceSetting& saved);
 
 // Puts `source` directly after Off. `sources` must not be empty.
 void insert_after_off(std::vector<ListenSource>& sources, ListenSource source);

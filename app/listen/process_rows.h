@@ -40,9 +40,10 @@ struct CapturableApp {
 // not the program's own process. Kept in their original order.
 std::vector<CapturableApp> collect_process_rows(std::span<const ProcessRow> rows, std::int32_t own_pid);
 
-// Leaves out every source whose settings text, lower-cased, is shared with
-// another candidate, so the picker never shows two entries that would be
-// stored as the same setting. `key_of` gives a source's settings text.
+// Leaves out every source whose key, lower-cased, is shared with another
+// candidate, so the picker never shows two entries that would be stored as
+// the same setting. `key_of` gives what a source's setting holds (an
+// application's executable).
 template <class Source, class KeyOf>
 std::vector<Source> listen_source_rows(std::vector<Source> sources, KeyOf key_of) {
   std::map<std::string, int, std::less<>> counts;

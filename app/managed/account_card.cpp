@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "api/runtime_text.h"
+#include "api/service_catalog.h"
 #include "app/account/account_messages.h"
 #include "app/managed/managed_money.h"
 #include "app/managed/money_text.h"
@@ -19,18 +20,6 @@ namespace {
 using providers::ProviderKind;
 
 constexpr const char* ready_label = "▶   开始双向翻译";
-
-struct ModelName {
-  std::string_view english;
-  const char* chinese;
-};
-
-constexpr std::array<ModelName, 4> model_names = {{
-    {providers::doubao_model_id, "豆包同声传译 2.0"},
-    {providers::gemini_model_id, "Gemini 3.5 Live Translate"},
-    {providers::openai_model_id, "OpenAI gpt-realtime-translate"},
-    {providers::qwen_model_id, "千问 qwen3.8-livetranslate"},
-}};
 
 bool reserve_window_in_range(const account::Profile& profile) {
   return profile.reserve_window_ms >= managed::min_reserve_window_ms &&
@@ -59,19 +48,6 @@ void write_unpriced(api::MainWindow& window, bool english) {
   window.set_price_detail_text("");
 }
 
-const std::optional<std::string>& key_for(const store::Credentials& keys, ProviderKind service) {
-  switch (service) {
-    case ProviderKind::GeminiLiveTranslate:
-      return keys.gemini;
-    case ProviderKind::OpenAiTranslate:
-      return keys.openai;
-    case ProviderKind::QwenLiveTranslate:
-      return keys.qwen;
-    case ProviderKind::DoubaoAst:
-      break;
-  }
-  return keys.doubao;
-}
 
 void show_signed_out(api::MainWindow& window) {
   window.set_signed_in(false);
@@ -81,7 +57,7 @@ void show_signed_out(api::MainWindow& window) {
   window.set_google_linked(false);
   window.set_phone_linked(false);
   window.set_account_user_id("");
-  window.set_sign_in_dialog_mode(0);
+  window.set_sign_in_dialog_mode(api::mode_number(api::SignInDialogMode::SignIn));
   window.set_recharge_url("");
   window.set_available_balance_text("余额待查询");
   window.set_balance_text("余额待查询");
@@ -132,8 +108,8 @@ std::string price_amount_text(std::int64_t micro_per_minute, const std::string& 
 }
 
 void apply_pricing_to_window(api::MainWindow& window, const std::optional<account::Profile>& snapshot) {
-  const ProviderKind meeting = service_kind_from_index(window.get_service_index());
-  const ProviderKind venue = service_kind_from_index(window.get_venue_provider_index());
+  const ProviderKind meeting = api::service_kind_from_index(window.get_service_index());
+  const ProviderKind venue = api::service_kind_from_index(window.get_venue_provider_index());
   const bool english = window.get_ui_english();
   const bool meeting_directions = window.get_speak_enabled() || window.get_listen_enabled();
   window.set_meeting_estimated_time(meeting_directions ? estimate_for(snapshot, meeting) : "");
@@ -152,8 +128,8 @@ void apply_pricing_to_window(api::MainWindow& window, const std::optional<accoun
   }
   const std::string amount = price_amount_text(price->micro_per_minute_per_stream, price->currency);
   window.set_price_amount_text(amount);
-  const ModelName& name = model_names[static_cast<std::size_t>(priced)];
-  window.set_price_text(api::phrase("{0} · 每分钟 {1}", english, {english ? name.english : name.chinese, amount}));
+  const std::string_view name = english ? providers::provider_model_id(priced) : api::service_names(priced).model_label;
+  window.set_price_text(api::phrase("{0} · 每分钟 {1}", english, {name, amount}));
   window.set_price_detail_text(price->fx_version ? price->version + " · FX " + *price->fx_version : price->version);
 }
 
@@ -183,7 +159,7 @@ void apply_account_to_window(api::MainWindow& window, const std::optional<accoun
                                              format_money(wallet.balance_micro, wallet.currency),
                                              format_money(wallet.reserved_micro, wallet.currency),
                                              format_money(wallet.debt_micro, wallet.currency)));
-  const bool key_stored = key_for(inputs.keys, inputs.service).has_value();
+  const bool key_stored = store::service_key(inputs.keys, inputs.service).has_value();
   window.set_personal_key_configured(inputs.personal && key_stored);
   window.set_start_button_text(start_label(*snapshot, inputs, key_stored));
 }
@@ -193,10 +169,6 @@ managed::AccountViewSeam account_view_seam(std::function<AccountViewInputs()> re
                                                 const std::optional<account::Profile>& snapshot) {
     apply_account_to_window(window, snapshot, read_inputs());
   };
-}
-
-ProviderKind service_kind_from_index(int index) {
-  return index >= 0 && index < 4 ? static_cast<ProviderKind>(index) : ProviderKind::DoubaoAst;
 }
 
 api::BoolList configured_key_flags(const store::Credentials& keys) {

@@ -37,10 +37,6 @@ void apply_pricing_to_window(api::MainWindow& window, const std::optional<accoun
 // inputs at each call.
 managed::AccountViewSeam account_view_seam(std::function<AccountViewInputs()> read_inputs);
 
-// The service a window index names; an index outside the four services
-// names the first.
-providers::ProviderKind service_kind_from_index(int index);
-
 // Doubao, Gemini, OpenAI and Qwen: whether a key is stored.
 api::BoolList configured_key_flags(const store::Credentials& keys);
 

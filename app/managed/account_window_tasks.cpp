@@ -39,14 +39,13 @@ auto refresh_task(const AccountWindow& account) {
 
 struct PageService {
   std::string mode;
-  int service = 0;
+  api::ProviderKind service = api::ProviderKind::DoubaoAst;
 };
 
 PageService page_service(api::MainWindow& window) {
   const bool venue = api::is_page(window.get_active_page(), api::MainPage::Venue);
-  int service = venue ? window.get_venue_provider_index() : window.get_service_index();
-  if (service < 1 || service > 3) service = 0;
-  return {venue ? "venue" : "meeting", service};
+  const int service = venue ? window.get_venue_provider_index() : window.get_service_index();
+  return {venue ? "venue" : "meeting", api::service_kind_from_index(service)};
 }
 
 }  // namespace
@@ -167,8 +166,7 @@ void node_check_tick(const std::shared_ptr<AccountWindow>& account, api::MainWin
     window.set_node_check_running(false);
     return;
   }
-  const auto [mode, service] = page_service(window);
-  const auto kind = providers::provider_kind_from_byte(static_cast<std::uint8_t>(service));
+  const auto [mode, kind] = page_service(window);
   window.set_active_node_index(node_index(node_in_use_for(*account->service, kind, mode)));
 
   const int page = window.get_active_page();
@@ -179,12 +177,12 @@ void node_check_tick(const std::shared_ptr<AccountWindow>& account, api::MainWin
   auto& state = *account->state;
   const auto now = account->clock->steady_now();
   const auto& key = state.node_check_key;
-  if (key && key->user == *user && key->service == service && key->mode == mode &&
+  if (key && key->user == *user && key->service == kind && key->mode == mode &&
       now - key->started_at < node_check_interval) {
     return;
   }
   if (state.node_check_in_flight.exchange(true)) return;
-  state.node_check_key = NodeCheckKey{*user, service, mode, now};
+  state.node_check_key = NodeCheckKey{*user, kind, mode, now};
   window.set_node_check_running(true);
   window.set_node_check_failed(false);
   auto task = [service_copy = *account->service, kind, mode = mode]() -> boost::asio::awaitable<Status> {
@@ -225,7 +223,7 @@ void request_sign_out(const std::shared_ptr<AccountWindow>& account, api::MainWi
   window.set_google_link_pending(false);
   window.set_sms_pending(false);
   window.set_sign_in_dialog_open(false);
-  window.set_sign_in_dialog_mode(0);
+  window.set_sign_in_dialog_mode(api::mode_number(api::SignInDialogMode::SignIn));
   window.set_recharge_url("");
   if (window.get_venue_running() && account->stop_venue) account->stop_venue();
   if (!account->service) return;
@@ -247,7 +245,7 @@ void request_sign_out(const std::shared_ptr<AccountWindow>& account, api::MainWi
                       window.set_notice_text(result.error().user_text);
                     }
                   } else if (!result) {
-                    window.set_settings_page(3);
+                    window.set_settings_page(api::page_number(api::SettingsPage::Account));
                     window.set_settings_open(true);
                     window.set_account_message(result.error().user_text);
                   }

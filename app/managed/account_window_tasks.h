@@ -19,6 +19,7 @@
 
 #include "api/main_window.h"
 #include "api/main_window_weak.h"
+#include "api/provider_kind.h"
 #include "api/ui_dispatcher.h"
 #include "app/account/account_service.h"
 #include "app/account/cancel_signal.h"
@@ -36,7 +37,7 @@ using AccountViewSeam = std::function<void(api::MainWindow&, const std::optional
 // The last node check started.
 struct NodeCheckKey {
   account::AccountIdentity user;
-  int service = 0;
+  api::ProviderKind service = api::ProviderKind::DoubaoAst;
   std::string mode;
   std::chrono::steady_clock::time_point started_at;
 };

@@ -19,7 +19,7 @@ Failure<ProviderError> refuse(const std::string& text) { return fail(ProviderErr
 ProviderFactory default_provider_factory() {
   return [](providers::ProviderKind kind, const providers::EnvProviderKeys& keys,
             const providers::ProviderOptions& options) {
-    return providers::create_provider(static_cast<std::uint8_t>(kind), keys, options);
+    return providers::create_provider(kind, keys, options);
   };
 }
 

@@ -289,11 +289,11 @@ void cancel_sign_in(const std::shared_ptr<AccountWindow>& account, api::MainWind
 void open_phone_link(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
   if (linking_busy(window)) return;
   ++account->state->link_generation;
-  window.set_settings_page(3);
+  window.set_settings_page(api::page_number(api::SettingsPage::Account));
   window.set_settings_open(true);
   window.set_sms_code("");
   window.set_sms_message("");
-  window.set_sign_in_dialog_mode(2);
+  window.set_sign_in_dialog_mode(api::mode_number(api::SignInDialogMode::LinkPhone));
   window.set_sign_in_dialog_open(true);
   prepare_sign_in(account, window);
 }
@@ -334,7 +334,7 @@ void confirm_phone_link(const std::shared_ptr<AccountWindow>& account, api::Main
                   }
                   store_challenge(state, &WindowAccountState::link_challenge, std::nullopt);
                   window.set_sign_in_dialog_open(false);
-                  window.set_sign_in_dialog_mode(0);
+                  window.set_sign_in_dialog_mode(api::mode_number(api::SignInDialogMode::SignIn));
                   window.set_sms_message("");
                   window.set_account_message(phone_linked);
                   account->show_account(window, *result);
@@ -351,9 +351,9 @@ void link_google_account(const std::shared_ptr<AccountWindow>& account, api::Mai
   const auto generation = ++state.link_generation;
   auto cancel = arm(state, &WindowAccountState::google_link_cancel);
   window.set_google_link_pending(true);
-  window.set_settings_page(3);
+  window.set_settings_page(api::page_number(api::SettingsPage::Account));
   window.set_settings_open(true);
-  window.set_sign_in_dialog_mode(1);
+  window.set_sign_in_dialog_mode(api::mode_number(api::SignInDialogMode::LinkGoogle));
   window.set_sign_in_dialog_open(true);
   window.set_account_message(waiting_for_browser);
   const auto epoch = state.account_epoch.load();
@@ -373,7 +373,7 @@ void link_google_account(const std::shared_ptr<AccountWindow>& account, api::Mai
                     return;
                   }
                   window.set_sign_in_dialog_open(false);
-                  window.set_sign_in_dialog_mode(0);
+                  window.set_sign_in_dialog_mode(api::mode_number(api::SignInDialogMode::SignIn));
                   window.set_account_message(google_linked);
                   account->show_account(window, *result);
                 });

@@ -77,7 +77,7 @@ std::optional<std::string> select_direction_input(const MeetingStartContext& con
                                                   const workers::InputChoice& microphone, const listen::ListenSource& source) {
   if (direction == MeetingDirection::Speak) {
     if (!context.session.microphone) return "麦克风工作线程不可用";
-    auto sent = audio_routing::select_followed_microphone(*context.session.microphone, workers::input_choice_uid_key(microphone));
+    auto sent = audio_routing::select_followed_microphone(*context.session.microphone, workers::input_choice_device(microphone));
     if (!sent.ok()) return sent.error().user_text;
     return std::nullopt;
   }
@@ -126,7 +126,7 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
     std::lock_guard lock(context.session.settings->mutex);
     settings = context.session.settings->settings;
   }
-  if (settings.listen_source != "meeting-bus" || !window->get_signed_in() || window->get_balance_insufficient()) {
+  if (settings.listen_source.kind != store::ListenSourceSetting::Kind::MeetingBus || !window->get_signed_in() || window->get_balance_insufficient()) {
     window.reset();
     begin_meeting_session(weak, context);
     return;
@@ -214,7 +214,7 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
   if (window->get_audio_preparing() || window->get_audio_setup_open()) return start.refuse(*window);
   if (window->get_venue_running()) return start.refuse(*window, "请先停止会场口译");
   if (!workers::sync_meeting_languages(*context.languages, true)) return start.refuse(*window);
-  const ProviderKind service = managed::service_kind_from_index(context.service->get());
+  const ProviderKind service = context.service->get();
   const bool key_present = has_personal_key(context.personal_keys->get(), service);
   std::optional<account::Profile> snapshot;
   if (context.account && context.account->service) snapshot = account::account_snapshot(*context.account->service);

@@ -39,7 +39,7 @@ struct MeetingStartContext {
   MeetingStopContext session;
   std::shared_ptr<devices::AudioRouteState> routes;
   std::shared_ptr<workers::MeetingLanguageContext> languages;
-  std::shared_ptr<session::Guarded<int>> service;  // the selected service's index, shared with the service handlers
+  std::shared_ptr<session::Guarded<api::ProviderKind>> service;  // the selected service, shared with the service handlers
   std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> personal_keys;  // shared with the key handlers and the session
   // The last access decision, used while no account profile is known.
   std::shared_ptr<session::Guarded<bool>> personal_key_mode;

@@ -12,7 +12,7 @@ namespace {
 bool same_audio(const devices::AudioSetupRoutes& setup, const audio_routing::WindowsAudioRoutes& routes) {
   std::lock_guard lock(setup.settings->mutex);
   const store::Settings& settings = setup.settings->settings;
-  return settings.listen_source == "meeting-bus" && settings.windows_audio == routes;
+  return settings.listen_source.kind == store::ListenSourceSetting::Kind::MeetingBus && settings.windows_audio == routes;
 }
 
 }  // namespace

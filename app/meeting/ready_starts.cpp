@@ -16,7 +16,7 @@ void send_ready_start(api::MainWindow& window, const ReadyStartsContext& context
   session::PendingStart& pending = (*context.start->pending())[static_cast<std::size_t>(direction)];
   if (pending.pending && pending.generation != context.commands.current_generation(direction)) pending = session::PendingStart{};
   if (!pending.pending || !route_ready) return;
-  const providers::ProviderKind service = managed::service_kind_from_index(context.service->get());
+  const providers::ProviderKind service = context.service->get();
   api::LanguagePair pair;
   {
     std::lock_guard lock(context.meeting_pair->mutex);

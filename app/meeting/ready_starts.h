@@ -18,7 +18,7 @@ struct ReadyStartsContext {
   session::SessionCommands commands;
   std::shared_ptr<MeetingStart> start;
   std::shared_ptr<devices::AudioRouteState> routes;
-  std::shared_ptr<session::Guarded<int>> service;  // the selected service's index
+  std::shared_ptr<session::Guarded<api::ProviderKind>> service;  // the selected service
   std::shared_ptr<store::SharedMeetingPair> meeting_pair;
   // Ends the meeting as the stop control does; empty: nothing to end.
   std::function<void()> stop_meeting{};

@@ -20,8 +20,8 @@ void prepare_meeting_start(api::MainWindow& window, const managed::AccountWindow
     session::set_start_admission(account.commands, nullptr);
     return;
   }
-  session::set_start_admission(account.commands, *admission);
-  const auto service = managed::service_kind_from_index(window.get_service_index());
+  set_start_admission(account.commands, *admission);
+  const auto service = api::service_kind_from_index(window.get_service_index());
   const bool discover_node = window.get_managed_access() && window.get_node_preference() == 0;
   managed::start_prefetch_worker(account.dispatcher, account.window, std::move(*admission), discover_node, service);
 }

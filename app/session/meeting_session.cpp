@@ -552,7 +552,7 @@ boost::asio::awaitable<void> MeetingSession::shut_down() {
 ProviderFactory default_provider_factory() {
   return [](providers::ProviderKind kind, const providers::EnvProviderKeys& keys,
             const providers::ProviderOptions& options) -> Result<std::unique_ptr<providers::TranslationProvider>> {
-    return providers::create_provider(static_cast<std::uint8_t>(kind), keys, options);
+    return providers::create_provider(kind, keys, options);
   };
 }
 

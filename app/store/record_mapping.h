@@ -36,6 +36,8 @@ Status read_toml_value(const toml::node& node, const std::string& path, QwenMeet
 Status read_toml_value(const toml::node& node, const std::string& path, WindowsAudioRoutes& out);
 Status read_toml_value(const toml::node& node, const std::string& path, NodePreference& out);
 Status read_toml_value(const toml::node& node, const std::string& path, AccessMode& out);
+Status read_toml_value(const toml::node& node, const std::string& path, audio_routing::DevicePreference& out);
+Status read_toml_value(const toml::node& node, const std::string& path, ListenSourceSetting& out);
 
 inline TomlValue to_toml(const std::string& text) { return TomlValue::text(text); }
 inline TomlValue to_toml(bool flag) { return TomlValue::flag(flag); }
@@ -60,6 +62,8 @@ TomlValue to_toml(const QwenMeetingLanguages& languages);
 TomlValue to_toml(const WindowsAudioRoutes& routes);
 TomlValue to_toml(NodePreference node);
 TomlValue to_toml(AccessMode mode);
+TomlValue to_toml(const audio_routing::DevicePreference& preference);
+TomlValue to_toml(const ListenSourceSetting& source);
 
 // A list of records, in list order; an empty list is an empty array.
 template <class T>

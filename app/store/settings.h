@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "app/store/creation_receipt.h"
+#include "app/store/listen_source_setting.h"
 #include "app/store/settings_tables.h"
 #include "app/store/voice_records.h"
+#include "audio-routing/device_preference.h"
 
 namespace kelvra::app::store {
 
@@ -48,11 +50,11 @@ struct Settings {
   std::vector<CreationReceipt> voice_creations;
   std::string selected_qwen_clone;
   std::string selected_doubao_clone;
-  std::string mic_source = "default";
-  // "off", "meeting-bus", "system" or "app:<id>".
-  std::string listen_source = "system";
-  // "default" or "uid:<device id>".
-  std::string listen_output = "default";
+  // The system default, off, a device id or a device name.
+  audio_routing::DevicePreference mic_source;
+  ListenSourceSetting listen_source;
+  // The system default or a device id.
+  audio_routing::DevicePreference listen_output;
   std::uint32_t speaker_volume = 100;  // percent, 0..100
   bool listen_source_user_selected = false;
   bool hifi_recommendation_dismissed = false;

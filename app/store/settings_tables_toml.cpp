@@ -64,6 +64,26 @@ Status read_toml_value(const toml::node& node, const std::string& path, AccessMo
 
 TomlValue to_toml(AccessMode mode) { return TomlValue::text(std::string(access_mode_name(mode))); }
 
+Status read_toml_value(const toml::node& node, const std::string& path, audio_routing::DevicePreference& out) {
+  std::string text;
+  if (Status read = read_toml_value(node, path, text); !read) return read;
+  out = audio_routing::device_preference_from_text(text);
+  return {};
+}
+
+TomlValue to_toml(const audio_routing::DevicePreference& preference) {
+  return TomlValue::text(audio_routing::device_preference_text(preference));
+}
+
+Status read_toml_value(const toml::node& node, const std::string& path, ListenSourceSetting& out) {
+  std::string text;
+  if (Status read = read_toml_value(node, path, text); !read) return read;
+  out = listen_source_from_text(text);
+  return {};
+}
+
+TomlValue to_toml(const ListenSourceSetting& source) { return TomlValue::text(listen_source_text(source)); }
+
 Status read_toml_value(const toml::node& node, const std::string& path, VenueOutputSettings& out) {
   return read_toml_fields(node, path, "VenueOutputSettings", out);
 }

@@ -33,7 +33,8 @@ class RoutedDevices final : public VenueDeviceLayer {
   Result<std::vector<audio_routing::DeviceEntry>> list_outputs() override {
     return audio_routing::list_output_devices(routing_);
   }
-  Result<VenueStreamPtr> open_input(std::string_view choice, Sender<audio::CaptureChunk> sink) override {
+  Result<VenueStreamPtr> open_input(const audio_routing::DevicePreference& choice,
+                                    Sender<audio::CaptureChunk> sink) override {
     auto opened = audio_routing::open_input_on_device(routing_, choice, std::move(sink));
     if (!opened.ok()) return fail(std::move(opened).error());
     return VenueStreamPtr(std::make_shared<RoutedStream>(std::move(opened).value()));
@@ -54,12 +55,9 @@ class RoutedDevices final : public VenueDeviceLayer {
   audio_routing::AudioRouting routing_;
 };
 
-bool matches_input(const audio_routing::DeviceEntry& device, std::string_view choice) {
-  constexpr std::string_view prefix = "uid:";
-  if (choice.size() >= prefix.size() && choice.substr(0, prefix.size()) == prefix) {
-    return device.id == choice.substr(prefix.size());
-  }
-  return device.name == choice;
+bool matches_input(const audio_routing::DeviceEntry& device, const audio_routing::DevicePreference& choice) {
+  if (choice.kind == audio_routing::DevicePreference::Kind::Id) return choice.names_id(device.id);
+  return device.name == audio_routing::device_preference_text(choice);
 }
 
 bool run_is_current(const VenueShares& shares, std::uint64_t generation, const WatchReceiver<bool>& stop) {
@@ -72,7 +70,7 @@ std::shared_ptr<VenueDeviceLayer> routed_venue_devices(audio_routing::AudioRouti
   return std::make_shared<RoutedDevices>(routing);
 }
 
-std::optional<std::string> check_venue_devices(VenueDeviceLayer& devices, std::string_view input,
+std::optional<std::string> check_venue_devices(VenueDeviceLayer& devices, const audio_routing::DevicePreference& input,
                                                const std::vector<VenueOutputDevice>& outputs) {
   auto inputs = devices.list_inputs();
   if (!inputs.ok()) return inputs.error().user_text;
@@ -94,7 +92,7 @@ std::optional<std::string> check_venue_devices(VenueDeviceLayer& devices, std::s
   return std::nullopt;
 }
 
-Result<OpenedVenueDevices, std::string> open_venue_devices(VenueDeviceLayer& devices, std::string_view input,
+Result<OpenedVenueDevices, std::string> open_venue_devices(VenueDeviceLayer& devices, const audio_routing::DevicePreference& input,
                                                            const std::vector<VenueOutputDevice>& outputs,
                                                            Sender<audio::CaptureChunk> sink,
                                                            const VenueShares& shares, std::uint64_t generation,

@@ -42,7 +42,8 @@ class VenueDeviceLayer {
   virtual ~VenueDeviceLayer() = default;
   virtual Result<std::vector<audio_routing::DeviceEntry>> list_inputs() = 0;
   virtual Result<std::vector<audio_routing::DeviceEntry>> list_outputs() = 0;
-  virtual Result<VenueStreamPtr> open_input(std::string_view choice, Sender<audio::CaptureChunk> sink) = 0;
+  virtual Result<VenueStreamPtr> open_input(const audio_routing::DevicePreference& choice,
+                                            Sender<audio::CaptureChunk> sink) = 0;
   virtual Result<VenueStreamPtr> open_output(const std::string& device_id,
                                              std::shared_ptr<audio::PlaybackQueue> queue) = 0;
   // Asks the sound server whether it still answers; one that does not
@@ -61,15 +62,15 @@ struct OpenedVenueDevices {
   std::vector<VenueStreamPtr> outputs;  // in output order
 };
 
-// The input choice ("uid:" + id, else a device label) and every output's
+// The input choice (a device id, else the choice's text as a device label) and every output's
 // speaker are listed, and no speaker serves two outputs; else the text.
-std::optional<std::string> check_venue_devices(VenueDeviceLayer& devices, std::string_view input,
+std::optional<std::string> check_venue_devices(VenueDeviceLayer& devices, const audio_routing::DevicePreference& input,
                                                const std::vector<VenueOutputDevice>& outputs);
 
 // Checks, then opens the input into `sink` and every output, each only
 // while run `generation` is current and `stop` is false ("session
 // superseded" otherwise). On any failure what was opened is closed again.
-Result<OpenedVenueDevices, std::string> open_venue_devices(VenueDeviceLayer& devices, std::string_view input,
+Result<OpenedVenueDevices, std::string> open_venue_devices(VenueDeviceLayer& devices, const audio_routing::DevicePreference& input,
                                                            const std::vector<VenueOutputDevice>& outputs,
                                                            Sender<audio::CaptureChunk> sink,
                                                            const VenueShares& shares, std::uint64_t generation,

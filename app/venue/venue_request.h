@@ -6,20 +6,21 @@
 #include <variant>
 #include <vector>
 
+#include "audio-routing/device_preference.h"
 #include "providers/translation_provider.h"
 
 namespace kelvra::app::venue {
 
 // One output of a venue run.
 struct VenueOutputRequest {
-  std::string speaker;  // the playback device id, without "uid:"
+  std::string speaker;  // the playback device id
   providers::SessionParams session;
   std::unique_ptr<providers::TranslationProvider> provider;
 };
 
 // The parameters of one venue run.
 struct VenueStartRequest {
-  std::string input;  // "uid:" + the capture device id
+  audio_routing::DevicePreference input;  // the capture device
   VenueOutputRequest primary;
   std::vector<std::string> keys;  // the personal keys, kept out of every failure text
   std::vector<VenueOutputRequest> additional_outputs;

@@ -101,7 +101,7 @@ class OutputTasks {
 };
 
 awaitable<BlockingOutcome<Result<OpenedVenueDevices, std::string>>> open_on_pool(
-    BlockingPool* pool, std::shared_ptr<VenueDeviceLayer> devices, std::string input,
+    BlockingPool* pool, std::shared_ptr<VenueDeviceLayer> devices, audio_routing::DevicePreference input,
     std::vector<VenueOutputDevice> outputs, Sender<audio::CaptureChunk> sink, VenueShares shares,
     std::uint64_t generation, WatchReceiver<bool> stop) {
   // Named: a temporary argument inside co_await may be destroyed twice (GCC 12).

@@ -40,8 +40,6 @@ std::span<const std::string_view> target_table(ProviderKind kind) {
   return doubao_targets;
 }
 
-std::uint8_t service_byte(ProviderKind kind) { return static_cast<std::uint8_t>(kind); }
-
 bool contains(const std::vector<std::string>& codes, std::string_view code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
@@ -119,7 +117,7 @@ std::vector<std::string> venue_target_language_codes(const VenueSettings& venue)
   std::vector<std::string> codes;
   for (std::string_view code : target_table(kind)) {
     if (kind != ProviderKind::DoubaoAst ||
-        api::language_codes_match(service_byte(kind), custom_voice, venue.source_language, code)) {
+        api::language_codes_match(kind, custom_voice, venue.source_language, code)) {
       codes.emplace_back(code);
     }
   }
@@ -131,7 +129,7 @@ void normalize_venue_languages(VenueSettings& venue) {
   if (kind == ProviderKind::DoubaoAst && venue.source_language != "zh" && venue.source_language != "en") {
     venue.source_language = "zh";
   }
-  const std::string code(api::provider_language_code(service_byte(kind), venue.target_language));
+  const std::string code(api::provider_language_code(kind, venue.target_language));
   const std::vector<std::string> usable = venue_target_language_codes(venue);
   KELVRA_CHECK(!usable.empty(), "model has a valid venue target");
   if (contains(usable, code)) {

@@ -32,7 +32,7 @@ std::string output_text(bool english, std::string_view chinese, std::string_view
 Result<providers::SessionParams, std::string> validate_venue_language_voice(const store::VenueSettings& venue) {
   if (!known_service(venue.provider)) return fail(std::string("unknown venue translation service"));
   const ProviderKind kind = venue_output_provider_kind(venue);
-  std::string code(api::provider_language_code(static_cast<std::uint8_t>(kind), venue.target_language));
+  std::string code(api::provider_language_code(kind, venue.target_language));
   if (!contains(venue_target_language_codes(venue), code)) {
     return fail(std::string("the selected venue language/voice combination cannot produce speech"));
   }

@@ -193,7 +193,7 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
   window.set_venue_caption_lines({});
   window.set_venue_caption_codes({});
 
-  VenueStartRequest request{"uid:" + *input,
+  VenueStartRequest request{audio_routing::DevicePreference::id(*input),
                             VenueOutputRequest{(*speakers)[0], std::move(*first_session), std::move(first_provider)},
                             std::move(secrets), std::move(additional)};
   if (auto started = request_venue_start(*context.session, std::move(request)); !started) {

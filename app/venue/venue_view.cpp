@@ -113,12 +113,12 @@ void build_venue_view(api::MainWindow& window, VenueViewState& state, const stor
   window.set_venue_voices(row_labels_model(state.voice_rows));
   window.set_venue_input_device_index(venue_row_index(state.input_rows, stored.input));
   window.set_venue_output_device_index(venue_row_index(state.output_rows, stored.output));
-  window.set_venue_provider_index(static_cast<int>(kind));
+  window.set_venue_provider_index(api::service_index_of(kind));
   window.set_venue_source_language_index(
       kind == ProviderKind::DoubaoAst ? venue_row_index(state.source_rows, stored.source_language) : 0);
   window.set_venue_target_language_index(venue_row_index(
       state.target_rows,
-      std::string(api::provider_language_code(static_cast<std::uint8_t>(kind), stored.target_language))));
+      std::string(api::provider_language_code(kind, stored.target_language))));
   window.set_venue_voice_index(voices.index);
   window.set_venue_input_device_found(
       find_device_for_choice(catalog.inputs, catalog.default_input, stored.input).has_value());

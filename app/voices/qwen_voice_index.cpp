@@ -1,15 +1,12 @@
 #include "app/voices/qwen_voice_index.h"
 
-#include <array>
+#include "api/voice_catalog.h"
 
 namespace kelvra::app::voices {
 
 int builtin_qwen_voice_index(std::string_view voice) {
-  // The picker's order, which is not the catalogue's.
-  static constexpr std::array<std::string_view, 6> picker_order = {"Tina",  "Serena",  "Cindy",
-                                                                   "Ethan", "Raymond", "Harvey"};
-  for (std::size_t i = 0; i < picker_order.size(); ++i) {
-    if (picker_order[i] == voice) return static_cast<int>(i);
+  for (std::size_t i = 0; i < api::qwen_realtime_row; ++i) {
+    if (api::qwen_voice_rows[i].id == voice) return static_cast<int>(i);
   }
   return 0;
 }

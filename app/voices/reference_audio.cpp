@@ -32,14 +32,14 @@ class RoutingReferenceAudio final : public ReferenceAudio {
   explicit RoutingReferenceAudio(const audio_routing::AudioRouting& routing) : routing_(routing) {}
 
   Result<std::unique_ptr<ActiveRecording>, audio::RecordingFailure> start_recording(
-      const std::string& preference) override {
+      const audio_routing::DevicePreference& preference) override {
     auto started = audio_routing::start_recording_on_device(routing_, preference);
     if (!started) return fail(started.error());
     return std::unique_ptr<ActiveRecording>(std::make_unique<DeviceRecording>(std::move(started).value()));
   }
 
   Result<std::unique_ptr<ActivePreview>, audio_routing::ReferencePreviewOutcome> start_preview(
-      std::shared_ptr<const audio::ReferenceClip> clip, const std::string& listen_output) override {
+      std::shared_ptr<const audio::ReferenceClip> clip, const audio_routing::DevicePreference& listen_output) override {
     auto started = audio_routing::start_reference_preview(routing_, std::move(clip), listen_output);
     if (!started) return fail(started.error());
     return std::unique_ptr<ActivePreview>(std::make_unique<DevicePreview>(std::move(started).value()));

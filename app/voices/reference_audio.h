@@ -35,11 +35,11 @@ class ActivePreview {
 class ReferenceAudio {
  public:
   virtual ~ReferenceAudio() = default;
-  // `preference` is "uid:" and a device id.
+  // `preference` names a device by its id.
   virtual Result<std::unique_ptr<ActiveRecording>, audio::RecordingFailure> start_recording(
-      const std::string& preference) = 0;
+      const audio_routing::DevicePreference& preference) = 0;
   virtual Result<std::unique_ptr<ActivePreview>, audio_routing::ReferencePreviewOutcome> start_preview(
-      std::shared_ptr<const audio::ReferenceClip> clip, const std::string& listen_output) = 0;
+      std::shared_ptr<const audio::ReferenceClip> clip, const audio_routing::DevicePreference& listen_output) = 0;
 };
 
 // The real audio: recordings and previews through the routing layer, which

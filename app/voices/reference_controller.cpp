@@ -230,7 +230,7 @@ void toggle_reference_preview(api::MainWindow& window, ReferenceContext& context
     return;
   }
   if (!state.clip) return;
-  std::string listen_output;
+  audio_routing::DevicePreference listen_output;
   {
     std::lock_guard lock(context.settings->mutex);
     listen_output = context.settings->settings.listen_output;
@@ -253,7 +253,7 @@ ReferenceHandlers install_voice_reference_handlers(const std::shared_ptr<api::Ma
                                                    std::shared_ptr<store::SharedSettings> settings,
                                                    std::shared_ptr<ReferenceAudio> audio,
                                                    std::shared_ptr<platform::FileChooser> chooser,
-                                                   std::function<std::optional<std::string>()> selected_microphone,
+                                                   std::function<std::optional<audio_routing::DevicePreference>()> selected_microphone,
                                                    api::UiTimers& timers) {
   auto context = std::make_shared<ReferenceContext>();
   context->settings = std::move(settings);

@@ -88,8 +88,8 @@ struct ReferenceContext {
   std::shared_ptr<store::SharedSettings> settings;
   std::shared_ptr<ReferenceAudio> audio;
   std::shared_ptr<platform::FileChooser> chooser;
-  // The selected microphone as "uid:" and its id; nothing when none is selected.
-  std::function<std::optional<std::string>()> selected_microphone;
+  // The selected microphone by its id; nothing when none is selected.
+  std::function<std::optional<audio_routing::DevicePreference>()> selected_microphone;
   ReferenceController state;
 };
 
@@ -128,7 +128,7 @@ ReferenceHandlers install_voice_reference_handlers(const std::shared_ptr<api::Ma
                                                    std::shared_ptr<store::SharedSettings> settings,
                                                    std::shared_ptr<ReferenceAudio> audio,
                                                    std::shared_ptr<platform::FileChooser> chooser,
-                                                   std::function<std::optional<std::string>()> selected_microphone,
+                                                   std::function<std::optional<audio_routing::DevicePreference>()> selected_microphone,
                                                    api::UiTimers& timers);
 
 }  // namespace kelvra::app::voices

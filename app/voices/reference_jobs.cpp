@@ -48,7 +48,7 @@ ReferenceJobBody import_job(std::filesystem::path path, bool for_doubao) {
   };
 }
 
-ReferenceJobBody start_recording_job(std::shared_ptr<ReferenceAudio> audio, std::string preference) {
+ReferenceJobBody start_recording_job(std::shared_ptr<ReferenceAudio> audio, audio_routing::DevicePreference preference) {
   return [audio = std::move(audio), preference = std::move(preference)](Sender<ReferenceJobResult> results) {
     workers::run_start_recording_step<ReferenceJobResult>(std::move(results),
                                                  [&] { return audio->start_recording(preference); });
@@ -64,7 +64,7 @@ ReferenceJobBody finish_recording_job(std::unique_ptr<ActiveRecording> recording
   };
 }
 
-ReferenceJobBody start_preview_job(std::shared_ptr<ReferenceAudio> audio, SharedClip clip, std::string listen_output) {
+ReferenceJobBody start_preview_job(std::shared_ptr<ReferenceAudio> audio, SharedClip clip, audio_routing::DevicePreference listen_output) {
   return [audio = std::move(audio), clip = std::move(clip),
           listen_output = std::move(listen_output)](Sender<ReferenceJobResult> results) {
     workers::run_start_preview_step<ReferenceJobResult>(std::move(results),

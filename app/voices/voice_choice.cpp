@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "api/voice_catalog.h"
 #include "app/voices/system_voice_catalog.h"
 #include "app/voices/voice_settings_view.h"
 #include "app/window/window_guarded.h"
@@ -11,8 +12,7 @@
 namespace kelvra::app::voices {
 namespace {
 
-constexpr std::array<std::string_view, 6> qwen_picker_voices = {"Tina", "Serena", "Cindy", "Ethan", "Raymond", "Harvey"};
-constexpr int realtime_position = 6;
+constexpr int realtime_position = static_cast<int>(api::qwen_realtime_row);
 
 }  // namespace
 
@@ -38,7 +38,7 @@ bool save_voice_choice(api::MainWindow& window, store::SharedSettings& locked, i
   }
   const bool realtime = position == realtime_position;
   const std::string name =
-      realtime ? locked.settings.qwen_voice : std::string(qwen_picker_voices[static_cast<std::size_t>(position)]);
+      realtime ? locked.settings.qwen_voice : std::string(api::qwen_voice_rows[static_cast<std::size_t>(position)].id);
   if (name == locked.settings.qwen_voice && realtime == locked.settings.qwen_realtime_clone &&
       locked.settings.selected_qwen_clone.empty()) {
     window.set_voice_settings_message("");

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "api/qwen_cloned_voice.h"
+#include "api/voice_catalog.h"
 #include "app/voices/voice_settings_view.h"
 #include "app/window/session_status.h"
 
@@ -12,8 +13,6 @@ namespace kelvra::app::voices {
 
 namespace {
 
-constexpr std::array<const char*, 3> doubao_voice_row_ids = {"", "zh_female_vv_uranus_bigtts",
-                                                             "zh_male_jingqiangkanye_emo_mars_bigtts"};
 
 }  // namespace
 
@@ -35,7 +34,7 @@ std::optional<std::string_view> choose_saved_qwen_clone(store::SharedSettings& l
 }
 
 void change_doubao_voice(api::MainWindow& window, const VoiceSettingsContext& context, int row) {
-  if (row < 0 || row >= static_cast<int>(doubao_voice_row_ids.size())) return;
+  if (row < 0 || row >= static_cast<int>(api::doubao_voice_rows.size())) return;
   store::SharedSettings& shared = *context.settings;
   std::lock_guard settings_lock(shared.mutex);
   const VoiceHandlerSeams& seams = context.seams;
@@ -44,7 +43,7 @@ void change_doubao_voice(api::MainWindow& window, const VoiceSettingsContext& co
     window.set_voice_settings_message(std::string(voice_change_while_running_text));
     return;
   }
-  const std::string id = doubao_voice_row_ids[static_cast<std::size_t>(row)];
+  const std::string id(api::doubao_voice_rows[static_cast<std::size_t>(row)].id);
   if (id != shared.settings.doubao_voice || !shared.settings.selected_doubao_clone.empty()) {
     store::Settings changed = shared.settings;
     changed.doubao_voice = id;

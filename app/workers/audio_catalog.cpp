@@ -18,7 +18,7 @@ Result<AudioCatalog> gather_audio_catalog(const audio_routing::AudioRouting& rou
   AudioCatalog catalog;
   catalog.cables = std::move(cables).value();
   catalog.outputs = std::move(outputs).value();
-  auto default_output = audio_routing::resolve_listen_output(routing, "default");
+  auto default_output = audio_routing::resolve_listen_output(routing, audio_routing::DevicePreference::system_default());
   if (default_output) {
     catalog.default_output = default_output->id;
   } else {

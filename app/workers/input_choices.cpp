@@ -5,8 +5,8 @@
 namespace kelvra::app::workers {
 namespace {
 
-constexpr std::string_view uid_prefix = "uid:";
-constexpr std::string_view device_prefix = "device:";
+using audio_routing::DevicePreference;
+
 constexpr const char* missing_prefix = "设备未连接 · ";
 
 std::size_t append(std::vector<InputChoice>& choices, InputChoice choice) {
@@ -26,9 +26,9 @@ Result<std::vector<InputChoice>> input_device_choices(const audio_routing::Audio
   return choices;
 }
 
-std::size_t input_device_index(std::vector<InputChoice>& choices, std::string_view key,
+std::size_t input_device_index(std::vector<InputChoice>& choices, const DevicePreference& saved,
                                const std::optional<std::string>& default_input_id) {
-  if (key == "default") {
+  if (saved.kind == DevicePreference::Kind::Default) {
     if (!default_input_id) return 0;
     for (std::size_t i = 0; i < choices.size(); ++i) {
       const auto* device = std::get_if<InputDevice>(&choices[i]);
@@ -36,15 +36,13 @@ std::size_t input_device_index(std::vector<InputChoice>& choices, std::string_vi
     }
     return 0;
   }
-  if (key == "off") return 0;
+  if (saved.kind == DevicePreference::Kind::Off) return 0;
   for (std::size_t i = 0; i < choices.size(); ++i) {
-    if (input_choice_key(choices[i]) == key) return i;
+    if (input_choice_preference(choices[i]) == saved) return i;
   }
-  if (key.starts_with(uid_prefix)) {
-    return append(choices, InputMissingDevice{std::string(key.substr(uid_prefix.size()))});
-  }
-  if (key.starts_with(device_prefix)) {
-    const std::string_view name = key.substr(device_prefix.size());
+  if (saved.kind == DevicePreference::Kind::Id) return append(choices, InputMissingDevice{saved.value});
+  if (saved.kind == DevicePreference::Kind::DeviceName) {
+    const std::string& name = saved.value;
     std::optional<std::size_t> match;
     std::size_t matches = 0;
     for (std::size_t i = 0; i < choices.size(); ++i) {
@@ -56,21 +54,21 @@ std::size_t input_device_index(std::vector<InputChoice>& choices, std::string_vi
     }
     // Two devices of one name: neither is the saved one for sure.
     if (matches == 1) return *match;
-    return append(choices, InputMissingNamedDevice{std::string(name)});
+    return append(choices, InputMissingNamedDevice{name});
   }
   return 0;
 }
 
-std::string input_choice_key(const InputChoice& choice) {
-  struct Key {
-    std::string operator()(const InputOff&) const { return "off"; }
-    std::string operator()(const InputDevice& device) const { return std::string(uid_prefix) + device.id; }
-    std::string operator()(const InputMissingDevice& device) const { return std::string(uid_prefix) + device.id; }
-    std::string operator()(const InputMissingNamedDevice& device) const {
-      return std::string(device_prefix) + device.name;
+DevicePreference input_choice_preference(const InputChoice& choice) {
+  struct PreferenceOf {
+    DevicePreference operator()(const InputOff&) const { return DevicePreference::off(); }
+    DevicePreference operator()(const InputDevice& device) const { return DevicePreference::id(device.id); }
+    DevicePreference operator()(const InputMissingDevice& device) const { return DevicePreference::id(device.id); }
+    DevicePreference operator()(const InputMissingNamedDevice& device) const {
+      return {DevicePreference::Kind::DeviceName, device.name};
     }
   };
-  return std::visit(Key{}, choice);
+  return std::visit(PreferenceOf{}, choice);
 }
 
 std::string input_choice_label(const InputChoice& choice) {
@@ -83,8 +81,8 @@ std::string input_choice_label(const InputChoice& choice) {
   return std::visit(Label{}, choice);
 }
 
-std::optional<std::string> input_choice_uid_key(const InputChoice& choice) {
-  if (const auto* device = std::get_if<InputDevice>(&choice)) return std::string(uid_prefix) + device->id;
+std::optional<DevicePreference> input_choice_device(const InputChoice& choice) {
+  if (const auto* device = std::get_if<InputDevice>(&choice)) return DevicePreference::id(device->id);
   return std::nullopt;
 }
 

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "audio-routing/audio_routing.h"
+#include "audio-routing/device_preference.h"
 #include "base/result.h"
 
 namespace kelvra::app::workers {
 
-// One row of the microphone picker. The saved setting (`mic_source`) is
-// "default", "off" or the key of a row.
+// One row of the microphone picker. The saved setting (`mic_source`) is the
+// default, off or the preference of a row.
 struct InputOff {
   bool operator==(const InputOff&) const = default;
 };
@@ -44,22 +45,22 @@ using InputChoice = std::variant<InputOff, InputDevice, InputMissingDevice, Inpu
 // Blocks for one listing; any thread.
 Result<std::vector<InputChoice>> input_device_choices(const audio_routing::AudioRouting& routing);
 
-// The row that the saved key selects; pure.
-// - "default": the present device whose id is `default_input_id`, else 0;
-// - "off": 0; a row's own key: that row;
-// - "uid:<id>" not present: appends it as missing and selects it;
-// - "device:<name>": the one present device with that label; none or
+// The row that the saved preference selects; pure.
+// - the default: the present device whose id is `default_input_id`, else 0;
+// - off: 0; a row's own preference: that row;
+// - a device id not present: appends it as missing and selects it;
+// - a device name: the one present device with that label; none or
 //   several append the name as missing and select it;
 // - anything else: 0.
-std::size_t input_device_index(std::vector<InputChoice>& choices, std::string_view key,
+std::size_t input_device_index(std::vector<InputChoice>& choices, const audio_routing::DevicePreference& saved,
                                const std::optional<std::string>& default_input_id);
 
-// "off", "uid:<id>" or "device:<name>".
-std::string input_choice_key(const InputChoice& choice);
+// Off, the device's id, or the missing device's id or name.
+audio_routing::DevicePreference input_choice_preference(const InputChoice& choice);
 // The Chinese label: "关闭", the device's label, or "设备未连接 · " and what
 // the missing row names.
 std::string input_choice_label(const InputChoice& choice);
-// "uid:<id>" for a present device; none for the other rows.
-std::optional<std::string> input_choice_uid_key(const InputChoice& choice);
+// The id of a present device; none for the other rows.
+std::optional<audio_routing::DevicePreference> input_choice_device(const InputChoice& choice);
 
 }  // namespace kelvra::app::workers

@@ -14,7 +14,7 @@ namespace kelvra::app::workers {
 
 namespace {
 
-constexpr std::uint8_t qwen_service = 3;
+constexpr api::ProviderKind qwen_service = api::ProviderKind::QwenLiveTranslate;
 constexpr const char* save_failed_notice = "语言设置保存失败，请重试";
 
 bool listed(std::span<const std::string_view> codes, std::string_view code) {
@@ -36,7 +36,7 @@ MeetingLanguageRefreshKey refresh_key(const store::Settings& settings, bool engl
           settings.qwen_meeting_languages, english};
 }
 
-void push_language_models(api::MainWindow& window, std::uint8_t service, bool fixed_voice,
+void push_language_models(api::MainWindow& window, api::ProviderKind service, bool fixed_voice,
                           const api::LanguagePair& pair) {
   if (service == qwen_service) {
     api::set_qwen_route_models(window, pair);
@@ -52,8 +52,8 @@ std::shared_ptr<api::MainWindow> usable_window(const MeetingLanguageContext& con
 
 }  // namespace
 
-std::uint8_t meeting_language_service(const store::Settings& settings) {
-  return settings.provider == "qwen" ? qwen_service : 0;
+api::ProviderKind meeting_language_service(const store::Settings& settings) {
+  return settings.provider == "qwen" ? qwen_service : api::ProviderKind::DoubaoAst;
 }
 
 bool fixed_doubao_voice(const std::string& doubao_voice) {
@@ -72,7 +72,7 @@ store::QwenMeetingLanguages normalized_qwen_meeting_languages(const store::Setti
   return languages;
 }
 
-api::LanguagePair valid_meeting_pair(std::uint8_t service, bool fixed_voice, const api::LanguagePair& pair) {
+api::LanguagePair valid_meeting_pair(api::ProviderKind service, bool fixed_voice, const api::LanguagePair& pair) {
   const std::string_view wanted_source = api::provider_language_code(service, pair.speak_source());
   const std::string_view wanted_target = api::provider_language_code(service, pair.speak_target());
   if (api::pair_supported_both_ways(service, fixed_voice, wanted_source, wanted_target)) {
@@ -100,7 +100,7 @@ bool sync_meeting_languages(MeetingLanguageContext& context, bool force) {
 
   store::SharedSettings& shared = *context.settings;
   std::lock_guard settings_lock(shared.mutex);
-  const std::uint8_t service = meeting_language_service(shared.settings);
+  const api::ProviderKind service = meeting_language_service(shared.settings);
   const bool fixed_voice = fixed_doubao_voice(shared.settings.doubao_voice);
   if (!force && context.shown == refresh_key(shared.settings, window->get_ui_english())) return true;
 
@@ -115,7 +115,7 @@ bool sync_meeting_languages(MeetingLanguageContext& context, bool force) {
     KELVRA_CHECK(split.has_value(), "resolved Qwen language codes");
     pair = *split;
   } else {
-    pair = valid_meeting_pair(0, fixed_voice, stored_pair(shared.settings));
+    pair = valid_meeting_pair(api::ProviderKind::DoubaoAst, fixed_voice, stored_pair(shared.settings));
   }
 
   store::Settings corrected = shared.settings;
@@ -184,7 +184,7 @@ void set_meeting_language_pair(MeetingLanguageContext& context, int side, int ro
     if (shared.settings.provider == "qwen") return;
 
     const bool fixed_voice = fixed_doubao_voice(shared.settings.doubao_voice);
-    const api::LanguagePair current = valid_meeting_pair(0, fixed_voice, stored_pair(shared.settings));
+    const api::LanguagePair current = valid_meeting_pair(api::ProviderKind::DoubaoAst, fixed_voice, stored_pair(shared.settings));
     std::optional<api::LanguagePair> chosen;
     if (side == 1) {
       chosen = code == current.speak_source() ? api::reverse_language_pair(current)
@@ -194,7 +194,7 @@ void set_meeting_language_pair(MeetingLanguageContext& context, int side, int ro
                                               : api::resolve_language_pair(code, current.speak_target());
     }
     if (chosen &&
-        api::pair_supported_both_ways(0, fixed_voice, chosen->speak_source(), chosen->speak_target())) {
+        api::pair_supported_both_ways(api::ProviderKind::DoubaoAst, fixed_voice, chosen->speak_source(), chosen->speak_target())) {
       store::Settings changed = shared.settings;
       changed.direction = api::format_language_pair(*chosen);
       if (!shared.save(changed)) {

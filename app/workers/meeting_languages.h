@@ -8,6 +8,7 @@
 
 #include "api/language_table.h"
 #include "api/main_window_weak.h"
+#include "api/provider_kind.h"
 #include "api/ui_timers.h"
 #include "app/session/session_commands.h"
 #include "app/store/settings.h"
@@ -21,8 +22,8 @@
 // another thread does nothing.
 namespace kelvra::app::workers {
 
-// 3 for the provider "qwen" exactly, 0 (the Doubao lists) for any other.
-std::uint8_t meeting_language_service(const store::Settings& settings);
+// Qwen for the provider "qwen" exactly, Doubao (its lists) for any other.
+api::ProviderKind meeting_language_service(const store::Settings& settings);
 
 // Whether the Doubao voice is one of the two fixed voices that relax the
 // Doubao pair rule.
@@ -35,12 +36,12 @@ store::QwenMeetingLanguages normalized_qwen_meeting_languages(const store::Setti
 
 // The pair to use for a meeting that is not Qwen: the given pair when the
 // service takes it both ways, else one that keeps what it can of it.
-api::LanguagePair valid_meeting_pair(std::uint8_t service, bool fixed_voice, const api::LanguagePair& pair);
+api::LanguagePair valid_meeting_pair(api::ProviderKind service, bool fixed_voice, const api::LanguagePair& pair);
 
 // Everything that describes what the window last received; equal keys would
 // show the same thing.
 struct MeetingLanguageRefreshKey {
-  std::uint8_t service = 0;
+  api::ProviderKind service = api::ProviderKind::DoubaoAst;
   bool fixed_voice = false;
   std::string direction;
   std::optional<store::QwenMeetingLanguages> qwen_meeting_languages;

@@ -18,7 +18,7 @@ bool publish_source_state(SharedSourceState& shared, const std::atomic<std::uint
   }
   candidate.revision = stored.revision + 1;
   log::failure("KELVRA_SOURCE_STATE selection={} source={} ready={} error={}", candidate.selection,
-               listen::listen_source_key(candidate.source), candidate.ready, audio_routing::debug_text(candidate.error));
+               store::listen_source_text(listen::listen_source_setting(candidate.source)), candidate.ready, audio_routing::debug_text(candidate.error));
   shared.state = std::move(candidate);
   return true;
 }

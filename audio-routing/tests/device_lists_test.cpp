@@ -64,7 +64,7 @@ TEST_F(DeviceLists, ListenOutputPreferences) {
       {"uid:gone", nullptr, "selected physical output unavailable: gone"},
   };
   for (const Row& row : rows) {
-    auto resolved = resolve_listen_output(fake.routing, row.preference);
+    auto resolved = resolve_listen_output(fake.routing, device_preference_from_text(row.preference));
     if (row.device != nullptr) {
       ASSERT_TRUE(resolved.ok()) << row.preference << ": " << resolved.error().user_text;
       EXPECT_EQ(resolved->id, row.device) << row.preference;
@@ -105,14 +105,14 @@ TEST_F(DeviceLists, AMonitorIsNeverAMicrophone) {
   EXPECT_EQ(ids_of(list_input_devices(fake.routing).value()), std::vector<std::string>{"mic"});
   EXPECT_EQ(default_input_device_id(fake.routing), "mic");
   auto channel = make_channel<audio::CaptureChunk>(4);
-  EXPECT_EQ(open_input_on_device(fake.routing, "uid:headphones.monitor", channel.sender).error().user_text,
+  EXPECT_EQ(open_input_on_device(fake.routing, device_preference_from_text("uid:headphones.monitor"), channel.sender).error().user_text,
             "speak input unavailable: headphones.monitor");
 }
 
 TEST_F(DeviceLists, FailedListings) {
   fake.cubeb.enumerate_result = CUBEB_ERROR;
   EXPECT_EQ(list_input_devices(fake.routing).error().user_text, "cubeb enumerate: Error");
-  EXPECT_EQ(resolve_listen_output(fake.routing, "default").error().user_text, "cubeb enumerate: Error");
+  EXPECT_EQ(resolve_listen_output(fake.routing, device_preference_from_text("default")).error().user_text, "cubeb enumerate: Error");
   EXPECT_EQ(default_listen_output(fake.routing), std::nullopt);
   EXPECT_EQ(default_input_device(fake.routing), std::nullopt);
   log::Capture capture;
@@ -124,19 +124,19 @@ TEST_F(DeviceLists, FailedListings) {
 TEST_F(DeviceLists, SpeakInputIsChosenAmongPhysicalInputs) {
   fake.cubeb.inputs.push_back({.id = "mic2", .name = "Microphone"});
   auto channel = make_channel<audio::CaptureChunk>(4);
-  auto by_id = open_input_on_device(fake.routing, "uid:headset", channel.sender);
+  auto by_id = open_input_on_device(fake.routing, device_preference_from_text("uid:headset"), channel.sender);
   ASSERT_TRUE(by_id.ok()) << by_id.error().user_text;
   EXPECT_EQ(by_id->device().id, "headset");
 
   // The cable's capture end is not a physical input.
-  EXPECT_EQ(open_input_on_device(fake.routing, "uid:vb_output", channel.sender).error().user_text,
+  EXPECT_EQ(open_input_on_device(fake.routing, device_preference_from_text("uid:vb_output"), channel.sender).error().user_text,
             "speak input unavailable: vb_output");
-  EXPECT_EQ(open_input_on_device(fake.routing, "Nobody", channel.sender).error().user_text,
+  EXPECT_EQ(open_input_on_device(fake.routing, device_preference_from_text("Nobody"), channel.sender).error().user_text,
             "speak input unavailable: Nobody");
-  EXPECT_EQ(open_input_on_device(fake.routing, "default", channel.sender).error().user_text,
+  EXPECT_EQ(open_input_on_device(fake.routing, device_preference_from_text("default"), channel.sender).error().user_text,
             "speak input unavailable: default");
   // A shared name is the controller's to decide.
-  auto by_name = open_input_on_device(fake.routing, "Microphone", channel.sender);
+  auto by_name = open_input_on_device(fake.routing, device_preference_from_text("Microphone"), channel.sender);
   ASSERT_FALSE(by_name.ok());
   EXPECT_EQ(by_name.error().user_text.rfind("ambiguous device selection: ", 0), 0u) << by_name.error().user_text;
 }

@@ -28,10 +28,10 @@ TEST(OutputNeedsReopen, OnlyAStopOrARealChangeOfTheOutputReopens) {
 
 TEST(ListenOutputPreference, DefaultOrAUidWithAnIdIsAccepted) {
   for (const char* good : {"default", "uid:x", "uid:kelvra_scratch_1"}) {
-    EXPECT_TRUE(check_listen_output_preference(good).ok()) << good;
+    EXPECT_TRUE(check_listen_output_preference(device_preference_from_text(good)).ok()) << good;
   }
   for (const char* bad : {"", "uid:", "Default", "DEFAULT", " default", "uid", "device:Headphones"}) {
-    const Status checked = check_listen_output_preference(bad);
+    const Status checked = check_listen_output_preference(device_preference_from_text(bad));
     ASSERT_FALSE(checked.ok()) << bad;
     EXPECT_EQ(checked.error().user_text, "invalid listen output preference");
   }

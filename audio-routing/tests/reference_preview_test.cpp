@@ -35,7 +35,7 @@ TEST(ReferencePreviewStart, FailsWithoutAPlayableOutput) {
     SCOPED_TRACE(row.name);
     FakeRouting fake;
     fake.cubeb.outputs.push_back({.id = "phones", .name = "Phones", .default_rate = row.rate_hz});
-    auto preview = start_reference_preview(fake.routing, tone_clip(24000, 24000), row.preference);
+    auto preview = start_reference_preview(fake.routing, tone_clip(24000, 24000), device_preference_from_text(row.preference));
     ASSERT_FALSE(preview.ok());
     EXPECT_EQ(preview.error(), row.outcome);
     EXPECT_EQ(fake.cubeb.live_streams(), 0);
@@ -45,7 +45,7 @@ TEST(ReferencePreviewStart, FailsWithoutAPlayableOutput) {
 TEST(ReferencePreviewStart, AnOutputThatTakesNothingStalls) {
   FakeRouting fake;
   fake.cubeb.outputs.push_back({.id = "phones", .name = "Phones", .default_rate = 48000});
-  auto preview = start_reference_preview(fake.routing, tone_clip(24000, 24000), "default");
+  auto preview = start_reference_preview(fake.routing, tone_clip(24000, 24000), device_preference_from_text("default"));
   ASSERT_TRUE(preview.ok());
   EXPECT_EQ(reference_io_state(*preview).output_rate, 48000u);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -67,13 +67,13 @@ TEST(RecordingOnDevice, ANameTwoInputsShareIsRefused) {
   fake.cubeb.inputs.push_back({.id = "mic_c", .name = "Headset"});
   for (const char* refused : {"Desk Mic", "uid:", "uid:mic_z", "Nobody"}) {
     SCOPED_TRACE(refused);
-    auto recording = start_recording_on_device(fake.routing, refused);
+    auto recording = start_recording_on_device(fake.routing, device_preference_from_text(refused));
     ASSERT_FALSE(recording.ok());
     EXPECT_EQ(recording.error(), RecordingFailure::OpenFailed);
   }
   for (const char* chosen : {"uid:mic_b", "Headset"}) {
     SCOPED_TRACE(chosen);
-    auto recording = start_recording_on_device(fake.routing, chosen);
+    auto recording = start_recording_on_device(fake.routing, device_preference_from_text(chosen));
     ASSERT_TRUE(recording.ok());
   }
 }

@@ -14,7 +14,6 @@ using boost::asio::awaitable;
 
 namespace {
 
-constexpr std::uint8_t doubao_language_row = 0;
 
 // Waits for SessionStarted. Messages before it (usage, speech, subtitles)
 // are dropped. A text frame is scanned like a binary one, but none that
@@ -59,7 +58,7 @@ awaitable<Result<SessionReady, ProviderError>> DoubaoProvider::connect(SessionPa
   std::string target = params.bilingual ? "zhen" : params.target_language;
   if (!params.bilingual) {
     const bool fixed_voice = fixed_voice_ && !fixed_voice_->empty();
-    if (!api::language_codes_match(doubao_language_row, fixed_voice, source, target)) {
+    if (!api::language_codes_match(ProviderKind::DoubaoAst, fixed_voice, source, target)) {
       co_return fail(ProviderError::protocol("unsupported doubao speech language/voice combination"));
     }
   }

@@ -1,6 +1,7 @@
 #include "providers/doubao/doubao_requests.h"
 
 #include "api/doubao_clone_check.h"
+#include "api/doubao_voices.h"
 #include "providers/doubao/protobuf_wire.h"
 
 namespace kelvra::providers {
@@ -11,8 +12,8 @@ struct BuiltInVoice {
   std::string_view voice_model;
 };
 constexpr std::array<BuiltInVoice, 2> built_in_voices = {{
-    {"zh_male_jingqiangkanye_emo_mars_bigtts", "seed-tts-1.0"},
-    {"zh_female_vv_uranus_bigtts", "seed-tts-2.0"},
+    {api::doubao_kanye_voice, "seed-tts-1.0"},
+    {api::doubao_vv_voice, "seed-tts-2.0"},
 }};
 constexpr std::string_view cloned_voice_model = "seed-icl-2.0";
 

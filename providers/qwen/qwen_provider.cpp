@@ -17,7 +17,6 @@ namespace {
 
 using boost::asio::awaitable;
 
-constexpr auto qwen_service = static_cast<std::uint8_t>(ProviderKind::QwenLiveTranslate);
 
 // Numbers the sessions of the whole process for the diagnostic lines.
 std::atomic<std::uint64_t> next_session_number{1};
@@ -91,11 +90,11 @@ std::shared_ptr<QwenLatencyRecord> QwenProvider::latency() const {
 
 awaitable<Result<SessionReady, ProviderError>> QwenProvider::connect(SessionParams params,
                                                                      Sender<ProviderEvent> events) {
-  if (!listed(api::target_languages(qwen_service), params.target_language)) {
+  if (!listed(api::target_languages(ProviderKind::QwenLiveTranslate), params.target_language)) {
     co_return fail(ProviderError::protocol("unsupported qwen speech target language"));
   }
   // Only checked: the service detects the spoken language itself.
-  if (params.source_language && !listed(api::source_languages(qwen_service), *params.source_language)) {
+  if (params.source_language && !listed(api::source_languages(ProviderKind::QwenLiveTranslate), *params.source_language)) {
     co_return fail(ProviderError::protocol("unsupported qwen input language"));
   }
   auto voice = chosen_voice();

@@ -40,15 +40,14 @@ TEST(LoadEnvProviderKeys, FirstPresentVariableWins) {
 TEST(CreateProvider, BuildsEachKindWithCopiesOfItsSettings) {
   const EnvProviderKeys keys{"doubao-key", "gemini-key", std::nullopt, "qwen-key", std::nullopt};
   ProviderOptions options;
-  EXPECT_NE(dynamic_cast<GeminiProvider*>(create_provider(1, keys, options).get()), nullptr);
-  EXPECT_NE(dynamic_cast<OpenAiProvider*>(create_provider(2, keys, options).get()), nullptr);
-  EXPECT_NE(dynamic_cast<QwenProvider*>(create_provider(3, keys, options).get()), nullptr);
-  for (std::uint8_t kind : {0, 4, 7, 255}) {
-    EXPECT_NE(dynamic_cast<DoubaoProvider*>(create_provider(kind, keys, options).get()), nullptr) << int(kind);
-  }
+  EXPECT_NE(dynamic_cast<DoubaoProvider*>(create_provider(ProviderKind::DoubaoAst, keys, options).get()), nullptr);
+  EXPECT_NE(dynamic_cast<GeminiProvider*>(create_provider(ProviderKind::GeminiLiveTranslate, keys, options).get()),
+            nullptr);
+  EXPECT_NE(dynamic_cast<OpenAiProvider*>(create_provider(ProviderKind::OpenAiTranslate, keys, options).get()), nullptr);
+  EXPECT_NE(dynamic_cast<QwenProvider*>(create_provider(ProviderKind::QwenLiveTranslate, keys, options).get()), nullptr);
 
   // OpenAI without a key is built, and refuses at connect.
-  auto openai = create_provider(2, keys, options);
+  auto openai = create_provider(ProviderKind::OpenAiTranslate, keys, options);
   SessionHarness openai_session(*openai);
   auto missing = openai_session.connect("en");
   ASSERT_FALSE(missing);
@@ -56,13 +55,13 @@ TEST(CreateProvider, BuildsEachKindWithCopiesOfItsSettings) {
 
   // The Doubao voice, clone and relay options reach the provider.
   options.doubao_voice = "not_a_voice";
-  auto doubao = create_provider(0, keys, options);
+  auto doubao = create_provider(ProviderKind::DoubaoAst, keys, options);
   SessionHarness voice_session(*doubao);
   EXPECT_EQ(voice_session.connect("en").error(), ProviderError::protocol("unsupported doubao voice"));
 
   options.doubao_clone = api::DoubaoClonedVoice{};
   options.relay = ManagedRelay{"ws://127.0.0.1:9/", "token", std::nullopt, "standard", api::MeetingDirection::Speak};
-  auto relayed = create_provider(0, keys, options);
+  auto relayed = create_provider(ProviderKind::DoubaoAst, keys, options);
   SessionHarness relay_session(*relayed);
   EXPECT_EQ(relay_session.connect("en").error(),
             ProviderError::protocol("personal cloned voice cannot be used with the Kelvra managed service"));

@@ -29,7 +29,6 @@ TEST(ProviderKind, TableOfRatesAndTicks) {
     EXPECT_EQ(session_ready_for(row.kind), row.ready) << row.name;
     EXPECT_EQ(provider_kind_from_service_name(provider_service_name(row.kind)), row.kind) << row.name;
   }
-  EXPECT_EQ(provider_kind_from_byte(7), ProviderKind::DoubaoAst);
   EXPECT_EQ(provider_kind_from_service_name("qwen"), ProviderKind::QwenLiveTranslate);
   EXPECT_EQ(provider_kind_from_service_name("Gemini"), ProviderKind::DoubaoAst);
 }

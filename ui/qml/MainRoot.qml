@@ -9,6 +9,7 @@ import "window_keys.js" as WindowKeys
 import "device_picker.js" as DevicePicker
 import "api_key.js" as ApiKey
 import "main_page.js" as MainPage
+import "settings_page.js" as SettingsPage
 
 // The window's root: the register's members (MainRootMembers, generated),
 // their derived values (RootBindings), the default bindings of the public
@@ -366,7 +367,7 @@ RootBindings {
     }
 
     function open_account_settings() {
-        settings_page = 3
+        settings_page = SettingsPage.account
         settings_open = true
         if (signed_in)
             sync_account()

@@ -5,6 +5,7 @@ import "coach_texts.js" as CoachTexts
 import "main_page.js" as MainPage
 import "session_phase.js" as SessionPhase
 import "meeting_start_state.js" as MeetingStartState
+import "service_index.js" as ServiceIndex
 
 // The root's derived values: which product's values the screens see (the
 // venue page is `MainPage.venue`, every other page is the meeting), the texts
@@ -75,9 +76,8 @@ MainRootMembers {
         return Tr.t("待定", "Pending")
     }
     current_service_name: {
-        const names = [Tr.t("豆包同声传译", "Doubao Interpreter"), "Gemini Live", "OpenAI Realtime",
-                       Tr.t("千问 Live", "Qwen Live")]
-        return RootLists.entry(names, current_service_index, "")
+        const name = RootLists.entry(ServiceIndex.names, current_service_index, null)
+        return name ? Tr.t(name[0], name[1]) : ""
     }
     service_chip_text: current_service_name
     source_language_label: {
@@ -100,9 +100,9 @@ MainRootMembers {
     selected_voice_label: {
         if (active_page === MainPage.venue)
             return voice_row_label(venue_voices, venue_voice_index)
-        if (service_index === 0)
+        if (service_index === ServiceIndex.doubao)
             return voice_row_label(doubao_voice_labels, doubao_voice_index)
-        if (service_index === 3)
+        if (service_index === ServiceIndex.qwen)
             return voice_row_label(qwen_voice_labels, qwen_voice_index)
         return Tr.t("服务默认音色", "Service default voice")
     }
@@ -245,7 +245,7 @@ MainRootMembers {
     // service, 1 to 3 the voice settings rows and the creation page, 4 the
     // venue voice.
     voice_picker_doubao: voice_picker_target === 2
-        || ((voice_picker_target === 0 || voice_picker_target === 3) && service_index === 0)
+        || ((voice_picker_target === 0 || voice_picker_target === 3) && service_index === ServiceIndex.doubao)
     voice_picker_ids: voice_picker_doubao ? doubao_voice_ids : qwen_voice_ids
     voice_picker_labels: voice_picker_target === 4 ? venue_voices
         : voice_picker_doubao ? doubao_voice_labels : qwen_voice_labels

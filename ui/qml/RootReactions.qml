@@ -4,6 +4,9 @@ import "root_lists.js" as RootLists
 import "root_numbers.js" as RootNumbers
 import "main_page.js" as MainPage
 import "meeting_start_state.js" as MeetingStartState
+import "settings_page.js" as SettingsPage
+import "sign_in_mode.js" as SignInMode
+import "service_index.js" as ServiceIndex
 
 // The window's follow-ups to changes of its own members: popups that no
 // longer make sense close, the keys move to the popup that opened or back to
@@ -76,7 +79,7 @@ Item {
         onFired: {
             if (win.sign_in_required) {
                 win.settings_open = false
-                win.sign_in_dialog_mode = 0
+                win.sign_in_dialog_mode = SignInMode.sign_in
                 win.sign_in_dialog_open = false
                 win.service_menu_open = false
                 win.language_picker_open = false
@@ -230,8 +233,8 @@ Item {
         value: win.voice_picker_open
         onFired: {
             if (win.voice_picker_open) {
-                win.voice_picker_in_settings = win.settings_open && (win.settings_page === 1
-                    || (win.settings_page === 0 && (win.service_index === 0 || win.service_index === 3)))
+                win.voice_picker_in_settings = win.settings_open && (win.settings_page === SettingsPage.audio_devices
+                    || (win.settings_page === SettingsPage.service && (win.service_index === ServiceIndex.doubao || win.service_index === ServiceIndex.qwen)))
                 const last_row = RootLists.length(win.voice_picker_labels) - 1
                 win.voice_picker_highlight = Math.max(0, Math.min(win.voice_picker_selected_row, last_row))
                 win.voice_picker_scroll = 0

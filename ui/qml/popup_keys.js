@@ -1,6 +1,7 @@
 .pragma library
 .import "root_lists.js" as RootLists
 .import "root_numbers.js" as RootNumbers
+.import "settings_page.js" as SettingsPage
 
 // The keys of the four list popups, handled by their key scopes on the
 // root. Keys are told apart by key code (arrow keys carry no text, Return
@@ -62,7 +63,7 @@ function service_menu_key(win, event) {
 
 function choose_service_entry(win, entry) {
     if (entry === service_settings_entry) {
-        win.settings_page = 0
+        win.settings_page = SettingsPage.service
         win.settings_open = true
         win.service_menu_open = false
     } else if (entry !== service_inert_entry) {

@@ -1,6 +1,8 @@
 .pragma library
 .import "main_page.js" as MainPage
 .import "meeting_start_state.js" as MeetingStartState
+.import "settings_page.js" as SettingsPage
+.import "sign_in_mode.js" as SignInMode
 
 // The start/stop control and the remedies for what blocks a start. Every
 // member is read at the step that needs it: a callback's handler runs at
@@ -60,7 +62,7 @@ function resolve_start_blocker(win) {
 }
 
 function open_sign_in(win) {
-    win.sign_in_dialog_mode = 0
+    win.sign_in_dialog_mode = SignInMode.sign_in
     win.sign_in_dialog_open = true
     win.prepare_sign_in()
 }
@@ -79,7 +81,7 @@ function choose_own_api(win) {
     if (!win.own_api_option_available || win.browser_sign_in_pending || win.translation_running
             || win.venue_running)
         return
-    win.settings_page = 0
+    win.settings_page = SettingsPage.service
     win.resolve_start_blocker()
     win.settings_open = true
 }

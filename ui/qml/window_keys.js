@@ -1,6 +1,7 @@
 .pragma library
 .import "main_page.js" as MainPage
 .import "meeting_start_state.js" as MeetingStartState
+.import "sign_in_mode.js" as SignInMode
 
 // The window's own keys: Escape closes the top layer, one per press, and
 // Control (or Meta) with Return starts or stops the page's session.
@@ -54,12 +55,12 @@ function escape_enabled(win) {
 
 function escape_pressed(win) {
     if (win.sign_in_dialog_open || win.sign_in_required) {
-        if (win.sign_in_dialog_mode === 0)
+        if (win.sign_in_dialog_mode === SignInMode.sign_in)
             win.cancel_sign_in()
         else
             win.cancel_account_link()
         win.sign_in_dialog_open = false
-        win.sign_in_dialog_mode = 0
+        win.sign_in_dialog_mode = SignInMode.sign_in
         return
     }
     const top = escape_layers.find(layer => layer.is_open(win))

@@ -69,7 +69,7 @@ TEST_F(WindowTest, ButtonModeChoosesADirectionOnlyWhenItChanges) {
 TEST_F(WindowTest, ListModeOpensAtTheComputedPositionAndRowTop) {
   std::vector<std::pair<int, int>> pairs;
   window->on_set_meeting_language_pair([&](int side, int row) { pairs.emplace_back(side, row); });
-  api::set_meeting_language_models(*window, 2, false, *api::parse_language_pair("fr->de"));
+  api::set_meeting_language_models(*window, api::ProviderKind::OpenAiTranslate, false, *api::parse_language_pair("fr->de"));
   const int chosen = window->get_language_pair_index();
   const auto choices = window->read_member<api::IntList>("other_language_choices");
   const auto tops = window->read_member<api::FloatList>("aux_number_list");

@@ -187,9 +187,9 @@ TEST(AudioPreferencesSignature, GoldenAndEachElementCounts) {
 
   const std::function<void(store::Settings&)> changes[] = {
       [](store::Settings& s) { s.windows_audio.speak_capture_id = "x"; },
-      [](store::Settings& s) { s.listen_source = "meeting-bus"; },
-      [](store::Settings& s) { s.mic_source = "uid:mic"; },
-      [](store::Settings& s) { s.listen_output = "uid:out"; },
+      [](store::Settings& s) { s.listen_source = store::ListenSourceSetting::meeting_bus(); },
+      [](store::Settings& s) { s.mic_source = audio_routing::DevicePreference::id("mic"); },
+      [](store::Settings& s) { s.listen_output = audio_routing::DevicePreference::id("out"); },
       [](store::Settings& s) { s.provider = "qwen"; },
       [](store::Settings& s) { s.access_mode = store::AccessMode::PersonalKey; },
       [](store::Settings& s) { s.translation_node = store::NodePreference::Singapore; },

@@ -61,7 +61,7 @@ TEST(InitialWindowState, GroupOneSelectsTheEnglishTranslationOnlyForExactlyEn) {
     std::vector<std::string> selected;
     store::Settings settings;
     settings.ui_language = row.language;
-    settings.listen_source = "meeting-bus";
+    settings.listen_source = store::ListenSourceSetting::meeting_bus();
     settings.onboarding_complete = true;
     const WindowGroupOne group{
         .ui_font = "Noto Sans",

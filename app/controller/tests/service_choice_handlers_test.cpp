@@ -36,7 +36,7 @@ struct ServiceFixture : ::testing::Test {
 
   ServiceChoiceState make_state() {
     return ServiceChoiceState{settings,
-                              std::make_shared<session::Guarded<int>>(0),
+                              std::make_shared<session::Guarded<api::ProviderKind>>(api::ProviderKind::DoubaoAst),
                               std::make_shared<session::Guarded<bool>>(false),
                               std::make_shared<session::Guarded<providers::EnvProviderKeys>>(),
                               credentials,
@@ -92,7 +92,7 @@ TEST_F(ServiceFixture, RefusedServiceChoicesPutTheIndexBack) {
     change_service(*window, state, c.service);
     EXPECT_EQ(window->state().service_index, 0);
     EXPECT_EQ(window->state().notice_text, c.notice);
-    EXPECT_EQ(state.selected_service->get(), 0);
+    EXPECT_EQ(state.selected_service->get(), api::ProviderKind::DoubaoAst);
     EXPECT_TRUE(received().empty());
   }
   EXPECT_FALSE(std::filesystem::exists(data_file("settings.toml")));
@@ -102,7 +102,7 @@ TEST_F(ServiceFixture, AcceptedServiceIsSavedAndStopsBothDirections) {
   (*state.pending_starts)[0] = {true, 3};
   state.active_keys->with([](providers::EnvProviderKeys& keys) { keys.qwen = "k"; });
   change_service(*window, state, 3);
-  EXPECT_EQ(state.selected_service->get(), 3);
+  EXPECT_EQ(state.selected_service->get(), api::ProviderKind::QwenLiveTranslate);
   EXPECT_EQ(*state.pending_starts, session::PendingStarts{});
   EXPECT_EQ(saved_settings().provider, "qwen");
   EXPECT_EQ(received(), both_stops);
@@ -114,7 +114,7 @@ TEST_F(ServiceFixture, AcceptedServiceIsSavedAndStopsBothDirections) {
 TEST_F(ServiceFixture, ServiceKeptInMemoryWhenItCannotBeSaved) {
   block("settings.toml");
   change_service(*window, state, 3);
-  EXPECT_EQ(state.selected_service->get(), 3);
+  EXPECT_EQ(state.selected_service->get(), api::ProviderKind::QwenLiveTranslate);
   EXPECT_EQ(settings->settings.provider, "qwen");
   EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_SETTINGS save failed: ").size(), 1u);
   EXPECT_EQ(window->state().personal_key_status, "未配置密钥");
@@ -237,9 +237,9 @@ TEST_F(ServiceFixture, NodePreferenceIgnoredOrRolledBack) {
 TEST_F(ServiceFixture, InstalledCallbacksActOnlyOnTheWindowThread) {
   install_service_settings_callbacks(window, state, std::make_shared<managed::AccountWindow>(session.commands), {});
   std::thread([&] { window->callbacks().change_service.invoke(3); }).join();
-  EXPECT_EQ(state.selected_service->get(), 0);
+  EXPECT_EQ(state.selected_service->get(), api::ProviderKind::DoubaoAst);
   window->callbacks().change_service.invoke(3);
-  EXPECT_EQ(state.selected_service->get(), 3);
+  EXPECT_EQ(state.selected_service->get(), api::ProviderKind::QwenLiveTranslate);
   EXPECT_EQ(window->callbacks().normalize_workspace_id.invoke("not a workspace"), "");
 }
 

@@ -93,7 +93,7 @@ TEST_F(WindowTextTicks, TheStartButtonRefreshesTheCardOnlyWhenTheAccessModeChang
   auto settings = std::make_shared<store::SharedSettings>();
   std::optional<account::Profile> profile = account::Profile{};
   ServiceChoiceState state{settings,
-                           std::make_shared<session::Guarded<int>>(0),
+                           std::make_shared<session::Guarded<api::ProviderKind>>(api::ProviderKind::DoubaoAst),
                            std::make_shared<session::Guarded<bool>>(false),
                            std::make_shared<session::Guarded<providers::EnvProviderKeys>>(),
                            nullptr,

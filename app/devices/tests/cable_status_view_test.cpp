@@ -73,7 +73,7 @@ class ShowWindowsAudioStatus : public ::testing::Test {
 };
 
 TEST_F(ShowWindowsAudioStatus, ReadyCablesInChinese) {
-  settings.listen_source = "meeting-bus";
+  settings.listen_source = store::ListenSourceSetting::meeting_bus();
   settings.hifi_recommendation_dismissed = true;
   show_windows_audio_status(window, settings, detection);
   const auto& state = window.state();
@@ -137,7 +137,7 @@ TEST_F(ShowWindowsAudioStatus, HifiSetupFlagClearsOnlyWhileNotReadyAndNotConfigu
 
 TEST_F(ShowWindowsAudioStatus, MeetingBusOnlyForExactlyThatSource) {
   for (const char* source : {"meeting-bus ", "Meeting-bus", "system", "app:zoom"}) {
-    settings.listen_source = source;
+    settings.listen_source = store::listen_source_from_text(source);
     show_windows_audio_status(window, settings, detection);
     EXPECT_FALSE(window.state().listen_via_meeting_bus) << source;
   }

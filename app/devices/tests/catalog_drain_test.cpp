@@ -30,7 +30,7 @@ const WindowsAudioRoutes hifi_routes{"", "", "hifi-render", "hifi-capture"};
 // An output follower without a thread: its preference is what it was told.
 std::shared_ptr<audio_routing::OutputFollower> threadless_output() {
   auto preference = std::make_shared<audio_routing::OutputFollower::Preference>();
-  preference->text = "default";
+  preference->value = audio_routing::DevicePreference::system_default();
   return std::make_shared<audio_routing::OutputFollower>(
       std::make_shared<audio_routing::FollowerShared<audio_routing::OutputFollowStatus>>(
           audio_routing::OutputFollowStatus{}),
@@ -46,7 +46,7 @@ class CatalogDrain : public ::testing::Test {
     context.routes->microphone_rows = {workers::InputOff{}};
     context.routes->source_rows = {listen::ListenOff{}, listen::ListenSystem{}};
     context.routes->selected_source = 1;
-    context.routes->output_rows = {{"default", "系统默认"}};
+    context.routes->output_rows = {{audio_routing::DevicePreference::system_default(), "系统默认"}};
   }
 
   // Off and one microphone, system audio, one output.
@@ -191,7 +191,7 @@ TEST_F(CatalogDrain, TheMeetingBusIsOfferedOnlyForTheSavedListenCable) {
     made.cables.routes = c.detected;
     store::Settings saved;
     saved.windows_audio = c.saved;
-    saved.listen_source = "meeting-bus";
+    saved.listen_source = store::ListenSourceSetting::meeting_bus();
     const AudioRouteRows rows = build_audio_route_rows(made, saved);
     if (c.offered) {
       EXPECT_EQ(rows.source_rows,
@@ -209,19 +209,19 @@ TEST_F(CatalogDrain, ACatalogReplacesTheRowsAndTellsTheFollowers) {
   struct Case {
     bool running;
     bool microphone_ready;
-    std::vector<std::optional<std::string>> told;
+    std::vector<std::optional<audio_routing::DevicePreference>> told;
     const char* status;
   };
   for (const Case& c : {Case{false, true, {}, "音频设备已刷新"},
-                        Case{true, false, {"uid:mic-1"}, "正在连接所选麦克风"}}) {
+                        Case{true, false, {audio_routing::DevicePreference::id("mic-1")}, "正在连接所选麦克风"}}) {
     SCOPED_TRACE(c.running);
     context.routes->microphone_rows = {workers::InputOff{}};
     context.routes->selected_microphone = 0;
     context.routes->selected_output = 0;
-    context.routes->output_rows = {{"default", "系统默认"}};
+    context.routes->output_rows = {{audio_routing::DevicePreference::system_default(), "系统默认"}};
     context.routes->playback_ready = true;
-    settings.settings.mic_source = "uid:mic-1";
-    settings.settings.listen_output = "uid:hp";
+    settings.settings.mic_source = audio_routing::DevicePreference::id("mic-1");
+    settings.settings.listen_output = audio_routing::DevicePreference::id("hp");
     window->state().translation_running = c.running;
     window->state().status_text = "准备就绪";
 
@@ -230,7 +230,7 @@ TEST_F(CatalogDrain, ACatalogReplacesTheRowsAndTellsTheFollowers) {
     EXPECT_EQ(context.routes->selected_microphone, 1u);
     EXPECT_EQ(context.routes->microphone_ready, c.microphone_ready);
     EXPECT_EQ(microphone.selections(), c.told);
-    EXPECT_EQ(output->preference(), "uid:hp");
+    EXPECT_EQ(output->preference(), audio_routing::DevicePreference::id("hp"));
     EXPECT_FALSE(context.routes->playback_ready);
     EXPECT_EQ(window->state().status_text, c.status);
     EXPECT_EQ(window->state().input_summary, "输入 Desk Mic");
@@ -240,7 +240,7 @@ TEST_F(CatalogDrain, ACatalogReplacesTheRowsAndTellsTheFollowers) {
 }
 
 TEST_F(CatalogDrain, TheSameChoicesLeaveTheFollowersAlone) {
-  settings.settings.mic_source = "off";
+  settings.settings.mic_source = audio_routing::DevicePreference::off();
   context.routes->playback_ready = true;
   window->state().device_detection_pending = true;
   apply(catalog());
@@ -264,7 +264,7 @@ TEST_F(CatalogDrain, AnAppliedCatalogTellsTheMeetingStart) {
 // A changed default microphone reaches the follower and the picker with the
 // next catalog of a meeting.
 TEST_F(CatalogDrain, ANewDefaultMicrophoneIsFollowedInAMeeting) {
-  settings.settings.mic_source = "default";
+  settings.settings.mic_source = audio_routing::DevicePreference::system_default();
   window->state().translation_running = true;
   workers::AudioCatalog before = catalog();
   before.default_input_id = "mic-1";
@@ -273,7 +273,7 @@ TEST_F(CatalogDrain, ANewDefaultMicrophoneIsFollowedInAMeeting) {
   after.inputs = {workers::InputOff{}, workers::InputDevice{"mic-2", "Headset Mic"}};
   after.default_input_id = "mic-2";
   apply(after, 2);
-  EXPECT_EQ(microphone.selections(), (std::vector<std::optional<std::string>>{"uid:mic-1", "uid:mic-2"}));
+  EXPECT_EQ(microphone.selections(), (std::vector<std::optional<audio_routing::DevicePreference>>{audio_routing::DevicePreference::id("mic-1"), audio_routing::DevicePreference::id("mic-2")}));
   EXPECT_EQ(window->state().microphone_index, 1);
   EXPECT_EQ(window->state().input_summary, "输入 Headset Mic");
   EXPECT_FALSE(context.routes->microphone_ready);  // until the follower captures it
@@ -283,7 +283,7 @@ TEST_F(CatalogDrain, ANewDefaultMicrophoneIsFollowedInAMeeting) {
 // the catalog leaves out): the lost one stays chosen and retried, until a
 // microphone is the default again.
 TEST_F(CatalogDrain, ADefaultMicrophoneThatLeftWithNoneToFollowStaysChosen) {
-  settings.settings.mic_source = "default";
+  settings.settings.mic_source = audio_routing::DevicePreference::system_default();
   window->state().translation_running = true;
   workers::AudioCatalog before = catalog();
   before.default_input_id = "mic-1";
@@ -291,7 +291,7 @@ TEST_F(CatalogDrain, ADefaultMicrophoneThatLeftWithNoneToFollowStaysChosen) {
   workers::AudioCatalog none = catalog();
   none.inputs = {workers::InputOff{}};
   apply(none, 2);
-  EXPECT_EQ(microphone.selections(), (std::vector<std::optional<std::string>>{"uid:mic-1"}));
+  EXPECT_EQ(microphone.selections(), (std::vector<std::optional<audio_routing::DevicePreference>>{audio_routing::DevicePreference::id("mic-1")}));
   EXPECT_EQ(window->state().microphone_index, 1);
   EXPECT_EQ(window->state().input_summary, "输入 设备未连接 · mic-1");
   apply(none, 3);
@@ -301,7 +301,7 @@ TEST_F(CatalogDrain, ADefaultMicrophoneThatLeftWithNoneToFollowStaysChosen) {
   back.inputs = {workers::InputOff{}, workers::InputDevice{"mic-2", "Headset Mic"}};
   back.default_input_id = "mic-2";
   apply(back, 4);
-  EXPECT_EQ(microphone.selections(), (std::vector<std::optional<std::string>>{"uid:mic-2"}));
+  EXPECT_EQ(microphone.selections(), (std::vector<std::optional<audio_routing::DevicePreference>>{audio_routing::DevicePreference::id("mic-2")}));
   EXPECT_EQ(window->state().input_summary, "输入 Headset Mic");
 }
 
@@ -348,7 +348,7 @@ TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
     window->state().translation_running = c.running;
     settings.settings.windows_audio_auto = c.automatic;
     settings.settings.windows_audio = c.saved;
-    settings.settings.mic_source = c.microphone;
+    settings.settings.mic_source = audio_routing::device_preference_from_text(c.microphone);
     AudioRouteState& routes = *context.routes;
     routes.microphone_rows = {workers::InputOff{}, workers::InputDevice{"mic-1", "Desk Mic"}};
     routes.selected_microphone = std::string_view(c.microphone) == "off" ? 0 : 1;

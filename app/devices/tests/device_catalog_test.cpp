@@ -16,7 +16,7 @@ AudioRouteState sample_state() {
   state.selected_microphone = 2;
   state.source_rows = {listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}};
   state.selected_source = 1;
-  state.output_rows = {{"default", "系统默认（未找到扬声器）"}, {"uid:x", "X"}};
+  state.output_rows = {{audio_routing::DevicePreference::system_default(), "系统默认（未找到扬声器）"}, {audio_routing::DevicePreference::id("x"), "X"}};
   state.selected_output = 1;
   state.microphone_ready = true;
   state.playback_ready = true;

@@ -28,7 +28,7 @@ class DeviceChoiceHandlers : public ::testing::Test {
     AudioRouteState& routes = *state;
     routes.microphone_rows = {workers::InputOff{}, workers::InputDevice{"mic-a", "Mic A"}, workers::InputDevice{"mic-b", "Mic B"}};
     routes.source_rows = {listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}, listen::ListenMissingApp{"gone.exe"}};
-    routes.output_rows = {{"default", "系统默认"}, {"uid:out-a", "Out A"}};
+    routes.output_rows = {{audio_routing::DevicePreference::system_default(), "系统默认"}, {audio_routing::DevicePreference::id("out-a"), "Out A"}};
     install_device_choice_handlers(*window, context);
   }
 
@@ -108,7 +108,7 @@ TEST_F(DeviceChoiceHandlers, PlaybackWithoutItsWorkerIsStoredAndShown) {
   EXPECT_FALSE(shown().playback_enabled);
   EXPECT_FALSE(shown().audio_routes_ready);
   EXPECT_EQ(shown().notice_text, "译声输出工作线程不可用");
-  EXPECT_EQ(store.load_settings().listen_output, "uid:out-a");
+  EXPECT_EQ(audio_routing::device_preference_text(store.load_settings().listen_output), "uid:out-a");
 }
 
 TEST_F(DeviceChoiceHandlers, MicrophoneWithoutItsWorkerIsStoredButNotReady) {
@@ -118,12 +118,12 @@ TEST_F(DeviceChoiceHandlers, MicrophoneWithoutItsWorkerIsStoredButNotReady) {
   EXPECT_EQ(shown().notice_text, "麦克风工作线程不可用");
   EXPECT_EQ(shown().input_summary, "输入 Mic B");
   EXPECT_FALSE(shown().speak_enabled);
-  EXPECT_EQ(store.load_settings().mic_source, "uid:mic-b");
+  EXPECT_EQ(audio_routing::device_preference_text(store.load_settings().mic_source), "uid:mic-b");
 
   shown().ui_english = true;
   callbacks().change_microphone.invoke(0);
   EXPECT_EQ(shown().input_summary, "Input Off");
-  EXPECT_EQ(store.load_settings().mic_source, "off");
+  EXPECT_EQ(audio_routing::device_preference_text(store.load_settings().mic_source), "off");
 }
 
 TEST_F(DeviceChoiceHandlers, WhilePreparingOnlyTheRowInUseIsShownAgain) {
@@ -152,7 +152,7 @@ TEST_F(DeviceChoiceHandlers, IdleSourceChangeIsStoredAndTheTapStaysOff) {
   EXPECT_EQ(shown().status_text, kelvra::testing::WindowState().status_text);
 
   const store::Settings saved = store.load_settings();
-  EXPECT_EQ(saved.listen_source, "meeting-bus");
+  EXPECT_EQ(store::listen_source_text(saved.listen_source), "meeting-bus");
   EXPECT_TRUE(saved.listen_source_user_selected);
   EXPECT_TRUE(saved.windows_hifi_default_applied);
   EXPECT_TRUE(saved.windows_meeting_speaker_default_applied);
@@ -202,7 +202,7 @@ TEST_F(DeviceChoiceHandlers, SourceWithoutItsWorkerIsDisarmedAndShown) {
   EXPECT_FALSE(pending[listen].pending);
   EXPECT_FALSE(state->source_ready);
   EXPECT_EQ(shown().notice_text, "对方来源工作线程不可用");
-  EXPECT_EQ(store.load_settings().listen_source, "system");
+  EXPECT_EQ(store::listen_source_text(store.load_settings().listen_source), "system");
 
   // A closed control: its own text.
   context->source_control = source_control;
@@ -223,7 +223,7 @@ TEST_F(DeviceChoiceHandlers, SystemCaptureIsChosenOnlyWhenIdleAndFromTheMeetingB
   EXPECT_EQ(shown().source_index, 2);
   EXPECT_EQ(state->selected_source, 2u);
   EXPECT_EQ(requested_source(), listen::ListenSource(listen::ListenOff{}));
-  EXPECT_EQ(store.load_settings().listen_source, "system");
+  EXPECT_EQ(store::listen_source_text(store.load_settings().listen_source), "system");
 
   // Not from the meeting bus any more: nothing.
   callbacks().select_listen_source.invoke();

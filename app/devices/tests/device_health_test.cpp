@@ -31,7 +31,7 @@ class DeviceHealth : public ::testing::Test {
     routes().source_rows = {listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}, listen::ListenApp{7, "zoom", "Zoom", 42},
                             listen::ListenMissingApp{"teams"}};
     routes().meeting_bus_present = true;
-    routes().output_rows = {{"default", "系统默认"}, {"uid:headphones", "Headphones"}};
+    routes().output_rows = {{audio_routing::DevicePreference::system_default(), "系统默认"}, {audio_routing::DevicePreference::id("headphones"), "Headphones"}};
   }
 
   AudioRouteState& routes() { return *context.routes; }
@@ -58,7 +58,9 @@ TEST_F(DeviceHealth, AMicrophoneErrorShowsOnlyWhileTranslatingAndOnlyForTheSelec
                         Case{true, "uid:other", ""}}) {
     window->state().translation_running = c.running;
     window->state().notice_text = "";
-    apply({.microphone = MicrophoneStatus{.selected = c.selected, .error = "gone", .changes = ++changes}});
+    apply({.microphone = MicrophoneStatus{.selected = audio_routing::device_preference_from_text(c.selected),
+                                          .error = "gone",
+                                          .changes = ++changes}});
     EXPECT_EQ(window->state().notice_text, c.notice) << c.running << c.selected;
     // Idle, a present device counts as ready; running, only once captured.
     EXPECT_EQ(routes().microphone_ready, !c.running);
@@ -66,9 +68,9 @@ TEST_F(DeviceHealth, AMicrophoneErrorShowsOnlyWhileTranslatingAndOnlyForTheSelec
   // The same status again shows nothing new.
   window->state().notice_text = "";
   window->state().translation_running = true;
-  apply({.microphone = MicrophoneStatus{.selected = "uid:mic-1", .error = "gone", .changes = changes}});
+  apply({.microphone = MicrophoneStatus{.selected = audio_routing::DevicePreference::id("mic-1"), .error = "gone", .changes = changes}});
   EXPECT_EQ(window->state().notice_text, "");
-  apply({.microphone = MicrophoneStatus{.selected = "uid:mic-1", .changes = ++changes, .ready = true}});
+  apply({.microphone = MicrophoneStatus{.selected = audio_routing::DevicePreference::id("mic-1"), .changes = ++changes, .ready = true}});
   EXPECT_TRUE(routes().microphone_ready);
 }
 
@@ -108,7 +110,7 @@ TEST_F(DeviceHealth, DeviceNoticesReadInBothLanguagesWithoutInternalNames) {
                                                  .reconnects = 1,
                                                  .changes = ++changes}},
                 "虚拟麦克风不可用：连接中断，正在重连", "Virtual microphone unavailable: Connection lost; reconnecting"},
-           Case{{.microphone = MicrophoneStatus{.selected = "uid:mic-1", .error = missing, .changes = ++changes}},
+           Case{{.microphone = MicrophoneStatus{.selected = audio_routing::DevicePreference::id("mic-1"), .error = missing, .changes = ++changes}},
                 "所选麦克风不可用，正在重试：设备未连接", "Selected microphone unavailable, retrying: Device disconnected"},
        }) {
     window->state().notice_text = "";
@@ -130,11 +132,11 @@ TEST_F(DeviceHealth, ADevicesNoticeComesDownOnceItIsReadyUnlessReplaced) {
     const char* notice;
   };
   const Case cases[] = {
-      {"microphone", {.microphone = MicrophoneStatus{.selected = "uid:mic-1", .error = "gone", .changes = 1}},
-       {.microphone = MicrophoneStatus{.selected = "uid:mic-1", .changes = 2, .ready = true}},
+      {"microphone", {.microphone = MicrophoneStatus{.selected = audio_routing::DevicePreference::id("mic-1"), .error = "gone", .changes = 1}},
+       {.microphone = MicrophoneStatus{.selected = audio_routing::DevicePreference::id("mic-1"), .changes = 2, .ready = true}},
        "所选麦克风不可用，正在重试：gone"},
-      {"output", {.output = OutputFollowStatus{.preference = "default", .error = "not found", .changes = 1}},
-       {.output = OutputFollowStatus{.preference = "default", .device_id = "sink-a", .changes = 2, .ready = true}},
+      {"output", {.output = OutputFollowStatus{.preference = audio_routing::DevicePreference::system_default(), .error = "not found", .changes = 1}},
+       {.output = OutputFollowStatus{.preference = audio_routing::DevicePreference::system_default(), .device_id = "sink-a", .changes = 2, .ready = true}},
        "译语输出不可用：not found"},
       {"virtual microphone", {.virtual_mic = VirtualMicStatus{.error = "lost", .changes = 1}},
        {.virtual_mic = VirtualMicStatus{.changes = 2, .ready = true}}, "虚拟麦克风不可用：lost"},
@@ -260,16 +262,16 @@ TEST_F(DeviceHealth, SourceReadinessFollowsTheSelectedRowsKind) {
 }
 
 TEST_F(DeviceHealth, PlaybackIsReadyOnlyOnTheSelectedOutput) {
-  apply({.output = OutputFollowStatus{.preference = "default", .device_id = "sink-a", .device_label = "Speakers",
+  apply({.output = OutputFollowStatus{.preference = audio_routing::DevicePreference::system_default(), .device_id = "sink-a", .device_label = "Speakers",
                                        .changes = 1, .ready = true}});
   EXPECT_TRUE(routes().playback_ready);
   EXPECT_EQ(window->state().output_summary, "译语输出 Speakers");
   routes().selected_output = 1;
-  apply({.output = OutputFollowStatus{.preference = "uid:headphones", .device_label = "未找到", .error = "not found",
+  apply({.output = OutputFollowStatus{.preference = audio_routing::DevicePreference::id("headphones"), .device_label = "未找到", .error = "not found",
                                        .changes = 2}});
   EXPECT_FALSE(routes().playback_ready);
   EXPECT_EQ(window->state().notice_text, "译语输出不可用：not found");
-  apply({.output = OutputFollowStatus{.preference = "uid:headphones", .device_id = "headphones",
+  apply({.output = OutputFollowStatus{.preference = audio_routing::DevicePreference::id("headphones"), .device_id = "headphones",
                                        .device_label = "Headphones", .changes = 3, .ready = true}});
   EXPECT_TRUE(routes().playback_ready);
 }

@@ -31,7 +31,7 @@ TEST(DeviceLabels, RowLabelsOfBothPickers) {
   const std::vector<workers::InputChoice> choices = {workers::InputOff{}, workers::InputDevice{"mic", "Mic"}, workers::InputMissingDevice{"gone"}};
   EXPECT_EQ(row_labels(choices, true), (api::TextList{"Off", "Mic", "Device disconnected · gone"}));
   EXPECT_EQ(row_labels(choices, false), (api::TextList{"关闭", "Mic", "设备未连接 · gone"}));
-  const std::vector<DeviceRow> rows = {{"default", "系统默认 · HDMI"}, {"uid:hdmi", "HDMI"}};
+  const std::vector<DeviceRow> rows = {{audio_routing::DevicePreference::system_default(), "系统默认 · HDMI"}, {audio_routing::DevicePreference::id("hdmi"), "HDMI"}};
   EXPECT_EQ(row_labels(rows, true), (api::TextList{"System default · HDMI", "HDMI"}));
 }
 

@@ -25,8 +25,8 @@ struct ThreadlessMicrophone {
   }
 
   // Each selection sent since the last look.
-  std::vector<std::optional<std::string>> selections() {
-    std::vector<std::optional<std::string>> out;
+  std::vector<std::optional<audio_routing::DevicePreference>> selections() {
+    std::vector<std::optional<audio_routing::DevicePreference>> out;
     while (auto got = control_->try_receive().value) {
       if (*got) out.push_back((*got)->selected);
     }

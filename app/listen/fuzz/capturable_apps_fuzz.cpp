@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string previous;
   for (const kelvra::app::listen::ListenApp& app : *apps) {
     if (app.pid == own_pid || app.pid <= 0) std::abort();
-    if (!keys.insert(kelvra::to_unicode_lower(kelvra::app::listen::listen_source_key(app))).second) std::abort();
-    std::string label = kelvra::to_unicode_lower(kelvra::app::listen::listen_source_label_zh(app));
+    if (!keys.insert(kelvra::to_unicode_lower(app.exe)).second) std::abort();
+    std::string label = kelvra::to_unicode_lower(kelvra::app::listen_source_label_zh(app));
     if (label < previous) std::abort();
     previous = std::move(label);
   }

@@ -65,7 +65,7 @@ TEST(ListenSources, ASavedKeyFindsItsRowOrStaysVisible) {
   };
   for (const Case& c : cases) {
     std::vector<ListenSource> sources = c.before;
-    EXPECT_EQ(listen_source_index(sources, c.key), c.index) << c.key;
+    EXPECT_EQ(listen_source_index(sources, store::listen_source_from_text(c.key)), c.index) << c.key;
     EXPECT_EQ(sources, c.after.empty() ? c.before : c.after) << c.key;
   }
 }

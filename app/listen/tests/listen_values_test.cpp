@@ -12,11 +12,11 @@ namespace kelvra::app::listen {
 namespace {
 
 TEST(ListenSourceKey, NamesEachSourceAsTheSettingsStoreIt) {
-  EXPECT_EQ(listen_source_key(ListenOff{}), "off");
-  EXPECT_EQ(listen_source_key(ListenMeetingBus{}), "meeting-bus");
-  EXPECT_EQ(listen_source_key(ListenSystem{}), "system");
-  EXPECT_EQ(listen_source_key(ListenApp{.start_time = 7, .exe = "Zoom.exe", .label = "Zoom", .pid = 9}), "app:Zoom.exe");
-  EXPECT_EQ(listen_source_key(ListenMissingApp{.exe = "zoom.exe"}), "app:zoom.exe");
+  EXPECT_EQ(store::listen_source_text(listen_source_setting(ListenOff{})), "off");
+  EXPECT_EQ(store::listen_source_text(listen_source_setting(ListenMeetingBus{})), "meeting-bus");
+  EXPECT_EQ(store::listen_source_text(listen_source_setting(ListenSystem{})), "system");
+  EXPECT_EQ(store::listen_source_text(listen_source_setting(ListenApp{.start_time = 7, .exe = "Zoom.exe", .label = "Zoom", .pid = 9})), "app:Zoom.exe");
+  EXPECT_EQ(store::listen_source_text(listen_source_setting(ListenMissingApp{.exe = "zoom.exe"})), "app:zoom.exe");
 }
 
 TEST(CaptureHelperArguments, SystemAndOneApplicationWithItsIdentity) {

@@ -92,7 +92,7 @@ struct MeetingStartObjects : MeetingHandlerObjects {
     start_.languages->settings = context_.settings;
     start_.languages->meeting_pair = context_.meeting_pair;
     start_.languages->pair_changed = [] {};
-    start_.service = std::make_shared<session::Guarded<int>>(0);
+    start_.service = std::make_shared<session::Guarded<api::ProviderKind>>(api::ProviderKind::DoubaoAst);
     start_.personal_keys = std::make_shared<session::Guarded<providers::EnvProviderKeys>>();
     start_.personal_key_mode = std::make_shared<session::Guarded<bool>>(false);
     start_.account = std::make_shared<managed::AccountWindow>(context_.commands);  // no account service

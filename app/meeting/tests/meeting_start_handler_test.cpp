@@ -171,7 +171,7 @@ class MeetingBusStartHandler : public MeetingStartHandler {
         std::make_shared<devices::AudioSetupRoutes>(devices::AudioSetupRoutes{context_.settings, store, registry}),
         &threads};
     start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
-    context_.settings->settings.listen_source = "meeting-bus";
+    context_.settings->settings.listen_source = store::ListenSourceSetting::meeting_bus();
     window_->state().signed_in = true;
   }
 

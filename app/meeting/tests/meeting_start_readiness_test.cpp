@@ -64,7 +64,7 @@ TEST_F(MeetingStartReadiness, EachBlockShowsItsReasonAndOnlyAReadyAccountStarts)
        }) {
     SCOPED_TRACE(c.notice);
     sign_in_with_funds(c.funds);
-    start_.service->set(static_cast<int>(c.service));
+    start_.service->set(c.service);
     providers::EnvProviderKeys keys;
     if (c.key) keys.doubao = keys.gemini = keys.openai = keys.qwen = "k";
     start_.personal_keys->set(keys);

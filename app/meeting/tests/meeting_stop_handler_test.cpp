@@ -77,7 +77,7 @@ TEST_F(MeetingStopHandler, CloseFailuresGoToTheRecordsMessageOrTheLog) {
 
 TEST_F(MeetingStopHandler, CaptureStopLogsClosedWorkersAndStillClearsTheMeter) {
   source_requests_.reset();
-  devices::ThreadlessMicrophone microphone({.selected = "uid:kelvra_test_mic", .selection = 1, .ready = true});
+  devices::ThreadlessMicrophone microphone({.selected = audio_routing::DevicePreference::id("kelvra_test_mic"), .selection = 1, .ready = true});
   microphone.end();
   context_.microphone = microphone.follower;
   *context_.start->pending() = {session::PendingStart{true, 3}, session::PendingStart{}};

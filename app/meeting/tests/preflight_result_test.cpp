@@ -29,7 +29,7 @@ class PreflightResult : public ::testing::Test, protected testing::AudioSetupFix
     state.active_page = 0;
     state.service_index = 2;
     state.managed_access = false;
-    settings.settings.listen_source = "meeting-bus";
+    settings.settings.listen_source = store::ListenSourceSetting::meeting_bus();
     settings.settings.windows_audio = detection.routes;
     settings.settings.windows_cables_verified = "old signature";
     generation = start.wait_for_preflight(window, "audio key");

@@ -21,7 +21,7 @@ class ReadyStarts : public ::testing::Test {
   ReadyStarts() {
     context.start = std::make_shared<MeetingStart>(std::make_shared<session::PendingStarts>());
     context.routes = std::make_shared<devices::AudioRouteState>();
-    context.service = std::make_shared<session::Guarded<int>>(3);
+    context.service = std::make_shared<session::Guarded<api::ProviderKind>>(api::ProviderKind::QwenLiveTranslate);
     context.meeting_pair = std::make_shared<store::SharedMeetingPair>();
   }
 
@@ -62,14 +62,6 @@ TEST_F(ReadyStarts, APendingStartGoesOutOnceItsRouteIsReady) {
                                                 providers::ProviderKind::QwenLiveTranslate));
   EXPECT_EQ(got->generation, 2u);
   EXPECT_EQ(pending()[0], session::PendingStart{});
-
-  // A service index past the four services starts the first.
-  arm(MeetingDirection::Speak);
-  context.service->set(7);
-  send_ready_starts(*window, context);
-  got = made.receiver.try_receive().value;
-  ASSERT_TRUE(got);
-  EXPECT_EQ(std::get<session::SessionCommand::Start>(got->command.value).provider, providers::ProviderKind::DoubaoAst);
 }
 
 TEST_F(ReadyStarts, AFullChannelRetriesAtTheNextGenerationWithoutANewStop) {

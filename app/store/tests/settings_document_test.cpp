@@ -320,14 +320,14 @@ TEST(SettingsDocument, TextThatIsNotUtf8IsWrittenWithReplacementCharacters) {
   // A failing write would block every later save, the receipt save that
   // guards a paid creation included.
   Settings settings;
-  settings.mic_source = "uid:\xff";
+  settings.mic_source = audio_routing::device_preference_from_text("uid:\xff");
   settings.doubao_clones = every_record_kind().doubao_clones;
   settings.doubao_clones[0].name = "a\xe4\xb8" "b";
   auto text = write_settings_document(settings);
   ASSERT_TRUE(text.ok()) << text.error().user_text;
   auto read = read_settings_document(*text);
   ASSERT_TRUE(read.ok()) << read.error().user_text;
-  EXPECT_EQ(read->mic_source, "uid:\uFFFD");
+  EXPECT_EQ(audio_routing::device_preference_text(read->mic_source), "uid:\uFFFD");
   EXPECT_EQ(read->doubao_clones[0].name, "a\uFFFDb");
 }
 
@@ -410,6 +410,50 @@ TEST(SettingsDocument, EnumerationsReadByExactNameOrOneKeyTable) {
   // qwen_region is free text; only the voice scopes hold the enumeration.
   EXPECT_EQ(read_ok("qwen_region = \"INTL\"").qwen_region, "INTL");
   EXPECT_EQ(read_ok("provider = \"nobody\"").provider, "nobody");
+}
+
+// The device and listen-source choices are read as what they name and
+// written back byte for byte, whatever an older or hand-edited file holds.
+TEST(SettingsDocument, DeviceAndListenSourceChoicesKeepTheirStoredText) {
+  using Kind = audio_routing::DevicePreference::Kind;
+  using ListenKind = ListenSourceSetting::Kind;
+  struct Row {
+    const char* text;
+    Kind device;                // as mic_source and listen_output
+    std::string_view device_value;
+    ListenKind listen;          // as listen_source
+    std::string_view listen_value;
+  };
+  const Row rows[] = {
+      {"meeting-bus", Kind::Text, "meeting-bus", ListenKind::MeetingBus, ""},
+      {"uid:alsa_output.usb-7", Kind::Id, "alsa_output.usb-7", ListenKind::Text, "uid:alsa_output.usb-7"},
+      {"Desk Mic", Kind::Text, "Desk Mic", ListenKind::Text, "Desk Mic"},
+      {"", Kind::Text, "", ListenKind::Text, ""},
+      {"uid:", Kind::Id, "", ListenKind::Text, "uid:"},
+      {"uid:uid:x", Kind::Id, "uid:x", ListenKind::Text, "uid:uid:x"},
+      {"UID:x", Kind::Text, "UID:x", ListenKind::Text, "UID:x"},
+      {"default", Kind::Default, "", ListenKind::Text, "default"},
+      {"Default", Kind::Text, "Default", ListenKind::Text, "Default"},
+      {"off", Kind::Off, "", ListenKind::Off, ""},
+      {"device:Old Mic", Kind::DeviceName, "Old Mic", ListenKind::Text, "device:Old Mic"},
+      {"system", Kind::Text, "system", ListenKind::System, ""},
+      {"app:", Kind::Text, "app:", ListenKind::App, ""},
+      {"app:/usr/bin/zoom", Kind::Text, "app:/usr/bin/zoom", ListenKind::App, "/usr/bin/zoom"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    const std::string quoted = "\"" + std::string(row.text) + "\"";
+    const Settings read = read_ok("mic_source = " + quoted + "\nlisten_source = " + quoted + "\nlisten_output = " +
+                                  quoted + "\n");
+    EXPECT_EQ(read.mic_source, (audio_routing::DevicePreference{row.device, std::string(row.device_value)}));
+    EXPECT_EQ(read.listen_output, read.mic_source);
+    EXPECT_EQ(read.listen_source, (ListenSourceSetting{row.listen, std::string(row.listen_value)}));
+    const auto written = write_settings_document(read);
+    ASSERT_TRUE(written.ok());
+    for (const char* key : {"mic_source", "listen_source", "listen_output"}) {
+      EXPECT_NE(written->find(std::string("\n") + key + " = " + quoted + "\n"), std::string::npos) << key;
+    }
+  }
 }
 
 TEST(SettingsDocument, NestedTablesTakeDefaultsForMissingKeys) {

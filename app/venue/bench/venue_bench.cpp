@@ -137,7 +137,7 @@ int run(const Options& options) {
                                      providers::ConnectionSettings{{}, &no_proxy, &Timings::defaults(),
                                                                    providers::system_idle_timer()})};
   };
-  VenueStartRequest request{"uid:kelvra_test_mic", output(0), {}, {}};
+  VenueStartRequest request{audio_routing::DevicePreference::id("kelvra_test_mic"), output(0), {}, {}};
   for (std::size_t index = 1; index < options.outputs; ++index) request.additional_outputs.push_back(output(index));
   if (!request_venue_start(*handle, std::move(request)).ok()) return 1;
 

@@ -61,12 +61,13 @@ class FakeVenueDevices final : public venue::VenueDeviceLayer {
     return inputs;
   }
   Result<std::vector<audio_routing::DeviceEntry>> list_outputs() override { return outputs; }
-  Result<venue::VenueStreamPtr> open_input(std::string_view choice, Sender<audio::CaptureChunk> sink) override {
+  Result<venue::VenueStreamPtr> open_input(const audio_routing::DevicePreference& choice,
+                                    Sender<audio::CaptureChunk> sink) override {
     std::lock_guard lock(mutex);
-    opened.push_back(std::string(choice));
+    opened.push_back(audio_routing::device_preference_text(choice));
     microphone.emplace(std::move(sink));
     input_state = std::make_shared<FakeStreamState>();
-    input_state->label = std::string(choice);
+    input_state->label = opened.back();
     changed.notify_all();
     return venue::VenueStreamPtr(std::make_shared<FakeVenueStream>(input_state));
   }

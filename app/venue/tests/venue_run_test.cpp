@@ -88,7 +88,7 @@ struct VenueHarness {
   }
   VenueStartRequest request(std::size_t outputs) {
     static const char* targets[] = {"en", "ja", "fr"};
-    VenueStartRequest start{"uid:mic-1", output(0, "spk-1", targets[0]), {}, {}};
+    VenueStartRequest start{audio_routing::DevicePreference::id("mic-1"), output(0, "spk-1", targets[0]), {}, {}};
     for (std::size_t index = 1; index < outputs; ++index) {
       start.additional_outputs.push_back(output(index, "spk-" + std::to_string(index + 1), targets[index]));
     }
@@ -266,8 +266,8 @@ TEST(VenueWorker, OnlyTheLatestOfThreeQuickStartsRuns) {
   venue.devices->before_listing = [latch] { latch->hold_first(); };
   venue.start(venue.request(1));
   ASSERT_TRUE(latch->wait_entered());
-  auto second = VenueStartRequest{"uid:mic-1", venue.output(3, "spk-1", "en"), {}, {}};
-  auto third = VenueStartRequest{"uid:mic-1", venue.output(4, "spk-1", "en"), {}, {}};
+  auto second = VenueStartRequest{audio_routing::DevicePreference::id("mic-1"), venue.output(3, "spk-1", "en"), {}, {}};
+  auto third = VenueStartRequest{audio_routing::DevicePreference::id("mic-1"), venue.output(4, "spk-1", "en"), {}, {}};
   const auto first_generation = venue.state().run_generation;
   venue.start(std::move(second));
   const auto third_generation = venue.start(std::move(third));

@@ -104,10 +104,10 @@ TEST(VenueDevices, ChecksTheInputAndEverySpeaker) {
     SCOPED_TRACE(test.what);
     std::vector<VenueOutputDevice> outputs;
     for (const auto& speaker : test.speakers) outputs.emplace_back(speaker, nullptr);
-    EXPECT_EQ(check_venue_devices(devices, test.input, outputs), test.failure);
+    EXPECT_EQ(check_venue_devices(devices, audio_routing::device_preference_from_text(test.input), outputs), test.failure);
   }
   devices.outputs.clear();
-  EXPECT_EQ(check_venue_devices(devices, "uid:mic-1", {{"spk-1", nullptr}}), "selected venue speaker is unavailable");
+  EXPECT_EQ(check_venue_devices(devices, audio_routing::device_preference_from_text("uid:mic-1"), {{"spk-1", nullptr}}), "selected venue speaker is unavailable");
 }
 
 TEST(VenueDevices, AStopBetweenTwoOpensClosesWhatWasOpened) {
@@ -119,7 +119,7 @@ TEST(VenueDevices, AStopBetweenTwoOpensClosesWhatWasOpened) {
     if (id == "spk-1") stop.sender.send(true);
   };
   auto sink = make_channel<audio::CaptureChunk>(4);
-  auto opened = open_venue_devices(devices, "uid:mic-1",
+  auto opened = open_venue_devices(devices, audio_routing::device_preference_from_text("uid:mic-1"),
                                    {{"spk-1", shares.primary_queue}, {"spk-2", shares.primary_queue},
                                     {"spk-3", shares.primary_queue}},
                                    sink.sender, shares, run, stop.receiver);
@@ -137,7 +137,7 @@ TEST(VenueDevices, ANewerRunRefusesTheFirstOpen) {
   begin_venue_run(shares, VenuePhase::Stopped);
   auto stop = make_watch(false);
   auto sink = make_channel<audio::CaptureChunk>(4);
-  auto opened = open_venue_devices(devices, "uid:mic-1", {{"spk-1", shares.primary_queue}}, sink.sender, shares, run,
+  auto opened = open_venue_devices(devices, audio_routing::device_preference_from_text("uid:mic-1"), {{"spk-1", shares.primary_queue}}, sink.sender, shares, run,
                                    stop.receiver);
   ASSERT_FALSE(opened.ok());
   EXPECT_EQ(opened.error(), "session superseded");

@@ -130,7 +130,7 @@ TEST_F(ReferencePage, RecordingFailuresBecomeStatuses) {
   callbacks().toggle_reference_recording.invoke();
   EXPECT_EQ(shown().reference_status, 9);
   EXPECT_FALSE(state().job);  // no thread for that
-  microphone = "uid:mic-1";
+  microphone = audio_routing::DevicePreference::id("mic-1");
 
   audio->open_failure = RecordingFailure::OpenFailed;
   callbacks().toggle_reference_recording.invoke();
@@ -215,7 +215,7 @@ TEST_F(ReferencePage, NothingStartsWhileTranslationRunsOrWhilePlaying) {
 }
 
 TEST_F(ReferencePage, PreviewPlaysOnTheListenOutputAndReportsAnInterruption) {
-  settings->settings.listen_output = "uid:speaker";
+  settings->settings.listen_output = audio_routing::DevicePreference::id("speaker");
   import(write_wav(folder.path() / "good.wav", 4, 24'000));
   callbacks().toggle_reference_playback.invoke();
   finish_reference_job();

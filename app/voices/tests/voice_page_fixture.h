@@ -61,14 +61,14 @@ class ScriptedReferenceAudio final : public ReferenceAudio {
   };
 
   Result<std::unique_ptr<ActiveRecording>, audio::RecordingFailure> start_recording(
-      const std::string& preference) override {
-    preferences.push_back(preference);
+      const audio_routing::DevicePreference& preference) override {
+    preferences.push_back(audio_routing::device_preference_text(preference));
     if (open_failure) return fail(*open_failure);
     return std::unique_ptr<ActiveRecording>(std::make_unique<Recording>(*this));
   }
   Result<std::unique_ptr<ActivePreview>, audio_routing::ReferencePreviewOutcome> start_preview(
-      std::shared_ptr<const audio::ReferenceClip>, const std::string& listen_output) override {
-    outputs.push_back(listen_output);
+      std::shared_ptr<const audio::ReferenceClip>, const audio_routing::DevicePreference& listen_output) override {
+    outputs.push_back(audio_routing::device_preference_text(listen_output));
     if (preview_failure) return fail(*preview_failure);
     return std::unique_ptr<ActivePreview>(std::make_unique<Preview>(*this));
   }
@@ -183,7 +183,7 @@ struct VoicePageFixture : ::testing::Test {
   kelvra::testing::ManualTimers timers;
   std::shared_ptr<ScriptedReferenceAudio> audio = std::make_shared<ScriptedReferenceAudio>();
   std::shared_ptr<platform::FakeFileChooser> chooser = std::make_shared<platform::FakeFileChooser>();
-  std::optional<std::string> microphone = "uid:mic-1";
+  std::optional<audio_routing::DevicePreference> microphone = audio_routing::DevicePreference::id("mic-1");
   ReferenceHandlers reference;
   CreationHandlers creation;
   int picker_pushes = 0;

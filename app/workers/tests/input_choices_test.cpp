@@ -34,15 +34,15 @@ TEST(InputChoices, ASavedKeyFindsItsRowOrStaysVisible) {
   };
   for (const Case& c : cases) {
     std::vector<InputChoice> choices = present;
-    EXPECT_EQ(input_device_index(choices, c.key, c.default_id), c.index) << c.key;
+    EXPECT_EQ(input_device_index(choices, audio_routing::device_preference_from_text(c.key), c.default_id), c.index) << c.key;
     std::vector<InputChoice> expected = present;
     if (c.appended) expected.push_back(*c.appended);
     EXPECT_EQ(choices, expected) << c.key;
   }
   // A missing row, once appended, is found again by its key.
   std::vector<InputChoice> choices = present;
-  ASSERT_EQ(input_device_index(choices, "device:Webcam", std::nullopt), 4u);
-  EXPECT_EQ(input_device_index(choices, "device:Webcam", std::nullopt), 4u);
+  ASSERT_EQ(input_device_index(choices, audio_routing::device_preference_from_text("device:Webcam"), std::nullopt), 4u);
+  EXPECT_EQ(input_device_index(choices, audio_routing::device_preference_from_text("device:Webcam"), std::nullopt), 4u);
   EXPECT_EQ(choices.size(), 5u);
 }
 
@@ -60,9 +60,10 @@ TEST(InputChoices, KeysAndLabels) {
       {InputMissingNamedDevice{"Old Mic"}, "device:Old Mic", "设备未连接 · Old Mic", std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(input_choice_key(c.choice), c.key);
+    EXPECT_EQ(audio_routing::device_preference_text(input_choice_preference(c.choice)), c.key);
     EXPECT_EQ(input_choice_label(c.choice), c.label);
-    EXPECT_EQ(input_choice_uid_key(c.choice), c.uid_key);
+    const auto device = input_choice_device(c.choice);
+    EXPECT_EQ(device ? std::optional(audio_routing::device_preference_text(*device)) : std::nullopt, c.uid_key);
   }
 }
 

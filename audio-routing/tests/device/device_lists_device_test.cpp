@@ -52,18 +52,18 @@ TEST_F(DeviceListsOnTheFixture, ARouteEndpointLeavesTheListsWhileInstalled) {
   ASSERT_TRUE(routes.install({sink.name(), "kelvra_test_mic", "", ""}).ok());
   EXPECT_FALSE(lists(list_output_devices(routing).value(), sink.name()));
   EXPECT_FALSE(lists(list_input_devices(routing).value(), "kelvra_test_mic"));
-  EXPECT_EQ(resolve_listen_output(routing, "uid:" + sink.name()).error().user_text,
+  EXPECT_EQ(resolve_listen_output(routing, audio_routing::DevicePreference::id(sink.name())).error().user_text,
             "selected physical output unavailable: " + sink.name());
 
   ASSERT_TRUE(routes.install({}).ok());
   EXPECT_TRUE(lists(list_output_devices(routing).value(), sink.name()));
-  EXPECT_EQ(resolve_listen_output(routing, "uid:" + sink.name()).value().id, sink.name());
+  EXPECT_EQ(resolve_listen_output(routing, audio_routing::DevicePreference::id(sink.name())).value().id, sink.name());
 }
 
 TEST_F(DeviceListsOnTheFixture, TheSpeakInputDeliversTheMicrophonesSquareWave) {
   auto channel = make_channel<audio::CaptureChunk>(128);
   auto target = std::make_shared<std::atomic<std::uint64_t>>(3);
-  auto input = open_speak_input(routing, "uid:kelvra_test_mic", channel.sender, target, 3);
+  auto input = open_speak_input(routing, audio_routing::device_preference_from_text("uid:kelvra_test_mic"), channel.sender, target, 3);
   ASSERT_TRUE(input.ok()) << input.error().user_text;
   EXPECT_EQ(input->device().id, "kelvra_test_mic");
 
@@ -107,7 +107,7 @@ TEST(DeviceListsWithCablesOnly, NeitherListsACableAndNoMonitorIsAMicrophone) {
   EXPECT_EQ(list_input_devices(routing).value(), std::vector<DeviceEntry>{});
   EXPECT_EQ(default_input_device_id(routing), std::nullopt);
   auto channel = make_channel<audio::CaptureChunk>(4);
-  EXPECT_EQ(open_input_on_device(routing, "uid:" + headphones.monitor(), channel.sender).error().user_text,
+  EXPECT_EQ(open_input_on_device(routing, audio_routing::DevicePreference::id(headphones.monitor()), channel.sender).error().user_text,
             "speak input unavailable: " + headphones.monitor());
   const auto outputs = list_output_devices(routing).value();
   ASSERT_EQ(outputs.size(), 1u);

@@ -16,12 +16,12 @@ namespace {
 using testing::lines;
 using testing::wait_until;
 
-constexpr const char* test_mic = "uid:kelvra_test_mic";
+const DevicePreference test_mic = DevicePreference::id("kelvra_test_mic");
 
 // The shared daemon's test microphone, read only.
 class MicrophoneFollowerOnTheFixture : public ::testing::Test {
  protected:
-  std::unique_ptr<MicrophoneFollower> spawn(std::optional<std::string> initial) {
+  std::unique_ptr<MicrophoneFollower> spawn(std::optional<DevicePreference> initial) {
     return testing::spawned(spawn_microphone_follow(routing, std::move(initial), microphone.sender));
   }
 
@@ -103,7 +103,7 @@ TEST_F(MicrophoneFollowerOnTheFixture, OnlyTheNewestOfTwoQuickSelectionsIsServed
 }
 
 TEST_F(MicrophoneFollowerOnTheFixture, AMissingMicrophoneIsRetriedWithItsText) {
-  auto follower = spawn("uid:no_such_microphone");
+  auto follower = spawn(DevicePreference::id("no_such_microphone"));
   ASSERT_TRUE(follower);
   const MicrophoneStatus status = microphone_follow_status(*follower);
   EXPECT_FALSE(status.ready);

@@ -19,7 +19,7 @@ using testing::wait_until;
 // The shared daemon, with output sinks of the tests' own.
 class OutputFollowerOnTheFixture : public ::testing::Test {
  protected:
-  std::unique_ptr<OutputFollower> spawn(const std::string& preference) {
+  std::unique_ptr<OutputFollower> spawn(const DevicePreference& preference) {
     return testing::spawned(spawn_output_follow(routing, queue_b, preference, nullptr));
   }
 
@@ -33,10 +33,10 @@ class OutputFollowerOnTheFixture : public ::testing::Test {
 
 TEST_F(OutputFollowerOnTheFixture, QueueBIsHeardOnTheChosenOutput) {
   ASSERT_TRUE(headphones.loaded());
-  auto follower = spawn("uid:" + headphones.name());
+  auto follower = spawn(audio_routing::DevicePreference::id(headphones.name()));
   ASSERT_TRUE(follower);
   const OutputFollowStatus status = device_follow_status(*follower);
-  EXPECT_EQ(status, (OutputFollowStatus{.preference = "uid:" + headphones.name(),
+  EXPECT_EQ(status, (OutputFollowStatus{.preference = audio_routing::DevicePreference::id(headphones.name()),
                                         .device_id = headphones.name(),
                                         .device_label = "Headphones",
                                         .error = std::nullopt,
@@ -58,27 +58,27 @@ TEST_F(OutputFollowerOnTheFixture, QueueBIsHeardOnTheChosenOutput) {
 
 TEST_F(OutputFollowerOnTheFixture, RefusedPreferencesLeaveTheSlotAlone) {
   ASSERT_TRUE(headphones.loaded());
-  auto follower = spawn("uid:" + headphones.name());
+  auto follower = spawn(audio_routing::DevicePreference::id(headphones.name()));
   ASSERT_TRUE(follower);
   for (const char* bad : {"uid:", "", "Default"}) {
-    const Status set = set_listen_output_preference(*follower, bad);
+    const Status set = set_listen_output_preference(*follower, audio_routing::device_preference_from_text(bad));
     ASSERT_FALSE(set.ok()) << bad;
     EXPECT_EQ(set.error().user_text, "invalid listen output preference");
-    EXPECT_EQ(follower->preference(), "uid:" + headphones.name());
+    EXPECT_EQ(follower->preference(), audio_routing::DevicePreference::id(headphones.name()));
   }
-  EXPECT_EQ(spawn_output_follow(routing, queue_b, "uid:", nullptr).error().user_text,
+  EXPECT_EQ(spawn_output_follow(routing, queue_b, audio_routing::device_preference_from_text("uid:"), nullptr).error().user_text,
             "invalid listen output preference");
 }
 
 TEST_F(OutputFollowerOnTheFixture, ANewPreferenceMovesTheOutputAndALostOneFlushesQueueB) {
   ScratchSink desk("Desk Speaker", 44100, 2);
   ASSERT_TRUE(headphones.loaded() && desk.loaded());
-  auto follower = spawn("uid:" + headphones.name());
+  auto follower = spawn(audio_routing::DevicePreference::id(headphones.name()));
   ASSERT_TRUE(follower);
-  ASSERT_TRUE(set_listen_output_preference(*follower, "uid:" + desk.name()).ok());
+  ASSERT_TRUE(set_listen_output_preference(*follower, audio_routing::DevicePreference::id(desk.name())).ok());
   ASSERT_TRUE(wait_until([&] { return device_follow_status(*follower).device_id == desk.name(); }));
   const OutputFollowStatus moved = device_follow_status(*follower);
-  EXPECT_EQ(moved.preference, "uid:" + desk.name());
+  EXPECT_EQ(moved.preference, audio_routing::DevicePreference::id(desk.name()));
   EXPECT_EQ(moved.rate, 44100u);
   EXPECT_TRUE(moved.ready);
   EXPECT_EQ(moved.changes, 2u);
@@ -100,17 +100,17 @@ TEST_F(OutputFollowerOnTheFixture, ANewPreferenceMovesTheOutputAndALostOneFlushe
 TEST_F(OutputFollowerOnTheFixture, TheSpeakMonitorFollowsTheOutput) {
   ASSERT_TRUE(headphones.loaded());
   auto monitor = std::make_shared<audio::SpeakMonitor>(std::make_shared<audio::GenerationCounter>(0), true, 50);
-  auto follower = testing::spawned(spawn_output_follow(routing, queue_b, "uid:" + headphones.name(), monitor));
+  auto follower = testing::spawned(spawn_output_follow(routing, queue_b, audio_routing::DevicePreference::id(headphones.name()), monitor));
   ASSERT_TRUE(follower);
   EXPECT_TRUE(device_follow_status(*follower).ready);
   EXPECT_TRUE(monitor->output_attached());
 
-  ASSERT_TRUE(set_listen_output_preference(*follower, "uid:no_such_output").ok());
-  ASSERT_TRUE(wait_until([&] { return device_follow_status(*follower).preference == "uid:no_such_output"; }));
+  ASSERT_TRUE(set_listen_output_preference(*follower, audio_routing::DevicePreference::id("no_such_output")).ok());
+  ASSERT_TRUE(wait_until([&] { return device_follow_status(*follower).preference == audio_routing::DevicePreference::id("no_such_output"); }));
   EXPECT_FALSE(device_follow_status(*follower).ready);
   EXPECT_FALSE(monitor->output_attached());
 
-  ASSERT_TRUE(set_listen_output_preference(*follower, "uid:" + headphones.name()).ok());
+  ASSERT_TRUE(set_listen_output_preference(*follower, audio_routing::DevicePreference::id(headphones.name())).ok());
   ASSERT_TRUE(wait_until([&] { return device_follow_status(*follower).ready; }));
   EXPECT_TRUE(monitor->output_attached());
 }

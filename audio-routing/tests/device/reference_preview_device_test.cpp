@@ -60,7 +60,7 @@ class ReferencePreviewOnTheFixture : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(phones.loaded()); }
 
   ReferencePreview start(std::chrono::milliseconds length) {
-    auto preview = start_reference_preview(routing, tone_clip(length), "uid:" + phones.name());
+    auto preview = start_reference_preview(routing, tone_clip(length), audio_routing::DevicePreference::id(phones.name()));
     EXPECT_TRUE(preview.ok());
     return std::move(preview).value();
   }

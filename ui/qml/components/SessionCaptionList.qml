@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls as Controls
 import Kelvra.Ui
 import "main_page.js" as MainPage
+import "settings_page.js" as SettingsPage
+import "service_index.js" as ServiceIndex
 
 // The live captions of the page's session, one CaptionListRow per row. The
 // host gives the rows and the failed flag; the list offers its rows the
@@ -38,18 +40,8 @@ ListView {
     readonly property string notice: win ? win.current_notice_text : ""
     readonly property bool session_failed: failed
     readonly property string provider_name: {
-        switch (win ? win.current_service_index : -1) {
-        case 0:
-            return Tr.t("豆包同声传译", "Doubao Interpreter")
-        case 1:
-            return "Gemini Live"
-        case 2:
-            return "OpenAI Realtime"
-        case 3:
-            return Tr.t("千问 Live", "Qwen Live")
-        default:
-            return ""
-        }
+        const name = win ? ServiceIndex.names[win.current_service_index] : undefined
+        return name ? Tr.t(name[0], name[1]) : ""
     }
     readonly property string run_text_b: venue_page ? source_code : ""
     readonly property string run_text_c: venue_page ? caption_target_code : ""
@@ -108,7 +100,7 @@ ListView {
     function open_service_settings() {
         if (!win)
             return
-        win.settings_page = 0
+        win.settings_page = SettingsPage.service
         win.settings_open = true
     }
 

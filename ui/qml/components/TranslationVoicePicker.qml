@@ -1,5 +1,6 @@
 import QtQuick
 import Kelvra.Ui
+import "service_index.js" as ServiceIndex
 
 // The audio devices page's voice row: the current voice of the chosen
 // service, opening the window's voice list, which makes the choice. The
@@ -10,7 +11,7 @@ VoiceSelect {
 
     required property MainRoot win
 
-    readonly property bool doubao: win ? win.service_index === 0 : false
+    readonly property bool doubao: win ? win.service_index === ServiceIndex.doubao : false
     readonly property bool cloning: win ? (doubao ? win.doubao_clone_voice : win.qwen_realtime_clone_selected) : false
 
     title: Tr.t("翻译音色", "Voice")

@@ -110,7 +110,7 @@ TEST_F(CableCheckWorkerTest, AFailedSaveLeavesTheSignatureEmpty) {
   settings.windows_audio = own_cables;
   settings.windows_audio_auto = true;
   settings.windows_hifi_default_applied = settings.windows_meeting_speaker_default_applied = true;
-  settings.listen_source = "meeting-bus";
+  settings.listen_source = store::ListenSourceSetting::meeting_bus();
   context.signal_check = measured_nothing;
   auto checked = check();
   ASSERT_FALSE(checked.ok());

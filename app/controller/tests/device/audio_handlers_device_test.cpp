@@ -147,7 +147,7 @@ TEST_F(OnTheFixture, ASourceChangeDuringAMeetingReachesTheControl) {
   ASSERT_TRUE(wait_until([&] { return current().selection == 1 && current().ready; }))
       << current().error.value_or("");
   EXPECT_EQ(current().source, listen::ListenSource(listen::ListenSystem{}));
-  EXPECT_EQ(store.load_settings().listen_source, "system");
+  EXPECT_EQ(store::listen_source_text(store.load_settings().listen_source), "system");
 }
 
 TEST_F(OnTheFixture, PlaybackIsNotReadyUntilTheFollowerPlaysThere) {
@@ -155,10 +155,10 @@ TEST_F(OnTheFixture, PlaybackIsNotReadyUntilTheFollowerPlaysThere) {
   ASSERT_TRUE(headphones.loaded());
   session::NewSessionCommands session = session::new_session_commands(session::session_command_capacity, audio::new_playback_queue(1000),
                                                     audio::new_playback_queue(48000));
-  auto follower = spawn_output_follow(routing, session.commands.playback_queues[1], "default", nullptr);
+  auto follower = spawn_output_follow(routing, session.commands.playback_queues[1], audio_routing::device_preference_from_text("default"), nullptr);
   ASSERT_TRUE(follower.ok()) << follower.error().user_text;
   std::shared_ptr<audio_routing::OutputFollower> output = std::move(follower.value());
-  state->output_rows = {{"default", "系统默认"}, {"uid:" + headphones.name(), "Headphones"}};
+  state->output_rows = {{audio_routing::DevicePreference::system_default(), "系统默认"}, {audio_routing::DevicePreference::id(headphones.name()), "Headphones"}};
   state->playback_ready = true;
   devices::DeviceChoiceContext context{
       api::MainWindowWeak(window),       state,   settings, shared_store, routing.controllers, session.commands,
@@ -170,7 +170,7 @@ TEST_F(OnTheFixture, PlaybackIsNotReadyUntilTheFollowerPlaysThere) {
   EXPECT_FALSE(shown().playback_enabled);
   EXPECT_EQ(shown().status_text, "正在切换译声播放设备");
   EXPECT_EQ(shown().notice_text, "");
-  EXPECT_EQ(store.load_settings().listen_output, "uid:" + headphones.name());
+  EXPECT_EQ(store.load_settings().listen_output, audio_routing::DevicePreference::id(headphones.name()));
   EXPECT_TRUE(wait_until([&] {
     const auto status = audio_routing::device_follow_status(*output);
     return status.ready && status.device_id == headphones.name();
@@ -201,10 +201,10 @@ TEST_F(OnTheFixture, TheMicrophoneIsCapturedOnlyDuringAMeeting) {
   shown().translation_running = true;
   devices::change_microphone(context, 0);
   devices::change_microphone(context, 1);
-  EXPECT_EQ(selected(), "uid:kelvra_test_mic");
+  EXPECT_EQ(selected(), audio_routing::DevicePreference::id("kelvra_test_mic"));
   EXPECT_FALSE(state->microphone_ready);
   EXPECT_EQ(shown().notice_text, "");
-  EXPECT_EQ(store.load_settings().mic_source, "uid:kelvra_test_mic");
+  EXPECT_EQ(audio_routing::device_preference_text(store.load_settings().mic_source), "uid:kelvra_test_mic");
 }
 
 // A daemon of the test's own without cables.

@@ -20,7 +20,7 @@ TEST(AudioSetupOnTheFixture, PreflightAppliesTheDetectedRoutes) {
   testing::AudioSetupFixture fixture;
   auto& state = fixture.window.state();
   state.signed_in = true;
-  fixture.settings.settings.listen_source = "meeting-bus";
+  fixture.settings.settings.listen_source = store::ListenSourceSetting::meeting_bus();
   fixture.settings.settings.windows_audio_auto = true;
   fixture.settings.settings.windows_audio = detection->routes;
   MeetingStart start(std::make_shared<session::PendingStarts>());
@@ -35,7 +35,7 @@ TEST(AudioSetupOnTheFixture, PreflightAppliesTheDetectedRoutes) {
   auto in_force = fixture.routes.current();
   ASSERT_TRUE(in_force.ok()) << in_force.error().user_text;
   EXPECT_EQ(*in_force, detection->routes);
-  EXPECT_EQ(fixture.store.load_settings().listen_source, "meeting-bus");
+  EXPECT_EQ(store::listen_source_text(fixture.store.load_settings().listen_source), "meeting-bus");
 }
 
 }  // namespace

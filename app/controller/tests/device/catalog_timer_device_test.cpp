@@ -123,11 +123,11 @@ TEST_F(TimersOnOwnDaemon, ANewDefaultMicrophoneIsCapturedInARunningMeeting) {
   ASSERT_TRUE(first->loaded()) << first->log();
   ASSERT_EQ(daemon.pactl({"set-default-source", first->capture_id()}).exit_code, 0);
   ASSERT_NO_FATAL_FAILURE(start_workers());
-  settings->settings.mic_source = "default";
+  settings->settings.mic_source = audio_routing::DevicePreference::system_default();
   window->state().translation_running = true;
 
   ASSERT_TRUE(run_timers_until([&] { return routes->microphone_ready; }));
-  EXPECT_EQ(microphone().selected, "uid:desk_output");
+  EXPECT_EQ(microphone().selected, audio_routing::DevicePreference::id("desk_output"));
   EXPECT_EQ(shown_microphone(), "Desk Mic Output");
 
   first.reset();
@@ -137,9 +137,9 @@ TEST_F(TimersOnOwnDaemon, ANewDefaultMicrophoneIsCapturedInARunningMeeting) {
 
   ASSERT_TRUE(run_timers_until([&] {
     const auto status = microphone();
-    return status.selected == "uid:headset_output" && status.ready && routes->microphone_ready &&
+    return status.selected == audio_routing::DevicePreference::id("headset_output") && status.ready && routes->microphone_ready &&
            captured_generation == status.selection;
-  })) << microphone().selected.value_or("none");
+  })) << audio_routing::device_preference_text(microphone().selected.value_or(audio_routing::DevicePreference::text("none")));
   EXPECT_EQ(shown_microphone(), "Headset Mic Output");
   EXPECT_EQ(window->state().input_summary, "输入 Headset Mic Output");
   // Whatever the loss put up is gone with it.
@@ -158,7 +158,7 @@ TEST_F(TimersOnOwnDaemon, AGoneServerIsShownUntilItReturns) {
   auto virtual_mic = audio_routing::spawn_virtual_mic_follow(routing, made.commands.playback_queues[0]);
   ASSERT_TRUE(virtual_mic.ok()) << virtual_mic.error().user_text;
   health.virtual_mic = std::move(virtual_mic).value();
-  settings->settings.listen_source = "meeting-bus";
+  settings->settings.listen_source = store::ListenSourceSetting::meeting_bus();
   ASSERT_EQ(request_device_catalog(*drain.catalog).value(), 1u);
 
   ASSERT_TRUE(run_timers_until([&] { return routes->virtual_mic_ready && !routes->source_rows.empty() &&

@@ -32,7 +32,7 @@ class DeviceTimersOnTheFixture : public MeetingOnTheFixture {
                     .ok());
     auto virtual_mic = audio_routing::spawn_virtual_mic_follow(routing, context_.commands.playback_queues[0]);
     ASSERT_TRUE(virtual_mic.ok()) << virtual_mic.error().user_text;
-    auto output = audio_routing::spawn_output_follow(routing, context_.commands.playback_queues[1], "default", nullptr);
+    auto output = audio_routing::spawn_output_follow(routing, context_.commands.playback_queues[1], audio_routing::device_preference_from_text("default"), nullptr);
     ASSERT_TRUE(output.ok()) << output.error().user_text;
     health.virtual_mic = std::move(virtual_mic).value();
     health.output = std::move(output).value();
@@ -45,7 +45,7 @@ class DeviceTimersOnTheFixture : public MeetingOnTheFixture {
     starts.service = start_.service;
     starts.meeting_pair = context_.meeting_pair;
     health.send_starts = [this](api::MainWindow& window) { send_ready_starts(window, starts); };
-    start_.routes->output_rows = {{"default", "系统默认"}};
+    start_.routes->output_rows = {{audio_routing::DevicePreference::system_default(), "系统默认"}};
     // The timer, not the test, decides the routes from here on.
     *start_.routes = devices::AudioRouteState{.microphone_rows = start_.routes->microphone_rows,
                                               .selected_microphone = 1,

@@ -94,7 +94,7 @@ TEST_F(ListenSourcesOnOwnDaemon, TheRealProgramListsAPlayingClient) {
 
   devices::AudioRouteState state;
   state.source_rows = listen::listen_sources_with(apps, false);
-  state.selected_source = listen::listen_source_index(state.source_rows, "app:" + found->exe);
+  state.selected_source = listen::listen_source_index(state.source_rows, store::ListenSourceSetting::app(found->exe));
   kelvra::testing::FakeMainWindow window;
   apply_device_catalog(window, state);
   const api::TextList& options = window.state().source_options;

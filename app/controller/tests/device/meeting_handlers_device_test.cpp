@@ -29,7 +29,7 @@ TEST_F(MeetingOnTheFixture, ASignedInStartArmsBothDirectionsAndTheStopEndsTheirC
   EXPECT_FALSE(start_.routes->source_ready);
 
   ASSERT_TRUE(wait_until([&] { return microphone_status().ready; })) << microphone_status().error.value_or("");
-  EXPECT_EQ(microphone_status().selected, "uid:kelvra_test_mic");
+  EXPECT_EQ(microphone_status().selected, audio_routing::DevicePreference::id("kelvra_test_mic"));
   ASSERT_TRUE(wait_until([&] { return source_status().selection == 1 && source_status().ready; }));
   EXPECT_EQ(source_status().source, listen::ListenSource(listen::ListenSystem{}));
   ASSERT_TRUE(wait_until([&] { return !capture.record().empty(); }));

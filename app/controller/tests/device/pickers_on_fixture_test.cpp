@@ -37,7 +37,7 @@ TEST_F(PickersOnTheFixture, MicrophonesAreOffThenThePhysicalInputs) {
             choices->end());
   // Neither end of a cable, nor a cable's monitor, is a microphone.
   for (const workers::InputChoice& choice : *choices) {
-    const std::string key = input_choice_key(choice);
+    const std::string key = audio_routing::device_preference_text(workers::input_choice_preference(choice));
     EXPECT_FALSE(key.starts_with("uid:kelvra_speak_cable") || key.starts_with("uid:kelvra_listen_cable")) << key;
   }
 }
@@ -74,11 +74,11 @@ TEST_F(PickersOnTheFixture, AGatheredCatalogReachesTheWindow) {
 
   devices::AudioRouteState state;
   state.microphone_rows = catalog->inputs;
-  state.selected_microphone = input_device_index(state.microphone_rows, "default", catalog->default_input_id);
+  state.selected_microphone = workers::input_device_index(state.microphone_rows, audio_routing::device_preference_from_text("default"), catalog->default_input_id);
   state.source_rows = catalog->sources;
-  state.selected_source = listen_source_index(state.source_rows, "app:/opt/meet");
+  state.selected_source = listen::listen_source_index(state.source_rows, store::listen_source_from_text("app:/opt/meet"));
   state.output_rows = devices::build_output_device_rows(catalog->outputs, std::nullopt);
-  state.selected_output = device_row_index(state.output_rows, "uid:gone");
+  state.selected_output = device_row_index(state.output_rows, audio_routing::device_preference_from_text("uid:gone"));
   state.meeting_bus_present = true;
   FakeMainWindow window;
   apply_device_catalog(window, state);

@@ -168,8 +168,8 @@ TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
   settings.provider = "doubao";
   settings.access_mode = store::AccessMode::PersonalKey;
   settings.access_mode_user_selected = true;
-  settings.mic_source = "uid:kelvra_test_mic";
-  settings.listen_source = "off";
+  settings.mic_source = audio_routing::DevicePreference::id("kelvra_test_mic");
+  settings.listen_source = store::ListenSourceSetting::off();
   settings.listen_source_user_selected = true;
   settings.ui_language = "zh";
   settings.onboarding_complete = true;
@@ -221,7 +221,7 @@ TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
                                      const providers::ProviderOptions& options) {
     auto pointed = options;
     pointed.endpoint_override = doubao.url("/api/v4/ast/v2/translate");
-    return providers::create_provider(static_cast<std::uint8_t>(kind), keys, pointed);
+    return providers::create_provider(kind, keys, pointed);
   };
   EXPECT_EQ(run_kelvra({"kelvra"}, parts), 0);
 

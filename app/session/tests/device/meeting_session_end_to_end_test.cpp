@@ -141,7 +141,7 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
                               const providers::ProviderOptions& options) {
     auto relayed = options;
     relayed.relay->url = next_url("/v1/proxy/doubao/realtime");
-    return providers::create_provider(static_cast<std::uint8_t>(kind), keys, relayed);
+    return providers::create_provider(kind, keys, relayed);
   };
   auto shutdown = make_watch(false);
   auto confirmation = make_unbounded_channel<std::monostate>();
@@ -168,7 +168,7 @@ TEST_P(MeetingSessionEndToEnd, BothDirectionsThroughTheService) {
               const providers::ProviderOptions& options) -> Result<std::unique_ptr<providers::TranslationProvider>> {
         auto pointed = options;
         pointed.endpoint_override = next_url("/api/v4/ast/v2/translate");
-        return providers::create_provider(static_cast<std::uint8_t>(kind), keys, pointed);
+        return providers::create_provider(kind, keys, pointed);
       },
   };
 

@@ -32,7 +32,7 @@ class VenueControllerOnPulse : public testing::VenueControllerTest {
         -> Result<std::unique_ptr<providers::TranslationProvider>> {
       providers::ProviderOptions local = options;
       local.endpoint_override = server.url("/api-ws/v1/realtime?model=qwen3-livetranslate-flash-realtime");
-      return providers::create_provider(static_cast<std::uint8_t>(kind), keys, local,
+      return providers::create_provider(kind, keys, local,
                                         providers::ConnectionSettings{{}, &no_proxy, &timings,
                                                                       providers::system_idle_timer()});
     };

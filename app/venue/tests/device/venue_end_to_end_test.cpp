@@ -97,7 +97,7 @@ struct VenueOnPulse : ::testing::Test {
                                                          providers::ProviderKind::QwenLiveTranslate},
                                 std::move(provider)};
     };
-    VenueStartRequest start{"uid:kelvra_test_mic", output(0), {}, {}};
+    VenueStartRequest start{audio_routing::DevicePreference::id("kelvra_test_mic"), output(0), {}, {}};
     start.additional_outputs.push_back(output(1));
     start.additional_outputs.push_back(output(2));
     return start;

@@ -50,7 +50,7 @@ TEST(VenueOnAFrozenServer, TheRunReportsTheInterruptionAndNothingCapturedArrives
       "sk-venue", std::nullopt, api::QwenRegion::Intl, std::nullopt,
       service.url("/api-ws/v1/realtime?model=qwen3-livetranslate-flash-realtime"),
       providers::ConnectionSettings{{}, &no_proxy, &Timings::defaults(), providers::system_idle_timer()});
-  VenueStartRequest start{"uid:kelvra_test_mic",
+  VenueStartRequest start{audio_routing::DevicePreference::id("kelvra_test_mic"),
                           VenueOutputRequest{speaker.name(),
                                              providers::SessionParams{"en", std::nullopt, false,
                                                                       providers::ProviderKind::QwenLiveTranslate},

@@ -32,10 +32,10 @@ SharedClip tone_clip(double seconds) {
 // of the test's own as the listen output.
 struct ReferenceOnDevices : ::testing::Test {
   ReferenceOnDevices() {
-    settings->settings.listen_output = "uid:" + phones.name();
+    settings->settings.listen_output = audio_routing::DevicePreference::id(phones.name());
     window->state().reference_page_open = true;
     handlers = install_voice_reference_handlers(window, settings, routing_reference_audio(routing), chooser,
-                                                [] { return std::optional<std::string>("uid:kelvra_test_mic"); },
+                                                [] { return std::optional(audio_routing::DevicePreference::id("kelvra_test_mic")); },
                                                 timers);
     window->callbacks().reference_page_opened.invoke();
   }

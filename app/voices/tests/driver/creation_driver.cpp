@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   kelvra::testing::ManualTimers timers;
   auto chooser = std::make_shared<platform::FakeFileChooser>();
   auto reference = voices::install_voice_reference_handlers(window, settings, nullptr, chooser,
-                                                    [] { return std::optional<std::string>(); }, timers);
+                                                    [] { return std::optional<audio_routing::DevicePreference>(); }, timers);
   voices::VoiceHandlerSeams seams{[](api::MainWindow&, const store::Settings&) {}, [](api::MainWindow&, store::SharedSettings&, int) {
                             return false;
                           },

@@ -1,4 +1,6 @@
 .pragma library
+.import "settings_page.js" as SettingsPage
+.import "sign_in_mode.js" as SignInMode
 
 // What the settings window does for each request of the account page, on
 // the window `win` (null once the window is gone: then nothing).
@@ -6,7 +8,7 @@
 function sign_in(win) {
     if (!win)
         return
-    win.sign_in_dialog_mode = 0
+    win.sign_in_dialog_mode = SignInMode.sign_in
     win.sign_in_dialog_open = true
     win.prepare_sign_in()
 }
@@ -23,7 +25,7 @@ function top_up(win) {
 function view_usage(win) {
     if (!win)
         return
-    win.settings_page = 4
+    win.settings_page = SettingsPage.api_usage
     win.settings_open = true
     if (win.signed_in)
         win.sync_account()
@@ -31,5 +33,5 @@ function view_usage(win) {
 
 function configure_services(win) {
     if (win)
-        win.settings_page = 0
+        win.settings_page = SettingsPage.service
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import "service_index.js" as ServiceIndex
 
 // The personal API key dialog: the key (masked, never read out), Qwen's
 // workspace, and how the key is kept. Everything typed lives in the window;
@@ -12,7 +13,7 @@ Item {
     required property MainRoot win
 
     readonly property int service: win.key_dialog_service
-    readonly property bool qwen: service === 3
+    readonly property bool qwen: service === ServiceIndex.qwen
     readonly property bool save_enabled: win.key_input_text !== "" || qwen
     readonly property real card_width: 450
     readonly property real card_height: qwen ? 300 : 250
@@ -29,9 +30,8 @@ Item {
     }
 
     function service_name(index) {
-        const names = [Tr.t("豆包同声传译", "Doubao Interpreter"), "Gemini Live", "OpenAI Realtime",
-                       Tr.t("千问 Live", "Qwen Live")]
-        return index >= 0 && index < names.length ? names[index] : ""
+        const name = index >= 0 && index < ServiceIndex.names.length ? ServiceIndex.names[index] : null
+        return name ? Tr.t(name[0], name[1]) : ""
     }
 
     function key_edited(value) {

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Kelvra.Ui
 import "root_lists.js" as RootLists
 import "main_page.js" as MainPage
+import "service_index.js" as ServiceIndex
 
 // The home panel's first card: which microphone is translated, where the
 // translation plays, the route and voice in use and the virtual devices,
@@ -16,7 +17,7 @@ Rectangle {
 
     readonly property bool venue_page: win.active_page === MainPage.venue
     readonly property real row_width: Math.max(0, width - 2)
-    readonly property bool voice_choice_allowed: (win.current_service_index === 0 || win.current_service_index === 3)
+    readonly property bool voice_choice_allowed: (win.current_service_index === ServiceIndex.doubao || win.current_service_index === ServiceIndex.qwen)
         && !win.session_active
     property alias voice_chip: voice_chip
 
@@ -186,7 +187,7 @@ Rectangle {
                 objectName: "set_key_slot"
                 active: card.win.signed_in && !card.win.managed_access
                     && (!card.win.start_allowed
-                        || (card.venue_page && card.win.venue_provider_index === 3 && card.win.workspace_id_status !== 0))
+                        || (card.venue_page && card.win.venue_provider_index === ServiceIndex.qwen && card.win.workspace_id_status !== 0))
                 visible: active
                 Layout.fillHeight: true
                 Layout.minimumWidth: 80

@@ -1,5 +1,6 @@
 import QtQuick
 import Kelvra.Ui
+import "settings_page.js" as SettingsPage
 
 // The home panel's card while the last session failed: it names the
 // service and offers to start again or to check the service and its key.
@@ -13,7 +14,7 @@ RetryNotice {
     message: win.current_notice_text
     onRetry: notice.win.toggle_translation()
     onCheck_service: {
-        notice.win.settings_page = 0
+        notice.win.settings_page = SettingsPage.service
         notice.win.settings_open = true
     }
 }

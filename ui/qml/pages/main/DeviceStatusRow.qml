@@ -1,4 +1,5 @@
 import QtQuick
+import "settings_page.js" as SettingsPage
 
 // Whether the virtual audio devices are in place, or that the sound server
 // they live on is not running: a dot and a line of text; a click opens the
@@ -47,7 +48,7 @@ Item {
         objectName: "status_touch_area"
         anchors.fill: parent
         onClicked: {
-            row.win.settings_page = 1
+            row.win.settings_page = SettingsPage.audio_devices
             row.win.settings_open = true
         }
     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import "main_page.js" as MainPage
+import "settings_page.js" as SettingsPage
 
 // The main view's left pane: brand, the three page entries, the recent
 // sessions, then at the bottom the device status row and the footer with
@@ -147,7 +148,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 36
                 onClicked: {
-                    sidebar.win.settings_page = 0
+                    sidebar.win.settings_page = SettingsPage.service
                     sidebar.win.settings_open = true
                 }
             }

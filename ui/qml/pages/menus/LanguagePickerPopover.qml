@@ -1,4 +1,5 @@
 import QtQuick
+import "service_index.js" as ServiceIndex
 
 // The card of languages for one side: a header naming the side, the
 // meeting or the venue languages, and a hint at the foot. The rows call
@@ -11,7 +12,7 @@ Item {
     readonly property bool venue: win.language_picker_venue
     readonly property bool first_side: win.language_picker_side === 0
     readonly property real inset: win.is_windows ? 6 : 0
-    readonly property bool doubao_page: (venue ? win.venue_provider_index : win.service_index) === 0
+    readonly property bool doubao_page: (venue ? win.venue_provider_index : win.service_index) === ServiceIndex.doubao
     readonly property real card_height: Math.min(column.implicitHeight + 14, 580)
 
     // Qt 6.4 has no blur without extra modules: the shadow is the offset

@@ -1,5 +1,6 @@
 import QtQuick
 import "main_page.js" as MainPage
+import "settings_page.js" as SettingsPage
 
 // The drop-down of services: the four services, a divider and the row that
 // opens the service keys page. A click outside the panel closes it.
@@ -92,7 +93,7 @@ Item {
                 highlighted: menu.win.service_menu_highlight === 5
                 onClicked: {
                     menu.win.service_menu_open = false
-                    menu.win.settings_page = 0
+                    menu.win.settings_page = SettingsPage.service
                     menu.win.settings_open = true
                 }
             }

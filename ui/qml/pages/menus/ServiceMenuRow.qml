@@ -1,4 +1,5 @@
 import QtQuick
+import "service_index.js" as ServiceIndex
 
 // One service of the service menu: its short name, and the model with how
 // it is reached, or "Coming soon" for a service that cannot be chosen yet.
@@ -9,16 +10,8 @@ OptionRow {
     required property int service
 
     readonly property bool available: win.service_available[service] === true
-    readonly property var short_names: [
-        ["豆包同声传译", "Doubao Interpreter"], ["Gemini Live", "Gemini Live"],
-        ["OpenAI Realtime", "OpenAI Realtime"], ["千问 Live", "Qwen Live"]
-    ]
-    readonly property var model_names: [
-        ["豆包同声传译 2.0", "Doubao Simultaneous Interpretation 2.0"],
-        ["Gemini 3.5 Live Translate", "Gemini 3.5 Live Translate"],
-        ["OpenAI gpt-realtime-translate", "OpenAI gpt-realtime-translate"],
-        ["千问 qwen3.8-livetranslate", "Qwen qwen3.8-livetranslate"]
-    ]
+    readonly property var short_names: ServiceIndex.names
+    readonly property var model_names: ServiceIndex.model_names
 
     function named(table) {
         const entry = table[service]

@@ -1,5 +1,6 @@
 import QtQuick
 import Kelvra.Ui
+import "service_index.js" as ServiceIndex
 
 // One of the page's two meeting language selects: side 0 is the language
 // the user speaks, side 1 the other party's. At most one is open. Without
@@ -26,7 +27,7 @@ MeetingLanguageSelect {
                        : direction_row === 0 ? win.chinese_language_label : win.english_language_label
     first_choice_text: win.chinese_language_label
     second_choice_text: win.english_language_label
-    hint_text: win.service_index === 0
+    hint_text: win.service_index === ServiceIndex.doubao
         ? Tr.t("需要其他语言请选择其他模型", "Choose another model if you need other languages.") : ""
     open: win.meeting_select_open_side === side
     enabled: !win.translation_running

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls as Controls
 import Kelvra.Ui
+import "service_index.js" as ServiceIndex
 
 // The settings window's translation service page: the meeting languages,
 // the service list, the personal key, the Qwen workspace, the key guide,
@@ -13,7 +14,7 @@ Item {
 
     readonly property bool signed_in: win.signed_in
     readonly property int service: win.service_index
-    readonly property bool doubao_or_qwen: service === 0 || service === 3
+    readonly property bool doubao_or_qwen: service === ServiceIndex.doubao || service === ServiceIndex.qwen
     readonly property real page_width: Math.max(width, 50)
     readonly property real content_width: page_width - (reserve_scroll_bar_space && Platform.is_windows ? 15 : 0)
     readonly property real section_width: content_width - 56
@@ -145,7 +146,7 @@ Item {
             Loader {
                 id: workspace_slot
                 objectName: "workspace_slot"
-                active: page.signed_in && page.service === 3
+                active: page.signed_in && page.service === ServiceIndex.qwen
                 width: column.width
                 sourceComponent: WorkspaceIdField {
                     win: page.win
@@ -210,9 +211,9 @@ Item {
         if (!win)
             return
         if (backwards && signed_in) {
-            if (service === 0)
+            if (service === ServiceIndex.doubao)
                 key_card.button.forceActiveFocus()
-            else if (service === 3 && workspace_slot.item)
+            else if (service === ServiceIndex.qwen && workspace_slot.item)
                 (workspace_slot.item as WorkspaceIdField).focus_input()
         }
         win.voice_picker_in_settings = false

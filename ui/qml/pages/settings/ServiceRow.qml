@@ -1,5 +1,6 @@
 import QtQuick
 import Kelvra.Ui
+import "service_index.js" as ServiceIndex
 
 // One translation service as a radio row: circle (dotted when chosen), name
 // over model line, and a status badge. Services not offered yet, a running
@@ -11,12 +12,9 @@ Item {
     required property int service
     required property int row_index
 
-    readonly property var provider_names: [Tr.t("豆包同声传译", "Doubao Interpreter"), "Gemini Live",
-                                           "OpenAI Realtime", Tr.t("千问 Live", "Qwen Live")]
-    readonly property var model_lines: [Tr.t("豆包同声传译 2.0", "Doubao Simultaneous Interpretation 2.0"),
-                                        "Gemini 3.5 Live Translate", "OpenAI gpt-realtime-translate",
-                                        Tr.t("千问 qwen3.8-livetranslate", "Qwen qwen3.8-livetranslate")]
-    readonly property bool known: service >= 0 && service <= 3
+    readonly property var provider_names: ServiceIndex.names.map(name => Tr.t(name[0], name[1]))
+    readonly property var model_lines: ServiceIndex.model_names.map(name => Tr.t(name[0], name[1]))
+    readonly property bool known: service >= ServiceIndex.doubao && service <= ServiceIndex.qwen
     readonly property string provider_name: known ? provider_names[service] : ""
     readonly property string model_line: known ? model_lines[service] : ""
     readonly property bool available: win !== null && win.service_available[service] === true

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import "account_requests.js" as AccountRequests
+import "settings_page.js" as SettingsPage
 
 // The modal settings panel: navigation on the left (close button, five
 // entries), the current page's title and header button above its page on
@@ -21,7 +22,7 @@ Rectangle {
     readonly property int page: win.settings_page
     readonly property real panel_width: Math.min(width - 80, 780)
     readonly property real panel_height: Math.min(height - 70, 580)
-    readonly property real header_height: page === 1 ? 62 : 56
+    readonly property real header_height: page === SettingsPage.audio_devices ? 62 : 56
     // A device or voice picker over the panel owns the keys.
     readonly property bool picker_open: win.device_picker_open || win.voice_picker_open
     readonly property int focus_request: win.settings_focus_request
@@ -36,7 +37,7 @@ Rectangle {
 
     function open_page(index) {
         win.settings_page = index
-        if (index >= 3) {
+        if (index >= SettingsPage.account) {
             win.settings_open = true
             if (win.signed_in)
                 win.sync_account()
@@ -213,7 +214,7 @@ Rectangle {
                             x: 28
                             y: 20
                             width: parent.width - 56
-                            height: shell.page === 1 ? 30 : 24
+                            height: shell.page === SettingsPage.audio_devices ? 30 : 24
                             spacing: 12
 
                             BodyText {
@@ -247,7 +248,7 @@ Rectangle {
                             }
                             Loader {
                                 objectName: "refresh_devices_slot"
-                                active: shell.page === 1
+                                active: shell.page === SettingsPage.audio_devices
                                 visible: active
                                 Layout.minimumWidth: implicitWidth
                                 Layout.maximumWidth: implicitWidth
@@ -269,7 +270,7 @@ Rectangle {
                         Loader {
                             objectName: "service_page_slot"
                             anchors.fill: parent
-                            active: shell.page === 0
+                            active: shell.page === SettingsPage.service
                             sourceComponent: ServiceKeysPage {
                                 win: shell.win
                             }
@@ -277,7 +278,7 @@ Rectangle {
                         Loader {
                             objectName: "audio_devices_page_slot"
                             anchors.fill: parent
-                            active: shell.page === 1
+                            active: shell.page === SettingsPage.audio_devices
                             sourceComponent: AudioDevicesPage {
                                 win: shell.win
                                 onFocus_back_requested: shell.focus_settings_window_input()
@@ -286,11 +287,11 @@ Rectangle {
                         Loader {
                             objectName: "account_page_slot"
                             anchors.fill: parent
-                            active: shell.page === 3 || shell.page === 4
+                            active: shell.page === SettingsPage.account || shell.page === SettingsPage.api_usage
                             sourceComponent: AccountSettingsPage {
                                 readonly property MainRoot win: shell.win
 
-                                usage_view: shell.page === 4
+                                usage_view: shell.page === SettingsPage.api_usage
                                 signed_in: win.signed_in
                                 account_busy: win.browser_sign_in_pending || win.google_link_pending
                                     || win.sms_pending
@@ -325,7 +326,7 @@ Rectangle {
                         Loader {
                             objectName: "general_page_slot"
                             anchors.fill: parent
-                            active: shell.page === 2
+                            active: shell.page === SettingsPage.general
                             sourceComponent: GeneralSettingsPage {
                                 win: shell.win
                             }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Kelvra.Ui
+import "sign_in_mode.js" as SignInMode
 
 // The account card over the window: link a Google account (mode 1) or a
 // phone number (2, and any other value for the texts), or sign in before
@@ -13,8 +14,8 @@ Rectangle {
     required property MainRoot win
 
     readonly property int mode: win.sign_in_dialog_mode
-    readonly property bool google_shown: mode !== 2
-    readonly property bool phone_shown: mode !== 1
+    readonly property bool google_shown: mode !== SignInMode.link_phone
+    readonly property bool phone_shown: mode !== SignInMode.link_google
     readonly property bool fields_read_only: win.sms_pending || !win.sms_sign_in_available
     readonly property bool other_sign_in_waiting: win.browser_sign_in_pending || win.google_link_pending
     // The conflict sentence is matched whole, so red always goes with it.
@@ -31,17 +32,17 @@ Rectangle {
     border.color: Theme.border
 
     function title_text() {
-        if (mode === 0)
+        if (mode === SignInMode.sign_in)
             return Tr.t("欢迎使用 Kelvra", "Welcome to Kelvra")
-        if (mode === 1)
+        if (mode === SignInMode.link_google)
             return Tr.t("绑定 Google 账号", "Link Google account")
         return Tr.t("绑定手机号", "Link phone number")
     }
 
     function description_text() {
-        if (mode === 0)
+        if (mode === SignInMode.sign_in)
             return Tr.t("登录后进入会议翻译与会场口译", "Sign in for meeting translation and venue interpretation")
-        if (mode === 1)
+        if (mode === SignInMode.link_google)
             return Tr.t("将 Google 账号绑定到当前 Kelvra 账号，余额和记录保持不变。",
                         "Link a Google account to this Kelvra account. Your balance and history stay as they are.")
         return Tr.t("将手机号绑定到当前 Kelvra 账号，余额和记录保持不变。",
@@ -56,27 +57,27 @@ Rectangle {
             return win.sms_message_localized
         if (!win.sms_sign_in_available)
             return Tr.t("短信登录暂不可用", "SMS sign-in is unavailable")
-        if (mode === 2)
+        if (mode === SignInMode.link_phone)
             return Tr.t("将向该手机号发送绑定验证码", "A linking code will be sent to this phone number")
         return Tr.t("验证码短信可能产生运营商费用", "The SMS code may incur carrier charges")
     }
 
     function google_clicked() {
-        if (win.sign_in_dialog_mode === 1)
+        if (win.sign_in_dialog_mode === SignInMode.link_google)
             win.link_google_account()
         else
             win.sign_in_with_browser()
     }
 
     function send_clicked() {
-        if (win.sign_in_dialog_mode === 2)
+        if (win.sign_in_dialog_mode === SignInMode.link_phone)
             win.send_link_code()
         else
             win.send_sign_in_code()
     }
 
     function confirm_clicked() {
-        if (win.sign_in_dialog_mode === 2)
+        if (win.sign_in_dialog_mode === SignInMode.link_phone)
             win.confirm_phone_link()
         else
             win.verify_sign_in_code()
@@ -85,12 +86,12 @@ Rectangle {
     // The program cancels while the card still shows the old mode; the card
     // then closes itself.
     function cancel_clicked() {
-        if (win.sign_in_dialog_mode === 0)
+        if (win.sign_in_dialog_mode === SignInMode.sign_in)
             win.cancel_sign_in()
         else
             win.cancel_account_link()
         win.sign_in_dialog_open = false
-        win.sign_in_dialog_mode = 0
+        win.sign_in_dialog_mode = SignInMode.sign_in
     }
 
     // A section of the column: built while `shown`, and then `cell_height`
@@ -184,10 +185,10 @@ Rectangle {
                 variant: "primary"
                 label_font_size: 14
                 text: {
-                    const waiting = card.mode === 1 ? card.win.google_link_pending : card.win.browser_sign_in_pending
+                    const waiting = card.mode === SignInMode.link_google ? card.win.google_link_pending : card.win.browser_sign_in_pending
                     if (waiting)
                         return Tr.t("正在等待浏览器授权…", "Waiting for browser authorization…")
-                    return card.mode === 1 ? Tr.t("使用 Google 账号绑定", "Link with Google")
+                    return card.mode === SignInMode.link_google ? Tr.t("使用 Google 账号绑定", "Link with Google")
                                            : Tr.t("使用 Google 账号继续", "Continue with Google")
                 }
                 disabled: card.win.browser_sign_in_pending || card.win.sms_pending || card.win.google_link_pending
@@ -203,7 +204,7 @@ Rectangle {
                 text: {
                     if (card.win.account_message !== "")
                         return card.win.account_message_localized
-                    return card.mode === 1
+                    return card.mode === SignInMode.link_google
                         ? Tr.t("绑定不会退出当前账号；取消或失败不会改动账号",
                                "Linking never signs you out; cancelling or failing leaves the account unchanged")
                         : Tr.t("将在系统浏览器中安全登录；Kelvra 不获取你的 Google 密码",
@@ -227,7 +228,7 @@ Rectangle {
                     objectName: "divider_caption"
                     x: parent.rule_width + 8
                     height: 18
-                    text: card.mode === 2 ? Tr.t("输入要绑定的手机号", "Phone number to link")
+                    text: card.mode === SignInMode.link_phone ? Tr.t("输入要绑定的手机号", "Phone number to link")
                                           : Tr.t("或使用手机号登录", "Or sign in with a phone number")
                     textFormat: Text.PlainText
                     font.pixelSize: 12
@@ -304,7 +305,7 @@ Rectangle {
                 objectName: "confirm_button"
                 variant: "primary"
                 label_font_size: 14
-                text: card.mode === 2
+                text: card.mode === SignInMode.link_phone
                     ? (card.win.sms_pending ? Tr.t("正在绑定…", "Linking…") : Tr.t("确认绑定", "Confirm link"))
                     : (card.win.sms_pending ? Tr.t("正在验证…", "Verifying…") : Tr.t("登录", "Sign in"))
                 disabled: card.win.sms_pending || !card.win.sms_sign_in_available || card.other_sign_in_waiting
