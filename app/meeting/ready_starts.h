@@ -8,6 +8,7 @@
 #include "app/meeting/meeting_start.h"
 #include "app/session/guarded.h"
 #include "app/session/session_commands.h"
+#include "app/store/shared_settings.h"
 
 namespace kelvra::app::meeting {
 

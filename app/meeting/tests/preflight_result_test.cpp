@@ -76,7 +76,7 @@ TEST_F(PreflightResult, CancelledPreflightOnlyClearsItsFlags) {
 
 TEST_F(PreflightResult, PreflightFailsWhenItsSelectionChanged) {
   const std::function<void()> changes[] = {
-      [this] { settings.settings.listen_source = "system"; },
+      [this] { settings.settings.listen_source = store::ListenSourceSetting::system(); },
       [this] { settings.settings.windows_audio.listen_render_id = "other"; },
       [this] { window.state().signed_in = false; },
       [this] { window.state().active_page = 1; },
