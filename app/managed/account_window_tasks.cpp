@@ -185,7 +185,7 @@ void node_check_tick(const std::shared_ptr<AccountWindow>& account, api::MainWin
   state.node_check_key = NodeCheckKey{*user, kind, mode, now};
   window.set_node_check_running(true);
   window.set_node_check_failed(false);
-  auto task = [service_copy = *account->service, kind, mode = mode]() -> boost::asio::awaitable<Status> {
+  auto task = [service_copy = *account->service, kind = kind, mode = mode]() -> boost::asio::awaitable<Status> {
     co_return co_await probe_route_with_timeout(service_copy, kind, mode);
   };
   window::run_ui_worker(account->dispatcher, account->window, std::move(task),

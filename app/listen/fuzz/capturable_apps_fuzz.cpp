@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const kelvra::app::listen::ListenApp& app : *apps) {
     if (app.pid == own_pid || app.pid <= 0) std::abort();
     if (!keys.insert(kelvra::to_unicode_lower(app.exe)).second) std::abort();
-    std::string label = kelvra::to_unicode_lower(kelvra::app::listen_source_label_zh(app));
+    std::string label = kelvra::to_unicode_lower(kelvra::app::listen::listen_source_label_zh(app));
     if (label < previous) std::abort();
     previous = std::move(label);
   }
