@@ -86,7 +86,7 @@ class StartupHarness {
               session_settings = inputs.settings;
               session_keys = inputs.personal_keys;
               session_history = inputs.history;
-              if (session::start_session_thread) start_session_thread(std::move(inputs), std::move(confirmation));
+              if (start_session_thread) start_session_thread(std::move(inputs), std::move(confirmation));
             },
         .url_opener = nullptr,
         .voice_enrollment_route = {},
