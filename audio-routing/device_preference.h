@@ -25,6 +25,10 @@ struct DevicePreference {
   static DevicePreference off() { return {Kind::Off, {}}; }
   static DevicePreference id(std::string device_id) { return {Kind::Id, std::move(device_id)}; }
   static DevicePreference text(std::string text) { return {Kind::Text, std::move(text)}; }
+  // Nothing chosen yet: the empty text.
+  static DevicePreference unchosen() { return text({}); }
+
+  bool is_unchosen() const { return kind == Kind::Text && value.empty(); }
 
   // A device id, at least one byte of it.
   bool names_an_id() const { return kind == Kind::Id && !value.empty(); }

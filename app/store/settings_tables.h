@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "api/language_table.h"
+#include "audio-routing/device_preference.h"
 #include "audio-routing/windows_audio_routes.h"
 
 namespace kelvra::app::store {
@@ -13,7 +14,7 @@ namespace kelvra::app::store {
 
 // One venue output after the first. Both keys are required when read.
 struct VenueOutputSettings {
-  std::string output;
+  audio_routing::DevicePreference output = audio_routing::DevicePreference::unchosen();
   std::string target_language;
 
   bool operator==(const VenueOutputSettings&) const = default;
@@ -21,8 +22,8 @@ struct VenueOutputSettings {
 
 // Venue interpretation setup (settings key `venue`).
 struct VenueSettings {
-  std::string input = "default";
-  std::string output = "default";
+  audio_routing::DevicePreference input;
+  audio_routing::DevicePreference output;
   std::string provider = "doubao";
   std::string source_language = "zh";
   std::string target_language = "en";

@@ -3,19 +3,11 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "app/venue/venue_view_state.h"
+
 namespace kelvra::app::venue {
-
-// An output device offered to a venue speaker list: "default", "uid:" and
-// an endpoint id, or another text.
-struct OutputDeviceEntry {
-  std::string id;
-  std::string label;
-
-  bool operator==(const OutputDeviceEntry&) const = default;
-};
 
 // The endpoints the device catalog knows, and its current default output.
 struct OutputCatalog {
@@ -27,8 +19,8 @@ struct OutputCatalog {
 // own current choice always; another device only when it does not resolve
 // to a known endpoint that one of `used_by_others` (the other outputs'
 // choices, resolved the same way) already plays to.
-std::vector<OutputDeviceEntry> collect_free_speakers(std::span<const OutputDeviceEntry> devices,
-                                                     std::string_view own_choice, const OutputCatalog& catalog,
-                                                     std::span<const std::string> used_by_others);
+VenueDeviceRows collect_free_speakers(std::span<const VenueDeviceRow> devices,
+                                      const audio_routing::DevicePreference& own_choice, const OutputCatalog& catalog,
+                                      std::span<const audio_routing::DevicePreference> used_by_others);
 
 }  // namespace kelvra::app::venue

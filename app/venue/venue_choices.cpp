@@ -30,10 +30,16 @@ void save_and_rebuild(api::MainWindow& window, VenueViewState& state, store::Sha
   build_venue_view(window, state, shared.settings, managed);
 }
 
-const VenueRows* field_rows(const VenueViewState& state, int field) {
+const VenueDeviceRows* device_rows(const VenueViewState& state, int field) {
   switch (field) {
     case 0: return &state.input_rows;
     case 1: return &state.output_rows;
+    default: return nullptr;
+  }
+}
+
+const VenueRows* field_rows(const VenueViewState& state, int field) {
+  switch (field) {
     case 2: return &state.service_rows;
     case 3: return &state.source_rows;
     case 4: return &state.target_rows;
@@ -44,7 +50,7 @@ const VenueRows* field_rows(const VenueViewState& state, int field) {
 
 bool inside(int position, std::size_t size) { return position >= 0 && static_cast<std::size_t>(position) < size; }
 
-// The device an output's choice takes: "uid:<id>" that id, "default" the
+// The device an output's choice takes: an id that id, the system default the
 // default output; nothing when it names no present device.
 std::optional<std::string> taken_speaker(const store::VenueOutputSettings& output, const workers::VenueDeviceCatalog& catalog) {
   return find_device_for_choice(catalog.outputs, catalog.default_output, output.output);
@@ -61,7 +67,7 @@ void append_venue_output(store::VenueSettings& venue, const workers::VenueDevice
   store::VenueOutputSettings added;
   for (const audio_routing::DeviceEntry& device : catalog.outputs) {
     if (std::find(taken.begin(), taken.end(), device.id) == taken.end()) {
-      added.output = "uid:" + device.id;
+      added.output = audio_routing::DevicePreference::id(device.id);
       break;
     }
   }
@@ -78,6 +84,15 @@ void append_venue_output(store::VenueSettings& venue, const workers::VenueDevice
 void choose_venue_option(api::MainWindow& window, VenueViewState& state, store::SharedSettings& shared, bool managed,
                          int field, int row) {
   if (window.get_venue_running()) return;
+  if (const VenueDeviceRows* devices = device_rows(state, field)) {
+    if (!inside(row, devices->size())) return;
+    std::lock_guard lock(shared.mutex);
+    store::Settings changed = shared.settings;
+    (field == static_cast<int>(VenueField::Input) ? changed.venue.input : changed.venue.output) =
+        (*devices)[static_cast<std::size_t>(row)].choice;
+    save_and_rebuild(window, state, shared, managed, std::move(changed));
+    return;
+  }
   const VenueRows* rows = field_rows(state, field);
   if (rows == nullptr || !inside(row, rows->size())) return;
   std::lock_guard lock(shared.mutex);
@@ -114,17 +129,18 @@ void edit_venue_outputs(api::MainWindow& window, VenueViewState& state, store::S
       if (venue.additional_outputs.empty()) venue.multi_output = false;
       break;
     case VenueOutputEdit::Kind::Choose: {
-      const VenueRows* rows = nullptr;
-      if (edit.field == 4) rows = &state.target_rows;
+      if (!inside(edit.output, venue.additional_outputs.size())) return;
+      store::VenueOutputSettings& output = venue.additional_outputs[static_cast<std::size_t>(edit.output)];
+      const auto index = static_cast<std::size_t>(edit.row);
       if (edit.field == 1 && inside(edit.output, state.speaker_rows.size())) {
-        rows = &state.speaker_rows[static_cast<std::size_t>(edit.output)];
-      }
-      if (rows == nullptr || !inside(edit.row, rows->size()) || !inside(edit.output, venue.additional_outputs.size())) {
+        const VenueDeviceRows& speakers = state.speaker_rows[static_cast<std::size_t>(edit.output)];
+        if (!inside(edit.row, speakers.size())) return;
+        output.output = speakers[index].choice;
+      } else if (edit.field == 4 && inside(edit.row, state.target_rows.size())) {
+        output.target_language = state.target_rows[index].value;
+      } else {
         return;
       }
-      store::VenueOutputSettings& output = venue.additional_outputs[static_cast<std::size_t>(edit.output)];
-      const std::string& value = (*rows)[static_cast<std::size_t>(edit.row)].value;
-      (edit.field == 1 ? output.output : output.target_language) = value;
       break;
     }
   }

@@ -14,8 +14,8 @@
 // `shared.mutex` themselves.
 namespace kelvra::app::venue {
 
-// Appends an output with the first speaker no output uses ("uid:<id>",
-// empty when none is free) and the first target language no output uses
+// Appends an output with the first speaker no output uses (its id,
+// nothing chosen when none is free) and the first target language no output uses
 // of the service in use (the first one when all are used, "en" without
 // any).
 void append_venue_output(store::VenueSettings& venue, const workers::VenueDeviceCatalog& catalog);

@@ -11,6 +11,15 @@ namespace kelvra::app::venue {
 namespace {
 
 using audio_routing::DeviceEntry;
+using audio_routing::DevicePreference;
+
+template <class Rows>
+std::vector<std::string> labels_of(const Rows& rows) {
+  std::vector<std::string> labels;
+  labels.reserve(rows.size());
+  for (const auto& row : rows) labels.push_back(row.label);
+  return labels;
+}
 
 std::optional<std::string> device_name(const std::vector<DeviceEntry>& devices, const std::optional<std::string>& id) {
   if (!id) return std::nullopt;
@@ -22,20 +31,22 @@ std::optional<std::string> device_name(const std::vector<DeviceEntry>& devices, 
 
 }  // namespace
 
-VenueRows device_choice_label(const std::vector<DeviceEntry>& devices, const std::optional<std::string>& default_id,
-                              const std::string& choice, bool english) {
+VenueDeviceRows device_choice_label(const std::vector<DeviceEntry>& devices, const std::optional<std::string>& default_id,
+                                    const DevicePreference& choice, bool english) {
   const std::string default_name =
       device_name(devices, default_id).value_or(api::phrase("未找到设备", english));
-  VenueRows rows{{"default", api::phrase("系统默认（开始时选定）", english) + " · " + default_name}};
-  for (const DeviceEntry& device : devices) rows.push_back({"uid:" + device.id, device.name});
+  VenueDeviceRows rows{
+      {DevicePreference::system_default(), api::phrase("系统默认（开始时选定）", english) + " · " + default_name}};
+  for (const DeviceEntry& device : devices) rows.push_back({DevicePreference::id(device.id), device.name});
 
-  if (choice != "default" && venue_row_index(rows, choice) < 0) {
-    if (choice.empty()) {
+  if (venue_row_index(rows, choice) < 0) {
+    if (choice.is_unchosen()) {
       rows.push_back({choice, api::phrase("请选择设备", english)});
     } else {
-      std::string_view id = choice;
-      while (id.starts_with("uid:")) id.remove_prefix(4);
-      rows.push_back({choice, api::phrase("设备未连接 · {0}", english, {id})});
+      // An id as the device list names it; anything else as it was saved.
+      const std::string named =
+          choice.kind == DevicePreference::Kind::Id ? choice.value : audio_routing::device_preference_text(choice);
+      rows.push_back({choice, api::phrase("设备未连接 · {0}", english, {named})});
     }
   }
   return rows;
@@ -59,17 +70,18 @@ VenueRows zip_string_pairs(const std::vector<std::string>& first, const std::vec
   return rows;
 }
 
-std::vector<VenueRows> venue_speaker_choices(const store::VenueSettings& venue, const std::vector<DeviceEntry>& outputs,
-                                             const std::optional<std::string>& default_output, bool english) {
+std::vector<VenueDeviceRows> venue_speaker_choices(const store::VenueSettings& venue,
+                                                   const std::vector<DeviceEntry>& outputs,
+                                                   const std::optional<std::string>& default_output, bool english) {
   // Every stored output takes part, so each additional output gets its rows
   // whether or not multi-output is on.
-  std::vector<std::string> choices{venue.output};
+  std::vector<DevicePreference> choices{venue.output};
   for (const store::VenueOutputSettings& output : venue.additional_outputs) choices.push_back(output.output);
 
   OutputCatalog catalog{{}, default_output};
   for (const DeviceEntry& device : outputs) catalog.endpoint_ids.push_back(device.id);
 
-  std::vector<VenueRows> lists;
+  std::vector<VenueDeviceRows> lists;
   for (std::size_t j = 1; j < choices.size(); ++j) {
     std::vector<std::string> used;
     for (std::size_t other = 0; other < choices.size(); ++other) {
@@ -78,20 +90,15 @@ std::vector<VenueRows> venue_speaker_choices(const store::VenueSettings& venue, 
     }
     auto is_used = [&](const std::string& id) { return std::find(used.begin(), used.end(), id) != used.end(); };
 
-    std::vector<OutputDeviceEntry> offered;
-    for (VenueRow& row : device_choice_label(outputs, default_output, choices[j], english)) {
-      offered.push_back({std::move(row.value), std::move(row.label)});
-    }
-    std::vector<std::string> others = choices;
+    const VenueDeviceRows offered = device_choice_label(outputs, default_output, choices[j], english);
+    std::vector<DevicePreference> others = choices;
     others.erase(others.begin() + static_cast<std::ptrdiff_t>(j));
-    VenueRows rows;
-    for (OutputDeviceEntry& entry : collect_free_speakers(offered, choices[j], catalog, others)) {
-      rows.push_back({std::move(entry.id), std::move(entry.label)});
-    }
+    VenueDeviceRows rows = collect_free_speakers(offered, choices[j], catalog, others);
     const bool none_free = outputs.empty() || std::all_of(outputs.begin(), outputs.end(),
                                                           [&](const DeviceEntry& d) { return is_used(d.id); });
-    if (choices[j].empty() && none_free) {
-      auto empty = std::find_if(rows.begin(), rows.end(), [](const VenueRow& row) { return row.value.empty(); });
+    if (choices[j].is_unchosen() && none_free) {
+      auto empty =
+          std::find_if(rows.begin(), rows.end(), [](const VenueDeviceRow& row) { return row.choice.is_unchosen(); });
       if (empty != rows.end()) empty->label = api::phrase("请连接另一台扬声器", english);
     }
     lists.push_back(std::move(rows));
@@ -99,16 +106,19 @@ std::vector<VenueRows> venue_speaker_choices(const store::VenueSettings& venue, 
   return lists;
 }
 
-std::vector<std::string> row_labels_model(const VenueRows& rows) {
-  std::vector<std::string> labels;
-  labels.reserve(rows.size());
-  for (const VenueRow& row : rows) labels.push_back(row.label);
-  return labels;
-}
+std::vector<std::string> row_labels_model(const VenueRows& rows) { return labels_of(rows); }
+std::vector<std::string> row_labels_model(const VenueDeviceRows& rows) { return labels_of(rows); }
 
 int venue_row_index(const VenueRows& rows, const std::string& value) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].value == value) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int venue_row_index(const VenueDeviceRows& rows, const DevicePreference& choice) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].choice == choice) return static_cast<int>(i);
   }
   return -1;
 }

@@ -11,11 +11,12 @@
 // The rows of the venue page's lists. Pure.
 namespace kelvra::app::venue {
 
-// "default" (with the default device's name), one "uid:" row per device,
-// and for a stored choice no row has, one more row: "Select a device" for an
-// empty choice, else "Device disconnected · " and its id.
-VenueRows device_choice_label(const std::vector<audio_routing::DeviceEntry>& devices,
-                              const std::optional<std::string>& default_id, const std::string& choice, bool english);
+// The system default (with the default device's name), one row per device,
+// and for a stored choice no row has, one more row: "Select a device" while
+// nothing is chosen, else "Device disconnected · " and what it names.
+VenueDeviceRows device_choice_label(const std::vector<audio_routing::DeviceEntry>& devices,
+                                    const std::optional<std::string>& default_id,
+                                    const audio_routing::DevicePreference& choice, bool english);
 
 // One row per code; "auto" of the service "qwen" names its 60 input
 // languages.
@@ -28,14 +29,16 @@ VenueRows zip_string_pairs(const std::vector<std::string>& first, const std::vec
 // without the speakers other outputs (the first one included) already use.
 // An output without a speaker, when none is free, is asked to connect
 // another one.
-std::vector<VenueRows> venue_speaker_choices(const store::VenueSettings& venue,
-                                             const std::vector<audio_routing::DeviceEntry>& outputs,
-                                             const std::optional<std::string>& default_output, bool english);
+std::vector<VenueDeviceRows> venue_speaker_choices(const store::VenueSettings& venue,
+                                                   const std::vector<audio_routing::DeviceEntry>& outputs,
+                                                   const std::optional<std::string>& default_output, bool english);
 
 // The labels in order.
 std::vector<std::string> row_labels_model(const VenueRows& rows);
+std::vector<std::string> row_labels_model(const VenueDeviceRows& rows);
 
 // The position of the row whose value is `value`, or -1.
 int venue_row_index(const VenueRows& rows, const std::string& value);
+int venue_row_index(const VenueDeviceRows& rows, const audio_routing::DevicePreference& choice);
 
 }  // namespace kelvra::app::venue

@@ -164,8 +164,6 @@ Result<void, std::string> select_venue_voice(store::Settings& settings, VenueFie
                                              bool managed) {
   VenueSettings venue = settings.venue;
   switch (field) {
-    case VenueField::Input: venue.input = value; break;
-    case VenueField::Output: venue.output = value; break;
     case VenueField::TargetLanguage: venue.target_language = value; break;
     case VenueField::Provider:
       if (value != "qwen" && value != "doubao") return invalid_choice();

@@ -48,7 +48,9 @@ std::optional<store::VenueSettings> repaired_venue_settings(const store::Setting
 // Output 1, then the additional outputs while multi-output is on.
 std::vector<store::VenueOutputSettings> venue_output_row(const store::VenueSettings& venue);
 
-// Applies one user choice to `settings.venue` and repairs the languages.
+// Applies one user choice of a service, language or voice to
+// `settings.venue` and repairs the languages; device choices are stored as
+// they are chosen.
 // Errors (English, never shown): "invalid venue choice", "saved Doubao voice
 // is hidden", "personal voice ids are unavailable in managed mode".
 Result<void, std::string> select_venue_voice(store::Settings& settings, VenueField field, const std::string& value,

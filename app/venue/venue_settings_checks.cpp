@@ -53,14 +53,15 @@ Result<providers::SessionParams, std::string> venue_target_supported(const store
 
 std::optional<std::string> find_device_for_choice(const std::vector<audio_routing::DeviceEntry>& devices,
                                                   const std::optional<std::string>& default_id,
-                                                  const std::string& choice) {
-  if (devices.empty() || choice.size() < 4) return std::nullopt;
+                                                  const audio_routing::DevicePreference& choice) {
+  using Kind = audio_routing::DevicePreference::Kind;
+  if (devices.empty()) return std::nullopt;
   std::string wanted;
-  if (choice == "default") {
+  if (choice.kind == Kind::Default) {
     if (!default_id) return std::nullopt;
     wanted = *default_id;
-  } else if (choice.starts_with("uid:")) {
-    wanted = choice.substr(4);
+  } else if (choice.kind == Kind::Id) {
+    wanted = choice.value;
   } else {
     return std::nullopt;
   }

@@ -25,11 +25,11 @@ Result<providers::SessionParams, std::string> validate_venue_language_voice(cons
 Result<providers::SessionParams, std::string> venue_target_supported(const store::VenueSettings& venue,
                                                                      const std::string& target);
 
-// The id a device choice names among `devices`: "default" the default device
-// (when known), "uid:<id>" that id; only ids of listed devices.
+// The id a device choice names among `devices`: the system default the
+// default device (when known), an id that id; only ids of listed devices.
 std::optional<std::string> find_device_for_choice(const std::vector<audio_routing::DeviceEntry>& devices,
                                                   const std::optional<std::string>& default_id,
-                                                  const std::string& choice);
+                                                  const audio_routing::DevicePreference& choice);
 
 // The speakers of the outputs in output order, or the first output's fault
 // in the interface language: too few or too many outputs, a target the

@@ -1,7 +1,5 @@
 #include "app/venue/venue_view.h"
 
-#include <fmt/format.h>
-
 #include "api/language_table.h"
 #include "api/runtime_text.h"
 #include "app/venue/venue_rows.h"
@@ -37,31 +35,11 @@ VoiceRows venue_voice_rows(const store::VenueSettings& effective, const store::S
 
 // Changes whenever a stored additional output, a speaker row or a target row
 // does: every text is written with its length.
-std::string outputs_key(const store::VenueSettings& venue, const std::vector<VenueRows>& speakers, const VenueRows& targets) {
-  std::string key;
-  auto put = [&key](const std::string& text) { key += fmt::format("{}:{};", text.size(), text); };
-  auto put_rows = [&](const VenueRows& rows) {
-    key += fmt::format("[{}]", rows.size());
-    for (const VenueRow& row : rows) {
-      put(row.value);
-      put(row.label);
-    }
-  };
-  key += fmt::format("outputs {}|", venue.additional_outputs.size());
-  for (const store::VenueOutputSettings& output : venue.additional_outputs) {
-    put(output.output);
-    put(output.target_language);
-  }
-  for (const VenueRows& rows : speakers) put_rows(rows);
-  put_rows(targets);
-  return key;
-}
-
 std::vector<api::VenueOutputRow> additional_output_rows(const store::VenueSettings& venue, const VenueViewState& state) {
   std::vector<api::VenueOutputRow> rows;
   for (std::size_t i = 0; i < venue.additional_outputs.size(); ++i) {
     const store::VenueOutputSettings& output = venue.additional_outputs[i];
-    const VenueRows& speakers = state.speaker_rows[i];
+    const VenueDeviceRows& speakers = state.speaker_rows[i];
     rows.push_back({row_labels_model(speakers), venue_row_index(speakers, output.output),
                     venue_row_index(state.target_rows, output.target_language)});
   }
@@ -69,7 +47,8 @@ std::vector<api::VenueOutputRow> additional_output_rows(const store::VenueSettin
 }
 
 std::string resolved_device_name(const std::vector<audio_routing::DeviceEntry>& devices,
-                                 const std::optional<std::string>& default_id, const std::string& choice) {
+                                 const std::optional<std::string>& default_id,
+                                 const audio_routing::DevicePreference& choice) {
   const std::optional<std::string> id = find_device_for_choice(devices, default_id, choice);
   if (!id) return {};
   for (const audio_routing::DeviceEntry& device : devices) {
@@ -104,10 +83,10 @@ void build_venue_view(api::MainWindow& window, VenueViewState& state, const stor
   window.set_venue_multi_output(stored.multi_output);
 
   state.speaker_rows = venue_speaker_choices(stored, catalog.outputs, catalog.default_output, english);
-  std::string key = outputs_key(stored, state.speaker_rows, state.target_rows);
-  if (key != state.outputs_key) {
-    window.set_venue_additional_outputs(additional_output_rows(stored, state));
-    state.outputs_key = std::move(key);
+  std::vector<api::VenueOutputRow> output_rows = additional_output_rows(stored, state);
+  if (output_rows != state.pushed_outputs) {
+    state.pushed_outputs = output_rows;
+    window.set_venue_additional_outputs(std::move(output_rows));
   }
 
   window.set_venue_voices(row_labels_model(state.voice_rows));

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "api/window_types.h"
 #include "app/store/settings_tables.h"
+#include "audio-routing/device_preference.h"
 #include "app/workers/venue_catalog.h"
 
 namespace kelvra::app::venue {
@@ -19,6 +21,15 @@ struct VenueRow {
   bool operator==(const VenueRow&) const = default;
 };
 using VenueRows = std::vector<VenueRow>;
+
+// One entry of a venue device list: the choice it stores, and its label.
+struct VenueDeviceRow {
+  audio_routing::DevicePreference choice;
+  std::string label;
+
+  bool operator==(const VenueDeviceRow&) const = default;
+};
+using VenueDeviceRows = std::vector<VenueDeviceRow>;
 
 // What the venue page was last built from besides the catalog.
 struct VenueViewInputs {
@@ -38,15 +49,15 @@ struct VenueViewState {
   // (run generation, caption revision) last pushed to the window.
   std::optional<std::pair<std::uint64_t, std::uint64_t>> rendered_captions;
   workers::VenueDeviceCatalog catalog;
-  VenueRows input_rows;
-  VenueRows output_rows;
+  VenueDeviceRows input_rows;
+  VenueDeviceRows output_rows;
   VenueRows service_rows;
   VenueRows source_rows;
   VenueRows target_rows;
   VenueRows voice_rows;
-  std::vector<VenueRows> speaker_rows;  // per additional output
+  std::vector<VenueDeviceRows> speaker_rows;  // per additional output
   // The additional outputs as last pushed to the window.
-  std::string outputs_key;
+  std::optional<std::vector<api::VenueOutputRow>> pushed_outputs;
   std::string notice;
   std::string catalog_error;
   std::optional<VenueViewInputs> built_from;

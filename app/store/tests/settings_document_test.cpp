@@ -87,9 +87,10 @@ TEST(SettingsDocument, DefaultRecordIsWrittenAsTheGoldenDocument) {
 #endif
 Settings every_record_kind() {
   Settings s;
-  s.venue.input = "uid:room";
+  s.venue.input = audio_routing::DevicePreference::id("room");
   s.venue.multi_output = true;
-  s.venue.additional_outputs = {{"uid:speaker-2", "ja"}, {"uid:speaker-3", "fr"}};
+  s.venue.additional_outputs = {{audio_routing::DevicePreference::id("speaker-2"), "ja"},
+                              {audio_routing::DevicePreference::id("speaker-3"), "fr"}};
   s.venue.selected_qwen_clone = "qwen-voice-1";
   s.direction = "ja->en|en->ja";
   s.qwen_meeting_languages = QwenMeetingLanguages{"ja", "en", "en", "ja"};
@@ -412,8 +413,9 @@ TEST(SettingsDocument, EnumerationsReadByExactNameOrOneKeyTable) {
   EXPECT_EQ(read_ok("provider = \"nobody\"").provider, "nobody");
 }
 
-// The device and listen-source choices are read as what they name and
-// written back byte for byte, whatever an older or hand-edited file holds.
+// The device and listen-source choices, the venue's too, are read as what
+// they name and written back byte for byte, whatever an older or
+// hand-edited file holds.
 TEST(SettingsDocument, DeviceAndListenSourceChoicesKeepTheirStoredText) {
   using Kind = audio_routing::DevicePreference::Kind;
   using ListenKind = ListenSourceSetting::Kind;
@@ -444,15 +446,22 @@ TEST(SettingsDocument, DeviceAndListenSourceChoicesKeepTheirStoredText) {
     SCOPED_TRACE(row.text);
     const std::string quoted = "\"" + std::string(row.text) + "\"";
     const Settings read = read_ok("mic_source = " + quoted + "\nlisten_source = " + quoted + "\nlisten_output = " +
-                                  quoted + "\n");
+                                  quoted + "\n[venue]\ninput = " + quoted + "\noutput = " + quoted +
+                                  "\n[[venue.additional_outputs]]\noutput = " + quoted +
+                                  "\ntarget_language = \"ja\"\n");
     EXPECT_EQ(read.mic_source, (audio_routing::DevicePreference{row.device, std::string(row.device_value)}));
     EXPECT_EQ(read.listen_output, read.mic_source);
+    EXPECT_EQ(read.venue.input, read.mic_source);
+    EXPECT_EQ(read.venue.output, read.mic_source);
+    ASSERT_EQ(read.venue.additional_outputs.size(), 1u);
+    EXPECT_EQ(read.venue.additional_outputs[0].output, read.mic_source);
     EXPECT_EQ(read.listen_source, (ListenSourceSetting{row.listen, std::string(row.listen_value)}));
     const auto written = write_settings_document(read);
     ASSERT_TRUE(written.ok());
-    for (const char* key : {"mic_source", "listen_source", "listen_output"}) {
+    for (const char* key : {"mic_source", "listen_source", "listen_output", "input", "output"}) {
       EXPECT_NE(written->find(std::string("\n") + key + " = " + quoted + "\n"), std::string::npos) << key;
     }
+    EXPECT_EQ(read_ok(*written), read);
   }
 }
 
@@ -481,7 +490,7 @@ TEST(SettingsDocument, RecordsMayBeGivenAsArraysOfTheirValues) {
   EXPECT_EQ(read_ok("qwen_meeting_languages = [\"fr\"]").qwen_meeting_languages,
             (QwenMeetingLanguages{"fr", "en", "en", "zh"}));
   EXPECT_EQ(read_ok("venue = { additional_outputs = [[\"out\", \"ja\", \"ignored\"]] }").venue.additional_outputs,
-            (std::vector<VenueOutputSettings>{{"out", "ja"}}));
+            (std::vector<VenueOutputSettings>{{audio_routing::DevicePreference::text("out"), "ja"}}));
 
   // A receipt of five values reads account_changed as false; the fields of
   // a variant and nested records may be positional as well.

@@ -69,10 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Every shown row of every list, chosen: a refused choice changes nothing,
   // an accepted one leaves a service the rules know.
-  const VenueRows* lists[] = {&state.input_rows,  &state.output_rows, &state.service_rows,
-                              &state.source_rows, &state.target_rows, &state.voice_rows};
-  for (int field = 0; field < 6; ++field) {
-    for (const VenueRow& row : *lists[field]) {
+  // A device row stores its choice, and the choice reads back from its text.
+  for (const VenueDeviceRows* devices : {&state.input_rows, &state.output_rows}) {
+    for (const VenueDeviceRow& row : *devices) {
+      const std::string text = kelvra::audio_routing::device_preference_text(row.choice);
+      if (kelvra::audio_routing::device_preference_from_text(text) != row.choice) std::abort();
+    }
+  }
+  const VenueRows* lists[] = {&state.service_rows, &state.source_rows, &state.target_rows, &state.voice_rows};
+  for (int field = 2; field < 6; ++field) {
+    for (const VenueRow& row : *lists[field - 2]) {
       store::Settings changed = settings;
       if (!select_venue_voice(changed, static_cast<VenueField>(field), row.value, false)) {
         if (!(changed == settings)) std::abort();

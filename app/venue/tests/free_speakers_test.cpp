@@ -2,30 +2,46 @@
 
 #include <gtest/gtest.h>
 
+#include "audio-routing/device_preference.h"
+
 namespace kelvra::app::venue {
 namespace {
 
+using audio_routing::device_preference_from_text;
+using audio_routing::DevicePreference;
+
+// Choices written as the settings file stores them.
+std::vector<DevicePreference> choices(std::initializer_list<const char*> texts) {
+  std::vector<DevicePreference> out;
+  for (const char* text : texts) out.push_back(device_preference_from_text(text));
+  return out;
+}
+
+std::vector<std::string> texts(const VenueDeviceRows& rows) {
+  std::vector<std::string> out;
+  for (const VenueDeviceRow& row : rows) out.push_back(audio_routing::device_preference_text(row.choice));
+  return out;
+}
+
 TEST(FreeSpeakers, VenueSpeakersLeaveOutWhatOtherOutputsUse) {
-  const std::vector<OutputDeviceEntry> devices = {
-      {"default", "Default"}, {"uid:X", "X"}, {"uid:Y", "Y"}, {"uid:gone", "Gone"}, {"other", "Other"}};
+  VenueDeviceRows devices;
+  for (const char* text : {"default", "uid:X", "uid:Y", "uid:gone", "other"}) {
+    devices.push_back({device_preference_from_text(text), text});
+  }
   const OutputCatalog catalog{{"X", "Y"}, "Y"};
-  auto ids = [](const std::vector<OutputDeviceEntry>& entries) {
-    std::vector<std::string> out;
-    for (const auto& entry : entries) out.push_back(entry.id);
-    return out;
-  };
-  const std::vector<std::string> first_uses_x = {"uid:X"};
-  EXPECT_EQ(ids(collect_free_speakers(devices, "uid:Y", catalog, first_uses_x)),
+  const auto first_uses_x = choices({"uid:X"});
+  EXPECT_EQ(texts(collect_free_speakers(devices, DevicePreference::id("Y"), catalog, first_uses_x)),
             (std::vector<std::string>{"default", "uid:Y", "uid:gone", "other"}));
   // Its own choice stays even when another output uses it too.
-  EXPECT_EQ(ids(collect_free_speakers(devices, "uid:X", catalog, first_uses_x)),
+  EXPECT_EQ(texts(collect_free_speakers(devices, DevicePreference::id("X"), catalog, first_uses_x)),
             (std::vector<std::string>{"default", "uid:X", "uid:Y", "uid:gone", "other"}));
-  // "default" resolves to Y, which another output uses.
-  const std::vector<std::string> other_uses_y = {"uid:Y"};
-  EXPECT_EQ(ids(collect_free_speakers(devices, "", catalog, other_uses_y)),
+  // The system default resolves to Y, which another output uses.
+  const auto other_uses_y = choices({"uid:Y"});
+  EXPECT_EQ(texts(collect_free_speakers(devices, DevicePreference::unchosen(), catalog, other_uses_y)),
             (std::vector<std::string>{"uid:X", "uid:gone", "other"}));
   // Nothing resolves against an empty catalog.
-  EXPECT_EQ(ids(collect_free_speakers(devices, "", OutputCatalog{}, other_uses_y)), ids(devices));
+  EXPECT_EQ(texts(collect_free_speakers(devices, DevicePreference::unchosen(), OutputCatalog{}, other_uses_y)),
+            texts(devices));
 }
 
 }  // namespace

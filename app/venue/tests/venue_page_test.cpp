@@ -13,6 +13,8 @@
 namespace kelvra::app::venue {
 namespace {
 
+using audio_routing::DevicePreference;
+
 using Texts = std::vector<std::string>;
 using Edit = VenueOutputEdit;
 
@@ -34,8 +36,8 @@ struct VenuePage : VenuePageFixture {
 };
 
 TEST_F(VenuePage, DeviceRowsShowTheStoredChoice) {
-  settings->settings.venue.output = "uid:unplugged";
-  settings->settings.venue.input = "";
+  settings->settings.venue.output = DevicePreference::id("unplugged");
+  settings->settings.venue.input = DevicePreference::unchosen();
   build();
   const auto& w = window->state();
   EXPECT_EQ(w.venue_output_devices, (Texts{"System default (selected at Start) · Hall Speaker", "Hall Speaker",
@@ -48,8 +50,8 @@ TEST_F(VenuePage, DeviceRowsShowTheStoredChoice) {
   EXPECT_FALSE(w.venue_outputs_valid);
 
   window->state().ui_english = false;
-  settings->settings.venue.input = "default";
-  settings->settings.venue.output = "uid:spk-2";
+  settings->settings.venue.input = DevicePreference::system_default();
+  settings->settings.venue.output = DevicePreference::id("spk-2");
   state.catalog.default_input = "gone";
   build();
   EXPECT_EQ(w.venue_input_devices.front(), "系统默认（开始时选定） · 未找到设备");
@@ -98,7 +100,7 @@ TEST_F(VenuePage, LanguagesVoicesAndFlags) {
 
 TEST_F(VenuePage, UnchangedListsAreNotWrittenAgain) {
   settings->settings.venue.multi_output = true;
-  settings->settings.venue.additional_outputs = {{"uid:spk-2", "en"}};
+  settings->settings.venue.additional_outputs = {{DevicePreference::id("spk-2"), "en"}};
   build();
   build();
   EXPECT_EQ(writes_of("venue_target_languages"), 1u);
@@ -118,7 +120,7 @@ TEST_F(VenuePage, ChoicesAreSavedAndShownAfterAReload) {
   choose(4, 13);  // its 14th target: ja
   EXPECT_EQ(state.notice, "");
   const store::Settings reloaded = saved();
-  EXPECT_EQ(reloaded.venue.input, "uid:mic-2");
+  EXPECT_EQ(reloaded.venue.input, DevicePreference::id("mic-2"));
   EXPECT_EQ(reloaded.venue.provider, "qwen");
   EXPECT_EQ(reloaded.venue.target_language, "ja");
   EXPECT_EQ(settings->settings, reloaded);
@@ -167,7 +169,7 @@ TEST_F(VenuePage, FailedSaveKeepsThePageAndSaysSo) {
   choose(0, 2);
   EXPECT_TRUE(state.notice.starts_with("Could not save venue settings: ")) << state.notice;
   EXPECT_GT(state.notice.size(), std::string("Could not save venue settings: ").size());
-  EXPECT_EQ(settings->settings.venue.input, "default");
+  EXPECT_EQ(settings->settings.venue.input, DevicePreference::system_default());
   EXPECT_EQ(window->state().venue_input_device_index, 0);
 
   window->state().ui_english = false;
@@ -222,13 +224,13 @@ TEST_F(VenuePage, NormalizingRepairsStaleLanguagesOnly) {
 TEST_F(VenuePage, MultiOutputTakesAFreeSpeakerAndAnUnusedTarget) {
   settings->settings.venue.provider = "qwen";
   settings->settings.venue.source_language = "auto";
-  settings->settings.venue.output = "default";  // spk-1
+  settings->settings.venue.output = DevicePreference::system_default();  // spk-1
   build();
   edit({Edit::Kind::SetMultiOutput, true});
   const store::Settings after = saved();
   EXPECT_TRUE(after.venue.multi_output);
   ASSERT_EQ(after.venue.additional_outputs.size(), 1u);
-  EXPECT_EQ(after.venue.additional_outputs[0], (store::VenueOutputSettings{"uid:spk-2", "zh"}));
+  EXPECT_EQ(after.venue.additional_outputs[0], (store::VenueOutputSettings{DevicePreference::id("spk-2"), "zh"}));
   const auto& rows = window->state().venue_additional_outputs;
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].speaker_choices, (Texts{"Booth Speaker"}));
@@ -238,7 +240,8 @@ TEST_F(VenuePage, MultiOutputTakesAFreeSpeakerAndAnUnusedTarget) {
   // Both speakers taken: the next output has none and is asked for one.
   edit({Edit::Kind::Add});
   ASSERT_EQ(settings->settings.venue.additional_outputs.size(), 2u);
-  EXPECT_EQ(settings->settings.venue.additional_outputs[1], (store::VenueOutputSettings{"", "ar"}));
+  EXPECT_EQ(settings->settings.venue.additional_outputs[1],
+            (store::VenueOutputSettings{DevicePreference::unchosen(), "ar"}));
   EXPECT_EQ(window->state().venue_additional_outputs[1].speaker_choices, (Texts{"Connect another speaker"}));
   EXPECT_FALSE(window->state().venue_outputs_valid);
 
@@ -249,7 +252,7 @@ TEST_F(VenuePage, MultiOutputTakesAFreeSpeakerAndAnUnusedTarget) {
   build();
   EXPECT_EQ(window->state().venue_additional_outputs[1].speaker_choices, (Texts{"Lobby Speaker", "Select a device"}));
   edit({Edit::Kind::Choose, false, 1, 1, 0});
-  EXPECT_EQ(saved().venue.additional_outputs[1].output, "uid:spk-3");
+  EXPECT_EQ(saved().venue.additional_outputs[1].output, DevicePreference::id("spk-3"));
   EXPECT_TRUE(window->state().venue_outputs_valid);
   window->clear_record();
   edit({Edit::Kind::Choose, false, 1, 2, 0});  // not an output field
@@ -296,21 +299,23 @@ TEST(VenueRows, LanguageRowsAndPairs) {
 TEST(VenueRows, SpeakerChoicesLeaveOutTakenSpeakers) {
   const std::vector<audio_routing::DeviceEntry> two = {venue_device("s1", "One"), venue_device("s2", "Two")};
   store::VenueSettings venue;
-  venue.output = "default";  // s1
+  venue.output = DevicePreference::system_default();  // s1
   venue.multi_output = true;
-  venue.additional_outputs = {{"uid:s2", "en"}, {"", "en"}};
-  const std::vector<VenueRows> taken = venue_speaker_choices(venue, two, "s1", true);
+  venue.additional_outputs = {{DevicePreference::id("s2"), "en"}, {DevicePreference::unchosen(), "en"}};
+  const std::vector<VenueDeviceRows> taken = venue_speaker_choices(venue, two, "s1", true);
   ASSERT_EQ(taken.size(), 2u);
-  EXPECT_EQ(taken[0], (VenueRows{{"uid:s2", "Two"}}));
-  EXPECT_EQ(taken[1], (VenueRows{{"", "Connect another speaker"}}));
+  EXPECT_EQ(taken[0], (VenueDeviceRows{{DevicePreference::id("s2"), "Two"}}));
+  EXPECT_EQ(taken[1], (VenueDeviceRows{{DevicePreference::unchosen(), "Connect another speaker"}}));
 
-  venue.additional_outputs[0].output = "uid:gone";
-  const std::vector<VenueRows> free = venue_speaker_choices(venue, two, "s1", false);
-  EXPECT_EQ(free[0], (VenueRows{{"uid:s2", "Two"}, {"uid:gone", "设备未连接 · gone"}}));
-  EXPECT_EQ(free[1], (VenueRows{{"uid:s2", "Two"}, {"", "请选择设备"}}));
+  venue.additional_outputs[0].output = DevicePreference::id("gone");
+  const std::vector<VenueDeviceRows> free = venue_speaker_choices(venue, two, "s1", false);
+  EXPECT_EQ(free[0], (VenueDeviceRows{{DevicePreference::id("s2"), "Two"},
+                                      {DevicePreference::id("gone"), "设备未连接 · gone"}}));
+  EXPECT_EQ(free[1], (VenueDeviceRows{{DevicePreference::id("s2"), "Two"}, {DevicePreference::unchosen(), "请选择设备"}}));
 
   EXPECT_EQ(venue_speaker_choices(venue, {}, std::nullopt, true)[1],
-            (VenueRows{{"default", "System default (selected at Start) · Unavailable"}, {"", "Connect another speaker"}}));
+            (VenueDeviceRows{{DevicePreference::system_default(), "System default (selected at Start) · Unavailable"},
+                             {DevicePreference::unchosen(), "Connect another speaker"}}));
 }
 
 }  // namespace

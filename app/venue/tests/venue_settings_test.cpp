@@ -14,6 +14,8 @@
 namespace kelvra::app::venue {
 namespace {
 
+using audio_routing::DevicePreference;
+
 using store::VenueSettings;
 
 using TargetCodes = std::vector<std::string>;
@@ -41,7 +43,7 @@ TEST(VenueSettingsRepair, StaleAndHandEditedSetups) {
     v.provider = provider;
     v.source_language = source;
     v.target_language = target;
-    v.additional_outputs = {{"uid:a", "fr"}, {"uid:b", target}};
+    v.additional_outputs = {{DevicePreference::id("a"), "fr"}, {DevicePreference::id("b"), target}};
     return v;
   };
   const Case cases[] = {
@@ -127,7 +129,7 @@ TEST(VenueSettingsChecks, LanguageAndVoice) {
 TEST(VenueSettingsChecks, FindDeviceForChoice) {
   const workers::VenueDeviceCatalog catalog = speakers();
   struct Case {
-    const char* choice;
+    const char* choice;  // as stored
     std::optional<std::string> default_id;
     std::optional<std::string> found;
   };
@@ -137,9 +139,10 @@ TEST(VenueSettingsChecks, FindDeviceForChoice) {
       {"a", "b", std::nullopt}, {"c", "b", std::nullopt},               {"", "b", std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(find_device_for_choice(catalog.outputs, c.default_id, c.choice), c.found) << c.choice;
+    const DevicePreference choice = audio_routing::device_preference_from_text(c.choice);
+    EXPECT_EQ(find_device_for_choice(catalog.outputs, c.default_id, choice), c.found) << c.choice;
   }
-  EXPECT_EQ(find_device_for_choice({}, "b", "default"), std::nullopt);
+  EXPECT_EQ(find_device_for_choice({}, "b", DevicePreference::system_default()), std::nullopt);
 }
 
 TEST(VenueSettingsChecks, Outputs) {
@@ -148,9 +151,11 @@ TEST(VenueSettingsChecks, Outputs) {
   many.default_output = "s0";
   auto with_outputs = [](std::size_t additional) {
     VenueSettings venue;
-    venue.output = "uid:s0";
+    venue.output = DevicePreference::id("s0");
     venue.multi_output = true;
-    for (std::size_t i = 1; i <= additional; ++i) venue.additional_outputs.push_back({"uid:s" + std::to_string(i), "en"});
+    for (std::size_t i = 1; i <= additional; ++i) {
+      venue.additional_outputs.push_back({DevicePreference::id("s" + std::to_string(i)), "en"});
+    }
     return venue;
   };
   struct Case {
@@ -162,13 +167,13 @@ TEST(VenueSettingsChecks, Outputs) {
   VenueSettings single = with_outputs(40);
   single.multi_output = false;  // the long list is ignored
   VenueSettings twice_default = with_outputs(1);
-  twice_default.output = "default";
-  twice_default.additional_outputs[0].output = "default";
+  twice_default.output = DevicePreference::system_default();
+  twice_default.additional_outputs[0].output = DevicePreference::system_default();
   VenueSettings default_and_uid = with_outputs(1);
-  default_and_uid.output = "default";
-  default_and_uid.additional_outputs[0].output = "uid:s0";
+  default_and_uid.output = DevicePreference::system_default();
+  default_and_uid.additional_outputs[0].output = DevicePreference::id("s0");
   VenueSettings unplugged_third = with_outputs(3);
-  unplugged_third.additional_outputs[1].output = "uid:unplugged";
+  unplugged_third.additional_outputs[1].output = DevicePreference::id("unplugged");
   VenueSettings bad_target = with_outputs(2);
   bad_target.additional_outputs[0].target_language = "zh";  // the source
   const std::string range = "Multi-output mode requires 2–32 outputs";
@@ -188,7 +193,7 @@ TEST(VenueSettingsChecks, Outputs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     VenueSettings venue = c.venue;
-    if (!venue.multi_output) venue.output = "uid:s5";
+    if (!venue.multi_output) venue.output = DevicePreference::id("s5");
     auto result = validate_venue_outputs(venue, many, c.english);
     if (c.error.empty()) {
       ASSERT_TRUE(result) << result.error();
@@ -259,9 +264,10 @@ TEST(VenueSettingsChoices, SelectVenueVoice) {
   store::Settings gemini;
   gemini.venue.provider = "gemini";
   EXPECT_FALSE(select_venue_voice(gemini, VenueField::Voice, "", false));
-  ASSERT_TRUE(select_venue_voice(gemini, VenueField::Input, "uid:mic", false));
+  ASSERT_TRUE(select_venue_voice(gemini, VenueField::SourceLanguage, "en", false));
   EXPECT_EQ(gemini.venue.provider, "gemini");
-  EXPECT_EQ(gemini.venue.input, "uid:mic");
+  // Devices are not among these choices.
+  EXPECT_FALSE(select_venue_voice(gemini, VenueField::Input, "uid:mic", false));
 }
 
 TEST(VenueSettingsChoices, SwapOfferedForSingleDoubaoZhEnOnly) {
@@ -314,13 +320,13 @@ TEST(VenueSettingsLabels, LanguagesModelsAndKeys) {
 
 TEST(VenueSettingsFingerprint, EveryFieldChangesIt) {
   const std::function<void(VenueSettings&)> changes[] = {
-      [](VenueSettings& v) { v.input = "uid:x"; },
-      [](VenueSettings& v) { v.output = "uid:x"; },
+      [](VenueSettings& v) { v.input = DevicePreference::id("x"); },
+      [](VenueSettings& v) { v.output = DevicePreference::id("x"); },
       [](VenueSettings& v) { v.provider = "qwen"; },
       [](VenueSettings& v) { v.source_language = "en"; },
       [](VenueSettings& v) { v.target_language = "zh"; },
       [](VenueSettings& v) { v.multi_output = true; },
-      [](VenueSettings& v) { v.additional_outputs.push_back({"", "en"}); },
+      [](VenueSettings& v) { v.additional_outputs.push_back({DevicePreference::unchosen(), "en"}); },
       [](VenueSettings& v) { v.qwen_voice = "Ethan"; },
       [](VenueSettings& v) { v.qwen_realtime_clone = false; },
       [](VenueSettings& v) { v.selected_qwen_clone = "c"; },

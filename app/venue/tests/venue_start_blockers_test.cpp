@@ -8,6 +8,8 @@
 namespace kelvra::app::venue {
 namespace {
 
+using audio_routing::DevicePreference;
+
 using testing::catalog_device;
 
 // A Doubao zh → en setup that can start on personal keys; each case
@@ -37,7 +39,7 @@ TEST(VenueStartBlockers, TheFirstFaultInOrderIsReported) {
     std::optional<std::string> expected;
   };
   const auto no_input = [](BlockerSetup& setup) { setup.view.catalog.inputs.clear(); };
-  const auto bad_output = [](BlockerSetup& setup) { setup.settings.venue.output = "uid:gone"; };
+  const auto bad_output = [](BlockerSetup& setup) { setup.settings.venue.output = DevicePreference::id("gone"); };
   const auto qwen = [](BlockerSetup& setup) {
     setup.settings.venue.provider = "qwen";
     setup.settings.venue.source_language = "auto";

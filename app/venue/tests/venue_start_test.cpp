@@ -6,6 +6,8 @@
 namespace kelvra::app::venue {
 namespace {
 
+using audio_routing::DevicePreference;
+
 using namespace std::chrono_literals;
 using testing::VenueControllerTest;
 
@@ -154,7 +156,7 @@ TEST_F(VenueStart, TagsNameTheSourceAndEveryOutputsTarget) {
     venue.source_language = "auto";
     venue.target_language = "en";
     venue.multi_output = true;
-    venue.additional_outputs = {{"uid:spk-2", "ja"}};
+    venue.additional_outputs = {{DevicePreference::id("spk-2"), "ja"}};
   }
   spawn_with_catalog();
   next_connect = kelvra::testing::FakeConnect{std::nullopt, true, 0ms, {}};

@@ -29,17 +29,21 @@ TEST_F(VenuePageOnTheFixture, TheRoomMicrophoneIsChosenSavedAndFound) {
     venue::build_venue_view(*window, state, settings->settings, true);
   }
   const auto& rows = state.input_rows;
-  auto mic = std::find_if(rows.begin(), rows.end(), [](const venue::VenueRow& row) { return row.value == "uid:kelvra_test_mic"; });
+  const auto test_mic = audio_routing::DevicePreference::id("kelvra_test_mic");
+  auto mic = std::find_if(rows.begin(), rows.end(),
+                          [&](const venue::VenueDeviceRow& row) { return row.choice == test_mic; });
   ASSERT_NE(mic, rows.end());
   EXPECT_EQ(mic->label, "Test Microphone");
   // No cable end is offered as a room input or a speaker.
-  for (const venue::VenueRows* list : {&state.input_rows, &state.output_rows}) {
-    for (const venue::VenueRow& row : *list) EXPECT_FALSE(row.value.starts_with("uid:kelvra_speak_cable")) << row.value;
+  for (const venue::VenueDeviceRows* list : {&state.input_rows, &state.output_rows}) {
+    for (const venue::VenueDeviceRow& row : *list) {
+      EXPECT_FALSE(row.choice.value.starts_with("kelvra_speak_cable")) << row.label;
+    }
   }
 
   venue::choose_venue_option(*window, state, *settings, true, 0, static_cast<int>(mic - rows.begin()));
 
-  EXPECT_EQ(saved().venue.input, "uid:kelvra_test_mic");
+  EXPECT_EQ(saved().venue.input, test_mic);
   EXPECT_TRUE(window->state().venue_input_device_found);
   EXPECT_EQ(window->state().venue_input_device_label, "Test Microphone");
   EXPECT_EQ(window->state().venue_input_devices[static_cast<std::size_t>(window->state().venue_input_device_index)],

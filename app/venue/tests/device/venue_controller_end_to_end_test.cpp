@@ -17,6 +17,8 @@
 namespace kelvra::app::venue {
 namespace {
 
+using audio_routing::DevicePreference;
+
 using kelvra::testing::FakeQwenServer;
 using kelvra::testing::ScratchSink;
 
@@ -47,8 +49,8 @@ class VenueControllerOnPulse : public testing::VenueControllerTest {
     venue.target_language = "en";
     venue.qwen_voice = "Tina";  // the voice the fake service confirms
     venue.qwen_realtime_clone = false;
-    venue.input = "uid:kelvra_test_mic";
-    venue.output = "uid:" + sink.name();
+    venue.input = DevicePreference::id("kelvra_test_mic");
+    venue.output = DevicePreference::id(sink.name());
   }
 
   bool heard_room() const {
