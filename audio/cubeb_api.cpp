@@ -115,6 +115,21 @@ extern "C" pa_mainloop_api* pa_threaded_mainloop_get_api(pa_threaded_mainloop* l
   return api;
 }
 
+// A loop that goes takes its contexts and streams out of the records, so
+// none made later at the same address is taken for one of them.
+extern "C" void pa_threaded_mainloop_free(pa_threaded_mainloop* loop) {
+  using Free = void (*)(pa_threaded_mainloop*);
+  static const auto next = reinterpret_cast<Free>(dlsym(RTLD_NEXT, "pa_threaded_mainloop_free"));
+  {
+    TimingOnRequest& timing = timing_on_request();
+    std::lock_guard lock(timing.mutex);
+    std::erase_if(timing.loop_of_api, [loop](const auto& entry) { return entry.second == loop; });
+    std::erase_if(timing.loop_of_context, [loop](const auto& entry) { return entry.second == loop; });
+    std::erase_if(timing.loop_of_stream, [loop](const auto& entry) { return entry.second == loop; });
+  }
+  next(loop);
+}
+
 extern "C" pa_context* pa_context_new(pa_mainloop_api* api, const char* name) {
   using New = pa_context* (*)(pa_mainloop_api*, const char*);
   static const auto next = reinterpret_cast<New>(dlsym(RTLD_NEXT, "pa_context_new"));
