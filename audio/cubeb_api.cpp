@@ -8,6 +8,7 @@
 #include <pulse/stream.h>
 #include <pulse/sample.h>
 #include <pulse/subscribe.h>
+#include <pulse/thread-mainloop.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -38,7 +39,113 @@ std::size_t whole_frames(const pa_stream* stream, std::size_t bytes) {
   return frame == 0 ? 0 : bytes - bytes % frame;
 }
 
+// libpulse keeps a stream opened with automatic timing updates current by
+// asking the server for its timing again and again: 10 ms after every cork,
+// flush and write at the read position, then at doubling intervals up to
+// 1.5 s. For a meeting's outputs, corked and resumed with every speech,
+// that was a timer and an answer waking the library's thread ten times a
+// second, for a figure the program reads only when it asks an output's
+// latency. The library's streams are opened without them, and a latency
+// query asks the server once, first. Their loops are found through the
+// context each stream belongs to, as the library made them.
+struct TimingOnRequest {
+  std::mutex mutex;
+  std::unordered_map<const pa_mainloop_api*, pa_threaded_mainloop*> loop_of_api;
+  std::unordered_map<const pa_context*, pa_threaded_mainloop*> loop_of_context;
+  std::unordered_map<const pa_stream*, pa_threaded_mainloop*> loop_of_stream;
+};
+TimingOnRequest& timing_on_request() {
+  static auto* timing = new TimingOnRequest;
+  return *timing;
+}
+
+// The flags a stream is connected with: without automatic timing updates
+// where its loop is known (it is then remembered for its latency queries);
+// otherwise as asked.
+pa_stream_flags_t timing_on_request_flags(pa_stream* stream, pa_stream_flags_t flags) {
+  TimingOnRequest& timing = timing_on_request();
+  std::lock_guard lock(timing.mutex);
+  timing.loop_of_stream.erase(stream);
+  if ((flags & PA_STREAM_AUTO_TIMING_UPDATE) == 0) return flags;
+  const auto found = timing.loop_of_context.find(pa_stream_get_context(stream));
+  if (found == timing.loop_of_context.end()) return flags;
+  timing.loop_of_stream[stream] = found->second;
+  return static_cast<pa_stream_flags_t>(flags & ~PA_STREAM_AUTO_TIMING_UPDATE);
+}
+
+void forget_timing_on_request(const pa_stream* stream) {
+  TimingOnRequest& timing = timing_on_request();
+  std::lock_guard lock(timing.mutex);
+  timing.loop_of_stream.erase(stream);
+}
+
+pa_threaded_mainloop* loop_for_timing_of(const pa_stream* stream) {
+  TimingOnRequest& timing = timing_on_request();
+  std::lock_guard lock(timing.mutex);
+  const auto found = timing.loop_of_stream.find(stream);
+  return found == timing.loop_of_stream.end() ? nullptr : found->second;
+}
+
+// Asks the server for the stream's timing and waits for the answer (or for
+// the stream or its context to fail), with the loop's lock held.
+void refresh_timing(pa_threaded_mainloop* loop, pa_stream* stream) {
+  auto answered = [](pa_stream*, int, void* user) {
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(user), 0);
+  };
+  if (pa_stream_get_state(stream) != PA_STREAM_READY) return;
+  pa_operation* operation = pa_stream_update_timing_info(stream, answered, loop);
+  if (operation == nullptr) return;
+  while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING &&
+         pa_stream_get_state(stream) == PA_STREAM_READY &&
+         PA_CONTEXT_IS_GOOD(pa_context_get_state(pa_stream_get_context(stream)))) {
+    pa_threaded_mainloop_wait(loop);
+  }
+  pa_operation_unref(operation);
+}
+
 }  // namespace
+
+extern "C" pa_mainloop_api* pa_threaded_mainloop_get_api(pa_threaded_mainloop* loop) {
+  using Get = pa_mainloop_api* (*)(pa_threaded_mainloop*);
+  static const auto next = reinterpret_cast<Get>(dlsym(RTLD_NEXT, "pa_threaded_mainloop_get_api"));
+  pa_mainloop_api* api = next(loop);
+  TimingOnRequest& timing = timing_on_request();
+  std::lock_guard lock(timing.mutex);
+  timing.loop_of_api[api] = loop;
+  return api;
+}
+
+// A loop that goes takes its contexts and streams out of the records, so
+// none made later at the same address is taken for one of them.
+extern "C" void pa_threaded_mainloop_free(pa_threaded_mainloop* loop) {
+  using Free = void (*)(pa_threaded_mainloop*);
+  static const auto next = reinterpret_cast<Free>(dlsym(RTLD_NEXT, "pa_threaded_mainloop_free"));
+  {
+    TimingOnRequest& timing = timing_on_request();
+    std::lock_guard lock(timing.mutex);
+    std::erase_if(timing.loop_of_api, [loop](const auto& entry) { return entry.second == loop; });
+    std::erase_if(timing.loop_of_context, [loop](const auto& entry) { return entry.second == loop; });
+    std::erase_if(timing.loop_of_stream, [loop](const auto& entry) { return entry.second == loop; });
+  }
+  next(loop);
+}
+
+extern "C" pa_context* pa_context_new(pa_mainloop_api* api, const char* name) {
+  using New = pa_context* (*)(pa_mainloop_api*, const char*);
+  static const auto next = reinterpret_cast<New>(dlsym(RTLD_NEXT, "pa_context_new"));
+  pa_context* context = next(api, name);
+  if (context == nullptr) return context;
+  TimingOnRequest& timing = timing_on_request();
+  std::lock_guard lock(timing.mutex);
+  // A context at the address of one gone keeps nothing of it.
+  const auto found = timing.loop_of_api.find(api);
+  if (found == timing.loop_of_api.end()) {
+    timing.loop_of_context.erase(context);
+  } else {
+    timing.loop_of_context[context] = found->second;
+  }
+  return context;
+}
 
 // Every stream is opened with CUBEB_STREAM_PREF_DISABLE_DEVICE_SWITCHING, but
 // the library's pulse backend does not pass that on, so a server with stream
@@ -67,8 +174,11 @@ extern "C" int pa_stream_connect_playback(pa_stream* stream, const char* device,
     const auto third = static_cast<std::uint32_t>(whole_frames(stream, raised->tlength / 3));
     raised->minreq = std::max(raised->minreq, third);
   }
-  return next(stream, device, raised ? &*raised : attributes,
-              static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE), volume, sync);
+  const pa_stream_flags_t connected = timing_on_request_flags(stream, flags);
+  const int result = next(stream, device, raised ? &*raised : attributes,
+                          static_cast<pa_stream_flags_t>(connected | PA_STREAM_DONT_MOVE), volume, sync);
+  if (result != 0) forget_timing_on_request(stream);
+  return result;
 }
 
 // An output is paused (stopped, corked) only once everything it was given
@@ -116,6 +226,7 @@ extern "C" int pa_stream_disconnect(pa_stream* stream) {
     std::lock_guard lock(stopped.mutex);
     stopped.streams.erase(stream);
   }
+  forget_timing_on_request(stream);
   return next(stream);
 }
 
@@ -123,7 +234,10 @@ extern "C" int pa_stream_connect_record(pa_stream* stream, const char* device, c
                                         pa_stream_flags_t flags) {
   using Connect = int (*)(pa_stream*, const char*, const pa_buffer_attr*, pa_stream_flags_t);
   static const auto next = reinterpret_cast<Connect>(dlsym(RTLD_NEXT, "pa_stream_connect_record"));
-  return next(stream, device, attributes, static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE));
+  const pa_stream_flags_t connected = timing_on_request_flags(stream, flags);
+  const int result = next(stream, device, attributes, static_cast<pa_stream_flags_t>(connected | PA_STREAM_DONT_MOVE));
+  if (result != 0) forget_timing_on_request(stream);
+  return result;
 }
 
 // libpulse wakes its loop through a pipe whenever an event changes, also
@@ -155,11 +269,21 @@ extern "C" void pa_mainloop_wakeup(pa_mainloop* loop) {
 // positive before it looks at whether the query failed, and a failed query
 // (a stream that has just failed, or whose timing is not known yet) leaves
 // the sign unset: it would end the program at random.
+//
+// A stream opened without automatic timing updates asks the server for its
+// timing first (not on its loop's own thread, which cannot wait for the
+// answer), with its loop locked, as the library does not lock it here.
 extern "C" int pa_stream_get_latency(pa_stream* stream, pa_usec_t* latency, int* negative) {
   using Query = int (*)(pa_stream*, pa_usec_t*, int*);
   static const auto next = reinterpret_cast<Query>(dlsym(RTLD_NEXT, "pa_stream_get_latency"));
   if (negative != nullptr) *negative = 0;
-  return next(stream, latency, negative);
+  pa_threaded_mainloop* loop = loop_for_timing_of(stream);
+  if (loop == nullptr || pa_threaded_mainloop_in_thread(loop) != 0) return next(stream, latency, negative);
+  pa_threaded_mainloop_lock(loop);
+  refresh_timing(loop, stream);
+  const int result = next(stream, latency, negative);
+  pa_threaded_mainloop_unlock(loop);
+  return result;
 }
 
 // The library's pulse backend asserts that every request of an output, what

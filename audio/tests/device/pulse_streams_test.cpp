@@ -155,6 +155,10 @@ TEST_F(PulseStreams, AnIdleOutputIsCorkedAndAudioQueuedLaterIsHeard) {
   EXPECT_GT(fit.snr_db, 30.0);
   EXPECT_EQ(state(), StreamState::Started);
   EXPECT_EQ(corked_input_of(sink.name()), false);
+  // The resume flushed the stream: its latency comes from the server anew.
+  auto latency = stream_output_latency(*output);
+  ASSERT_TRUE(latency.ok()) << latency.error().user_text;
+  EXPECT_LT(*latency, 48000u);
   EXPECT_FALSE(stream_has_stopped(*output));
   EXPECT_FALSE(stream_has_stopped(*input));
 }
