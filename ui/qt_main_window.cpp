@@ -109,6 +109,7 @@ QtMainWindow::~QtMainWindow() {
   dispatcher_->close();
   shown_watch_.reset();
   member_properties_.clear();
+  slot_properties_.fill(QQmlProperty());
   window_.reset();
   engine_.reset();
 }
@@ -189,7 +190,11 @@ const QQmlProperty& QtMainWindow::member_property(const char* name) const {
 }
 
 void QtMainWindow::write_value(const char* name, const QVariant& value) {
-  KELVRA_CHECK(member_property(name).write(value), member_message("cannot write window member ", name));
+  write_property(member_property(name), name, value);
+}
+
+void QtMainWindow::write_property(const QQmlProperty& property, const char* name, const QVariant& value) {
+  KELVRA_CHECK(property.write(value), member_message("cannot write window member ", name));
 }
 
 QVariant QtMainWindow::read_value(const char* name) const { return member_property(name).read(); }

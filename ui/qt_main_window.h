@@ -6,6 +6,8 @@
 #include <QQuickWindow>
 #include <QQmlProperty>
 #include <QStringList>
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,9 +72,9 @@ class QtMainWindow final : public api::MainWindow {
   using TranscriptRows = api::TranscriptRows;
 
 #define KELVRA_QT_SETTER(name, type) \
-  void set_##name(type value) override { write_member(#name, value); }
+  void set_##name(type value) override { write_member(MemberSlot::name, #name, value); }
 #define KELVRA_QT_GETTER(name, type) \
-  type get_##name() const override { return read_member<type>(#name); }
+  type get_##name() const override { return read_member<type>(MemberSlot::name, #name); }
 #define KELVRA_QT_None(name, type)
 #define KELVRA_QT_Set(name, type) KELVRA_QT_SETTER(name, type)
 #define KELVRA_QT_Get(name, type) KELVRA_QT_GETTER(name, type)
@@ -156,6 +158,15 @@ class QtMainWindow final : public api::MainWindow {
   RowListModel& row_model(const char* name) const;
   void call_root_function(const char* name, const QVariantList& arguments);
 
+  // Every member's place among the accessors' resolved properties, in the
+  // rows' order.
+  enum class MemberSlot : std::size_t {
+#define KELVRA_WINDOW_PROPERTY(name, type, access, start, area, ...) name,
+#define KELVRA_WINDOW_PRIVATE(name, type, access, start, area, ...) name,
+#include "api/window_members.def"
+    count
+  };
+
   template <class T>
   void write_member(const char* name, const T& value) {
     if constexpr (IsRowList<T>::value) {
@@ -164,15 +175,38 @@ class QtMainWindow final : public api::MainWindow {
       write_value(name, to_qml(value));
     }
   }
+  template <class T>
+  void write_member(MemberSlot slot, const char* name, const T& value) {
+    if constexpr (IsRowList<T>::value) {
+      write_member(name, value);
+    } else {
+      write_property(slot_property(slot, name), name, to_qml(value));
+    }
+  }
+  template <class T>
+  T read_member(MemberSlot slot, const char* name) const {
+    if constexpr (IsRowList<T>::value) {
+      return read_member<T>(name);
+    } else {
+      return from_qml<T>(slot_property(slot, name).read());
+    }
+  }
 
   template <class T>
   Result<QJsonValue> write_json_as(const char* name, const QJsonValue& json);
 
   void write_value(const char* name, const QVariant& value);
+  static void write_property(const QQmlProperty& property, const char* name, const QVariant& value);
   QVariant read_value(const char* name) const;
   // The root's property of that name; ends the program for a name the root
   // lacks.
   const QQmlProperty& member_property(const char* name) const;
+  // The same for the generated accessors, found by the member's place.
+  const QQmlProperty& slot_property(MemberSlot slot, const char* name) const {
+    QQmlProperty& property = slot_properties_[static_cast<std::size_t>(slot)];
+    if (!property.isValid()) property = member_property(name);
+    return property;
+  }
 
   struct NameHash {
     using is_transparent = void;
@@ -190,6 +224,9 @@ class QtMainWindow final : public api::MainWindow {
   // Resolving a property by name costs more than reading it, and the
   // controller's timers read and write many members several times a second.
   mutable std::unordered_map<std::string, QQmlProperty, NameHash, std::equal_to<>> member_properties_;
+  // Looking a name up still hashes and compares it: the accessors, which the
+  // timers call most, keep theirs by place.
+  mutable std::array<QQmlProperty, static_cast<std::size_t>(MemberSlot::count)> slot_properties_;
   std::shared_ptr<QtUiDispatcher> dispatcher_;
 };
 

@@ -253,18 +253,14 @@ Item {
             active: card.running
             visible: active
             Layout.preferredHeight: 18
-            sourceComponent: Text {
+            // Its seconds change every 100 ms while speech waits.
+            sourceComponent: FigureText {
                 objectName: "SessionCardConditionalText"
                 height: 18
                 text: card.venue_page ? Tr.t("直接播报译声", "Direct speech playback")
                                       : RuntimeText.localize_text(card.win.playback_queue_text)
-                textFormat: Text.PlainText
-                font.pixelSize: 12
+                pixel_size: 12
                 color: Theme.text_muted
-                verticalAlignment: Text.AlignVCenter
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-                Accessible.ignored: text === ""
             }
         }
         Loader {
