@@ -106,6 +106,22 @@ class ProgramChild {
                                        std::chrono::seconds(120)) &&
            catches_signal(pid_, number);
   }
+  // Each thread's name and what it waits in, for a program that did not end.
+  std::string threads() const {
+    std::string text;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid_) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+      auto first_line = [&](const char* name) {
+        std::ifstream file(task.path() / name);
+        std::string line;
+        std::getline(file, line);
+        return line;
+      };
+      text += first_line("comm") + " wchan=" + first_line("wchan") + " syscall=" + first_line("syscall") + "\n";
+    }
+    return text;
+  }
   // The wait status once the program ended.
   std::optional<int> wait_for_end() {
     kelvra::testing::wait_until([&] { return ended(); }, std::chrono::seconds(120));
@@ -142,7 +158,7 @@ TEST(KelvraProgram, OnTheCableDaemonItStartsInOrderAndEndsOnSignalsWithoutLosing
     ASSERT_TRUE(child.wait_for_line(row.signal_after)) << ::testing::PrintToString(read_lines(child.err()));
     child.signal(row.signal);
     const std::optional<int> status = child.wait_for_end();
-    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(status.has_value()) << child.threads() << ::testing::PrintToString(read_lines(child.err()));
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 
     const auto out = read_lines(child.out());
@@ -175,7 +191,7 @@ TEST(KelvraProgram, ASigtermEarlyInTheStartEndsItCleanly) {
     std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
     child.signal(SIGTERM);
     const std::optional<int> status = child.wait_for_end();
-    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(status.has_value()) << child.threads() << ::testing::PrintToString(read_lines(child.err()));
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
         << *status << " " << ::testing::PrintToString(read_lines(child.err()));
     EXPECT_FALSE(has_line_starting(read_lines(child.err()), "KELVRA_FATAL"));
@@ -197,7 +213,7 @@ TEST(KelvraProgram, StartedDirectlyItFindsTheCaptureProgramBesideIt) {
   EXPECT_TRUE(std::filesystem::equivalent(found, KELVRA_AUDIO_HOST_PROGRAM)) << found;
   child.signal(SIGTERM);
   const std::optional<int> status = child.wait_for_end();
-  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(status.has_value()) << child.threads() << ::testing::PrintToString(read_lines(child.err()));
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 
