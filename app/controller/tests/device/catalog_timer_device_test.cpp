@@ -130,7 +130,13 @@ TEST_F(TimersOnOwnDaemon, ANewDefaultMicrophoneIsCapturedInARunningMeeting) {
   EXPECT_EQ(microphone().selected, audio_routing::DevicePreference::id("desk_output"));
   EXPECT_EQ(shown_microphone(), "Desk Mic Output");
 
+  const std::string gone = first->capture_id();
   first.reset();
+  // The server picks a default of its own for the one that went (PipeWire's
+  // session manager a moment later, under load up to seconds): the test's
+  // own choice has to come after that one.
+  ASSERT_TRUE(kelvra::testing::wait_until(
+      [&] { return daemon.pactl({"get-default-source"}).out.find(gone) == std::string::npos; }));
   kelvra::testing::TestCable second(daemon.server(), {.sink_name = "headset", .description = "Headset Mic"});
   ASSERT_TRUE(second.loaded()) << second.log();
   ASSERT_EQ(daemon.pactl({"set-default-source", second.capture_id()}).exit_code, 0);
@@ -139,7 +145,8 @@ TEST_F(TimersOnOwnDaemon, ANewDefaultMicrophoneIsCapturedInARunningMeeting) {
     const auto status = microphone();
     return status.selected == audio_routing::DevicePreference::id("headset_output") && status.ready && routes->microphone_ready &&
            captured_generation == status.selection;
-  })) << audio_routing::device_preference_text(microphone().selected.value_or(audio_routing::DevicePreference::text("none")));
+  })) << audio_routing::device_preference_text(microphone().selected.value_or(audio_routing::DevicePreference::text("none")))
+     << "; the server's default: " << daemon.pactl({"get-default-source"}).out;
   EXPECT_EQ(shown_microphone(), "Headset Mic Output");
   EXPECT_EQ(window->state().input_summary, "输入 Headset Mic Output");
   // Whatever the loss put up is gone with it.
