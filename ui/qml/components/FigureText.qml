@@ -23,7 +23,7 @@ Item {
     Accessible.name: text
     Accessible.ignored: text === ""
 
-    component Part: Text {
+    component Span: Text {
         required property int index
 
         height: line.height
@@ -39,15 +39,15 @@ Item {
         id: row
         height: line.height
 
-        Part {
+        Span {
             objectName: "before"
             index: 0
         }
-        Part {
+        Span {
             objectName: "number"
             index: 1
         }
-        Part {
+        Span {
             objectName: "after"
             index: 2
         }
