@@ -84,22 +84,17 @@ void append_venue_output(store::VenueSettings& venue, const workers::VenueDevice
 void choose_venue_option(api::MainWindow& window, VenueViewState& state, store::SharedSettings& shared, bool managed,
                          int field, int row) {
   if (window.get_venue_running()) return;
-  if (const VenueDeviceRows* devices = device_rows(state, field)) {
-    if (!inside(row, devices->size())) return;
-    std::lock_guard lock(shared.mutex);
-    store::Settings changed = shared.settings;
-    (field == static_cast<int>(VenueField::Input) ? changed.venue.input : changed.venue.output) =
-        (*devices)[static_cast<std::size_t>(row)].choice;
-    save_and_rebuild(window, state, shared, managed, std::move(changed));
-    return;
-  }
-  const VenueRows* rows = field_rows(state, field);
-  if (rows == nullptr || !inside(row, rows->size())) return;
+  const auto index = static_cast<std::size_t>(row);
   std::lock_guard lock(shared.mutex);
   store::Settings changed = shared.settings;
-  if (!select_venue_voice(changed, static_cast<VenueField>(field), (*rows)[static_cast<std::size_t>(row)].value,
-                          managed)) {
-    return;
+  if (const VenueDeviceRows* devices = device_rows(state, field)) {
+    if (!inside(row, devices->size())) return;
+    (field == static_cast<int>(VenueField::Input) ? changed.venue.input : changed.venue.output) =
+        (*devices)[index].choice;
+  } else {
+    const VenueRows* rows = field_rows(state, field);
+    if (rows == nullptr || !inside(row, rows->size())) return;
+    if (!select_venue_voice(changed, static_cast<VenueField>(field), (*rows)[index].value, managed)) return;
   }
   save_and_rebuild(window, state, shared, managed, std::move(changed));
 }

@@ -33,8 +33,7 @@ VoiceRows venue_voice_rows(const store::VenueSettings& effective, const store::S
   return {zip_string_pairs(catalog.doubao_ids, catalog.doubao_labels), catalog.doubao_selected};
 }
 
-// Changes whenever a stored additional output, a speaker row or a target row
-// does: every text is written with its length.
+// The rows of the additional outputs as the window shows them.
 std::vector<api::VenueOutputRow> additional_output_rows(const store::VenueSettings& venue, const VenueViewState& state) {
   std::vector<api::VenueOutputRow> rows;
   for (std::size_t i = 0; i < venue.additional_outputs.size(); ++i) {
