@@ -34,4 +34,8 @@ void choose_scene_graph_backend() {
   }
 }
 
+void draw_changes_in_the_next_turn() {
+  if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+}
+
 }  // namespace kelvra::ui

@@ -12,4 +12,11 @@ namespace kelvra::ui {
 // left alone.
 void choose_scene_graph_backend();
 
+// Before the application object: a change is drawn in the event loop's next
+// turn instead of after Qt's default 5 ms wait, which costs the UI thread a
+// second wake-up for every frame (the platforms that pace frames themselves,
+// Wayland, and OpenGL's swap, keep their pacing). A delay the user set
+// (QT_QPA_UPDATE_IDLE_TIME) is left alone.
+void draw_changes_in_the_next_turn();
+
 }  // namespace kelvra::ui

@@ -76,6 +76,7 @@ Result<std::unique_ptr<UiApplication>> UiApplication::start(int& argc, char** ar
     avoid_seatless_text_input(platforms_tried, environment);
   }
   qputenv("QT_QPA_PLATFORM", platforms_tried.c_str());
+  draw_changes_in_the_next_turn();
   QGuiApplication::setDesktopFileName(QString::fromLatin1(api::desktop_id));
   handler_before_start = qInstallMessageHandler(end_without_platform);
   std::unique_ptr<UiApplication> application = std::make_unique<QtUiApplication>(argc, argv);
