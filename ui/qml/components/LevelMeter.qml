@@ -1,4 +1,5 @@
 import QtQuick
+import Kelvra.Ui
 
 // The five-bar input level meter, 23 x 14. Bars stand on the bottom edge,
 // rest at 4 px in a faint grey while inactive, and grow with the level
@@ -70,9 +71,7 @@ Item {
         step_timer.restart()
     }
 
-    // Qt 6.4's qmllint finds no Timer type.
-    // qmllint disable
-    Timer {
+    StepTimer {
         id: step_timer
         onTriggered: {
             // Kept within the easing, should the wall clock jump.
@@ -80,12 +79,11 @@ Item {
             const step = Math.max(meter.ease_step + 1, meter.due_step(elapsed))
             meter.show_step(step)
             if (step < meter.ease_steps) {
-                interval = Math.max(1, Math.ceil(meter.due_after(step) - elapsed))
-                start()
+                step_timer.interval = Math.max(1, Math.ceil(meter.due_after(step) - elapsed))
+                step_timer.start()
             }
         }
     }
-    // qmllint enable
 
     component LevelMeterBar: Rectangle {
         required property int index
