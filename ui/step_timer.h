@@ -9,8 +9,9 @@ namespace kelvra::ui {
 // A single-shot timer for the markup, on a plain precise timer of the event
 // loop. QML's own Timer runs on Qt's animation clock: each start and end
 // registers a pause animation and posts several events to the UI thread,
-// so a meter that starts one for every visible step woke the window for
-// each of them; this one wakes it once, when it falls due. UI thread only.
+// each a further turn of its loop, so a meter that starts one for every
+// visible step paid that for each; this one only runs when it falls due.
+// UI thread only.
 class StepTimer : public QObject {
   Q_OBJECT
   QML_ELEMENT
