@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -101,9 +102,13 @@ pid_t xvfb = 0;
 bool start_xvfb() {
   int report[2];
   if (pipe(report) != 0) return false;
+  const pid_t parent = getpid();
   xvfb = fork();
   if (xvfb < 0) return false;
   if (xvfb == 0) {
+    // Ends with this program however it ends (a crash, a sanitizer's halt):
+    // a server left running would keep ctest waiting on the output it holds.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
     close(report[0]);
     const std::string fd = std::to_string(report[1]);
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
@@ -121,6 +126,15 @@ bool start_xvfb() {
 }
 
 }  // namespace
+
+#if defined(__SANITIZE_THREAD__)
+// Qt's X11 platform hands memory to the main thread from threads of its own
+// (the X event reader, the D-Bus connection) through Qt's locks, which are
+// not instrumented: without this, their allocations and frees look like
+// races with every read of an event. Races in this program's own code are
+// still reported.
+extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented_modules=1"; }
+#endif
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
