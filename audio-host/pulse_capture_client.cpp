@@ -41,6 +41,12 @@ void store_sink_info(pa_context*, const pa_sink_info* info, int eol, void* user)
   if (eol == 0) lookup.sink = SinkMonitor{info->index, info->monitor_source_name ? info->monitor_source_name : ""};
 }
 
+struct SinkList {
+  std::vector<SinkMonitor> sinks;
+  bool done = false;
+  bool failed = false;
+};
+
 struct ServerLookup {
   std::optional<std::string> default_sink;
 };
@@ -182,25 +188,51 @@ Result<SinkMonitor> PulseCaptureClient::default_sink_monitor() {
       context);
 }
 
+Result<std::vector<SinkMonitor>> PulseCaptureClient::sink_monitors() {
+  SinkList list;
+  auto on_info = [](pa_context*, const pa_sink_info* info, int eol, void* user) {
+    auto& list = *static_cast<SinkList*>(user);
+    if (eol != 0) {
+      list.failed = eol < 0;
+      list.done = true;
+      return;
+    }
+    if (info->monitor_source_name) list.sinks.push_back(SinkMonitor{info->index, info->monitor_source_name});
+  };
+  constexpr const char* context = "list sinks";
+  auto done = complete(pa_context_get_sink_info_list(context_, on_info, &list), context);
+  if (!done) return fail(std::move(done).error());
+  if (!list.done || list.failed) return pulse_failure(context, context_);
+  return std::move(list.sinks);
+}
+
 Status PulseCaptureClient::watch_playback_streams() {
   pa_context_set_subscribe_callback(
       context_,
       [](pa_context*, pa_subscription_event_type_t event, std::uint32_t, void* user) {
         auto* client = static_cast<PulseCaptureClient*>(user);
-        if ((event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SERVER) {
+        const auto facility = event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+        const auto type = event & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+        if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
           client->server_changed_ = true;
+        } else if (facility == PA_SUBSCRIPTION_EVENT_SINK) {
+          // A sink's volume or state changes often; only its coming and going matter.
+          if (type != PA_SUBSCRIPTION_EVENT_CHANGE) client->sinks_changed_ = true;
         } else {
           client->playback_changed_ = true;
         }
       },
       this);
-  const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SERVER);
+  const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SERVER |
+                                                        PA_SUBSCRIPTION_MASK_SINK);
   return complete(pa_context_subscribe(context_, mask, nullptr, nullptr), "watch playback streams");
 }
 
 bool PulseCaptureClient::take_playback_change() { return std::exchange(playback_changed_, false); }
 
 bool PulseCaptureClient::take_server_change() { return std::exchange(server_changed_, false); }
+
+bool PulseCaptureClient::take_sink_change() { return std::exchange(sinks_changed_, false); }
 
 Result<std::uint32_t> PulseCaptureClient::open_monitor_stream(const std::string& source,
                                                               std::optional<std::uint32_t> sink_input) {
@@ -262,11 +294,12 @@ std::vector<std::uint32_t> PulseCaptureClient::ended_streams() const {
   return ended;
 }
 
-Status PulseCaptureClient::drain(std::uint32_t id, StreamMixer& mixer, std::size_t max_packets) {
+Result<std::size_t> PulseCaptureClient::drain(std::uint32_t id, StreamMixer& mixer, std::size_t max_packets) {
   auto found = streams_.find(id);
-  if (found == streams_.end() || pa_stream_get_state(found->second) != PA_STREAM_READY) return {};
+  if (found == streams_.end() || pa_stream_get_state(found->second) != PA_STREAM_READY) return std::size_t{0};
   pa_stream* stream = found->second;
-  for (std::size_t packet = 0; packet < max_packets; ++packet) {
+  std::size_t packet = 0;
+  for (; packet < max_packets; ++packet) {
     const void* data = nullptr;
     std::size_t bytes = 0;
     if (pa_stream_peek(stream, &data, &bytes) < 0) return pulse_failure("read capture packet", context_);
@@ -281,7 +314,7 @@ Status PulseCaptureClient::drain(std::uint32_t id, StreamMixer& mixer, std::size
     }
     if (pa_stream_drop(stream) < 0) return pulse_failure("release capture packet", context_);
   }
-  return {};
+  return packet;
 }
 
 Status PulseCaptureClient::discard(std::uint32_t id, std::size_t max_packets) {
