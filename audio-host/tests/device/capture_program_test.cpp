@@ -265,6 +265,63 @@ TEST_F(CaptureProgram, ASandboxedClientIsListedAndCaptured) {
   expect_clean_stop(host, SIGTERM);
 }
 
+// Two sandboxes running one program (a second copy of a Flatpak meeting
+// app, a browser's nested helpers) state the same id and binary: neither
+// stream has a process, and each is listed and captured by its sink input.
+TEST_F(CaptureProgram, StreamsOfTwoSandboxesOfOneProgramAreListedAndCapturedByTheirSinkInput) {
+  const kelvra::testing::ProgramResult probe = kelvra::testing::run_program({"/usr/bin/unshare", "--pid", "--fork",
+                                                                              "--mount-proc", "/bin/true"});
+  if (probe.exit_code != 0) GTEST_SKIP() << "no pid namespace for this user: " << probe.err;
+  // A name of its own: the other server's lane runs this test at the same time.
+  const kelvra::testing::TemporaryFolder bin("kelvra-sandboxed");
+  const std::filesystem::path player = bin.path() / ("pacat-twice-" + std::to_string(::getpid()));
+  std::filesystem::copy_file("/usr/bin/pacat", player);
+  auto sandboxed = [&](double frequency_hz) {
+    std::vector<std::string> words = {"/usr/bin/unshare", "--pid", "--fork", "--mount-proc", "--kill-child"};
+    std::vector<std::string> player_words = pacat(frequency_hz);
+    player_words.front() = player.string();
+    for (std::string& word : player_words) words.push_back(std::move(word));
+    return words;
+  };
+  DetachedProcess first(sandboxed(tone_hz));
+  DetachedProcess second(sandboxed(second_tone_hz));
+  ASSERT_GT(first.pid(), 0);
+  ASSERT_GT(second.pid(), 0);
+
+  nlohmann::json rows;
+  ASSERT_TRUE(kelvra::testing::wait_until([&] {
+    auto listed = run_host({"--list"});
+    auto all = nlohmann::json::parse(listed.out, nullptr, false);
+    if (!all.is_array()) return false;
+    rows = nlohmann::json::array();
+    for (const auto& row : all) {
+      if (row.value("exe", "") == std::filesystem::canonical(player).string()) rows.push_back(row);
+    }
+    return rows.size() == 2;
+  })) << "the sandboxes' streams were not both listed: " << rows.dump();
+  for (const auto& row : rows) {
+    EXPECT_TRUE(row.value("id", "").starts_with("stream:")) << row.dump();
+    EXPECT_EQ(row.value("label", ""), player.filename().string()) << row.dump();
+  }
+
+  ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", rows[0].value("id", ""), "--exclude-pids", self_pid(),
+                   "--expected-exe", rows[0].value("exe", "")});
+  const auto tone = hear_tone(host);
+  ASSERT_EQ(tone.size(), analysed_samples) << host.errors();
+  // One sandbox's tone, alone.
+  const double first_heard = typical_fit(tone, tone_hz).amplitude;
+  const double second_heard = typical_fit(tone, second_tone_hz).amplitude;
+  EXPECT_NEAR(std::max(first_heard, second_heard), tone_amplitude, 0.05);
+  EXPECT_LT(std::min(first_heard, second_heard), 0.01);
+
+  // The stream ends with its player.
+  (first_heard > second_heard ? first : second).stop();
+  EXPECT_EQ(host.wait_for_exit(), 1);
+  const auto lines = host.error_lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), error_event_line("selected process exited"));
+}
+
 TEST_F(CaptureProgram, StreamsTheToneOfOneProcess) {
   play_tone();
   ProgramRun host(player_target());
