@@ -54,7 +54,7 @@ TEST_F(ListenSourcesOnOwnDaemon, TheMeetingBusIsOfferedWhileTheListenCableIsTher
   auto sources_now = [&] {
     auto sources = listen::list_capturable_apps(routing, program.path(), ::getpid());
     EXPECT_TRUE(sources.ok()) << sources.error().user_text;
-    return sources.ok() ? *sources : std::vector<listen::ListenSource>{};
+    return sources.ok() ? sources->sources : std::vector<listen::ListenSource>{};
   };
   const std::vector<listen::ListenSource> with_bus = {listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}};
   const std::vector<listen::ListenSource> without_bus = {listen::ListenOff{}, listen::ListenSystem{}};
@@ -83,7 +83,7 @@ TEST_F(ListenSourcesOnOwnDaemon, TheRealProgramListsAPlayingClient) {
   auto lists_pacat = [&] {
     auto listed = listen::capturable_apps(KELVRA_AUDIO_HOST_PROGRAM, ::getpid());
     EXPECT_TRUE(listed.ok()) << listed.error().user_text;
-    if (listed.ok()) apps = *listed;
+    if (listed.ok()) apps = listed->sources;
     return std::any_of(apps.begin(), apps.end(), [&](const listen::ListenApp& app) { return app.pid == pacat->pid; });
   };
   ASSERT_TRUE(wait_until(lists_pacat));
