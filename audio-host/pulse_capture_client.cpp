@@ -30,22 +30,26 @@ Failure<Error> pulse_failure(std::string_view context, pa_context* connection) {
   return fail(error == PA_ERR_TIMEOUT ? ErrorKind::Timeout : ErrorKind::Io, pulse_error_text(context, error));
 }
 
-struct SinkInputList {
-  std::vector<PlaybackStream> streams;
+// What a list request's callback gathers, up to the end mark.
+template <class Item>
+struct InfoList {
+  std::vector<Item> items;
   bool done = false;
   bool failed = false;
+
+  // True at the end mark (eol), which is negative when the listing failed.
+  bool ended(int eol) {
+    if (eol == 0) return false;
+    failed = eol < 0;
+    done = true;
+    return true;
+  }
 };
 
 void store_sink_info(pa_context*, const pa_sink_info* info, int eol, void* user) {
   auto& lookup = *static_cast<SinkLookup*>(user);
   if (eol == 0) lookup.sink = SinkMonitor{info->index, info->monitor_source_name ? info->monitor_source_name : ""};
 }
-
-struct SinkList {
-  std::vector<SinkMonitor> sinks;
-  bool done = false;
-  bool failed = false;
-};
 
 struct ServerLookup {
   std::optional<std::string> default_sink;
@@ -130,14 +134,10 @@ Result<std::unique_ptr<PulseCaptureClient>> PulseCaptureClient::connect(millisec
 }
 
 Result<std::vector<PlaybackStream>> PulseCaptureClient::playback_streams() {
-  SinkInputList list;
+  InfoList<PlaybackStream> list;
   auto on_info = [](pa_context*, const pa_sink_input_info* info, int eol, void* user) {
-    auto& list = *static_cast<SinkInputList*>(user);
-    if (eol != 0) {
-      list.failed = eol < 0;
-      list.done = true;
-      return;
-    }
+    auto& list = *static_cast<InfoList<PlaybackStream>*>(user);
+    if (list.ended(eol)) return;
     PlaybackStream stream{info->index, info->sink, std::nullopt};
     if (const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID)) {
       stream.pid = parse_positive_decimal<std::uint32_t>(pid);
@@ -146,13 +146,13 @@ Result<std::vector<PlaybackStream>> PulseCaptureClient::playback_streams() {
       stream.process_binary = binary;
     }
     if (const char* name = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_NAME)) stream.application_name = name;
-    list.streams.push_back(stream);
+    list.items.push_back(stream);
   };
   constexpr const char* context = "list playback streams";
   auto done = complete(pa_context_get_sink_input_info_list(context_, on_info, &list), context);
   if (!done) return fail(std::move(done).error());
   if (!list.done || list.failed) return pulse_failure(context, context_);
-  return std::move(list.streams);
+  return std::move(list.items);
 }
 
 Result<SinkMonitor> PulseCaptureClient::sink_monitor(std::uint32_t sink) {
@@ -189,21 +189,17 @@ Result<SinkMonitor> PulseCaptureClient::default_sink_monitor() {
 }
 
 Result<std::vector<SinkMonitor>> PulseCaptureClient::sink_monitors() {
-  SinkList list;
+  InfoList<SinkMonitor> list;
   auto on_info = [](pa_context*, const pa_sink_info* info, int eol, void* user) {
-    auto& list = *static_cast<SinkList*>(user);
-    if (eol != 0) {
-      list.failed = eol < 0;
-      list.done = true;
-      return;
-    }
-    if (info->monitor_source_name) list.sinks.push_back(SinkMonitor{info->index, info->monitor_source_name});
+    auto& list = *static_cast<InfoList<SinkMonitor>*>(user);
+    if (list.ended(eol)) return;
+    if (info->monitor_source_name) list.items.push_back(SinkMonitor{info->index, info->monitor_source_name});
   };
   constexpr const char* context = "list sinks";
   auto done = complete(pa_context_get_sink_info_list(context_, on_info, &list), context);
   if (!done) return fail(std::move(done).error());
   if (!list.done || list.failed) return pulse_failure(context, context_);
-  return std::move(list.sinks);
+  return std::move(list.items);
 }
 
 Status PulseCaptureClient::watch_playback_streams() {

@@ -82,13 +82,7 @@ TEST_F(ListenSourcesOnOwnDaemon, TheMeetingBusIsOfferedWhileTheListenCableIsTher
 // The real capture program lists a client that plays on the daemon, and the
 // row reaches the window's source picker.
 TEST_F(ListenSourcesOnOwnDaemon, TheRealProgramListsAPlayingClient) {
-  auto started = platform::spawn_piped_child(
-      "/usr/bin/pacat",
-      {"--server=" + daemon.server(), "--playback", "--device=" + anchor.name(), "--raw", "--format=s16le",
-       "--rate=48000", "--channels=2", "/dev/zero"},
-      "pacat");
-  ASSERT_TRUE(started.ok()) << started.error().user_text;
-  pacat.emplace(std::move(started).value());
+  pacat.emplace(play_on_anchor());
 
   std::vector<listen::ListenApp> apps;
   auto lists_pacat = [&] {
