@@ -229,7 +229,7 @@ Status LoopbackCapture::run(const CaptureStops& stops, audio::CaptureWriter& wri
 
     if (auto closed = close_ended_streams(writer); !closed) return closed;
     if (auto moved = follow_default_sink(); !moved) return moved;
-    if (client_->take_sink_change()) pacers_.follow_sinks(*client_);
+    if (client_->take_sink_change() && system_sink_) pacers_.follow_sinks(*client_);
     if (client_->take_playback_change() || listing_due_) {
       if (auto followed = follow_playback(); !followed) return followed;
     }
