@@ -106,36 +106,51 @@ Status LoopbackCapture::follow_playback(Status* open_failure) {
     target_listed_ = std::ranges::any_of(
         *streams, [target](const PlaybackStream& stream) { return stream.index == target->sink_input; });
   }
-  // Followed inputs are settled, but where they play is noted; finding a
-  // sandboxed one's process reads /proc.
+  std::erase_if(ended_inputs_, [&](std::uint32_t input) {
+    return std::ranges::none_of(*streams, [input](const PlaybackStream& stream) { return stream.index == input; });
+  });
+  // Followed inputs are settled, but where they play is noted. One whose
+  // stream ended as it moved was the target's when it was followed, so it
+  // is followed again as soon as it is listed on its new sink: finding
+  // processes reads all of /proc, which on a busy system takes long enough
+  // to be heard as a gap. The system capture hears the default sink only.
   std::erase_if(*streams, [this](const PlaybackStream& stream) {
-    auto found = followed_.find(stream.index);
-    if (found == followed_.end()) return false;
-    found->second.sink = stream.sink;
+    if (auto found = followed_.find(stream.index); found != followed_.end()) {
+      found->second.sink = stream.sink;
+      return true;
+    }
+    if (system_sink_ && stream.sink != system_sink_->sink) return true;
+    if (!ended_inputs_.contains(stream.index)) return false;
+    follow(stream, nullptr);
+    if (followed_.contains(stream.index)) ended_inputs_.erase(stream.index);
     return true;
   });
+  if (streams->empty()) return {};
   attribute_stream_processes(processes_, *streams);
   auto tree = current_tree(processes_);
   if (!tree) return fail(std::move(tree).error());
 
   for (const PlaybackStream& stream : *streams) {
-    if (!wanted(*tree, stream)) continue;
-    auto monitor = system_sink_ ? Result<SinkMonitor>(*system_sink_) : client_->sink_monitor(stream.sink);
-    if (!monitor) {
-      if (open_failure) *open_failure = fail(std::move(monitor).error());
-      continue;
-    }
-    // The sink input may have left or moved since the listing; the next
-    // change event brings it back here.
-    auto id = client_->open_monitor_stream(monitor->monitor_source, stream.index);
-    if (!id) {
-      if (open_failure) *open_failure = fail(std::move(id).error());
-      continue;
-    }
-    mixer_.add_source(*id);
-    followed_.emplace(stream.index, Followed{*id, stream.sink});
+    if (wanted(*tree, stream)) follow(stream, open_failure);
   }
   return {};
+}
+
+void LoopbackCapture::follow(const PlaybackStream& stream, Status* open_failure) {
+  auto monitor = system_sink_ ? Result<SinkMonitor>(*system_sink_) : client_->sink_monitor(stream.sink);
+  if (!monitor) {
+    if (open_failure) *open_failure = fail(std::move(monitor).error());
+    return;
+  }
+  // The sink input may have left or moved since the listing; the next
+  // change event brings it back here.
+  auto id = client_->open_monitor_stream(monitor->monitor_source, stream.index);
+  if (!id) {
+    if (open_failure) *open_failure = fail(std::move(id).error());
+    return;
+  }
+  mixer_.add_source(*id);
+  followed_.emplace(stream.index, Followed{*id, stream.sink});
 }
 
 Status LoopbackCapture::close_ended_streams(audio::CaptureWriter& writer) {
@@ -145,7 +160,11 @@ Status LoopbackCapture::close_ended_streams(audio::CaptureWriter& writer) {
     if (pacers_.forget_ended(*client_, id)) continue;
     client_->close_stream(id);
     mixer_.remove_source(id);
-    std::erase_if(followed_, [id](const auto& entry) { return entry.second.stream_id == id; });
+    std::erase_if(followed_, [this, id](const auto& entry) {
+      if (entry.second.stream_id != id) return false;
+      ended_inputs_.insert(entry.first);
+      return true;
+    });
   }
   if (mixer_.source_count() == 0) gap_open_ = true;
   writer.mark_discontinuity();

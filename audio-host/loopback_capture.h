@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "audio-host/host_command.h"
@@ -75,6 +76,8 @@ class LoopbackCapture {
   // capturing (no `open_failure`) a listing that timed out is a stalled
   // server: the followed streams stay and the listing is due again.
   Status follow_playback(Status* open_failure = nullptr);
+  // Opens the monitor stream of one sink input and mixes it in.
+  void follow(const PlaybackStream& stream, Status* open_failure);
   Status close_ended_streams(audio::CaptureWriter& writer);
   // System target: after a change of the server's defaults, follows the
   // inputs of the default sink if that is another one now, keeping the
@@ -93,6 +96,7 @@ class LoopbackCapture {
   StreamMixer mixer_;
   std::vector<float> mixed_;
   std::map<std::uint32_t, Followed> followed_;  // by sink input
+  std::set<std::uint32_t> ended_inputs_;        // followed until their stream ended; while listed
   std::optional<SinkMonitor> system_sink_;       // system target only
   SinkPacers pacers_;                            // system target only
   // System target: when the default sink last changed while streams of the
