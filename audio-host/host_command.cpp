@@ -18,18 +18,29 @@ std::optional<T> parse_positive_decimal(std::string_view text) {
 }
 
 template std::optional<std::uint32_t> parse_positive_decimal<std::uint32_t>(std::string_view);
+
+std::optional<std::uint32_t> parse_stream_index(std::string_view text) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  std::uint32_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end || value == UINT32_MAX) return std::nullopt;
+  return value;
+}
 template std::optional<std::uint64_t> parse_positive_decimal<std::uint64_t>(std::string_view);
 
 const std::string_view host_usage =
     "usage: kelvra-audio-host --list\n"
     "       kelvra-audio-host --target system --exclude-pids PID\n"
     "       kelvra-audio-host --target pid:PID --expected-exe PATH --expected-start TICKS --exclude-pids PID\n"
+    "       kelvra-audio-host --target stream:INDEX --expected-exe PATH --exclude-pids PID\n"
     "\n"
     "The capture program of kelvra, which starts it. --list prints the processes that play\n"
     "through the sound server as a JSON array. A capture streams the whole system's sound\n"
     "(leaving out the process tree of --exclude-pids, kelvra's own), or that of one process\n"
-    "and its children, as 16-bit PCM on standard output, with one JSON event a line on\n"
-    "standard error, until it is stopped or the process exits.\n";
+    "and its children, or one stream by its sink input (listed so when its process cannot be\n"
+    "told apart), as 16-bit PCM on standard output, with one JSON event a line on standard\n"
+    "error, until it is stopped or the process or stream ends.\n";
 
 namespace {
 
@@ -69,6 +80,15 @@ Result<HostCommand> parse_arguments(const std::vector<std::string>& arguments) {
   if (*target_text == "system") {
     if (expected_exe || expected_start_text) return refuse("process identity is not valid for system capture");
     return HostCommand{CaptureCommand{SystemTarget{}, *excluded_pid}};
+  }
+
+  constexpr std::string_view stream_prefix = "stream:";
+  if (target_text->starts_with(stream_prefix)) {
+    const auto index = parse_stream_index(target_text->substr(stream_prefix.size()));
+    if (!index) return refuse("target must be system or pid:N");
+    if (!expected_exe || expected_exe->empty()) return refuse("expected executable is required");
+    if (expected_start_text) return refuse("process creation time is not valid for a stream");
+    return HostCommand{CaptureCommand{StreamTarget{*index, std::string(*expected_exe)}, *excluded_pid}};
   }
 
   constexpr std::string_view pid_prefix = "pid:";

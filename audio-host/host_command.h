@@ -23,7 +23,18 @@ struct ProcessTarget {
   bool operator==(const ProcessTarget&) const = default;
 };
 
-using CaptureTarget = std::variant<SystemTarget, ProcessTarget>;
+// One stream, by the sink input that plays it: what --list offers for a
+// stream whose process cannot be told apart from another (two sandboxes
+// running one program). Its identity is the stated binary, which must be
+// the file name of `expected_exe`.
+struct StreamTarget {
+  std::uint32_t sink_input = 0;
+  std::string expected_exe;  // never empty
+
+  bool operator==(const StreamTarget&) const = default;
+};
+
+using CaptureTarget = std::variant<SystemTarget, ProcessTarget, StreamTarget>;
 
 struct ListCommand {};
 
@@ -48,5 +59,9 @@ Result<HostCommand> parse_arguments(const std::vector<std::string>& arguments);
 // Decimal digits with at most one leading "+", fitting T, not 0.
 template <class T>
 std::optional<T> parse_positive_decimal(std::string_view text);
+
+// A sink input's index as --list writes it after "stream:": decimal digits
+// only, 0 included, below PulseAudio's invalid index.
+std::optional<std::uint32_t> parse_stream_index(std::string_view text);
 
 }  // namespace kelvra::audio_host

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 #include "audio-host/capture_format.h"
+#include "audio-host/process_rows.h"
 #include "audio-host/process_tree.h"
 #include "audio-host/stream_process.h"
 
@@ -23,11 +25,20 @@ constexpr std::size_t max_packets_per_pass = 64;
 constexpr std::size_t mixer_lag_limit_frames = capture_rate_hz / 10;
 constexpr std::size_t mixer_capacity_frames = capture_rate_hz;
 constexpr std::size_t zero_block_samples = 1024;
+// After a switch of the default sink, how long the streams of inputs that
+// did not follow it stay open when nothing on the new one is heard: players
+// that follow the default move within a few tens of milliseconds.
+constexpr auto switch_grace = 1s;
 
 bool belongs_to(const ProcessTree& tree, std::uint32_t root, const PlaybackStream& stream) {
   if (!stream.pid) return false;
   auto below = is_ancestor_or_self(tree, root, *stream.pid);
   return below && *below;
+}
+
+// Whether the client states the binary of `exe`, the file the main program listed.
+bool states_binary_of(const PlaybackStream& stream, std::string_view exe) {
+  return stream.process_binary == program_file_name(exe);
 }
 
 Result<ProcessTree> current_tree(const platform::ProcessList& processes) {
@@ -59,12 +70,16 @@ Result<std::unique_ptr<LoopbackCapture>> LoopbackCapture::open(const CaptureComm
     auto monitor = capture->client_->default_sink_monitor();
     if (!monitor) return fail(std::move(monitor).error());
     capture->system_sink_ = std::move(monitor).value();
-    capture->pace_system_sink();
+    capture->pacers_.pace(*capture->client_, *capture->system_sink_);
+    capture->pacers_.follow_sinks(*capture->client_);
   }
   Status open_failure;
   if (auto followed = capture->follow_playback(&open_failure); !followed) return fail(std::move(followed).error());
-  if (std::holds_alternative<ProcessTarget>(command.target) && capture->followed_.empty()) {
+  if (!std::holds_alternative<SystemTarget>(command.target) && capture->followed_.empty()) {
     if (!open_failure) return fail(open_failure.error());
+    if (std::holds_alternative<StreamTarget>(command.target) && capture->target_listed_) {
+      return fail(ErrorKind::Refused, "selected process identity changed; refresh the process list");
+    }
     return fail(ErrorKind::NotSupported, "activate process loopback: the selected process plays no audio");
   }
   return capture;
@@ -72,6 +87,10 @@ Result<std::unique_ptr<LoopbackCapture>> LoopbackCapture::open(const CaptureComm
 
 bool LoopbackCapture::wanted(const ProcessTree& tree, const PlaybackStream& stream) const {
   if (system_sink_) return stream.sink == system_sink_->sink && !belongs_to(tree, command_.excluded_pid, stream);
+  if (const auto* target = std::get_if<StreamTarget>(&command_.target)) {
+    return stream.index == target->sink_input && states_binary_of(stream, target->expected_exe) &&
+           !belongs_to(tree, command_.excluded_pid, stream);
+  }
   return belongs_to(tree, std::get<ProcessTarget>(command_.target).pid, stream);
 }
 
@@ -83,43 +102,69 @@ Status LoopbackCapture::follow_playback(Status* open_failure) {
     return {};
   }
   if (!streams) return fail(std::move(streams).error());
-  // Followed inputs are settled; finding a sandboxed one's process reads /proc.
-  std::erase_if(*streams, [this](const PlaybackStream& stream) { return followed_.contains(stream.index); });
+  if (const auto* target = std::get_if<StreamTarget>(&command_.target)) {
+    target_listed_ = std::ranges::any_of(
+        *streams, [target](const PlaybackStream& stream) { return stream.index == target->sink_input; });
+  }
+  std::erase_if(ended_inputs_, [&](std::uint32_t input) {
+    return std::ranges::none_of(*streams, [input](const PlaybackStream& stream) { return stream.index == input; });
+  });
+  // Followed inputs are settled, but where they play is noted. One whose
+  // stream ended as it moved was the target's when it was followed, so it
+  // is followed again as soon as it is listed on its new sink: finding
+  // processes reads all of /proc, which on a busy system takes long enough
+  // to be heard as a gap. The system capture hears the default sink only.
+  std::erase_if(*streams, [this](const PlaybackStream& stream) {
+    if (auto found = followed_.find(stream.index); found != followed_.end()) {
+      found->second.sink = stream.sink;
+      return true;
+    }
+    if (system_sink_ && stream.sink != system_sink_->sink) return true;
+    if (!ended_inputs_.contains(stream.index)) return false;
+    follow(stream, nullptr);
+    if (followed_.contains(stream.index)) ended_inputs_.erase(stream.index);
+    return true;
+  });
+  if (streams->empty()) return {};
   attribute_stream_processes(processes_, *streams);
   auto tree = current_tree(processes_);
   if (!tree) return fail(std::move(tree).error());
 
   for (const PlaybackStream& stream : *streams) {
-    if (!wanted(*tree, stream)) continue;
-    auto monitor = system_sink_ ? Result<SinkMonitor>(*system_sink_) : client_->sink_monitor(stream.sink);
-    if (!monitor) {
-      if (open_failure) *open_failure = fail(std::move(monitor).error());
-      continue;
-    }
-    // The sink input may have left or moved since the listing; the next
-    // change event brings it back here.
-    auto id = client_->open_monitor_stream(monitor->monitor_source, stream.index);
-    if (!id) {
-      if (open_failure) *open_failure = fail(std::move(id).error());
-      continue;
-    }
-    mixer_.add_source(*id);
-    followed_.emplace(stream.index, *id);
+    if (wanted(*tree, stream)) follow(stream, open_failure);
   }
   return {};
+}
+
+void LoopbackCapture::follow(const PlaybackStream& stream, Status* open_failure) {
+  auto monitor = system_sink_ ? Result<SinkMonitor>(*system_sink_) : client_->sink_monitor(stream.sink);
+  if (!monitor) {
+    if (open_failure) *open_failure = fail(std::move(monitor).error());
+    return;
+  }
+  // The sink input may have left or moved since the listing; the next
+  // change event brings it back here.
+  auto id = client_->open_monitor_stream(monitor->monitor_source, stream.index);
+  if (!id) {
+    if (open_failure) *open_failure = fail(std::move(id).error());
+    return;
+  }
+  mixer_.add_source(*id);
+  followed_.emplace(stream.index, Followed{*id, stream.sink});
 }
 
 Status LoopbackCapture::close_ended_streams(audio::CaptureWriter& writer) {
   const std::vector<std::uint32_t> ended = client_->ended_streams();
   if (ended.empty()) return {};
   for (const std::uint32_t id : ended) {
+    if (pacers_.forget_ended(*client_, id)) continue;
     client_->close_stream(id);
-    if (pacer_ == id) {
-      pacer_.reset();
-      continue;
-    }
     mixer_.remove_source(id);
-    std::erase_if(followed_, [id](const auto& entry) { return entry.second == id; });
+    std::erase_if(followed_, [this, id](const auto& entry) {
+      if (entry.second.stream_id != id) return false;
+      ended_inputs_.insert(entry.first);
+      return true;
+    });
   }
   if (mixer_.source_count() == 0) gap_open_ = true;
   writer.mark_discontinuity();
@@ -128,7 +173,7 @@ Status LoopbackCapture::close_ended_streams(audio::CaptureWriter& writer) {
   return follow_playback();
 }
 
-Status LoopbackCapture::follow_default_sink(audio::CaptureWriter& writer) {
+Status LoopbackCapture::follow_default_sink() {
   const bool changed = client_->take_server_change();
   if (!(changed || std::exchange(default_sink_due_, false)) || !system_sink_) return {};
   auto monitor = client_->default_sink_monitor();
@@ -139,23 +184,26 @@ Status LoopbackCapture::follow_default_sink(audio::CaptureWriter& writer) {
     return {};
   }
   if (monitor->sink == system_sink_->sink) return {};
-  for (const auto& [sink_input, id] : followed_) {
-    client_->close_stream(id);
-    mixer_.remove_source(id);
-  }
-  followed_.clear();
-  gap_open_ = true;
   system_sink_ = std::move(monitor).value();
-  pace_system_sink();
-  writer.mark_discontinuity();
+  pacers_.pace(*client_, *system_sink_);
+  if (!followed_.empty()) switched_at_ = std::chrono::steady_clock::now();
   return follow_playback();
 }
 
-void LoopbackCapture::pace_system_sink() {
-  if (pacer_) client_->close_stream(*pacer_);
-  pacer_.reset();
-  if (!system_sink_) return;
-  if (auto opened = client_->open_monitor_stream(system_sink_->monitor_source, std::nullopt)) pacer_ = *opened;
+Status LoopbackCapture::close_left_streams(bool new_sink_heard) {
+  if (!switched_at_ || !system_sink_) return {};
+  if (!new_sink_heard && std::chrono::steady_clock::now() - *switched_at_ < switch_grace) return {};
+  switched_at_.reset();
+  // Where each input plays now: pipewire-pulse does not always announce a
+  // move, and there a moved input's stream goes on delivering.
+  if (auto listed = follow_playback(); !listed) return listed;
+  std::erase_if(followed_, [this](const auto& entry) {
+    if (entry.second.sink == system_sink_->sink) return false;
+    client_->close_stream(entry.second.stream_id);
+    mixer_.remove_source(entry.second.stream_id);
+    return true;
+  });
+  return {};
 }
 
 void LoopbackCapture::push_silence(audio::CaptureWriter& writer) {
@@ -182,14 +230,16 @@ Status LoopbackCapture::run(const CaptureStops& stops, audio::CaptureWriter& wri
     if (stops.sink_stop->load()) return {};
     if (stops.parent.has_exited()) return {};
     if (stops.target && stops.target->has_exited()) return fail(ErrorKind::Closed, "selected process exited");
+    if (!target_listed_) return fail(ErrorKind::Closed, "selected process exited");
 
     if (auto waited = client_->wait(event_wait); !waited) return waited;
-    for (const auto& [sink_input, id] : followed_) {
-      if (auto drained = client_->drain(id, mixer_, max_packets_per_pass); !drained) return drained;
+    bool new_sink_heard = false;
+    for (const auto& [sink_input, followed] : followed_) {
+      auto drained = client_->drain(followed.stream_id, mixer_, max_packets_per_pass);
+      if (!drained) return fail(std::move(drained).error());
+      if (system_sink_ && followed.sink == system_sink_->sink && *drained != 0) new_sink_heard = true;
     }
-    if (pacer_) {
-      if (auto dropped = client_->discard(*pacer_, max_packets_per_pass); !dropped) return dropped;
-    }
+    if (auto dropped = pacers_.discard(*client_, max_packets_per_pass); !dropped) return dropped;
     mixer_.mix(mixed_);
     if (!mixed_.empty()) {
       writer.write(mixed_.data(), mixed_.size());
@@ -197,10 +247,12 @@ Status LoopbackCapture::run(const CaptureStops& stops, audio::CaptureWriter& wri
     }
 
     if (auto closed = close_ended_streams(writer); !closed) return closed;
-    if (auto moved = follow_default_sink(writer); !moved) return moved;
+    if (auto moved = follow_default_sink(); !moved) return moved;
+    if (client_->take_sink_change() && system_sink_) pacers_.follow_sinks(*client_);
     if (client_->take_playback_change() || listing_due_) {
       if (auto followed = follow_playback(); !followed) return followed;
     }
+    if (auto closed = close_left_streams(new_sink_heard); !closed) return closed;
     push_silence(writer);
   }
 }

@@ -5,12 +5,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "audio-host/host_command.h"
 #include "audio-host/pcm_sink.h"
 #include "audio-host/process_tree.h"
 #include "audio-host/pulse_capture_client.h"
+#include "audio-host/sink_pacers.h"
 #include "audio-host/stream_mixer.h"
 #include "audio/capture_writer.h"
 #include "base/result.h"
@@ -32,27 +34,39 @@ struct CaptureStops {
 // A process target is every sink input whose process is the target or one of
 // its descendants, each through a monitor stream of its sink restricted to
 // that sink input, mixed into one; sink inputs that appear later are
-// followed too, and one that moves is picked up again on its new sink. The
-// system target is the same mix over every sink input on the current default
-// sink outside the excluded parent's process tree (when the default changes,
-// the inputs of the new one): the sink's plain monitor would hear the main
-// program's own translation and send it back in a loop.
+// followed too, and one that moves is picked up again on its new sink. A
+// stream target is its one sink input, followed the same way, until it
+// leaves. The system target is the same mix over every sink input on the
+// current default sink outside the excluded parent's process tree: the
+// sink's plain monitor would hear the main program's own translation and
+// send it back in a loop. When the default changes, the inputs of the new
+// one are opened first and the streams of inputs left elsewhere close only
+// once those deliver (or after a short grace), so a switch loses no more
+// than the move itself.
 //
 // Lives on the capture run's thread and is driven only from it.
 class LoopbackCapture {
  public:
-  // Connects and opens the first streams. A process target that plays
-  // nothing fails with "activate process loopback: the selected process
-  // plays no audio".
+  // Connects and opens the first streams. A process or stream target that
+  // plays nothing fails with "activate process loopback: the selected
+  // process plays no audio"; a stream whose client no longer names the
+  // expected executable with "selected process identity changed; refresh
+  // the process list".
   static Result<std::unique_ptr<LoopbackCapture>> open(const CaptureCommand& command,
                                                        const platform::ProcessList& processes);
 
   // Streams until a stop condition holds; a normal end is success. While a
   // target has no stream the capture writer gets silence, so the output
-  // keeps its pace.
+  // keeps its pace. A stream target whose sink input left ends with
+  // "selected process exited".
   Status run(const CaptureStops& stops, audio::CaptureWriter& writer);
 
  private:
+  struct Followed {
+    std::uint32_t stream_id = 0;
+    std::uint32_t sink = 0;  // where the sink input played at the last listing
+  };
+
   LoopbackCapture(const CaptureCommand& command, const platform::ProcessList& processes,
                   std::unique_ptr<PulseCaptureClient> client);
   bool wanted(const ProcessTree& tree, const PlaybackStream& stream) const;
@@ -62,33 +76,39 @@ class LoopbackCapture {
   // capturing (no `open_failure`) a listing that timed out is a stalled
   // server: the followed streams stay and the listing is due again.
   Status follow_playback(Status* open_failure = nullptr);
+  // Opens the monitor stream of one sink input and mixes it in.
+  void follow(const PlaybackStream& stream, Status* open_failure);
   Status close_ended_streams(audio::CaptureWriter& writer);
-  // System target: after a change of the server's defaults, moves over to
-  // the inputs of the default sink if that is another one now. A lookup
-  // that timed out is due again.
-  Status follow_default_sink(audio::CaptureWriter& writer);
+  // System target: after a change of the server's defaults, follows the
+  // inputs of the default sink if that is another one now, keeping the
+  // streams of the old one for the while close_left_streams allows. A
+  // lookup that timed out is due again.
+  Status follow_default_sink();
+  // System target, after a switch: closes the streams of inputs that play
+  // elsewhere than the default sink once a stream there delivered, or the
+  // grace is over. Fails as follow_playback does.
+  Status close_left_streams(bool new_sink_heard);
   void push_silence(audio::CaptureWriter& writer);
-  // System target: a reader of the system sink's whole monitor whose audio
-  // is dropped. Its short fragments make the sink render in small blocks
-  // from the moment it becomes the default, before the players move over;
-  // without it the first seconds after a switch can come in one late block
-  // and be lost. Only an aid: a failed open leaves none.
-  void pace_system_sink();
 
   const CaptureCommand command_;
   const platform::ProcessList& processes_;
   std::unique_ptr<PulseCaptureClient> client_;
   StreamMixer mixer_;
   std::vector<float> mixed_;
-  std::map<std::uint32_t, std::uint32_t> followed_;  // sink input -> stream id
-  std::optional<SinkMonitor> system_sink_;            // system target only
+  std::map<std::uint32_t, Followed> followed_;  // by sink input
+  std::set<std::uint32_t> ended_inputs_;        // followed until their stream ended; while listed
+  std::optional<SinkMonitor> system_sink_;       // system target only
+  SinkPacers pacers_;                            // system target only
+  // System target: when the default sink last changed while streams of the
+  // old one were still open.
+  std::optional<std::chrono::steady_clock::time_point> switched_at_;
+  bool target_listed_ = true;  // stream target: its sink input was in the last listing
   std::chrono::steady_clock::time_point silence_since_;
   std::uint64_t silence_frames_ = 0;
-  // Every followed stream was closed at once (the default sink changed, or
-  // the last stream ended): silence stands in until audio comes again, also
-  // while the streams that replace them are opened and start.
+  // Every followed stream ended at once (the last one's input left or
+  // moved): silence stands in until audio comes again, also while the
+  // streams that replace them are opened and start.
   bool gap_open_ = false;
-  std::optional<std::uint32_t> pacer_;  // the stream of pace_system_sink
   bool listing_due_ = false;       // a listing timed out on a stalled server
   bool default_sink_due_ = false;  // so did the default sink's lookup
 };

@@ -18,6 +18,13 @@ std::string_view executable_label(std::string_view exe) {
   return separator == std::string_view::npos ? exe : exe.substr(separator + 1);
 }
 
+std::string_view program_file_name(std::string_view exe) {
+  constexpr std::string_view deleted_suffix = " (deleted)";
+  std::string_view name = executable_label(exe);
+  if (name.ends_with(deleted_suffix)) name.remove_suffix(deleted_suffix.size());
+  return name;
+}
+
 bool matches_expected(const platform::ProcessIdentity& identity, std::string_view expected_exe,
                       std::uint64_t expected_start) {
   return identity.start_time == expected_start &&
@@ -47,11 +54,18 @@ void label_with_application_name(ProcessRow& row, std::string_view application_n
   row.label = std::string(name);
 }
 
+ProcessRow stream_row(const PlaybackStream& stream) {
+  ProcessRow row{0, std::string(executable_label(stream.shared_exe)), stream.shared_exe, 0, stream.index};
+  label_with_application_name(row, stream.application_name);
+  return row;
+}
+
 std::string process_rows_json(const std::vector<ProcessRow>& rows) {
   std::string json = "[";
   for (const ProcessRow& row : rows) {
     if (json.size() > 1) json += ',';
-    json += "{\"id\":\"pid:" + std::to_string(row.pid) + "\",\"label\":";
+    json += row.sink_input ? "{\"id\":\"stream:" + std::to_string(*row.sink_input) : "{\"id\":\"pid:" + std::to_string(row.pid);
+    json += "\",\"label\":";
     append_json_string(json, row.label);
     json += ",\"exe\":";
     append_json_string(json, row.exe);

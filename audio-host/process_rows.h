@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audio-host/pulse_capture_client.h"
 #include "platform/process_list.h"
 
 namespace kelvra::audio_host {
@@ -18,12 +19,19 @@ struct ProcessRow {
   std::string label;      // the application's name, else the file name of `exe`
   std::string exe;
   std::uint64_t start_time = 0;
+  // A stream whose process cannot be told apart, offered by its sink input:
+  // written as "id": "stream:<index>", with `pid` and `start_time` 0.
+  std::optional<std::uint32_t> sink_input{};
 
   bool operator==(const ProcessRow&) const = default;
 };
 
 // The part of `exe` after its last "\" or "/", or all of it.
 std::string_view executable_label(std::string_view exe);
+
+// The name of the program file `exe` runs: its label without the
+// " (deleted)" that a running program whose file an update replaced reads.
+std::string_view program_file_name(std::string_view exe);
 
 // True when the identity is the process the main program listed: the same
 // path up to the case of ASCII letters, and exactly the same start time.
@@ -42,6 +50,10 @@ std::vector<ProcessRow> build_process_rows(const platform::ProcessList& processe
 // name worth showing (UTF-8 without control characters, some text, at most
 // 100 bytes), else the row's own.
 void label_with_application_name(ProcessRow& row, std::string_view application_name);
+
+// The row of a stream that `attribute_stream_processes` could not give one
+// process (its `shared_exe` set), labelled as its client names itself.
+ProcessRow stream_row(const PlaybackStream& stream);
 
 // The compact JSON array: keys id, label, exe, start_time, active (always
 // false), no line break after it; "[]" for none.

@@ -30,10 +30,20 @@ Failure<Error> pulse_failure(std::string_view context, pa_context* connection) {
   return fail(error == PA_ERR_TIMEOUT ? ErrorKind::Timeout : ErrorKind::Io, pulse_error_text(context, error));
 }
 
-struct SinkInputList {
-  std::vector<PlaybackStream> streams;
+// What a list request's callback gathers, up to the end mark.
+template <class Item>
+struct InfoList {
+  std::vector<Item> items;
   bool done = false;
   bool failed = false;
+
+  // True at the end mark (eol), which is negative when the listing failed.
+  bool ended(int eol) {
+    if (eol == 0) return false;
+    failed = eol < 0;
+    done = true;
+    return true;
+  }
 };
 
 void store_sink_info(pa_context*, const pa_sink_info* info, int eol, void* user) {
@@ -124,14 +134,10 @@ Result<std::unique_ptr<PulseCaptureClient>> PulseCaptureClient::connect(millisec
 }
 
 Result<std::vector<PlaybackStream>> PulseCaptureClient::playback_streams() {
-  SinkInputList list;
+  InfoList<PlaybackStream> list;
   auto on_info = [](pa_context*, const pa_sink_input_info* info, int eol, void* user) {
-    auto& list = *static_cast<SinkInputList*>(user);
-    if (eol != 0) {
-      list.failed = eol < 0;
-      list.done = true;
-      return;
-    }
+    auto& list = *static_cast<InfoList<PlaybackStream>*>(user);
+    if (list.ended(eol)) return;
     PlaybackStream stream{info->index, info->sink, std::nullopt};
     if (const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID)) {
       stream.pid = parse_positive_decimal<std::uint32_t>(pid);
@@ -140,13 +146,13 @@ Result<std::vector<PlaybackStream>> PulseCaptureClient::playback_streams() {
       stream.process_binary = binary;
     }
     if (const char* name = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_NAME)) stream.application_name = name;
-    list.streams.push_back(stream);
+    list.items.push_back(stream);
   };
   constexpr const char* context = "list playback streams";
   auto done = complete(pa_context_get_sink_input_info_list(context_, on_info, &list), context);
   if (!done) return fail(std::move(done).error());
   if (!list.done || list.failed) return pulse_failure(context, context_);
-  return std::move(list.streams);
+  return std::move(list.items);
 }
 
 Result<SinkMonitor> PulseCaptureClient::sink_monitor(std::uint32_t sink) {
@@ -182,25 +188,47 @@ Result<SinkMonitor> PulseCaptureClient::default_sink_monitor() {
       context);
 }
 
+Result<std::vector<SinkMonitor>> PulseCaptureClient::sink_monitors() {
+  InfoList<SinkMonitor> list;
+  auto on_info = [](pa_context*, const pa_sink_info* info, int eol, void* user) {
+    auto& list = *static_cast<InfoList<SinkMonitor>*>(user);
+    if (list.ended(eol)) return;
+    if (info->monitor_source_name) list.items.push_back(SinkMonitor{info->index, info->monitor_source_name});
+  };
+  constexpr const char* context = "list sinks";
+  auto done = complete(pa_context_get_sink_info_list(context_, on_info, &list), context);
+  if (!done) return fail(std::move(done).error());
+  if (!list.done || list.failed) return pulse_failure(context, context_);
+  return std::move(list.items);
+}
+
 Status PulseCaptureClient::watch_playback_streams() {
   pa_context_set_subscribe_callback(
       context_,
       [](pa_context*, pa_subscription_event_type_t event, std::uint32_t, void* user) {
         auto* client = static_cast<PulseCaptureClient*>(user);
-        if ((event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SERVER) {
+        const auto facility = event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+        const auto type = event & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+        if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
           client->server_changed_ = true;
+        } else if (facility == PA_SUBSCRIPTION_EVENT_SINK) {
+          // A sink's volume or state changes often; only its coming and going matter.
+          if (type != PA_SUBSCRIPTION_EVENT_CHANGE) client->sinks_changed_ = true;
         } else {
           client->playback_changed_ = true;
         }
       },
       this);
-  const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SERVER);
+  const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK_INPUT | PA_SUBSCRIPTION_MASK_SERVER |
+                                                        PA_SUBSCRIPTION_MASK_SINK);
   return complete(pa_context_subscribe(context_, mask, nullptr, nullptr), "watch playback streams");
 }
 
 bool PulseCaptureClient::take_playback_change() { return std::exchange(playback_changed_, false); }
 
 bool PulseCaptureClient::take_server_change() { return std::exchange(server_changed_, false); }
+
+bool PulseCaptureClient::take_sink_change() { return std::exchange(sinks_changed_, false); }
 
 Result<std::uint32_t> PulseCaptureClient::open_monitor_stream(const std::string& source,
                                                               std::optional<std::uint32_t> sink_input) {
@@ -262,11 +290,12 @@ std::vector<std::uint32_t> PulseCaptureClient::ended_streams() const {
   return ended;
 }
 
-Status PulseCaptureClient::drain(std::uint32_t id, StreamMixer& mixer, std::size_t max_packets) {
+Result<std::size_t> PulseCaptureClient::drain(std::uint32_t id, StreamMixer& mixer, std::size_t max_packets) {
   auto found = streams_.find(id);
-  if (found == streams_.end() || pa_stream_get_state(found->second) != PA_STREAM_READY) return {};
+  if (found == streams_.end() || pa_stream_get_state(found->second) != PA_STREAM_READY) return std::size_t{0};
   pa_stream* stream = found->second;
-  for (std::size_t packet = 0; packet < max_packets; ++packet) {
+  std::size_t packet = 0;
+  for (; packet < max_packets; ++packet) {
     const void* data = nullptr;
     std::size_t bytes = 0;
     if (pa_stream_peek(stream, &data, &bytes) < 0) return pulse_failure("read capture packet", context_);
@@ -281,7 +310,7 @@ Status PulseCaptureClient::drain(std::uint32_t id, StreamMixer& mixer, std::size
     }
     if (pa_stream_drop(stream) < 0) return pulse_failure("release capture packet", context_);
   }
-  return {};
+  return packet;
 }
 
 Status PulseCaptureClient::discard(std::uint32_t id, std::size_t max_packets) {

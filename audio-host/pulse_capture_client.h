@@ -27,6 +27,9 @@ struct PlaybackStream {
   // application.name); empty when it gave none.
   std::string process_binary{};
   std::string application_name{};
+  // Set by attribute_stream_processes when several sandboxes run the stated
+  // binary under the stated id: the executable they run (`pid` is none).
+  std::string shared_exe{};
 };
 
 struct SinkMonitor {
@@ -57,13 +60,17 @@ class PulseCaptureClient {
   Result<std::vector<PlaybackStream>> playback_streams();
   Result<SinkMonitor> sink_monitor(std::uint32_t sink);
   Result<SinkMonitor> default_sink_monitor();
+  // Every sink the server has now. Context "list sinks".
+  Result<std::vector<SinkMonitor>> sink_monitors();
 
   // From now on a sink input that appears, changes or leaves raises the flag
-  // that take_playback_change() returns and clears, and a change of the
-  // server's defaults the one of take_server_change().
+  // that take_playback_change() returns and clears, a change of the server's
+  // defaults the one of take_server_change(), and a sink that appears or
+  // leaves the one of take_sink_change().
   Status watch_playback_streams();
   bool take_playback_change();
   bool take_server_change();
+  bool take_sink_change();
 
   // A record stream on `source`; with `sink_input`, restricted to what that
   // sink input plays (the source must be the monitor of its sink). Returns
@@ -80,10 +87,10 @@ class PulseCaptureClient {
   Status wait(std::chrono::milliseconds timeout);
 
   // Moves up to `max_packets` packets of stream `id` into the mixer source
-  // of the same id; a hole in the stream becomes silence. Fails with the
-  // contexts "read capture packet", "release capture packet" or "invalid
-  // float capture buffer".
-  Status drain(std::uint32_t id, StreamMixer& mixer, std::size_t max_packets);
+  // of the same id; a hole in the stream becomes silence. Returns how many
+  // packets it moved. Fails with the contexts "read capture packet",
+  // "release capture packet" or "invalid float capture buffer".
+  Result<std::size_t> drain(std::uint32_t id, StreamMixer& mixer, std::size_t max_packets);
   // Takes up to `max_packets` packets of the stream and drops them.
   Status discard(std::uint32_t id, std::size_t max_packets);
 
@@ -99,6 +106,7 @@ class PulseCaptureClient {
   pa_context* context_ = nullptr;
   bool playback_changed_ = false;
   bool server_changed_ = false;
+  bool sinks_changed_ = false;
   std::uint32_t next_stream_id_ = 1;
   std::map<std::uint32_t, pa_stream*> streams_;
 };

@@ -31,8 +31,10 @@ void choose_microphone(devices::AudioRouteState& state, const store::Settings& s
 void choose_listen_source(devices::AudioRouteState& state, const MainProgram& program) {
   const StartupParts& parts = program.parts;
   auto sources = listen::list_capturable_apps(parts.routing, program.process.audio_host, parts.own_pid, *parts.timings);
+  std::vector<std::string> repeated_apps;
   if (sources) {
-    state.source_rows = std::move(*sources);
+    state.source_rows = std::move(sources->sources);
+    repeated_apps = std::move(sources->repeated_exes);
   } else {
     log::failure("KELVRA_SOURCES {}", sources.error().user_text);
     state.source_rows = {listen::ListenOff{}};
@@ -40,7 +42,8 @@ void choose_listen_source(devices::AudioRouteState& state, const MainProgram& pr
     state.source_rows.push_back(listen::ListenSystem{});
   }
   state.meeting_bus_present = audio_routing::meeting_bus_available(parts.routing);
-  state.selected_source = listen::listen_source_index(state.source_rows, program.process.settings.listen_source);
+  state.selected_source =
+      listen::listen_source_index(state.source_rows, program.process.settings.listen_source, repeated_apps);
 }
 
 void choose_output(devices::AudioRouteState& state, const store::Settings& settings,

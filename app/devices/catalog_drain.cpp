@@ -176,7 +176,8 @@ void CatalogAnswerWait::close() {
   timer_.reset();
 }
 
-AudioRouteRows build_audio_route_rows(const workers::AudioCatalog& catalog, const store::Settings& settings) {
+AudioRouteRows build_audio_route_rows(const workers::AudioCatalog& catalog, const store::Settings& settings,
+                                      const listen::ListenSource* captured) {
   AudioRouteRows rows;
   rows.microphone_rows = catalog.inputs;
   if (rows.microphone_rows.empty()) rows.microphone_rows.emplace_back(workers::InputOff{});
@@ -189,7 +190,7 @@ AudioRouteRows build_audio_route_rows(const workers::AudioCatalog& catalog, cons
   if (meeting_bus_offered(catalog, settings) && !has_meeting_bus(rows.source_rows)) {
     listen::insert_after_off(rows.source_rows, listen::ListenMeetingBus{});
   }
-  rows.selected_source = listen::listen_source_index(rows.source_rows, settings.listen_source);
+  rows.selected_source = listen::listen_source_index(rows.source_rows, settings.listen_source, catalog.repeated_apps, captured);
 
   const std::optional<std::string> default_output =
       catalog.default_output.ok() ? std::optional(*catalog.default_output) : std::nullopt;
@@ -211,13 +212,18 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   AudioRouteRows rows;
   audio_routing::WindowsAudioRoutes meeting_routes;
   bool default_microphone = false;
+  AudioRouteState& routes = *context.routes;
+  // While a meeting runs, the source it captures keeps its row even when a
+  // second copy of the application leaves it out of the list.
+  const listen::ListenSource* captured = window.get_translation_running() && routes.selected_source < routes.source_rows.size()
+                                             ? &routes.source_rows[routes.selected_source]
+                                             : nullptr;
   {
     std::lock_guard lock(context.setup.settings->mutex);
-    rows = build_audio_route_rows(catalog, context.setup.settings->settings);
+    rows = build_audio_route_rows(catalog, context.setup.settings->settings, captured);
     meeting_routes = context.setup.settings->settings.windows_audio;
     default_microphone = context.setup.settings->settings.mic_source.kind == audio_routing::DevicePreference::Kind::Default;
   }
-  AudioRouteState& routes = *context.routes;
   if (default_microphone && !catalog.default_input_id) keep_lost_microphone(rows, routes);
   routes.logged_catalog_failure.clear();
   routes.last_listing_failed = false;

@@ -33,8 +33,11 @@ struct AudioRouteRows {
 
 // The rows of a catalog with the saved choices selected. The meeting bus is
 // offered right after Off when the catalog's cable routes are usable, their
-// listen pair is the saved one and the catalog did not list it already. Pure.
-AudioRouteRows build_audio_route_rows(const workers::AudioCatalog& catalog, const store::Settings& settings);
+// listen pair is the saved one and the catalog did not list it already.
+// `captured`, the source a running meeting captures, keeps its row when the
+// catalog left it out (see listen_source_index). Pure.
+AudioRouteRows build_audio_route_rows(const workers::AudioCatalog& catalog, const store::Settings& settings,
+                                      const listen::ListenSource* captured = nullptr);
 
 // The catalog drain's timer, which runs only while an answer of the
 // catalog worker is awaited: each accepted request starts it (unless it

@@ -28,7 +28,8 @@ bool same_source(const listen::ListenSource& a, const listen::ListenSource& b) {
   if (a.index() != b.index()) return false;
   if (const auto* app = std::get_if<listen::ListenApp>(&a)) {
     const auto& other = std::get<listen::ListenApp>(b);
-    return app->exe == other.exe && app->pid == other.pid && app->start_time == other.start_time;
+    return app->exe == other.exe && app->pid == other.pid && app->start_time == other.start_time &&
+           app->sink_input == other.sink_input;
   }
   return a == b;
 }

@@ -134,19 +134,19 @@ Result<std::string> run_list_program(const std::filesystem::path& program, const
 
 }  // namespace
 
-Result<std::vector<ListenApp>> capturable_apps(const std::filesystem::path& program, std::int32_t own_pid,
-                                               const Timings& timings) {
+Result<ListedSources<ListenApp>> capturable_apps(const std::filesystem::path& program, std::int32_t own_pid,
+                                                 const Timings& timings) {
   auto text = run_list_program(program, timings);
   if (!text) return fail(text.error());
   return apps_from_list(*text, own_pid);
 }
 
-Result<std::vector<ListenApp>> apps_from_list(std::string_view text, std::int32_t own_pid) {
+Result<ListedSources<ListenApp>> apps_from_list(std::string_view text, std::int32_t own_pid) {
   auto rows = read_process_rows(text);
   if (!rows) return fail(rows.error());
   std::vector<ListenApp> apps;
   for (CapturableApp& app : collect_process_rows(*rows, own_pid)) {
-    apps.push_back(ListenApp{app.start_time, std::move(app.exe), std::move(app.label), app.pid});
+    apps.push_back(ListenApp{app.start_time, std::move(app.exe), std::move(app.label), app.pid, app.sink_input});
   }
   // Byte order of the lower-cased labels (std::string compares bytes as
   // unsigned), equal labels in list order.
@@ -156,15 +156,19 @@ Result<std::vector<ListenApp>> apps_from_list(std::string_view text, std::int32_
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   apps.clear();
   for (auto& [key, app] : keyed) apps.push_back(std::move(app));
-  return listen_source_rows(std::move(apps), [](const ListenApp& app) { return app.exe; });
+  ListedSources<ListenApp> listed;
+  listed.sources = listen_source_rows(std::move(apps), [](const ListenApp& app) { return app.exe; }, &listed.repeated_exes);
+  return listed;
 }
 
-Result<std::vector<ListenSource>> list_capturable_apps(const audio_routing::AudioRouting& routing,
-                                                       const std::filesystem::path& program, std::int32_t own_pid,
-                                                       const Timings& timings) {
+Result<ListedSources<ListenSource>> list_capturable_apps(const audio_routing::AudioRouting& routing,
+                                                         const std::filesystem::path& program, std::int32_t own_pid,
+                                                         const Timings& timings) {
   auto apps = capturable_apps(program, own_pid, timings);
   if (!apps) return fail(apps.error());
-  return listen_sources_with(std::move(apps).value(), audio_routing::meeting_bus_available(routing));
+  return ListedSources<ListenSource>{
+      listen_sources_with(std::move(apps->sources), audio_routing::meeting_bus_available(routing)),
+      std::move(apps->repeated_exes)};
 }
 
 }  // namespace kelvra::app::listen

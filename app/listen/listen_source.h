@@ -25,12 +25,18 @@ struct ListenApp {
   std::string exe{};
   std::string label{};
   std::int32_t pid = 0;
+  // Offered by the sink input that plays it: its process could not be told
+  // apart from another copy's (two sandboxes of one program); `pid` is 0
+  // then, and the capture ends with that stream.
+  std::optional<std::uint32_t> sink_input{};
 
   bool operator==(const ListenApp&) const = default;
 };
-// A saved application choice whose executable is not running now.
+// A saved application choice whose executable is not running now, or runs
+// more than once, so the list cannot tell which copy was meant.
 struct ListenMissingApp {
   std::string exe{};
+  bool several_running = false;
 
   bool operator==(const ListenMissingApp&) const = default;
 };

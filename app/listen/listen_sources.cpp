@@ -4,11 +4,19 @@
 
 #include "api/runtime_text.h"
 #include "base/check.h"
+#include "base/unicode_text.h"
 
 namespace kelvra::app::listen {
 namespace {
 
-std::string app_label(const ListenApp& app) { return app.label + " (" + std::to_string(app.pid) + ")"; }
+// A stream has no process number to tell it by: a second copy of its
+// program, whose stream would look the same, is never offered beside it.
+std::string app_label(const ListenApp& app) {
+  return app.sink_input ? app.label : app.label + " (" + std::to_string(app.pid) + ")";
+}
+
+constexpr const char* several_running_label = "来源应用有多个实例 · {0}";
+constexpr const char* not_running_label = "应用未运行 · {0}";
 
 template <class Variant>
 std::size_t first_of(const std::vector<ListenSource>& sources) {
@@ -30,7 +38,9 @@ std::string listen_source_label_zh(const ListenSource& source) {
     std::string operator()(const ListenMeetingBus&) const { return "会议扬声器 · Hi-Fi Cable（推荐）"; }
     std::string operator()(const ListenSystem&) const { return "系统声音（所有应用）"; }
     std::string operator()(const ListenApp& app) const { return app_label(app); }
-    std::string operator()(const ListenMissingApp& app) const { return "应用未运行 · " + app.exe; }
+    std::string operator()(const ListenMissingApp& app) const {
+      return api::phrase(app.several_running ? several_running_label : not_running_label, false, {app.exe});
+    }
   };
   return std::visit(Label{}, source);
 }
@@ -49,7 +59,7 @@ std::string listen_source_label(const ListenSource& source, bool english, bool m
     }
     std::string operator()(const ListenApp& app) const { return app_label(app); }
     std::string operator()(const ListenMissingApp& app) const {
-      return api::phrase("应用未运行 · {0}", english, {app.exe});
+      return api::phrase(app.several_running ? several_running_label : not_running_label, english, {app.exe});
     }
   };
   return std::visit(Label{english, meeting_bus_ready}, source);
@@ -70,12 +80,17 @@ std::vector<ListenSource> listen_sources_with(std::vector<ListenApp> apps, bool 
   return sources;
 }
 
-std::size_t listen_source_index(std::vector<ListenSource>& sources, const store::ListenSourceSetting& saved) {
+std::size_t listen_source_index(std::vector<ListenSource>& sources, const store::ListenSourceSetting& saved,
+                                std::span<const std::string> repeated_exes, const ListenSource* captured) {
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (listen_source_setting(sources[i]) == saved) return i;
   }
+  if (captured && std::holds_alternative<ListenApp>(*captured) && listen_source_setting(*captured) == saved) {
+    return append(sources, *captured);
+  }
+  const bool repeated = std::ranges::find(repeated_exes, to_unicode_lower(saved.value)) != repeated_exes.end();
   switch (saved.kind) {
-    case store::ListenSourceSetting::Kind::App: return append(sources, ListenMissingApp{saved.value});
+    case store::ListenSourceSetting::Kind::App: return append(sources, ListenMissingApp{saved.value, repeated});
     case store::ListenSourceSetting::Kind::System: return append(sources, ListenSystem{});
     case store::ListenSourceSetting::Kind::MeetingBus: return append(sources, ListenMeetingBus{});
     case store::ListenSourceSetting::Kind::Off:

@@ -30,10 +30,15 @@ std::vector<ListenSource> listen_sources_with(std::vector<ListenApp> apps, bool 
 
 // The row that the saved setting selects. A setting no row has (an
 // executable compared byte for byte) is kept visible when it names
-// something: an application is appended as not running, system audio and
-// the meeting bus append their source; the new last row is selected.
+// something: an application is appended as `captured` when that is the
+// application a running capture takes now (the list may have left it out:
+// a second copy started), else as missing, marked as running several times
+// when its lower-cased executable is among `repeated_exes`; system audio
+// and the meeting bus append their source; the new last row is selected.
 // Anything else selects the meeting bus, else system audio, else row 0.
-std::size_t listen_source_index(std::vector<ListenSource>& sources, const store::ListenSourceSetting& saved);
+std::size_t listen_source_index(std::vector<ListenSource>& sources, const store::ListenSourceSetting& saved,
+                                std::span<const std::string> repeated_exes = {},
+                                const ListenSource* captured = nullptr);
 
 // Puts `source` directly after Off. `sources` must not be empty.
 void insert_after_off(std::vector<ListenSource>& sources, ListenSource source);

@@ -180,6 +180,11 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
   const bool speak = routes.speak_route_ready();
   const bool listen = routes.listen_route_ready();
   MeetingStart& start = *context.session.start;
+  // Only the other direction can start: say why this one cannot.
+  if (routes.selected_source < routes.source_rows.size()) {
+    const auto* missing = std::get_if<listen::ListenMissingApp>(&routes.source_rows[routes.selected_source]);
+    if (missing && missing->several_running) window->set_notice_text("来源应用有多个实例，请重新选择");
+  }
   if (!speak && !listen) return start.directions_started(*window);
   const workers::InputChoice microphone =
       routes.selected_microphone < routes.microphone_rows.size() ? routes.microphone_rows[routes.selected_microphone]

@@ -30,7 +30,8 @@ Result<AudioCatalog> gather_audio_catalog(const audio_routing::AudioRouting& rou
   catalog.default_input_id = audio_routing::default_input_device_id(routing);
   auto sources = listen::list_capturable_apps(routing, apps.program, apps.own_pid, timings);
   if (!sources) return fail(sources.error());
-  catalog.sources = std::move(sources).value();
+  catalog.sources = std::move(sources->sources);
+  catalog.repeated_apps = std::move(sources->repeated_exes);
   auto endpoints = audio_routing::list_audio_endpoints(routing.controllers);
   if (!endpoints) return fail(endpoints.error());
   catalog.endpoints = std::move(endpoints).value();

@@ -30,6 +30,7 @@ struct AudioCatalog {
   std::vector<InputChoice> inputs{InputOff{}};   // the microphone picker's rows
   std::optional<std::string> default_input_id;  // the system's default input, when known
   std::vector<listen::ListenSource> sources{listen::ListenOff{}};  // the listen-source picker's rows
+  std::vector<std::string> repeated_apps;  // executables left out of `sources`: several copies run
   std::vector<audio::AudioDevice> endpoints;        // every endpoint, cables included
 };
 

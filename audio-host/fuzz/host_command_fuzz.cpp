@@ -25,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (const auto* process = std::get_if<kelvra::audio_host::ProcessTarget>(&capture->target)) {
         if (process->pid == 0 || process->expected_start == 0 || process->expected_exe.empty()) __builtin_trap();
       }
+      if (const auto* stream = std::get_if<kelvra::audio_host::StreamTarget>(&capture->target)) {
+        if (stream->sink_input == UINT32_MAX || stream->expected_exe.empty()) __builtin_trap();
+      }
     }
   }
   return 0;

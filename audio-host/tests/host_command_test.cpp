@@ -43,6 +43,13 @@ TEST(ParseArguments, RefusesWithTheFirstFailingRule) {
       {{"--target", "pid:42", "--exclude-pids", "5", "--expected-exe", "/bin/x", "--expected-start",
         "18446744073709551616"},
        "expected process creation time is required"},
+      {{"--target", "stream:", "--exclude-pids", "5", "--expected-exe", "/bin/x"}, "target must be system or pid:N"},
+      {{"--target", "stream:+3", "--exclude-pids", "5", "--expected-exe", "/bin/x"}, "target must be system or pid:N"},
+      {{"--target", "stream:4294967295", "--exclude-pids", "5", "--expected-exe", "/bin/x"},
+       "target must be system or pid:N"},
+      {{"--target", "stream:3", "--exclude-pids", "5"}, "expected executable is required"},
+      {{"--target", "stream:3", "--exclude-pids", "5", "--expected-exe", "/bin/x", "--expected-start", "7"},
+       "process creation time is not valid for a stream"},
   };
   for (const auto& [arguments, text] : cases) {
     auto parsed = parse_arguments(arguments);
@@ -76,6 +83,13 @@ TEST(ParseArguments, ReadsListAndCaptureCommands) {
   const auto& command = std::get<CaptureCommand>(*process);
   EXPECT_EQ(command.excluded_pid, 4294967295u);
   EXPECT_EQ(std::get<ProcessTarget>(command.target), (ProcessTarget{7, "--target", 18446744073709551615ull}));
+
+  // PulseAudio's first sink input has index 0.
+  for (const auto& [text, index] : {std::pair{"stream:0", 0u}, std::pair{"stream:4294967294", 4294967294u}}) {
+    auto stream = parse_arguments({"--target", text, "--exclude-pids", "5", "--expected-exe", "/app/bin/zoom"});
+    ASSERT_TRUE(stream) << stream.error().user_text;
+    EXPECT_EQ(std::get<StreamTarget>(std::get<CaptureCommand>(*stream).target), (StreamTarget{index, "/app/bin/zoom"}));
+  }
 }
 
 }  // namespace

@@ -32,11 +32,14 @@ TEST(ProcessRowsJson, WritesTheArrayCompactly) {
       {8, std::string(executable_label("D:\\Apps\\Tool\\tool.exe")), "D:\\Apps\\Tool\\tool.exe", 133},
       {12, std::string(executable_label("/usr/bin/pacat")), "/usr/bin/pacat", 18446744073709551615ull},
       {13, std::string(executable_label("plain")), "plain", 1},
+      stream_row({.index = 0, .sink = 1, .pid = std::nullopt, .process_binary = "zoom",
+                  .application_name = "Zoom Meetings", .shared_exe = "/app/bin/zoom"}),
   };
   EXPECT_EQ(process_rows_json(rows),
             R"([{"id":"pid:8","label":"tool.exe","exe":"D:\\Apps\\Tool\\tool.exe","start_time":133,"active":false},)"
             R"({"id":"pid:12","label":"pacat","exe":"/usr/bin/pacat","start_time":18446744073709551615,"active":false},)"
-            R"({"id":"pid:13","label":"plain","exe":"plain","start_time":1,"active":false}])");
+            R"({"id":"pid:13","label":"plain","exe":"plain","start_time":1,"active":false},)"
+            R"({"id":"stream:0","label":"Zoom Meetings","exe":"/app/bin/zoom","start_time":0,"active":false}])");
 }
 
 // Identities by pid, so a test can choose which processes exist.

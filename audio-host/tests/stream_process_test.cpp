@@ -66,15 +66,22 @@ TEST(AttributeStreamProcesses, FindsWhatThisSystemCallsTheStatedProcess) {
     std::vector<PlaybackStream> streams{{.index = 1, .sink = 0, .pid = row.stated_pid, .process_binary = row.binary}};
     attribute_stream_processes(system, streams);
     EXPECT_EQ(streams[0].pid, row.found) << row.what;
+    EXPECT_EQ(streams[0].shared_exe, "") << row.what;
   }
 }
 
-TEST(AttributeStreamProcesses, TwoSandboxesOfOneProgramAreNeitherGuessed) {
+// Neither is guessed; the stream names what both run, to be offered by its
+// sink input.
+TEST(AttributeStreamProcesses, TwoSandboxesOfOneProgramShareTheStream) {
   FakeSystem system;
   system.processes.emplace(5000, FakeProcess{"/app/bin/zoom", {5000, 2}});
-  std::vector<PlaybackStream> streams{{.index = 1, .sink = 0, .pid = 2, .process_binary = "zoom"}};
+  std::vector<PlaybackStream> streams{{.index = 1, .sink = 0, .pid = 2, .process_binary = "zoom"},
+                                      {.index = 2, .sink = 0, .pid = 600, .process_binary = "paplay"}};
   attribute_stream_processes(system, streams);
   EXPECT_EQ(streams[0].pid, std::nullopt);
+  EXPECT_EQ(streams[0].shared_exe, "/app/bin/zoom");
+  EXPECT_EQ(streams[1].pid, 600u);
+  EXPECT_EQ(streams[1].shared_exe, "");
 }
 
 TEST(LabelWithApplicationName, ShowsOnlyANameWorthShowing) {

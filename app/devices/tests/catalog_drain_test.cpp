@@ -250,6 +250,37 @@ TEST_F(CatalogDrain, TheSameChoicesLeaveTheFollowersAlone) {
   EXPECT_TRUE(window->state().device_detection_result.starts_with("检测完成 · ")) << window->state().device_detection_result;
 }
 
+// A second copy of the captured application starts: the list leaves both
+// out, but the one a meeting captures keeps its row; outside a meeting the
+// saved choice says that several copies run, never that none does.
+TEST_F(CatalogDrain, ASecondCopyOfTheCapturedAppLeavesItsRowAlone) {
+  const listen::ListenApp firefox{77, "/usr/lib/firefox/firefox", "Firefox", 4100};
+  struct Case {
+    bool running;
+    listen::ListenSource row;
+    const char* label;
+  };
+  const Case cases[] = {
+      {true, firefox, "Firefox (4100)"},
+      {false, listen::ListenMissingApp{firefox.exe, true}, "来源应用有多个实例 · /usr/lib/firefox/firefox"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.running);
+    context.routes->source_rows = {listen::ListenOff{}, listen::ListenSystem{}, firefox};
+    context.routes->selected_source = 2;
+    settings.settings.listen_source = store::ListenSourceSetting::app(firefox.exe);
+    window->state().translation_running = c.running;
+    workers::AudioCatalog two_copies = catalog();
+    two_copies.repeated_apps = {firefox.exe};
+    apply(two_copies);
+    ASSERT_LT(context.routes->selected_source, context.routes->source_rows.size());
+    EXPECT_EQ(context.routes->source_rows[context.routes->selected_source], c.row);
+    const api::TextList& options = window->state().source_options;
+    ASSERT_LT(window->state().source_index, static_cast<int>(options.size()));
+    EXPECT_EQ(options[window->state().source_index], c.label);
+  }
+}
+
 // The meeting's start hears of each catalog once it is applied, with the
 // window showing it.
 TEST_F(CatalogDrain, AnAppliedCatalogTellsTheMeetingStart) {

@@ -19,12 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!apps) return 0;
   std::set<std::string> keys;
   std::string previous;
-  for (const kelvra::app::listen::ListenApp& app : *apps) {
-    if (app.pid == own_pid || app.pid <= 0) std::abort();
+  for (const kelvra::app::listen::ListenApp& app : apps->sources) {
+    if (app.pid == own_pid || (app.pid <= 0 && !app.sink_input) || (app.sink_input && app.pid != 0)) std::abort();
     if (!keys.insert(kelvra::to_unicode_lower(app.exe)).second) std::abort();
     std::string label = kelvra::to_unicode_lower(kelvra::app::listen::listen_source_label_zh(app));
     if (label < previous) std::abort();
     previous = std::move(label);
+  }
+  for (const std::string& exe : apps->repeated_exes) {
+    if (keys.contains(exe)) std::abort();
   }
   return 0;
 }

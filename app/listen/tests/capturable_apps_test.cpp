@@ -31,7 +31,7 @@ std::string rows(const std::vector<std::string>& items) {
 bool no_child_left() { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
 
 struct CapturableAppsTest : ::testing::Test {
-  Result<std::vector<ListenApp>> query(const Timings& timings = Timings::defaults()) {
+  Result<ListedSources<ListenApp>> query(const Timings& timings = Timings::defaults()) {
     return capturable_apps(program.path(), own_pid, timings);
   }
   FakeCaptureProgram program{KELVRA_FAKE_CAPTURE};
@@ -41,7 +41,7 @@ TEST_F(CapturableAppsTest, AnEmptyListRunsTheProgramWithListAloneAndNothingInher
   program.prints("[]");
   auto apps = query();
   ASSERT_TRUE(apps.ok()) << apps.error().user_text;
-  EXPECT_TRUE(apps->empty());
+  EXPECT_TRUE(apps->sources.empty());
   EXPECT_EQ(program.record(), (std::vector<std::string>{"--list", "fds: 0 1 2"}));
   EXPECT_TRUE(no_child_left());
 }
@@ -52,18 +52,33 @@ TEST_F(CapturableAppsTest, RowsBecomeAppsWithTheirStartMarkOrNone) {
                                                               row("pid:43", "Mail", "/usr/bin/mail", "")}))});
   auto apps = query();
   ASSERT_TRUE(apps.ok()) << apps.error().user_text;
-  EXPECT_EQ(*apps, (std::vector<ListenApp>{{std::nullopt, "/usr/bin/mail", "Mail", 43}, {99, "/opt/teams", "Teams", 42}}));
+  EXPECT_EQ(apps->sources,
+            (std::vector<ListenApp>{{std::nullopt, "/usr/bin/mail", "Mail", 43}, {99, "/opt/teams", "Teams", 42}}));
 }
 
 TEST_F(CapturableAppsTest, BadIdsOurOwnProcessAndExecutablesRunningTwiceAreLeftOut) {
   program.prints(rows({row("pid:", "A", "a"), row("pid:+", "B", "b"), row("pid:12a", "C", "c"),
                        row("pid:99999999999", "D", "d"), row("pid:4242", "Self", "self"),
                        row("pid:10", "Chrome", "chrome.exe"), row("pid:11", "Chrome", "Chrome.exe"),
+                       row("stream:", "E", "e"), row("stream:-1", "F", "f"), row("stream:4294967295", "G", "g"),
+                       row("stream:5", "Zoom", "/app/bin/zoom"), row("stream:6", "Zoom", "/app/bin/zoom"),
                        row("pid:12", "Kept", "kept")}));
   auto apps = query();
   ASSERT_TRUE(apps.ok()) << apps.error().user_text;
-  ASSERT_EQ(apps->size(), 1u);
-  EXPECT_EQ(apps->front().pid, 12);
+  ASSERT_EQ(apps->sources.size(), 1u);
+  EXPECT_EQ(apps->sources.front().pid, 12);
+  EXPECT_EQ(apps->repeated_exes, (std::vector<std::string>{"/app/bin/zoom", "chrome.exe"}));
+}
+
+// A stream whose process the capture program could not tell apart is
+// offered by its sink input (0 is the server's first) under its own name.
+TEST_F(CapturableAppsTest, AStreamRowIsOfferedByItsSinkInput) {
+  program.prints(rows({row("stream:0", "Zoom Meetings", "/app/bin/zoom", "0"),
+                       row("stream:4294967294", "Chromium", "/app/chromium/chromium", "0")}));
+  auto apps = query();
+  ASSERT_TRUE(apps.ok()) << apps.error().user_text;
+  EXPECT_EQ(apps->sources, (std::vector<ListenApp>{{std::nullopt, "/app/chromium/chromium", "Chromium", 0, 4294967294u},
+                                                   {std::nullopt, "/app/bin/zoom", "Zoom Meetings", 0, 0u}}));
 }
 
 TEST_F(CapturableAppsTest, SortedByLowerCasedLabelBytes) {
@@ -71,7 +86,7 @@ TEST_F(CapturableAppsTest, SortedByLowerCasedLabelBytes) {
   auto apps = query();
   ASSERT_TRUE(apps.ok()) << apps.error().user_text;
   std::vector<std::int32_t> pids;
-  for (const ListenApp& app : *apps) pids.push_back(app.pid);
+  for (const ListenApp& app : apps->sources) pids.push_back(app.pid);
   // "zoom (10)" before "zoom (9)": the digit 1 sorts before 9.
   EXPECT_EQ(pids, (std::vector<std::int32_t>{11, 10, 9}));
 }
@@ -81,7 +96,7 @@ TEST_F(CapturableAppsTest, TheListMayFillTheLimitButNotPassIt) {
   program.prints("[" + std::string(limit - 2, ' ') + "]");
   auto full = query();
   ASSERT_TRUE(full.ok()) << full.error().user_text;
-  EXPECT_TRUE(full->empty());
+  EXPECT_TRUE(full->sources.empty());
 
   program.prints("[" + std::string(limit - 1, ' ') + "]");
   auto over = query();

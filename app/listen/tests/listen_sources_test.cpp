@@ -21,6 +21,9 @@ TEST(ListenSources, LabelsInBothLanguages) {
       {ListenSystem{}, false, "系统声音（所有应用）", "System audio (all apps)"},
       {zoom, false, "Zoom (9)", "Zoom (9)"},
       {ListenMissingApp{"zoom.exe"}, true, "应用未运行 · zoom.exe", "App not running · zoom.exe"},
+      {ListenMissingApp{"zoom.exe", true}, true, "来源应用有多个实例 · zoom.exe",
+       "Several copies of the source app are running · zoom.exe"},
+      {ListenApp{std::nullopt, "/app/bin/zoom", "Zoom Meetings", 0, 5u}, true, "Zoom Meetings", "Zoom Meetings"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(listen_source_label(c.source, false, c.bus_ready), c.chinese);
@@ -67,6 +70,32 @@ TEST(ListenSources, ASavedKeyFindsItsRowOrStaysVisible) {
     std::vector<ListenSource> sources = c.before;
     EXPECT_EQ(listen_source_index(sources, store::listen_source_from_text(c.key)), c.index) << c.key;
     EXPECT_EQ(sources, c.after.empty() ? c.before : c.after) << c.key;
+  }
+}
+
+// Left out of the list because a second copy runs: the copy a capture takes
+// keeps its row, another saved one is marked as running several times (its
+// executable in any case).
+TEST(ListenSources, ASavedAppTheListLeftOutForASecondCopy) {
+  const std::vector<ListenSource> listed = {ListenOff{}, ListenSystem{}};
+  const std::vector<std::string> repeated = {"zoom.exe"};
+  const ListenSource captured = zoom;
+  const ListenSource other_app = ListenApp{1, "teams.exe", "Teams", 3};
+  struct Case {
+    const char* key;
+    const ListenSource* captured;
+    ListenSource appended;
+  };
+  const Case cases[] = {
+      {"app:Zoom.exe", &captured, zoom},
+      {"app:Zoom.exe", nullptr, ListenMissingApp{"Zoom.exe", true}},
+      {"app:Zoom.exe", &other_app, ListenMissingApp{"Zoom.exe", true}},
+      {"app:teams.exe", nullptr, ListenMissingApp{"teams.exe", false}},
+  };
+  for (const Case& c : cases) {
+    std::vector<ListenSource> sources = listed;
+    EXPECT_EQ(listen_source_index(sources, store::listen_source_from_text(c.key), repeated, c.captured), 2u) << c.key;
+    EXPECT_EQ(sources.back(), c.appended) << c.key;
   }
 }
 

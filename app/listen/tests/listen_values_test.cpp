@@ -26,6 +26,12 @@ TEST(CaptureHelperArguments, SystemAndOneApplicationWithItsIdentity) {
   EXPECT_EQ(capture_helper_arguments(zoom, 4242).value(),
             (std::vector<std::string>{"--target", "pid:1234", "--exclude-pids", "4242", "--expected-exe",
                                       "/usr/bin/zoom", "--expected-start", "987654321"}));
+  // A stream by its sink input, which the capture program ties to the binary.
+  const ListenApp stream{.exe = "/app/bin/zoom", .label = "Zoom", .pid = 0, .sink_input = 0};
+  EXPECT_EQ(capture_helper_arguments(stream, 4242).value(),
+            (std::vector<std::string>{"--target", "stream:0", "--exclude-pids", "4242", "--expected-exe",
+                                      "/app/bin/zoom"}));
+  EXPECT_EQ(store::listen_source_text(listen_source_setting(stream)), "app:/app/bin/zoom");
   for (const ListenSource& unknown : {ListenSource{ListenApp{.exe = "/usr/bin/zoom", .pid = 1234}},
                                       ListenSource{ListenMissingApp{.exe = "/usr/bin/zoom"}}}) {
     const auto arguments = capture_helper_arguments(unknown, 4242);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "api/runtime_text.h"
 #include "app/devices/route_redetection.h"
 #include "app/meeting/tests/meeting_handler_fixture.h"
 #include "app/store/settings_store.h"
@@ -43,6 +44,23 @@ TEST_F(MeetingStartHandler, ListenOnlyStopsAndArmsListenAndOpensTheRecord) {
   const auto active = active_record();
   ASSERT_TRUE(active);
   EXPECT_EQ(context_.commands.archive_context->get(), active);
+}
+
+// A saved application that runs twice cannot feed Listen: the start says so
+// (the microphone's worker is absent here, so Speak cannot start either);
+// one that does not run is what the picker shows.
+TEST_F(MeetingStartHandler, ASavedSourceRunningTwiceIsSaidAtTheStart) {
+  for (const bool several : {true, false}) {
+    SCOPED_TRACE(several);
+    start_.routes->source_rows = {listen::ListenOff{}, listen::ListenSystem{},
+                                  listen::ListenMissingApp{"/usr/bin/firefox", several}};
+    start_.routes->selected_source = 2;
+    start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
+    EXPECT_EQ(window_->state().notice_text, several ? "来源应用有多个实例，请重新选择" : "");
+    EXPECT_EQ(*context_.start->pending(), session::PendingStarts{});
+  }
+  EXPECT_EQ(api::translate_runtime_text("来源应用有多个实例，请重新选择", true),
+            "Several copies of the source app are running; choose one again");
 }
 
 TEST_F(MeetingStartHandler, QwenRecordNamesAllFourLanguagesInTheInterfaceLanguage) {

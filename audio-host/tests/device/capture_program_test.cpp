@@ -265,6 +265,63 @@ TEST_F(CaptureProgram, ASandboxedClientIsListedAndCaptured) {
   expect_clean_stop(host, SIGTERM);
 }
 
+// Two sandboxes running one program (a second copy of a Flatpak meeting
+// app, a browser's nested helpers) state the same id and binary: neither
+// stream has a process, and each is listed and captured by its sink input.
+TEST_F(CaptureProgram, StreamsOfTwoSandboxesOfOneProgramAreListedAndCapturedByTheirSinkInput) {
+  const kelvra::testing::ProgramResult probe = kelvra::testing::run_program({"/usr/bin/unshare", "--pid", "--fork",
+                                                                              "--mount-proc", "/bin/true"});
+  if (probe.exit_code != 0) GTEST_SKIP() << "no pid namespace for this user: " << probe.err;
+  // A name of its own: the other server's lane runs this test at the same time.
+  const kelvra::testing::TemporaryFolder bin("kelvra-sandboxed");
+  const std::filesystem::path player = bin.path() / ("pacat-twice-" + std::to_string(::getpid()));
+  std::filesystem::copy_file("/usr/bin/pacat", player);
+  auto sandboxed = [&](double frequency_hz) {
+    std::vector<std::string> words = {"/usr/bin/unshare", "--pid", "--fork", "--mount-proc", "--kill-child"};
+    std::vector<std::string> player_words = pacat(frequency_hz);
+    player_words.front() = player.string();
+    for (std::string& word : player_words) words.push_back(std::move(word));
+    return words;
+  };
+  DetachedProcess first(sandboxed(tone_hz));
+  DetachedProcess second(sandboxed(second_tone_hz));
+  ASSERT_GT(first.pid(), 0);
+  ASSERT_GT(second.pid(), 0);
+
+  nlohmann::json rows;
+  ASSERT_TRUE(kelvra::testing::wait_until([&] {
+    auto listed = run_host({"--list"});
+    auto all = nlohmann::json::parse(listed.out, nullptr, false);
+    if (!all.is_array()) return false;
+    rows = nlohmann::json::array();
+    for (const auto& row : all) {
+      if (row.value("exe", "") == std::filesystem::canonical(player).string()) rows.push_back(row);
+    }
+    return rows.size() == 2;
+  })) << "the sandboxes' streams were not both listed: " << rows.dump();
+  for (const auto& row : rows) {
+    EXPECT_TRUE(row.value("id", "").starts_with("stream:")) << row.dump();
+    EXPECT_EQ(row.value("label", ""), player.filename().string()) << row.dump();
+  }
+
+  ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", rows[0].value("id", ""), "--exclude-pids", self_pid(),
+                   "--expected-exe", rows[0].value("exe", "")});
+  const auto tone = hear_tone(host);
+  ASSERT_EQ(tone.size(), analysed_samples) << host.errors();
+  // One sandbox's tone, alone.
+  const double first_heard = typical_fit(tone, tone_hz).amplitude;
+  const double second_heard = typical_fit(tone, second_tone_hz).amplitude;
+  EXPECT_NEAR(std::max(first_heard, second_heard), tone_amplitude, 0.05);
+  EXPECT_LT(std::min(first_heard, second_heard), 0.01);
+
+  // The stream ends with its player.
+  (first_heard > second_heard ? first : second).stop();
+  EXPECT_EQ(host.wait_for_exit(), 1);
+  const auto lines = host.error_lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), error_event_line("selected process exited"));
+}
+
 TEST_F(CaptureProgram, StreamsTheToneOfOneProcess) {
   play_tone();
   ProgramRun host(player_target());
@@ -295,8 +352,9 @@ TEST_F(CaptureProgram, SystemCaptureHearsOthersButNotTheParentsTree) {
 }
 
 // A headset plugged in becomes the default sink and the meeting program moves
-// over to it; unplugged, both go back. On a server of its own, since the
-// default sink changes.
+// over to it; unplugged, it goes back. The other party plays alone at the
+// server's default buffering, the hardest case for a sink that renders in
+// long blocks. On a server of its own, since the default sink changes.
 TEST_F(CaptureProgram, SystemCaptureFollowsTheDefaultSink) {
   kelvra::testing::PrivatePulseDaemon daemon({.rescue_streams = true});
   ASSERT_TRUE(daemon.running()) << daemon.log();
@@ -305,8 +363,6 @@ TEST_F(CaptureProgram, SystemCaptureFollowsTheDefaultSink) {
   ASSERT_TRUE(headset.loaded());
   const std::string speakers = "kelvra_listen_cable";
 
-  ProgramRun own_player(pacat(parent_tone_hz));
-  ASSERT_TRUE(wait_until_listed(own_player.pid()));
   play_tone(system_tone_hz, std::nullopt);
   ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "system", "--exclude-pids", self_pid()});
   ASSERT_EQ(hear_tone(host).size(), analysed_samples) << host.errors();
@@ -337,55 +393,42 @@ TEST_F(CaptureProgram, SystemCaptureFollowsTheDefaultSink) {
     }
     current = sink;
   };
-  // Audio delivered against time elapsed: the output is paced by the
-  // server's clock, so what a switch loses shows as wall time that no audio
-  // stands for. A delay that is caught up is no loss.
+  // Each switch gets the two seconds of output that follow the moment it
+  // was made; what the capture delivers lags that moment, so its loss lies
+  // inside. The silence that stands in for a gap keeps the output's pace,
+  // so the loss is counted as 10 ms windows without the tone.
   constexpr std::size_t bytes_per_second = rate_hz * 2;
-  using Clock = std::chrono::steady_clock;
-  auto reached = [&](std::size_t bytes) {
-    static_cast<void>(host.read_output(bytes));
-    return Clock::now();
-  };
-  auto lost_ms = [](Clock::duration elapsed, std::size_t bytes) {
-    return std::chrono::duration<double, std::milli>(elapsed).count() - 1000.0 * bytes / bytes_per_second;
-  };
-  const std::size_t switched_at = host.read_output(0).size() + bytes_per_second / 50;
-  const auto before = reached(switched_at);
+  constexpr std::size_t stretch_bytes = 2 * bytes_per_second;
+  const std::size_t first_at = host.read_output(0).size() + bytes_per_second / 50;
+  ASSERT_GE(host.read_output(first_at).size(), first_at) << host.errors();
   switch_to(headset.name());
-  const auto between = reached(switched_at + 2 * bytes_per_second);
+  ASSERT_GE(host.read_output(first_at + stretch_bytes).size(), first_at + stretch_bytes) << host.errors();
+  const std::size_t second_at = host.output().size();
   switch_to(speakers);
-  const auto after = reached(switched_at + 4 * bytes_per_second);
-  const std::string& pcm = host.output();
-  ASSERT_GE(pcm.size(), switched_at + 4 * bytes_per_second) << host.errors();
-  const double lost_first = lost_ms(between - before, 2 * bytes_per_second);
-  const double lost_second = lost_ms(after - between, 2 * bytes_per_second);
-  std::printf("lost at the switches: %.0f ms, %.0f ms\n", lost_first, lost_second);
-  // Generous for a loaded machine; the aim is under 100 ms (see testing/README.md).
-  EXPECT_LT(lost_first, 250.0);
-  EXPECT_LT(lost_second, 250.0);
+  const std::string& pcm = host.read_output(second_at + stretch_bytes);
+  ASSERT_GE(pcm.size(), second_at + stretch_bytes) << host.errors();
 
-  // In 20 ms windows from the first switch on: the other party's tone comes
-  // back within a second each time, the program's own never sounds.
-  std::vector<float> samples;
-  for (std::size_t i = switched_at & ~std::size_t{1}; i + 1 < pcm.size(); i += 2) {
-    const auto value = static_cast<std::int16_t>(static_cast<std::uint8_t>(pcm[i]) |
-                                                 (static_cast<std::uint8_t>(pcm[i + 1]) << 8));
-    samples.push_back(static_cast<float>(value) / 32767.0f);
-  }
-  constexpr std::size_t window = rate_hz / 50;
-  std::size_t quiet_run = 0, longest_quiet = 0;
-  double loudest_own = 0;
-  for (std::size_t start = 0; start + window <= samples.size(); start += window) {
-    const std::span<const float> part(samples.data() + start, window);
-    quiet_run = audio::testing::fit_sine(part, system_tone_hz, rate_hz).amplitude > 0.1 ? 0 : quiet_run + 1;
-    longest_quiet = std::max(longest_quiet, quiet_run);
-    loudest_own = std::max(loudest_own, audio::testing::fit_sine(part, parent_tone_hz, rate_hz).amplitude);
-  }
-  std::printf("longest silence: %zu ms\n", longest_quiet * 20);
-  EXPECT_LT(longest_quiet * window, rate_hz) << "the tone was gone for " << longest_quiet * 20 << " ms";
-  // A window where a stream starts or stops smears a little of the other
-  // tone over every frequency; the own tone heard would fit near 0.25.
-  EXPECT_LT(loudest_own, 0.1);
+  auto lost_ms = [&](std::size_t from) {
+    constexpr std::size_t window = rate_hz / 100;
+    std::vector<float> samples;
+    for (std::size_t i = from & ~std::size_t{1}; i + 1 < from + stretch_bytes; i += 2) {
+      const auto value = static_cast<std::int16_t>(static_cast<std::uint8_t>(pcm[i]) |
+                                                   (static_cast<std::uint8_t>(pcm[i + 1]) << 8));
+      samples.push_back(static_cast<float>(value) / 32767.0f);
+    }
+    std::size_t quiet = 0;
+    for (std::size_t start = 0; start + window <= samples.size(); start += window) {
+      const std::span<const float> part(samples.data() + start, window);
+      if (audio::testing::fit_sine(part, system_tone_hz, rate_hz).amplitude < 0.1) ++quiet;
+    }
+    return quiet * 10;
+  };
+  const std::size_t lost_first = lost_ms(first_at);
+  const std::size_t lost_second = lost_ms(second_at);
+  std::printf("tone lost at the switches: %zu ms, %zu ms\n", lost_first, lost_second);
+  // The aim is under 100 ms a switch; the bound leaves room for a loaded machine.
+  EXPECT_LE(lost_first, 150u);
+  EXPECT_LE(lost_second, 150u);
   expect_clean_stop(host, SIGTERM);
 }
 

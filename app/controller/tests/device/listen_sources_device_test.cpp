@@ -35,6 +35,16 @@ struct ListenSourcesOnOwnDaemon : ::testing::Test {
   }
   void TearDown() override {
     if (pacat) (void)platform::kill_and_wait_child(pacat->pid);
+    if (second_pacat) (void)platform::kill_and_wait_child(second_pacat->pid);
+  }
+  platform::PipedChild play_on_anchor() {
+    auto started = platform::spawn_piped_child(
+        "/usr/bin/pacat",
+        {"--server=" + daemon.server(), "--playback", "--device=" + anchor.name(), "--raw", "--format=s16le",
+         "--rate=48000", "--channels=2", "/dev/zero"},
+        "pacat");
+    EXPECT_TRUE(started.ok()) << started.error().user_text;
+    return std::move(started).value();
   }
 
   PrivatePulseDaemon daemon{{.cables = false}};
@@ -45,6 +55,7 @@ struct ListenSourcesOnOwnDaemon : ::testing::Test {
   platform::PulseCableDriver cables{platform::PulseClient(daemon.server())};
   audio_routing::AudioRouting routing{controllers, routes, cables};
   std::optional<platform::PipedChild> pacat;
+  std::optional<platform::PipedChild> second_pacat;
 };
 
 TEST_F(ListenSourcesOnOwnDaemon, TheMeetingBusIsOfferedWhileTheListenCableIsThere) {
@@ -54,7 +65,7 @@ TEST_F(ListenSourcesOnOwnDaemon, TheMeetingBusIsOfferedWhileTheListenCableIsTher
   auto sources_now = [&] {
     auto sources = listen::list_capturable_apps(routing, program.path(), ::getpid());
     EXPECT_TRUE(sources.ok()) << sources.error().user_text;
-    return sources.ok() ? *sources : std::vector<listen::ListenSource>{};
+    return sources.ok() ? sources->sources : std::vector<listen::ListenSource>{};
   };
   const std::vector<listen::ListenSource> with_bus = {listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}};
   const std::vector<listen::ListenSource> without_bus = {listen::ListenOff{}, listen::ListenSystem{}};
@@ -71,19 +82,13 @@ TEST_F(ListenSourcesOnOwnDaemon, TheMeetingBusIsOfferedWhileTheListenCableIsTher
 // The real capture program lists a client that plays on the daemon, and the
 // row reaches the window's source picker.
 TEST_F(ListenSourcesOnOwnDaemon, TheRealProgramListsAPlayingClient) {
-  auto started = platform::spawn_piped_child(
-      "/usr/bin/pacat",
-      {"--server=" + daemon.server(), "--playback", "--device=" + anchor.name(), "--raw", "--format=s16le",
-       "--rate=48000", "--channels=2", "/dev/zero"},
-      "pacat");
-  ASSERT_TRUE(started.ok()) << started.error().user_text;
-  pacat.emplace(std::move(started).value());
+  pacat.emplace(play_on_anchor());
 
   std::vector<listen::ListenApp> apps;
   auto lists_pacat = [&] {
     auto listed = listen::capturable_apps(KELVRA_AUDIO_HOST_PROGRAM, ::getpid());
     EXPECT_TRUE(listed.ok()) << listed.error().user_text;
-    if (listed.ok()) apps = *listed;
+    if (listed.ok()) apps = listed->sources;
     return std::any_of(apps.begin(), apps.end(), [&](const listen::ListenApp& app) { return app.pid == pacat->pid; });
   };
   ASSERT_TRUE(wait_until(lists_pacat));
@@ -100,6 +105,35 @@ TEST_F(ListenSourcesOnOwnDaemon, TheRealProgramListsAPlayingClient) {
   const api::TextList& options = window.state().source_options;
   ASSERT_LT(window.state().source_index, static_cast<int>(options.size()));
   EXPECT_EQ(options[window.state().source_index], "pacat (" + std::to_string(pacat->pid) + ")");
+}
+
+// A second copy of the player starts: neither is offered, and the saved
+// choice of the player says that several copies run.
+TEST_F(ListenSourcesOnOwnDaemon, TwoCopiesOfOneProgramAreNotOfferedAndTheSavedChoiceSaysSo) {
+  pacat.emplace(play_on_anchor());
+  second_pacat.emplace(play_on_anchor());
+  std::optional<listen::ListedSources<listen::ListenSource>> listed;
+  ASSERT_TRUE(wait_until([&] {
+    auto sources = listen::list_capturable_apps(routing, KELVRA_AUDIO_HOST_PROGRAM, ::getpid());
+    if (sources.ok()) listed = std::move(sources).value();
+    return listed && !listed->repeated_exes.empty();
+  }));
+  const std::string exe = listed->repeated_exes.front();
+  EXPECT_TRUE(exe.ends_with("/pacat")) << exe;
+  for (const listen::ListenSource& source : listed->sources) {
+    const auto* app = std::get_if<listen::ListenApp>(&source);
+    EXPECT_FALSE(app && app->exe == exe) << app->label;
+  }
+
+  devices::AudioRouteState state;
+  state.source_rows = listed->sources;
+  state.selected_source =
+      listen::listen_source_index(state.source_rows, store::ListenSourceSetting::app(exe), listed->repeated_exes);
+  kelvra::testing::FakeMainWindow window;
+  apply_device_catalog(window, state);
+  const api::TextList& options = window.state().source_options;
+  ASSERT_LT(window.state().source_index, static_cast<int>(options.size()));
+  EXPECT_EQ(options[window.state().source_index], "来源应用有多个实例 · " + exe);
 }
 
 }  // namespace
