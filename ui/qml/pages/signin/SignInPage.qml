@@ -32,9 +32,6 @@ Item {
     readonly property real hero_scale: Math.min(available_height / hero.natural_height, 1)
     readonly property real headline_size: narrow ? 32 : Math.min(window_width * 0.037, window_height < 900 ? 38 : 48)
 
-    function pick(zh, en) {
-        return english ? en : zh
-    }
 
     function toggle_interface_language() {
         win.ui_english = !win.ui_english
@@ -147,7 +144,7 @@ Item {
             sourceComponent: BrandText {
                 objectName: "restoring_notice"
                 width: page.right_width - page.side_margin - 1
-                text: page.pick("正在恢复登录状态…", "Restoring your session…")
+                text: Tr.pick("正在恢复登录状态…", "Restoring your session…", page.english)
                 color: "#536174"
                 horizontalAlignment: Text.AlignHCenter
             }
