@@ -114,9 +114,11 @@ Result<std::unique_ptr<UiApplication>> UiApplication::start(int& argc, char** ar
   }
   qputenv("QT_QPA_PLATFORM", platforms_tried.c_str());
   draw_changes_in_the_next_turn();
-  // Qt would take argv[0]'s name, a link's when started through one; the
-  // QML cache folder and X11's WM_CLASS follow the application name.
+  // Qt would take argv[0]'s name, a link's when started through one: the
+  // QML cache folder and X11's WM_CLASS class follow the application name,
+  // WM_CLASS's instance RESOURCE_NAME (unless the user names one).
   QCoreApplication::setApplicationName(QStringLiteral("kelvra"));
+  if (!environment.contains("RESOURCE_NAME")) qputenv("RESOURCE_NAME", "kelvra");
   QGuiApplication::setDesktopFileName(QString::fromLatin1(api::desktop_id));
   handler_before_start = qInstallMessageHandler(end_without_platform);
   std::unique_ptr<UiApplication> application = std::make_unique<QtUiApplication>(argc, argv);

@@ -274,7 +274,7 @@ TEST(KelvraProgram, StartedDirectlyItFindsTheCaptureProgramBesideIt) {
 
 // One program per user: a second start (from a launcher that hands over
 // an activation token) asks the first to show its window and ends with 0,
-// never reaching a sound server.
+// never reaching a sound server; the device listing still runs beside it.
 TEST(KelvraProgram, ASecondStartShowsTheFirstsWindowAndEndsWithoutOpeningAnything) {
   ProgramChild first;
   ASSERT_TRUE(first.spawned());
@@ -292,6 +292,13 @@ TEST(KelvraProgram, ASecondStartShowsTheFirstsWindowAndEndsWithoutOpeningAnythin
             std::vector<std::string>{"KELVRA_INSTANCE Kelvra is running already: its window is shown"});
   EXPECT_FALSE(untouched.reached());
   EXPECT_TRUE(first.wait_for_line("KELVRA_INSTANCE another start asked to show the window"));
+  // The listing mode runs beside the window.
+  ProgramChild listing(ChildOptions{.arguments = {"--list-audio-devices"}, .runtime = first.runtime()});
+  ASSERT_TRUE(listing.spawned());
+  const std::optional<int> listed = listing.wait_for_end();
+  ASSERT_TRUE(listed.has_value()) << listing.threads();
+  EXPECT_TRUE(WIFEXITED(*listed) && WEXITSTATUS(*listed) == 0) << ::testing::PrintToString(read_lines(listing.err()));
+  EXPECT_TRUE(has_line_starting(read_lines(listing.out()), "KELVRA_DEVICE "));
 
   first.signal(SIGTERM);
   const std::optional<int> status = first.wait_for_end();
