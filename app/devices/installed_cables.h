@@ -21,10 +21,12 @@ namespace kelvra::app::devices {
 // as a driver would stay installed.
 enum class InstalledCable { Virtual, HiFi };
 
-// Held by every installation of the cable, the window's and the keeper's, so
-// two never both find it missing and load it twice. One per cable: the
-// Hi-Fi Cable is created on the UI thread, which must not wait for the
-// virtual cable's setup program.
+// Held by every installation of the cable in this process, the window's and
+// the keeper's, so one waits for the other's setup program and its
+// endpoints; across programs the cable's check and load take a lock file
+// too (driver_setup::load_cable). One per cable: the Hi-Fi Cable is
+// created on the UI thread, which must not wait for the virtual cable's
+// setup program.
 std::mutex& cable_installation_mutex(InstalledCable cable);
 
 // Notes in settings.toml that the user has installed the cable; the shared
