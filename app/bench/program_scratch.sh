@@ -18,6 +18,10 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p "$scratch/pulse" "$scratch/data" "$scratch/keys"
+# A runtime folder of its own: the one-program lock is then never the one
+# of a Kelvra the user runs.
+mkdir -m 700 "$scratch/runtime"
+export XDG_RUNTIME_DIR="$scratch/runtime"
 # The daemon is made to look like a user's machine (KELVRA_BENCH_FIXTURE=tests
 # keeps the tests' daemon as it is): a speaker of its own as the default
 # output, where the program's headphone stream plays (in the tests' daemon

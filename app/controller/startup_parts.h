@@ -9,6 +9,7 @@
 #include "app/controller/program_window.h"
 #include "app/listen/listen_source_start.h"
 #include "app/session/meeting_session.h"
+#include "app/store/cable_autostart.h"
 #include "app/venue/venue_controller.h"
 #include "app/workers/audio_catalog.h"
 #include "app/workers/source_control.h"
@@ -16,6 +17,7 @@
 #include "base/clock.h"
 #include "base/environment.h"
 #include "base/timings.h"
+#include "platform/linux/single_instance.h"
 #include "platform/running_program.h"
 #include "platform/secret_store.h"
 #include "platform/url_opener.h"
@@ -63,6 +65,12 @@ struct StartupParts {
   std::function<std::optional<std::filesystem::path>()> program_path = platform::running_program_path;
   // The listing mode of "--list-audio-devices"; its exit code.
   std::function<int()> list_audio_devices{};
+  // The login entry that brings installed cables back while the program is
+  // closed; none in tests, which keep out of the user's autostart folder.
+  std::shared_ptr<const store::CableAutostart> cable_autostart{};
+  // The program's one-instance guard, which shows the window when another
+  // start asks; none in tests, which run beside each other.
+  std::shared_ptr<platform::InstanceGuard> instance{};
 };
 
 }  // namespace kelvra::app::controller

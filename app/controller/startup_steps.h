@@ -44,5 +44,4 @@ std::shared_ptr<session::SessionAccess> account_session_access(const MainProgram
 // Ends the program at once with "KELVRA_FATAL " + `message` on standard
 // error and exit status 1.
 [[noreturn]] void fatal(std::string_view message);
-
 }  // namespace kelvra::app::controller

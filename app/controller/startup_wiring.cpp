@@ -269,10 +269,12 @@ std::shared_ptr<const meeting::MeetingStartContext> install_start_and_audio_setu
       .program_path = program.parts.program_path,
       .timings = *program.parts.timings,
       .devices = std::move(device_choice),
+      .autostart = program.parts.cable_autostart,
   });
   devices::install_audio_setup_handlers(window, setup, meeting::start_control(weak, start));
   program.installed_cables = std::make_unique<devices::InstalledCablesKeeper>(devices::InstalledCablesContext{
-      .install = {setup->routing, setup->settings, setup->store, setup->program_path, setup->timings},
+      .install = {setup->routing, setup->settings, setup->store, setup->program_path, setup->timings,
+                  setup->autostart},
       .server = setup->server});
   window.on_install_virtual_devices(
       window::window_guarded(weak, [setup](api::MainWindow& shown) { devices::install_virtual_devices(shown, *setup); }));
