@@ -28,4 +28,30 @@ std::string_view stream_name(StreamJob job) {
   return "Kelvra audio";
 }
 
+std::string stream_restore_key(StreamJob job, std::string_view device_id) {
+  switch (job) {
+    case StreamJob::Unnamed:
+      break;
+    case StreamJob::MeetingFeed:
+      return "kelvra.meeting-feed";
+    case StreamJob::Headphones:
+      return "kelvra.headphones";
+    case StreamJob::Audition:
+      return "kelvra.audition";
+    case StreamJob::VenueOutput:
+      return "kelvra.venue-output." + std::string(device_id);
+    case StreamJob::CableCheck:
+      return "kelvra.cable-check";
+    case StreamJob::Microphone:
+      return "kelvra.microphone";
+    case StreamJob::MeetingAudio:
+      return "kelvra.meeting-audio";
+    case StreamJob::VenueInput:
+      return "kelvra.venue-input";
+    case StreamJob::Recording:
+      return "kelvra.recording";
+  }
+  return {};
+}
+
 }  // namespace kelvra::audio
