@@ -1,7 +1,9 @@
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv, argv + argc);
   const Environment& environment = Environment::system();
   const platform::UserKeySecretStore secrets(environment);
-  platform::PulseCableDriver cables;
+  std::stop_source quit;
+  platform::PulseCableDriver cables(platform::PulseClient({}, std::chrono::seconds(5), quit.get_token()));
   app::controller::StartupParts parts{
       .toolkit = app::ui_window_toolkit(argc, argv, environment),
       .environment = environment,
@@ -49,6 +52,7 @@ int main(int argc, char** argv) {
       .voice_enrollment_route = {},
       .own_pid = static_cast<std::int32_t>(getpid()),
       .list_audio_devices = [] { return app::devices::run_list_audio_devices(); },
+      .quit = quit,
   };
   const int exit_code = app::controller::run_kelvra(std::move(arguments), parts);
   // Detached threads (the session loop, a start-up account refresh) may

@@ -39,6 +39,7 @@ int run_kelvra(std::vector<std::string> arguments, StartupParts& parts) {
   if (Status ran = program->window_host->run(); !ran) {
     fatal("window: " + ran.error().user_text + ": " + ran.error().detail);
   }
+  parts.quit.request_stop();
   shut_down_main_program(*program);
   program.reset();
   return 0;
