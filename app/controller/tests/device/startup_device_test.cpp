@@ -142,6 +142,14 @@ TEST(Startup, ACableRestoredAtStartReadsReadyInEveryView) {
   };
   auto program = harness.start();
 
+  // The cable back and the virtual microphone open on it before any timer
+  // runs: no listing the window asks for by itself comes after the return.
+  ASSERT_TRUE(program->installed_cables && program->audio.virtual_mic);
+  ASSERT_TRUE(kelvra::testing::wait_until([&] {
+    harness.dispatcher->run_pending();
+    return program->installed_cables->restores() >= 1 &&
+           audio_routing::virtual_mic_follow_status(*program->audio.virtual_mic).ready;
+  }, std::chrono::seconds(60)));
   const auto& shown = harness.shown();
   EXPECT_TRUE(harness.run_until([&] {
     return shown.cable_status_text == api::phrase("已就绪", shown.ui_english) &&
