@@ -5,7 +5,6 @@
 #include "app/account/account_service.h"
 #include "app/controller/initial_window_state.h"
 #include "app/devices/sound_server_check.h"
-#include "platform/linux/pulse_client.h"
 #include "app/controller/startup_flags.h"
 #include "app/controller/startup_steps.h"
 #include "app/controller/startup_wiring.h"
@@ -13,6 +12,7 @@
 #include "app/store/credentials_store.h"
 #include "app/workers/meeting_languages.h"
 #include "base/log.h"
+#include "platform/linux/pulse_client.h"
 
 namespace kelvra::app::controller {
 namespace {
