@@ -670,6 +670,15 @@ constexpr RuntimeTextSourceRow rows[] = {
     {"翻译待播音频：未连接", "Translation audio queued: disconnected", false},
     {"设备未连接", "Device disconnected", false},
     {"多个设备使用同一 ID", "Several devices share this ID", false},
+    {"未找到扬声器", "No speaker found", false},
+    {"无法连接声音服务器", "Cannot reach the sound server", false},
+    {"声音服务器拒绝打开此设备", "The sound server refused to open this device", false},
+    {"设备的采样率或声道数不受支持", "The device's sample rate or channel count is not supported", false},
+    {"设备在检测期间发生变化，请重新刷新", "Devices changed during detection; refresh again", false},
+    {"无法列出正在播放声音的应用", "Cannot list the apps playing audio", false},
+    {"音频采集程序出错", "The audio capture program failed", false},
+    {"音频组件已停止，请重新启动 Kelvra", "The audio component stopped; restart Kelvra", false},
+    {"设备出错", "Device error", false},
     // The second row only reads the follower's English cause into Chinese.
     {"连接中断，正在重连", "Connection lost; reconnecting", false},
     {"连接中断，正在重连", "virtual microphone endpoint lost; reconnecting", false},
@@ -820,6 +829,8 @@ constexpr RuntimeTextSourceRow rows[] = {
     {"对方音频来源不可用：{0}", "Incoming-audio source unavailable: {0}", true},
     {"所选麦克风不可用：{0}", "Selected microphone unavailable: {0}", true},
     {"所选麦克风不可用，正在重试：{0}", "Selected microphone unavailable, retrying: {0}", true},
+    {"麦克风（系统默认）不可用，正在重试：{0}", "Microphone (System default) unavailable, retrying: {0}", true},
+    {"麦克风「{0}」不可用，正在重试：{1}", "Microphone \"{0}\" unavailable, retrying: {1}", true},
     {"无法启动安装提示：{0}", "Could not start installation prompt: {0}", true},
     {"虚拟声卡安装失败：{0}", "Virtual audio installation failed: {0}", true},
     {"虚拟麦克风不可用：{0}", "Virtual microphone unavailable: {0}", true},
@@ -1028,6 +1039,7 @@ constexpr RuntimeTextSourceRow rows[] = {
     {"音量保存失败：{0}", "Could not save the volume: {0}", false},
     {"正在准备音频…", "Preparing audio…", false},
     {"声音服务器未运行", "Sound server is not running", false},
+    {"声音服务器无响应", "Sound server not responding", false},
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -70,7 +72,8 @@ int main(int argc, char** argv) {
   // The mixer shows the program's icon beside its streams; no thread runs yet.
   platform::announce_sound_client_icon(api::desktop_id);
   const platform::UserKeySecretStore secrets(environment);
-  platform::PulseCableDriver cables;
+  std::stop_source quit;
+  platform::PulseCableDriver cables(platform::PulseClient({}, std::chrono::seconds(5), quit.get_token()));
   app::controller::StartupParts parts{
       .toolkit = app::ui_window_toolkit(argc, argv, environment),
       .environment = environment,
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
       .list_audio_devices = [] { return app::devices::run_list_audio_devices(); },
       .cable_autostart = cable_autostart(environment),
       .instance = std::move(instance.guard),
+      .quit = quit,
   };
   const int exit_code = app::controller::run_kelvra(std::move(arguments), parts);
   // Detached threads (the session loop, a start-up account refresh) may

@@ -6,7 +6,8 @@ MainProgram::MainProgram(StartupParts& parts, ProcessStart process, AudioObjects
     : parts(parts),
       process(std::move(process)),
       shared_settings(std::make_shared<store::SharedSettings>()),
-      audio(std::move(audio)) {}
+      audio(std::move(audio)),
+      sound_server(std::make_shared<SoundServerControl>(parts.quit.get_token())) {}
 
 MainProgram::~MainProgram() {
   timers.clear();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include "app/controller/program_window.h"
 #include "app/listen/listen_source_start.h"
@@ -34,7 +35,7 @@ using ListenCaptureFactory = std::function<std::unique_ptr<workers::ListenCaptur
 
 // Starts the audio catalog worker; fails when its thread cannot be made.
 using AudioCatalogStart =
-    std::function<Result<std::unique_ptr<workers::AudioCatalogWorker>>(workers::CatalogGathering, workers::SoundServerDownCheck)>;
+    std::function<Result<std::unique_ptr<workers::AudioCatalogWorker>>(workers::CatalogGathering, workers::SoundServerCheck)>;
 
 // Starts the venue page's controller; the system's text when a worker
 // cannot be started.
@@ -71,6 +72,10 @@ struct StartupParts {
   // The program's one-instance guard, which shows the window when another
   // start asks; none in tests, which run beside each other.
   std::shared_ptr<platform::InstanceGuard> instance{};
+  // Requested once the window has closed: the sound-server clients built
+  // with its token (the routing's cables, the program's own) stop waiting,
+  // so no thread the shut-down joins hangs on a server that does not answer.
+  std::stop_source quit{};
 };
 
 }  // namespace kelvra::app::controller

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <utility>
 
 #include "api/language_table.h"
@@ -11,9 +12,14 @@
 #include "app/store/credentials_store.h"
 #include "app/workers/meeting_languages.h"
 #include "base/log.h"
+#include "platform/linux/pulse_client.h"
 
 namespace kelvra::app::controller {
 namespace {
+
+// After a failed listing, which waited out its own deadline already: a
+// server that takes no connection within this is shown as not responding.
+constexpr std::chrono::seconds sound_server_answer_wait{1};
 
 // Copies what the account card shows under both locks (personal mode
 // first), so the card is drawn with none held.
@@ -97,7 +103,10 @@ void start_audio_catalog(MainProgram& program) {
   auto started =
       parts.spawn_audio_catalog([&routing = parts.routing, apps,
                                  timings = parts.timings] { return workers::gather_audio_catalog(routing, apps, *timings); },
-                                [sound = program.sound_server] { return devices::sound_server_down(sound->client); });
+                                [check = platform::PulseClient(program.sound_server->client.server(), sound_server_answer_wait,
+                                                               parts.quit.get_token())] {
+                                  return devices::sound_server_reach(check);
+                                });
   if (!started) {
     log::failure("KELVRA_CATALOG {}", started.error().user_text);
     return;

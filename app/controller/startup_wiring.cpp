@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "api/runtime_text.h"
+#include "api/ui_dispatcher.h"
 #include "app/account/account_queries.h"
 #include "app/controller/main_program.h"
 #include "app/controller/personal_key_handlers.h"
@@ -15,6 +16,7 @@
 #include "app/controller/startup_steps.h"
 #include "app/controller/window_text_ticks.h"
 #include "app/devices/audio_setup_handlers.h"
+#include "app/devices/audio_setup_results.h"
 #include "app/devices/catalog_drain.h"
 #include "app/devices/desktop_actions.h"
 #include "app/devices/device_catalog.h"
@@ -275,7 +277,11 @@ std::shared_ptr<const meeting::MeetingStartContext> install_start_and_audio_setu
   program.installed_cables = std::make_unique<devices::InstalledCablesKeeper>(devices::InstalledCablesContext{
       .install = {setup->routing, setup->settings, setup->store, setup->program_path, setup->timings,
                   setup->autostart},
-      .server = setup->server});
+      .server = setup->server,
+      .restored = [dispatcher = program.dispatcher, weak, refresh = setup->devices->refresh] {
+        api::post_update(*dispatcher, weak,
+                         [refresh](api::MainWindow& shown) { devices::apply_cables_restored(shown, refresh); });
+      }});
   window.on_install_virtual_devices(
       window::window_guarded(weak, [setup](api::MainWindow& shown) { devices::install_virtual_devices(shown, *setup); }));
   window.on_use_hifi_cable_route(

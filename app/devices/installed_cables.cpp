@@ -124,6 +124,7 @@ void InstalledCablesKeeper::run() {
       std::lock_guard lock(mutex_);
       ++restores_;
     }
+    if (context_.restored) context_.restored();
     while (watch->count()) {
       if (!wait(context_.watch_poll)) return;
     }

@@ -45,6 +45,9 @@ struct InstalledCablesContext {
   // How often a lost watch is noticed, and a missing server looked for again.
   std::chrono::milliseconds watch_poll = std::chrono::seconds(1);
   std::chrono::milliseconds server_retry = std::chrono::seconds(2);
+  // After each restore (a server reached, a cable loaded or not), on the
+  // keeper's thread: what the window shows of the cables was read before.
+  std::function<void()> restored{};
 };
 
 // Loads each cable whose flag is set and which the server lacks, through

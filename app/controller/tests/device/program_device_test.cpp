@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "testing/fake_capture/fake_capture_program.h"
+#include "testing/pulse/private_pulse_daemon.h"
 #include "testing/temporary_folder.h"
 #include "testing/wait_until.h"
 
@@ -177,6 +178,15 @@ class ProgramChild {
     }
     return text;
   }
+  // Whether the thread named `name` waits in a kernel function whose name
+  // holds `wait`.
+  bool thread_waits(std::string_view name, std::string_view wait) const {
+    std::istringstream lines(threads());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with(std::string(name) + " wchan=") && line.find(wait) != std::string::npos) return true;
+    }
+    return false;
+  }
   // The wait status once the program ended.
   std::optional<int> wait_for_end() {
     kelvra::testing::wait_until([&] { return ended(); }, std::chrono::seconds(120));
@@ -251,6 +261,44 @@ TEST(KelvraProgram, ASigtermEarlyInTheStartEndsItCleanly) {
         << *status << " " << ::testing::PrintToString(read_lines(child.err()));
     EXPECT_FALSE(has_line_starting(read_lines(child.err()), "KELVRA_FATAL"));
   }
+}
+
+// A server that stops answering while the program lists its devices: the
+// quit waits on neither the listing nor the server.
+TEST(KelvraProgram, ASigtermWhileTheServerHangsInAListingEndsItPromptly) {
+  kelvra::testing::PrivatePulseDaemon daemon({.cables = false});
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  ProgramChild child;
+  ASSERT_TRUE(child.spawned());
+  ASSERT_TRUE(child.wait_for_line("KELVRA_WINDOW ")) << ::testing::PrintToString(read_lines(child.err()));
+  ASSERT_EQ(kill(daemon.pid(), SIGSTOP), 0);
+  // Without the cables the window asks for device lists every 2 s: one of
+  // them comes to wait on the frozen server (PulseAudio's full queue soon
+  // refuses the connections at once: a listing has failed there).
+  const auto failed_listings = [&] {
+    const auto lines = read_lines(child.err());
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& line) { return line.starts_with("KELVRA_CATALOG failed"); });
+  };
+  const auto failed_before = failed_listings();
+  const bool listing_waits = kelvra::testing::wait_until(
+      [&] { return child.thread_waits("audio-catalog", "poll") || failed_listings() > failed_before; },
+      std::chrono::seconds(60));
+  const std::string threads = listing_waits ? std::string() : child.threads();
+  const auto quit_at = std::chrono::steady_clock::now();
+  child.signal(SIGTERM);
+  const std::optional<int> status = child.wait_for_end();
+  const auto took = std::chrono::steady_clock::now() - quit_at;
+  kill(daemon.pid(), SIGCONT);
+  ASSERT_TRUE(listing_waits) << threads;
+  ASSERT_TRUE(status.has_value()) << child.threads() << ::testing::PrintToString(read_lines(child.err()));
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  // A bound on a hang: before, the listing held the exit 9 to 10 s.
+  EXPECT_LT(took, std::chrono::seconds(5))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  RecordProperty("exit_after_sigterm_ms",
+                 static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
 }
 
 // Started directly, as from build/bin, with no KELVRA_AUDIO_HOST.

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <fstream>
 
+#include "api/runtime_text.h"
 #include "api/service_origins.h"
 #include "app/account/token_store.h"
 #include "app/controller/initial_window_state.h"
 #include "app/controller/tests/device/startup_harness.h"
 #include "app/store/credentials_store.h"
+#include "app/store/settings_store.h"
 #include "app/workers/tests/held_capture.h"
 #include "testing/http_test_server.h"
 #include "testing/pulse/private_pulse.h"
@@ -118,6 +120,42 @@ TEST(Startup, WithoutCablesTheVirtualDevicesAreMissingAndTheLoopIsReached) {
   EXPECT_EQ(harness.lines(log::Stream::Err, "KELVRA_SOURCES ").size(), 1u);
   EXPECT_EQ(program->device_selection->source_rows, (std::vector<listen::ListenSource>{listen::ListenOff{}, listen::ListenSystem{}}));
   EXPECT_EQ(harness.lines(log::Stream::Out, "KELVRA_WINDOW title=Kelvra").size(), 1u);
+  shut_down_main_program(*program);
+}
+
+// A server without the cable the user installed (every login): the keeper
+// loads it again after the window read the devices, and every view that
+// read them then, the settings page's card and the meeting microphone
+// among them, reads it as there once it is back.
+TEST(Startup, ACableRestoredAtStartReadsReadyInEveryView) {
+  PrivatePulseDaemon daemon{{.cables = false}};
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  ScratchSink anchor{"Anchor", 48000, 2, daemon.server()};
+  ASSERT_TRUE(daemon.pin_defaults(anchor));
+  ScopedPulseServer aim{daemon.server()};
+  StartupHarness harness(daemon.server());
+  store::Settings installed;
+  installed.virtual_cable_installed = true;
+  ASSERT_TRUE(store::SettingsStore(harness.environment).save_settings(installed).ok());
+  harness.program_path = [] {
+    return std::optional(std::filesystem::path(KELVRA_DRIVER_SETUP_PROGRAM).parent_path() / "kelvra");
+  };
+  auto program = harness.start();
+
+  // The cable back and the virtual microphone open on it before any timer
+  // runs: no listing the window asks for by itself comes after the return.
+  ASSERT_TRUE(program->installed_cables && program->audio.virtual_mic);
+  ASSERT_TRUE(kelvra::testing::wait_until([&] {
+    harness.dispatcher->run_pending();
+    return program->installed_cables->restores() >= 1 &&
+           audio_routing::virtual_mic_follow_status(*program->audio.virtual_mic).ready;
+  }, std::chrono::seconds(60)));
+  const auto& shown = harness.shown();
+  EXPECT_TRUE(harness.run_until([&] {
+    return shown.cable_status_text == api::phrase("已就绪", shown.ui_english) &&
+           shown.meeting_mic_label == "CABLE Output (VB-Audio Virtual Cable)" && !shown.virtual_devices_missing;
+  })) << shown.cable_status_text << " / " << shown.meeting_mic_label;
+  EXPECT_FALSE(harness.lines(log::Stream::Out, "KELVRA_CABLES loading the installed virtual cable again").empty());
   shut_down_main_program(*program);
 }
 
