@@ -78,6 +78,39 @@ awaitable<void> TestPeer::close_and_drop(std::uint16_t code, std::string reason)
   websocket_->next_layer().tcp().socket().shutdown(net::TcpSocket::shutdown_both, ignored);
 }
 
+awaitable<void> TestPeer::close_and_hold(std::uint16_t code, std::string reason) {
+  std::string frame{'\x88', static_cast<char>(2 + std::min<std::size_t>(reason.size(), 123)),
+                    static_cast<char>(code >> 8), static_cast<char>(code & 0xff)};
+  frame.append(reason, 0, 123);
+  co_await boost::asio::async_write(websocket_->next_layer(), boost::asio::buffer(frame));
+  co_await stall();
+}
+
+awaitable<void> TestPeer::trickle(std::chrono::milliseconds interval) {
+  // An unmasked text frame of 1,000 bytes (16-bit length), written below
+  // Beast so that its payload can come slowly.
+  const std::string header{'\x81', '\x7e', '\x03', '\xe8'};
+  auto [header_ec, header_n] = co_await boost::asio::async_write(websocket_->next_layer(), boost::asio::buffer(header));
+  if (header_ec) co_return;
+  net::SteadyTimer timer(co_await boost::asio::this_coro::executor);
+  for (int sent = 0; sent < 1'000; ++sent) {
+    timer.expires_after(interval);
+    co_await timer.async_wait();
+    auto [ec, n] = co_await boost::asio::async_write(websocket_->next_layer(), boost::asio::buffer("x", 1));
+    if (ec) co_return;
+  }
+}
+
+awaitable<void> TestPeer::ping_only(std::chrono::milliseconds interval) {
+  net::SteadyTimer timer(co_await boost::asio::this_coro::executor);
+  for (;;) {
+    timer.expires_after(interval);
+    co_await timer.async_wait();
+    auto [ec] = co_await websocket_->async_ping({});
+    if (ec) co_return;
+  }
+}
+
 awaitable<std::optional<ReceivedMessage>> TestPeer::receive() {
   boost::beast::flat_buffer buffer;
   auto [ec, n] = co_await websocket_->async_read(buffer);
