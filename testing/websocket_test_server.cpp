@@ -79,6 +79,11 @@ awaitable<void> TestPeer::close_and_drop(std::uint16_t code, std::string reason)
 }
 
 awaitable<void> TestPeer::close_and_hold(std::uint16_t code, std::string reason) {
+  // Reading stops first, so that a read of the script's own (a streaming
+  // server's) never sees the client's answer and lets Beast end the
+  // connection; the client is told nothing of it.
+  boost::system::error_code ignored;
+  websocket_->next_layer().tcp().socket().shutdown(net::TcpSocket::shutdown_receive, ignored);
   std::string frame{'\x88', static_cast<char>(2 + std::min<std::size_t>(reason.size(), 123)),
                     static_cast<char>(code >> 8), static_cast<char>(code & 0xff)};
   frame.append(reason, 0, 123);
