@@ -1003,6 +1003,7 @@ constexpr RuntimeTextSourceRow rows[] = {
     {"无法连接翻译服务，请检查网络后重试", "Could not connect to the translation service. Check the network and try again.", false},
     {"无法通过代理连接翻译服务，请检查代理设置后重试", "Could not connect to the translation service through the proxy. Check the proxy settings and try again.", false},
     {"翻译服务发来的数据超出上限", "The translation service sent more data than allowed", false},
+    {"WebSocket 需要 HTTP CONNECT 代理，请配置 VPN 的 HTTP/HTTPS 代理", "WebSocket requires an HTTP CONNECT proxy; configure the VPN HTTP/HTTPS proxy", false},
     {"登录或使用授权已失效，请重新登录后重试", "Your sign-in or usage authorization has expired. Sign in again and try again.", false},
     {"计费服务暂不可用，翻译连接已中断，请稍后重试", "Billing is temporarily unavailable, so the translation connection was interrupted. Try again later.", false},
     {"余额不足，翻译已停止，请充值后重试", "Insufficient balance; translation stopped. Top up and try again.", false},
