@@ -30,7 +30,9 @@ namespace kelvra::providers {
 // One read of a service's socket: a text (a binary frame's bytes read as
 // UTF-8, invalid sequences replaced), the server's close frame (nothing when
 // it carried no status; once a close frame came, it is the result however
-// the transport then ended, a TCP drop without TLS close_notify included),
+// the transport then ended, a TCP drop without TLS close_notify included,
+// and a peer that holds the connection open is given up after
+// net::websocket_close_grace),
 // the end of the stream, or a read error. Ping and pong frames never surface.
 struct ServerText {
   std::string text;

@@ -22,6 +22,15 @@ namespace websocket = boost::beast::websocket;
 namespace ssl = boost::asio::ssl;
 using boost::asio::awaitable;
 
+// A server's close frame as bytes, for writing below Beast, which would wait
+// for the client's answer. `reason` is cut to the 123 bytes a frame holds.
+std::string raw_close_frame(std::uint16_t code, std::string_view reason) {
+  std::string frame{'\x88', static_cast<char>(2 + std::min<std::size_t>(reason.size(), 123)),
+                    static_cast<char>(code >> 8), static_cast<char>(code & 0xff)};
+  frame.append(reason.substr(0, 123));
+  return frame;
+}
+
 }  // namespace
 
 std::optional<std::string> UpgradeRequest::header(std::string_view name) const {
@@ -69,10 +78,7 @@ awaitable<bool> TestPeer::close(std::uint16_t code, std::string reason) {
 }
 
 awaitable<void> TestPeer::close_and_drop(std::uint16_t code, std::string reason) {
-  // Written below Beast, which would wait for the client's answer.
-  std::string frame{'\x88', static_cast<char>(2 + std::min<std::size_t>(reason.size(), 123)),
-                    static_cast<char>(code >> 8), static_cast<char>(code & 0xff)};
-  frame.append(reason, 0, 123);
+  const std::string frame = raw_close_frame(code, reason);
   co_await boost::asio::async_write(websocket_->next_layer(), boost::asio::buffer(frame));
   boost::system::error_code ignored;
   websocket_->next_layer().tcp().socket().shutdown(net::TcpSocket::shutdown_both, ignored);
@@ -84,9 +90,7 @@ awaitable<void> TestPeer::close_and_hold(std::uint16_t code, std::string reason)
   // connection; the client is told nothing of it.
   boost::system::error_code ignored;
   websocket_->next_layer().tcp().socket().shutdown(net::TcpSocket::shutdown_receive, ignored);
-  std::string frame{'\x88', static_cast<char>(2 + std::min<std::size_t>(reason.size(), 123)),
-                    static_cast<char>(code >> 8), static_cast<char>(code & 0xff)};
-  frame.append(reason, 0, 123);
+  const std::string frame = raw_close_frame(code, reason);
   co_await boost::asio::async_write(websocket_->next_layer(), boost::asio::buffer(frame));
   co_await stall();
 }
