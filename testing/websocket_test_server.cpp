@@ -10,6 +10,7 @@
 #include <boost/beast/http/write.hpp>
 
 #include "base/ascii.h"
+#include "base/file_descriptor.h"
 #include "net/header_fields.h"
 #include "testing/test_certificates.h"
 
@@ -87,9 +88,13 @@ awaitable<void> TestPeer::close_and_drop(std::uint16_t code, std::string reason)
 awaitable<void> TestPeer::close_and_hold(std::uint16_t code, std::string reason) {
   // Reading stops first, so that a read of the script's own (a streaming
   // server's) never sees the client's answer and lets Beast end the
-  // connection; the client is told nothing of it.
+  // connection; the client is told nothing of it. Beast closes its socket
+  // when that read fails, so the connection is held by a descriptor of its
+  // own, which sends nothing until the server stops.
+  auto& socket = websocket_->next_layer().tcp().socket();
+  const FileDescriptor held(::dup(socket.native_handle()));
   boost::system::error_code ignored;
-  websocket_->next_layer().tcp().socket().shutdown(net::TcpSocket::shutdown_receive, ignored);
+  socket.shutdown(net::TcpSocket::shutdown_receive, ignored);
   const std::string frame = raw_close_frame(code, reason);
   co_await boost::asio::async_write(websocket_->next_layer(), boost::asio::buffer(frame));
   co_await stall();
