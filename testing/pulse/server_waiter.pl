@@ -10,6 +10,15 @@
 # The waiter ignores the signals a server or its process group may be sent,
 # so that it sees the server's end; a server that handles a signal itself
 # (pipewire-pulse quits on TERM and INT) ends with "exit 0".
+#
+# The server runs in a session of its own. In the caller's process group
+# (a test's, a shell's) a server a test has stopped (SIGSTOP) is sent SIGHUP
+# by the kernel as soon as that group is left without a parent outside it
+# (the shell that started the group ends, as a shell running several test
+# processes in the background does): pipewire and pipewire-pulse end on
+# SIGHUP, PulseAudio does not. Signals meant for the caller's group (an
+# interrupt, a test runner's time-out) do not reach it either: the fixture's
+# stop and its owner watch end it.
 use strict;
 use warnings;
 use POSIX ();
@@ -20,6 +29,7 @@ die "usage: server_waiter.pl DIR NAME COMMAND...\n" unless defined $name && @com
 my $pid = fork();
 die "fork: $!\n" unless defined $pid;
 if ($pid == 0) {
+  POSIX::setsid();
   exec { $command[0] } @command;
   print STDERR "$command[0]: $!\n";
   POSIX::_exit(127);
