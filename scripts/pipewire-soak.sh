@@ -30,7 +30,12 @@ run_one() {
   else
     local pulse="$work/venue-$number-pipewire"
     if bash "$root/testing/pulse/pulse_fixture.sh" start "$pulse" --owner $$ >>"$log" 2>&1; then
-      KELVRA_TEST_PULSE_DIR=$pulse "$build/app/venue_device_tests" >>"$log" 2>&1 || status=$?
+      # A suite a process, as CTest runs them: the audio library keeps the
+      # server it first reached for the whole process.
+      local suite
+      for suite in $("$build/app/venue_device_tests" --gtest_list_tests | sed -n 's/^\([^ ].*\)\.$/\1/p'); do
+        KELVRA_TEST_PULSE_DIR=$pulse "$build/app/venue_device_tests" --gtest_filter="$suite.*" >>"$log" 2>&1 || status=$?
+      done
       bash "$root/testing/pulse/pulse_fixture.sh" stop "$pulse" >>"$log" 2>&1 || true
     else
       status=125
