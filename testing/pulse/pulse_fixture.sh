@@ -35,9 +35,10 @@
 # is reused once its process has gone, so the script signals a recorded
 # process only while both still match; another process that now holds the
 # id is left alone. Each server (pulseaudio; dbus-daemon, pipewire,
-# wireplumber and pipewire-pulse) runs as the child of a small waiter that
-# writes how it ended into NAME.ended ("PID COMMAND exit N" or
-# "PID COMMAND signal N") and into daemon.log.
+# wireplumber and pipewire-pulse) runs in a session of its own as the child
+# of a small waiter (server_waiter.pl says why) that writes how it ended
+# into NAME.ended ("PID COMMAND exit N" or "PID COMMAND signal N") and into
+# daemon.log.
 #
 # Everything lives under DIR: clients reach the daemon with
 # PULSE_SERVER=unix:DIR/native and no other server is touched. Works as root
