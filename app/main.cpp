@@ -15,6 +15,7 @@
 #include "base/environment.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "platform/linux/sound_client_icon.h"
+#include "platform/linux/keyring_user_key_gate.h"
 #include "platform/linux/user_key_secret_store.h"
 #include "platform/linux/xdg_url_opener.h"
 #include "ui/quit_signals.h"
@@ -37,12 +38,14 @@ int main(int argc, char** argv) {
   platform::announce_sound_client_icon(api::desktop_id);
   std::vector<std::string> arguments(argv, argv + argc);
   const Environment& environment = Environment::system();
-  const platform::UserKeySecretStore secrets(environment);
+  platform::KeyringUserKeyGate user_key_gate(environment);
+  const platform::UserKeySecretStore secrets(environment, &user_key_gate);
   platform::PulseCableDriver cables;
   app::controller::StartupParts parts{
       .toolkit = app::ui_window_toolkit(argc, argv, environment),
       .environment = environment,
       .secrets = secrets,
+      .user_key_gate = &user_key_gate,
       .routing = {audio_routing::process_audio_controllers(), audio_routing::process_windows_routes(), cables,
                   audio::watch_pulse_device_changes()},
       .url_opener = std::make_shared<platform::XdgUrlOpener>(),
@@ -51,6 +54,7 @@ int main(int argc, char** argv) {
       .list_audio_devices = [] { return app::devices::run_list_audio_devices(); },
   };
   const int exit_code = app::controller::run_kelvra(std::move(arguments), parts);
+  user_key_gate.stop();
   // Detached threads (the session loop, a start-up account refresh) may
   // still run and use what lives here and in static storage: the process
   // ends without unwinding under them.
