@@ -1,10 +1,8 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 #include "base/environment.h"
 #include "platform/linux/secret_service_keyring.h"
@@ -18,13 +16,19 @@ namespace kelvra::platform {
 // answer: Ready (unlocked, or no service at all: the key file serves),
 // Locked (the unlock declined or impossible) or InKeyFile (no default
 // keyring, none made). While Locked it looks every `recheck` whether the
-// desktop unlocked it meanwhile, and prompts again on ask_again. stop
-// cancels whatever call is open through the gate's cancel, which the store
-// also hands to its own keyring calls.
+// desktop unlocked it meanwhile, and prompts again on ask_again.
+//
+// stop cancels whatever call is open through the gate's cancel, which the
+// store also hands to its own keyring calls, and waits for the thread at
+// most `stop_wait`: libsecret waits for the service to confirm a dismissed
+// prompt, and a service that never does (one that died meanwhile) must not
+// keep the program from ending. A thread left behind then only holds the
+// gate's shared state and never calls back.
 class KeyringUserKeyGate final : public UserKeyGate {
  public:
   explicit KeyringUserKeyGate(const Environment& environment,
-                              std::chrono::milliseconds recheck = std::chrono::seconds(2));
+                              std::chrono::milliseconds recheck = std::chrono::seconds(2),
+                              std::chrono::milliseconds stop_wait = std::chrono::milliseconds(500));
   ~KeyringUserKeyGate() override;
   KeyringUserKeyGate(const KeyringUserKeyGate&) = delete;
   KeyringUserKeyGate& operator=(const KeyringUserKeyGate&) = delete;
@@ -41,27 +45,13 @@ class KeyringUserKeyGate final : public UserKeyGate {
   // A call found the keyring locked although the gate held it unlocked
   // (locked again by the desktop): from now on Locked, and rechecked.
   void note_locked() const;
-  const KeyringCancel& cancel() const { return cancel_; }
+  const KeyringCancel& cancel() const;
+
+  struct Shared;
 
  private:
-  void run();
-  void settle(KeyringPrompt prompt);
-  void publish(UserKeyState state) const;
-
-  const Environment& environment_;
-  const std::chrono::milliseconds recheck_;
-  SecretServiceKeyring keyring_;
-  KeyringCancel cancel_;
-
-  mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;  // state, ask_again or stop
-  mutable UserKeyState state_ = UserKeyState::Ready;
-  bool started_ = false;
-  bool asked_again_ = false;
-  bool stopping_ = false;
-  bool told_key_file_ = false;
-  std::function<void(UserKeyState)> on_change_;
-  std::thread thread_;
+  const std::chrono::milliseconds stop_wait_;
+  std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace kelvra::platform

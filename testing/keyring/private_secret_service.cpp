@@ -121,6 +121,11 @@ bool PrivateSecretService::login_locked() const {
              .text.find("Locked = true") != std::string::npos;
 }
 
+bool PrivateSecretService::prompt_open() const {
+  return gdbus("introspect --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets/prompt")
+             .text.find("node ") != std::string::npos;
+}
+
 // The daemon's own interface for a login manager: the password goes in a
 // plain session opened on the same connection.
 bool PrivateSecretService::unlock_login() const {

@@ -44,6 +44,8 @@ class PrivateSecretService {
   bool lock_login() const;
   bool unlock_login() const;
   bool login_locked() const;
+  // Whether a prompt of the daemon's is open (waiting for the prompter).
+  bool prompt_open() const;
 
  private:
   std::filesystem::path folder_;

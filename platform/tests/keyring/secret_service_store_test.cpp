@@ -86,8 +86,13 @@ struct SeenStates {
     if (states.empty()) return std::nullopt;
     return states.back();
   }
-  bool reached(UserKeyState state) {
-    return testing::wait_until([&] { return last() == state; });
+  std::size_t count() {
+    std::lock_guard lock(mutex);
+    return states.size();
+  }
+  // `state` is the last one seen, and more than `before` states were.
+  bool reached(UserKeyState state, std::size_t before = 0) {
+    return testing::wait_until([&] { return count() > before && last() == state; });
   }
 };
 
@@ -210,9 +215,11 @@ TEST_F(SecretServiceStore, ALockedKeyringWithoutAPrompterIsLockedUntilTheDesktop
   EXPECT_EQ(store.protect("x").error().kind, ErrorKind::Refused);
   EXPECT_FALSE(fs::exists(key_file()));
 
-  // Asking again prompts again, and fails again.
+  // Asking again prompts again (Waiting), and fails again.
+  const std::size_t before = seen.count();
   gate.ask_again();
-  ASSERT_TRUE(seen.reached(UserKeyState::Locked));
+  ASSERT_TRUE(seen.reached(UserKeyState::Locked, before + 1));
+  EXPECT_EQ(seen.states[before], UserKeyState::Waiting);
   EXPECT_TRUE(service_->login_locked());
 
   ASSERT_TRUE(service_->unlock_login());
