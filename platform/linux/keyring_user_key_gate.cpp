@@ -147,6 +147,9 @@ void KeyringUserKeyGate::Shared::settle(KeyringPrompt prompt) {
   }
   {
     std::lock_guard lock(mutex);
+    if (answer == UserKeyState::Locked && prompt == KeyringPrompt::Allowed) {
+      log::status("KELVRA_SECRETS the keyring that holds the user key stays locked; the saved keys and the sign-in wait for it");
+    }
     if (answer == UserKeyState::InKeyFile && !std::exchange(told_key_file, true)) {
       log::status("KELVRA_SECRETS the Secret Service has no keyring for the user key; it is kept in {}", key_file);
     }
