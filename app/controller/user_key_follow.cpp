@@ -127,11 +127,14 @@ void show_answer(api::MainWindow& window, UserKeyFollow& follow, UserKeyState st
 
 void follow_user_key(MainProgram& program) {
   platform::UserKeyGate* gate = program.parts.user_key_gate;
+  // Without a gate there is nothing to ask, and the window never offers it.
+  program.window->on_ask_keyring_again([gate] {
+    if (gate != nullptr) gate->ask_again();
+  });
   if (gate == nullptr) return;
   auto follow = std::make_shared<UserKeyFollow>(program.parts.environment, program.parts.secrets, program.dispatcher,
                                                 program.weak_window, service_choice_state(program), program.account,
                                                 gate->key_file_text());
-  program.window->on_ask_keyring_again([gate] { gate->ask_again(); });
   gate->start([follow](UserKeyState state) {
     std::optional<Result<store::Credentials>> loaded;
     if (!follow->keys_read && (state == UserKeyState::Ready || state == UserKeyState::InKeyFile)) {
