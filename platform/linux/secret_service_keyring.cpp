@@ -182,6 +182,16 @@ Result<bool> unlock(SecretService* service, gpointer object, GCancellable* cance
   return any;
 }
 
+// Open, or Locked unless the user unlocks `object` at the prompt.
+Result<KeyringAccess> open_or_unlock(SecretService* service, gpointer object, bool locked, bool may_prompt,
+                                     GCancellable* cancellable) {
+  if (!locked) return KeyringAccess::Open;
+  if (!may_prompt) return KeyringAccess::Locked;
+  auto unlocked = unlock(service, object, cancellable);
+  if (!unlocked) return fail(std::move(unlocked.error()));
+  return *unlocked ? KeyringAccess::Open : KeyringAccess::Locked;
+}
+
 // Asks the service for a default collection, as libsecret does on a first
 // save (the service prompts for its password); whether one was made.
 Result<bool> create_default_collection(SecretService* service, GCancellable* cancellable) {
@@ -244,11 +254,7 @@ Result<KeyringAccess> SecretServiceKeyring::prepare(KeyringPrompt prompt, const 
   auto item = find_item(service.get(), cancellable);
   if (!item) return fail(std::move(item.error()));
   if (item->get() != nullptr) {
-    if (!secret_item_get_locked(item->get())) return KeyringAccess::Open;
-    if (!may_prompt) return KeyringAccess::Locked;
-    auto unlocked = unlock(service.get(), item->get(), cancellable);
-    if (!unlocked) return fail(std::move(unlocked.error()));
-    return *unlocked ? KeyringAccess::Open : KeyringAccess::Locked;
+    return open_or_unlock(service.get(), item->get(), secret_item_get_locked(item->get()), may_prompt, cancellable);
   }
 
   auto collection = default_collection(service.get(), cancellable);
@@ -259,11 +265,8 @@ Result<KeyringAccess> SecretServiceKeyring::prepare(KeyringPrompt prompt, const 
     if (!created) return fail(std::move(created.error()));
     return *created ? KeyringAccess::Open : KeyringAccess::NoCollection;
   }
-  if (!secret_collection_get_locked(collection->get())) return KeyringAccess::Open;
-  if (!may_prompt) return KeyringAccess::Locked;
-  auto unlocked = unlock(service.get(), collection->get(), cancellable);
-  if (!unlocked) return fail(std::move(unlocked.error()));
-  return *unlocked ? KeyringAccess::Open : KeyringAccess::Locked;
+  return open_or_unlock(service.get(), collection->get(), secret_collection_get_locked(collection->get()), may_prompt,
+                        cancellable);
 }
 
 Result<KeyringKey> SecretServiceKeyring::load(const KeyringCancel* cancel) const {
