@@ -21,6 +21,7 @@
 #include "base/environment.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "platform/linux/sound_client_icon.h"
+#include "platform/linux/keyring_user_key_gate.h"
 #include "platform/linux/user_key_secret_store.h"
 #include "platform/linux/xdg_url_opener.h"
 #include "platform/running_program.h"
@@ -71,13 +72,15 @@ int main(int argc, char** argv) {
   }
   // The mixer shows the program's icon beside its streams; no thread runs yet.
   platform::announce_sound_client_icon(api::desktop_id);
-  const platform::UserKeySecretStore secrets(environment);
+  platform::KeyringUserKeyGate user_key_gate(environment);
+  const platform::UserKeySecretStore secrets(environment, &user_key_gate);
   std::stop_source quit;
   platform::PulseCableDriver cables(platform::PulseClient({}, std::chrono::seconds(5), quit.get_token()));
   app::controller::StartupParts parts{
       .toolkit = app::ui_window_toolkit(argc, argv, environment),
       .environment = environment,
       .secrets = secrets,
+      .user_key_gate = &user_key_gate,
       .routing = {audio_routing::process_audio_controllers(), audio_routing::process_windows_routes(), cables,
                   audio::watch_pulse_device_changes()},
       .url_opener = std::make_shared<platform::XdgUrlOpener>(),
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
       .quit = quit,
   };
   const int exit_code = app::controller::run_kelvra(std::move(arguments), parts);
+  user_key_gate.stop();
   // Detached threads (the session loop, a start-up account refresh) may
   // still run and use what lives here and in static storage: the process
   // ends without unwinding under them.

@@ -10,6 +10,8 @@ MainProgram::MainProgram(StartupParts& parts, ProcessStart process, AudioObjects
       sound_server(std::make_shared<SoundServerControl>(parts.quit.get_token())) {}
 
 MainProgram::~MainProgram() {
+  // A thread joined below may wait at the gate for an open prompt.
+  if (parts.user_key_gate != nullptr) parts.user_key_gate->stop();
   timers.clear();
   if (catalog_answers) catalog_answers->close();
   if (!window) return;

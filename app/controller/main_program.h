@@ -60,8 +60,10 @@ struct ProcessStart {
   std::shared_ptr<store::SettingsStore> store;
   store::Settings settings;                          // as loaded
   std::optional<std::string> cable_failure;   // detection or route failure, shown as a notice
-  store::Credentials stored_keys;                    // none when unreadable
+  store::Credentials stored_keys;                    // none when unreadable or not read yet
   bool credentials_readable = true;
+  // Read once the user key's gate answers, off the UI thread.
+  bool credentials_await_key = false;
   std::filesystem::path audio_host;           // the capture program
 };
 

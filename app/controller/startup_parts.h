@@ -21,6 +21,7 @@
 #include "platform/linux/single_instance.h"
 #include "platform/running_program.h"
 #include "platform/secret_store.h"
+#include "platform/user_key_gate.h"
 #include "platform/url_opener.h"
 #include "providers/voice_enrollment/enrollment_route.h"
 
@@ -48,6 +49,9 @@ struct StartupParts {
   WindowToolkit toolkit;
   const Environment& environment;
   const platform::SecretStore& secrets;
+  // The gate `secrets` waits at; none: the key is always at hand, and the
+  // stored keys are read before the window opens.
+  platform::UserKeyGate* user_key_gate = nullptr;
   const Clock& clock = Clock::system();
   std::shared_ptr<const Timings> timings = std::make_shared<Timings>();
   audio_routing::AudioRouting routing;

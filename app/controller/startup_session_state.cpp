@@ -8,6 +8,7 @@
 #include "app/controller/startup_flags.h"
 #include "app/controller/startup_steps.h"
 #include "app/controller/startup_wiring.h"
+#include "app/controller/user_key_follow.h"
 #include "app/managed/account_card.h"
 #include "app/store/credentials_store.h"
 #include "app/workers/meeting_languages.h"
@@ -72,7 +73,9 @@ void merge_personal_keys(MainProgram& program) {
   const ProcessStart& process = program.process;
   StoredCredentials& stored = *program.stored_credentials;
   stored.credentials = process.stored_keys;
-  stored.readable = process.credentials_readable;
+  stored.access = process.credentials_await_key ? StoredKeysAccess::KeyringWaiting
+                  : process.credentials_readable ? StoredKeysAccess::Readable
+                                                 : StoredKeysAccess::Unreadable;
   stored.save = [&parts = program.parts](const store::Credentials& credentials) {
     return save_credentials(credentials, parts.environment, parts.secrets, parts.clock);
   };
@@ -91,7 +94,8 @@ void show_account_at_start(MainProgram& program) {
                           account_view_inputs(*program.personal_mode, *program.selected_service, *program.provider_keys));
   if (has_hifi_setup_flag(program.process.arguments)) window.invoke_open_audio_setup(0);
   if (program.account->service) {
-    managed::start_account_refresh_at_startup(program.account, window);
+    // With a gate the stored sign-in waits for its answer (follow_user_key).
+    if (!program.process.credentials_await_key) managed::start_account_refresh_at_startup(program.account, window);
   } else {
     window.set_account_message(std::string(no_account_service_message));
   }
@@ -138,6 +142,7 @@ void build_session_state(MainProgram& program) {
 
   merge_personal_keys(program);
   show_account_at_start(program);
+  follow_user_key(program);
   start_account_timers(program);
   if (!program.process.credentials_readable) window.set_notice_text(std::string(credentials_unreadable_notice));
 

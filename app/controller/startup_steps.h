@@ -10,7 +10,7 @@
 namespace kelvra::app::controller {
 
 // Reads the settings, detects the cables and applies the routes, reads the
-// stored keys and writes the "KELVRA_UI", "KELVRA_DEVICES" and
+// stored keys (with a user key gate, later: follow_user_key) and writes the "KELVRA_UI", "KELVRA_DEVICES" and
 // "KELVRA_HELPER" lines.
 ProcessStart read_process_start(std::vector<std::string> arguments, const StartupParts& parts);
 

@@ -75,23 +75,6 @@ devices::AudioSetupRoutes setup_routes(MainProgram& program, devices::DeviceRefr
                                    std::move(refresh)};
 }
 
-ServiceChoiceState service_choice_state(MainProgram& program) {
-  ServiceChoiceState state{
-      .settings = program.shared_settings,
-      .selected_service = program.selected_service,
-      .personal_key_mode = program.personal_mode,
-      .active_keys = program.provider_keys,
-      .stored_credentials = program.stored_credentials,
-      .pending_starts = program.pending_starts,
-      .session_commands = program.audio.session.commands,
-      .account_snapshot = {},
-  };
-  if (program.account && program.account->service) {
-    state.account_snapshot = [account = program.account] { return account::account_snapshot(*account->service); };
-  }
-  return state;
-}
-
 // The records page's record; every copy works on the same history.
 std::shared_ptr<const history::RecordHandlerContext> records_page(const MainProgram& program) {
   return std::make_shared<const history::RecordHandlerContext>(history::RecordHandlerContext{
@@ -157,6 +140,23 @@ std::shared_ptr<const voices::VoiceSettingsContext> voice_settings(MainProgram& 
 }
 
 }  // namespace
+
+ServiceChoiceState service_choice_state(MainProgram& program) {
+  ServiceChoiceState state{
+      .settings = program.shared_settings,
+      .selected_service = program.selected_service,
+      .personal_key_mode = program.personal_mode,
+      .active_keys = program.provider_keys,
+      .stored_credentials = program.stored_credentials,
+      .pending_starts = program.pending_starts,
+      .session_commands = program.audio.session.commands,
+      .account_snapshot = {},
+  };
+  if (program.account && program.account->service) {
+    state.account_snapshot = [account = program.account] { return account::account_snapshot(*account->service); };
+  }
+  return state;
+}
 
 void start_session_clock_timer(MainProgram& program) {
   keep_timer(program, session_clock_period, [weak = program.weak_window, clock = program.session_clock, &time = program.parts.clock] {

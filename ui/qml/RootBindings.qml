@@ -115,6 +115,7 @@ MainRootMembers {
     account_message_localized: RuntimeText.localize_text(account_message)
     notice_text_localized: RuntimeText.localize_text(notice_text)
     sms_message_localized: RuntimeText.localize_text(sms_message)
+    keyring_message_localized: RuntimeText.localize_text(keyring_message)
     balance_detail_localized: RuntimeText.localize_text(balance_detail_text)
     available_balance_localized: RuntimeText.localize_text(available_balance_text)
     voice_settings_notice: active_page === MainPage.venue ? "" : RuntimeText.localize_text(voice_settings_message)

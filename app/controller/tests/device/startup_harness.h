@@ -96,6 +96,7 @@ class StartupHarness {
         .own_pid = 4242,
         .list_audio_devices = [] { return 7; },
     };
+    made.user_key_gate = user_key_gate;
     if (listen_capture) made.listen_capture = listen_capture;
     if (spawn_audio_catalog) made.spawn_audio_catalog = spawn_audio_catalog;
     if (spawn_venue_catalog) made.spawn_venue_catalog = spawn_venue_catalog;
@@ -158,6 +159,7 @@ class StartupHarness {
   AudioCatalogStart spawn_audio_catalog;  // empty: the real one
   VenueStart spawn_venue_catalog;         // empty: the real one
   std::function<std::optional<std::filesystem::path>()> program_path;  // empty: the test's own
+  platform::UserKeyGate* user_key_gate = nullptr;  // none: the keys are read before the window
 
   // What the session thread was given.
   std::shared_ptr<store::SharedSettings> session_settings;
