@@ -1,12 +1,18 @@
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "api/desktop_id.h"
 #include "app/devices/list_audio_devices.h"
+#include "app/devices/virtual_driver_install.h"
+#include "app/store/cable_autostart.h"
+#include "app/controller/command_line.h"
+#include "app/controller/program_instance.h"
 #include "app/controller/run_kelvra.h"
 #include "app/window_startup.h"
 #include "audio-routing/audio_controller_registry.h"
@@ -15,13 +21,31 @@
 #include "base/environment.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "platform/linux/sound_client_icon.h"
+#include "platform/linux/keyring_user_key_gate.h"
 #include "platform/linux/user_key_secret_store.h"
 #include "platform/linux/xdg_url_opener.h"
+#include "platform/running_program.h"
 #include "ui/quit_signals.h"
 
 namespace {
 
 void install_quit_signals_first(int, char**, char**) { kelvra::ui::install_quit_signal_handlers(); }
+
+// The login entry runs the setup program that stands beside this one.
+std::shared_ptr<const kelvra::app::store::CableAutostart> cable_autostart(const kelvra::Environment& environment) {
+  auto entry = kelvra::app::store::cable_autostart_entry_path(environment);
+  auto program = kelvra::platform::running_program_path();
+  if (!entry || !program) return nullptr;
+  return std::make_shared<const kelvra::app::store::CableAutostart>(kelvra::app::store::CableAutostart{
+      .entry = std::move(*entry),
+      .setup_program = kelvra::platform::helper_program_path(*program, kelvra::app::devices::setup_program_name)});
+}
+
+[[noreturn]] void end_now(int exit_code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(exit_code);
+}
 
 }  // namespace
 
@@ -33,28 +57,44 @@ void install_quit_signals_first(int, char**, char**) { kelvra::ui::install_quit_
 
 int main(int argc, char** argv) {
   using namespace kelvra;
-  // The mixer shows the program's icon beside its streams; no thread runs yet.
-  platform::announce_sound_client_icon(api::desktop_id);
   std::vector<std::string> arguments(argv, argv + argc);
   const Environment& environment = Environment::system();
-  const platform::UserKeySecretStore secrets(environment);
-  platform::PulseCableDriver cables;
+  // Help, the version and a wrong option answer before anything opens; so
+  // does a second start, which hands over to the running program.
+  const app::controller::CommandLine command = app::controller::read_command_line(arguments);
+  if (command.mode != app::controller::CommandMode::Run) {
+    end_now(app::controller::answer_command_line(command, environment));
+  }
+  app::controller::ProgramInstance instance;
+  if (!app::devices::has_list_audio_devices_flag(arguments)) {
+    instance = app::controller::claim_program_instance(environment);
+    if (instance.exit_code) end_now(*instance.exit_code);
+  }
+  // The mixer shows the program's icon beside its streams; no thread runs yet.
+  platform::announce_sound_client_icon(api::desktop_id);
+  platform::KeyringUserKeyGate user_key_gate(environment);
+  const platform::UserKeySecretStore secrets(environment, &user_key_gate);
+  std::stop_source quit;
+  platform::PulseCableDriver cables(platform::PulseClient({}, std::chrono::seconds(5), quit.get_token()));
   app::controller::StartupParts parts{
       .toolkit = app::ui_window_toolkit(argc, argv, environment),
       .environment = environment,
       .secrets = secrets,
+      .user_key_gate = &user_key_gate,
       .routing = {audio_routing::process_audio_controllers(), audio_routing::process_windows_routes(), cables,
                   audio::watch_pulse_device_changes()},
       .url_opener = std::make_shared<platform::XdgUrlOpener>(),
       .voice_enrollment_route = {},
       .own_pid = static_cast<std::int32_t>(getpid()),
       .list_audio_devices = [] { return app::devices::run_list_audio_devices(); },
+      .cable_autostart = cable_autostart(environment),
+      .instance = std::move(instance.guard),
+      .quit = quit,
   };
   const int exit_code = app::controller::run_kelvra(std::move(arguments), parts);
+  user_key_gate.stop();
   // Detached threads (the session loop, a start-up account refresh) may
   // still run and use what lives here and in static storage: the process
   // ends without unwinding under them.
-  std::fflush(stdout);
-  std::fflush(stderr);
-  _exit(exit_code);
+  end_now(exit_code);
 }

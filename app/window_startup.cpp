@@ -24,6 +24,8 @@ class ToolkitWindow final : public controller::ProgramWindow {
   std::shared_ptr<api::UiDispatcher> dispatcher() const override { return window_->dispatcher(); }
   api::UiTimers& timers() override { return window_->timers(); }
   Status run() override { return window_->run(); }
+  void present(const std::string& activation_token) override { window_->present(activation_token); }
+  void on_display_lost(std::function<void()> quit_now) override { application_->on_display_lost(std::move(quit_now)); }
 
  private:
   std::unique_ptr<ui::UiApplication> application_;
@@ -52,7 +54,7 @@ std::unique_ptr<ui::UiWindow> open_main_window(const store::Settings& settings) 
   auto created = ui::create_main_window();
   if (!created) {
     const Error& error = created.error();
-    fail_invariant(__FILE__, __LINE__, "window: " + error.user_text + ": " + error.detail);
+    fail_invariant(__FILE__, __LINE__, controller::window_failure_line(error));
   }
   std::unique_ptr<ui::UiWindow> opened = std::move(created.value());
   api::MainWindow& window = *opened->window();

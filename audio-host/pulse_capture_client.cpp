@@ -175,8 +175,8 @@ Result<SinkMonitor> PulseCaptureClient::default_sink_monitor() {
   ServerLookup server;
   auto on_server = [](pa_context*, const pa_server_info* info, void* user) {
     auto& server = *static_cast<ServerLookup*>(user);
-    // An unanswered request comes back without the server's name.
-    if (info && info->server_name && info->default_sink_name) server.default_sink = info->default_sink_name;
+    // libpulse ends an unanswered request with no info.
+    if (info && info->default_sink_name) server.default_sink = info->default_sink_name;
   };
   auto done = complete(pa_context_get_server_info(context_, on_server, &server), context);
   if (!done) return fail(std::move(done).error());

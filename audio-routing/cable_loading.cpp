@@ -7,7 +7,11 @@
 #include <optional>
 
 #include "base/ascii.h"
+#include "base/environment.h"
+#include "base/log.h"
+#include "platform/linux/file_lock.h"
 #include "platform/linux/pulse_loaded_modules.h"
+#include "platform/linux/user_runtime_folder.h"
 
 namespace kelvra::driver_setup {
 namespace {
@@ -17,6 +21,9 @@ using platform::PulseSink;
 using platform::PulseSource;
 
 constexpr std::string_view hardware_id_property = "kelvra.cable.hwid";
+// Another maker's check and load take well under a second; a server that
+// stopped answering ends theirs within its own request limits.
+constexpr auto cable_lock_wait = std::chrono::seconds(15);
 
 Failure<Error> step_failed(std::string_view step, const Error& error) {
   return fail(error.kind, pulse_step_error(step, error));
@@ -108,6 +115,24 @@ class LoadedModules {
   bool kept_ = false;
 };
 
+// Every maker of a cable, in any process (the window, the keeper, the setup
+// program), checks and loads it under this lock: two that both found it
+// missing would both load it, and PipeWire keeps two sinks of one name.
+// Without a usable runtime folder only the process's own makers are kept
+// apart (nothing held: null).
+Result<std::unique_ptr<platform::FileLock>> lock_cable_making(const CableDefinition& cable) {
+  auto folder = platform::user_runtime_folder(Environment::system());
+  if (!folder) {
+    log::failure("KELVRA_CABLES no lock across programs: {}", folder.error().user_text);
+    return std::unique_ptr<platform::FileLock>();
+  }
+  auto lock = platform::FileLock::take(*folder / fmt::format("kelvra-cable-{}.lock", cable.hardware_id), cable_lock_wait);
+  if (!lock && lock.error().kind == ErrorKind::Refused) {
+    return fail(ErrorKind::Timeout, "lock cable setup: another program is still setting up the cable", lock.error().user_text);
+  }
+  return lock;
+}
+
 }  // namespace
 
 std::string pulse_step_error(std::string_view step, const Error& error) {
@@ -118,6 +143,8 @@ std::string pulse_step_error(std::string_view step, const Error& error) {
 
 Result<bool> load_cable(const CableDefinition& cable, const platform::PulseClient& server,
                         std::string_view unhealthy_text) {
+  auto making = lock_cable_making(cable);
+  if (!making) return fail(std::move(making.error()));
   auto before = server.read_state();
   if (!before) return step_failed("enumerate audio adapters", before.error());
   if (auto existing = existing_cable(*before, cable.hardware_id, unhealthy_text)) {

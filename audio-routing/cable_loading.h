@@ -17,8 +17,10 @@ std::string pulse_step_error(std::string_view step, const Error& error);
 // cable's names or, where a device has one already, "<name>.2" and on. A cable with
 // that id that exists already is left alone (success when it has its
 // capture end, else `unhealthy_text`). On a failure the modules this call
-// loaded are unloaded again, newest first. Always false: a sound server
-// never asks for a restart.
+// loaded are unloaded again, newest first. The check and the loads run
+// under a lock file in the user's runtime folder that every maker of the
+// cable in any process takes (Timeout when another holds it for 15 s).
+// Always false: a sound server never asks for a restart.
 Result<bool> load_cable(const CableDefinition& cable, const platform::PulseClient& server,
                         std::string_view unhealthy_text);
 

@@ -196,6 +196,7 @@ Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments ar
                                            std::uint64_t{device.rate} *
                                            least_latency_for(arguments).count() / 1000),
                                        .name = std::string(stream_name(arguments.job)),
+                                       .restore_key = stream_restore_key(arguments.job, device.id),
                                    },
                                    state.environment);
   if (!stream) return fail(stream.error());

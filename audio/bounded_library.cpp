@@ -243,14 +243,14 @@ int BoundedLibrary::get_min_latency(cubeb* context, cubeb_stream_params* params,
 }
 
 int BoundedLibrary::stream_init(cubeb* context, cubeb_stream** stream, const char* stream_name,
-                                cubeb_devid input_device, cubeb_stream_params* input_params,
+                                const char* restore_key, cubeb_devid input_device, cubeb_stream_params* input_params,
                                 cubeb_devid output_device, cubeb_stream_params* output_params,
                                 std::uint32_t latency_frames, cubeb_data_callback data_callback,
                                 cubeb_state_callback state_callback, void* user_ptr) {
   *stream = nullptr;
   auto thread = thread_of(context);
   if (!thread) {
-    return library_.stream_init(context, stream, stream_name, input_device, input_params, output_device,
+    return library_.stream_init(context, stream, stream_name, restore_key, input_device, input_params, output_device,
                                 output_params, latency_frames, data_callback, state_callback, user_ptr);
   }
   struct Opening {
@@ -259,11 +259,13 @@ int BoundedLibrary::stream_init(cubeb* context, cubeb_stream** stream, const cha
     std::optional<cubeb_stream_params> input;
     std::optional<cubeb_stream_params> output;
     std::string name;
+    std::optional<std::string> restore_key;
   };
   auto opening = std::make_shared<Opening>();
   if (input_params != nullptr) opening->input = *input_params;
   if (output_params != nullptr) opening->output = *output_params;
   opening->name = stream_name;
+  if (restore_key != nullptr) opening->restore_key = restore_key;
   CubebApi* library = &library_;
   // The device handles belong to a listing that the control thread holds
   // until this returns; the library has read them before it waits.
@@ -271,7 +273,8 @@ int BoundedLibrary::stream_init(cubeb* context, cubeb_stream** stream, const cha
       [library, context, opening, input_device, output_device, latency_frames, data_callback, state_callback,
        user_ptr] {
         opening->result = library->stream_init(
-            context, &opening->stream, opening->name.c_str(), input_device, opening->input ? &*opening->input : nullptr,
+            context, &opening->stream, opening->name.c_str(),
+            opening->restore_key ? opening->restore_key->c_str() : nullptr, input_device, opening->input ? &*opening->input : nullptr,
             output_device, opening->output ? &*opening->output : nullptr, latency_frames, data_callback,
             state_callback, user_ptr);
       },

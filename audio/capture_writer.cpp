@@ -25,11 +25,16 @@ constexpr auto max_rest = std::chrono::milliseconds(250);
 
 using Clock = std::chrono::steady_clock;
 
+// How long `frames` last at `rate_hz`.
+Clock::duration frames_duration(std::uint64_t frames, std::uint32_t rate_hz) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(frames * 1'000'000'000 / rate_hz));
+}
+
 struct CaptureSlot {
   std::array<float, slot_samples> samples;
   std::size_t used = 0;
   std::uint64_t first_frame = 0;
-  Clock::time_point captured_at;
+  Clock::time_point captured_at;  // of the slot's first frame
 };
 
 }  // namespace
@@ -78,11 +83,13 @@ class CaptureRing {
 };
 
 CaptureWriter::CaptureWriter(std::shared_ptr<CaptureRing> ring, CaptureFlag running,
-                             std::shared_ptr<CaptureStats> stats, std::uint16_t channels, CaptureWake wake)
+                             std::shared_ptr<CaptureStats> stats, std::uint16_t channels, std::uint32_t rate,
+                             CaptureWake wake)
     : ring_(std::move(ring)),
       running_(std::move(running)),
       stats_(std::move(stats)),
       channels_(channels),
+      rate_(rate),
       wake_(std::move(wake)) {}
 
 CaptureWriter::~CaptureWriter() = default;
@@ -95,7 +102,7 @@ std::uint64_t CaptureWriter::write(const float* samples, std::size_t count) {
     next_frame_ += frames;
     return 0;
   }
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point first_frame_at = Clock::now() - frames_duration(count / channels_, rate_);
   const std::size_t piece_limit = slot_samples - slot_samples % channels_;
   std::uint64_t accepted = 0;
   for (std::size_t offset = 0; offset < count; offset += piece_limit) {
@@ -106,7 +113,7 @@ std::uint64_t CaptureWriter::write(const float* samples, std::size_t count) {
       std::fill(slot->samples.begin() + piece, slot->samples.end(), 0.0f);
       slot->used = piece;
       slot->first_frame = next_frame_;
-      slot->captured_at = now;
+      slot->captured_at = first_frame_at + frames_duration(offset / channels_, rate_);
       ring_->publish();
       accepted += frames;
     } else {
@@ -203,7 +210,8 @@ class CaptureWorker {
       pending_.erase(pending_.begin(), pending_.begin() + block_samples_);
       sink_(std::move(chunk));
       // What is left came from this slot.
-      block_start_ = slot.captured_at;
+      const std::uint64_t left_from = next_expected_frame_ - pending_.size() / channels_;
+      block_start_ = slot.captured_at + frames_duration(left_from - slot.first_frame, rate_);
     }
     if (pending_.empty()) block_start_.reset();
   }
@@ -252,7 +260,7 @@ Result<StartedCapture> start_capture_writer(std::uint16_t channels, std::uint32_
   auto wake = std::make_shared<const WakeEvent>(std::move(event).value());
 
   StartedCapture started;
-  started.writer = std::make_unique<CaptureWriter>(ring, running, stats, channels, wake);
+  started.writer = std::make_unique<CaptureWriter>(ring, running, stats, channels, rate, wake);
   started.capture_running = running;
   started.stats = stats;
   started.wake = wake;

@@ -27,13 +27,17 @@ class CaptureRing;
 using CaptureWake = std::shared_ptr<const WakeEvent>;
 
 // The audio-thread half of one input stream's capture: cuts each callback's
-// interleaved samples into ring slots stamped with their first frame index.
+// interleaved samples into ring slots stamped with their first frame index
+// and the time of that frame. A callback's last frame counts as captured
+// when it runs, its first one its length earlier: the server hands on a
+// whole fragment at a time (80 ms on PipeWire), and a block stamped with the
+// callback's time would be up to that much late.
 // Lives in the input callback's state; write() is the only call and it never
 // blocks, allocates or logs.
 class CaptureWriter {
  public:
-  CaptureWriter(std::shared_ptr<CaptureRing> ring, CaptureFlag running,
-                std::shared_ptr<CaptureStats> stats, std::uint16_t channels, CaptureWake wake);
+  CaptureWriter(std::shared_ptr<CaptureRing> ring, CaptureFlag running, std::shared_ptr<CaptureStats> stats,
+                std::uint16_t channels, std::uint32_t rate, CaptureWake wake);
   ~CaptureWriter();
   CaptureWriter(const CaptureWriter&) = delete;
   CaptureWriter& operator=(const CaptureWriter&) = delete;
@@ -51,6 +55,7 @@ class CaptureWriter {
   CaptureFlag running_;
   std::shared_ptr<CaptureStats> stats_;
   std::uint16_t channels_;
+  std::uint32_t rate_;
   CaptureWake wake_;
   std::uint64_t next_frame_ = 0;
 };

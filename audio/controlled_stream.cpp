@@ -100,7 +100,9 @@ Result<std::unique_ptr<ControlledStream>> open_layout_stream(CubebApi& api, cube
   }
 
   cubeb_stream* stream = nullptr;
-  const int created = api.stream_init(context, &stream, request.name.c_str(), is_output ? nullptr : request.device_handle,
+  const char* restore_key = request.restore_key.empty() ? nullptr : request.restore_key.c_str();
+  const int created = api.stream_init(context, &stream, request.name.c_str(), restore_key,
+                                      is_output ? nullptr : request.device_handle,
                                       is_output ? nullptr : &params, is_output ? request.device_handle : nullptr,
                                       is_output ? &params : nullptr, latency, data_trampoline, state_trampoline,
                                       callbacks.get());

@@ -124,6 +124,9 @@ struct LayoutStreamRequest {
   // user's other audio or put an echo canceller in front of the virtual
   // microphone, and the library offers no way to set one anyway.
   std::string name{stream_name(StreamJob::Unnamed)};
+  // The key the server keeps the stream's volume under (stream_restore_key);
+  // empty: the program's shared one.
+  std::string restore_key;
 };
 
 // Builds (but does not start) a stream of exactly the device's channel count

@@ -14,7 +14,9 @@ class ServerWatch;
 // The cubeb calls the audio control thread makes, behind one table so that
 // tests can hand in device lists and failures a real server never produces.
 // Each member has the contract of the cubeb function of the same name; all
-// are called on the audio control thread only.
+// are called on the audio control thread only. stream_init also takes the
+// stream's restore key: the sound server keeps one volume per key (null: the
+// program's shared one).
 class CubebApi {
  public:
   virtual ~CubebApi() = default;
@@ -28,7 +30,7 @@ class CubebApi {
   virtual int get_preferred_sample_rate(cubeb* context, std::uint32_t* rate) = 0;
   virtual int get_min_latency(cubeb* context, cubeb_stream_params* params,
                               std::uint32_t* latency_frames) = 0;
-  virtual int stream_init(cubeb* context, cubeb_stream** stream, const char* stream_name,
+  virtual int stream_init(cubeb* context, cubeb_stream** stream, const char* stream_name, const char* restore_key,
                           cubeb_devid input_device, cubeb_stream_params* input_params,
                           cubeb_devid output_device, cubeb_stream_params* output_params,
                           std::uint32_t latency_frames, cubeb_data_callback data_callback,
@@ -54,7 +56,9 @@ class CubebApi {
   // nothing where the backend has no server to watch or it cannot be reached.
   virtual std::unique_ptr<ServerWatch> watch_server(const std::string& backend_id) = 0;
 
-  // The real library.
+  // The real library, with its libpulse fixes; defined in the target
+  // kelvra_cubeb_pulse_fixes (audio/cubeb_pulse_fixes/cubeb_pulse_fixes.h),
+  // which a program that calls it links.
   static CubebApi& system();
 };
 
@@ -63,6 +67,9 @@ class CubebApi {
 // instead of after it. Applies to the library's next write on this thread
 // only (the pulse backend writes each block right after its callback).
 void write_next_block_at_read_index();
+// For the library's libpulse fixes: whether the callback that ran last on
+// this thread asked that, cleared by the call.
+bool take_write_at_read_index_request();
 
 // "Error", "InvalidFormat", "InvalidParameter", "NotSupported",
 // "DeviceUnavailable"; any other code reads as "Error".

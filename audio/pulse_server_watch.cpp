@@ -153,8 +153,8 @@ class PulseServerWatch final : public ServerWatch {
 
   static void on_server_info(pa_context*, const pa_server_info* info, void* user) {
     auto* watch = static_cast<PulseServerWatch*>(user);
-    // An unanswered request comes back without the server's name.
-    watch->server_answered_ = info != nullptr && info->server_name != nullptr;
+    // libpulse ends an unanswered request with no info.
+    watch->server_answered_ = info != nullptr;
     pa_threaded_mainloop_signal(watch->client_.loop(), 0);
   }
 

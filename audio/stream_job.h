@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kelvra::audio {
@@ -24,5 +25,12 @@ enum class StreamJob : std::uint8_t {
 // The stream's name as the mixer shows it (English: the server keeps it
 // for the stream's life, whatever the window's language).
 std::string_view stream_name(StreamJob job);
+
+// The key the sound server keeps the stream's volume under, one per job
+// ("kelvra.headphones", ...), and for a venue's outputs one per device
+// ("kelvra.venue-output." + device id): turning one stream down in the
+// mixer leaves the others where they were, also after a restart. Empty for
+// Unnamed streams, which share the program's.
+std::string stream_restore_key(StreamJob job, std::string_view device_id);
 
 }  // namespace kelvra::audio

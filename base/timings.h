@@ -11,6 +11,10 @@ struct Timings {
 
   // Connections
   ms websocket_open = ms(20'000);  // a whole WebSocket opening: lookup, TCP, a proxy's tunnel, TLS, upgrade
+  // A session's whole start, the opening included, up to the service's
+  // ready event; longer than the opening, so that the opening's own
+  // time-out keeps its text, and shorter than the link's 30 s idle limit.
+  ms session_start = ms(25'000);
 
   // Account service
   ms account_request = ms(15'000);     // one request, from connecting to the end of the body

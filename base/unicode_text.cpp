@@ -98,12 +98,15 @@ constexpr std::pair<char32_t, char32_t> format_characters[] = {
     {0xE0020, 0xE007F},
 };
 
-// The other assigned default-ignorable characters (Unicode 15): blank
-// letters such as the Hangul fillers, which pass for a space or for nothing,
-// and the invisible combining marks (grapheme joiner, variation selectors).
-constexpr std::pair<char32_t, char32_t> invisible_characters[] = {
-    {0x34F, 0x34F},   {0x115F, 0x1160}, {0x17B4, 0x17B5}, {0x180B, 0x180D}, {0x180F, 0x180F},
-    {0x3164, 0x3164}, {0xFE00, 0xFE0F}, {0xFFA0, 0xFFA0}, {0xE0100, 0xE01EF},
+// Default_Ignorable_Code_Point, assigned or not, from DerivedCoreProperties.txt
+// of Unicode 15.0.0 (Debian's unicode-data), adjacent ranges joined. Qt draws
+// these as nothing: blank letters such as the Hangul fillers, the invisible
+// combining marks (grapheme joiner, variation selectors), and the reserved
+// ones a later Unicode or a font may make invisible or reordering.
+constexpr std::pair<char32_t, char32_t> default_ignorable_characters[] = {
+    {0xAD, 0xAD},     {0x34F, 0x34F},   {0x61C, 0x61C},   {0x115F, 0x1160},   {0x17B4, 0x17B5},   {0x180B, 0x180F},
+    {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x206F}, {0x3164, 0x3164},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},
+    {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
 };
 
 bool in_ranges(const auto& ranges, char32_t c) {
@@ -113,7 +116,7 @@ bool in_ranges(const auto& ranges, char32_t c) {
 
 bool needs_escape(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || in_ranges(format_characters, c) ||
-         in_ranges(invisible_characters, c);
+         is_default_ignorable(c);
 }
 
 // `text` with every character needs_escape names written \u{hex} (line ends
@@ -151,8 +154,17 @@ std::string escaped(std::string_view text, bool quoting) {
 
 }  // namespace
 
+bool is_default_ignorable(char32_t c) { return in_ranges(default_ignorable_characters, c); }
+
 std::string quoted_literal(std::string_view text) { return "\"" + escaped(text, true) + "\""; }
 
 std::string visible_text(std::string_view text) { return escaped(text, false); }
+
+std::string shown_text(std::string_view text, std::size_t characters_max) {
+  const std::string_view kept = first_characters(text, characters_max);
+  std::string shown = visible_text(kept);
+  if (kept.size() < text.size()) shown += "…";
+  return shown;
+}
 
 }  // namespace kelvra

@@ -1,5 +1,6 @@
 #include "driver-setup/driver_setup.h"
 
+#include <fmt/format.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -7,9 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/store/cable_autostart.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/cable_detection.h"
+#include "base/environment.h"
 #include "driver-setup/driver_package.h"
+#include "driver-setup/login_restore.h"
 #include "driver-setup/vb_cable_install.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "platform/running_program.h"
@@ -17,13 +21,23 @@
 namespace kelvra::driver_setup {
 
 Result<bool> run_driver_setup(std::span<char* const> arguments) {
-  if (arguments.size() > 1) return fail(ErrorKind::InvalidInput, "driver setup takes no arguments");
+  const bool at_login = arguments.size() == 2 && arguments[1] == app::store::cable_autostart_option;
+  if (arguments.size() > 1 && !at_login) {
+    return fail(ErrorKind::InvalidInput, fmt::format("driver setup takes no arguments but {}",
+                                                     app::store::cable_autostart_option));
+  }
   const auto program = platform::running_program_path();
   if (!program) return fail(ErrorKind::Io, "cannot read the running program's path from /proc/self/exe");
   if (!program->has_parent_path() || program->parent_path() == *program) {
     return fail(ErrorKind::Io, "missing application folder");
   }
   const std::filesystem::path package_folder = program->parent_path() / "drivers/vbcable";
+  if (at_login) {
+    if (Status restored = restore_cables_at_login(Environment::system(), package_folder); !restored) {
+      return fail(std::move(restored.error()));
+    }
+    return false;
+  }
 
   auto package = verify_driver_package(package_folder);
   if (!package) return fail(std::move(package.error()));

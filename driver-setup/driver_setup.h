@@ -12,7 +12,8 @@ namespace kelvra::driver_setup {
 enum DriverSetupExit : int { Done = 0, Failed = 1, RestartRequired = 3 };
 
 // Success carries whether a restart must finish the job.
-// `arguments`: the command line, the program's own path first.
+// `arguments`: the command line, the program's own path first; nothing
+// else, or the login entry's option (restore_cables_at_login).
 Result<bool> run_driver_setup(std::span<char* const> arguments);
 
 // Runs the setup and ends the process with its exit code, writing one

@@ -20,7 +20,7 @@ using boost::asio::awaitable;
 using ConnectResult = Result<WebSocketConnection, HandshakeError>;
 
 Failure<HandshakeError> handshake_failure(const boost::system::error_code& ec) {
-  return fail(HandshakeError{ec.message(), std::nullopt, std::nullopt});
+  return fail(HandshakeError{ec.message(), std::nullopt, std::nullopt, ec});
 }
 
 // The opening handshake on a connected stream, then the limits of an open link.
@@ -32,7 +32,7 @@ awaitable<ConnectResult> open(MaybeTlsStream transport, const WebSocketRequest& 
   HandshakeResponse response;
   auto [ec] = co_await stream.async_handshake(response, request.host_header, request.target);
   if (ec == websocket::error::upgrade_declined) {
-    co_return fail(HandshakeError{ec.message(), response.result_int(), std::move(response.body())});
+    co_return fail(HandshakeError{ec.message(), response.result_int(), std::move(response.body()), ec});
   }
   if (ec) co_return handshake_failure(ec);
 
@@ -92,7 +92,7 @@ bool is_loopback_host(std::string_view host) {
 
 awaitable<ConnectResult> connect_websocket_direct(WebSocketRequest request) {
   if (request.scheme != "ws" && request.scheme != "wss") {
-    co_return fail(HandshakeError{"unsupported URL scheme \"" + request.scheme + "\"", std::nullopt, std::nullopt});
+    co_return fail(HandshakeError{"unsupported URL scheme \"" + request.scheme + "\"", std::nullopt, std::nullopt, {}});
   }
   auto executor = co_await boost::asio::this_coro::executor;
   auto [resolve_ec, endpoints] = co_await resolve_host(request.bare_host(), std::to_string(request.port));

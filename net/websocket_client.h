@@ -27,6 +27,9 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 // half the idle time and given up after all of it.
 constexpr std::chrono::seconds websocket_idle_timeout{30};
 constexpr std::size_t websocket_read_message_max = 16 * 1024 * 1024;
+// How long the closing handshake may take once the peer's close frame has
+// come: a peer that holds the connection open after it is given up then.
+constexpr std::chrono::milliseconds websocket_close_grace{1'500};
 // A client message is masked into this buffer and leaves in one write when
 // it fits. Nagle stays on, so a message split over several writes would wait
 // for the peer's delayed acknowledgement (about 40 ms on Linux) before its
@@ -69,6 +72,7 @@ struct HandshakeError {
   std::string description;
   std::optional<unsigned> http_status;
   std::optional<std::string> body;
+  boost::system::error_code code;  // what failed; none for a refused scheme
 };
 
 // Resolves the host, connects to its addresses in turn, then TLS (wss) and the

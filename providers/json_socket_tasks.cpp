@@ -1,6 +1,7 @@
 #include "providers/json_socket_tasks.h"
 
 #include <boost/asio/buffer.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/error.hpp>
@@ -22,6 +23,13 @@ using SharedWebSocket = std::shared_ptr<net::WebSocketStream>;
 
 constexpr std::size_t long_batch_bytes = 9'600;
 constexpr std::size_t short_batch_bytes = 3'200;
+
+// What a read knows of a close frame it received: the grace timer started
+// then, and whether the read has ended.
+struct CloseWatch {
+  std::optional<boost::asio::steady_timer> timer;
+  bool read_done = false;
+};
 
 bool is_end_of_stream(const boost::system::error_code& ec) {
   return ec == boost::asio::error::eof || ec == boost::asio::ssl::error::stream_truncated;
@@ -91,7 +99,8 @@ awaitable<void> run_reader(SharedWebSocket socket, Sender<ProviderEvent> events,
     if (auto* failure = std::get_if<ReadFailure>(&read)) {
       // Our own close frame aborts the read that was waiting.
       if (failure->aborted && closed->load()) co_return;
-      ProviderEvent failed{ProviderEvent::Failed{"socket read failed"}};
+      ProviderEvent failed{
+          ProviderEvent::Failed{reported_connection_failure(failure->kind, "socket read failed: " + failure->description)}};
       co_await events.send(std::move(failed));
       co_return;
     }
@@ -117,25 +126,40 @@ awaitable<void> run_reader(SharedWebSocket socket, Sender<ProviderEvent> events,
 
 awaitable<ServerFrameRead> read_server_frame(net::WebSocketStream& socket) {
   boost::beast::flat_buffer buffer;
-  // Beast answers a close frame and then tears the transport down; behind a
-  // load balancer that drops TCP without TLS close_notify the read ends with
-  // the teardown's error (stream_truncated, a reset) instead of `closed`. The
-  // frame received decides all the same. Shared, not a local of this frame:
-  // the stream keeps the callback until it is replaced.
-  auto close_received = std::make_shared<bool>(false);
-  socket.control_callback([close_received](websocket::frame_type kind, boost::beast::string_view) {
-    if (kind == websocket::frame_type::close) *close_received = true;
+  // Beast answers a close frame and then tears the transport down inside this
+  // read; behind a load balancer that drops TCP without TLS close_notify the
+  // read ends with the teardown's error (stream_truncated, a reset) instead
+  // of `closed`, and a peer that holds the connection open would keep it
+  // waiting until the link's idle limit, since a received close does not
+  // re-arm Beast's timer. The frame received decides all the same, so the
+  // teardown gets websocket_close_grace and then the socket is closed.
+  // Shared, not a local of this frame: the stream keeps the callback until
+  // it is replaced, and the timer's handler may run after the read.
+  auto watch = std::make_shared<CloseWatch>();
+  socket.control_callback([watch, &socket](websocket::frame_type kind, boost::beast::string_view) {
+    if (kind != websocket::frame_type::close || watch->timer) return;
+    watch->timer.emplace(socket.get_executor(), net::websocket_close_grace);
+    watch->timer->async_wait([watch, &socket](boost::system::error_code) {
+      if (watch->read_done) return;
+      boost::system::error_code ignored;
+      socket.next_layer().tcp().socket().close(ignored);
+    });
   });
   auto [ec, n] = co_await socket.async_read(buffer);
+  watch->read_done = true;
+  if (watch->timer) watch->timer->cancel();
   socket.control_callback();
-  if (ec == websocket::error::closed || (ec && *close_received)) {
+  if (ec == websocket::error::closed || (ec && watch->timer)) {
     const websocket::close_reason& reason = socket.reason();
     if (reason.code == websocket::close_code::none) co_return ServerClose{};
     co_return ServerClose{CloseFrame{static_cast<std::uint16_t>(reason.code),
                                      std::string(reason.reason.data(), reason.reason.size())}};
   }
   if (is_end_of_stream(ec)) co_return StreamEnd{};
-  if (ec) co_return ReadFailure{ec.message(), ec == boost::asio::error::operation_aborted};
+  if (ec) {
+    co_return ReadFailure{ec.message(), ec == boost::asio::error::operation_aborted,
+                          connection_failure_of(ec, ConnectionFailure::Broken)};
+  }
   co_return ServerFrame{boost::beast::buffers_to_string(buffer.data()), socket.got_binary()};
 }
 
@@ -146,7 +170,7 @@ awaitable<ServerRead> read_server_text(net::WebSocketStream& socket) {
   ServerFrameRead read = co_await read_server_frame(socket);
   if (auto* frame = std::get_if<ServerFrame>(&read)) {
     std::string text = frame->binary ? utf8_lossy(frame->bytes) : std::move(frame->bytes);
-    if (!json_nesting_allowed(text)) co_return ReadFailure{"message nested too deeply", false};
+    if (!json_nesting_allowed(text)) co_return ReadFailure{"message nested too deeply", false, ConnectionFailure::TooLarge};
     co_return ServerText{std::move(text)};
   }
   if (auto* close = std::get_if<ServerClose>(&read)) co_return std::move(*close);
@@ -158,8 +182,14 @@ awaitable<Result<std::string, ProviderError>> read_handshake_text(net::WebSocket
   ServerRead read = co_await read_server_text(socket);
   if (auto* text = std::get_if<ServerText>(&read)) co_return std::move(text->text);
   if (auto* close = std::get_if<ServerClose>(&read)) co_return fail(ProviderError::network(relay_close_text(close->frame)));
-  if (auto* failure = std::get_if<ReadFailure>(&read)) co_return fail(ProviderError::network(failure->description));
-  co_return fail(ProviderError::network("socket closed"));
+  if (auto* failure = std::get_if<ReadFailure>(&read)) co_return fail(start_read_error(*failure));
+  co_return fail(connection_error(ConnectionFailure::Dropped, "socket closed"));
+}
+
+ProviderError start_read_error(const ReadFailure& failure) {
+  // A cancelled start's result is never shown, and its cause is no fault.
+  if (failure.aborted) return ProviderError::network(failure.description);
+  return connection_error(failure.kind, failure.description);
 }
 
 awaitable<std::optional<std::string>> send_text_frame(net::WebSocketStream& socket, std::string_view text) {

@@ -19,6 +19,7 @@
 #include "base/result.h"
 #include "net/websocket_client.h"
 #include "providers/audio_frame.h"
+#include "providers/connection_failure.h"
 #include "providers/idle_timer.h"
 #include "providers/managed_relay.h"
 #include "providers/provider_error.h"
@@ -29,7 +30,9 @@ namespace kelvra::providers {
 // One read of a service's socket: a text (a binary frame's bytes read as
 // UTF-8, invalid sequences replaced), the server's close frame (nothing when
 // it carried no status; once a close frame came, it is the result however
-// the transport then ended, a TCP drop without TLS close_notify included),
+// the transport then ended, a TCP drop without TLS close_notify included,
+// and a peer that holds the connection open is given up after
+// net::websocket_close_grace),
 // the end of the stream, or a read error. Ping and pong frames never surface.
 struct ServerText {
   std::string text;
@@ -39,8 +42,9 @@ struct ServerClose {
 };
 struct StreamEnd {};
 struct ReadFailure {
-  std::string description;
+  std::string description;  // for the log
   bool aborted = false;  // ended here: a close of our own, or cancellation
+  ConnectionFailure kind = ConnectionFailure::Broken;
 };
 using ServerRead = std::variant<ServerText, ServerClose, StreamEnd, ReadFailure>;
 
@@ -51,6 +55,11 @@ struct ServerFrame {
 };
 using ServerFrameRead = std::variant<ServerFrame, ServerClose, StreamEnd, ReadFailure>;
 boost::asio::awaitable<ServerFrameRead> read_server_frame(net::WebSocketStream& socket);
+
+// The error of a read failure while a session starts: Network with its
+// kind's text, its cause logged; a cancelled read's cause, unlogged, since a
+// cancelled start's result is never shown.
+ProviderError start_read_error(const ReadFailure& failure);
 
 // For the handshakes, which own the socket until the tasks start. A message
 // over service_json_message_max or nested deeper than
@@ -64,8 +73,10 @@ boost::asio::awaitable<std::optional<std::string>> send_binary_frame(net::WebSoc
                                                                      std::span<const std::uint8_t> bytes);
 
 // The next server text while a session is being set up. A close frame
-// gives Network with its close text, the end of the stream Network "socket
-// closed", a read error Network with the error's description.
+// gives Network with its close text, the end of the stream Network with the
+// Dropped text, a read error Network with its kind's text (the lower
+// layer's words, "socket closed" or the error's description, go to the
+// log).
 boost::asio::awaitable<Result<std::string, ProviderError>> read_handshake_text(net::WebSocketStream& socket);
 
 // What a JSON service plugs into its two socket tasks.
@@ -105,7 +116,8 @@ WriterParameters writer_parameters_for(std::string_view closing_message);
 // is set it sends what is still queued, then the closing message, and ends.
 // A failed audio send ends it. Reader: turns each server text into events
 // through `hooks.parse`, waiting for room on `events`; it ends at the end of
-// the stream, a read error ("socket read failed"), a close frame (quietly
+// the stream, a read error (its kind's text; "socket read failed" and the
+// error go to the log), a close frame (quietly
 // when `closed` is set, else with the close text), or a Failed or Ended
 // event. Both hold only what they are given, never the provider.
 Sender<AudioFrame> start_socket_tasks(net::WebSocketStream socket, Sender<ProviderEvent> events,

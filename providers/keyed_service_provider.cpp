@@ -1,6 +1,11 @@
 #include "providers/keyed_service_provider.h"
 
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/this_coro.hpp>
+
+#include "net/asio_types.h"
 #include "net/websocket_client.h"
+#include "providers/connection_failure.h"
 
 namespace kelvra::providers {
 
@@ -8,6 +13,15 @@ KeyedServiceProvider::KeyedServiceProvider(std::optional<std::string> api_key,
                                            std::optional<std::string> endpoint_override,
                                            ConnectionSettings settings)
     : api_key_(std::move(api_key)), endpoint_override_(std::move(endpoint_override)), settings_(std::move(settings)) {}
+
+boost::asio::awaitable<Result<SessionReady, ProviderError>> KeyedServiceProvider::connect(SessionParams params,
+                                                                                         Sender<ProviderEvent> events) {
+  using namespace boost::asio::experimental::awaitable_operators;
+  net::SteadyTimer deadline(co_await boost::asio::this_coro::executor, settings_.timings->session_start);
+  auto outcome = co_await (start_session(std::move(params), std::move(events)) || deadline.async_wait());
+  if (outcome.index() == 1) co_return fail(connection_error(ConnectionFailure::TimedOut, "session start timed out"));
+  co_return std::move(std::get<0>(outcome));
+}
 
 std::optional<KeyedServiceProvider::Route> KeyedServiceProvider::relay_route() const {
   if (!relay_) return std::nullopt;

@@ -29,6 +29,15 @@ class KeyedServiceProvider : public TranslationProvider {
   // Set by the factory before the first connect, never during one.
   void set_relay(std::optional<ManagedRelay> relay) { relay_ = std::move(relay); }
 
+  // The service's start_session under one deadline, timings.session_start,
+  // from the first name lookup to the service's ready event: a peer that
+  // answers the upgrade and then trickles its first message, or only pings,
+  // would otherwise hold the start for as long as it likes. At the deadline
+  // the start is cancelled, which closes what it opened, and the result is
+  // Network with the TimedOut text.
+  boost::asio::awaitable<Result<SessionReady, ProviderError>> connect(SessionParams params,
+                                                                      Sender<ProviderEvent> events) final;
+
   // Marks the provider closed; the writer sends the closing message at its
   // next idle expiry. Also before connect; a later handshake clears it.
   void close() override;
@@ -42,6 +51,12 @@ class KeyedServiceProvider : public TranslationProvider {
   };
   // The relay's URL and headers, when the session goes through the relay.
   std::optional<Route> relay_route() const;
+
+  // The service's own start: the checks, the opening, the handshake, then
+  // start_streaming. Runs under connect's deadline; a cancelled start
+  // leaves the provider as it was.
+  virtual boost::asio::awaitable<Result<SessionReady, ProviderError>> start_session(SessionParams params,
+                                                                                    Sender<ProviderEvent> events) = 0;
 
   // Hands the open, set-up socket to the writer and reader, installs the
   // new writer (clearing `closed`) and reports the service ready.

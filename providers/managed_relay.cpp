@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "providers/connection_failure.h"
 #include "providers/service_json.h"
 
 namespace kelvra::providers {
@@ -71,13 +72,16 @@ HeaderList relay_request_headers(const ManagedRelay& relay) {
 }
 
 std::string relay_close_text(const std::optional<CloseFrame>& frame) {
-  if (!frame) return "翻译服务连接已中断";
+  if (!frame) return std::string(connection_failure_text(ConnectionFailure::Dropped));
   if (auto text = find_text(close_texts, frame->reason)) return std::string(*text);
   return "翻译服务连接已关闭（代码 " + std::to_string(frame->code) + "）";
 }
 
 ProviderError relay_refusal_error(const HandshakeFailure& failure, bool managed_relay) {
-  if (!managed_relay || !failure.http_status) return ProviderError::network(failure.description);
+  if (!failure.http_status) return ProviderError::network(failure.description);
+  if (!managed_relay) {
+    return ProviderError::network("翻译服务拒绝连接（HTTP " + std::to_string(*failure.http_status) + "）");
+  }
   if (auto code = refusal_code(failure.body)) {
     if (auto text = find_text(refusal_texts, *code)) return ProviderError::protocol(std::string(*text));
   }

@@ -46,7 +46,9 @@ struct HandshakeFailure {
 };
 
 // The error for a failed connect. `managed_relay` is true when the request
-// went to the relay (it carried an X-Kelvra-Mode header).
+// went to the relay (it carried an X-Kelvra-Mode header): its refusal codes
+// have their own texts. Another service's refusal is "翻译服务拒绝连接（HTTP
+// <status>）"; a failure without an answer keeps its description.
 ProviderError relay_refusal_error(const HandshakeFailure& failure, bool managed_relay);
 
 }  // namespace kelvra::providers

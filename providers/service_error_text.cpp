@@ -6,13 +6,12 @@
 #include "base/earliest_match.h"
 #include "base/redact.h"
 #include "base/unicode_text.h"
-#include "providers/json_unescaped.h"
+#include "providers/secret_search_text.h"
 
 namespace kelvra::providers {
 namespace {
 
 constexpr std::string_view redacted = "<redacted>";
-constexpr std::string_view cut_mark = "…";
 
 // Every occurrence of the needles in `text`, left to right, none
 // overlapping the one before.
@@ -58,25 +57,25 @@ std::string replace_spans(std::string_view text, const std::vector<TextSpan>& sp
   return output;
 }
 
-std::string cut(std::string text) {
-  if (text.size() <= service_failure_text_max) return text;
-  text.resize(first_bytes_whole(text, service_failure_text_max).size());
-  text.append(cut_mark);
-  return text;
+// Every secret, in any form it may be echoed in, replaced; then the
+// credential shapes.
+std::string hidden(std::string_view text, std::span<const std::string_view> needles) {
+  // As written, and as it reads once escapes are undone and invisible
+  // characters dropped: each character of a secret may have come raw or
+  // escaped, whatever the encoder's style. Both, since a plain text's
+  // backslash is no escape.
+  const SecretSearchText searched(text);
+  const std::vector<TextSpan> echoed = searched.original_spans(occurrences(searched.text(), needles));
+  return redact_secrets(replace_spans(text, merged(occurrences(text, needles), echoed)));
 }
 
 }  // namespace
 
-std::string clean_service_error_text(std::string_view text, std::span<const std::string> secrets) {
+std::string clean_service_error_text(std::string_view text, std::span<const std::string> secrets,
+                                     std::size_t characters_max) {
   const std::vector<std::string_view> needles(secrets.begin(), secrets.end());
-  // As written, and with the text's JSON escapes undone: each character of
-  // a secret may have come raw or escaped, whatever the encoder's style.
-  // Both, since a plain text's backslash is no escape.
-  const JsonUnescaped unescaped(text);
-  const std::vector<TextSpan> escaped = unescaped.original_spans(occurrences(unescaped.text(), needles));
-  const std::string cleaned = replace_spans(text, merged(occurrences(text, needles), escaped));
-  // Cut last: a cut before the cleaning could leave the start of a secret.
-  return cut(redact_secrets(cleaned));
+  // Hidden before the cut, so that no start of a secret survives it.
+  return hidden(shown_text(hidden(text, needles), characters_max), needles);
 }
 
 std::string clean_service_error_text(std::string_view text, std::string_view secret) {

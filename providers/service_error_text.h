@@ -7,17 +7,21 @@
 
 namespace kelvra::providers {
 
-// The most of a service's failure text that is kept; longer texts are cut on
-// a character boundary and end in "…".
-inline constexpr std::size_t service_failure_text_max = 4 * 1024;
+// The most characters of a service's failure text that are kept; longer
+// texts are cut on a character boundary and end in "…".
+inline constexpr std::size_t service_failure_characters_max = 4 * 1024;
 
 // A service's own error text made fit to show and store: every occurrence of
 // each of the session's secrets (the personal key, or the relay's access
-// token), raw or with any of its characters JSON-escaped in any encoder's
-// style (providers/json_unescaped.h), becomes "<redacted>",
-// then redact_secrets hides credential-shaped values, then the text is cut to
-// service_failure_text_max. Services echo request details, keys included, in
-// their errors. Linear in the text's length.
+// token), raw, with any of its characters JSON-escaped in any encoder's
+// style, or with default-ignorable characters inserted (raw or escaped;
+// providers/secret_search_text.h), becomes "<redacted>", then
+// redact_secrets hides credential-shaped values, then the text is cut to
+// `characters_max` and shown in its safe form (shown_text: controls, line
+// ends, direction and invisible characters escaped); the escaped text is
+// cleaned once more, since an escape's letter may complete a secret ("\r"
+// before "t-…"). Services echo request details, keys included, in their
+// errors. Linear in the text's length.
 //
 // JSON's escapes are the forms an echo can really take: the services' texts
 // arrive in JSON, and a JSON encoder may write any character of a secret as
@@ -26,7 +30,8 @@ inline constexpr std::size_t service_failure_text_max = 4 * 1024;
 // a Gemini key, is letters, digits, "-" and "_", which RFC 3986 leaves as
 // they are (redact_secrets hides an echoed "key=" value besides); HTML
 // escaping touches only & < > " and ', which no service key or token holds.
-std::string clean_service_error_text(std::string_view text, std::span<const std::string> secrets);
+std::string clean_service_error_text(std::string_view text, std::span<const std::string> secrets,
+                                     std::size_t characters_max = service_failure_characters_max);
 std::string clean_service_error_text(std::string_view text, std::string_view secret);
 
 }  // namespace kelvra::providers

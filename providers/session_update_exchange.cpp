@@ -14,7 +14,9 @@ boost::asio::awaitable<Result<std::string, ProviderError>> run_session_update_ha
     auto text = co_await read_handshake_text(socket);
     if (!text) co_return fail(text.error());
     if (phase == SessionUpdatePhase::AwaitCreated && json_event_type(*text) == "session.created") {
-      if (auto error = co_await send_text_frame(socket, update)) co_return fail(ProviderError::network(*error));
+      if (auto error = co_await send_text_frame(socket, update)) {
+        co_return fail(connection_error(ConnectionFailure::Broken, *error));
+      }
       phase = SessionUpdatePhase::AwaitUpdated;
       continue;
     }

@@ -10,6 +10,7 @@
 #include "net/proxy_tunnel.h"
 #include "net/system_proxy.h"
 #include "net/tls.h"
+#include "providers/connection_failure.h"
 
 namespace kelvra::providers {
 
@@ -23,14 +24,21 @@ bool goes_to_managed_relay(const HeaderList& headers) {
                      [](const auto& header) { return equals_ignoring_ascii_case(header.first, "X-Kelvra-Mode"); });
 }
 
+// A URL the request cannot use is a setting to fix and keeps its words;
+// a proxy that failed is reported by kind.
 ProviderError provider_error(const Error& error) {
   return error.kind == ErrorKind::Protocol ? ProviderError::protocol(error.user_text)
-                                           : ProviderError::network(error.user_text);
+                                           : connection_error(ConnectionFailure::ProxyFailed, error.user_text);
 }
 
 ConnectResult finish(Result<WebSocketConnection, net::HandshakeError> handshake, bool managed_relay) {
   if (handshake) return std::move(handshake).value();
   net::HandshakeError& error = handshake.error();
+  if (!error.http_status && error.code) {
+    // A cancelled opening's result is never shown, and its cause is no fault.
+    if (error.code == boost::asio::error::operation_aborted) return fail(ProviderError::network(error.description));
+    return fail(connection_error(connection_failure_of(error.code, ConnectionFailure::Unreachable), error.description));
+  }
   return fail(relay_refusal_error(
       HandshakeFailure{std::move(error.description), error.http_status, std::move(error.body)}, managed_relay));
 }
@@ -76,8 +84,8 @@ awaitable<ConnectResult> connect_websocket(std::string url, HeaderList headers, 
   auto outcome =
       co_await (open_route(std::move(*request), managed_relay, environment, proxied) || timer.async_wait());
   if (outcome.index() == 1) {
-    co_return fail(ProviderError::network(proxied ? "WebSocket proxy connection timed out"
-                                                  : "WebSocket connection timed out"));
+    co_return fail(proxied ? connection_error(ConnectionFailure::ProxyTimedOut, "WebSocket proxy connection timed out")
+                           : connection_error(ConnectionFailure::TimedOut, "WebSocket connection timed out"));
   }
   co_return std::move(std::get<0>(outcome));
 }

@@ -20,11 +20,12 @@ using net::WebSocketConnection;
 // reached directly; other hosts through the HTTP CONNECT proxy that the proxy
 // settings in `environment` name for them, if any. The whole opening (name
 // lookup, TCP, the tunnel, TLS and the upgrade's answer) has
-// `timings.websocket_open`: then Network "WebSocket proxy connection timed
-// out" through a proxy, "WebSocket connection timed out" directly. Nothing
-// is sent when the URL or a header is unusable. Handshake refusals are
-// mapped for the user, with the relay's texts when a header is named
-// X-Kelvra-Mode.
+// `timings.websocket_open`: then Network with the ProxyTimedOut text through
+// a proxy, the TimedOut text directly. Nothing is sent when the URL or a
+// header is unusable. A failed opening is Network with its kind's text
+// (ConnectionFailure; the lower layer's words go to the log); refusals of
+// the upgrade are mapped for the user, with the relay's texts when a header
+// is named X-Kelvra-Mode.
 //
 // Runs on the session's own executor; cancelling it closes what it opened.
 // The caller owns the connection afterwards. `environment` and `timings`

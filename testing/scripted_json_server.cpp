@@ -68,6 +68,18 @@ awaitable<bool> ScriptedJsonServer::play_step(TestPeer& peer, const ScriptStep& 
     case ScriptStep::Kind::CloseAndDrop:
       co_await peer.close_and_drop(step.code, step.text);
       co_return false;
+    case ScriptStep::Kind::CloseAndHold:
+      co_await peer.close_and_hold(step.code, step.text);
+      co_return false;
+    case ScriptStep::Kind::Stall:
+      co_await peer.stall();
+      co_return false;
+    case ScriptStep::Kind::Trickle:
+      co_await peer.trickle(std::chrono::milliseconds(100));
+      co_return false;
+    case ScriptStep::Kind::PingOnly:
+      co_await peer.ping_only(std::chrono::milliseconds(100));
+      co_return false;
     case ScriptStep::Kind::Drop: {
       boost::system::error_code ignored;
       peer.websocket().next_layer().tcp().socket().shutdown(net::TcpSocket::shutdown_both, ignored);

@@ -18,7 +18,7 @@ namespace kelvra::testing {
 
 // One move of a scripted service's side of a connection.
 struct ScriptStep {
-  enum class Kind { SendText, SendBinary, Expect, Close, CloseAndDrop, Drop, End };
+  enum class Kind { SendText, SendBinary, Expect, Close, CloseAndDrop, CloseAndHold, Drop, Stall, Trickle, PingOnly, End };
   Kind kind = Kind::SendText;
   // SendText, SendBinary: what is sent. Expect (in an opening only): the
   // client message to wait for, named by its "type" or by a top-level
@@ -34,6 +34,16 @@ struct ScriptStep {
   }
   // Closes the TCP connection without a close frame.
   static ScriptStep drop() { return {Kind::Drop, {}}; }
+  // Sends nothing more and holds the connection (TestPeer::stall).
+  static ScriptStep stall() { return {Kind::Stall, {}}; }
+  // A text frame that never ends, a byte every 100 ms (TestPeer::trickle).
+  static ScriptStep trickle() { return {Kind::Trickle, {}}; }
+  // Pings every 100 ms and nothing else (TestPeer::ping_only).
+  static ScriptStep ping_only() { return {Kind::PingOnly, {}}; }
+  // Sends a close frame, then holds TCP open (TestPeer::close_and_hold).
+  static ScriptStep close_and_hold(std::uint16_t code, std::string reason = {}) {
+    return {Kind::CloseAndHold, std::move(reason), code};
+  }
   // Sends a close frame, then drops TCP without waiting for the client's
   // frame or sending TLS close_notify (TestPeer::close_and_drop).
   static ScriptStep close_and_drop(std::uint16_t code, std::string reason = {}) {

@@ -10,6 +10,7 @@
 #include <boost/beast/http/write.hpp>
 
 #include "base/ascii.h"
+#include "base/file_descriptor.h"
 #include "net/header_fields.h"
 #include "testing/test_certificates.h"
 
@@ -21,6 +22,15 @@ namespace http = boost::beast::http;
 namespace websocket = boost::beast::websocket;
 namespace ssl = boost::asio::ssl;
 using boost::asio::awaitable;
+
+// A server's close frame as bytes, for writing below Beast, which would wait
+// for the client's answer. `reason` is cut to the 123 bytes a frame holds.
+std::string raw_close_frame(std::uint16_t code, std::string_view reason) {
+  std::string frame{'\x88', static_cast<char>(2 + std::min<std::size_t>(reason.size(), 123)),
+                    static_cast<char>(code >> 8), static_cast<char>(code & 0xff)};
+  frame.append(reason.substr(0, 123));
+  return frame;
+}
 
 }  // namespace
 
@@ -69,13 +79,50 @@ awaitable<bool> TestPeer::close(std::uint16_t code, std::string reason) {
 }
 
 awaitable<void> TestPeer::close_and_drop(std::uint16_t code, std::string reason) {
-  // Written below Beast, which would wait for the client's answer.
-  std::string frame{'\x88', static_cast<char>(2 + std::min<std::size_t>(reason.size(), 123)),
-                    static_cast<char>(code >> 8), static_cast<char>(code & 0xff)};
-  frame.append(reason, 0, 123);
+  const std::string frame = raw_close_frame(code, reason);
   co_await boost::asio::async_write(websocket_->next_layer(), boost::asio::buffer(frame));
   boost::system::error_code ignored;
   websocket_->next_layer().tcp().socket().shutdown(net::TcpSocket::shutdown_both, ignored);
+}
+
+awaitable<void> TestPeer::close_and_hold(std::uint16_t code, std::string reason) {
+  // Reading stops first, so that a read of the script's own (a streaming
+  // server's) never sees the client's answer and lets Beast end the
+  // connection; the client is told nothing of it. Beast closes its socket
+  // when that read fails, so the connection is held by a descriptor of its
+  // own, which sends nothing until the server stops.
+  auto& socket = websocket_->next_layer().tcp().socket();
+  const FileDescriptor held(::dup(socket.native_handle()));
+  boost::system::error_code ignored;
+  socket.shutdown(net::TcpSocket::shutdown_receive, ignored);
+  const std::string frame = raw_close_frame(code, reason);
+  co_await boost::asio::async_write(websocket_->next_layer(), boost::asio::buffer(frame));
+  co_await stall();
+}
+
+awaitable<void> TestPeer::trickle(std::chrono::milliseconds interval) {
+  // An unmasked text frame of 1,000 bytes (16-bit length), written below
+  // Beast so that its payload can come slowly.
+  const std::string header{'\x81', '\x7e', '\x03', '\xe8'};
+  auto [header_ec, header_n] = co_await boost::asio::async_write(websocket_->next_layer(), boost::asio::buffer(header));
+  if (header_ec) co_return;
+  net::SteadyTimer timer(co_await boost::asio::this_coro::executor);
+  for (int sent = 0; sent < 1'000; ++sent) {
+    timer.expires_after(interval);
+    co_await timer.async_wait();
+    auto [ec, n] = co_await boost::asio::async_write(websocket_->next_layer(), boost::asio::buffer("x", 1));
+    if (ec) co_return;
+  }
+}
+
+awaitable<void> TestPeer::ping_only(std::chrono::milliseconds interval) {
+  net::SteadyTimer timer(co_await boost::asio::this_coro::executor);
+  for (;;) {
+    timer.expires_after(interval);
+    co_await timer.async_wait();
+    auto [ec] = co_await websocket_->async_ping({});
+    if (ec) co_return;
+  }
 }
 
 awaitable<std::optional<ReceivedMessage>> TestPeer::receive() {

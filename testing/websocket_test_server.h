@@ -63,6 +63,16 @@ class TestPeer {
   // waiting for the client's frame and without TLS close_notify: a load
   // balancer ending a relay's connection. `reason` is at most 123 bytes.
   boost::asio::awaitable<void> close_and_drop(std::uint16_t code, std::string reason = {});
+  // Sends a close frame the same way, then holds the connection open
+  // without reading, writing or closing until the server stops: a relay
+  // that has read the client's answer and keeps TCP open.
+  boost::asio::awaitable<void> close_and_hold(std::uint16_t code, std::string reason = {});
+  // Starts a text frame and sends its payload one byte every `interval`,
+  // never finishing it, until the server stops or the client goes.
+  boost::asio::awaitable<void> trickle(std::chrono::milliseconds interval);
+  // Pings every `interval` and sends nothing else, until the server stops or
+  // the client goes.
+  boost::asio::awaitable<void> ping_only(std::chrono::milliseconds interval);
   // The next message, recorded by the server with its arrival time; nothing
   // once the connection is closed or broken (see closed_by_client()).
   boost::asio::awaitable<std::optional<ReceivedMessage>> receive();

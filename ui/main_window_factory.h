@@ -28,6 +28,10 @@ class UiWindow {
   // Shows the window, runs the UI event loop until it quits (the window
   // closes or SIGINT or SIGTERM arrives), hides the window.
   virtual Status run() = 0;
+  // Shows the window (also when minimised), raises it and asks for the
+  // focus; on Wayland with `activation_token` when it is not empty, the
+  // token a launcher gave. UI thread.
+  virtual void present(const std::string& activation_token) = 0;
   // Writes any register member by name from its JSON form (row lists as
   // arrays of objects keyed by the row's fields) and returns the value read
   // back as compact JSON. Fails with InvalidInput naming the member when

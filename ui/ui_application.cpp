@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QThread>
 #include <cstdio>
 #include <string>
 
@@ -16,11 +17,47 @@
 namespace kelvra::ui {
 namespace {
 
+// The program's end when the Wayland compositor is gone; UI thread only.
+std::function<void()> display_lost_quit;
+QtMessageHandler handler_after_start = nullptr;
+
+bool wayland_connection_lost(QtMsgType type, const QString& message) {
+  return type == QtWarningMsg && (message.startsWith(QLatin1String("The Wayland connection broke")) ||
+                                  message.startsWith(QLatin1String("The Wayland connection experienced a fatal error")));
+}
+
+// Qt warns, then calls _exit(1) once this returns: for the lost compositor
+// the program's own quit runs here instead. On another thread (a render
+// thread waiting for a frame) it waits for the UI thread, which meets the
+// same broken connection at its next flush; a second loss during the quit
+// ends the way Qt would have.
+void end_when_display_lost(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (handler_after_start != nullptr) {
+    handler_after_start(type, context, message);
+  } else {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+  }
+  if (!wayland_connection_lost(type, message) || !display_lost_quit) return;
+  if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+    for (;;) ::pause();
+  }
+  static bool quitting = false;
+  if (quitting) return;
+  quitting = true;
+  log::failure("KELVRA_DISPLAY the Wayland compositor went away; ending");
+  display_lost_quit();
+}
+
 class QtUiApplication final : public UiApplication {
  public:
   QtUiApplication(int& argc, char** argv) : application_(argc, argv) {
     choose_scene_graph_backend();
     watch_quit_signals();
+  }
+
+  void on_display_lost(std::function<void()> quit_now) override {
+    display_lost_quit = std::move(quit_now);
+    if (handler_after_start == nullptr) handler_after_start = qInstallMessageHandler(end_when_display_lost);
   }
 
  private:
@@ -77,6 +114,11 @@ Result<std::unique_ptr<UiApplication>> UiApplication::start(int& argc, char** ar
   }
   qputenv("QT_QPA_PLATFORM", platforms_tried.c_str());
   draw_changes_in_the_next_turn();
+  // Qt would take argv[0]'s name, a link's when started through one: the
+  // QML cache folder and X11's WM_CLASS class follow the application name,
+  // WM_CLASS's instance RESOURCE_NAME (unless the user names one).
+  QCoreApplication::setApplicationName(QStringLiteral("kelvra"));
+  if (!environment.contains("RESOURCE_NAME")) qputenv("RESOURCE_NAME", "kelvra");
   QGuiApplication::setDesktopFileName(QString::fromLatin1(api::desktop_id));
   handler_before_start = qInstallMessageHandler(end_without_platform);
   std::unique_ptr<UiApplication> application = std::make_unique<QtUiApplication>(argc, argv);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "base/environment.h"
@@ -27,6 +28,12 @@ class UiApplication {
                                                      Platform platform = Platform::FromEnvironment);
 
   virtual ~UiApplication() = default;
+
+  // Qt 6.4's Wayland client ends the process with status 1 when the
+  // compositor goes away. From then on `quit_now` runs instead, on the UI
+  // thread, inside the event loop that can no longer return: it must end
+  // the process itself (the program's own shut-down, then _exit). UI thread.
+  virtual void on_display_lost(std::function<void()> quit_now) = 0;
 
  protected:
   UiApplication() = default;

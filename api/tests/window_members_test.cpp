@@ -28,14 +28,14 @@ TEST(WindowMembers, NamesAreUnique) {
 TEST(WindowMembers, PublicInterfaceHasItsFullSize) {
   const auto properties = window_properties();
   const auto public_count = std::count_if(properties.begin(), properties.end(), [](const auto& p) { return p.is_public; });
-  EXPECT_EQ(public_count, 215);
+  EXPECT_EQ(public_count, 216);
   // Public rows come first.
   EXPECT_TRUE(std::is_partitioned(properties.begin(), properties.end(), [](const auto& p) { return p.is_public; }));
   // The window's own callbacks, then one that only the controller's venue
   // settings name.
-  ASSERT_EQ(window_callbacks().size(), 92u);
+  ASSERT_EQ(window_callbacks().size(), 93u);
   EXPECT_EQ(window_callbacks().front().name, "sync_account");
-  EXPECT_EQ(window_callbacks()[90].name, "postpaid_confirm_action");
+  EXPECT_EQ(window_callbacks()[91].name, "postpaid_confirm_action");
   EXPECT_EQ(window_functions().size(), 3u);
 }
 

@@ -13,12 +13,16 @@ std::string server_error_message(std::string_view path, const ServerError& error
                                  std::span<const std::string> secrets) {
   const bool phone_linking = path == "/v1/auth/bind/sms/send" || path == "/v1/auth/bind/sms/verify";
   if (phone_linking && error.code == "IDENTITY_CONFLICT") return texts::phone_identity_conflict;
-  // Hidden before the cut, so that no start of a secret survives it; cut
-  // before escaping, so that no escape is cut in two. Hidden once more
-  // after it: an escape's letter may complete a secret ("\r" before "t-…").
-  const std::string hidden = providers::clean_service_error_text(error.code + ": " + error.message, secrets);
-  const std::string_view kept = first_characters(hidden, server_error_characters_max);
-  return providers::clean_service_error_text(visible_text(kept) + (kept.size() < hidden.size() ? "…" : ""), secrets);
+  return providers::clean_service_error_text(error.code + ": " + error.message, secrets, server_error_characters_max);
+}
+
+User shown_user(User user) {
+  const auto shown = [](const std::string& word) { return shown_text(word, profile_word_characters_max); };
+  user.id = shown(user.id);
+  user.display_name = shown(user.display_name);
+  if (user.email) user.email = shown(*user.email);
+  if (user.phone_masked) user.phone_masked = shown(*user.phone_masked);
+  return user;
 }
 
 std::string account_binding_summary(const User& user) {

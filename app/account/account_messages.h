@@ -24,6 +24,17 @@ inline constexpr std::size_t server_error_characters_max = 300;
 std::string server_error_message(std::string_view path, const ServerError& error,
                                  std::span<const std::string> secrets);
 
+// The most characters of one of the profile's own words (name, e-mail,
+// phone, id) that the window shows.
+inline constexpr std::size_t profile_word_characters_max = 128;
+
+// `user` with the profile's own words (display name, e-mail, masked phone,
+// id) as the window shows outside text: cut to profile_word_characters_max
+// characters and in their safe form (shown_text), so that no control,
+// direction override or invisible character reaches the card. The sign-in
+// methods are compared, never shown, and stay as they came.
+User shown_user(User user);
+
 // The account card's line of sign-in methods: "Google · " and the e-mail,
 // "手机号 " and the masked phone, or "Kelvra 账号", then the user id, joined
 // by " · ".

@@ -55,6 +55,7 @@
 #include "ui/qt_ui_timers.h"
 #include "ui/quit_signals.h"
 #include "ui/ui_application.h"
+#include "ui/window_presenting.h"
 
 namespace {
 
@@ -168,6 +169,9 @@ class BenchWindow final : public controller::ProgramWindow {
   std::shared_ptr<api::MainWindow> window() const override { return window_; }
   std::shared_ptr<api::UiDispatcher> dispatcher() const override { return window_->dispatcher(); }
   api::UiTimers& timers() override { return timers_; }
+  void present(const std::string& activation_token) override {
+    ui::present_window(window_->quick_window(), activation_token);
+  }
   Status run() override {
     // Every frame drawn, on whichever thread the scene graph draws.
     QObject::connect(&window_->quick_window(), &QQuickWindow::afterRendering, &window_->quick_window(),

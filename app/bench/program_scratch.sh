@@ -1,5 +1,7 @@
 # Sourced by the program benchmarks (needs $root): a scratch folder with a
-# private PulseAudio daemon (cables and test microphone), a data folder and
+# private sound server (cables and test microphone: PulseAudio, or PipeWire
+# with WirePlumber and pipewire-pulse when KELVRA_SOUND_SERVER=pipewire;
+# $sound_server says which), a data folder and
 # a key folder; on exit the program ($program_pid, once set) gets SIGTERM
 # and up to 10 s, then SIGKILL, and the daemon, a private display if one
 # was started, and the folder go.
@@ -18,6 +20,15 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p "$scratch/pulse" "$scratch/data" "$scratch/keys"
+# A runtime folder of its own: the one-program lock is then never the one
+# of a Kelvra the user runs.
+mkdir -m 700 "$scratch/runtime"
+export XDG_RUNTIME_DIR="$scratch/runtime"
+sound_server=${KELVRA_SOUND_SERVER:-pulseaudio}
+case "$sound_server" in
+  pulseaudio | pipewire) ;;
+  *) echo "KELVRA_SOUND_SERVER must be pulseaudio or pipewire, not '$sound_server'" >&2; exit 2 ;;
+esac
 # The daemon is made to look like a user's machine (KELVRA_BENCH_FIXTURE=tests
 # keeps the tests' daemon as it is): a speaker of its own as the default
 # output, where the program's headphone stream plays (in the tests' daemon
@@ -25,12 +36,17 @@ mkdir -p "$scratch/pulse" "$scratch/data" "$scratch/keys"
 # shortens), and a microphone that delivers at the fragments the program
 # asks for, as a device does, instead of every few milliseconds.
 if [ "${KELVRA_BENCH_FIXTURE:-device}" = tests ]; then
-  bash "$root/testing/pulse/pulse_fixture.sh" start "$scratch/pulse" --owner $$ >/dev/null
+  bash "$root/testing/pulse/pulse_fixture.sh" start "$scratch/pulse" --server "$sound_server" --owner $$ >/dev/null
 else
-  bash "$root/testing/pulse/pulse_fixture.sh" start "$scratch/pulse" --owner $$ --mic-latency 200 >/dev/null
+  bash "$root/testing/pulse/pulse_fixture.sh" start "$scratch/pulse" --server "$sound_server" --owner $$ \
+    --mic-latency 200 >/dev/null
   PULSE_SERVER="unix:$scratch/pulse/native" pactl load-module module-null-sink sink_name=kelvra_bench_speaker \
     rate=48000 channels=2 "sink_properties=\"device.description='Speakers'\"" >/dev/null
-  PULSE_SERVER="unix:$scratch/pulse/native" pactl set-default-sink kelvra_bench_speaker
+  # PipeWire lists a loaded sink a moment after the load returns.
+  for _ in $(seq 100); do
+    PULSE_SERVER="unix:$scratch/pulse/native" pactl set-default-sink kelvra_bench_speaker 2>/dev/null && break
+    sleep 0.05
+  done
 fi
 # A user who speaks (KELVRA_BENCH_MIC=tone keeps the fixture's steady
 # square wave): eight seconds of synthetic speech with its pauses, over and

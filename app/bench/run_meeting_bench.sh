@@ -69,7 +69,7 @@ measure() {
   counts_now
   throws_start=$(count THROWS)
   frames_start=$(count FRAMES)
-  echo "KELVRA_BENCH program=meeting mode=$mode display=$display phase=$phase settle_s=$settle"
+  echo "KELVRA_BENCH program=meeting mode=$mode server=$sound_server display=$display phase=$phase settle_s=$settle"
   bash "$root/app/bench/thread_cpu.sh" "$program_pid" "$seconds"
   counts_now
   awk -v a="$(count THROWS)" -v b="$throws_start" -v seconds="$seconds" \

@@ -6,9 +6,12 @@ MainProgram::MainProgram(StartupParts& parts, ProcessStart process, AudioObjects
     : parts(parts),
       process(std::move(process)),
       shared_settings(std::make_shared<store::SharedSettings>()),
-      audio(std::move(audio)) {}
+      audio(std::move(audio)),
+      sound_server(std::make_shared<SoundServerControl>(parts.quit.get_token())) {}
 
 MainProgram::~MainProgram() {
+  // A thread joined below may wait at the gate for an open prompt.
+  if (parts.user_key_gate != nullptr) parts.user_key_gate->stop();
   timers.clear();
   if (catalog_answers) catalog_answers->close();
   if (!window) return;

@@ -46,6 +46,9 @@ namespace kelvra::app::controller {
 // The sound server's client and its endpoint formats, shared with the
 // workers of the cable setup and the start's preflight.
 struct SoundServerControl {
+  // `quit`: ends every wait on the server once the program quits.
+  explicit SoundServerControl(std::stop_token quit = {}) : client({}, std::chrono::seconds(5), std::move(quit)) {}
+
   platform::PulseClient client;
   platform::PulseEndpointFormatControl formats{client};
 };
@@ -57,8 +60,10 @@ struct ProcessStart {
   std::shared_ptr<store::SettingsStore> store;
   store::Settings settings;                          // as loaded
   std::optional<std::string> cable_failure;   // detection or route failure, shown as a notice
-  store::Credentials stored_keys;                    // none when unreadable
+  store::Credentials stored_keys;                    // none when unreadable or not read yet
   bool credentials_readable = true;
+  // Read once the user key's gate answers, off the UI thread.
+  bool credentials_await_key = false;
   std::filesystem::path audio_host;           // the capture program
 };
 
@@ -132,7 +137,7 @@ struct MainProgram {
   std::shared_ptr<devices::ClipboardCopier> clipboard_copier;  // none without a clipboard
 
   // The sound server the cable setup and the start's preflight work on.
-  std::shared_ptr<SoundServerControl> sound_server = std::make_shared<SoundServerControl>();
+  std::shared_ptr<SoundServerControl> sound_server;
 
   // Closes the venue's history record at exit; empty without a venue.
   std::function<Status()> finish_venue_history;

@@ -10,6 +10,21 @@ namespace kelvra::app::controller {
 
 namespace {
 
+// Why nothing may be written over the credential store now, if so.
+std::optional<std::string_view> refusal_text(StoredKeysAccess access) {
+  switch (access) {
+    case StoredKeysAccess::Readable:
+      return std::nullopt;
+    case StoredKeysAccess::Unreadable:
+      return "凭据文件读取失败，未写入新密钥";
+    case StoredKeysAccess::KeyringWaiting:
+      return "正在等待钥匙串解锁，未写入新密钥";
+    case StoredKeysAccess::KeyringLocked:
+      return "钥匙串已锁定，未写入新密钥";
+  }
+  return "凭据文件读取失败，未写入新密钥";
+}
+
 }  // namespace
 
 void save_personal_key(api::MainWindow& window, const ServiceChoiceState& state, int service,
@@ -20,9 +35,9 @@ void save_personal_key(api::MainWindow& window, const ServiceChoiceState& state,
   }
   const api::ProviderKind kind = api::service_kind_from_index(service);
   StoredCredentials& stored = *state.stored_credentials;
-  if (!stored.readable) {
+  if (auto refusal = refusal_text(stored.access)) {
     window.set_key_save_state(3);
-    window.set_notice_text("凭据文件读取失败，未写入新密钥");
+    window.set_notice_text(std::string(*refusal));
     return;
   }
 

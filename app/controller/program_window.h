@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "api/main_window.h"
 #include "api/ui_dispatcher.h"
@@ -24,7 +25,24 @@ class ProgramWindow {
   virtual api::UiTimers& timers() = 0;
   // Shows the window and runs the UI event loop until it quits.
   virtual Status run() = 0;
+  // Brings the window to the front and asks for the focus, with a Wayland
+  // activation token when another start handed one over (empty: none).
+  // UI thread, while run() runs.
+  virtual void present(const std::string& activation_token) = 0;
+  // Where the display can go away for good (a Wayland compositor that
+  // ended), `quit_now` runs then on the UI thread in place of the
+  // toolkit's own exit; it must end the process. Windows without a display
+  // ignore it. UI thread.
+  virtual void on_display_lost(std::function<void()> /*quit_now*/) {}
 };
+
+// The line a window that cannot be made or run ends the program with:
+// "window: <text>", then ": <detail>" only where the error has a detail.
+inline std::string window_failure_line(const Error& error) {
+  std::string line = "window: " + error.user_text;
+  if (!error.detail.empty()) line += ": " + error.detail;
+  return line;
+}
 
 // What the UI toolkit does for the main routine. UI thread.
 struct WindowToolkit {

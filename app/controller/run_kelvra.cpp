@@ -1,9 +1,13 @@
 #include "app/controller/run_kelvra.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <utility>
 
 #include "app/devices/list_audio_devices.h"
 #include "app/controller/main_shutdown.h"
+#include "app/controller/program_instance.h"
 #include "app/controller/startup_steps.h"
 #include "net/tls.h"
 
@@ -36,9 +40,18 @@ int run_kelvra(std::vector<std::string> arguments, StartupParts& parts) {
   net::ensure_tls_crypto_provider();
   if (devices::has_list_audio_devices_flag(arguments)) return parts.list_audio_devices();
   std::unique_ptr<MainProgram> program = start_main_program(std::move(arguments), parts);
-  if (Status ran = program->window_host->run(); !ran) {
-    fatal("window: " + ran.error().user_text + ": " + ran.error().detail);
-  }
+  if (parts.instance) serve_show_requests(*parts.instance, *program->window_host);
+  program->window_host->on_display_lost([&program = *program, &quit = parts.quit] {
+    quit.request_stop();
+    shut_down_main_program(program);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(0);
+  });
+  Status ran = program->window_host->run();
+  parts.quit.request_stop();
+  if (parts.instance) parts.instance->stop_serving();
+  if (!ran) fatal(window_failure_line(ran.error()));
   shut_down_main_program(*program);
   program.reset();
   return 0;

@@ -12,8 +12,10 @@ namespace kelvra::app::controller {
 // order, opens the window in the state the settings and devices give, runs
 // the event loop until the window closes (or SIGINT or SIGTERM ends it),
 // gives the session loop Timings::shutdown_confirm_wait to save the usage,
-// closes the history and releases everything. Returns the exit code: 0, or
-// the listing mode's for "--list-audio-devices". A window that cannot be
+// closes the history and releases everything. While the loop runs, a later
+// start's request shows the window (parts.instance); a display that goes
+// away for good takes the same shut-down and ends the process with 0.
+// Returns the exit code: 0, or the listing mode's for "--list-audio-devices". A window that cannot be
 // made, a session thread that cannot start and an event loop that fails end
 // the process with status 1. Threads it leaves running (the session thread,
 // the start-up account refresh) may still use `parts`: the caller ends the

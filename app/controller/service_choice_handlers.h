@@ -18,14 +18,21 @@
 
 namespace kelvra::app::controller {
 
+// Whether the credential store may be written, and why not.
+enum class StoredKeysAccess {
+  Readable,
+  Unreadable,      // the store could not be read at start: nothing is ever written over it
+  KeyringWaiting,  // not read yet: the keyring is being asked for the user key
+  KeyringLocked,   // not read yet: the keyring that holds the user key is locked
+};
+
 // The personal keys as written to the credential store, behind their own
-// lock. `readable` is false when the store could not be read at start; then
-// nothing is ever written over it.
+// lock. `access` is for the UI thread.
 struct StoredCredentials {
   std::mutex mutex;
   store::Credentials credentials;
   std::function<Status(const store::Credentials&)> save;
-  bool readable = true;
+  StoredKeysAccess access = StoredKeysAccess::Readable;
 };
 
 // What the service, billing and key handlers share with the session loop

@@ -26,6 +26,7 @@ void choose_microphone(devices::AudioRouteState& state, const store::Settings& s
   const std::optional<std::string> default_input =
       settings.mic_source.kind == audio_routing::DevicePreference::Kind::Default ? audio_routing::default_input_device_id(routing) : std::nullopt;
   state.selected_microphone = workers::input_device_index(state.microphone_rows, settings.mic_source, default_input);
+  state.microphone_follows_default = settings.mic_source.kind == audio_routing::DevicePreference::Kind::Default;
 }
 
 void choose_listen_source(devices::AudioRouteState& state, const MainProgram& program) {

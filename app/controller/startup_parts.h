@@ -5,10 +5,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include "app/controller/program_window.h"
 #include "app/listen/listen_source_start.h"
 #include "app/session/meeting_session.h"
+#include "app/store/cable_autostart.h"
 #include "app/venue/venue_controller.h"
 #include "app/workers/audio_catalog.h"
 #include "app/workers/source_control.h"
@@ -16,8 +18,10 @@
 #include "base/clock.h"
 #include "base/environment.h"
 #include "base/timings.h"
+#include "platform/linux/single_instance.h"
 #include "platform/running_program.h"
 #include "platform/secret_store.h"
+#include "platform/user_key_gate.h"
 #include "platform/url_opener.h"
 #include "providers/voice_enrollment/enrollment_route.h"
 
@@ -32,7 +36,7 @@ using ListenCaptureFactory = std::function<std::unique_ptr<workers::ListenCaptur
 
 // Starts the audio catalog worker; fails when its thread cannot be made.
 using AudioCatalogStart =
-    std::function<Result<std::unique_ptr<workers::AudioCatalogWorker>>(workers::CatalogGathering, workers::SoundServerDownCheck)>;
+    std::function<Result<std::unique_ptr<workers::AudioCatalogWorker>>(workers::CatalogGathering, workers::SoundServerCheck)>;
 
 // Starts the venue page's controller; the system's text when a worker
 // cannot be started.
@@ -45,6 +49,9 @@ struct StartupParts {
   WindowToolkit toolkit;
   const Environment& environment;
   const platform::SecretStore& secrets;
+  // The gate `secrets` waits at; none: the key is always at hand, and the
+  // stored keys are read before the window opens.
+  platform::UserKeyGate* user_key_gate = nullptr;
   const Clock& clock = Clock::system();
   std::shared_ptr<const Timings> timings = std::make_shared<Timings>();
   audio_routing::AudioRouting routing;
@@ -63,6 +70,16 @@ struct StartupParts {
   std::function<std::optional<std::filesystem::path>()> program_path = platform::running_program_path;
   // The listing mode of "--list-audio-devices"; its exit code.
   std::function<int()> list_audio_devices{};
+  // The login entry that brings installed cables back while the program is
+  // closed; none in tests, which keep out of the user's autostart folder.
+  std::shared_ptr<const store::CableAutostart> cable_autostart{};
+  // The program's one-instance guard, which shows the window when another
+  // start asks; none in tests, which run beside each other.
+  std::shared_ptr<platform::InstanceGuard> instance{};
+  // Requested once the window has closed: the sound-server clients built
+  // with its token (the routing's cables, the program's own) stop waiting,
+  // so no thread the shut-down joins hangs on a server that does not answer.
+  std::stop_source quit{};
 };
 
 }  // namespace kelvra::app::controller

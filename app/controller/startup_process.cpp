@@ -33,7 +33,9 @@ ProcessStart read_process_start(std::vector<std::string> arguments, const Startu
   start.settings = start.store->load_settings();
   start.cable_failure = apply_detected_routes(start.settings, *start.store, parts.routing);
 
-  if (auto loaded = store::load_credentials(parts.environment, parts.secrets)) {
+  if (parts.user_key_gate != nullptr) {
+    start.credentials_await_key = true;
+  } else if (auto loaded = store::load_credentials(parts.environment, parts.secrets)) {
     start.stored_keys = std::move(*loaded);
   } else {
     log::failure("KELVRA_CREDENTIALS file unreadable: {}", loaded.error().user_text);

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <utility>
 
 #include "api/language_table.h"
@@ -7,13 +8,19 @@
 #include "app/controller/startup_flags.h"
 #include "app/controller/startup_steps.h"
 #include "app/controller/startup_wiring.h"
+#include "app/controller/user_key_follow.h"
 #include "app/managed/account_card.h"
 #include "app/store/credentials_store.h"
 #include "app/workers/meeting_languages.h"
 #include "base/log.h"
+#include "platform/linux/pulse_client.h"
 
 namespace kelvra::app::controller {
 namespace {
+
+// After a failed listing, which waited out its own deadline already: a
+// server that takes no connection within this is shown as not responding.
+constexpr std::chrono::seconds sound_server_answer_wait{1};
 
 // Copies what the account card shows under both locks (personal mode
 // first), so the card is drawn with none held.
@@ -66,7 +73,9 @@ void merge_personal_keys(MainProgram& program) {
   const ProcessStart& process = program.process;
   StoredCredentials& stored = *program.stored_credentials;
   stored.credentials = process.stored_keys;
-  stored.readable = process.credentials_readable;
+  stored.access = process.credentials_await_key ? StoredKeysAccess::KeyringWaiting
+                  : process.credentials_readable ? StoredKeysAccess::Readable
+                                                 : StoredKeysAccess::Unreadable;
   stored.save = [&parts = program.parts](const store::Credentials& credentials) {
     return save_credentials(credentials, parts.environment, parts.secrets, parts.clock);
   };
@@ -85,7 +94,8 @@ void show_account_at_start(MainProgram& program) {
                           account_view_inputs(*program.personal_mode, *program.selected_service, *program.provider_keys));
   if (has_hifi_setup_flag(program.process.arguments)) window.invoke_open_audio_setup(0);
   if (program.account->service) {
-    managed::start_account_refresh_at_startup(program.account, window);
+    // With a gate the stored sign-in waits for its answer (follow_user_key).
+    if (!program.process.credentials_await_key) managed::start_account_refresh_at_startup(program.account, window);
   } else {
     window.set_account_message(std::string(no_account_service_message));
   }
@@ -97,7 +107,10 @@ void start_audio_catalog(MainProgram& program) {
   auto started =
       parts.spawn_audio_catalog([&routing = parts.routing, apps,
                                  timings = parts.timings] { return workers::gather_audio_catalog(routing, apps, *timings); },
-                                [sound = program.sound_server] { return devices::sound_server_down(sound->client); });
+                                [check = platform::PulseClient(program.sound_server->client.server(), sound_server_answer_wait,
+                                                               parts.quit.get_token())] {
+                                  return devices::sound_server_reach(check);
+                                });
   if (!started) {
     log::failure("KELVRA_CATALOG {}", started.error().user_text);
     return;
@@ -129,6 +142,7 @@ void build_session_state(MainProgram& program) {
 
   merge_personal_keys(program);
   show_account_at_start(program);
+  follow_user_key(program);
   start_account_timers(program);
   if (!program.process.credentials_readable) window.set_notice_text(std::string(credentials_unreadable_notice));
 

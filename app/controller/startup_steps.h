@@ -10,7 +10,7 @@
 namespace kelvra::app::controller {
 
 // Reads the settings, detects the cables and applies the routes, reads the
-// stored keys and writes the "KELVRA_UI", "KELVRA_DEVICES" and
+// stored keys (with a user key gate, later: follow_user_key) and writes the "KELVRA_UI", "KELVRA_DEVICES" and
 // "KELVRA_HELPER" lines.
 ProcessStart read_process_start(std::vector<std::string> arguments, const StartupParts& parts);
 
@@ -44,5 +44,4 @@ std::shared_ptr<session::SessionAccess> account_session_access(const MainProgram
 // Ends the program at once with "KELVRA_FATAL " + `message` on standard
 // error and exit status 1.
 [[noreturn]] void fatal(std::string_view message);
-
 }  // namespace kelvra::app::controller

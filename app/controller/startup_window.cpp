@@ -40,7 +40,7 @@ void load_history(MainProgram& program) {
 void open_program_window(MainProgram& program) {
   const StartupParts& parts = program.parts;
   auto created = parts.toolkit.create_window();
-  if (!created) fatal("window: " + created.error().user_text + ": " + created.error().detail);
+  if (!created) fatal(window_failure_line(created.error()));
   program.window_host = std::move(created.value());
   program.window = program.window_host->window();
   program.dispatcher = program.window_host->dispatcher();

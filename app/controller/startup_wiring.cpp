@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "api/runtime_text.h"
+#include "api/ui_dispatcher.h"
 #include "app/account/account_queries.h"
 #include "app/controller/main_program.h"
 #include "app/controller/personal_key_handlers.h"
@@ -15,6 +16,7 @@
 #include "app/controller/startup_steps.h"
 #include "app/controller/window_text_ticks.h"
 #include "app/devices/audio_setup_handlers.h"
+#include "app/devices/audio_setup_results.h"
 #include "app/devices/catalog_drain.h"
 #include "app/devices/desktop_actions.h"
 #include "app/devices/device_catalog.h"
@@ -71,23 +73,6 @@ void keep_timer(MainProgram& program, std::chrono::milliseconds interval, std::f
 devices::AudioSetupRoutes setup_routes(MainProgram& program, devices::DeviceRefresh refresh) {
   return devices::AudioSetupRoutes{program.shared_settings, program.process.store, program.parts.routing.routes,
                                    std::move(refresh)};
-}
-
-ServiceChoiceState service_choice_state(MainProgram& program) {
-  ServiceChoiceState state{
-      .settings = program.shared_settings,
-      .selected_service = program.selected_service,
-      .personal_key_mode = program.personal_mode,
-      .active_keys = program.provider_keys,
-      .stored_credentials = program.stored_credentials,
-      .pending_starts = program.pending_starts,
-      .session_commands = program.audio.session.commands,
-      .account_snapshot = {},
-  };
-  if (program.account && program.account->service) {
-    state.account_snapshot = [account = program.account] { return account::account_snapshot(*account->service); };
-  }
-  return state;
 }
 
 // The records page's record; every copy works on the same history.
@@ -155,6 +140,23 @@ std::shared_ptr<const voices::VoiceSettingsContext> voice_settings(MainProgram& 
 }
 
 }  // namespace
+
+ServiceChoiceState service_choice_state(MainProgram& program) {
+  ServiceChoiceState state{
+      .settings = program.shared_settings,
+      .selected_service = program.selected_service,
+      .personal_key_mode = program.personal_mode,
+      .active_keys = program.provider_keys,
+      .stored_credentials = program.stored_credentials,
+      .pending_starts = program.pending_starts,
+      .session_commands = program.audio.session.commands,
+      .account_snapshot = {},
+  };
+  if (program.account && program.account->service) {
+    state.account_snapshot = [account = program.account] { return account::account_snapshot(*account->service); };
+  }
+  return state;
+}
 
 void start_session_clock_timer(MainProgram& program) {
   keep_timer(program, session_clock_period, [weak = program.weak_window, clock = program.session_clock, &time = program.parts.clock] {
@@ -269,11 +271,17 @@ std::shared_ptr<const meeting::MeetingStartContext> install_start_and_audio_setu
       .program_path = program.parts.program_path,
       .timings = *program.parts.timings,
       .devices = std::move(device_choice),
+      .autostart = program.parts.cable_autostart,
   });
   devices::install_audio_setup_handlers(window, setup, meeting::start_control(weak, start));
   program.installed_cables = std::make_unique<devices::InstalledCablesKeeper>(devices::InstalledCablesContext{
-      .install = {setup->routing, setup->settings, setup->store, setup->program_path, setup->timings},
-      .server = setup->server});
+      .install = {setup->routing, setup->settings, setup->store, setup->program_path, setup->timings,
+                  setup->autostart},
+      .server = setup->server,
+      .restored = [dispatcher = program.dispatcher, weak, refresh = setup->devices->refresh] {
+        api::post_update(*dispatcher, weak,
+                         [refresh](api::MainWindow& shown) { devices::apply_cables_restored(shown, refresh); });
+      }});
   window.on_install_virtual_devices(
       window::window_guarded(weak, [setup](api::MainWindow& shown) { devices::install_virtual_devices(shown, *setup); }));
   window.on_use_hifi_cable_route(

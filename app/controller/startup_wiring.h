@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/controller/service_choice_handlers.h"
 #include "app/devices/device_choice_handlers.h"
 #include "app/meeting/meeting_start_handler.h"
 
@@ -13,6 +14,8 @@ struct MainProgram;
 // start the main routine's repeating timers, each called once at its place
 // in the start-up. Timers they start go into `program.timers`. UI thread.
 void start_session_clock_timer(MainProgram& program);
+// What the service, billing and key handlers share, from the program's cells.
+ServiceChoiceState service_choice_state(MainProgram& program);
 void install_desktop_handlers(MainProgram& program);                   // privacy settings, clipboard
 void install_records_page_handlers(MainProgram& program);              // search, open, delete, export
 void install_session_stopped_handler(MainProgram& program);

@@ -27,12 +27,13 @@ struct AudioRouteState {
   bool source_ready = false;         // the other side's source can feed Listen
   bool virtual_mic_ready = false;    // the Speak cable's render end is open
   bool playback_ready = false;       // the output follower plays on the chosen output
+  bool microphone_follows_default = false;  // the saved microphone is the system's default
 
   // The catalog failure last logged; cleared by a catalog. A lasting failure
   // (no sound server) repeats with every request and is logged once.
   std::string logged_catalog_failure{};
   bool last_listing_failed = false;  // the newest answer was a failure
-  bool sound_server_down = false;    // ... because no sound server takes connections
+  bool sound_server_down = false;    // ... because no sound server takes connections or answers
   RaisedNotice listing_notice{};     // what that failure put up
 
   bool speak_route_ready() const { return virtual_mic_ready && microphone_ready; }

@@ -94,7 +94,7 @@ void install_virtual_devices(api::MainWindow& window, const AudioSetupContext& c
   window.set_driver_setup_open(false);
   window::show_status_note(window, "正在安装虚拟声卡；系统音频将短暂中断");
   DriverInstallContext install{context.routing, context.settings, context.store, context.program_path,
-                               context.timings};
+                               context.timings, context.autostart};
   start_worker(
       context, [install = std::move(install)] { return install_virtual_driver(install); },
       [refresh = device_refresh(context)](api::MainWindow& shown, Status result) {
@@ -192,7 +192,8 @@ void install_audio_setup_handlers(api::MainWindow& window, const std::shared_ptr
   window.on_configure_hifi_route(guarded(context, configure_hifi_cable));
   window.on_open_cable_download_page(guarded(context, [](api::MainWindow& shown, const AudioSetupContext& c) {
     if (!open_hifi_cable_download(shown, *c.server, device_refresh(c))) return;
-    if (Status noted = remember_installed_cable(*c.settings, *c.store, InstalledCable::HiFi); !noted) {
+    if (Status noted = remember_installed_cable(*c.settings, *c.store, InstalledCable::HiFi, c.autostart.get());
+        !noted) {
       shown.set_notice_text(noted.error().user_text);
     }
   }));

@@ -10,6 +10,7 @@
 #include "api/ui_dispatcher.h"
 #include "app/devices/audio_route_state.h"
 #include "app/devices/device_choice_handlers.h"
+#include "app/store/cable_autostart.h"
 #include "app/store/settings_store.h"
 #include "app/store/shared_settings.h"
 #include "app/window/ui_worker.h"
@@ -41,6 +42,8 @@ struct AudioSetupContext {
   // The meeting pickers: the setup asks them for new device lists and
   // switches the other side to the meeting bus through them. None: neither.
   std::shared_ptr<const DeviceChoiceContext> devices{};
+  // The login entry an installed cable gets; none: no entry is written.
+  std::shared_ptr<const store::CableAutostart> autostart{};
 };
 
 inline constexpr std::string_view hifi_cable_not_ready_text =

@@ -79,6 +79,11 @@ void apply_driver_install_result(api::MainWindow& window, const DeviceRefresh& r
   request_device_refresh(window, refresh);
 }
 
+void apply_cables_restored(api::MainWindow& window, const DeviceRefresh& refresh) {
+  if (window.get_driver_installing()) return;
+  request_device_refresh(window, refresh);
+}
+
 void apply_cable_test_result(api::MainWindow& window, const DeviceRefresh& refresh, const Status& result) {
   window.set_audio_preparing(false);
   if (result) {

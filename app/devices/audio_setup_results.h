@@ -38,6 +38,12 @@ void apply_hifi_configuration_result(api::MainWindow& window, const AudioSetupRo
 // The virtual cable installation; a success asks for new device lists.
 void apply_driver_install_result(api::MainWindow& window, const DeviceRefresh& refresh, const Status& result);
 
+// The installed-cables keeper reached a server and restored what it lacked:
+// the cables are detected and the devices listed again, as after an
+// installation, so the views read what is there now. Nothing while an
+// installation runs: its own result asks.
+void apply_cables_restored(api::MainWindow& window, const DeviceRefresh& refresh);
+
 // The cable signal and isolation test; new device lists follow either way.
 void apply_cable_test_result(api::MainWindow& window, const DeviceRefresh& refresh, const Status& result);
 

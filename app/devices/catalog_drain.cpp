@@ -9,6 +9,7 @@
 #include "app/cable/cable_routes.h"
 #include "app/devices/cable_status_view.h"
 #include "app/devices/device_catalog.h"
+#include "app/devices/device_causes.h"
 #include "app/devices/device_labels.h"
 #include "app/devices/route_redetection.h"
 #include "app/listen/listen_sources.h"
@@ -41,8 +42,9 @@ std::optional<audio_routing::DevicePreference> output_preference(const AudioRout
   return routes.output_rows[routes.selected_output].preference;
 }
 
-// With no sound server the listing's own text names only the first part
-// that could not be read; the window says why instead.
+// With no sound server, or one that does not answer, the listing's own
+// text names only the first part that could not be read; the window says
+// why instead.
 void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, const workers::DeviceCatalog& answer) {
   const std::string& error = answer.content.error().user_text;
   if (error != routes.logged_catalog_failure) {
@@ -50,10 +52,15 @@ void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, co
     routes.logged_catalog_failure = error;
   }
   routes.last_listing_failed = true;
-  routes.sound_server_down = answer.sound_server_down;
-  window.set_sound_server_down(answer.sound_server_down);
-  const std::string shown =
-      answer.sound_server_down ? api::phrase(sound_server_down_text, window.get_ui_english()) : error;
+  const bool server_unusable = answer.sound_server != workers::SoundServerReach::Answers;
+  const bool not_responding = answer.sound_server == workers::SoundServerReach::NotResponding;
+  routes.sound_server_down = server_unusable;
+  window.set_sound_server_down(server_unusable);
+  window.set_sound_server_not_responding(not_responding);
+  const std::string_view server_text = not_responding ? sound_server_not_responding_text : sound_server_down_text;
+  // The listing's own text, with its ids and codes, stays in the log.
+  const std::string_view cause = server_unusable ? server_text : device_failure_text(error);
+  const std::string shown = api::phrase(cause, window.get_ui_english());
   if (window.get_devices_refreshing() && !window.get_hifi_configuring()) window.set_audio_setup_message(shown);
   window.set_devices_refreshing(false);
   if (window.get_device_detection_pending()) {
@@ -62,7 +69,7 @@ void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, co
                                        shown);
   }
   raise_notice(window, routes.listing_notice,
-               answer.sound_server_down ? std::string(sound_server_down_text) : "刷新音频来源失败，保留原选择：" + error);
+               server_unusable ? std::string(server_text) : "刷新音频来源失败，保留原选择：" + std::string(cause));
 }
 
 // Reconciles and installs the detected cable routes while nothing uses
@@ -97,6 +104,21 @@ void keep_lost_microphone(AudioRouteRows& rows, const AudioRouteState& routes) {
   }
   rows.microphone_rows.emplace_back(workers::InputMissingDevice{lost.value});
   rows.selected_microphone = rows.microphone_rows.size() - 1;
+}
+
+// A microphone that is missing now keeps the description it was last listed
+// with, so the window names it as the user knew it.
+void remember_device_descriptions(std::vector<workers::InputChoice>& rows, const std::vector<workers::InputChoice>& before) {
+  for (workers::InputChoice& row : rows) {
+    auto* missing = std::get_if<workers::InputMissingDevice>(&row);
+    if (missing == nullptr || !missing->label.empty()) continue;
+    for (const workers::InputChoice& known : before) {
+      if (workers::input_choice_preference(known) != audio_routing::DevicePreference::id(missing->id)) continue;
+      if (const auto* device = std::get_if<workers::InputDevice>(&known)) missing->label = device->label;
+      if (const auto* gone = std::get_if<workers::InputMissingDevice>(&known)) missing->label = gone->label;
+      break;
+    }
+  }
 }
 
 // Hands a changed microphone to its follower: the device itself while a
@@ -225,10 +247,13 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
     default_microphone = context.setup.settings->settings.mic_source.kind == audio_routing::DevicePreference::Kind::Default;
   }
   if (default_microphone && !catalog.default_input_id) keep_lost_microphone(rows, routes);
+  remember_device_descriptions(rows.microphone_rows, routes.microphone_rows);
+  routes.microphone_follows_default = default_microphone;
   routes.logged_catalog_failure.clear();
   routes.last_listing_failed = false;
   routes.sound_server_down = false;
   window.set_sound_server_down(false);
+  window.set_sound_server_not_responding(false);
   take_down_notice(window, routes.listing_notice);
   const bool running = window.get_translation_running();
   const workers::InputChoice& microphone = rows.microphone_rows[rows.selected_microphone];

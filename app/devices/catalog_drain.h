@@ -18,8 +18,9 @@
 namespace kelvra::app::devices {
 
 // The state and notice while listings fail because no sound server takes
-// connections.
+// connections, or because the one there does not answer.
 inline constexpr std::string_view sound_server_down_text = "声音服务器未运行";
+inline constexpr std::string_view sound_server_not_responding_text = "声音服务器无响应";
 
 // The three meeting pickers' rows and the row each selects.
 struct AudioRouteRows {
@@ -85,7 +86,7 @@ struct CatalogDrainContext {
 // UI thread only.
 
 // Applies one answer of the catalog worker: a failure keeps the rows and
-// says so (that the sound server is down, when it is); a catalog brings the
+// says so (that the sound server is down or does not answer, when so); a catalog brings the
 // cable routes, the pickers and the followers up to date, takes down the
 // failure's notice, then tells the meeting's start.
 void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainContext& context, workers::DeviceCatalog answer);

@@ -122,6 +122,7 @@ void change_microphone(const DeviceChoiceContext& context, int row) {
     if (!selected) result = fail(std::move(selected).error());
   }
   state.selected_microphone = static_cast<std::size_t>(row);
+  state.microphone_follows_default = false;  // a row is a device of its own, or off
   state.microphone_ready = !running && device && context.microphone != nullptr;
   save_choice(context, [&](store::Settings& settings) { settings.mic_source = key; });
 

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "api/runtime_text.h"
+#include "app/devices/device_causes.h"
 #include "app/window/session_status.h"
 
 namespace kelvra::app::devices {
@@ -57,7 +58,7 @@ void apply_output(api::MainWindow& window, const audio_routing::OutputFollowStat
   window.set_output_summary("译语输出 " + status.device_label);
   if (status.error) {
     raise_device_notice(window, routes, seen.output_notice,
-                        "译语输出不可用：" + api::translate_runtime_text(*status.error, false));
+                        "译语输出不可用：" + std::string(device_failure_text(*status.error)));
   } else if (status.ready) {
     take_down_notice(window, seen.output_notice);
   }
@@ -78,9 +79,8 @@ void apply_virtual_mic(api::MainWindow& window, const audio_routing::VirtualMicS
     recovered = true;
   }
   if (status.error && !recovered) {
-    // Causes come from lower layers in English; the notice is written in Chinese.
     raise_device_notice(window, routes, seen.virtual_mic_notice,
-                        "虚拟麦克风不可用：" + api::translate_runtime_text(*status.error, false));
+                        "虚拟麦克风不可用：" + std::string(device_failure_text(*status.error)));
   }
 }
 
@@ -88,7 +88,7 @@ std::string source_notice(const std::string& error) {
   if (error.size() >= 30 && error.starts_with(two_cables_prefix)) {
     return "对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆";
   }
-  return "对方音频来源不可用：" + api::translate_runtime_text(error, false);
+  return "对方音频来源不可用：" + std::string(device_failure_text(error));
 }
 
 bool source_ready_now(const workers::SourceState& status, const AudioRouteState& routes, bool running) {
@@ -135,6 +135,14 @@ void apply_source(api::MainWindow& window, const workers::SourceState& status, D
   routes.source_ready = source_ready_now(status, routes, window.get_translation_running());
 }
 
+// Names the microphone as the user chose it: the system default, or the
+// device by its last known description.
+std::string microphone_notice(const AudioRouteState& routes, const workers::InputChoice& row, const std::string& error) {
+  const std::string_view cause = device_failure_text(error);
+  if (routes.microphone_follows_default) return api::phrase("麦克风（系统默认）不可用，正在重试：{0}", false, {cause});
+  return api::phrase("麦克风「{0}」不可用，正在重试：{1}", false, {workers::input_choice_name(row), cause});
+}
+
 void apply_microphone(api::MainWindow& window, const audio_routing::MicrophoneStatus& status, DeviceHealthSeen& seen,
                       AudioRouteState& routes) {
   const bool running = window.get_translation_running();
@@ -144,8 +152,7 @@ void apply_microphone(api::MainWindow& window, const audio_routing::MicrophoneSt
   if (seen.microphone_changes != status.changes) {
     seen.microphone_changes = status.changes;
     if (running && follows_selected && status.error) {
-      raise_device_notice(window, routes, seen.microphone_notice,
-                          "所选麦克风不可用，正在重试：" + api::translate_runtime_text(*status.error, false));
+      raise_device_notice(window, routes, seen.microphone_notice, microphone_notice(routes, *row, *status.error));
     }
   }
   routes.microphone_ready = running && device ? follows_selected && status.ready : device.has_value();
@@ -169,6 +176,9 @@ void apply_device_readings(api::MainWindow& window, const DeviceReadings& readin
   if (readings.virtual_mic) apply_virtual_mic(window, *readings.virtual_mic, seen, routes);
   if (readings.source) apply_source(window, *readings.source, seen, routes, pending, stop_meeting);
   if (readings.microphone) apply_microphone(window, *readings.microphone, seen, routes);
+  // The meter moves only with captured audio: a stream that is lost, or a
+  // server that went, would leave its last bars standing.
+  if (!routes.microphone_ready || routes.sound_server_down) window.set_mic_level(0);
 }
 
 void device_health_tick(const api::MainWindowWeak& weak, const DeviceHealthContext& context, DeviceHealthSeen& seen) {

@@ -67,7 +67,8 @@ DeviceReadings read_device_statuses(const DeviceHealthContext& context);
 
 // Turns the readings into the route flags and the device texts (a device's
 // notice comes down once it is ready again; none goes up while the sound
-// server is down) and, while
+// server is down; the microphone's level reads 0 while its capture is not
+// ready or the server is down) and, while
 // translating, ends the meeting when the chosen other-side source fails
 // (the meeting bus excepted) and clears the Listen pending start.
 void apply_device_readings(api::MainWindow& window, const DeviceReadings& readings, DeviceHealthSeen& seen,

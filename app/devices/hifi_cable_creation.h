@@ -8,10 +8,6 @@
 
 namespace kelvra::app::devices {
 
-// The listen cable's fixed fields: a 48 kHz stereo null sink and a remap
-// source on its monitor, both marked with Hi-Fi Cable's hardware id.
-driver_setup::CableDefinition hifi_cable_definition();
-
 // Creates the Hi-Fi Cable on the sound server unless it is there already,
 // by the same loading steps as the speak cable's setup. Blocks for the
 // server's answers. Fails with "<step>: PulseAudio error <code>".

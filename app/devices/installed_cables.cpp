@@ -21,6 +21,12 @@ bool& installed_flag(store::Settings& settings, InstalledCable cable) {
 
 const char* cable_name(InstalledCable cable) { return cable == InstalledCable::Virtual ? "virtual" : "hifi"; }
 
+void keep_login_entry(const store::CableAutostart& autostart, bool virtual_installed, bool hifi_installed) {
+  if (Status kept = store::keep_cable_autostart(autostart, virtual_installed, hifi_installed); !kept) {
+    log::failure("KELVRA_CABLES login entry: {}", kept.error().user_text);
+  }
+}
+
 Status restore_cable(const InstalledCablesContext& context, InstalledCable cable) {
   log::status("KELVRA_CABLES loading the installed {} cable again", cable_name(cable));
   if (cable == InstalledCable::Virtual) return install_virtual_driver(context.install);
@@ -36,13 +42,18 @@ std::mutex& cable_installation_mutex(InstalledCable cable) {
   return cable == InstalledCable::Virtual ? installing_virtual : installing_hifi;
 }
 
-Status remember_installed_cable(store::SharedSettings& settings, store::SettingsStore& store, InstalledCable cable) {
+Status remember_installed_cable(store::SharedSettings& settings, store::SettingsStore& store, InstalledCable cable,
+                                const store::CableAutostart* autostart) {
   std::lock_guard lock(settings.mutex);
-  if (installed_flag(settings.settings, cable)) return {};
-  store::Settings copy = settings.settings;
-  installed_flag(copy, cable) = true;
-  if (Status saved = store.save_settings(copy); !saved) return saved;
-  settings.settings = std::move(copy);
+  if (!installed_flag(settings.settings, cable)) {
+    store::Settings copy = settings.settings;
+    installed_flag(copy, cable) = true;
+    if (Status saved = store.save_settings(copy); !saved) return saved;
+    settings.settings = std::move(copy);
+  }
+  if (autostart) {
+    keep_login_entry(*autostart, settings.settings.virtual_cable_installed, settings.settings.hifi_cable_installed);
+  }
   return {};
 }
 
@@ -53,6 +64,7 @@ Status restore_installed_cables(const InstalledCablesContext& context) {
     wanted[0] = context.install.settings->settings.virtual_cable_installed;
     wanted[1] = context.install.settings->settings.hifi_cable_installed;
   }
+  if (context.install.autostart) keep_login_entry(*context.install.autostart, wanted[0], wanted[1]);
   if (!wanted[0] && !wanted[1]) return {};
   auto detection =
       audio_routing::detect_windows_cables(context.install.routing.cables, context.install.routing.controllers);
@@ -112,6 +124,7 @@ void InstalledCablesKeeper::run() {
       std::lock_guard lock(mutex_);
       ++restores_;
     }
+    if (context_.restored) context_.restored();
     while (watch->count()) {
       if (!wait(context_.watch_poll)) return;
     }

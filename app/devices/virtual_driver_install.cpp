@@ -107,7 +107,9 @@ Status run_setup_program(const DriverInstallContext& context) {
 // The user keeps the cable from now on; a lost flag costs a later install,
 // never this one's result.
 Status remember_virtual_cable(const DriverInstallContext& context) {
-  if (Status noted = remember_installed_cable(*context.settings, *context.store, InstalledCable::Virtual); !noted) {
+  if (Status noted = remember_installed_cable(*context.settings, *context.store, InstalledCable::Virtual,
+                                              context.autostart.get());
+      !noted) {
     log::failure("KELVRA_CABLES {}", noted.error().user_text);
   }
   return {};

@@ -141,7 +141,7 @@ void apply_account_to_window(api::MainWindow& window, const std::optional<accoun
     show_signed_out(window);
     return;
   }
-  const account::User& user = snapshot->user;
+  const account::User user = account::shown_user(snapshot->user);
   window.set_signed_in(true);
   window.set_account_name(user.display_name);
   window.set_sign_in_methods_text(account::account_binding_summary(user));

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "app/account/account_messages.h"
 #include "app/account/sign_in_texts.h"
 #include "app/account/sign_out.h"
 #include "app/account/signin/google_sign_in.h"
@@ -16,6 +17,7 @@
 #include "app/managed/managed_texts.h"
 #include "app/managed/phone_number.h"
 #include "app/window/ui_worker.h"
+#include "base/unicode_text.h"
 
 namespace kelvra::app::managed {
 namespace {
@@ -85,9 +87,9 @@ void show_code_sent(api::MainWindow& window, const SmsSendResponse& sent, CodeKi
     return;
   }
   const auto minutes = std::max<std::uint64_t>(1, sent.expires_in_seconds / 60);
-  window.set_sms_message(kind == CodeKind::SignIn
-                             ? fmt::format("验证码已发送至 {}，{} 分钟内有效", sent.phone_masked, minutes)
-                             : fmt::format("绑定验证码已发送至 {}，{} 分钟内有效", sent.phone_masked, minutes));
+  const std::string phone = shown_text(sent.phone_masked, account::profile_word_characters_max);
+  window.set_sms_message(kind == CodeKind::SignIn ? fmt::format("验证码已发送至 {}，{} 分钟内有效", phone, minutes)
+                                                  : fmt::format("绑定验证码已发送至 {}，{} 分钟内有效", phone, minutes));
 }
 
 // Signs a session out again whose sign-in came too late; the outcome is

@@ -47,13 +47,16 @@ void run_audio_catalog(AudioCatalogContext context) {
     // A burst of requests already answered costs nothing.
     if (id == last_served) continue;
     auto content = context.gather();
-    const bool server_down = !content.ok() && context.server_down && context.server_down();
+    // A gather that a stop cut short says nothing about the server.
+    if (context.stop->load()) return;
+    const SoundServerReach server =
+        !content.ok() && context.server_check ? context.server_check() : SoundServerReach::Answers;
     if (context.stop->load()) return;
     last_served = id;
     // Sent also when a newer request came meanwhile: while gathering takes
     // longer than requests come (a stalled server), no answer would ever
     // be current. The newer request's own catalog follows.
-    const auto sent = context.results.try_send(DeviceCatalog{id, std::move(content), server_down});
+    const auto sent = context.results.try_send(DeviceCatalog{id, std::move(content), server});
     if (sent.status == SendStatus::Closed) return;
   }
 }
@@ -99,7 +102,7 @@ void AudioCatalogWorker::stop() {
 }
 
 Result<std::unique_ptr<AudioCatalogWorker>> spawn_audio_catalog(CatalogGathering gather,
-                                                                SoundServerDownCheck server_down) {
+                                                                SoundServerCheck server_check) {
   auto requests = make_channel<CatalogRequest>(1);
   auto results = make_unbounded_channel<DeviceCatalog>();
   auto counter = std::make_shared<std::atomic<std::uint64_t>>(0);
@@ -108,7 +111,7 @@ Result<std::unique_ptr<AudioCatalogWorker>> spawn_audio_catalog(CatalogGathering
   try {
     thread = std::thread(run_audio_catalog, AudioCatalogContext{std::move(requests.receiver),
                                                                 std::move(results.sender), counter, stop,
-                                                                std::move(gather), std::move(server_down)});
+                                                                std::move(gather), std::move(server_check)});
   } catch (const std::system_error& error) {
     return fail(ErrorKind::Internal, "audio catalog worker: " + error.code().message());
   }

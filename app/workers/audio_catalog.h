@@ -34,21 +34,28 @@ struct AudioCatalog {
   std::vector<audio::AudioDevice> endpoints;        // every endpoint, cables included
 };
 
+// What a failed listing found of the sound server.
+enum class SoundServerReach {
+  Answers,        // it answers: the listing failed for a reason of its own
+  NotResponding,  // it holds its address but does not answer (frozen, hung)
+  Down,           // nothing takes connections at its address
+};
+
 // One answer of the catalog worker: the request it answers and the catalog,
 // or the text of the first part that failed.
 struct DeviceCatalog {
   std::uint64_t request_id = 0;
   Result<AudioCatalog> content = AudioCatalog();
-  // A failure while no sound server took connections: the listing's own
-  // text then only names the first part that could not be read.
-  bool sound_server_down = false;
+  // A failure while the sound server was down or did not answer: the
+  // listing's own text then only names the first part that could not be read.
+  SoundServerReach sound_server = SoundServerReach::Answers;
 };
 
 // Builds one catalog; runs on the worker thread and may block there.
 using CatalogGathering = std::function<Result<AudioCatalog>()>;
-// Asked after a failed catalog: true when no sound server takes connections
-// now. Runs on the worker thread and may block there.
-using SoundServerDownCheck = std::function<bool()>;
+// Asked after a failed catalog: how the sound server is reached now. Runs
+// on the worker thread and may block there.
+using SoundServerCheck = std::function<SoundServerReach()>;
 
 // What the catalog asks of the capture program.
 struct CapturableAppsQuery {
@@ -74,7 +81,7 @@ struct AudioCatalogContext {
   std::shared_ptr<const std::atomic<std::uint64_t>> counter;
   std::shared_ptr<const std::atomic<bool>> stop;
   CatalogGathering gather;
-  SoundServerDownCheck server_down{};  // empty: a failure never blames the server
+  SoundServerCheck server_check{};  // empty: a failure never blames the server
 };
 
 // The body of "kelvra-audio-catalog": waits for a request, builds a catalog
@@ -119,7 +126,7 @@ class AudioCatalogWorker {
 // Starts the worker thread without waiting for it; fails with "audio catalog
 // worker: " and the system's text when the thread cannot be created.
 Result<std::unique_ptr<AudioCatalogWorker>> spawn_audio_catalog(CatalogGathering gather,
-                                                                SoundServerDownCheck server_down = {});
+                                                                SoundServerCheck server_check = {});
 
 inline Result<std::uint64_t> request_device_catalog(AudioCatalogWorker& worker) { return worker.request(); }
 inline std::optional<DeviceCatalog> latest_device_catalog(AudioCatalogWorker& worker) { return worker.latest(); }

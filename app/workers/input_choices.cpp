@@ -71,14 +71,22 @@ DevicePreference input_choice_preference(const InputChoice& choice) {
   return std::visit(PreferenceOf{}, choice);
 }
 
-std::string input_choice_label(const InputChoice& choice) {
-  struct Label {
+std::string input_choice_name(const InputChoice& choice) {
+  struct Name {
     std::string operator()(const InputOff&) const { return "关闭"; }
     std::string operator()(const InputDevice& device) const { return device.label; }
-    std::string operator()(const InputMissingDevice& device) const { return missing_prefix + device.id; }
-    std::string operator()(const InputMissingNamedDevice& device) const { return missing_prefix + device.name; }
+    std::string operator()(const InputMissingDevice& device) const {
+      return device.label.empty() ? device.id : device.label;
+    }
+    std::string operator()(const InputMissingNamedDevice& device) const { return device.name; }
   };
-  return std::visit(Label{}, choice);
+  return std::visit(Name{}, choice);
+}
+
+std::string input_choice_label(const InputChoice& choice) {
+  const std::string name = input_choice_name(choice);
+  const bool missing = std::holds_alternative<InputMissingDevice>(choice) || std::holds_alternative<InputMissingNamedDevice>(choice);
+  return missing ? missing_prefix + name : name;
 }
 
 std::optional<DevicePreference> input_choice_device(const InputChoice& choice) {

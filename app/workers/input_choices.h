@@ -28,6 +28,7 @@ struct InputDevice {
 // A saved microphone, by id, that is not present now.
 struct InputMissingDevice {
   std::string id;
+  std::string label{};  // its description when it was last listed; empty: never seen
 
   bool operator==(const InputMissingDevice&) const = default;
 };
@@ -58,8 +59,11 @@ std::size_t input_device_index(std::vector<InputChoice>& choices, const audio_ro
 // Off, the device's id, or the missing device's id or name.
 audio_routing::DevicePreference input_choice_preference(const InputChoice& choice);
 // The Chinese label: "关闭", the device's label, or "设备未连接 · " and what
-// the missing row names.
+// the missing row names (input_choice_name).
 std::string input_choice_label(const InputChoice& choice);
+// What the row names, without the state: "关闭", the device's label, the
+// missing device's last known label (else its id) or its saved name.
+std::string input_choice_name(const InputChoice& choice);
 // The id of a present device; none for the other rows.
 std::optional<audio_routing::DevicePreference> input_choice_device(const InputChoice& choice);
 

@@ -114,6 +114,34 @@ TEST_F(CaptureWriterTest, CutsTwentyMillisecondChunksAtTheStreamFormat) {
   }
 }
 
+// A callback brings what the server gathered since the last one, its last
+// frame captured about when it runs: each chunk is stamped with its own
+// first frame, whichever slot and write it starts in.
+TEST_F(CaptureWriterTest, EachChunkIsStampedByItsFirstFrame) {
+  using std::chrono::milliseconds;
+  StartedCapture capture = start(2, 48000);
+  const std::size_t chunk_samples = 2 * 960;
+  // Three and a half chunks in one callback (70 ms), then the rest of the
+  // fourth in a second one.
+  auto first = frames_from(0, chunk_samples * 7 / 2);
+  const auto before = std::chrono::steady_clock::now();
+  write_captured(*capture.writer, first.data(), first.size());
+  const auto after = std::chrono::steady_clock::now();
+  auto second = frames_from(first.size(), chunk_samples / 2);
+  write_captured(*capture.writer, second.data(), second.size());
+  ASSERT_TRUE(collector.wait_for_chunks(4));
+  const std::vector<CaptureChunk> chunks = collector.chunks();
+
+  EXPECT_GE(chunks[0].captured_at, before - milliseconds(70));
+  EXPECT_LE(chunks[0].captured_at, after - milliseconds(70));
+  constexpr auto rounding = std::chrono::microseconds(1);
+  for (std::size_t k = 1; k < chunks.size(); ++k) {
+    const auto apart = chunks[k].captured_at - chunks[k - 1].captured_at;
+    EXPECT_LT(apart - milliseconds(20), rounding) << "chunk " << k;
+    EXPECT_GT(apart - milliseconds(20), -rounding) << "chunk " << k;
+  }
+}
+
 TEST_F(CaptureWriterTest, APartialFrameIsDroppedAndTheNextSlotStartsAfterAGap) {
   StartedCapture capture = start(2, 48000);
   auto before = frames_from(0, 1000);  // 500 frames pending

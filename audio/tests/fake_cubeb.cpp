@@ -201,13 +201,15 @@ int FakeCubeb::get_min_latency(cubeb*, cubeb_stream_params*, std::uint32_t* late
   return CUBEB_OK;
 }
 
-int FakeCubeb::stream_init(cubeb*, cubeb_stream** stream, const char* stream_name, cubeb_devid input_device,
+int FakeCubeb::stream_init(cubeb*, cubeb_stream** stream, const char* stream_name, const char* restore_key,
+                           cubeb_devid input_device,
                            cubeb_stream_params* input_params, cubeb_devid output_device,
                            cubeb_stream_params* output_params, std::uint32_t latency_frames,
                            cubeb_data_callback data_callback, cubeb_state_callback state_callback, void* user_ptr) {
   if (stream_init_result != CUBEB_OK) return stream_init_result;
   auto recorded = std::make_shared<Stream>();
   recorded->name = stream_name;
+  recorded->restore_key = restore_key == nullptr ? "" : restore_key;
   recorded->input_device = input_device;
   recorded->output_device = output_device;
   if (input_params) recorded->input_params = *input_params;

@@ -29,6 +29,7 @@ class FakeCubeb final : public CubebApi {
 
   struct Stream {
     std::string name;
+    std::string restore_key;  // empty: none
     cubeb_devid input_device = nullptr;
     cubeb_devid output_device = nullptr;
     std::optional<cubeb_stream_params> input_params;
@@ -97,8 +98,8 @@ class FakeCubeb final : public CubebApi {
   int device_collection_destroy(cubeb* context, cubeb_device_collection* collection) override;
   int get_preferred_sample_rate(cubeb* context, std::uint32_t* rate) override;
   int get_min_latency(cubeb* context, cubeb_stream_params* params, std::uint32_t* latency_frames) override;
-  int stream_init(cubeb* context, cubeb_stream** stream, const char* stream_name, cubeb_devid input_device,
-                  cubeb_stream_params* input_params, cubeb_devid output_device, cubeb_stream_params* output_params,
+  int stream_init(cubeb* context, cubeb_stream** stream, const char* stream_name, const char* restore_key,
+                  cubeb_devid input_device, cubeb_stream_params* input_params, cubeb_devid output_device, cubeb_stream_params* output_params,
                   std::uint32_t latency_frames, cubeb_data_callback data_callback,
                   cubeb_state_callback state_callback, void* user_ptr) override;
   int stream_start(cubeb_stream* stream) override;

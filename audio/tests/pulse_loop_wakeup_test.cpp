@@ -1,6 +1,7 @@
-// The program leaves out libpulse's wake-ups from a loop's own thread: a
-// timer restarted there, or from another thread, must still fire when due,
-// not when the loop next wakes for something else (here a guard 20 s on).
+// The library's libpulse fixes leave out libpulse's wake-ups of the
+// library's loop from its own thread: a timer restarted there, or from
+// another thread, must still fire when due, not when the loop next wakes for
+// something else (here a guard 20 s on).
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 #include <string>
 #include <vector>
+
+#include "audio/cubeb_pulse_fixes/cubeb_pulse_fixes.h"
 
 namespace {
 
@@ -59,7 +62,10 @@ TEST(PulseLoopWakeups, ATimerRestartedOnTheLoopOrFromAnotherThreadFiresWhenDue) 
   for (const bool from_the_loop : {true, false}) {
     SCOPED_TRACE(from_the_loop ? "restarted on the loop's thread" : "restarted from another thread");
     Timers timers;
-    timers.loop = pa_threaded_mainloop_new();
+    {
+      kelvra::audio::LibraryPulseCalls library;
+      timers.loop = pa_threaded_mainloop_new();
+    }
     ASSERT_NE(timers.loop, nullptr);
     timers.api = pa_threaded_mainloop_get_api(timers.loop);
     ASSERT_EQ(pa_threaded_mainloop_start(timers.loop), 0);

@@ -1,8 +1,15 @@
 #include "base/unicode_text.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include <memory>
+
+#include "base/unicode.h"
+#include "testing/unicode_data.h"
 
 namespace kelvra {
 namespace {
@@ -58,7 +65,9 @@ TEST(UnicodeText, QuotedLiteralEscapesWhatCouldChangeHowALineReads) {
        "\"\\u{e0001}\\u{e0067}\\u{e007f}\\u{1d173}\\u{1343f}\""},
       {"a\u3164b\u115f\u1160\uffa0", "\"a\\u{3164}b\\u{115f}\\u{1160}\\u{ffa0}\""},  // blank letters
       {"e\u034f\ufe0f\U000E0100", "\"e\\u{34f}\\u{fe0f}\\u{e0100}\""},  // invisible marks
-      {"\u5730\u533a \u00e9 \u00ac \u2065 \U000E0080", "\"\u5730\u533a \u00e9 \u00ac \u2065 \U000E0080\""},  // ordinary text stays
+      {"\u2065\ufff0\ufff8\U000E0000\U000E0080\U000E0FFF",  // reserved default-ignorables
+       "\"\\u{2065}\\u{fff0}\\u{fff8}\\u{e0000}\\u{e0080}\\u{e0fff}\""},
+      {"\u5730\u533a \u00e9 \u00ac x\U000E1000", "\"\u5730\u533a \u00e9 \u00ac x\U000E1000\""},  // ordinary text stays
       {"\xff\xe3\x80", "\"\\x{ff}\\x{e3}\\x{80}\""},
   };
   for (const Row& row : rows) EXPECT_EQ(quoted_literal(row.text), row.quoted) << row.text;
@@ -69,6 +78,37 @@ TEST(UnicodeText, VisibleTextEscapesTheSameButLeavesQuotesAlone) {
   using namespace std::string_literals;
   EXPECT_EQ(visible_text("E1: \x1b[2J\u202egnp\u3164\n\0\xff"s),
             "E1: \\u{1b}[2J\\u{202e}gnp\\u{3164}\\n\\u{0}\\x{ff}");
+}
+
+// Checked against the Unicode data itself: every code point with the
+// property, assigned or reserved, is escaped, and no other is taken for one.
+TEST(UnicodeText, EveryDefaultIgnorableCodePointIsEscaped) {
+  const auto ranges = kelvra::testing::read_unicode_property("Default_Ignorable_Code_Point");
+  ASSERT_FALSE(ranges.empty()) << "no " << kelvra::testing::derived_core_properties_path
+                               << "; scripts/setup.sh installs unicode-data";
+  std::vector<bool> listed(0x110000, false);
+  for (const auto& [first, last] : ranges) {
+    for (char32_t c = first; c <= last; ++c) listed[c] = true;
+  }
+  std::size_t raw = 0;
+  for (char32_t c = 0; c < 0x110000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    EXPECT_EQ(is_default_ignorable(c), listed[c]) << std::hex << static_cast<std::uint32_t>(c);
+    if (!listed[c]) continue;
+    std::string text = "a";
+    append_utf8(text, c);
+    if (visible_text(text) != fmt::format("a\\u{{{:x}}}", static_cast<std::uint32_t>(c))) ++raw;
+  }
+  EXPECT_EQ(raw, 0u);
+}
+
+TEST(UnicodeText, ShownTextCutsByCharactersBeforeEscaping) {
+  EXPECT_EQ(shown_text("abc", 3), "abc");
+  EXPECT_EQ(shown_text("字字字字", 2), "字字…");
+  // The cut keeps an escape whole: the fourth character is the override.
+  EXPECT_EQ(shown_text("Nam\u202egnp.exe", 4), "Nam\\u{202e}…");
+  EXPECT_EQ(shown_text("", 0), "");
+  EXPECT_EQ(shown_text(std::string(100'000, 'x'), 5), "xxxxx…");
 }
 
 }  // namespace

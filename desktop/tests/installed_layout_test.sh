@@ -44,10 +44,15 @@ grep -q "<launchable type=\"desktop-id\">$(basename "$entry")</launchable>" "$me
 # A sound server without cables; a home and data folder of this test's own.
 bash "$fixture" start "$work/pulse" --no-cables --owner $$
 export PULSE_SERVER=unix:$work/pulse/native HOME=$work/home APPDATA=$work/data XDG_DATA_HOME=$work/home/share
+export XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
 export QT_QPA_PLATFORM=offscreen
 # Never the user's own keyring: no session bus to find one on.
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 mkdir -p "$HOME"
+mkdir -m 700 "$work/runtime"
+
+release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
+[[ $("$command" --version) == "kelvra $release" ]] || fail "--version says '$("$command" --version)', not kelvra $release"
 
 "$helpers/kelvra-audio-host" --help >"$work/help" || fail "kelvra-audio-host --help failed"
 grep -q '^usage: kelvra-audio-host' "$work/help" || fail "kelvra-audio-host --help printed: $(cat "$work/help")"

@@ -147,16 +147,20 @@ class Figures {
   std::vector<double> values_;
 };
 
-// How often the capture stream delivers: the spacing of the distinct
-// callback times its chunks carry (every chunk of one callback has its time).
+// How often the capture stream delivers: the median spacing of the bursts
+// in which its chunks reach the sink. A callback's chunks carry the times
+// of their own first frames, 20 ms apart, but arrive together, within
+// microseconds; deliveries are at least one 20 ms block apart.
 class CapturePeriod {
  public:
-  void look(const audio::CaptureChunk& chunk) {
+  void look(const audio::CaptureChunk&) {
+    const auto now = std::chrono::steady_clock::now();
     std::lock_guard lock(mutex_);
-    if (last_ && chunk.captured_at != *last_) {
-      spacings_.add(std::chrono::duration<double, std::milli>(chunk.captured_at - *last_).count());
+    if (last_arrival_ && now - *last_arrival_ > same_delivery) {
+      if (delivery_start_) spacings_.add(std::chrono::duration<double, std::milli>(now - *delivery_start_).count());
+      delivery_start_ = now;
     }
-    last_ = chunk.captured_at;
+    last_arrival_ = now;
   }
   double median_ms() {
     std::lock_guard lock(mutex_);
@@ -164,8 +168,10 @@ class CapturePeriod {
   }
 
  private:
+  static constexpr auto same_delivery = 5ms;
   std::mutex mutex_;
-  std::optional<std::chrono::steady_clock::time_point> last_;
+  std::optional<std::chrono::steady_clock::time_point> last_arrival_;
+  std::optional<std::chrono::steady_clock::time_point> delivery_start_;
   Figures spacings_;
 };
 
@@ -338,7 +344,7 @@ int run() {
       running_latency && running_latency->ok() ? 1000.0 * running_latency->value() / output->rate() : NAN;
   const double capture_period_ms = capture_period.median_ms();
   constexpr double capture_block_ms = 20.0;
-  std::printf("provider %s: tick %.0f ms; capture block %.0f ms; capture period %.1f ms (median callback spacing);"
+  std::printf("provider %s: tick %.0f ms; capture block %.0f ms; capture period %.1f ms (median delivery spacing);"
               " output latency %.1f ms\n",
               std::string(providers::provider_kind_name(kind)).c_str(), tick_ms, capture_block_ms, capture_period_ms,
               period_ms);

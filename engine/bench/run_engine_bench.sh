@@ -1,10 +1,33 @@
 #!/usr/bin/env bash
-# Runs the engine latency benchmark against a private PulseAudio daemon that
-# lives only for this run. Usage: run_engine_bench.sh BUILD_DIR
+# Runs the engine latency benchmark against a private sound server that
+# lives only for this run: PulseAudio, or PipeWire with WirePlumber and
+# pipewire-pulse when KELVRA_SOUND_SERVER=pipewire. Same figures and aims on
+# both. Usage: [KELVRA_SOUND_SERVER=pulseaudio|pipewire] run_engine_bench.sh BUILD_DIR
+#
+# Beside the bench's own read-back, a recorder of 10 ms takes the
+# translated speech's output from its sink's monitor, as a meeting program
+# takes the virtual microphone; KELVRA_BENCH_LISTENER=none leaves it out.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-build=${1:?usage: $0 BUILD_DIR}
+build=${1:?usage: [KELVRA_SOUND_SERVER=pulseaudio|pipewire] $0 BUILD_DIR}
+server=${KELVRA_SOUND_SERVER:-pulseaudio}
+listener=${KELVRA_BENCH_LISTENER:-meeting}
+case "$server" in
+  pulseaudio | pipewire) ;;
+  *) echo "$0: KELVRA_SOUND_SERVER must be pulseaudio or pipewire, not '$server'" >&2; exit 2 ;;
+esac
 pulse_dir=$(mktemp -d)
-trap 'bash "$root/testing/pulse/pulse_fixture.sh" stop "$pulse_dir"; rm -rf "$pulse_dir"' EXIT
-bash "$root/testing/pulse/pulse_fixture.sh" start "$pulse_dir" >/dev/null
+listener_pid=
+stop() {
+  if [ -n "$listener_pid" ]; then kill "$listener_pid" 2>/dev/null || true; fi
+  bash "$root/testing/pulse/pulse_fixture.sh" stop "$pulse_dir"
+  rm -rf "$pulse_dir"
+}
+trap stop EXIT
+bash "$root/testing/pulse/pulse_fixture.sh" start "$pulse_dir" --server "$server" >/dev/null
+if [ "$listener" = meeting ]; then
+  PULSE_SERVER="unix:$pulse_dir/native" parec --latency-msec=10 --device=kelvra_listen_cable.monitor >/dev/null &
+  listener_pid=$!
+fi
+echo "sound server: $server; listener: $listener"
 PULSE_SERVER="unix:$pulse_dir/native" "$build/engine/engine_bench"

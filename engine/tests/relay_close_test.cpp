@@ -1,7 +1,8 @@
 // A relay's close frame through the real drive loop: a managed Qwen session
-// over TLS to the scripted relay, which closes politely or drops TCP right
-// after its close frame, as load balancers do, before the session is ready
-// or during it. The frame's code and reason decide the user's text.
+// over TLS to the scripted relay, which closes politely, drops TCP right
+// after its close frame, as load balancers do, or holds TCP open after it,
+// before the session is ready or during it. The frame's code and reason
+// decide the user's text, within the close's grace.
 #include <gtest/gtest.h>
 
 #include "engine/tests/drive_fixture.h"
@@ -66,10 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "余额不足，翻译已停止，请充值后重试"},
         RelayCloseCase{"NormalMidSessionThenDrop", false, ScriptStep::close_and_drop(1000),
                        "翻译服务连接已关闭（代码 1000）"},
+        RelayCloseCase{"BalanceMidSessionThenHeld", false, ScriptStep::close_and_hold(4000, "INSUFFICIENT_BALANCE"),
+                       "余额不足，翻译已停止，请充值后重试"},
         RelayCloseCase{"DropWithoutFrameMidSession", false, ScriptStep::drop(), "翻译服务连接已中断"},
         RelayCloseCase{"RevokedBeforeReady", true, ScriptStep::close(4001, "SESSION_REVOKED"),
                        "登录或使用授权已失效，请重新登录后重试"},
         RelayCloseCase{"RevokedBeforeReadyThenDrop", true, ScriptStep::close_and_drop(4001, "SESSION_REVOKED"),
+                       "登录或使用授权已失效，请重新登录后重试"},
+        RelayCloseCase{"RevokedBeforeReadyThenHeld", true, ScriptStep::close_and_hold(4001, "SESSION_REVOKED"),
                        "登录或使用授权已失效，请重新登录后重试"}),
     [](const ::testing::TestParamInfo<RelayCloseCase>& info) { return std::string(info.param.name); });
 

@@ -7,6 +7,8 @@
 #include <pulse/proplist.h>
 #include <pulse/sample.h>
 
+#include <optional>
+#include <stop_token>
 #include <type_traits>
 
 #include <fmt/format.h>
@@ -17,6 +19,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 Error timed_out() { return make_error(ErrorKind::Timeout, "PulseAudio did not answer in time"); }
+Error stopped() { return make_error(ErrorKind::Closed, "PulseAudio request stopped"); }
 
 std::optional<std::uint32_t> valid_index(std::uint32_t index) {
   if (index == PA_INVALID_INDEX) return std::nullopt;
@@ -36,13 +39,20 @@ PulseProperties properties_of(const pa_proplist* list) {
   return properties;
 }
 
-// One connection with a main loop of its own; everything ends with it.
+// One connection with a main loop of its own; everything ends with it. A
+// stop wakes the loop from the stopping thread (pa_mainloop_wakeup may be
+// called from any thread), so a wait ends without its deadline.
 class Connection {
  public:
-  explicit Connection(Clock::time_point deadline) : deadline_(deadline), loop_(pa_mainloop_new()) {
-    if (loop_) context_ = pa_context_new(pa_mainloop_get_api(loop_), "kelvra");
+  Connection(Clock::time_point deadline, const std::stop_token& stop)
+      : deadline_(deadline), stop_(stop), loop_(pa_mainloop_new()) {
+    if (!loop_) return;
+    context_ = pa_context_new(pa_mainloop_get_api(loop_), "kelvra");
+    waking_.emplace(stop_, Wake{loop_});
   }
   ~Connection() {
+    // Before the loop goes: waits for a wake-up under way on another thread.
+    waking_.reset();
     if (context_) {
       pa_context_disconnect(context_);
       pa_context_unref(context_);
@@ -54,6 +64,7 @@ class Connection {
 
   Status connect(const std::string& server) {
     if (!context_) return fail(ErrorKind::Internal, "PulseAudio client could not be created");
+    if (stop_.stop_requested()) return fail(stopped());
     if (pa_context_connect(context_, server.empty() ? nullptr : server.c_str(), PA_CONTEXT_NOAUTOSPAWN,
                            nullptr) < 0) {
       return fail(pulse_server_error(pa_context_errno(context_)));
@@ -62,7 +73,7 @@ class Connection {
       const pa_context_state_t state = pa_context_get_state(context_);
       if (state == PA_CONTEXT_READY) return {};
       if (!PA_CONTEXT_IS_GOOD(state)) return fail(pulse_server_error(pa_context_errno(context_)));
-      if (!iterate()) return fail(timed_out());
+      if (!iterate()) return fail(wait_over());
     }
   }
 
@@ -78,7 +89,7 @@ class Connection {
       }
       if (!iterate()) {
         pa_operation_cancel(operation);
-        status = fail(timed_out());
+        status = fail(wait_over());
         break;
       }
     }
@@ -90,20 +101,33 @@ class Connection {
   int last_error() const { return pa_context_errno(context_); }
 
  private:
+  struct Wake {
+    pa_mainloop* loop;
+    void operator()() const { pa_mainloop_wakeup(loop); }
+  };
+
+  // Why the last turn ended the wait.
+  Error wait_over() const { return stop_.stop_requested() ? stopped() : timed_out(); }
+
   // One turn of the loop, waiting at most until the deadline. False once
-  // the deadline has passed.
+  // the deadline has passed or a stop was requested.
   bool iterate() {
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline_ - Clock::now());
     if (left.count() <= 0) return false;
     if (pa_mainloop_prepare(loop_, static_cast<int>(left.count())) < 0) return false;
+    // Looked at once the loop is prepared: a stop from now on finds the
+    // wake-up it writes still waiting in the poll.
+    if (stop_.stop_requested()) return false;
     if (pa_mainloop_poll(loop_) < 0) return false;
     pa_mainloop_dispatch(loop_);
     return true;
   }
 
   Clock::time_point deadline_;
+  std::stop_token stop_;
   pa_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
+  std::optional<std::stop_callback<Wake>> waking_;
 };
 
 // What a list callback fills: the entries, or the failure the server
@@ -159,11 +183,11 @@ Error pulse_server_error(int code) {
   return make_error(ErrorKind::Io, pa_strerror(code), fmt::format("PulseAudio error {}", code));
 }
 
-PulseClient::PulseClient(std::string server, std::chrono::milliseconds deadline)
-    : server_(std::move(server)), deadline_(deadline) {}
+PulseClient::PulseClient(std::string server, std::chrono::milliseconds deadline, std::stop_token stop)
+    : server_(std::move(server)), deadline_(deadline), stop_(std::move(stop)) {}
 
 Result<PulseServerState> PulseClient::read_state() const {
-  Connection connection(Clock::now() + deadline_);
+  Connection connection(Clock::now() + deadline_, stop_);
   if (auto connected = connection.connect(server_); !connected) return fail(connected.error());
   pa_context* context = connection.context();
 
@@ -185,7 +209,7 @@ Result<PulseServerState> PulseClient::read_state() const {
 }
 
 Result<std::uint32_t> PulseClient::load_module(const std::string& name, const std::string& argument) const {
-  Connection connection(Clock::now() + deadline_);
+  Connection connection(Clock::now() + deadline_, stop_);
   if (auto connected = connection.connect(server_); !connected) return fail(connected.error());
   std::uint32_t index = PA_INVALID_INDEX;
   const auto on_loaded = [](pa_context*, std::uint32_t loaded, void* user) {
@@ -199,12 +223,12 @@ Result<std::uint32_t> PulseClient::load_module(const std::string& name, const st
 }
 
 Status PulseClient::check_connection() const {
-  Connection connection(Clock::now() + deadline_);
+  Connection connection(Clock::now() + deadline_, stop_);
   return connection.connect(server_);
 }
 
 Status PulseClient::unload_module(std::uint32_t index) const {
-  Connection connection(Clock::now() + deadline_);
+  Connection connection(Clock::now() + deadline_, stop_);
   if (auto connected = connection.connect(server_); !connected) return connected;
   int success = 0;
   const auto on_done = [](pa_context*, int result, void* user) { *static_cast<int*>(user) = result; };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -57,11 +58,15 @@ struct PulseServerState {
 // ends at the deadline given at construction: the call then fails with
 // ErrorKind::Timeout. Server failures carry the server's text (pa_strerror)
 // and, in `detail`, "PulseAudio error <code>". Never starts a server.
+// Once `stop` is requested every call, and every wait under way, ends at
+// once with ErrorKind::Closed: a program that quits never waits on a server
+// that does not answer.
 class PulseClient {
  public:
   // `server`: an address such as "unix:/run/.../native"; empty: the one the
   // environment names (PULSE_SERVER), else the user's default.
-  explicit PulseClient(std::string server = {}, std::chrono::milliseconds deadline = std::chrono::seconds(5));
+  explicit PulseClient(std::string server = {}, std::chrono::milliseconds deadline = std::chrono::seconds(5),
+                       std::stop_token stop = {});
   // Virtual so a test can make one request fail on a real server.
   virtual ~PulseClient() = default;
   PulseClient(const PulseClient&) = default;
@@ -81,6 +86,7 @@ class PulseClient {
  private:
   std::string server_;
   std::chrono::milliseconds deadline_;
+  std::stop_token stop_;
 };
 
 // The error a server refusal with that PulseAudio error code gives:

@@ -11,11 +11,42 @@
 namespace kelvra::platform {
 
 // What the Secret Service (GNOME Keyring, KWallet) holds of Kelvra's user
-// key: `answered` when a service runs on the session bus, and the key when
-// it holds one.
+// key: `answered` when a service runs on the session bus, `locked` when the
+// item or the collection that would hold it is locked, and the key when it
+// could be read.
 struct KeyringKey {
   bool answered = false;
+  bool locked = false;
   std::optional<SecretKey> key;
+};
+
+// Where the user key can go in the keyring right now.
+enum class KeyringAccess {
+  NoService,     // no Secret Service answers on the session bus
+  Open,          // the item or the default collection is unlocked
+  Locked,        // it exists but stays locked
+  NoCollection,  // the service has no default collection, and none was made
+};
+
+// Whether a call may show the service's prompt (unlock, new keyring
+// password). A prompt stays open for as long as the user likes.
+enum class KeyringPrompt { Never, Allowed };
+
+// Cancels the keyring calls given it, from any thread: a pending prompt is
+// dismissed and its call fails (kind Closed). Once cancelled, for good.
+class KeyringCancel {
+ public:
+  KeyringCancel();
+  ~KeyringCancel();
+  KeyringCancel(const KeyringCancel&) = delete;
+  KeyringCancel& operator=(const KeyringCancel&) = delete;
+
+  void cancel();
+  bool cancelled() const;
+  void* native() const { return cancellable_; }  // the GCancellable
+
+ private:
+  void* cancellable_;
 };
 
 // The key as the keyring item holds it, 64 lower-case hexadecimal digits,
@@ -29,22 +60,35 @@ Result<SecretKey> parse_user_key_text(std::string_view text);
 // to ask (DBUS_SESSION_BUS_ADDRESS, or the socket `bus` in an absolute
 // XDG_RUNTIME_DIR), so that without one nothing is started to find out (a
 // bus is never launched). A bus on which no service answers counts as no
-// service; a service that answers and fails (a locked keyring whose unlock
-// the user declined, a refusal) is an error. Blocks for as long as the
-// service takes, an unlock prompt included: never call it on the UI thread.
-// Any thread. Errors are kind Io and never hold the key.
+// service; a service that answers and fails is an error.
+//
+// Only `prepare` with KeyringPrompt::Allowed may show a prompt and so wait
+// on the user; `load` and `store` never do. Every call takes an optional
+// cancel. Any thread; never on the UI thread, since the bus may be slow.
+// Errors never hold the key; their user texts are plain words (the
+// service's own message and object paths go to `detail`): kind Refused
+// for a locked keyring, NotSupported for a missing default collection,
+// Closed when cancelled, Io otherwise.
 class SecretServiceKeyring {
  public:
   explicit SecretServiceKeyring(const Environment& environment);
 
-  Result<KeyringKey> load() const;
+  // Where the key can go; with a prompt allowed, unlocks what holds it or
+  // asks the service to create a default collection where there is none.
+  Result<KeyringAccess> prepare(KeyringPrompt prompt, const KeyringCancel* cancel = nullptr) const;
+  Result<KeyringKey> load(const KeyringCancel* cancel = nullptr) const;
   // Stores `key` in place of the one held, then reads it back: the key the
   // service holds afterwards (another process's, when it stored one at the
-  // same moment). Fails when no service answers.
-  Result<SecretKey> store(const SecretKey& key) const;
+  // same moment). Fails when no service answers (Io), the default
+  // collection is locked (Refused) or missing (NotSupported).
+  Result<SecretKey> store(const SecretKey& key, const KeyringCancel* cancel = nullptr) const;
 
  private:
   const Environment& environment_;
 };
+
+// The user texts of the keyring's errors, for callers that say the same.
+inline constexpr const char* keyring_locked_text = "钥匙串已锁定，请先解锁";
+inline constexpr const char* keyring_failed_text = "系统钥匙串无法使用";
 
 }  // namespace kelvra::platform

@@ -12,6 +12,7 @@
 #include "base/atomic_file.h"
 #include "base/log.h"
 #include "base/uuid.h"
+#include "platform/linux/user_key_path.h"
 #include "platform/secret_blob.h"
 
 namespace kelvra::platform {
@@ -100,19 +101,40 @@ Result<std::string> seal_with(SecretKey key, std::string_view plain) {
 
 }  // namespace
 
-UserKeySecretStore::UserKeySecretStore(const Environment& environment)
-    : environment_(environment), keyring_(environment) {}
+UserKeySecretStore::UserKeySecretStore(const Environment& environment, const KeyringUserKeyGate* gate)
+    : environment_(environment), gate_(gate), keyring_(environment) {}
 
-Result<fs::path> UserKeySecretStore::key_path() const {
-  fs::path data;
-  if (auto value = xdg_base_directory(environment_, "XDG_DATA_HOME")) {
-    data = *value;
-  } else if (auto home = environment_.get("HOME"); home && !home->empty()) {
-    data = fs::path(*home) / ".local" / "share";
-  } else {
-    return fail(ErrorKind::InvalidInput, "XDG_DATA_HOME or HOME is required for the Kelvra user key");
+Result<fs::path> UserKeySecretStore::key_path() const { return user_key_path(environment_); }
+
+Result<bool> UserKeySecretStore::keyring_in_use() const {
+  if (gate_ == nullptr) return true;
+  switch (gate_->wait_for_answer()) {
+    case UserKeyState::Ready:
+      return true;
+    case UserKeyState::InKeyFile:
+      return false;
+    case UserKeyState::Locked:
+      return fail(ErrorKind::Refused, keyring_locked_text, "Secret Service: the keyring of the Kelvra user key is locked");
+    case UserKeyState::Waiting:
+      break;
   }
-  return data / "kelvra-keys" / "user.key";
+  return fail(ErrorKind::Closed, keyring_failed_text, "Secret Service: the keyring was not asked, the program ends");
+}
+
+// The keyring's part, or nothing of it when the gate keeps the key in the
+// file. A locked item is an error, and tells the gate.
+Result<KeyringKey> UserKeySecretStore::load_keyring() const {
+  auto in_use = keyring_in_use();
+  if (!in_use) return fail(std::move(in_use.error()));
+  if (!*in_use) return KeyringKey{};
+  auto keyring = keyring_.load(cancel());
+  if (!keyring) return keyring;
+  if (keyring->locked) {
+    if (gate_ != nullptr) gate_->note_locked();
+    return fail(ErrorKind::Refused, keyring_locked_text,
+                "Secret Service: the keyring that holds the Kelvra user key stays locked");
+  }
+  return keyring;
 }
 
 Result<std::optional<SecretKey>> UserKeySecretStore::read_file_key() const {
@@ -125,9 +147,9 @@ Result<std::optional<SecretKey>> UserKeySecretStore::read_file_key() const {
 // the file goes. Nothing else changes: what the file's key sealed still
 // opens. A failure leaves the file in place and is only noted.
 std::optional<SecretKey> UserKeySecretStore::move_into_keyring(const SecretKey& file_key) const {
-  auto stored = keyring_.store(file_key);
+  auto stored = keyring_.store(file_key, cancel());
   if (!stored) {
-    log::failure("KELVRA_SECRETS the user key stays in its file: " + stored.error().user_text);
+    log::failure("KELVRA_SECRETS the user key stays in its file: " + stored.error().detail);
     return std::nullopt;
   }
   retire_file_key(file_key, *stored);
@@ -150,26 +172,33 @@ void UserKeySecretStore::retire_file_key(const SecretKey& file_key, const Secret
 }
 
 Result<std::string> UserKeySecretStore::protect(std::string_view plain) const {
-  auto keyring = keyring_.load();
+  auto keyring = load_keyring();
   if (!keyring) return fail(std::move(keyring.error()));
-  if (keyring->answered) {
-    auto file_key = read_file_key();
-    if (keyring->key) {
-      if (file_key && file_key->has_value()) retire_file_key(**file_key, *keyring->key);
-      return seal_with(*keyring->key, plain);
-    }
-    if (file_key && file_key->has_value()) {
-      move_into_keyring(**file_key);
-      return seal_with(**file_key, plain);
-    }
-    auto fresh = new_secret_key();
-    if (!fresh) return fail(std::move(fresh.error()));
-    auto stored = keyring_.store(*fresh);
-    fresh->fill(0);
-    if (!stored) return fail(std::move(stored.error()));
-    return seal_with(*stored, plain);
+  if (!keyring->answered) return protect_with_file(plain);
+  auto file_key = read_file_key();
+  if (keyring->key) {
+    if (file_key && file_key->has_value()) retire_file_key(**file_key, *keyring->key);
+    return seal_with(*keyring->key, plain);
   }
+  if (file_key && file_key->has_value()) {
+    move_into_keyring(**file_key);
+    return seal_with(**file_key, plain);
+  }
+  auto fresh = new_secret_key();
+  if (!fresh) return fail(std::move(fresh.error()));
+  auto stored = keyring_.store(*fresh, cancel());
+  fresh->fill(0);
+  // A keyring without a default collection has no place for it: the key
+  // file has, as without a keyring.
+  if (!stored && stored.error().kind == ErrorKind::NotSupported) {
+    log::failure("KELVRA_SECRETS the user key is kept in its file: " + stored.error().detail);
+    return protect_with_file(plain);
+  }
+  if (!stored) return fail(std::move(stored.error()));
+  return seal_with(*stored, plain);
+}
 
+Result<std::string> UserKeySecretStore::protect_with_file(std::string_view plain) const {
   auto path = key_path();
   if (!path) return fail(std::move(path.error()));
   auto key = read_key(*path);
@@ -184,7 +213,7 @@ Result<std::string> UserKeySecretStore::protect(std::string_view plain) const {
 }
 
 Result<std::string> UserKeySecretStore::unprotect(std::string_view blob) const {
-  auto keyring = keyring_.load();
+  auto keyring = load_keyring();
   if (!keyring) return fail(std::move(keyring.error()));
   auto file_key = read_file_key();
   // Without a keyring the key file is the only place, and its faults are

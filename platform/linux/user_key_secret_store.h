@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/environment.h"
+#include "platform/linux/keyring_user_key_gate.h"
 #include "platform/linux/secret_service_keyring.h"
 #include "platform/secret_store.h"
 
@@ -30,10 +31,17 @@ namespace kelvra::platform {
 // a folder of ours that is wider is narrowed to 0700. `protect` removes
 // the temporary key files of interrupted first saves.
 //
-// May block on the keyring (an unlock prompt); see SecretServiceKeyring.
+// With a gate, every call waits while the gate asks the keyring (a prompt
+// may be open), and follows its answer: Locked refuses (kind Refused; the
+// key file never stands in for a keyring that is there but locked), and
+// InKeyFile uses the key file as when no keyring answers. Without one, or
+// while Ready, the keyring is asked without a prompt; a keyring without a
+// default collection then also leaves the key in the file. The calls never
+// show a prompt themselves; the gate's stop ends their waits and calls.
 class UserKeySecretStore final : public SecretStore {
  public:
-  explicit UserKeySecretStore(const Environment& environment);
+  // `gate`, when given, outlives the store.
+  explicit UserKeySecretStore(const Environment& environment, const KeyringUserKeyGate* gate = nullptr);
 
   Result<std::string> protect(std::string_view plain) const override;
   Result<std::string> unprotect(std::string_view blob) const override;
@@ -43,11 +51,18 @@ class UserKeySecretStore final : public SecretStore {
   Result<std::filesystem::path> key_path() const;
 
  private:
+  // Whether the keyring holds the key (else the key file does), after the
+  // gate's answer.
+  Result<bool> keyring_in_use() const;
+  Result<KeyringKey> load_keyring() const;
+  const KeyringCancel* cancel() const { return gate_ != nullptr ? &gate_->cancel() : nullptr; }
+  Result<std::string> protect_with_file(std::string_view plain) const;
   Result<std::optional<SecretKey>> read_file_key() const;
   std::optional<SecretKey> move_into_keyring(const SecretKey& file_key) const;
   void retire_file_key(const SecretKey& file_key, const SecretKey& keyring_key) const;
 
   const Environment& environment_;
+  const KeyringUserKeyGate* gate_;
   SecretServiceKeyring keyring_;
 };
 

@@ -32,8 +32,8 @@ awaitable<Result<void, ProviderError>> await_session_started(net::WebSocketStrea
       continue;
     }
     if (auto* close = std::get_if<ServerClose>(&read)) co_return fail(ProviderError::network(relay_close_text(close->frame)));
-    if (auto* failure = std::get_if<ReadFailure>(&read)) co_return fail(ProviderError::network(failure->description));
-    co_return fail(ProviderError::network("closed before SessionStarted"));
+    if (auto* failure = std::get_if<ReadFailure>(&read)) co_return fail(start_read_error(*failure));
+    co_return fail(connection_error(ConnectionFailure::Dropped, "closed before SessionStarted"));
   }
 }
 
@@ -52,8 +52,8 @@ DoubaoProvider::DoubaoProvider(std::optional<std::string> api_key, std::optional
                                ConnectionSettings settings)
     : KeyedServiceProvider(std::move(api_key), std::move(endpoint_override), std::move(settings)) {}
 
-awaitable<Result<SessionReady, ProviderError>> DoubaoProvider::connect(SessionParams params,
-                                                                       Sender<ProviderEvent> events) {
+awaitable<Result<SessionReady, ProviderError>> DoubaoProvider::start_session(SessionParams params,
+                                                                             Sender<ProviderEvent> events) {
   std::string source = params.bilingual ? "zhen" : params.source_language.value_or("zh");
   std::string target = params.bilingual ? "zhen" : params.target_language;
   if (!params.bilingual) {
@@ -88,7 +88,9 @@ awaitable<Result<SessionReady, ProviderError>> DoubaoProvider::connect(SessionPa
   if (!connection) co_return fail(connection.error());
   net::WebSocketStream& socket = connection->stream;
 
-  if (auto error = co_await send_binary_frame(socket, *start)) co_return fail(ProviderError::network(*error));
+  if (auto error = co_await send_binary_frame(socket, *start)) {
+    co_return fail(connection_error(ConnectionFailure::Broken, *error));
+  }
   if (auto started = co_await await_session_started(socket, route->secret); !started) {
     co_return fail(started.error());
   }

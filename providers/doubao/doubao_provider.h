@@ -30,20 +30,22 @@ class DoubaoProvider final : public KeyedServiceProvider {
   void set_fixed_voice(std::optional<std::string> voice_id) { fixed_voice_ = std::move(voice_id); }
   void set_cloned_voice(std::optional<api::DoubaoClonedVoice> voice) { cloned_voice_ = std::move(voice); }
 
+  // Only 16,000 Hz frames.
+  Result<void, ProviderError> send_audio(AudioFrame frame) override;
+
+ private:
   // Bilingual sessions use "zhen" both ways; otherwise the source defaults
   // to "zh". Errors before connecting: Protocol "unsupported doubao speech
   // language/voice combination", "personal cloned voice cannot be used with
   // the Kelvra managed service", the voice and endpoint texts and the
   // override check; MissingKey without key and relay. Then the connection's
   // errors; Network for a failed start send, a close ("relay close text"),
-  // "closed before SessionStarted" or a read error; Protocol with the
-  // SessionFailed text.
-  boost::asio::awaitable<Result<SessionReady, ProviderError>> connect(SessionParams params,
-                                                                      Sender<ProviderEvent> events) override;
-  // Only 16,000 Hz frames.
-  Result<void, ProviderError> send_audio(AudioFrame frame) override;
+  // the end of the stream or a read error (ConnectionFailure texts; the log
+  // keeps "closed before SessionStarted"); Protocol with the SessionFailed
+  // text.
+  boost::asio::awaitable<Result<SessionReady, ProviderError>> start_session(SessionParams params,
+                                                                            Sender<ProviderEvent> events) override;
 
- private:
   std::optional<std::string> fixed_voice_;
   std::optional<api::DoubaoClonedVoice> cloned_voice_;
 };

@@ -116,8 +116,9 @@ awaitable<void> run_reader(SharedWebSocket socket, Sender<ProviderEvent> events,
   for (;;) {
     ServerFrameRead read = co_await read_server_frame(*socket);
     if (std::holds_alternative<StreamEnd>(read)) co_return;
-    if (std::holds_alternative<ReadFailure>(read)) {
-      ProviderEvent failed{ProviderEvent::Failed{"doubao read failed"}};
+    if (auto* failure = std::get_if<ReadFailure>(&read)) {
+      ProviderEvent failed{
+          ProviderEvent::Failed{reported_connection_failure(failure->kind, "doubao read failed: " + failure->description)}};
       co_await events.send(std::move(failed));
       co_return;
     }
@@ -132,7 +133,7 @@ awaitable<void> run_reader(SharedWebSocket socket, Sender<ProviderEvent> events,
     const ServerFrame& frame = std::get<ServerFrame>(read);
     // Only a text frame without an event arrives here, and is skipped: one
     // with an event is not UTF-8 (event numbers are over 127), so its read
-    // failed above with "doubao read failed".
+    // failed above.
     if (!frame.binary) continue;
     Reaction reaction = react(state, frame.bytes);
     // A closed event channel drops the event; reading goes on.

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (cleaned.find("sk-A/b+c") != std::string::npos || cleaned.find("sk-A\\/b+c") != std::string::npos) {
       __builtin_trap();
     }
-    if (cleaned.size() > service_failure_text_max + 3) __builtin_trap();
+    if (cleaned.size() > 9 * service_failure_characters_max + 3) __builtin_trap();
   }
   if (auto usage = std::get_if<QwenServerEvent::Usage>(&event.value); usage && usage->response_id.empty()) {
     __builtin_trap();

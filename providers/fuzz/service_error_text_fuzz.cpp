@@ -1,7 +1,9 @@
 // A service's failure text with a secret in it, in any escaping: the first
 // byte gives the secret's length, the secret follows, the text is the rest.
-// No raw copy of the secret survives the cleaning; the spans mapped back
-// from the unescaped copy lie in the text, in order.
+// No copy of the secret survives the cleaning, raw or as it reads with its
+// escapes undone and invisible characters dropped, and no default-ignorable
+// character is left raw; the spans mapped back from the search copy lie in
+// the text, in order.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "providers/json_unescaped.h"
+#include "base/unicode.h"
+#include "base/unicode_text.h"
+#include "providers/secret_search_text.h"
 #include "providers/service_error_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -20,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string secret(input.substr(0, secret_size));
   const std::string_view text = input.substr(secret_size);
 
-  const JsonUnescaped unescaped(text);
+  const SecretSearchText unescaped(text);
   const std::string& copy = unescaped.text();
   std::vector<TextSpan> spans;
   for (std::size_t at = 0; at < copy.size(); at += 7) spans.push_back({at, std::min(at + 5, copy.size())});
@@ -37,6 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool plain = !secret.empty() && secret.find_first_of("<>\xE2") == std::string::npos &&
                      std::string_view("redacted").find(secret) == std::string_view::npos;
   if (plain && cleaned.find(secret) != std::string::npos) __builtin_trap();
-  if (cleaned.size() > service_failure_text_max + 3) __builtin_trap();
+  // A backslash of the secret may start an escape with what follows it.
+  const bool has_backslash = secret.find('\\') != std::string::npos;
+  if (plain && !has_backslash && SecretSearchText(cleaned).text().find(secret) != std::string::npos) __builtin_trap();
+  for (std::size_t i = 0; i < cleaned.size();) {
+    const auto decoded = kelvra::decode_utf8_at(cleaned, i);
+    if (!decoded || kelvra::is_default_ignorable(decoded->code_point)) __builtin_trap();
+    i += decoded->length;
+  }
+  // Each character kept becomes at most "\u{e0fff}", and "…" may follow.
+  if (cleaned.size() > 9 * service_failure_characters_max + 3) __builtin_trap();
   return 0;
 }

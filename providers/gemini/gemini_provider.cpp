@@ -12,8 +12,8 @@ GeminiProvider::GeminiProvider(std::optional<std::string> api_key, std::optional
                                ConnectionSettings settings)
     : KeyedServiceProvider(std::move(api_key), std::move(endpoint_override), std::move(settings)) {}
 
-awaitable<Result<SessionReady, ProviderError>> GeminiProvider::connect(SessionParams params,
-                                                                       Sender<ProviderEvent> events) {
+awaitable<Result<SessionReady, ProviderError>> GeminiProvider::start_session(SessionParams params,
+                                                                             Sender<ProviderEvent> events) {
   if (!is_gemini_target_language(params.target_language)) {
     co_return fail(ProviderError::protocol("unsupported gemini target " + params.target_language));
   }
@@ -31,7 +31,9 @@ awaitable<Result<SessionReady, ProviderError>> GeminiProvider::connect(SessionPa
   net::WebSocketStream& socket = connection->stream;
 
   const std::string setup = gemini_setup_message(params.target_language).dump();
-  if (auto error = co_await send_text_frame(socket, setup)) co_return fail(ProviderError::network(*error));
+  if (auto error = co_await send_text_frame(socket, setup)) {
+    co_return fail(connection_error(ConnectionFailure::Broken, *error));
+  }
   for (;;) {
     auto text = co_await read_handshake_text(socket);
     if (!text) co_return fail(text.error());

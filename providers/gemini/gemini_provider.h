@@ -15,14 +15,16 @@ class GeminiProvider final : public KeyedServiceProvider {
   GeminiProvider(std::optional<std::string> api_key, std::optional<std::string> endpoint_override,
                  ConnectionSettings settings = {});
 
+  // Only 16,000 Hz frames.
+  Result<void, ProviderError> send_audio(AudioFrame frame) override;
+
+ private:
   // Errors before connecting: Protocol "unsupported gemini target <code>";
   // MissingKey without key and relay. Then the connection's errors, Network
   // when the setup cannot be sent or the socket closes, ends or fails before
   // setupComplete, and Protocol with a setup error's text (secrets replaced).
-  boost::asio::awaitable<Result<SessionReady, ProviderError>> connect(SessionParams params,
-                                                                      Sender<ProviderEvent> events) override;
-  // Only 16,000 Hz frames.
-  Result<void, ProviderError> send_audio(AudioFrame frame) override;
+  boost::asio::awaitable<Result<SessionReady, ProviderError>> start_session(SessionParams params,
+                                                                            Sender<ProviderEvent> events) override;
 };
 
 inline std::unique_ptr<GeminiProvider> new_gemini_provider(std::optional<std::string> api_key,

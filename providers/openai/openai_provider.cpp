@@ -12,8 +12,8 @@ OpenAiProvider::OpenAiProvider(std::optional<std::string> api_key, std::optional
                                ConnectionSettings settings)
     : KeyedServiceProvider(std::move(api_key), std::move(endpoint_override), std::move(settings)) {}
 
-awaitable<Result<SessionReady, ProviderError>> OpenAiProvider::connect(SessionParams params,
-                                                                       Sender<ProviderEvent> events) {
+awaitable<Result<SessionReady, ProviderError>> OpenAiProvider::start_session(SessionParams params,
+                                                                             Sender<ProviderEvent> events) {
   if (!is_openai_target_language(params.target_language)) {
     co_return fail(ProviderError::protocol("unsupported openai target " + params.target_language));
   }

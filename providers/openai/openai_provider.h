@@ -13,16 +13,18 @@ class OpenAiProvider final : public KeyedServiceProvider {
   OpenAiProvider(std::optional<std::string> api_key, std::optional<std::string> endpoint_override,
                  ConnectionSettings settings = {});
 
+  // Only 24,000 Hz frames.
+  Result<void, ProviderError> send_audio(AudioFrame frame) override;
+
+ private:
   // Errors before connecting: Protocol "unsupported openai target <code>",
   // "not the translation model" (an endpoint naming another model), the
   // override check; MissingKey without key and relay. Then the connection's
   // errors, and while handshaking Network for a close ("relay close text"),
-  // "socket closed" or a read or send error, Protocol with an "error"
-  // event's text (secrets replaced).
-  boost::asio::awaitable<Result<SessionReady, ProviderError>> connect(SessionParams params,
-                                                                      Sender<ProviderEvent> events) override;
-  // Only 24,000 Hz frames.
-  Result<void, ProviderError> send_audio(AudioFrame frame) override;
+  // the end of the stream or a read or send error (ConnectionFailure texts),
+  // Protocol with an "error" event's text (cleaned).
+  boost::asio::awaitable<Result<SessionReady, ProviderError>> start_session(SessionParams params,
+                                                                            Sender<ProviderEvent> events) override;
 };
 
 inline std::unique_ptr<OpenAiProvider> new_openai_provider(std::optional<std::string> api_key,

@@ -88,8 +88,8 @@ std::shared_ptr<QwenLatencyRecord> QwenProvider::latency() const {
   return latency_;
 }
 
-awaitable<Result<SessionReady, ProviderError>> QwenProvider::connect(SessionParams params,
-                                                                     Sender<ProviderEvent> events) {
+awaitable<Result<SessionReady, ProviderError>> QwenProvider::start_session(SessionParams params,
+                                                                           Sender<ProviderEvent> events) {
   if (!listed(api::target_languages(ProviderKind::QwenLiveTranslate), params.target_language)) {
     co_return fail(ProviderError::protocol("unsupported qwen speech target language"));
   }

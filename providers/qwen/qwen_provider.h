@@ -36,6 +36,10 @@ class QwenProvider final : public KeyedServiceProvider {
   const std::string& voice() const { return voice_; }
   const std::optional<std::string>& workspace_id() const { return workspace_id_; }
 
+  // Only 16,000 Hz frames. Also stamps the session's first voiced input.
+  Result<void, ProviderError> send_audio(AudioFrame frame) override;
+
+ private:
   // Errors before connecting, in this order, all Protocol unless noted:
   // "unsupported qwen speech target language", "unsupported qwen input
   // language"; the voice mode: "personal cloned voice cannot be used with
@@ -46,12 +50,9 @@ class QwenProvider final : public KeyedServiceProvider {
   // the opening's (session_update_handshake.h), and with a cloned voice
   // "invalid qwen voice confirmation" or "qwen selected voice mode was not
   // confirmed by server".
-  boost::asio::awaitable<Result<SessionReady, ProviderError>> connect(SessionParams params,
-                                                                      Sender<ProviderEvent> events) override;
-  // Only 16,000 Hz frames. Also stamps the session's first voiced input.
-  Result<void, ProviderError> send_audio(AudioFrame frame) override;
+  boost::asio::awaitable<Result<SessionReady, ProviderError>> start_session(SessionParams params,
+                                                                            Sender<ProviderEvent> events) override;
 
- private:
   Result<std::string, ProviderError> chosen_voice() const;
   Result<Route, ProviderError> session_route() const;
   std::shared_ptr<QwenLatencyRecord> latency() const;

@@ -123,13 +123,15 @@ TEST_F(DoubaoSession, TextFrameCarryingAnEventFailsTheRead) {
   SessionHarness session(provider);
   ASSERT_TRUE(session.connect("en"));
   server.send(FakeDoubaoServer::subtitle(651, "hello"));
-  EXPECT_EQ(session.next_event(), "Failed doubao read failed");
+  EXPECT_EQ(session.next_event(), "Failed " + std::string(connection_failure_text(ConnectionFailure::Broken)));
   EXPECT_EQ(session.next_event(), "(none)");
 }
 
 TEST_F(DoubaoSession, ServerCloseFrames) {
-  // While running and not closed: a failure with the close text.
-  {
+  // While running and not closed: a failure with the close text, also when
+  // the service then holds TCP open.
+  for (const ScriptStep& step :
+       {ScriptStep::close(4001, "INSUFFICIENT_BALANCE"), ScriptStep::close_and_hold(4001, "INSUFFICIENT_BALANCE")}) {
     FakeDoubaoServer server;
     DoubaoProvider provider(key, server.url(), time.settings());
     SessionHarness session(provider);
@@ -137,7 +139,7 @@ TEST_F(DoubaoSession, ServerCloseFrames) {
     params.source_language = "en";
     params.target_language = "zh";
     ASSERT_TRUE(session.connect(params));
-    server.close(4001, "INSUFFICIENT_BALANCE");
+    server.play(step);
     EXPECT_EQ(session.next_event(), "Failed 余额不足，翻译已停止，请充值后重试");
     EXPECT_EQ(session.next_event(), "(none)");
   }
@@ -191,18 +193,20 @@ TEST_F(DoubaoSession, WaitingForTheStart) {
     std::vector<ScriptStep> opening;
     std::optional<ProviderError> expected;  // nothing: the session starts
   };
-  const Row rows[] = {
+  std::vector<Row> rows = {
       {"failed", {ScriptStep::send_binary(FakeDoubaoServer::failed(45000001, "bad key " + key))},
        ProviderError::protocol("doubao session failed (45000001): bad key <redacted>")},
       {"relay close", {ScriptStep::close(4001, "INSUFFICIENT_BALANCE")},
        ProviderError::network("余额不足，翻译已停止，请充值后重试")},
       {"close without reason", {ScriptStep::close(1000)}, ProviderError::network("翻译服务连接已关闭（代码 1000）")},
-      {"dropped", {ScriptStep::drop()}, ProviderError::network("closed before SessionStarted")},
+      {"dropped", {ScriptStep::drop()}, connection_error_text(ConnectionFailure::Dropped)},
       {"events before the start are dropped",
        {ScriptStep::send("text"), ScriptStep::send_binary(FakeDoubaoServer::usage({{"total_tokens", 1.0f}})),
         ScriptStep::send_binary(FakeDoubaoServer::speech("ab")), ScriptStep::send_binary(FakeDoubaoServer::started())},
        std::nullopt},
   };
+  time.timings.session_start = shortened_session_start;
+  for (const HeldOpening& held : held_openings()) rows.push_back({held.name, {held.step}, held.expected});
   for (const Row& row : rows) {
     auto options = FakeDoubaoServer::standard_options();
     options.opening = row.opening;

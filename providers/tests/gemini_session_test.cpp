@@ -166,7 +166,7 @@ TEST_F(GeminiSession, SetupWait) {
     std::vector<ScriptStep> opening;
     std::optional<ProviderError> expected;  // nothing: the session starts
   };
-  const Row rows[] = {
+  std::vector<Row> rows = {
       {"setup error", {ScriptStep::expect("setup"), ScriptStep::send(refused)},
        ProviderError::protocol(R"({"error":{"code":400,"message":"API key <redacted> not valid"}})")},
       {"texts that only mention error are skipped",
@@ -178,8 +178,13 @@ TEST_F(GeminiSession, SetupWait) {
        {ScriptStep::expect("setup"), ScriptStep::send(R"({"setupComplete":{},"error":"none"})")}, std::nullopt},
       {"relay close", {ScriptStep::expect("setup"), ScriptStep::close(4001, "NODE_LEASE_EXPIRED")},
        ProviderError::network("翻译节点已停止服务，请重新开始翻译")},
-      {"connection dropped", {ScriptStep::expect("setup"), ScriptStep::drop()}, ProviderError::network("socket closed")},
+      {"connection dropped", {ScriptStep::expect("setup"), ScriptStep::drop()},
+       connection_error_text(ConnectionFailure::Dropped)},
   };
+  time.timings.session_start = shortened_session_start;
+  for (const HeldOpening& held : held_openings()) {
+    rows.push_back({held.name, {ScriptStep::expect("setup"), held.step}, held.expected});
+  }
   for (const Row& row : rows) {
     auto options = FakeGeminiServer::standard_options();
     options.opening = row.opening;

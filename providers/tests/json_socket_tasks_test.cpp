@@ -133,12 +133,13 @@ TEST_F(SocketTasks, ReaderRefusesMessagesTooLargeOrTooDeep) {
     std::string expected;
   };
   const std::string deepest = std::string(service_json_depth_max, '[') + std::string(service_json_depth_max, ']');
+  const std::string too_large = "Failed " + std::string(connection_failure_text(ConnectionFailure::TooLarge));
   const Row rows[] = {
       {"deepest allowed", deepest, "Source delta " + deepest},
       {"brackets in strings", R"(["[[[["[[[["])", R"(Source delta ["[[[["[[[["])"},
-      {"one level deeper", "[" + deepest + "]", "Failed socket read failed"},
-      {"unterminated", std::string(100'000, '['), "Failed socket read failed"},
-      {"over the size limit", std::string(service_json_message_max + 1, ' '), "Failed socket read failed"},
+      {"one level deeper", "[" + deepest + "]", too_large},
+      {"unterminated", std::string(100'000, '['), too_large},
+      {"over the size limit", std::string(service_json_message_max + 1, ' '), too_large},
   };
   for (const Row& row : rows) {
     start(hooks("bye"));

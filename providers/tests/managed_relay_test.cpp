@@ -67,7 +67,7 @@ TEST(RelayRefusal, BodyCodesMapOnlyForTheRelay) {
       {"no body", {"declined", 503, std::nullopt}, true, ProviderError::network("翻译节点拒绝连接（HTTP 503）")},
       {"unlisted code", {"declined", 400, R"({"code":"OTHER"})"}, true,
        ProviderError::network("翻译节点拒绝连接（HTTP 400）")},
-      {"not the relay", {"upgrade declined", 403, draining}, false, ProviderError::network("upgrade declined")},
+      {"not the relay", {"upgrade declined", 403, draining}, false, ProviderError::network("翻译服务拒绝连接（HTTP 403）")},
       {"no HTTP answer", {"connection refused", std::nullopt, std::nullopt}, true,
        ProviderError::network("connection refused")},
   };

@@ -134,7 +134,7 @@ TEST_F(OpenAiSession, HandshakeFailures) {
     std::vector<ScriptStep> opening;
     ProviderError expected;
   };
-  const Row rows[] = {
+  std::vector<Row> rows = {
       {"error before created", {ScriptStep::send(echoed)},
        ProviderError::protocol(FakeOpenAiServer::error("Incorrect API key provided: <redacted>"))},
       {"error after the update",
@@ -144,8 +144,12 @@ TEST_F(OpenAiSession, HandshakeFailures) {
       {"relay close", {ScriptStep::close(4001, "INSUFFICIENT_BALANCE")},
        ProviderError::network("余额不足，翻译已停止，请充值后重试")},
       {"close without reason", {ScriptStep::close(1000)}, ProviderError::network("翻译服务连接已关闭（代码 1000）")},
-      {"connection dropped", {ScriptStep::drop()}, ProviderError::network("socket closed")},
+      {"connection dropped", {ScriptStep::drop()}, connection_error_text(ConnectionFailure::Dropped)},
   };
+  time.timings.session_start = shortened_session_start;
+  for (const HeldOpening& held : held_openings()) {
+    rows.push_back({held.name, {held.step}, held.expected});
+  }
   for (const Row& row : rows) {
     auto options = FakeOpenAiServer::standard_options();
     options.opening = row.opening;
@@ -167,7 +171,7 @@ TEST_F(OpenAiSession, HandshakeFailures) {
   OpenAiProvider provider(key, refusing.url(), time.settings());
   SessionHarness session(provider);
   EXPECT_EQ(session.connect("en").error(),
-            ProviderError::network("The WebSocket handshake was declined by the remote peer"));
+            ProviderError::network("翻译服务拒绝连接（HTTP 401）"));
 }
 
 TEST_F(OpenAiSession, RefusesBeforeConnecting) {

@@ -118,15 +118,13 @@ TEST(ServiceErrorText, HidesTheKeyInEveryEncodersStyle) {
             R"(\u003c\/<redacted>\u003e \n \q \ud800)");
 }
 
-TEST(ServiceErrorText, KeepsTheFirstFourKibibytesOfWholeCharacters) {
-  // The 4,096th byte is the first half of an "é": the cut comes before it.
-  const std::string long_text = "a" + [] {
-    std::string accents;
-    for (int index = 0; index < 3'000; ++index) accents += "é";
-    return accents;
-  }();
-  const std::string cut = clean_service_error_text(long_text, "");
-  EXPECT_EQ(cut, long_text.substr(0, 4'095) + "…");
+TEST(ServiceErrorText, KeepsTheFirstFourThousandCharactersInTheirSafeForm) {
+  // Cut by characters, never inside one.
+  std::string accents;
+  for (int index = 0; index < 5'000; ++index) accents += "é";
+  std::string kept;
+  for (int index = 0; index < 4'096; ++index) kept += "é";
+  EXPECT_EQ(clean_service_error_text(accents, ""), kept + "…");
 
   // A secret across the cut is hidden before the text is cut.
   const std::string secret = "sk-0123456789abcdef";
@@ -135,6 +133,28 @@ TEST(ServiceErrorText, KeepsTheFirstFourKibibytesOfWholeCharacters) {
   EXPECT_EQ(cleaned, std::string(4'090, 'x') + "<redac" + "…");
 
   EXPECT_EQ(clean_service_error_text(std::string(4'096, 'x'), ""), std::string(4'096, 'x'));
+  // Shown safely: controls, line ends and direction overrides escaped.
+  EXPECT_EQ(clean_service_error_text("E\x1b[2J\nName\u202egnp.exe\u2065", ""),
+            "E\\u{1b}[2J\\nName\\u{202e}gnp.exe\\u{2065}");
+}
+
+// Characters a window draws as nothing, raw or escaped, inserted into the
+// secret: it still reads as the whole secret, so it is hidden.
+TEST(ServiceErrorText, HidesTheSecretWithInvisibleCharactersInserted) {
+  const std::string secret = "a-CANARY/acc+ess==";
+  const std::string echoes[] = {
+      "a-CA\u2065NARY/acc+ess==",                    // reserved default-ignorable
+      "a-CA\uFFF0NARY/acc\U000E0FFF+ess==",          // reserved, in two places
+      "a\u200b-\u00adCANARY/acc+ess\u034f==",        // zero width, soft hyphen, grapheme joiner
+      R"(a-CA\u2065NARY\/acc\u200B+ess==)",         // escaped
+      R"(a-CA\udb40\udc00NARY/acc+ess==)",           // U+E0000 as a surrogate pair
+  };
+  for (const std::string& echoed : echoes) {
+    SCOPED_TRACE(echoed);
+    EXPECT_EQ(clean_service_error_text("token " + echoed + " refused", secret), "token <redacted> refused");
+  }
+  // What is not inside the secret stays.
+  EXPECT_EQ(clean_service_error_text("x\u2065 a-CANARY/acc+ess==", secret), "x\\u{2065} <redacted>");
 }
 
 }  // namespace

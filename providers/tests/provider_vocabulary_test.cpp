@@ -1,5 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <boost/asio/error.hpp>
+#include <boost/beast/core/error.hpp>
+#include <boost/beast/http/error.hpp>
+
+#include "api/runtime_text.h"
+#include "base/log.h"
+#include "providers/connection_failure.h"
+#include "providers/managed_relay.h"
 #include "providers/provider_error.h"
 #include "providers/translation_provider.h"
 
@@ -39,6 +51,43 @@ TEST(ProviderError, DisplayTexts) {
             "missing api key for QwenLiveTranslate");
   EXPECT_EQ(ProviderError::network("断开").display(), "断开");
   EXPECT_EQ(ProviderError::sample_rate_mismatch(1, 2).debug(), "SampleRateMismatch { got: 1, expected: 2 }");
+}
+
+// Every text a connection failure or a relay's close gives the window has
+// its English row, also behind the direction's label; the log keeps the
+// lower layer's words.
+TEST(ConnectionFailureTexts, EachKindReadsInBothLanguages) {
+  std::vector<std::string> texts;
+  for (auto failure : {ConnectionFailure::Dropped, ConnectionFailure::TimedOut, ConnectionFailure::ProxyTimedOut,
+                       ConnectionFailure::TooLarge, ConnectionFailure::Unreachable, ConnectionFailure::ProxyFailed,
+                       ConnectionFailure::Broken}) {
+    texts.emplace_back(connection_failure_text(failure));
+  }
+  for (const char* reason : {"UNAUTHORIZED", "NODE_LEASE_EXPIRED", "BILLING_UNAVAILABLE", "INSUFFICIENT_BALANCE",
+                             "RECONCILIATION_FAILED", "SOMETHING_NEW"}) {
+    texts.push_back(relay_close_text(CloseFrame{4000, reason}));
+  }
+  texts.push_back(relay_refusal_error({"declined", 401, std::nullopt}, false).text);
+  const auto has_chinese = [](std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE4; });
+  };
+  for (const std::string& text : texts) {
+    EXPECT_TRUE(has_chinese(text)) << text;
+    const std::string english = api::translate_runtime_text(text, true);
+    EXPECT_FALSE(has_chinese(english)) << text << " -> " << english;
+    EXPECT_EQ(api::translate_runtime_text("我说：" + text, true), "Speaking: " + english) << text;
+  }
+
+  const log::Capture log;
+  EXPECT_EQ(connection_error(ConnectionFailure::Dropped, "closed before SessionStarted"),
+            ProviderError::network("翻译服务连接已中断"));
+  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_CONNECTION"),
+            std::vector<std::string>{"KELVRA_CONNECTION failure=dropped detail=\"closed before SessionStarted\""});
+  EXPECT_EQ(connection_failure_of(boost::beast::error::timeout, ConnectionFailure::Broken), ConnectionFailure::TimedOut);
+  EXPECT_EQ(connection_failure_of(boost::beast::http::error::body_limit, ConnectionFailure::Unreachable),
+            ConnectionFailure::TooLarge);
+  EXPECT_EQ(connection_failure_of(boost::asio::error::connection_refused, ConnectionFailure::Unreachable),
+            ConnectionFailure::Unreachable);
 }
 
 TEST(JsonEventType, OnlyAStringTypeOfAJsonObjectCounts) {

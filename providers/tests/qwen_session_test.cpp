@@ -136,7 +136,7 @@ TEST_F(QwenSession, HandshakeFailures) {
     std::vector<ScriptStep> opening;
     ProviderError expected;
   };
-  const Row rows[] = {
+  std::vector<Row> rows = {
       {"error naming the key twice", {ScriptStep::send(echoed)},
        ProviderError::protocol(FakeQwenServer::error("key <redacted> is invalid; Bearer <redacted>"))},
       {"error after the configuration",
@@ -146,8 +146,12 @@ TEST_F(QwenSession, HandshakeFailures) {
       {"relay close", {ScriptStep::close(4001, "INSUFFICIENT_BALANCE")},
        ProviderError::network("余额不足，翻译已停止，请充值后重试")},
       {"connection dropped", {ScriptStep::send(FakeQwenServer::created()), ScriptStep::drop()},
-       ProviderError::network("socket closed")},
+       connection_error_text(ConnectionFailure::Dropped)},
   };
+  time.timings.session_start = shortened_session_start;
+  for (const HeldOpening& held : held_openings()) {
+    rows.push_back({held.name, {ScriptStep::send(FakeQwenServer::created()), held.step}, held.expected});
+  }
   for (const Row& row : rows) {
     auto options = FakeQwenServer::standard_options();
     options.opening = row.opening;

@@ -13,9 +13,11 @@
 
 #include "base/clock.h"
 #include "base/runtime.h"
+#include "providers/connection_failure.h"
 #include "providers/keyed_service_provider.h"
 #include "providers/translation_provider.h"
 #include "testing/manual_idle_timer.h"
+#include "testing/scripted_json_server.h"
 #include "testing/websocket_test_server.h"
 
 namespace kelvra::providers {
@@ -48,14 +50,45 @@ inline std::string describe(const ProviderEvent& event) {
 
 inline std::string describe(const ProviderError& error) { return error.debug(); }
 
-// Time for session tests: a manual clock and the idle timer it drives.
+inline ProviderError connection_error_text(ConnectionFailure failure) {
+  return ProviderError::network(std::string(connection_failure_text(failure)));
+}
+
+// The start's deadline in the tests that play peers which never let it
+// finish (a trickled frame, pings only, silence after the upgrade): short,
+// and still well over net::websocket_close_grace, which ends a close
+// followed by a held connection.
+inline constexpr std::chrono::milliseconds shortened_session_start{2'500};
+
+// The openings that never finish (each after `first`, what the service must
+// see first), and the one that closes and then holds TCP: every start ends
+// all the same, within its deadline or the close's grace.
+struct HeldOpening {
+  const char* name;
+  testing::ScriptStep step;
+  ProviderError expected;
+};
+inline std::vector<HeldOpening> held_openings() {
+  using testing::ScriptStep;
+  return {
+      {"trickled frame", ScriptStep::trickle(), connection_error_text(ConnectionFailure::TimedOut)},
+      {"pings only", ScriptStep::ping_only(), connection_error_text(ConnectionFailure::TimedOut)},
+      {"silent after the upgrade", ScriptStep::stall(), connection_error_text(ConnectionFailure::TimedOut)},
+      {"close, then TCP held", ScriptStep::close_and_hold(4001, "SESSION_REVOKED"),
+       ProviderError::network("登录或使用授权已失效，请重新登录后重试")},
+  };
+}
+
+// Time for session tests: a manual clock and the idle timer it drives, and
+// the durations, which a test may shorten before it makes a provider.
 struct ManualTime {
   ManualClock clock;
   std::shared_ptr<testing::ManualIdleTimer> timer = std::make_shared<testing::ManualIdleTimer>(clock);
+  Timings timings = Timings::defaults();
 
   ConnectionSettings settings(std::string service_host = {}) const {
     static const FakeEnvironment no_proxy;
-    return ConnectionSettings{std::move(service_host), &no_proxy, &Timings::defaults(), timer};
+    return ConnectionSettings{std::move(service_host), &no_proxy, &timings, timer};
   }
   // One idle period of the writer: waits until it is waiting, then moves on.
   bool step(std::chrono::milliseconds period) const {

@@ -7,6 +7,8 @@
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 
+#include "base/log.h"
+#include "providers/connection_failure.h"
 #include "testing/connect_proxy.h"
 #include "testing/raw_reply_server.h"
 #include "testing/run_coroutine.h"
@@ -27,6 +29,7 @@ struct Outcome {
   std::string summary = {};
   unsigned status = 0;      // of the handshake answer
   std::string echoed = {};  // the reply to one text message, when asked for
+  std::string logged = {};  // the KELVRA_CONNECTION lines, one after another
 
   bool connected() const { return summary == "connected"; }
 };
@@ -34,7 +37,8 @@ struct Outcome {
 // Connects, optionally sends one text message and reads one reply, closes.
 Outcome connect(std::string url, HeaderList headers, const Environment& environment, const Timings& timings,
                 std::optional<std::string> message = std::nullopt) {
-  return testing::run_coroutine([&]() -> awaitable<Outcome> {
+  const log::Capture log;
+  Outcome outcome = testing::run_coroutine([&]() -> awaitable<Outcome> {
     auto connection = co_await connect_websocket(url, headers, environment, timings);
     if (!connection) {
       const ProviderError& error = connection.error();
@@ -57,7 +61,12 @@ Outcome connect(std::string url, HeaderList headers, const Environment& environm
     co_await stream.async_close(boost::beast::websocket::close_code::normal);
     co_return outcome;
   }());
+  for (const std::string& line : log.matching(log::Stream::Err, "KELVRA_CONNECTION ")) outcome.logged += line + "\n";
+  return outcome;
 }
+
+// The window's text of a connection failure, as Outcome::summary writes it.
+std::string network(ConnectionFailure failure) { return "Network: " + std::string(connection_failure_text(failure)); }
 
 Outcome connect(std::string url, HeaderList headers = {}, const Environment& environment = FakeEnvironment{},
                 std::optional<std::string> message = std::nullopt) {
@@ -128,8 +137,9 @@ TEST_F(WebSocketConnect, VerifiesTheServerCertificateAndName) {
   for (auto certificate : {WebSocketTestServer::Certificate::OtherHost, WebSocketTestServer::Certificate::UnknownCa}) {
     WebSocketTestServer server(WebSocketTestServer::accept_and_echo, {.tls = true, .certificate = certificate});
     const Outcome refused = connect(server.url("localhost"));
-    EXPECT_TRUE(refused.summary.starts_with("Network: ")) << refused.summary;
-    EXPECT_NE(refused.summary.find("certificate verify failed"), std::string::npos) << refused.summary;
+    EXPECT_EQ(refused.summary, network(ConnectionFailure::Unreachable));
+    EXPECT_NE(refused.logged.find("failure=unreachable detail=\"certificate verify failed"), std::string::npos)
+        << refused.logged;
     EXPECT_TRUE(server.requests().empty());
   }
 }
@@ -147,8 +157,7 @@ TEST_F(WebSocketConnect, MapsRefusalsWithTheRelayTextsOnlyForTheRelay) {
       {"relay code", draining, {{"x-KELVRA-mode", "standard"}},
        "Protocol: 所选翻译节点暂不可用，请稍后重试或选择其他节点"},
       {"oversized body", oversized, {{"X-Kelvra-Mode", "standard"}}, "Network: 翻译节点拒绝连接（HTTP 403）"},
-      {"not the relay", draining, {{"X-Kelvra-Moder", "standard"}},
-       "Network: The WebSocket handshake was declined by the remote peer"},
+      {"not the relay", draining, {{"X-Kelvra-Moder", "standard"}}, "Network: 翻译服务拒绝连接（HTTP 403）"},
   };
   for (const Case& c : cases) {
     WebSocketTestServer server([&](TestPeer& peer) -> awaitable<void> { co_await peer.refuse(403, c.body); });
@@ -192,15 +201,16 @@ TEST_F(WebSocketConnect, LoopbackHostsNeverUseTheProxy) {
     ConnectProxy proxy({});
     const FakeEnvironment environment{{"HTTPS_PROXY", proxy.url()}, {"HTTP_PROXY", proxy.url()}, {"ALL_PROXY", proxy.url()}};
     const Outcome outcome = connect("ws://" + host + ":" + port + "/", {}, environment);
-    // Refused or unreachable, but never a proxy's text.
-    EXPECT_TRUE(outcome.summary.starts_with("Network: ")) << outcome.summary;
-    EXPECT_EQ(outcome.summary.find("proxy"), std::string::npos) << outcome.summary;
+    // Refused or unreachable, but never through a proxy.
+    EXPECT_EQ(outcome.summary, network(ConnectionFailure::Unreachable));
+    EXPECT_EQ(outcome.logged.find("proxy"), std::string::npos) << outcome.logged;
     EXPECT_TRUE(untouched(proxy)) << host;
   }
 
   ConnectProxy proxy({.response_head = "HTTP/1.1 403 Forbidden\r\n\r\n"});
   const Outcome mapped = connect("ws://[::ffff:127.0.0.1]:" + port + "/", {}, FakeEnvironment{{"HTTP_PROXY", proxy.url()}});
-  EXPECT_EQ(mapped.summary, "Network: HTTP proxy refused CONNECT (status 403)");
+  EXPECT_EQ(mapped.summary, network(ConnectionFailure::ProxyFailed));
+  EXPECT_NE(mapped.logged.find("HTTP proxy refused CONNECT (status 403)"), std::string::npos) << mapped.logged;
   ASSERT_TRUE(proxy.wait_for_requests(1));
   EXPECT_TRUE(proxy.requests()[0].starts_with("CONNECT [::ffff:127.0.0.1]:" + port + " HTTP/1.1\r\n"));
 }
@@ -218,8 +228,10 @@ TEST_F(WebSocketConnect, RefusesProxiesThatAreNotHttpBeforeConnecting) {
 
 TEST_F(WebSocketConnect, PassesTunnelFailuresOn) {
   ConnectProxy refusing({.response_head = "HTTP/1.1 407 Proxy Authentication Required\r\n\r\n"});
-  EXPECT_EQ(connect("wss://provider.test/", {}, FakeEnvironment{{"HTTPS_PROXY", refusing.url()}}).summary,
-            "Network: HTTP proxy refused CONNECT (status 407)");
+  const Outcome outcome = connect("wss://provider.test/", {}, FakeEnvironment{{"HTTPS_PROXY", refusing.url()}});
+  EXPECT_EQ(outcome.summary, network(ConnectionFailure::ProxyFailed));
+  EXPECT_EQ(outcome.logged,
+            "KELVRA_CONNECTION failure=proxy_failed detail=\"HTTP proxy refused CONNECT (status 407)\"\n");
 }
 
 // Peers that keep each step of the opening alive: the bound is on the whole.
@@ -230,18 +242,18 @@ TEST_F(WebSocketConnect, TheWholeOpeningIsBounded) {
 
   ConnectProxy silent({.silent = true});
   EXPECT_EQ(connect("wss://provider.test/", {}, FakeEnvironment{{"HTTPS_PROXY", silent.url()}}, shortened).summary,
-            "Network: WebSocket proxy connection timed out");
+            network(ConnectionFailure::ProxyTimedOut));
 
   // 200, then nothing: the TLS handshake waits for a server that never speaks.
   ConnectProxy mute_after_answer({});
   EXPECT_EQ(connect("wss://provider.test/", {}, FakeEnvironment{{"HTTPS_PROXY", mute_after_answer.url()}}, shortened)
                 .summary,
-            "Network: WebSocket proxy connection timed out");
+            network(ConnectionFailure::ProxyTimedOut));
 
   for (bool tls : {false, true}) {
     testing::RawReplyServer trickling({.answer = head, .read_body = false, .tls = tls, .byte_interval = std::chrono::milliseconds(50)});
     const std::string url = as_websocket_url(trickling.url("/v1/realtime"));
-    EXPECT_EQ(connect(url, {}, FakeEnvironment{}, shortened).summary, "Network: WebSocket connection timed out")
+    EXPECT_EQ(connect(url, {}, FakeEnvironment{}, shortened).summary, network(ConnectionFailure::TimedOut))
         << (tls ? "wss" : "ws");
   }
 
@@ -250,15 +262,19 @@ TEST_F(WebSocketConnect, TheWholeOpeningIsBounded) {
        .read_body = false,
        .stay_open = true});
   EXPECT_EQ(connect(as_websocket_url(slow_refusal.url("/v1/proxy/qwen/realtime")), {{"X-Kelvra-Mode", "standard"}}, FakeEnvironment{}, shortened).summary,
-            "Network: WebSocket connection timed out");
+            network(ConnectionFailure::TimedOut));
 }
 
 TEST_F(WebSocketConnect, ProxyFailuresNeverShowTheCredentials) {
   const FakeEnvironment environment{{"HTTPS_PROXY", "http://al%40ice:s3cret@127.0.0.1:" + std::to_string(closed_port())}};
   const Outcome outcome = connect("wss://provider.test/", {}, environment);
-  EXPECT_TRUE(outcome.summary.starts_with("Network: HTTP proxy connection failed: ")) << outcome.summary;
-  EXPECT_EQ(outcome.summary.find("s3cret"), std::string::npos);
-  EXPECT_EQ(outcome.summary.find("YWxA"), std::string::npos);
+  EXPECT_EQ(outcome.summary, network(ConnectionFailure::ProxyFailed));
+  EXPECT_TRUE(outcome.logged.starts_with("KELVRA_CONNECTION failure=proxy_failed detail=\"HTTP proxy connection failed: "))
+      << outcome.logged;
+  for (const std::string& shown : {outcome.summary, outcome.logged}) {
+    EXPECT_EQ(shown.find("s3cret"), std::string::npos);
+    EXPECT_EQ(shown.find("YWxA"), std::string::npos);
+  }
 }
 
 TEST(WebSocketConnectStop, DuringTheNameLookupEndsTheConnectAtOnce) {

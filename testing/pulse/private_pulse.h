@@ -7,6 +7,7 @@
 // nowhere else.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,6 +15,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,6 +124,83 @@ inline bool wait_until_listed(const std::string& name, const std::string& server
   }
   return false;
 }
+
+// The start time of process `pid` (field 22 of /proc/PID/stat, clock ticks
+// after boot) while it runs; nothing once it has ended or is a zombie. With
+// the id it names one process: pulse_fixture.sh records both (NAME.pid,
+// NAME.start).
+inline std::optional<std::string> process_start_time(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return std::nullopt;
+  const auto end_of_name = line.rfind(") ");
+  if (end_of_name == std::string::npos) return std::nullopt;
+  std::istringstream fields(line.substr(end_of_name + 2));
+  std::string field;
+  for (int index = 0; index < 20 && fields >> field; ++index) {
+    if (index == 0 && (field == "Z" || field == "X")) return std::nullopt;
+    if (index == 19) return field;
+  }
+  return std::nullopt;
+}
+
+// The fixture's processes of one server: what clients talk to first.
+inline constexpr const char* fixture_server_names[] = {"daemon", "pipewire", "wireplumber", "dbus"};
+
+// How the servers the fixture started in `dir` ended on their own, as their
+// waiter wrote it ("the private pipewire-pulse ended: signal 9"; several
+// joined by "; "), or "" while they all run. A server the fixture stopped
+// has no record left; `skip_daemon` leaves out the one clients talk to, as
+// a test that killed it itself expects its end.
+inline std::string server_end_note(const std::string& dir, bool skip_daemon = false) {
+  std::string note;
+  for (const char* name : fixture_server_names) {
+    if (skip_daemon && std::string_view(name) == "daemon") continue;
+    std::ifstream recorded(dir + "/" + name + ".pid");
+    std::ifstream ended(dir + "/" + name + ".ended");
+    long pid = 0, ended_pid = 0;
+    std::string program, how;
+    if (!(recorded >> pid) || !(ended >> ended_pid >> program) || ended_pid != pid) continue;
+    std::getline(ended >> std::ws, how);
+    note += (note.empty() ? "" : "; ") + ("the private " + program + " ended: " + how);
+  }
+  return note;
+}
+
+// The folders of the servers of tests' own that run now (PrivatePulseDaemon
+// adds and removes its own), for the failure report below.
+inline std::mutex own_servers_mutex;
+inline std::set<std::string> own_server_folders;
+
+// On a failed assertion, says which private server has ended on its own
+// (the shared one and each of the test's own), so that a lost server reads
+// as such and not only as the call that failed after it.
+class ServerEndReport : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    std::lock_guard lock(own_servers_mutex);
+    reported_.clear();
+  }
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    if (!result.failed()) return;
+    // A failure may come from any thread of the test.
+    std::lock_guard lock(own_servers_mutex);
+    std::set<std::string> folders{private_pulse_dir()};
+    folders.insert(own_server_folders.begin(), own_server_folders.end());
+    for (const std::string& folder : folders) {
+      const std::string note = server_end_note(folder);
+      if (!note.empty() && reported_.insert(folder + note).second) {
+        std::printf("%s (server in %s)\n", note.c_str(), folder.c_str());
+        std::fflush(stdout);
+      }
+    }
+  }
+  std::set<std::string> reported_;
+};
+
+inline const bool server_end_report_installed = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ServerEndReport);
+  return true;
+}();
 
 // A null sink of its own for one test (names are unique per process and
 // call) on the private daemon or on `server`; unloaded when the object goes.

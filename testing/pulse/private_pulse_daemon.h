@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -36,10 +37,18 @@ class PrivatePulseDaemon {
   explicit PrivatePulseDaemon(PrivatePulseOptions options = {}) : options_(options) {
     std::string pattern = (std::filesystem::temp_directory_path() / "kelvra-pulse-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
+    if (!dir_.empty()) {
+      std::lock_guard lock(own_servers_mutex);
+      own_server_folders.insert(dir_);
+    }
     if (options_.start_now) start();
   }
   ~PrivatePulseDaemon() {
     if (dir_.empty()) return;
+    {
+      std::lock_guard lock(own_servers_mutex);
+      own_server_folders.erase(dir_);
+    }
     run_program({"bash", KELVRA_PULSE_FIXTURE, "stop", dir_});
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
@@ -59,16 +68,22 @@ class PrivatePulseDaemon {
     const ProgramResult started = run_program(arguments);
     output_ = started.out + started.err;
     pid_ = 0;
+    started_.clear();
+    killed_ = false;
     if (started.exit_code != 0) return false;
     std::ifstream pid_file(dir_ + "/daemon.pid");
+    std::ifstream start_file(dir_ + "/daemon.start");
     pid_file >> pid_;
+    start_file >> started_;
     return running();
   }
 
   // Kills the daemon by its process id (SIGKILL: no goodbye to its clients)
-  // and waits until it is gone.
+  // and waits until it is gone. Only the process started, never a later
+  // holder of its id.
   bool kill() {
-    if (pid_ <= 0) return false;
+    if (!running()) return false;
+    killed_ = true;
     ::kill(pid_, SIGKILL);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (running()) {
@@ -78,10 +93,18 @@ class PrivatePulseDaemon {
     return true;
   }
 
-  bool running() const { return pid_ > 0 && process_alive(pid_); }
+  // Sends `signal` (SIGSTOP, SIGCONT ...) to the daemon while the process
+  // started still runs; false otherwise.
+  bool signal(int signal) const { return running() && ::kill(pid_, signal) == 0; }
+  // Whether the process started still runs (the same id and start time).
+  bool running() const { return pid_ > 0 && !started_.empty() && process_start_time(pid_) == started_; }
   pid_t pid() const { return pid_; }
   std::string server() const { return "unix:" + dir_ + "/native"; }
   const std::string& folder() const { return dir_; }
+  // How the server's processes ended when they ended on their own ("the
+  // private pipewire-pulse ended: signal 9"), "" while they run or after
+  // kill(): for the assertions of a test whose calls fail once it is gone.
+  std::string end_note() const { return dir_.empty() ? "" : server_end_note(dir_, killed_); }
   // What the start script wrote, and the daemon's log: for failure messages.
   std::string log() const {
     std::ifstream file(dir_ + "/daemon.log");
@@ -108,22 +131,12 @@ class PrivatePulseDaemon {
   }
 
  private:
-  // The daemon is not our child: once killed it may linger as a zombie until
-  // whoever adopted it reaps it.
-  static bool process_alive(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return false;
-    const auto end_of_name = line.rfind(')');
-    if (end_of_name == std::string::npos || end_of_name + 2 >= line.size()) return false;
-    const char state = line[end_of_name + 2];
-    return state != 'Z' && state != 'X';
-  }
-
   PrivatePulseOptions options_;
   std::string dir_;
   std::string output_;
   pid_t pid_ = 0;
+  std::string started_;  // the daemon's start time, as the fixture recorded it
+  bool killed_ = false;  // by kill(): its end is expected
 };
 
 // Points this process's PulseAudio clients at `server` while it lives, then

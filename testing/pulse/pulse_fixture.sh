@@ -30,6 +30,16 @@
 # stop: stops the daemon started in DIR and its microphone feeder (by their
 #   process ids) and removes their runtime files.
 #
+# Each process the script starts is recorded as NAME.pid (its process id)
+# and NAME.start (its start time, field 22 of /proc/PID/stat): a process id
+# is reused once its process has gone, so the script signals a recorded
+# process only while both still match; another process that now holds the
+# id is left alone. Each server (pulseaudio; dbus-daemon, pipewire,
+# wireplumber and pipewire-pulse) runs in a session of its own as the child
+# of a small waiter (server_waiter.pl says why) that writes how it ended
+# into NAME.ended ("PID COMMAND exit N" or "PID COMMAND signal N") and into
+# daemon.log.
+#
 # Everything lives under DIR: clients reach the daemon with
 # PULSE_SERVER=unix:DIR/native and no other server is touched. Works as root
 # (CI) and as a normal user. Sinks are named like the cables the program
@@ -68,52 +78,107 @@ done
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 
-daemon_pid_file=$dir/daemon.pid
-feeder_pid_file=$dir/feeder.pid
-owner_watch_pid_file=$dir/owner-watch.pid
+# The records of what runs in DIR, by name (NAME.pid, NAME.start, NAME.ended):
+# the server clients talk to, its microphone feeder, the owner watch, and
 # PipeWire's own processes, stopped after the PulseAudio service.
-helper_pid_files=("$dir/wireplumber.pid" "$dir/pipewire.pid" "$dir/dbus.pid")
+daemon=daemon
+feeder=feeder
+owner_watch=owner-watch
+helpers=(wireplumber pipewire dbus)
 socket=$dir/native
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+script=$here/$(basename "${BASH_SOURCE[0]}")
 
-# Whether process $1 runs: an ended one may stay a zombie until whoever
-# adopted it reaps it.
-running() {
-  local stat
+# The start time of process $1 in clock ticks after boot, when it runs (an
+# ended one may stay a zombie until whoever adopted it reaps it).
+start_time() {
+  local stat fields
   { read -r stat </proc/"$1"/stat; } 2>/dev/null || return 1
   stat=${stat##*) }
-  [[ ${stat:0:1} != Z && ${stat:0:1} != X ]]
+  read -ra fields <<<"$stat"
+  [[ ${fields[0]} != Z && ${fields[0]} != X ]] || return 1
+  echo "${fields[19]}"
 }
 
-# Waits up to ~10 s for the process in $1 to end.
-stop_pid() {
-  local pid=$1 signal=${2:-TERM}
-  running "$pid" || return 0
-  kill "-$signal" "$pid" 2>/dev/null || true
-  for _ in $(seq 200); do
-    running "$pid" || return 0
-    sleep 0.05
-  done
-  kill -KILL "$pid" 2>/dev/null || true
+# Whether process $1 runs.
+running() { start_time "$1" >/dev/null; }
+
+# Records process $2 as NAME $1.
+record() {
+  local started
+  started=$(start_time "$2") || started=gone
+  echo "$started" >"$dir/$1.start"
+  echo "$2" >"$dir/$1.pid"
+}
+
+# The process id recorded as NAME $1 while that process still runs: the
+# same id and the same start time. Nothing otherwise.
+recorded_pid() {
+  local pid started now
+  { read -r pid <"$dir/$1.pid" && read -r started <"$dir/$1.start"; } 2>/dev/null || return 1
+  [[ $pid =~ ^[1-9][0-9]*$ ]] || return 1
+  now=$(start_time "$pid") || return 1
+  [[ $now == "$started" ]] || return 1
+  echo "$pid"
+}
+
+# Stops the process recorded as NAME $1 (TERM, KILL after ~10 s) and waits
+# until its waiter, if it has one, has written how it ended. Each signal goes
+# only to the recorded process itself.
+stop_recorded() {
+  local name=$1 pid ended
+  if pid=$(recorded_pid "$name"); then
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 200); do
+      [[ $(recorded_pid "$name") == "$pid" ]] || break
+      sleep 0.05
+    done
+    if [[ $(recorded_pid "$name") == "$pid" ]]; then kill -KILL "$pid" 2>/dev/null || true; fi
+    if [[ -f "$dir/$name.waited" ]]; then
+      for _ in $(seq 40); do
+        { read -r ended _ <"$dir/$name.ended"; } 2>/dev/null && [[ $ended == "$pid" ]] && break
+        sleep 0.05
+      done
+    fi
+  fi
+  rm -f "$dir/$name.pid" "$dir/$name.start" "$dir/$name.waited"
 }
 
 stop() {
-  if [[ -f "$owner_watch_pid_file" ]]; then
-    kill -TERM "$(cat "$owner_watch_pid_file")" 2>/dev/null || true
-    rm -f "$owner_watch_pid_file"
-  fi
-  if [[ -f "$feeder_pid_file" ]]; then
-    # The feeder leads its own process group (setsid), so its cat and pacat go too.
-    kill -TERM -- "-$(cat "$feeder_pid_file")" 2>/dev/null || true
-    rm -f "$feeder_pid_file"
-  fi
-  local pid_file
-  for pid_file in "$daemon_pid_file" "${helper_pid_files[@]}"; do
-    if [[ -f "$pid_file" ]]; then
-      stop_pid "$(cat "$pid_file")"
-      rm -f "$pid_file"
-    fi
-  done
+  local pid name
+  if pid=$(recorded_pid "$owner_watch"); then kill -TERM "$pid" 2>/dev/null || true; fi
+  rm -f "$dir/$owner_watch.pid" "$dir/$owner_watch.start"
+  # The feeder leads its own process group (setsid), so its cat and pacat go
+  # too; a group whose leader is no longer the recorded one is left alone.
+  if pid=$(recorded_pid "$feeder"); then kill -TERM -- "-$pid" 2>/dev/null || true; fi
+  rm -f "$dir/$feeder.pid" "$dir/$feeder.start"
+  for name in "$daemon" "${helpers[@]}"; do stop_recorded "$name"; done
   rm -rf "$dir/runtime" "$dir/state" "$dir/home" "$socket" "$dir/pid" "$dir/bus" "$dir/mic.raw"
+}
+
+# Starts a server as NAME $1 under server_waiter.pl, which records it and
+# how it ends, its output going to the log:
+# the rest is the command, which may begin with env and its settings (the
+# waiter then runs in that environment too). Returns once it is recorded.
+start_waited() {
+  local name=$1
+  shift
+  rm -f "$dir/$name.pid" "$dir/$name.start" "$dir/$name.ended"
+  local command=("$@") prefix=()
+  if [[ ${command[0]} == env ]]; then
+    # env -i NAME=VALUE...: the waiter runs in that environment too.
+    local i=1
+    while [[ $i -lt ${#command[@]} && ( ${command[$i]} == -i || ${command[$i]} == *=* ) ]]; do i=$((i + 1)); done
+    prefix=("${command[@]:0:$i}")
+    command=("${command[@]:$i}")
+  fi
+  "${prefix[@]}" perl "$here/server_waiter.pl" "$dir" "$name" "${command[@]}" </dev/null >>"$dir/daemon.log" 2>&1 &
+  for _ in $(seq 200); do
+    [[ -s "$dir/$name.pid" ]] && return 0
+    running $! || break
+    sleep 0.025
+  done
+  give_up "did not start $name"
 }
 
 write_cables() {
@@ -143,18 +208,23 @@ start_mic_feeder() {
   setsid bash -c 'while cat "$1"; do :; done | exec pacat --server="$2" --device=kelvra_test_mic_feed \
       --format=s16le --rate=48000 --channels=1 --raw --latency-msec="$3"' \
     feeder "$dir/mic.raw" "unix:$socket" "$mic_latency_ms" </dev/null >/dev/null 2>&1 &
-  echo $! >"$feeder_pid_file"
+  record "$feeder" $!
 }
 
 # Polls once a second: only a process that died without stopping its daemon
-# waits for it.
+# waits for it. The owner is known by its start time too, so that another
+# process given its id later does not keep the daemon running.
 start_owner_watch() {
-  local script
-  script=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")
-  setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done
-      rm -f "$3/owner-watch.pid"; exec bash "$2" stop "$3"' \
-    owner-watch "$owner" "$script" "$dir" </dev/null >/dev/null 2>&1 &
-  echo $! >"$owner_watch_pid_file"
+  setsid bash "$script" watch-owner "$dir" --owner "$owner" </dev/null >/dev/null 2>&1 &
+  record "$owner_watch" $!
+}
+
+watch_owner() {
+  local started
+  started=$(start_time "$owner") || started=gone
+  while [[ $(start_time "$owner") == "$started" ]]; do sleep 1; done
+  rm -f "$dir/$owner_watch.pid" "$dir/$owner_watch.start"
+  stop
 }
 
 # Says why on standard error, with the server's log, stops everything and
@@ -190,16 +260,14 @@ start_pulseaudio() {
 
   # Private everything: no user or system server, no D-Bus, no realtime
   # requests, no autospawned helpers.
-  env -i PATH="$PATH" HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" \
+  start_waited "$daemon" env -i PATH="$PATH" HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime" \
     XDG_CONFIG_HOME="$dir/home/.config" PULSE_RUNTIME_PATH="$dir/runtime/pulse" \
     PULSE_STATE_PATH="$dir/state" \
     pulseaudio --system=false --daemonize=no -n -F "$dir/daemon.pa" \
       --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
       --realtime=no --high-priority=no --disable-shm=yes \
-      --log-target=file:"$dir/daemon.log" --log-level=notice \
-      </dev/null >/dev/null 2>&1 &
-  echo $! >"$daemon_pid_file"
-  wait_until_answering "$(cat "$daemon_pid_file")"
+      --log-target=file:"$dir/daemon.log" --log-level=notice
+  wait_until_answering "$(cat "$dir/$daemon.pid")"
 }
 
 # WirePlumber without any hardware monitor: a private server never takes
@@ -223,14 +291,11 @@ write_pipewire_config() {
 # through it as a client would, each line as the PulseAudio script has it.
 start_pipewire() {
   write_pipewire_config
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$dir/bus" \
-    </dev/null >>"$dir/daemon.log" 2>&1 &
-  echo $! >"$dir/dbus.pid"
+  start_waited dbus dbus-daemon --session --nofork --nopidfile --address="unix:path=$dir/bus"
   local environment=(env -i PATH="$PATH" HOME="$dir/home" XDG_RUNTIME_DIR="$dir/runtime"
     XDG_CONFIG_HOME="$dir/home/.config" XDG_STATE_HOME="$dir/state" PIPEWIRE_RUNTIME_DIR="$dir/runtime"
     PULSE_RUNTIME_PATH="$dir" DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/bus" DISPLAY= WAYLAND_DISPLAY=)
-  "${environment[@]}" pipewire </dev/null >>"$dir/daemon.log" 2>&1 &
-  echo $! >"$dir/pipewire.pid"
+  start_waited pipewire "${environment[@]}" pipewire
   local ready=0
   for _ in $(seq 200); do
     running "$(cat "$dir/pipewire.pid")" || break
@@ -238,11 +303,9 @@ start_pipewire() {
     sleep 0.05
   done
   [[ $ready == 1 ]] || give_up "did not start"
-  "${environment[@]}" wireplumber </dev/null >>"$dir/daemon.log" 2>&1 &
-  echo $! >"$dir/wireplumber.pid"
-  "${environment[@]}" pipewire-pulse </dev/null >>"$dir/daemon.log" 2>&1 &
-  echo $! >"$daemon_pid_file"
-  wait_until_answering "$(cat "$daemon_pid_file")"
+  start_waited wireplumber "${environment[@]}" wireplumber
+  start_waited "$daemon" "${environment[@]}" pipewire-pulse
+  wait_until_answering "$(cat "$dir/$daemon.pid")"
   if [[ $cables == 1 ]]; then
     local line command module arguments names=()
     while IFS= read -r line; do
@@ -284,6 +347,7 @@ start() {
   stop
   mkdir -p "$dir/runtime" "$dir/state" "$dir/home"
   chmod 700 "$dir/runtime"
+  rm -f "$dir"/*.ended
   : >"$dir/daemon.log"
   echo "$server_kind" >"$dir/server"
   "start_$server_kind"
@@ -295,5 +359,7 @@ start() {
 case "$action" in
   start) start ;;
   stop) stop ;;
+  # The owner watch of a start with --owner (start_owner_watch).
+  watch-owner) [[ -n "$owner" ]] || usage; watch_owner ;;
   *) usage ;;
 esac

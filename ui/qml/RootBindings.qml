@@ -60,6 +60,12 @@ MainRootMembers {
     meeting_or_venue_page: active_page === MainPage.meeting || active_page === MainPage.venue
 
     // Texts shared by several screens.
+    // A sound server that cannot be used: gone, or there but not answering.
+    readonly property string sound_server_trouble_text: sound_server_not_responding
+        ? Tr.t("声音服务器无响应", "Sound server not responding")
+        : Tr.t("声音服务器未运行", "Sound server is not running")
+    readonly property string sound_server_trouble_status: sound_server_not_responding
+        ? Tr.t("无响应", "Not responding") : Tr.t("未运行", "Not running")
     headphones_capture_label: ui_english ? "Your headphones · capture meeting app in Kelvra"
         : "你的耳机 · 在 Kelvra 中采集会议应用"
     input_section_title: active_page === MainPage.venue ? Tr.t("采集设备", "Capture device") : Tr.t("我的麦克风", "My microphone")
@@ -109,6 +115,7 @@ MainRootMembers {
     account_message_localized: RuntimeText.localize_text(account_message)
     notice_text_localized: RuntimeText.localize_text(notice_text)
     sms_message_localized: RuntimeText.localize_text(sms_message)
+    keyring_message_localized: RuntimeText.localize_text(keyring_message)
     balance_detail_localized: RuntimeText.localize_text(balance_detail_text)
     available_balance_localized: RuntimeText.localize_text(available_balance_text)
     voice_settings_notice: active_page === MainPage.venue ? "" : RuntimeText.localize_text(voice_settings_message)

@@ -18,6 +18,9 @@ QProcessEnvironment child_environment(const QTemporaryDir& data) {
   environment.remove("WAYLAND_DISPLAY");
   environment.insert("QT_QPA_PLATFORM", "offscreen");
   environment.insert("APPDATA", data.path());
+  // The one-program lock of its own: never the user's running Kelvra.
+  environment.insert("XDG_RUNTIME_DIR", data.path());
+  environment.insert("XDG_CONFIG_HOME", data.filePath("config"));
   return environment;
 }
 
@@ -66,7 +69,10 @@ TEST(Program, WithoutDisplayExitsWithOneNamingOffscreen) {
   program.start(KELVRA_PROGRAM, {});
   ASSERT_TRUE(program.waitForFinished(deadline_ms));
   EXPECT_EQ(program.exitCode(), 1);
-  EXPECT_NE(program.readAllStandardError().indexOf("QT_QPA_PLATFORM=offscreen"), -1);
+  // The whole line, without an empty detail after it.
+  EXPECT_TRUE(program.readAllStandardError().endsWith(
+      "KELVRA_FATAL window: no display: set DISPLAY or WAYLAND_DISPLAY, or run without one with "
+      "QT_QPA_PLATFORM=offscreen\n"));
 }
 
 TEST(Program, ScreenshotWritesTheFirstFrame) {

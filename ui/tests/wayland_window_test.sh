@@ -59,6 +59,18 @@ status=0
 wait $program || status=$?
 [[ $status == 0 ]] || fail "kelvra ended with $status after SIGTERM on Wayland"
 
+# The compositor goes away mid-run: the program's own quit, not Qt's exit 1.
+WAYLAND_DISPLAY=kelvra-test "$kelvra" >"$work/out" 2>&1 &
+program=$!
+wait_for "the window did not open on Wayland again" \
+  'grep -q "^KELVRA_ENGINE loop=running" "$work/out" || ! kill -0 $program 2>/dev/null'
+kill -KILL "${pids[0]}"
+status=0
+wait $program || status=$?
+[[ $status == 0 ]] || fail "kelvra ended with $status when the compositor went away"
+grep -q '^KELVRA_DISPLAY the Wayland compositor went away; ending$' "$work/out" || fail "no line for the lost compositor"
+! grep -q '^KELVRA_ARCHIVE' "$work/out" || fail "the shut-down did not save the usage and close the history"
+
 # A compositor named but gone, no X server: the program's own fatal line.
 status=0
 WAYLAND_DISPLAY=kelvra-gone "$kelvra" >"$work/out" 2>&1 || status=$?
@@ -78,4 +90,4 @@ kill -TERM $program
 status=0
 wait $program || status=$?
 [[ $status == 0 ]] || fail "kelvra ended with $status after SIGTERM on X11"
-echo "wayland, the X11 fallback and the end without a display: ok"
+echo "wayland, a compositor that goes away, the X11 fallback and the end without a display: ok"

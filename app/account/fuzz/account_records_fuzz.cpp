@@ -1,10 +1,13 @@
 // The strict JSON readers on any bytes: never crash, never read out of
 // bounds, and a text read as one record type is read the same way twice. A
-// refusal's text as the window shows it holds neither token, nothing that
-// changes how the line reads, and stays short.
+// refusal's text and a profile's words as the window shows them hold neither
+// token, nothing that changes how the line reads, and stay short. What
+// "changes how the line reads" comes from the Unicode data itself, not from
+// the escaper's own table.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -14,6 +17,7 @@
 #include "app/account/account_records.h"
 #include "app/listen/process_rows_document.h"
 #include "base/unicode.h"
+#include "testing/unicode_data.h"
 
 namespace {
 
@@ -24,9 +28,32 @@ void read_twice(std::string_view text) {
   if (first.ok() != second.ok() || (first.ok() && !(*first == *second))) std::abort();
 }
 
+// Default_Ignorable_Code_Point, indexed by code point.
+std::vector<bool> default_ignorable;
+
 bool shows_plainly(char32_t c) {
-  return !(c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029 || c == 0xFEFF || c == 0x3164);
+  return !(c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || default_ignorable.at(c));
+}
+
+void expect_plain(std::string_view shown) {
+  for (std::size_t i = 0; i < shown.size();) {
+    auto decoded = kelvra::decode_utf8_at(shown, i);
+    if (!decoded || !shows_plainly(decoded->code_point)) std::abort();
+    i += decoded->length;
+  }
+}
+
+void check_profile_words(std::string_view text) {
+  using namespace kelvra::app::account;
+  auto profile = read_account_record<Profile>(text);
+  if (!profile) return;
+  const User user = shown_user(profile->user);
+  for (const std::string* word : {&user.id, &user.display_name}) {
+    if (word->size() > 9 * profile_word_characters_max + 3) std::abort();
+    expect_plain(*word);
+  }
+  if (user.email) expect_plain(*user.email);
+  if (user.phone_masked) expect_plain(*user.phone_masked);
 }
 
 void check_shown(std::string_view text) {
@@ -40,14 +67,23 @@ void check_shown(std::string_view text) {
   }
   // Each character kept becomes at most "\u{e01ef}", and "…" may follow.
   if (shown.size() > 9 * server_error_characters_max + 3) std::abort();
-  for (std::size_t i = 0; i < shown.size();) {
-    auto decoded = kelvra::decode_utf8_at(shown, i);
-    if (!decoded || !shows_plainly(decoded->code_point)) std::abort();
-    i += decoded->length;
-  }
+  expect_plain(shown);
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const auto ranges = kelvra::testing::read_unicode_property("Default_Ignorable_Code_Point");
+  if (ranges.empty()) {
+    std::fprintf(stderr, "no %s; scripts/setup.sh installs unicode-data\n", kelvra::testing::derived_core_properties_path);
+    std::abort();
+  }
+  default_ignorable.assign(0x110000, false);
+  for (const auto& [first, last] : ranges) {
+    for (char32_t c = first; c <= last; ++c) default_ignorable[c] = true;
+  }
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kelvra::app::account;
@@ -60,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   read_twice<RechargeIntent>(text);
   read_twice<ServerError>(text);
   check_shown(text);
+  check_profile_words(text);
   (void)kelvra::app::listen::read_process_rows(text);
   return 0;
 }

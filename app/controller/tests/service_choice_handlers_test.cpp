@@ -183,11 +183,18 @@ TEST_F(ServiceFixture, UnsavedKeyIsKeptForTheRunAndNeverShownOrLogged) {
 }
 
 TEST_F(ServiceFixture, KeyNotWrittenOverAnUnreadableStoreOrForNoService) {
-  credentials->readable = false;
-  save_personal_key(*window, state, 0, "abc");
-  EXPECT_EQ(window->state().key_save_state, 3);
-  EXPECT_EQ(window->state().notice_text, "凭据文件读取失败，未写入新密钥");
-  credentials->readable = true;
+  // Each refusal says its cause: a damaged file, or a keyring not answered.
+  for (const auto& [access, notice] : {std::pair{StoredKeysAccess::Unreadable, "凭据文件读取失败，未写入新密钥"},
+                                       std::pair{StoredKeysAccess::KeyringWaiting, "正在等待钥匙串解锁，未写入新密钥"},
+                                       std::pair{StoredKeysAccess::KeyringLocked, "钥匙串已锁定，未写入新密钥"}}) {
+    credentials->access = access;
+    window->state().key_save_state = 9;
+    save_personal_key(*window, state, 0, "abc");
+    EXPECT_EQ(window->state().key_save_state, 3);
+    EXPECT_EQ(window->state().notice_text, notice);
+    EXPECT_EQ(state.active_keys->get(), providers::EnvProviderKeys{});
+  }
+  credentials->access = StoredKeysAccess::Readable;
   window->state().key_save_state = 9;
   save_personal_key(*window, state, 7, "abc");
   EXPECT_EQ(window->state().key_save_state, 0);

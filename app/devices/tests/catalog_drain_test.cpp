@@ -58,8 +58,9 @@ class CatalogDrain : public ::testing::Test {
     made.default_output = std::string("hp");
     return made;
   }
-  void apply(Result<workers::AudioCatalog> content, std::uint64_t request = 1, bool server_down = false) {
-    apply_device_catalog_answer(*window, context, workers::DeviceCatalog{request, std::move(content), server_down});
+  void apply(Result<workers::AudioCatalog> content, std::uint64_t request = 1,
+             workers::SoundServerReach server = workers::SoundServerReach::Answers) {
+    apply_device_catalog_answer(*window, context, workers::DeviceCatalog{request, std::move(content), server});
   }
   // What the meeting's start was told: a listing came, or failed.
   void count_refreshes() {
@@ -90,14 +91,16 @@ TEST_F(CatalogDrain, AFailedListingKeepsTheRowsAndSaysWhy) {
   const AudioRouteState before = *context.routes;
   count_refreshes();
 
-  apply(fail(ErrorKind::Io, "listing failed"), 7);
+  // The window says why in its own words; the listing's text goes to the log.
+  apply(fail(ErrorKind::Io, "audio process list exited exit 3"), 7);
 
-  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_CATALOG failed request=7 error=listing failed").size(), 1u);
-  EXPECT_EQ(state.audio_setup_message, "listing failed");
+  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_CATALOG failed request=7 error=audio process list exited exit 3").size(),
+            1u);
+  EXPECT_EQ(state.audio_setup_message, "无法列出正在播放声音的应用");
   EXPECT_FALSE(state.devices_refreshing);
   EXPECT_FALSE(state.device_detection_pending);
-  EXPECT_EQ(state.device_detection_result, "检测失败: listing failed");
-  EXPECT_EQ(state.notice_text, "刷新音频来源失败，保留原选择：listing failed");
+  EXPECT_EQ(state.device_detection_result, "检测失败: 无法列出正在播放声音的应用");
+  EXPECT_EQ(state.notice_text, "刷新音频来源失败，保留原选择：无法列出正在播放声音的应用");
   EXPECT_EQ(refresh_failed, 1);
   EXPECT_EQ(refreshed, 0);
   EXPECT_EQ(context.routes->source_rows, before.source_rows);
@@ -118,38 +121,54 @@ TEST_F(CatalogDrain, ALastingFailureIsLoggedOnce) {
                                       "KELVRA_CATALOG failed request=6 error=other",
                                       "KELVRA_CATALOG failed request=9 error=other"}));
   // The window still says why each time.
-  EXPECT_EQ(window->state().notice_text, "刷新音频来源失败，保留原选择：other");
+  EXPECT_EQ(window->state().notice_text, "刷新音频来源失败，保留原选择：设备出错");
 }
 
-// Without a sound server the window says that, once, in place of the
-// listing's text; the next catalog takes the state and its notice down
-// unless another notice replaced it meanwhile.
-TEST_F(CatalogDrain, AGoneServerIsSaidSoUntilACatalogComes) {
+// Without a sound server, or with one that does not answer, the window
+// says that, once, in place of the listing's text; the next catalog takes
+// the state and its notice down unless another notice replaced it meanwhile.
+TEST_F(CatalogDrain, AGoneOrHungServerIsSaidSoUntilACatalogComes) {
   count_refreshes();
-  for (const bool replaced : {false, true}) {
-    SCOPED_TRACE(replaced);
+  struct Case {
+    workers::SoundServerReach server;
+    bool replaced;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {workers::SoundServerReach::Down, false, "声音服务器未运行"},
+      {workers::SoundServerReach::Down, true, "声音服务器未运行"},
+      {workers::SoundServerReach::NotResponding, false, "声音服务器无响应"},
+  };
+  int failures = 0;
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.text);
     auto& state = window->state();
     state.devices_refreshing = state.device_detection_pending = true;
-    apply(fail(ErrorKind::Io, "Cannot list the sound server's audio devices"), 1, true);
+    apply(fail(ErrorKind::Io, "Cannot list the sound server's audio devices"), 1, row.server);
     EXPECT_TRUE(state.sound_server_down);
+    EXPECT_EQ(state.sound_server_not_responding, row.server == workers::SoundServerReach::NotResponding);
     EXPECT_TRUE(context.routes->sound_server_down);
-    EXPECT_EQ(state.notice_text, "声音服务器未运行");
-    EXPECT_EQ(state.audio_setup_message, "声音服务器未运行");
-    EXPECT_EQ(state.device_detection_result, "检测失败: 声音服务器未运行");
-    EXPECT_EQ(refresh_failed, replaced ? 2 : 1);
+    EXPECT_EQ(state.notice_text, row.text);
+    EXPECT_EQ(state.audio_setup_message, row.text);
+    EXPECT_EQ(state.device_detection_result, "检测失败: " + std::string(row.text));
+    EXPECT_EQ(refresh_failed, ++failures);
 
-    if (replaced) state.notice_text = "余额不足";
+    if (row.replaced) state.notice_text = "余额不足";
     apply(catalog(), 2);
     EXPECT_FALSE(state.sound_server_down);
+    EXPECT_FALSE(state.sound_server_not_responding);
     EXPECT_FALSE(context.routes->sound_server_down);
     EXPECT_FALSE(context.routes->last_listing_failed);
-    EXPECT_EQ(state.notice_text, replaced ? "余额不足" : "");
+    EXPECT_EQ(state.notice_text, row.replaced ? "余额不足" : "");
   }
   // In English the setup texts say it in English; the notice is localised by the window.
   window->state().ui_english = true;
   window->state().devices_refreshing = true;
-  apply(fail(ErrorKind::Io, "listing failed"), 3, true);
+  apply(fail(ErrorKind::Io, "listing failed"), 3, workers::SoundServerReach::Down);
   EXPECT_EQ(window->state().audio_setup_message, "Sound server is not running");
+  window->state().devices_refreshing = true;
+  apply(fail(ErrorKind::Io, "listing failed"), 4, workers::SoundServerReach::NotResponding);
+  EXPECT_EQ(window->state().audio_setup_message, "Sound server not responding");
 }
 
 TEST_F(CatalogDrain, AListingFailuresNoticeGoesWithTheNextCatalog) {
@@ -324,8 +343,11 @@ TEST_F(CatalogDrain, ADefaultMicrophoneThatLeftWithNoneToFollowStaysChosen) {
   apply(none, 2);
   EXPECT_EQ(microphone.selections(), (std::vector<std::optional<audio_routing::DevicePreference>>{audio_routing::DevicePreference::id("mic-1")}));
   EXPECT_EQ(window->state().microphone_index, 1);
-  EXPECT_EQ(window->state().input_summary, "输入 设备未连接 · mic-1");
+  // Named as it was last listed, and as the default the user follows.
+  EXPECT_EQ(window->state().input_summary, "输入 设备未连接 · Desk Mic");
+  EXPECT_TRUE(context.routes->microphone_follows_default);
   apply(none, 3);
+  EXPECT_EQ(window->state().input_summary, "输入 设备未连接 · Desk Mic");
   EXPECT_TRUE(microphone.selections().empty());
   EXPECT_EQ(window->state().microphone_index, 1);
   workers::AudioCatalog back = catalog();
@@ -334,6 +356,26 @@ TEST_F(CatalogDrain, ADefaultMicrophoneThatLeftWithNoneToFollowStaysChosen) {
   apply(back, 4);
   EXPECT_EQ(microphone.selections(), (std::vector<std::optional<audio_routing::DevicePreference>>{audio_routing::DevicePreference::id("mic-2")}));
   EXPECT_EQ(window->state().input_summary, "输入 Headset Mic");
+}
+
+// A chosen microphone unplugged keeps the name it was listed with; one
+// never listed in this run is named by its id.
+TEST_F(CatalogDrain, AChosenMicrophoneThatLeftIsNamedByItsLastDescription) {
+  settings.settings.mic_source = audio_routing::DevicePreference::id("mic-1");
+  apply(catalog());
+  EXPECT_FALSE(context.routes->microphone_follows_default);
+  workers::AudioCatalog none = catalog();
+  none.inputs = {workers::InputOff{}};
+  apply(none, 2);
+  EXPECT_EQ(window->state().input_summary, "输入 设备未连接 · Desk Mic");
+  window->state().ui_english = true;
+  apply(none, 3);
+  EXPECT_EQ(window->state().input_summary, "Input Device disconnected · Desk Mic");
+
+  settings.settings.mic_source = audio_routing::DevicePreference::id("never-seen");
+  window->state().ui_english = false;
+  apply(none, 4);
+  EXPECT_EQ(window->state().input_summary, "输入 设备未连接 · never-seen");
 }
 
 TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {

@@ -54,7 +54,7 @@ TEST_F(DeviceHealth, AMicrophoneErrorShowsOnlyWhileTranslatingAndOnlyForTheSelec
     const char* notice;
   };
   std::uint64_t changes = 0;
-  for (const Case& c : {Case{true, "uid:mic-1", "所选麦克风不可用，正在重试：gone"}, Case{false, "uid:mic-1", ""},
+  for (const Case& c : {Case{true, "uid:mic-1", "麦克风「Desk Mic」不可用，正在重试：设备出错"}, Case{false, "uid:mic-1", ""},
                         Case{true, "uid:other", ""}}) {
     window->state().translation_running = c.running;
     window->state().notice_text = "";
@@ -81,7 +81,7 @@ TEST_F(DeviceHealth, AVirtualMicrophoneBackAfterALossSaysSoInsteadOfItsError) {
 
   apply({.virtual_mic = VirtualMicStatus{.error = "lost", .reconnects = 1, .changes = 2}});
   EXPECT_FALSE(routes().virtual_mic_ready);
-  EXPECT_EQ(window->state().notice_text, "虚拟麦克风不可用：lost");
+  EXPECT_EQ(window->state().notice_text, "虚拟麦克风不可用：设备出错");
 
   window->state().notice_text = "";
   apply({.virtual_mic = VirtualMicStatus{.error = "stale", .reconnects = 1, .changes = 3, .ready = true}});
@@ -110,8 +110,17 @@ TEST_F(DeviceHealth, DeviceNoticesReadInBothLanguagesWithoutInternalNames) {
                                                  .reconnects = 1,
                                                  .changes = ++changes}},
                 "虚拟麦克风不可用：连接中断，正在重连", "Virtual microphone unavailable: Connection lost; reconnecting"},
-           Case{{.microphone = MicrophoneStatus{.selected = audio_routing::DevicePreference::id("mic-1"), .error = missing, .changes = ++changes}},
-                "所选麦克风不可用，正在重试：设备未连接", "Selected microphone unavailable, retrying: Device disconnected"},
+           Case{{.microphone = MicrophoneStatus{.selected = audio_routing::DevicePreference::id("mic-1"),
+                                                .error = "speak input unavailable: kelvra_test_mic",
+                                                .changes = ++changes}},
+                "麦克风「Desk Mic」不可用，正在重试：设备未连接", "Microphone \"Desk Mic\" unavailable, retrying: Device disconnected"},
+           // Right after a server is killed, before the catalog finds it gone.
+           Case{{.virtual_mic = VirtualMicStatus{.error = "cubeb context: Error", .changes = ++changes}},
+                "虚拟麦克风不可用：无法连接声音服务器", "Virtual microphone unavailable: Cannot reach the sound server"},
+           Case{{.output = OutputFollowStatus{.preference = audio_routing::DevicePreference::system_default(),
+                                              .error = "no physical output available",
+                                              .changes = ++changes}},
+                "译语输出不可用：未找到扬声器", "Translated-audio output unavailable: No speaker found"},
        }) {
     window->state().notice_text = "";
     apply(c.readings);
@@ -119,6 +128,48 @@ TEST_F(DeviceHealth, DeviceNoticesReadInBothLanguagesWithoutInternalNames) {
     EXPECT_EQ(notice, c.chinese);
     EXPECT_EQ(api::translate_runtime_text(notice, true), c.english);
     EXPECT_EQ(api::translate_runtime_text(notice, false), c.chinese);
+  }
+}
+
+// The user who follows the system default is told about the default, not
+// about a device they never chose.
+TEST_F(DeviceHealth, TheDefaultMicrophoneIsNamedAsTheDefault) {
+  window->state().translation_running = true;
+  routes().microphone_follows_default = true;
+  apply({.microphone = MicrophoneStatus{.selected = audio_routing::DevicePreference::id("mic-1"),
+                                        .error = "selected microphone interrupted; reconnecting",
+                                        .changes = 1}});
+  EXPECT_EQ(window->state().notice_text, "麦克风（系统默认）不可用，正在重试：连接中断，正在重连");
+  EXPECT_EQ(api::translate_runtime_text(window->state().notice_text, true),
+            "Microphone (System default) unavailable, retrying: Connection lost; reconnecting");
+}
+
+// The meter moves only with captured audio: once the capture is lost, or
+// the server gone, it reads 0 instead of its last level.
+TEST_F(DeviceHealth, TheMicrophoneLevelReadsZeroWithoutACapture) {
+  window->state().translation_running = true;
+  const MicrophoneStatus capturing{.selected = audio_routing::DevicePreference::id("mic-1"), .changes = 1, .ready = true};
+  const MicrophoneStatus lost{.selected = audio_routing::DevicePreference::id("mic-1"),
+                              .error = "selected microphone interrupted; reconnecting",
+                              .changes = 2};
+  struct Case {
+    const char* name;
+    MicrophoneStatus status;
+    bool server_down;
+    float level;
+  };
+  const Case cases[] = {
+      {"capturing", capturing, false, 0.6f},
+      {"stream lost", lost, false, 0.0f},
+      {"server gone", capturing, true, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen = DeviceHealthSeen{};
+    routes().sound_server_down = c.server_down;
+    window->state().mic_level = 0.6f;
+    apply({.microphone = c.status});
+    EXPECT_EQ(window->state().mic_level, c.level);
   }
 }
 
@@ -134,12 +185,12 @@ TEST_F(DeviceHealth, ADevicesNoticeComesDownOnceItIsReadyUnlessReplaced) {
   const Case cases[] = {
       {"microphone", {.microphone = MicrophoneStatus{.selected = audio_routing::DevicePreference::id("mic-1"), .error = "gone", .changes = 1}},
        {.microphone = MicrophoneStatus{.selected = audio_routing::DevicePreference::id("mic-1"), .changes = 2, .ready = true}},
-       "所选麦克风不可用，正在重试：gone"},
+       "麦克风「Desk Mic」不可用，正在重试：设备出错"},
       {"output", {.output = OutputFollowStatus{.preference = audio_routing::DevicePreference::system_default(), .error = "not found", .changes = 1}},
        {.output = OutputFollowStatus{.preference = audio_routing::DevicePreference::system_default(), .device_id = "sink-a", .changes = 2, .ready = true}},
-       "译语输出不可用：not found"},
+       "译语输出不可用：设备出错"},
       {"virtual microphone", {.virtual_mic = VirtualMicStatus{.error = "lost", .changes = 1}},
-       {.virtual_mic = VirtualMicStatus{.changes = 2, .ready = true}}, "虚拟麦克风不可用：lost"},
+       {.virtual_mic = VirtualMicStatus{.changes = 2, .ready = true}}, "虚拟麦克风不可用：设备出错"},
   };
   for (const Case& c : cases) {
     for (const bool replaced : {false, true}) {
@@ -172,10 +223,10 @@ TEST_F(DeviceHealth, ASourceErrorEndsTheMeetingUnlessItIsTheMeetingBus) {
     std::string notice;
   };
   const Case cases[] = {
-      {1, listen::ListenMeetingBus{}, "cable gone", false, "对方音频来源不可用：cable gone"},
-      {2, listen::ListenSystem{}, "no sink", true, "对方音频来源不可用：no sink"},
+      {1, listen::ListenMeetingBus{}, "meeting bus endpoint lost; reconnecting", false, "对方音频来源不可用：连接中断，正在重连"},
+      {2, listen::ListenSystem{}, "no sink", true, "对方音频来源不可用：设备出错"},
       {3, listen::ListenApp{7, "zoom", "Zoom (renamed)", 42}, two_cables, true, "对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆"},
-      {2, listen::ListenSystem{}, two_cables.substr(0, 29), true, "对方音频来源不可用：" + two_cables.substr(0, 29)},
+      {2, listen::ListenSystem{}, two_cables.substr(0, 29), true, "对方音频来源不可用：设备出错"},
       // Another source than the selected one is not this meeting's.
       {2, listen::ListenApp{7, "zoom", "Zoom", 43}, "ended", false, ""},
   };
@@ -267,10 +318,10 @@ TEST_F(DeviceHealth, PlaybackIsReadyOnlyOnTheSelectedOutput) {
   EXPECT_TRUE(routes().playback_ready);
   EXPECT_EQ(window->state().output_summary, "译语输出 Speakers");
   routes().selected_output = 1;
-  apply({.output = OutputFollowStatus{.preference = audio_routing::DevicePreference::id("headphones"), .device_label = "未找到", .error = "not found",
-                                       .changes = 2}});
+  apply({.output = OutputFollowStatus{.preference = audio_routing::DevicePreference::id("headphones"), .device_label = "未找到",
+                                       .error = "selected physical output unavailable: headphones", .changes = 2}});
   EXPECT_FALSE(routes().playback_ready);
-  EXPECT_EQ(window->state().notice_text, "译语输出不可用：not found");
+  EXPECT_EQ(window->state().notice_text, "译语输出不可用：设备未连接");
   apply({.output = OutputFollowStatus{.preference = audio_routing::DevicePreference::id("headphones"), .device_id = "headphones",
                                        .device_label = "Headphones", .changes = 3, .ready = true}});
   EXPECT_TRUE(routes().playback_ready);

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "app/account/account_messages.h"
+#include "base/unicode.h"
+#include "base/unicode_text.h"
 #include "testing/window/fake_main_window.h"
 
 namespace kelvra::app::managed {
@@ -83,6 +85,40 @@ TEST_F(AccountCard, SignedInCardAndWalletTexts) {
   EXPECT_EQ(state().price_text, "豆包同声传译 2.0 · 每分钟 ¥0.600");
   EXPECT_EQ(state().price_amount_text, "¥0.600");
   EXPECT_EQ(state().price_detail_text, "cny-v3");
+}
+
+// True when no character of `text` is one a window would act on or draw as
+// nothing: controls, line ends, separators, default-ignorables.
+bool reads_plainly(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto decoded = decode_utf8_at(text, i);
+    if (!decoded) return false;
+    const char32_t c = decoded->code_point;
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || is_default_ignorable(c)) return false;
+    i += decoded->length;
+  }
+  return true;
+}
+
+TEST_F(AccountCard, ProfileWordsAreShownInTheirSafeFormAndCut) {
+  account::Profile profile = doubao_profile(550'000);
+  std::string long_name = "Name\u202egnp.exe\x1b[2J\u2066";
+  long_name += std::string(100'000, 'x');
+  profile.user = {"id\u202e\u2067-1", long_name, "ada\u200b@example.com\nBcc: x", "+86 1**\u202d*0\U000E0041",
+                  {"google", "sms"}};
+  show(profile);
+  const std::string cut(account::profile_word_characters_max - 17, 'x');
+  EXPECT_EQ(state().account_name, "Name\\u{202e}gnp.exe\\u{1b}[2J\\u{2066}" + cut + "…");
+  EXPECT_EQ(state().account_user_id, "id\\u{202e}\\u{2067}-1");
+  const std::string methods = state().sign_in_methods_text;
+  EXPECT_NE(methods.find("ada\\u{200b}@example.com\\nBcc: x"), std::string::npos) << methods;
+  EXPECT_NE(methods.find("+86 1**\\u{202d}*0\\u{e0041}"), std::string::npos) << methods;
+  for (const std::string& shown : {state().account_name, state().account_user_id, methods}) {
+    EXPECT_TRUE(reads_plainly(shown)) << shown;
+  }
+  // The sign-in methods are compared as they came.
+  EXPECT_TRUE(state().google_linked);
+  EXPECT_TRUE(state().phone_linked);
 }
 
 // GCC 12 at -O2 takes the optional keys of the case table for uninitialized

@@ -13,9 +13,10 @@ namespace {
 
 using kelvra::testing::HttpRoute;
 
-std::string send_reply(std::uint64_t expires, std::uint64_t resend, const std::string& state = "") {
+std::string send_reply(std::uint64_t expires, std::uint64_t resend, const std::string& state = "",
+                       const std::string& phone = "+86 138****0000") {
   nlohmann::json body = {{"challenge_id", "ch1"},
-                         {"phone_masked", "+86 138****0000"},
+                         {"phone_masked", phone},
                          {"expires_in_seconds", expires},
                          {"resend_after_seconds", resend}};
   if (!state.empty()) body["send_state"] = state;
@@ -112,6 +113,9 @@ TEST_F(SignInActionsTest, CodeSentTexts) {
   const Case cases[] = {
       {send_reply(59, 4000), "验证码已发送至 +86 138****0000，1 分钟内有效", 3600},
       {send_reply(600, 4000, "unknown"), "发送状态未知；若已收到验证码可直接输入，否则 4000 秒后重试", 3600},
+      // The service's words in their safe form.
+      {send_reply(59, 4000, "", "+86 1\u202e38\n**\u2065"), "验证码已发送至 +86 1\\u{202e}38\\n**\\u{2065}，1 分钟内有效",
+       3600},
   };
   for (const auto& c : cases) {
     server.reply("POST", "/v1/auth/sms/send", {200, c.reply});

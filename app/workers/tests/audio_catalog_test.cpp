@@ -141,18 +141,18 @@ TEST(AudioCatalog, SlowGatheringsAreAnsweredAndTheNewestComesLast) {
   EXPECT_EQ(gathering.started(), 2);
 }
 
-// A failure asks the server check whether the sound server is gone; a
+// A failure asks the server check how the sound server is reached; a
 // catalog does not ask it.
-TEST(AudioCatalog, AFailedCatalogIsAnsweredWithWhetherTheServerIsDown) {
-  for (const bool down : {false, true}) {
-    SCOPED_TRACE(down);
+TEST(AudioCatalog, AFailedCatalogIsAnsweredWithHowTheServerIsReached) {
+  for (const SoundServerReach reach : {SoundServerReach::Answers, SoundServerReach::NotResponding, SoundServerReach::Down}) {
+    SCOPED_TRACE(static_cast<int>(reach));
     HeldGathering gathering;
     gathering.fail_next(1);
     gathering.open();
     std::atomic<int> checks = 0;
     auto worker = spawn_audio_catalog(gathering.function(), [&] {
       ++checks;
-      return down;
+      return reach;
     });
     ASSERT_TRUE(worker.ok());
     ASSERT_TRUE(request_device_catalog(**worker).ok());
@@ -160,13 +160,13 @@ TEST(AudioCatalog, AFailedCatalogIsAnsweredWithWhetherTheServerIsDown) {
     ASSERT_TRUE(failed);
     ASSERT_FALSE(failed->content.ok());
     EXPECT_EQ(failed->content.error().user_text, "application list timed out");
-    EXPECT_EQ(failed->sound_server_down, down);
+    EXPECT_EQ(failed->sound_server, reach);
     ASSERT_TRUE(request_device_catalog(**worker).ok());
     auto next = wait_for_answer(**worker);
     ASSERT_TRUE(next);
     EXPECT_EQ(next->request_id, 2u);
     EXPECT_TRUE(next->content.ok());
-    EXPECT_FALSE(next->sound_server_down);
+    EXPECT_EQ(next->sound_server, SoundServerReach::Answers);
     (*worker)->stop();
     EXPECT_EQ(checks.load(), 1);
   }

@@ -57,6 +57,8 @@ TEST(InputChoices, KeysAndLabels) {
       {InputOff{}, "off", "关闭", std::nullopt},
       {headset, "uid:alsa_input.usb-headset", "Headset", "uid:alsa_input.usb-headset"},
       {InputMissingDevice{"gone"}, "uid:gone", "设备未连接 · gone", std::nullopt},
+      // Named as it was last listed; the id stays the key.
+      {InputMissingDevice{"usb_mic", "USB_Microphone"}, "uid:usb_mic", "设备未连接 · USB_Microphone", std::nullopt},
       {InputMissingNamedDevice{"Old Mic"}, "device:Old Mic", "设备未连接 · Old Mic", std::nullopt},
   };
   for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 
 #include "audio/tests/device/chunk_log.h"
 #include "testing/pulse/private_pulse_daemon.h"
+#include "testing/pulse/refusing_pulse_proxy.h"
 
 namespace kelvra::audio {
 namespace {
@@ -59,6 +60,20 @@ TEST(DeviceChanges, CountsDevicesThatComeAndGoAndIsSilentOnceTheServerIsGone) {
   ASSERT_TRUE(daemon.kill());
   EXPECT_TRUE(eventually([&] { return !changes->count().has_value(); }));
   EXPECT_FALSE(device_list_current(changes.get(), before_kill));
+}
+
+// The program's own libpulse clients get the server's real answers: a
+// refused subscription leaves the program without a watch (it then lists
+// the devices afresh each time), where one made through the same proxy
+// watches.
+TEST(DeviceChanges, NoWatchWhenTheServerRefusesTheSubscription) {
+  PrivatePulseDaemon daemon({.cables = false});
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::RefusingPulseProxy proxy(daemon.folder() + "/native");
+  ASSERT_TRUE(proxy.listening());
+  ASSERT_EQ(kelvra::testing::pactl({"info"}, proxy.server()).exit_code, 0) << "the proxy does not relay";
+  ScopedPulseServer aim(proxy.server());
+  EXPECT_EQ(watch_pulse_device_changes(), nullptr);
 }
 
 TEST(DeviceChanges, NothingWithoutAServer) {

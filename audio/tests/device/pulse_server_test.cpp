@@ -19,6 +19,7 @@
 #include "audio/audio_controller.h"
 #include "audio/tests/device/chunk_log.h"
 #include "audio/tests/sine_fit.h"
+#include "testing/joined_thread.h"
 #include "testing/pulse/private_pulse_daemon.h"
 
 namespace kelvra::audio {
@@ -134,21 +135,22 @@ TEST_F(OwnDaemon, AfterTheServerReturnsTheControllerConnectsAgain) {
 }
 
 // Holds the daemon stopped (SIGSTOP) while it lives, so that its clients
-// see a server that accepts but never answers.
+// see a server that accepts but never answers. A daemon that has ended is
+// not frozen (nor whatever process holds its id now).
 class Frozen {
  public:
-  explicit Frozen(pid_t daemon) : daemon_(daemon), frozen_(::kill(daemon, SIGSTOP) == 0) {}
+  explicit Frozen(const PrivatePulseDaemon& daemon) : daemon_(daemon), frozen_(daemon.signal(SIGSTOP)) {}
   ~Frozen() { thaw(); }
   Frozen(const Frozen&) = delete;
   Frozen& operator=(const Frozen&) = delete;
   bool frozen() const { return frozen_; }
   void thaw() {
-    if (frozen_) ::kill(daemon_, SIGCONT);
+    if (frozen_) daemon_.signal(SIGCONT);
     frozen_ = false;
   }
 
  private:
-  pid_t daemon_;
+  const PrivatePulseDaemon& daemon_;
   bool frozen_;
 };
 
@@ -161,7 +163,7 @@ TEST_F(OwnDaemon, AFrozenServerFailsRequestsAtOnceAndIsUsedAgainWhenItWakes) {
   auto before = play_tone(DeviceSelector::by_id("kelvra_speak_cable"));
   ASSERT_TRUE(before.ok()) << before.error().user_text;
   {
-    Frozen freeze(daemon->pid());
+    Frozen freeze(*daemon);
     ASSERT_TRUE(freeze.frozen());
     const auto thaw_at = std::chrono::steady_clock::now() + longer_than_a_library_timeout;
     auto listed = list_devices(controller, StreamDirection::Output);
@@ -189,7 +191,7 @@ TEST_F(OwnDaemon, AFrozenServerFailsRequestsAtOnceAndIsUsedAgainWhenItWakes) {
   EXPECT_TRUE(played.wait_for(is_loud)) << "nothing played after the server woke";
 
   // Leaving while the server is frozen does not wait for it.
-  Frozen again(daemon->pid());
+  Frozen again(*daemon);
   ASSERT_TRUE(again.frozen());
   after = fail(ErrorKind::Closed, "closed while frozen");
   input = fail(ErrorKind::Closed, "closed while frozen");
@@ -228,7 +230,7 @@ TEST_F(OwnDaemon, StreamsGivenUpOnAFrozenServerLeaveItWhenItWakes) {
   ASSERT_TRUE(output.ok()) << output.error().user_text;
   ASSERT_TRUE(eventually([&] { return playback_streams(*daemon, "kelvra_speak_cable") == 1u; }));
   {
-    Frozen freeze(daemon->pid());
+    Frozen freeze(*daemon);
     ASSERT_TRUE(freeze.frozen());
     EXPECT_EQ(list_devices(controller, StreamDirection::Output).error().user_text, "cubeb enumerate: Error");
     EXPECT_TRUE(stream_has_stopped(*output));
@@ -275,36 +277,41 @@ TEST_F(OwnDaemon, StallsAtRandomMomentsNeverHoldACallPastItsDeadline) {
     std::atomic<bool> running{true};
     std::chrono::steady_clock::duration longest{};
     int calls = 0;
-    std::thread caller([&] {
-      while (running.load()) {
-        auto timed = [&](auto call) {
-          const auto began = std::chrono::steady_clock::now();
-          call();
-          longest = std::max(longest, std::chrono::steady_clock::now() - began);
-          ++calls;
-        };
-        timed([&] { static_cast<void>(list_devices(controller, StreamDirection::Output)); });
-        std::optional<Result<StreamHandle>> output;
-        timed([&] { output.emplace(play_tone(DeviceSelector::by_id("kelvra_speak_cable"))); });
-        timed([&] { output.reset(); });
-      }
-    });
+    // Stopped and joined before any assertion below can return: after the
+    // freeze's thaw, which it is declared before.
+    kelvra::testing::JoinedThread caller(
+        [&] {
+          while (running.load()) {
+            auto timed = [&](auto call) {
+              const auto began = std::chrono::steady_clock::now();
+              call();
+              longest = std::max(longest, std::chrono::steady_clock::now() - began);
+              ++calls;
+            };
+            timed([&] { static_cast<void>(list_devices(controller, StreamDirection::Output)); });
+            std::optional<Result<StreamHandle>> output;
+            timed([&] { output.emplace(play_tone(DeviceSelector::by_id("kelvra_speak_cable"))); });
+            timed([&] { output.reset(); });
+          }
+        },
+        [&] { running = false; });
     std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 400)(random)));
     {
-      Frozen freeze(daemon->pid());
-      ASSERT_TRUE(freeze.frozen());
+      Frozen freeze(*daemon);
+      ASSERT_TRUE(freeze.frozen()) << daemon->end_note();
       std::this_thread::sleep_for(freeze_for);
     }
-    running = false;
-    caller.join();
+    caller.stop_and_join();
     const auto longest_ms = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
     std::printf("round %d: %d calls, longest %lld ms\n", round, calls, static_cast<long long>(longest_ms));
     std::fflush(stdout);
+    // A server that ended by itself is named, not taken for a slow call.
+    ASSERT_EQ(daemon->end_note(), "");
     EXPECT_LE(longest, allowed) << "a call took " << longest_ms << " ms";
 
     Result<std::vector<AudioDevice>> listed = fail(ErrorKind::Io, "not asked yet");
     EXPECT_TRUE(eventually([&] { return (listed = list_devices(controller, StreamDirection::Output)).ok(); }))
-        << listed.error().user_text;
+        << listed.error().user_text << "; " << daemon->end_note();
   }
 
   auto after = play_tone(DeviceSelector::by_id("kelvra_speak_cable"));

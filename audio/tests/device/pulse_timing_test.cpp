@@ -2,7 +2,7 @@
 // updates, which ask the server for a stream's timing after every cork,
 // flush and write at the read position, and then on and on: wake-ups of the
 // library's thread for nothing while a meeting's outputs come and go. The
-// program's own entry points open them without, and a latency query asks
+// library's libpulse fixes open them without, and a latency query asks
 // the server itself, from whichever thread it comes.
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "audio/cubeb_pulse_fixes/cubeb_pulse_fixes.h"
 #include "testing/pulse/private_pulse.h"
 
 namespace {
@@ -26,8 +27,13 @@ constexpr std::size_t frame_bytes = 2 * sizeof(float);
 
 // A threaded loop and a context on the private server, as the library makes them.
 class Connection {
+  static pa_threaded_mainloop* library_loop() {
+    kelvra::audio::LibraryPulseCalls library;
+    return pa_threaded_mainloop_new();
+  }
+
  public:
-  Connection() : loop_(pa_threaded_mainloop_new()) {
+  Connection() : loop_(library_loop()) {
     context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "kelvra-timing-test");
     pa_context_set_state_callback(context_, &Connection::signal_context, this);
     pa_threaded_mainloop_lock(loop_);

@@ -24,9 +24,10 @@ nlohmann::json sink_input_properties(const std::string& media_name) {
   return nullptr;
 }
 
-// A mixer lists the two outputs of a meeting apart, both as the program's,
-// and neither with a role that would make the server cork other audio or
-// put an echo canceller in front of the virtual microphone.
+// A mixer lists the two outputs of a meeting apart, both as the program's
+// and each with a restore key of its own, and neither with a role that
+// would make the server cork other audio or put an echo canceller in front
+// of the virtual microphone.
 TEST(StreamNames, EachOutputIsNamedByItsJob) {
   kelvra::testing::ScratchSink sink("Stream Names", 48000, 2);
   ASSERT_TRUE(sink.loaded());
@@ -49,6 +50,8 @@ TEST(StreamNames, EachOutputIsNamedByItsJob) {
       return !properties.is_null();
     })) << name;
     EXPECT_EQ(properties.value("application.name", ""), "Kelvra") << name;
+    // The server keeps the stream's volume under its own key.
+    EXPECT_EQ(properties.value("application.id", ""), stream_restore_key(job, sink.name())) << name;
     EXPECT_FALSE(properties.contains("media.role")) << name;
   }
   EXPECT_NE(stream_name(StreamJob::MeetingFeed), stream_name(StreamJob::Headphones));

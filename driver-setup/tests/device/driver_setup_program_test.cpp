@@ -71,7 +71,7 @@ class DriverSetupProgram : public ::testing::Test {
 TEST_F(DriverSetupProgram, AnyArgumentFailsBeforeAnythingElse) {
   const ProgramResult result = run({""});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err, "KELVRA_DRIVER_SETUP driver setup takes no arguments\n");
+  EXPECT_EQ(result.err, "KELVRA_DRIVER_SETUP driver setup takes no arguments but --at-login\n");
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(sink_named(state(), "kelvra_speak_cable"), nullptr);
 }

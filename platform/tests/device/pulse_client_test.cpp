@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
+#include <stop_token>
 
 #include "testing/pulse/private_pulse_daemon.h"
 
@@ -86,6 +88,33 @@ TEST(PulseClient, TheConnectionCheckTellsAFrozenServerFromAGoneOne) {
   ASSERT_FALSE(gone.ok());
   EXPECT_NE(gone.error().kind, ErrorKind::Timeout);
   EXPECT_THAT(gone.error().user_text, gone_server_text());
+}
+
+// A stop ends a wait on a frozen server long before its deadline, and every
+// later call at once; a client without the stop still waits it out.
+TEST(PulseClient, AStopEndsTheWaitOnAFrozenServer) {
+  testing::PrivatePulseDaemon daemon({.cables = false});
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  std::stop_source stop;
+  const PulseClient client(daemon.server(), std::chrono::minutes(5), stop.get_token());
+  ASSERT_TRUE(client.read_state().ok());
+
+  ASSERT_EQ(::kill(daemon.pid(), SIGSTOP), 0);
+  auto reading = std::async(std::launch::async, [&] { return client.read_state(); });
+  // The reading is under way (or about to start): either way it ends.
+  EXPECT_EQ(reading.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  stop.request_stop();
+  const bool ended = reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  ::kill(daemon.pid(), SIGCONT);
+  ASSERT_TRUE(ended) << "the reading waited on";
+  const auto stopped = reading.get();
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error().kind, ErrorKind::Closed);
+
+  const Status later = client.check_connection();
+  ASSERT_FALSE(later.ok());
+  EXPECT_EQ(later.error().kind, ErrorKind::Closed);
+  EXPECT_TRUE(PulseClient(daemon.server()).check_connection().ok());
 }
 
 }  // namespace

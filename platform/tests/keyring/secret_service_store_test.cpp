@@ -1,137 +1,43 @@
 // The user key against a real Secret Service: a D-Bus session bus and a
-// GNOME Keyring daemon of this process's own, its login keyring made and
-// unlocked with a known password. The bus is the process's session bus
-// (GLib keeps one per process), so each suite runs in a process of its own.
+// GNOME Keyring daemon of this process's own (testing/keyring/). The bus is
+// the process's session bus (GLib keeps one per process), so each suite,
+// with its own daemon, runs in a process of its own.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
+#include <future>
+#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/child_process.h"
+#include "platform/linux/keyring_user_key_gate.h"
 #include "platform/linux/user_key_secret_store.h"
+#include "testing/keyring/private_secret_service.h"
 #include "testing/temporary_folder.h"
+#include "testing/wait_until.h"
 
 namespace kelvra::platform {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// What a shell prints for `command`, and its exit code.
-struct Output {
-  int exit_code = -1;
-  std::string text;
-};
-
-Output run_shell(const std::string& command) {
-  Output output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[256];
-  while (std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe)) output.text.append(buffer, read);
-  const int status = ::pclose(pipe);
-  output.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return output;
-}
-
-// The session bus and the keyring daemon, stopped by their process ids.
-class PrivateSecretService {
- public:
-  explicit PrivateSecretService(const fs::path& folder) : folder_(folder) {
-    fs::create_directories(folder_ / "runtime");
-    fs::permissions(folder_ / "runtime", fs::perms::owner_all);
-    fs::create_directories(folder_ / "home");
-    // No service files: nothing is activated on this bus.
-    std::ofstream(folder_ / "bus.conf") << "<busconfig><type>session</type><listen>unix:dir=" << folder_.string()
-                                        << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                                           "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
-    bus_ = spawn_child("/bin/bash",
-                       {"-c", "exec dbus-daemon --config-file=\"$1\" --nofork --print-address=1 >\"$2\"", "bus",
-                        (folder_ / "bus.conf").string(), (folder_ / "address").string()},
-                       "dbus-daemon")
-               .value();
-    address_ = wait_for_address();
-    std::ofstream(folder_ / "password") << "keyring-password";
-    keyring_ = spawn_child("/usr/bin/env",
-                           {"DBUS_SESSION_BUS_ADDRESS=" + address_, "HOME=" + (folder_ / "home").string(),
-                            "XDG_DATA_HOME=" + (folder_ / "home/share").string(),
-                            "XDG_RUNTIME_DIR=" + (folder_ / "runtime").string(), "/bin/bash", "-c",
-                            "exec gnome-keyring-daemon --foreground --unlock --components=secrets <\"$1\" >/dev/null",
-                            "keyring", (folder_ / "password").string()},
-                           "gnome-keyring-daemon")
-                   .value();
-    wait_for_service();
-    // Should this process die without its destructors, both go with it.
-    watch_ = spawn_child("/bin/bash",
-                         {"-c", "while kill -0 \"$1\" 2>/dev/null; do sleep 1; done; kill \"$2\" \"$3\"", "watch",
-                          std::to_string(::getpid()), std::to_string(bus_), std::to_string(keyring_)},
-                         "owner watch")
-                 .value();
-  }
-  ~PrivateSecretService() {
-    (void)kill_and_wait_child(watch_);
-    (void)kill_and_wait_child(keyring_);
-    (void)kill_and_wait_child(bus_);
-  }
-
-  const std::string& address() const { return address_; }
-
-  // gdbus on this bus.
-  Output gdbus(const std::string& arguments) const {
-    return run_shell("DBUS_SESSION_BUS_ADDRESS='" + address_ + "' gdbus " + arguments + " 2>&1");
-  }
-
-  // `secret-tool` on this bus.
-  Output secret_tool(const std::string& arguments) const {
-    return run_shell("DBUS_SESSION_BUS_ADDRESS='" + address_ + "' secret-tool " + arguments + " 2>&1");
-  }
-
- private:
-  std::string wait_for_address() const {
-    for (auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;) {
-      std::ifstream file(folder_ / "address");
-      std::string line;
-      if (std::getline(file, line) && !line.empty()) return line;
-      std::this_thread::sleep_for(20ms);
-    }
-    ADD_FAILURE() << "the session bus did not start";
-    return {};
-  }
-  void wait_for_service() const {
-    const std::string query = "DBUS_SESSION_BUS_ADDRESS='" + address_ +
-                              "' gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus"
-                              " --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets 2>&1";
-    for (auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;) {
-      if (run_shell(query).text.find("true") != std::string::npos) return;
-      std::this_thread::sleep_for(50ms);
-    }
-    ADD_FAILURE() << "the keyring daemon did not come on the bus";
-  }
-
-  fs::path folder_;
-  int bus_ = 0;
-  int keyring_ = 0;
-  int watch_ = 0;
-  std::string address_;
-};
+using testing::PrivateSecretService;
+using testing::SecretServiceSetup;
 
 constexpr const char* lookup_arguments = "lookup xdg:schema org.kelvra.UserKey kelvra user-key";
 
-class SecretServiceStore : public ::testing::Test {
+// One daemon per suite, set up as `Setup` says.
+template <bool login_keyring, bool pending_prompter>
+class KeyringSuite : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder_ = new testing::TemporaryFolder("kelvra-keyring");
-    service_ = new PrivateSecretService(folder_->path() / "service");
+    service_ = new PrivateSecretService(folder_->path() / "service",
+                                        SecretServiceSetup{.login_keyring = login_keyring,
+                                                           .pending_prompter = pending_prompter});
     ::setenv("DBUS_SESSION_BUS_ADDRESS", service_->address().c_str(), 1);
   }
   static void TearDownTestSuite() {
@@ -159,8 +65,38 @@ class SecretServiceStore : public ::testing::Test {
   FakeEnvironment with_keyring_;
   FakeEnvironment file_only_;
 };
-testing::TemporaryFolder* SecretServiceStore::folder_ = nullptr;
-PrivateSecretService* SecretServiceStore::service_ = nullptr;
+template <bool login_keyring, bool pending_prompter>
+testing::TemporaryFolder* KeyringSuite<login_keyring, pending_prompter>::folder_ = nullptr;
+template <bool login_keyring, bool pending_prompter>
+PrivateSecretService* KeyringSuite<login_keyring, pending_prompter>::service_ = nullptr;
+
+// The states a gate went through, as its callback saw them.
+struct SeenStates {
+  std::mutex mutex;
+  std::vector<UserKeyState> states;
+
+  std::function<void(UserKeyState)> recorder() {
+    return [this](UserKeyState state) {
+      std::lock_guard lock(mutex);
+      states.push_back(state);
+    };
+  }
+  std::optional<UserKeyState> last() {
+    std::lock_guard lock(mutex);
+    if (states.empty()) return std::nullopt;
+    return states.back();
+  }
+  std::size_t count() {
+    std::lock_guard lock(mutex);
+    return states.size();
+  }
+  // `state` is the last one seen, and more than `before` states were.
+  bool reached(UserKeyState state, std::size_t before = 0) {
+    return testing::wait_until([&] { return count() > before && last() == state; });
+  }
+};
+
+using SecretServiceStore = KeyringSuite<true, false>;
 
 TEST_F(SecretServiceStore, TheKeyLivesInTheKeyringAndNoKeyFileIsMade) {
   const UserKeySecretStore store(with_keyring_);
@@ -233,25 +169,122 @@ TEST_F(SecretServiceStore, ABusWithoutASecretServiceFallsBackToTheKeyFile) {
   EXPECT_FALSE(fs::exists(key_file()));
 }
 
-TEST_F(SecretServiceStore, ALockedKeyringIsAnErrorNotAFallback) {
+TEST_F(SecretServiceStore, ALockedKeyringRefusesInPlainWordsAndOpensOnceUnlocked) {
   const UserKeySecretStore store(with_keyring_);
   const std::string blob = store.protect("sk-canary").value();
-  const Output locked = service_->gdbus(
-      "call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets"
-      " --method org.freedesktop.Secret.Service.Lock \"['/org/freedesktop/secrets/collection/login']\"");
-  ASSERT_EQ(locked.exit_code, 0) << locked.text;
-  // No one answers the unlock prompt here: the keyring declines, and no
-  // key file takes its place.
-  auto opened = store.unprotect(blob);
-  ASSERT_FALSE(opened.ok());
-  EXPECT_EQ(opened.error().kind, ErrorKind::Io);
-  EXPECT_TRUE(opened.error().user_text.starts_with("Secret Service: ")) << opened.error().user_text;
-  EXPECT_FALSE(store.protect("x").ok());
+  ASSERT_TRUE(service_->lock_login());
+  // The store never prompts: locked is an answer, and no key file takes
+  // the keyring's place.
+  for (const Result<std::string>& refused : {store.unprotect(blob), store.protect("x")}) {
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, ErrorKind::Refused);
+    EXPECT_EQ(refused.error().user_text, keyring_locked_text);
+    EXPECT_TRUE(refused.error().detail.starts_with("Secret Service: ")) << refused.error().detail;
+  }
   EXPECT_FALSE(fs::exists(key_file()));
-  const Output unlocked = service_->gdbus(
-      "call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets"
-      " --method org.freedesktop.Secret.Service.Unlock \"['/org/freedesktop/secrets/collection/login']\"");
-  EXPECT_EQ(unlocked.exit_code, 0) << unlocked.text;
+  ASSERT_TRUE(service_->unlock_login());
+  EXPECT_EQ(store.unprotect(blob).value(), "sk-canary");
+}
+
+TEST_F(SecretServiceStore, AnUnlockedKeyringNeedsNoPromptAndTheGateIsReadyAtOnce) {
+  KeyringUserKeyGate gate(with_keyring_);
+  SeenStates seen;
+  gate.start(seen.recorder());
+  ASSERT_TRUE(seen.reached(UserKeyState::Ready));
+  const UserKeySecretStore store(with_keyring_, &gate);
+  EXPECT_EQ(store.unprotect(store.protect("sk-canary").value()).value(), "sk-canary");
+  EXPECT_EQ(keyring_key().size(), 64u);
+  EXPECT_FALSE(fs::exists(key_file()));
+  gate.stop();
+  EXPECT_EQ(seen.states, (std::vector{UserKeyState::Waiting, UserKeyState::Ready}));
+}
+
+// Locked before the program starts, and no prompter can be shown: the
+// unlock prompt fails at once.
+TEST_F(SecretServiceStore, ALockedKeyringWithoutAPrompterIsLockedUntilTheDesktopUnlocksIt) {
+  const std::string blob = UserKeySecretStore(with_keyring_).protect("sk-canary").value();
+  ASSERT_TRUE(service_->lock_login());
+  KeyringUserKeyGate gate(with_keyring_, 20ms);
+  SeenStates seen;
+  gate.start(seen.recorder());
+  ASSERT_TRUE(seen.reached(UserKeyState::Locked));
+  const UserKeySecretStore store(with_keyring_, &gate);
+  auto refused = store.unprotect(blob);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().kind, ErrorKind::Refused);
+  EXPECT_EQ(store.protect("x").error().kind, ErrorKind::Refused);
+  EXPECT_FALSE(fs::exists(key_file()));
+
+  // Asking again prompts again (Waiting), and fails again.
+  const std::size_t before = seen.count();
+  gate.ask_again();
+  ASSERT_TRUE(seen.reached(UserKeyState::Locked, before + 1));
+  EXPECT_EQ(seen.states[before], UserKeyState::Waiting);
+  EXPECT_TRUE(service_->login_locked());
+
+  ASSERT_TRUE(service_->unlock_login());
+  ASSERT_TRUE(seen.reached(UserKeyState::Ready));
+  EXPECT_EQ(store.unprotect(blob).value(), "sk-canary");
+
+  // Locked again by the desktop while in use: the next call says so and
+  // the gate follows.
+  ASSERT_TRUE(service_->lock_login());
+  EXPECT_EQ(store.unprotect(blob).error().kind, ErrorKind::Refused);
+  ASSERT_TRUE(seen.reached(UserKeyState::Locked));
+  ASSERT_TRUE(service_->unlock_login());
+  ASSERT_TRUE(seen.reached(UserKeyState::Ready));
+  gate.stop();
+}
+
+// Started on demand outside a desktop login: no default collection, and
+// no prompter to ask for a new keyring's password.
+using NoDefaultCollection = KeyringSuite<false, false>;
+
+TEST_F(NoDefaultCollection, TheKeyIsKeptInThePrivateKeyFileAndSaidSo) {
+  KeyringUserKeyGate gate(with_keyring_);
+  SeenStates seen;
+  gate.start(seen.recorder());
+  ASSERT_TRUE(seen.reached(UserKeyState::InKeyFile));
+  EXPECT_EQ(gate.key_file_text(), key_file().string());
+  const UserKeySecretStore store(with_keyring_, &gate);
+  const std::string blob = store.protect("refresh-token").value();
+  EXPECT_EQ(fs::status(key_file()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(key_file().parent_path()).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(keyring_key(), "");
+  EXPECT_EQ(store.unprotect(blob).value(), "refresh-token");
+  EXPECT_EQ(UserKeySecretStore(file_only_).unprotect(blob).value(), "refresh-token");
+  gate.stop();
+  // Without the gate's answer too: a first save finds no collection and
+  // keeps to the file.
+  fs::remove_all(data_home());
+  const UserKeySecretStore ungated(with_keyring_);
+  EXPECT_EQ(ungated.unprotect(ungated.protect("sk").value()).value(), "sk");
+  EXPECT_TRUE(fs::exists(key_file()));
+}
+
+// A prompter that never answers: the prompt stays open as long as the
+// user likes, and a quit still ends it.
+using PendingPrompt = KeyringSuite<true, true>;
+
+TEST_F(PendingPrompt, StopDismissesAnOpenUnlockPromptAndReleasesTheWaitingCalls) {
+  const std::string blob = UserKeySecretStore(with_keyring_).protect("sk-canary").value();
+  ASSERT_TRUE(service_->lock_login());
+  KeyringUserKeyGate gate(with_keyring_);
+  SeenStates seen;
+  gate.start(seen.recorder());
+  ASSERT_TRUE(seen.reached(UserKeyState::Waiting));
+  const UserKeySecretStore store(with_keyring_, &gate);
+  auto waiting = std::async(std::launch::async, [&] { return store.unprotect(blob); });
+  EXPECT_EQ(waiting.wait_for(100ms), std::future_status::timeout);
+  auto stopped = std::async(std::launch::async, [&] { gate.stop(); });
+  // A hang would be the fault; the bound is far above a prompt's dismissal.
+  ASSERT_EQ(stopped.wait_for(testing::generous_deadline), std::future_status::ready);
+  ASSERT_EQ(waiting.wait_for(testing::generous_deadline), std::future_status::ready);
+  auto released = waiting.get();
+  ASSERT_FALSE(released.ok());
+  EXPECT_EQ(released.error().kind, ErrorKind::Closed);
+  EXPECT_EQ(seen.states, std::vector{UserKeyState::Waiting});
+  EXPECT_FALSE(fs::exists(key_file()));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ Item {
             id: polish
         }
 
-        readonly property var row_names: ["account_header", "sign_in_state_card", "sign_in_methods_heading",
+        readonly property var row_names: ["account_header", "keyring_locked_card", "keyring_note", "sign_in_state_card", "sign_in_methods_heading",
             "google_sign_in_method_card", "phone_sign_in_method_card", "balance_heading", "balance_card",
             "service_mode_heading", "service_mode_card", "api_usage_card", "services_and_keys_card",
             "account_info_heading", "account_info_card", "sign_out_card", "personal_usage_heading", "usage_note",
@@ -212,6 +212,33 @@ Item {
             const viewport = findChild(page(), "account_page_viewport")
             viewport.contentY = Math.max(0, row.y + row.height - viewport.height)
             mouseClick(findChild(row.item, "action"))
+        }
+
+        // The keyring's line in the account view: locked with the way to ask
+        // again, or a note while it is asked and where the key file is.
+        function test_keyring_rows_data() {
+            return [
+                { tag: "nothing to say", state: 0, rows: ["account_header", "sign_in_state_card"] },
+                { tag: "waiting", state: 1, rows: ["account_header", "keyring_note", "sign_in_state_card"] },
+                { tag: "locked", state: 2, rows: ["account_header", "keyring_locked_card", "sign_in_state_card"] },
+                { tag: "key file", state: 3, rows: ["account_header", "keyring_note", "sign_in_state_card"] },
+                { tag: "usage view", state: 2, page: 4, rows: ["sign_in_state_card"] }
+            ]
+        }
+        function test_keyring_rows(data) {
+            win.settings_page = data.page ?? 3
+            win.keyring_state = data.state
+            win.keyring_message = "钥匙串"
+            const rows = present_rows()
+            compare(rows.filter(name => data.rows.includes(name) || name.startsWith("keyring")), data.rows)
+        }
+        function test_keyring_ask_again() {
+            win.keyring_state = 2
+            win.keyring_message = "钥匙串已锁定，已保存的登录和密钥暂时无法读取"
+            page()
+            win.bridge.calls = []
+            click_action("keyring_locked_card")
+            compare(win.bridge.calls.map(call => call.name), ["ask_keyring_again"])
         }
 
         function test_requests_data() {

@@ -200,6 +200,30 @@ TestCase {
         verify(part(win, "form").visible)
     }
 
+    // While the keyring is asked the restoring line says so; locked, its line
+    // and the way to ask again (by mouse and by keyboard) stand in for the form.
+    function test_keyring_states() {
+        const win = make({ account_check_pending: true, keyring_state: 1,
+                           keyring_message: "正在等待钥匙串解锁…" })
+        // The program's texts, as the window's runtime table gives them here.
+        compare(part(win, "restoring_slot").item.text, win.keyring_message_localized)
+        verify(win.keyring_message_localized !== "")
+        win.account_check_pending = false
+        win.keyring_state = 2
+        win.keyring_message = "钥匙串已锁定，已保存的登录和密钥暂时无法读取"
+        verify(!part(win, "form").visible)
+        compare(part(win, "keyring_locked_notice").text, win.keyring_message_localized)
+        const again = part(win, "keyring_ask_again_button")
+        compare(again.Accessible.name, "Ask again")
+        mouseClick(again)
+        again.forceActiveFocus()
+        keyClick(Qt.Key_Space)
+        compare(win.bridge.calls, ["ask_keyring_again()", "ask_keyring_again()"])
+        win.keyring_state = 0
+        compare(part(win, "keyring_locked_slot").item, null)
+        verify(part(win, "form").visible)
+    }
+
     // Each action clears the other channel's message, then calls the window.
     function test_actions() {
         const win = make({ google_sign_in_available: true })

@@ -53,7 +53,7 @@ class TimersOnOwnDaemon : public ::testing::Test {
         [this] {
           return workers::gather_audio_catalog(routing, {capture.path(), 4242});
         },
-        [this] { return devices::sound_server_down(client); });
+        [this] { return devices::sound_server_reach(client); });
     ASSERT_TRUE(catalog.ok()) << catalog.error().user_text;
     drain.catalog = std::move(catalog).value();
     auto microphone = audio_routing::spawn_microphone_follow(routing, std::nullopt, chunks.sender);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -128,16 +129,27 @@ TEST_F(InstalledCablesOnOwnDaemon, TheHifiCableButtonRemembersTheCable) {
   EXPECT_FALSE(store->load_settings().virtual_cable_installed);
 }
 
+// Each restore is told, once its cables are there, so the window looks
+// again: at start and after the restart.
 TEST_F(InstalledCablesOnOwnDaemon, AfterTheServerRestartsTheCablesComeBackByThemselves) {
   flag(true, true);
-  InstalledCablesKeeper keeper(context());
-  ASSERT_TRUE(kelvra::testing::wait_until([&] { return keeper.restores() >= 1; }, 60s));
+  std::atomic<int> told = 0;
+  std::atomic<bool> present_when_told = true;
+  InstalledCablesContext keeping = context();
+  keeping.restored = [&] {
+    if (cable_sinks() != std::make_pair(1, 1)) present_when_told = false;
+    ++told;
+  };
+  InstalledCablesKeeper keeper(std::move(keeping));
+  ASSERT_TRUE(kelvra::testing::wait_until([&] { return told >= 1; }, 60s));
+  EXPECT_EQ(keeper.restores(), 1u);
   EXPECT_EQ(cable_sinks(), std::make_pair(1, 1));
 
   ASSERT_TRUE(daemon.kill());
   // A new daemon has none of them (the keeper may be quicker than a look).
   ASSERT_TRUE(daemon.start()) << daemon.log();
-  ASSERT_TRUE(kelvra::testing::wait_until([&] { return keeper.restores() >= 2; }, 60s));
+  ASSERT_TRUE(kelvra::testing::wait_until([&] { return told >= 2; }, 60s));
+  EXPECT_TRUE(present_when_told);
   EXPECT_EQ(cable_sinks(), std::make_pair(1, 1));
   auto detection = audio_routing::detect_windows_cables(cables, controllers);
   ASSERT_TRUE(detection.ok()) << detection.error().user_text;

@@ -4,10 +4,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "testing/fake_capture/fake_capture_program.h"
+#include "testing/pulse/private_pulse_daemon.h"
 #include "testing/temporary_folder.h"
 #include "testing/wait_until.h"
 
@@ -49,25 +54,72 @@ bool catches_signal(pid_t pid, int number) {
 // by KELVRA_AUDIO_HOST, or, started directly, beside itself.
 enum class CaptureProgram { Fake, Beside };
 
-// kelvra with the test's environment, offscreen, its data in a folder of
-// its own, its standard output and error in files.
+struct ChildOptions {
+  CaptureProgram capture = CaptureProgram::Fake;
+  std::vector<std::string> arguments{};
+  // The runtime folder (the one-program lock); none: one of its own.
+  std::optional<std::filesystem::path> runtime{};
+  std::vector<std::string> variables{};  // "NAME=value", over the test's
+};
+
+// A listening socket nobody is meant to reach: a sound server the program
+// must not connect to.
+class UntouchedServer {
+ public:
+  UntouchedServer() : socket_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (folder_.path() / "native").string();
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    bound_ = ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(socket_, 8) == 0;
+  }
+  ~UntouchedServer() { ::close(socket_); }
+  UntouchedServer(const UntouchedServer&) = delete;
+  UntouchedServer& operator=(const UntouchedServer&) = delete;
+
+  bool bound() const { return bound_; }
+  std::string variable() const { return "PULSE_SERVER=unix:" + (folder_.path() / "native").string(); }
+  bool reached() const {
+    const int client = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) return false;
+    ::close(client);
+    return true;
+  }
+
+ private:
+  kelvra::testing::TemporaryFolder folder_;
+  int socket_;
+  bool bound_ = false;
+};
+
+// kelvra with the test's environment, offscreen, its data and runtime
+// folders its own, its standard output and error in files.
 class ProgramChild {
  public:
-  explicit ProgramChild(CaptureProgram capture = CaptureProgram::Fake) {
+  explicit ProgramChild(CaptureProgram capture = CaptureProgram::Fake) : ProgramChild(ChildOptions{.capture = capture}) {}
+  explicit ProgramChild(const ChildOptions& options) {
     capture_.prints("[]");
+    const std::filesystem::path runtime = options.runtime.value_or(folder_.path() / "runtime");
+    std::filesystem::create_directories(runtime);
+    ::chmod(runtime.c_str(), 0700);
     std::vector<std::string> variables;
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string_view text = *entry;
       if (text.starts_with("DISPLAY=") || text.starts_with("WAYLAND_DISPLAY=") || text.starts_with("APPDATA=") ||
           text.starts_with("QT_QPA_PLATFORM=") || text.starts_with("KELVRA_AUDIO_HOST=") ||
-          text.starts_with("TSAN_OPTIONS=")) {
+          text.starts_with("TSAN_OPTIONS=") || text.starts_with("XDG_RUNTIME_DIR=") ||
+          text.starts_with("XDG_CONFIG_HOME=")) {
         continue;
       }
       variables.emplace_back(text);
     }
     variables.push_back("QT_QPA_PLATFORM=offscreen");
     variables.push_back("APPDATA=" + folder_.path().string());
-    if (capture == CaptureProgram::Fake) variables.push_back("KELVRA_AUDIO_HOST=" + capture_.path().string());
+    variables.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+    variables.push_back("XDG_CONFIG_HOME=" + (folder_.path() / "config").string());
+    if (options.capture == CaptureProgram::Fake) variables.push_back("KELVRA_AUDIO_HOST=" + capture_.path().string());
+    // Later entries win: getenv takes the first, so they go in front.
+    variables.insert(variables.begin(), options.variables.begin(), options.variables.end());
 #ifdef KELVRA_PROGRAM_TSAN_OPTIONS
     variables.push_back(std::string("TSAN_OPTIONS=") + KELVRA_PROGRAM_TSAN_OPTIONS);
 #endif
@@ -79,9 +131,12 @@ class ProgramChild {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::string program = KELVRA_PROGRAM;
-    char* arguments[] = {program.data(), nullptr};
-    spawned_ = posix_spawn(&pid_, program.c_str(), &actions, nullptr, arguments, environment.data()) == 0;
+    std::vector<std::string> words{KELVRA_PROGRAM};
+    words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> arguments;
+    for (std::string& word : words) arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    spawned_ = posix_spawn(&pid_, KELVRA_PROGRAM, &actions, nullptr, arguments.data(), environment.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
   }
   ~ProgramChild() {
@@ -92,6 +147,7 @@ class ProgramChild {
   }
 
   bool spawned() const { return spawned_; }
+  std::filesystem::path runtime() const { return folder_.path() / "runtime"; }
   std::filesystem::path out() const { return folder_.path() / "out.txt"; }
   std::filesystem::path err() const { return folder_.path() / "err.txt"; }
   bool wait_for_line(std::string_view prefix) {
@@ -121,6 +177,15 @@ class ProgramChild {
       text += first_line("comm") + " wchan=" + first_line("wchan") + " syscall=" + first_line("syscall") + "\n";
     }
     return text;
+  }
+  // Whether the thread named `name` waits in a kernel function whose name
+  // holds `wait`.
+  bool thread_waits(std::string_view name, std::string_view wait) const {
+    std::istringstream lines(threads());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with(std::string(name) + " wchan=") && line.find(wait) != std::string::npos) return true;
+    }
+    return false;
   }
   // The wait status once the program ended.
   std::optional<int> wait_for_end() {
@@ -198,6 +263,44 @@ TEST(KelvraProgram, ASigtermEarlyInTheStartEndsItCleanly) {
   }
 }
 
+// A server that stops answering while the program lists its devices: the
+// quit waits on neither the listing nor the server.
+TEST(KelvraProgram, ASigtermWhileTheServerHangsInAListingEndsItPromptly) {
+  kelvra::testing::PrivatePulseDaemon daemon({.cables = false});
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  ProgramChild child;
+  ASSERT_TRUE(child.spawned());
+  ASSERT_TRUE(child.wait_for_line("KELVRA_WINDOW ")) << ::testing::PrintToString(read_lines(child.err()));
+  ASSERT_EQ(kill(daemon.pid(), SIGSTOP), 0);
+  // Without the cables the window asks for device lists every 2 s: one of
+  // them comes to wait on the frozen server (PulseAudio's full queue soon
+  // refuses the connections at once: a listing has failed there).
+  const auto failed_listings = [&] {
+    const auto lines = read_lines(child.err());
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const std::string& line) { return line.starts_with("KELVRA_CATALOG failed"); });
+  };
+  const auto failed_before = failed_listings();
+  const bool listing_waits = kelvra::testing::wait_until(
+      [&] { return child.thread_waits("audio-catalog", "poll") || failed_listings() > failed_before; },
+      std::chrono::seconds(60));
+  const std::string threads = listing_waits ? std::string() : child.threads();
+  const auto quit_at = std::chrono::steady_clock::now();
+  child.signal(SIGTERM);
+  const std::optional<int> status = child.wait_for_end();
+  const auto took = std::chrono::steady_clock::now() - quit_at;
+  kill(daemon.pid(), SIGCONT);
+  ASSERT_TRUE(listing_waits) << threads;
+  ASSERT_TRUE(status.has_value()) << child.threads() << ::testing::PrintToString(read_lines(child.err()));
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  // A bound on a hang: before, the listing held the exit 9 to 10 s.
+  EXPECT_LT(took, std::chrono::seconds(5))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  RecordProperty("exit_after_sigterm_ms",
+                 static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+}
+
 // Started directly, as from build/bin, with no KELVRA_AUDIO_HOST.
 TEST(KelvraProgram, StartedDirectlyItFindsTheCaptureProgramBesideIt) {
   ProgramChild child(CaptureProgram::Beside);
@@ -215,6 +318,73 @@ TEST(KelvraProgram, StartedDirectlyItFindsTheCaptureProgramBesideIt) {
   const std::optional<int> status = child.wait_for_end();
   ASSERT_TRUE(status.has_value()) << child.threads() << ::testing::PrintToString(read_lines(child.err()));
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+}
+
+// One program per user: a second start (from a launcher that hands over
+// an activation token) asks the first to show its window and ends with 0,
+// never reaching a sound server; the device listing still runs beside it.
+TEST(KelvraProgram, ASecondStartShowsTheFirstsWindowAndEndsWithoutOpeningAnything) {
+  ProgramChild first;
+  ASSERT_TRUE(first.spawned());
+  ASSERT_TRUE(first.wait_for_line("KELVRA_ENGINE loop=running")) << ::testing::PrintToString(read_lines(first.err()));
+  UntouchedServer untouched;
+  ASSERT_TRUE(untouched.bound());
+  ProgramChild second(ChildOptions{.runtime = first.runtime(),
+                                   .variables = {untouched.variable(), "XDG_ACTIVATION_TOKEN=launcher-token"}});
+  ASSERT_TRUE(second.spawned());
+  const std::optional<int> handed_over = second.wait_for_end();
+  ASSERT_TRUE(handed_over.has_value()) << second.threads();
+  EXPECT_TRUE(WIFEXITED(*handed_over) && WEXITSTATUS(*handed_over) == 0)
+      << *handed_over << " " << ::testing::PrintToString(read_lines(second.err()));
+  EXPECT_EQ(read_lines(second.out()),
+            std::vector<std::string>{"KELVRA_INSTANCE Kelvra is running already: its window is shown"});
+  EXPECT_FALSE(untouched.reached());
+  EXPECT_TRUE(first.wait_for_line("KELVRA_INSTANCE another start asked to show the window"));
+  // The listing mode runs beside the window.
+  ProgramChild listing(ChildOptions{.arguments = {"--list-audio-devices"}, .runtime = first.runtime()});
+  ASSERT_TRUE(listing.spawned());
+  const std::optional<int> listed = listing.wait_for_end();
+  ASSERT_TRUE(listed.has_value()) << listing.threads();
+  EXPECT_TRUE(WIFEXITED(*listed) && WEXITSTATUS(*listed) == 0) << ::testing::PrintToString(read_lines(listing.err()));
+  EXPECT_TRUE(has_line_starting(read_lines(listing.out()), "KELVRA_DEVICE "));
+
+  first.signal(SIGTERM);
+  const std::optional<int> status = first.wait_for_end();
+  ASSERT_TRUE(status.has_value()) << first.threads();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  EXPECT_FALSE(has_line_starting(read_lines(first.err()), "KELVRA_FATAL"));
+}
+
+TEST(KelvraProgram, HelpVersionAndAWrongOptionAnswerWithoutOpeningAnything) {
+  struct Row {
+    std::vector<std::string> arguments;
+    int exit_code;
+    const char* out_first_line;  // empty: no output
+    const char* err_first_line;
+  };
+  const Row rows[] = {
+      {{"--help"}, 0, "Usage: kelvra [OPTION]", ""},
+      {{"-h"}, 0, "Usage: kelvra [OPTION]", ""},
+      {{"--version"}, 0, "kelvra " KELVRA_VERSION, ""},
+      {{"--meeting"}, 2, "", "kelvra: unknown option '--meeting'"},
+  };
+  UntouchedServer untouched;
+  ASSERT_TRUE(untouched.bound());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.arguments.front());
+    ProgramChild child(ChildOptions{.arguments = row.arguments, .variables = {untouched.variable(), "LC_ALL=C.UTF-8"}});
+    ASSERT_TRUE(child.spawned());
+    const std::optional<int> status = child.wait_for_end();
+    ASSERT_TRUE(status.has_value()) << child.threads();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == row.exit_code) << *status;
+    const auto out = read_lines(child.out());
+    const auto err = read_lines(child.err());
+    EXPECT_EQ(out.empty() ? "" : out.front(), row.out_first_line);
+    EXPECT_EQ(err.empty() ? "" : err.front(), row.err_first_line);
+    if (row.exit_code == 2) EXPECT_EQ(err.at(1), "Usage: kelvra [OPTION]");
+    EXPECT_FALSE(untouched.reached());
+    EXPECT_FALSE(std::filesystem::exists(child.runtime() / "kelvra.lock"));
+  }
 }
 
 }  // namespace

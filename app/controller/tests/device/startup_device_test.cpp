@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <fstream>
 
+#include "api/runtime_text.h"
 #include "api/service_origins.h"
 #include "app/account/token_store.h"
 #include "app/controller/initial_window_state.h"
 #include "app/controller/tests/device/startup_harness.h"
 #include "app/store/credentials_store.h"
+#include "app/store/settings_store.h"
 #include "app/workers/tests/held_capture.h"
 #include "testing/http_test_server.h"
 #include "testing/pulse/private_pulse.h"
@@ -121,6 +123,42 @@ TEST(Startup, WithoutCablesTheVirtualDevicesAreMissingAndTheLoopIsReached) {
   shut_down_main_program(*program);
 }
 
+// A server without the cable the user installed (every login): the keeper
+// loads it again after the window read the devices, and every view that
+// read them then, the settings page's card and the meeting microphone
+// among them, reads it as there once it is back.
+TEST(Startup, ACableRestoredAtStartReadsReadyInEveryView) {
+  PrivatePulseDaemon daemon{{.cables = false}};
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  ScratchSink anchor{"Anchor", 48000, 2, daemon.server()};
+  ASSERT_TRUE(daemon.pin_defaults(anchor));
+  ScopedPulseServer aim{daemon.server()};
+  StartupHarness harness(daemon.server());
+  store::Settings installed;
+  installed.virtual_cable_installed = true;
+  ASSERT_TRUE(store::SettingsStore(harness.environment).save_settings(installed).ok());
+  harness.program_path = [] {
+    return std::optional(std::filesystem::path(KELVRA_DRIVER_SETUP_PROGRAM).parent_path() / "kelvra");
+  };
+  auto program = harness.start();
+
+  // The cable back and the virtual microphone open on it before any timer
+  // runs: no listing the window asks for by itself comes after the return.
+  ASSERT_TRUE(program->installed_cables && program->audio.virtual_mic);
+  ASSERT_TRUE(kelvra::testing::wait_until([&] {
+    harness.dispatcher->run_pending();
+    return program->installed_cables->restores() >= 1 &&
+           audio_routing::virtual_mic_follow_status(*program->audio.virtual_mic).ready;
+  }, std::chrono::seconds(60)));
+  const auto& shown = harness.shown();
+  EXPECT_TRUE(harness.run_until([&] {
+    return shown.cable_status_text == api::phrase("已就绪", shown.ui_english) &&
+           shown.meeting_mic_label == "CABLE Output (VB-Audio Virtual Cable)" && !shown.virtual_devices_missing;
+  })) << shown.cable_status_text << " / " << shown.meeting_mic_label;
+  EXPECT_FALSE(harness.lines(log::Stream::Out, "KELVRA_CABLES loading the installed virtual cable again").empty());
+  shut_down_main_program(*program);
+}
+
 // Without a sound server the start-up still reaches the loop; an unreadable
 // credentials file is reported and its notice wins over the others.
 TEST(Startup, CredentialsMissingOrUnreadableWithoutASoundServer) {
@@ -136,7 +174,8 @@ TEST(Startup, CredentialsMissingOrUnreadableWithoutASoundServer) {
     EXPECT_EQ(harness.lines(log::Stream::Out, "KELVRA_ENGINE loop=running").empty(), false);
     EXPECT_FALSE(harness.shown().audio_routes_ready);
     EXPECT_EQ(harness.lines(log::Stream::Err, "KELVRA_CREDENTIALS file unreadable: ").size(), unreadable ? 1u : 0u);
-    EXPECT_EQ(program->stored_credentials->readable, !unreadable);
+    EXPECT_EQ(program->stored_credentials->access,
+              unreadable ? StoredKeysAccess::Unreadable : StoredKeysAccess::Readable);
     if (unreadable) {
       EXPECT_EQ(harness.shown().notice_text, credentials_unreadable_notice);
     } else {
@@ -144,6 +183,75 @@ TEST(Startup, CredentialsMissingOrUnreadableWithoutASoundServer) {
     }
     shut_down_main_program(*program);
   }
+}
+
+// A user key gate the test answers, on its own thread as the real one
+// answers on the gate's.
+class ScriptedUserKeyGate final : public platform::UserKeyGate {
+ public:
+  void start(std::function<void(platform::UserKeyState)> changed) override {
+    changed_ = std::move(changed);
+    changed_(platform::UserKeyState::Waiting);
+  }
+  void ask_again() override { ++asked_again; }
+  void stop() override { ++stopped; }
+  std::string key_file_text() const override { return "/home/user/.local/share/kelvra-keys/user.key"; }
+  void answer(platform::UserKeyState state) { changed_(state); }
+
+  int asked_again = 0;
+  int stopped = 0;
+
+ private:
+  std::function<void(platform::UserKeyState)> changed_;
+};
+
+TEST(Startup, TheStoredKeysAndTheSignInWaitForTheKeyringAndComeBackOnceItIsUnlocked) {
+  using platform::UserKeyState;
+  NoSoundServer none;
+  StartupHarness harness(none.server);
+  ASSERT_TRUE(store::save_credentials(store::Credentials{"stored-doubao", std::nullopt, std::nullopt, std::nullopt},
+                                      harness.environment, harness.secrets));
+  ScriptedUserKeyGate gate;
+  harness.user_key_gate = &gate;
+  auto program = harness.start();
+  const auto shows = [&](int state) { return harness.drain_until([&] { return harness.shown().keyring_state == state; }); };
+
+  // The window is up before the keyring answers; nothing stored is read yet.
+  ASSERT_TRUE(shows(1));
+  EXPECT_EQ(harness.shown().keyring_message, "正在等待钥匙串解锁…");
+  EXPECT_TRUE(harness.shown().account_check_pending);
+  EXPECT_EQ(harness.session_keys->get().doubao, std::nullopt);
+  EXPECT_TRUE(harness.lines(log::Stream::Err, "KELVRA_CREDENTIALS").empty());
+
+  // Declined: said with the way to ask again, and a save says why it is refused.
+  gate.answer(UserKeyState::Locked);
+  ASSERT_TRUE(shows(2));
+  EXPECT_EQ(harness.shown().keyring_message, "钥匙串已锁定，已保存的登录和密钥暂时无法读取");
+  EXPECT_FALSE(harness.shown().account_check_pending);
+  harness.window->callbacks().save_personal_key.invoke(0, "typed-key");
+  EXPECT_EQ(harness.shown().key_save_state, 3);
+  EXPECT_EQ(harness.shown().notice_text, "钥匙串已锁定，未写入新密钥");
+  harness.window->callbacks().ask_keyring_again.invoke();
+  EXPECT_EQ(gate.asked_again, 1);
+
+  // Unlocked later in the same run: the stored keys come back and the saved
+  // sign-in is asked for again.
+  gate.answer(UserKeyState::Ready);
+  ASSERT_TRUE(harness.drain_until([&] { return harness.session_keys->get().doubao == "stored-doubao"; }));
+  EXPECT_EQ(harness.shown().keyring_state, 0);
+  EXPECT_EQ(harness.shown().keyring_message, "");
+  EXPECT_EQ(program->stored_credentials->access, StoredKeysAccess::Readable);
+  EXPECT_TRUE(harness.shown().account_check_pending);
+  EXPECT_TRUE(harness.shown().api_key_rows.at(0));
+
+  // Where no keyring can hold the key, the account page says where it is.
+  gate.answer(UserKeyState::InKeyFile);
+  ASSERT_TRUE(shows(3));
+  EXPECT_EQ(harness.shown().keyring_message,
+            "系统钥匙串无法保存密钥，用户密钥已改存在本机文件 /home/user/.local/share/kelvra-keys/user.key");
+  shut_down_main_program(*program);
+  program.reset();
+  EXPECT_GE(gate.stopped, 1);
 }
 
 TEST(Startup, EnvironmentKeysWinAndTheWorkspaceIsShownFromSettingsOrVariable) {

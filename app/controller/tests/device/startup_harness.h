@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/controller/run_kelvra.h"
@@ -38,6 +40,7 @@ class FakeProgramWindow final : public ProgramWindow {
   std::shared_ptr<api::UiDispatcher> dispatcher() const override { return dispatcher_; }
   api::UiTimers& timers() override { return timers_; }
   Status run() override { return loop_ ? loop_() : Status(); }
+  void present(const std::string&) override {}  // nothing is on a screen
 
  private:
   std::shared_ptr<kelvra::testing::FakeMainWindow> window_;
@@ -93,9 +96,11 @@ class StartupHarness {
         .own_pid = 4242,
         .list_audio_devices = [] { return 7; },
     };
+    made.user_key_gate = user_key_gate;
     if (listen_capture) made.listen_capture = listen_capture;
     if (spawn_audio_catalog) made.spawn_audio_catalog = spawn_audio_catalog;
     if (spawn_venue_catalog) made.spawn_venue_catalog = spawn_venue_catalog;
+    if (program_path) made.program_path = program_path;
     return made;
   }
 
@@ -122,6 +127,17 @@ class StartupHarness {
     }
     return true;
   }
+  // The same with the window's timers running, `step` of their time per turn.
+  bool run_until(const std::function<bool()>& done, std::chrono::milliseconds step = std::chrono::milliseconds(50)) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      dispatcher->run_pending();
+      timers.advance(step);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
 
   log::Capture capture_lines;
   kelvra::testing::TemporaryFolder data;
@@ -142,6 +158,8 @@ class StartupHarness {
   ListenCaptureFactory listen_capture;  // empty: the real one
   AudioCatalogStart spawn_audio_catalog;  // empty: the real one
   VenueStart spawn_venue_catalog;         // empty: the real one
+  std::function<std::optional<std::filesystem::path>()> program_path;  // empty: the test's own
+  platform::UserKeyGate* user_key_gate = nullptr;  // none: the keys are read before the window
 
   // What the session thread was given.
   std::shared_ptr<store::SharedSettings> session_settings;

@@ -113,7 +113,7 @@ TEST(Wiring, TheDeviceRefreshReachesTheCatalogOrFindsNone) {
     SCOPED_TRACE(catalog ? "catalog" : "no catalog");
     StartupHarness harness;
     if (!catalog) {
-      harness.spawn_audio_catalog = [](workers::CatalogGathering, workers::SoundServerDownCheck) -> Result<std::unique_ptr<workers::AudioCatalogWorker>> {
+      harness.spawn_audio_catalog = [](workers::CatalogGathering, workers::SoundServerCheck) -> Result<std::unique_ptr<workers::AudioCatalogWorker>> {
         return fail(ErrorKind::Io, "audio catalog worker: no threads left");
       };
     }

@@ -28,6 +28,7 @@
 #include "ui/qt_ui_timers.h"
 #include "ui/quit_signals.h"
 #include "ui/ui_application.h"
+#include "ui/window_presenting.h"
 
 namespace kelvra::app::controller {
 namespace {
@@ -51,6 +52,9 @@ class ScriptedWindow final : public ProgramWindow {
   std::shared_ptr<api::MainWindow> window() const override { return window_; }
   std::shared_ptr<api::UiDispatcher> dispatcher() const override { return window_->dispatcher(); }
   api::UiTimers& timers() override { return timers_; }
+  void present(const std::string& activation_token) override {
+    ui::present_window(window_->quick_window(), activation_token);
+  }
   Status run() override {
     QTimer::singleShot(0, &window_->quick_window(), [this] {
       script_(*window_);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/linux/pulse_cable_driver.h"
+#include "testing/joined_thread.h"
 #include "testing/pulse/private_pulse.h"
 
 namespace kelvra::app::workers {
@@ -41,7 +42,12 @@ TEST_F(VenueCatalogOnTheFixture, AnUnpluggedSpeakerLeavesTheNextCatalogs) {
   auto stop = std::make_shared<std::atomic<bool>>(false);
   VenueCatalogContext context{results.sender, std::move(requests.receiver), stop,
                               [this] { return gather_venue_catalog(routing); }, 10ms};
-  std::thread worker(run_venue_catalog, std::move(context));
+  // Stopped and joined however the test ends.
+  kelvra::testing::JoinedThread worker([context = std::move(context)]() mutable { run_venue_catalog(std::move(context)); },
+                                       [&] {
+                                         stop->store(true);
+                                         (void)requests.sender.try_send({});
+                                       });
 
   auto next_catalog_that = [&](auto wanted) {
     const auto deadline = std::chrono::steady_clock::now() + 30s;
@@ -60,9 +66,6 @@ TEST_F(VenueCatalogOnTheFixture, AnUnpluggedSpeakerLeavesTheNextCatalogs) {
   sink.reset();
   EXPECT_TRUE(next_catalog_that([&](const VenueDeviceCatalog& catalog) { return !lists(catalog.outputs, name); }));
 
-  stop->store(true);
-  (void)requests.sender.try_send({});
-  worker.join();
 }
 
 }  // namespace

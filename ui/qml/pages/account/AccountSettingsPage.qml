@@ -24,6 +24,9 @@ Item {
     property string balance_detail_text
     property string available_balance_text
     property string account_message
+    // What the keyring does with the user key: 1 waiting, 2 locked, 3 the key kept in a file.
+    property int keyring_state: 0
+    property string keyring_message
     property string recharge_url
     property var latest_records: null
     property bool is_windows: false
@@ -39,6 +42,7 @@ Item {
     signal recharge_reopen_requested()
     signal usage_page_requested()
     signal sign_out_requested()
+    signal keyring_unlock_requested()
 
     readonly property bool has_records: latest_records !== null && latest_records !== undefined
         && latest_records.count > 0
@@ -79,6 +83,17 @@ Item {
 
             PageRow { name: "account_header"; shown: !account_page.usage_view
                 component_: AccountHeader { page: account_page } }
+            PageRow { name: "keyring_locked_card"; shown: !account_page.usage_view && account_page.keyring_state === 2
+                component_: AccountCard {
+                    title: Tr.t("系统钥匙串", "System keyring")
+                    description: account_page.keyring_message
+                    action_text: Tr.t("再次请求解锁", "Ask again")
+                    action_width: 112
+                    onActivated: account_page.keyring_unlock_requested()
+                } }
+            PageRow { name: "keyring_note"; shown: !account_page.usage_view
+                && (account_page.keyring_state === 1 || account_page.keyring_state === 3)
+                component_: NoteText { text: account_page.keyring_message; topPadding: 8; bottomPadding: 12 } }
             PageRow { name: "sign_in_state_card"; shown: !account_page.signed_in
                 component_: SignInStateCard { page: account_page } }
             PageRow { name: "sign_in_methods_heading"; shown: account_page.signed_in_account_view

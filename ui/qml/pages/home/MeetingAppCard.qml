@@ -15,8 +15,7 @@ Rectangle {
     readonly property bool venue_page: win.active_page === MainPage.venue
     readonly property bool incoming_shown: win.hifi_route_incomplete
     // Without a sound server no device can be named.
-    readonly property string server_down_text: win.sound_server_down
-        ? Tr.t("声音服务器未运行", "Sound server is not running") : ""
+    readonly property string server_down_text: win.sound_server_down ? win.sound_server_trouble_text : ""
 
     implicitHeight: incoming_shown ? 158 : 106
     radius: 12

@@ -28,7 +28,7 @@ PanelCardRow {
             if (row.venue_page)
                 return row.win.source_language_label + " → " + row.win.target_language_label
             if (row.server_down)
-                return Tr.t("声音服务器未运行", "Sound server is not running")
+                return row.win.sound_server_trouble_text
             if (row.win.is_windows)
                 return row.win.virtual_devices_missing
                     ? Tr.t("内置音频组件尚未安装", "Bundled audio component is not installed")

@@ -2,7 +2,7 @@ import QtQuick
 import "settings_page.js" as SettingsPage
 
 // Whether the virtual audio devices are in place, or that the sound server
-// they live on is not running: a dot and a line of text; a click opens the
+// they live on is not running or not answering: a dot and a line of text; a click opens the
 // audio devices page of the settings. Pointer only: it takes no focus and
 // shows no hover.
 Item {
@@ -12,7 +12,7 @@ Item {
 
     readonly property bool devices_missing: win.virtual_devices_missing || win.sound_server_down
     readonly property string status_text: win.sound_server_down
-        ? Tr.t("声音服务器未运行", "Sound server is not running")
+        ? win.sound_server_trouble_text
         : win.is_windows
         ? (win.virtual_devices_missing ? LinuxWording.t("Windows 音频路由未配置", "Windows audio routes not configured")
                                        : LinuxWording.t("Windows 音频路由已就绪", "Windows audio routes ready"))

@@ -13,7 +13,7 @@ OnboardingCard {
     readonly property bool missing: win.virtual_devices_missing
     // Shared by the microphone row and the speaker row.
     readonly property string status_text: win.driver_installing ? Tr.t("安装中", "Installing")
-        : win.sound_server_down ? Tr.t("未运行", "Not running")
+        : win.sound_server_down ? win.sound_server_trouble_status
         : missing ? (win.is_windows ? Tr.t("未配置", "Not configured") : Tr.t("未安装", "Not installed"))
         : (win.is_windows ? Tr.t("已就绪", "Ready") : Tr.t("已安装", "Installed"))
 
@@ -83,10 +83,12 @@ OnboardingCard {
             x: 46
             y: 11
             width: parent.width - 46 - 16
-            text: step.win.sound_server_down
-                  ? Tr.t("声音服务器未运行。它启动后 Kelvra 会自动连接虚拟声卡，再继续下一步。",
+            text: !step.win.sound_server_down ? RuntimeText.localize_text(step.win.audio_setup_message)
+                  : step.win.sound_server_not_responding
+                  ? Tr.t("声音服务器无响应。它恢复后 Kelvra 会自动连接虚拟声卡，再继续下一步。",
+                         "The sound server is not responding. Once it answers again, Kelvra connects the virtual devices and you can continue.")
+                  : Tr.t("声音服务器未运行。它启动后 Kelvra 会自动连接虚拟声卡，再继续下一步。",
                          "The sound server is not running. Once it starts, Kelvra connects the virtual devices and you can continue.")
-                  : RuntimeText.localize_text(step.win.audio_setup_message)
             textFormat: Text.PlainText
             font.pixelSize: 12
             wrapMode: Text.Wrap

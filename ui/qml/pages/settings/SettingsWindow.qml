@@ -306,6 +306,8 @@ Rectangle {
                                 balance_detail_text: win.balance_detail_localized
                                 available_balance_text: win.available_balance_localized
                                 account_message: win.account_message_localized
+                                keyring_state: win.keyring_state
+                                keyring_message: win.keyring_message_localized
                                 recharge_url: win.recharge_url
                                 latest_records: win.latest_records
                                 is_windows: win.is_windows
@@ -321,6 +323,7 @@ Rectangle {
                                 onRecharge_reopen_requested: win.reopen_recharge_page()
                                 onUsage_page_requested: win.open_usage_page()
                                 onSign_out_requested: win.request_sign_out()
+                                onKeyring_unlock_requested: win.ask_keyring_again()
                             }
                         }
                         Loader {

@@ -12,6 +12,9 @@ Item {
 
     readonly property bool english: win.ui_english
     readonly property bool account_check_pending: win.account_check_pending
+    // The keyring is asked for the key that opens the saved sign-in, or stays locked.
+    readonly property bool keyring_waiting: win.keyring_state === 1
+    readonly property bool keyring_locked: win.keyring_state === 2 && !account_check_pending
 
     // Page geometry.
     readonly property real window_width: width
@@ -144,9 +147,41 @@ Item {
             sourceComponent: BrandText {
                 objectName: "restoring_notice"
                 width: page.right_width - page.side_margin - 1
-                text: Tr.pick("正在恢复登录状态…", "Restoring your session…", page.english)
+                text: page.keyring_waiting ? page.win.keyring_message_localized
+                                           : Tr.pick("正在恢复登录状态…", "Restoring your session…", page.english)
                 color: "#536174"
                 horizontalAlignment: Text.AlignHCenter
+            }
+        }
+
+        // A locked keyring keeps the saved sign-in shut, and a new one could
+        // not be kept: why, and the way to ask again, in place of the form.
+        Loader {
+            objectName: "keyring_locked_slot"
+            active: page.keyring_locked
+            visible: active
+            x: page.side_margin + 1
+            y: (page.available_height - height) / 2
+            width: page.right_width - page.side_margin - 1
+            sourceComponent: Column {
+                spacing: 16
+                BrandText {
+                    objectName: "keyring_locked_notice"
+                    width: parent.width
+                    text: page.win.keyring_message_localized
+                    color: "#536174"
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                }
+                SignInPageButton {
+                    objectName: "keyring_ask_again_button"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: page.english ? 120 : 132
+                    height: 44
+                    border_width: 1
+                    text: Tr.pick("再次请求解锁", "Ask again", page.english)
+                    onClicked: page.win.ask_keyring_again()
+                }
             }
         }
 
@@ -155,7 +190,7 @@ Item {
             objectName: "form"
             win: page.win
             // Hidden while the account check runs: neither drawn nor reachable.
-            visible: !page.account_check_pending
+            visible: !page.account_check_pending && !page.keyring_locked
             enabled: visible
             x: (page.right_width - page.side_margin - 1 - page.form_width) / 2 + page.side_margin + 1
             y: (page.available_height - page.form_scale * natural_height) / 2

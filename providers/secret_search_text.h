@@ -15,16 +15,19 @@ struct TextSpan {
   bool operator==(const TextSpan&) const = default;
 };
 
-// A copy of a text with every JSON string escape undone wherever it stands:
-// \uXXXX in either letter case (a surrogate pair as one character), \/,
-// \", \\, \b, \f, \n, \r and \t. A lone surrogate or a malformed escape
-// stays as written. Encoders differ in what they escape (one writes "="
-// as \u003d, another "&" as \u0026 but "+" raw, some "/" as \/ or
-// \u002f), so text echoed by a service is searched here, each character in
-// whatever form it came. Linear in the text's length.
-class JsonUnescaped {
+// A copy of a text in which an echoed secret reads as itself: every JSON
+// string escape undone wherever it stands (\uXXXX in either letter case, a
+// surrogate pair as one character, \/, \", \\, \b, \f, \n, \r and \t; a
+// lone surrogate or a malformed escape stays as written), and every
+// default-ignorable character, raw or escaped, dropped. Encoders differ in
+// what they escape (one writes "=" as \u003d, another "&" as \u0026 but "+"
+// raw, some "/" as \/ or \u002f), and a window draws a default-ignorable
+// character as nothing, so "a-CA" U+2065 "NARY" reads as "a-CANARY"; text
+// echoed by a service is searched here, each character in whatever form it
+// came. Invalid UTF-8 is copied as it is. Linear in the text's length.
+class SecretSearchText {
  public:
-  explicit JsonUnescaped(std::string_view text);
+  explicit SecretSearchText(std::string_view text);
 
   const std::string& text() const { return copy_; }
 
@@ -35,6 +38,7 @@ class JsonUnescaped {
   std::vector<TextSpan> original_spans(std::span<const TextSpan> spans) const;
 
  private:
+  // An escape undone or a character dropped (copy_size 0).
   struct Escape {
     std::size_t copy_at;
     std::size_t copy_size;

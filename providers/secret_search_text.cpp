@@ -1,8 +1,9 @@
-#include "providers/json_unescaped.h"
+#include "providers/secret_search_text.h"
 
 #include <cstdint>
 #include <optional>
 
+#include "base/unicode.h"
 #include "base/unicode_text.h"
 
 namespace kelvra::providers {
@@ -58,30 +59,40 @@ std::optional<Decoded> escape_at(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-JsonUnescaped::JsonUnescaped(std::string_view text) {
+SecretSearchText::SecretSearchText(std::string_view text) {
   copy_.reserve(text.size());
+  const auto replace = [&](std::size_t at, std::size_t size, std::optional<char32_t> character) {
+    const std::size_t copy_at = copy_.size();
+    if (character) append_utf8(copy_, *character);
+    escapes_.push_back(Escape{copy_at, copy_.size() - copy_at, at, size});
+  };
   std::size_t at = 0;
   while (at < text.size()) {
-    const std::size_t backslash = text.find('\\', at);
-    if (backslash == std::string_view::npos) {
-      copy_.append(text.substr(at));
-      break;
+    const unsigned char byte = static_cast<unsigned char>(text[at]);
+    if (byte == '\\') {
+      if (const auto decoded = escape_at(text, at)) {
+        const char32_t c = decoded->character;
+        replace(at, decoded->size, is_default_ignorable(c) ? std::nullopt : std::optional<char32_t>(c));
+        at += decoded->size;
+        continue;
+      }
+    } else if (byte >= 0x80) {
+      if (const auto decoded = decode_utf8_at(text, at)) {
+        if (is_default_ignorable(decoded->code_point)) {
+          replace(at, decoded->length, std::nullopt);
+        } else {
+          copy_.append(text.substr(at, decoded->length));
+        }
+        at += decoded->length;
+        continue;
+      }
     }
-    copy_.append(text.substr(at, backslash - at));
-    const auto decoded = escape_at(text, backslash);
-    if (!decoded) {
-      copy_ += '\\';
-      at = backslash + 1;
-      continue;
-    }
-    const std::size_t copy_at = copy_.size();
-    append_utf8(copy_, decoded->character);
-    escapes_.push_back(Escape{copy_at, copy_.size() - copy_at, backslash, decoded->size});
-    at = backslash + decoded->size;
+    copy_ += text[at];
+    ++at;
   }
 }
 
-std::vector<TextSpan> JsonUnescaped::original_spans(std::span<const TextSpan> spans) const {
+std::vector<TextSpan> SecretSearchText::original_spans(std::span<const TextSpan> spans) const {
   // Two cursors walk the escapes once: the escapes wholly before a begin
   // (or an end) shift it by what they added to the original.
   struct Cursor {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "app/controller/program_window.h"
+#include "base/environment.h"
+#include "platform/linux/single_instance.h"
+
+namespace kelvra::app::controller {
+
+// The start's place among the user's programs, decided before anything
+// opens: the one instance (holding the guard), or a second start that
+// handed over to the running one and ends with `exit_code`: 0 once that one
+// confirmed, 1 when it did not answer. Without a usable runtime folder the
+// program runs unguarded, with a KELVRA_INSTANCE line saying why.
+struct ProgramInstance {
+  std::shared_ptr<platform::InstanceGuard> guard;
+  std::optional<int> exit_code;
+};
+
+// The second start carries the launcher's Wayland activation token
+// (XDG_ACTIVATION_TOKEN) to the running program. Blocks up to a few
+// seconds for its answer; main thread.
+ProgramInstance claim_program_instance(const Environment& environment);
+
+// Shows `window` whenever a later start asks (each request a
+// "KELVRA_INSTANCE" line on standard output). Requests run on the window's
+// UI thread while its event loop runs, which `window` outlives; the guard
+// stops serving before the loop's owner goes (stop_serving).
+void serve_show_requests(platform::InstanceGuard& guard, ProgramWindow& window);
+
+}  // namespace kelvra::app::controller

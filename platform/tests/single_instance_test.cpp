@@ -1,0 +1,211 @@
+#include "platform/linux/single_instance.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/linux/file_lock.h"
+#include "platform/linux/user_runtime_folder.h"
+#include "testing/temporary_folder.h"
+#include "testing/wait_until.h"
+
+namespace kelvra::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+TEST(UserRuntimeFolder, OnlyThisUsersPrivateFolderServes) {
+  kelvra::testing::TemporaryFolder folder;
+  const fs::path open = folder.path() / "open";
+  const fs::path link = folder.path() / "link";
+  const fs::path file = folder.path() / "file";
+  fs::create_directory(open);
+  ::chmod(open.c_str(), 0755);
+  fs::create_directory_symlink(folder.path(), link);
+  std::FILE* made = std::fopen(file.c_str(), "w");
+  ASSERT_NE(made, nullptr);
+  std::fclose(made);
+  ::chmod(folder.path().c_str(), 0700);
+
+  struct Row {
+    const char* name;
+    std::optional<std::string> value;
+    std::optional<ErrorKind> failure;
+  };
+  const Row rows[] = {
+      {"private", folder.path().string(), std::nullopt},
+      {"unset", std::nullopt, ErrorKind::InvalidInput},
+      {"relative", "run/user", ErrorKind::InvalidInput},
+      {"open to others", open.string(), ErrorKind::Refused},
+      {"a link", link.string(), ErrorKind::Refused},
+      {"a file", file.string(), ErrorKind::Refused},
+      {"missing", (folder.path() / "none").string(), ErrorKind::Io},
+  };
+  for (const Row& row : rows) {
+    FakeEnvironment environment;
+    if (row.value) environment.set("XDG_RUNTIME_DIR", *row.value);
+    const auto found = user_runtime_folder(environment);
+    if (!row.failure) {
+      ASSERT_TRUE(found) << row.name << ": " << found.error().user_text;
+      EXPECT_EQ(*found, folder.path()) << row.name;
+    } else {
+      ASSERT_FALSE(found) << row.name;
+      EXPECT_EQ(found.error().kind, *row.failure) << row.name << ": " << found.error().user_text;
+    }
+  }
+}
+
+TEST(FileLock, ExcludesAnotherOpenUntilReleasedAndFollowsNoLink) {
+  kelvra::testing::TemporaryFolder folder;
+  const fs::path path = folder.path() / "cable.lock";
+  auto held = FileLock::take(path, 0ms);
+  ASSERT_TRUE(held) << held.error().user_text;
+  auto second = FileLock::take(path, 50ms);
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error().kind, ErrorKind::Refused);
+  held->reset();
+  EXPECT_TRUE(FileLock::take(path, 0ms));
+
+  fs::create_symlink(path, folder.path() / "link.lock");
+  auto through_link = FileLock::take(folder.path() / "link.lock", 0ms);
+  ASSERT_FALSE(through_link);
+  EXPECT_EQ(through_link.error().kind, ErrorKind::Io);
+}
+
+TEST(ShowRequest, ParsesOnlyWholeBoundedLines) {
+  struct Row {
+    std::string line;
+    std::optional<std::string> token;  // nothing: refused
+  };
+  const std::string longest(1000, 'a');
+  const Row rows[] = {
+      {"show\n", ""},
+      {"show kwin-1a2b:3_4.5\n", "kwin-1a2b:3_4.5"},
+      {"show " + longest + "\n", longest},
+      {"show " + longest + "a\n", std::nullopt},
+      {"show", std::nullopt},
+      {"show\nshow\n", std::nullopt},
+      {"show \n", std::nullopt},
+      {"show  token\n", std::nullopt},
+      {"show tok en\n", std::nullopt},
+      {std::string("show tok\0en\n", 12), std::nullopt},
+      {"show t\xc3\xa4\n", std::nullopt},
+      {"showtoken\n", std::nullopt},
+      {"raise\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Row& row : rows) {
+    const auto parsed = parse_show_request(row.line);
+    if (row.token) {
+      ASSERT_TRUE(parsed) << row.line;
+      EXPECT_EQ(parsed->activation_token, *row.token);
+      EXPECT_EQ(encode_show_request(*row.token), row.line);
+    } else {
+      EXPECT_FALSE(parsed) << row.line;
+    }
+  }
+  // A token that cannot be carried is left out, not sent broken.
+  EXPECT_EQ(encode_show_request("two words"), "show\n");
+}
+
+// A runtime folder of the test's own: the lock, the socket and the peer.
+class SingleInstance : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::chmod(folder_.path().c_str(), 0700);
+    environment_.set("XDG_RUNTIME_DIR", folder_.path().string());
+  }
+
+  // Serves `guard`, noting every request.
+  void serve(InstanceGuard& guard) {
+    guard.serve([this](ShowRequest request) {
+      std::lock_guard lock(mutex_);
+      shown_.push_back(request.activation_token);
+    });
+  }
+  std::vector<std::string> shown() {
+    std::lock_guard lock(mutex_);
+    return shown_;
+  }
+
+  // Writes `bytes` on a connection of its own and reads until the program
+  // closes it: what it answered.
+  std::string send_raw(std::string_view bytes) {
+    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (folder_.path() / "kelvra.socket").string();
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    EXPECT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    std::string answer;
+    char buffer[64];
+    for (ssize_t got; (got = ::recv(client, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<std::size_t>(got));
+    ::close(client);
+    return answer;
+  }
+
+  kelvra::testing::TemporaryFolder folder_;
+  FakeEnvironment environment_;
+  std::mutex mutex_;
+  std::vector<std::string> shown_;
+};
+
+TEST_F(SingleInstance, ASecondStartHandsItsTokenToTheFirstAndTheLockGoesWithTheFirst) {
+  InstanceClaim first = claim_single_instance(environment_, "kelvra");
+  ASSERT_EQ(first.kind, InstanceClaim::Kind::First) << first.reason;
+  // Asked before it serves: the request waits in the socket's queue.
+  std::atomic<bool> answered = false;
+  std::thread second([&] {
+    EXPECT_EQ(claim_single_instance(environment_, "kelvra").kind, InstanceClaim::Kind::AnotherRuns);
+    const Status asked = ask_running_instance(environment_, "kelvra", {.activation_token = "token-1"}, 30s);
+    EXPECT_TRUE(asked) << asked.error().user_text;
+    answered = true;
+  });
+  serve(*first.guard);
+  second.join();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(shown(), std::vector<std::string>{"token-1"});
+  EXPECT_TRUE(ask_running_instance(environment_, "kelvra", {}, 30s));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"token-1", ""}));
+
+  first.guard.reset();
+  const auto asked = ask_running_instance(environment_, "kelvra", {}, 0ms);
+  ASSERT_FALSE(asked);
+  EXPECT_EQ(asked.error().kind, ErrorKind::Io);
+  // The next start finds the socket the first left and takes its place.
+  InstanceClaim next = claim_single_instance(environment_, "kelvra");
+  ASSERT_EQ(next.kind, InstanceClaim::Kind::First) << next.reason;
+  serve(*next.guard);
+  EXPECT_TRUE(ask_running_instance(environment_, "kelvra", {}, 30s));
+}
+
+TEST_F(SingleInstance, MalformedRequestsGoUnansweredAndLeaveTheServingOn) {
+  InstanceClaim first = claim_single_instance(environment_, "kelvra");
+  ASSERT_EQ(first.kind, InstanceClaim::Kind::First) << first.reason;
+  serve(*first.guard);
+  EXPECT_EQ(send_raw("raise me\n"), "");
+  EXPECT_EQ(send_raw(std::string(4096, 'x')), "");
+  EXPECT_EQ(send_raw("show"), "");  // never finished: dropped after its second
+  EXPECT_EQ(send_raw("show ok\n"), "shown\n");
+  EXPECT_EQ(shown(), std::vector<std::string>{"ok"});
+}
+
+TEST_F(SingleInstance, AnUnfitRuntimeFolderRunsUnguarded) {
+  ::chmod(folder_.path().c_str(), 0755);
+  const InstanceClaim claim = claim_single_instance(environment_, "kelvra");
+  EXPECT_EQ(claim.kind, InstanceClaim::Kind::Unguarded);
+  EXPECT_NE(claim.reason.find("mode 755"), std::string::npos) << claim.reason;
+  EXPECT_FALSE(fs::exists(folder_.path() / "kelvra.lock"));
+}
+
+}  // namespace
+}  // namespace kelvra::platform

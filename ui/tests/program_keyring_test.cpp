@@ -1,0 +1,72 @@
+// kelvra as a child process against a keyring daemon of the test's own
+// (testing/keyring/): the keyring's prompt never holds the window or a quit.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <signal.h>
+
+#include "testing/keyring/private_secret_service.h"
+#include "testing/temporary_folder.h"
+#include "testing/wait_until.h"
+
+namespace {
+
+using kelvra::testing::PrivateSecretService;
+using kelvra::testing::SecretServiceSetup;
+
+constexpr int deadline_ms = 120000;
+
+QProcessEnvironment keyring_environment(const std::filesystem::path& folder, const PrivateSecretService& service) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("DISPLAY");
+  environment.remove("WAYLAND_DISPLAY");
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("APPDATA", QString::fromStdString((folder / "app").string()));
+  environment.insert("XDG_DATA_HOME", QString::fromStdString((folder / "data").string()));
+  environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(service.address()));
+  return environment;
+}
+
+// Standard output up to and including the first line starting with `prefix`.
+QString read_until_line(QProcess& process, const QString& prefix) {
+  QString output;
+  const QDeadlineTimer deadline(deadline_ms);
+  while (!deadline.hasExpired()) {
+    while (process.canReadLine()) {
+      const QString line = QString::fromUtf8(process.readLine());
+      output += line;
+      if (line.startsWith(prefix)) return output;
+    }
+    if (process.state() == QProcess::NotRunning) break;
+    process.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+  }
+  return output;
+}
+
+// The login keyring is locked and its unlock prompt stays open, as when
+// the user leaves the desktop's dialog unanswered.
+TEST(ProgramKeyring, APendingUnlockPromptHoldsNeitherTheWindowNorSigterm) {
+  kelvra::testing::TemporaryFolder folder("kelvra-program-keyring");
+  const PrivateSecretService service(folder.path() / "service", SecretServiceSetup{.pending_prompter = true});
+  ASSERT_TRUE(service.lock_login());
+  QProcess program;
+  program.setProcessEnvironment(keyring_environment(folder.path(), service));
+  program.start(KELVRA_PROGRAM, {});
+  ASSERT_TRUE(program.waitForStarted(deadline_ms));
+  const QString output = read_until_line(program, "KELVRA_WINDOW ");
+  ASSERT_TRUE(output.contains("KELVRA_WINDOW title=Kelvra")) << output.toStdString()
+                                                            << program.readAllStandardError().toStdString();
+  ASSERT_TRUE(kelvra::testing::wait_until([&] { return service.prompt_open(); }));
+  EXPECT_TRUE(service.login_locked());
+  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  // A bound on a hang: the prompt is dismissed, not waited for.
+  ASSERT_TRUE(program.waitForFinished(deadline_ms));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "data" / "kelvra-keys"));
+}
+
+}  // namespace
