@@ -23,7 +23,7 @@
 #include "testing/wait_until.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::devices {
 namespace {
 
 using kelvra::testing::wait_until;
@@ -190,4 +190,4 @@ TEST_F(TimersOnOwnDaemon, AGoneServerIsShownUntilItReturns) {
 }
 
 }  // namespace
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::devices
