@@ -80,6 +80,21 @@ FocusScope {
         else
             card_focus.forceActiveFocus()
     }
+    // Qt moves the focus on from the nearest item on the Tab chain that
+    // holds the focused one; a press from a control off the chain (or the
+    // card's own focus) comes up to here, where the window would start it
+    // from its first control, behind the card.
+    Keys.onTabPressed: event => {
+        event.accepted = true
+        if (event.modifiers & Qt.ShiftModifier)
+            go_round(ring_end, false)
+        else
+            go_round(ring_start, true)
+    }
+    Keys.onBacktabPressed: event => {
+        event.accepted = true
+        go_round(ring_end, false)
+    }
     RingEnd {
         id: ring_start
         objectName: "ring_start"

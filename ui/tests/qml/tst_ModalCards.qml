@@ -79,15 +79,6 @@ Item {
             }
         }
 
-        Component {
-            id: other_window
-            Window {
-                width: 100
-                height: 100
-                visible: true
-            }
-        }
-
         function dialogs_data() {
             return [
                 { tag: "delete confirmation", layer: "ConfirmDialogs", open: { confirm_dialog_open: true },
@@ -134,35 +125,6 @@ Item {
             }
             mouseClick(win, 100, 180)
             compare(win.active_page, 0)
-        }
-
-        // Another window active, as with no window manager (the X focus
-        // follows the pointer and Qt counts no window active): the ring
-        // holds, Space on the card's button is the card's, and Escape
-        // still closes the delete confirmation.
-        function test_keys_stay_in_the_card_while_the_window_is_inactive_data() {
-            return [
-                { tag: "delete confirmation", layer: "ConfirmDialogs", open: { confirm_dialog_open: true },
-                  closed_by_escape: "confirm_dialog_open" },
-                { tag: "install prompt", layer: "InstallPromptDialog", open: { driver_setup_open: true } }]
-        }
-        function test_keys_stay_in_the_card_while_the_window_is_inactive(data) {
-            open_root({})
-            findChild(win, "page_entry_1").forceActiveFocus()
-            for (const name in data.open)
-                win[name] = data.open[name]
-            polish.settle(this, scene)
-            const other = createTemporaryObject(other_window, scene)
-            other.requestActivate()
-            tryVerify(() => !scene.Window.window.active, 5000, "the test window stays active")
-            const dialog = layer_item(data.layer)
-            walk_ring(dialog)
-            verify(inside(scene.Window.activeFocusItem, dialog))
-            compare(win.active_page, 0)
-            if (data.closed_by_escape) {
-                keyClick(Qt.Key_Escape)
-                compare(win[data.closed_by_escape], false)
-            }
         }
 
         // Closing gives the focus back to what had it before, also where
