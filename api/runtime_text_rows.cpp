@@ -1026,6 +1026,9 @@ constexpr RuntimeTextSourceRow rows[] = {
     {"音量保存失败：{0}", "Could not save the volume: {0}", false},
     {"正在准备音频…", "Preparing audio…", false},
     {"声音服务器未运行", "Sound server is not running", false},
+    // Texts the window words when it shows them, so they follow a switch.
+    {"检测完成 · {0}", "Detection complete · {0}", true},
+    {"检测失败：{0}", "Detection failed: {0}", true},
 };
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(CatalogDrain, AFailedListingKeepsTheRowsAndSaysWhy) {
   EXPECT_EQ(state.audio_setup_message, "listing failed");
   EXPECT_FALSE(state.devices_refreshing);
   EXPECT_FALSE(state.device_detection_pending);
-  EXPECT_EQ(state.device_detection_result, "检测失败: listing failed");
+  EXPECT_EQ(state.device_detection_result, "检测失败：listing failed");
   EXPECT_EQ(state.notice_text, "刷新音频来源失败，保留原选择：listing failed");
   EXPECT_EQ(refresh_failed, 1);
   EXPECT_EQ(refreshed, 0);
@@ -135,7 +135,7 @@ TEST_F(CatalogDrain, AGoneServerIsSaidSoUntilACatalogComes) {
     EXPECT_TRUE(context.routes->sound_server_down);
     EXPECT_EQ(state.notice_text, "声音服务器未运行");
     EXPECT_EQ(state.audio_setup_message, "声音服务器未运行");
-    EXPECT_EQ(state.device_detection_result, "检测失败: 声音服务器未运行");
+    EXPECT_EQ(state.device_detection_result, "检测失败：声音服务器未运行");
     EXPECT_EQ(refresh_failed, replaced ? 2 : 1);
 
     if (replaced) state.notice_text = "余额不足";
