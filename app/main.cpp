@@ -18,6 +18,7 @@
 #include "platform/linux/user_key_secret_store.h"
 #include "platform/linux/xdg_url_opener.h"
 #include "ui/quit_signals.h"
+#include "ui/scene_graph_choice.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void install_quit_signals_first(int, char**, char**) { kelvra::ui::install_quit_
 
 int main(int argc, char** argv) {
   using namespace kelvra;
+  ui::answer_renderer_probe_if_asked(argc, argv);
   // The mixer shows the program's icon beside its streams; no thread runs yet.
   platform::announce_sound_client_icon(api::desktop_id);
   std::vector<std::string> arguments(argv, argv + argc);

@@ -16,6 +16,7 @@
 #include <QRasterWindow>
 #include <QSGRendererInterface>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,32 @@ bool wait_for(Condition condition) {
 
 xcb_connection_t* x11_connection() {
   return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// The renderer was asked by a child (main() chose before any test): no
+// OpenGL driver is mapped into this process, before a window and after one
+// drew.
+bool opengl_driver_mapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("_dri.so") != std::string::npos || line.find("libGLX_mesa") != std::string::npos ||
+        line.find("libLLVM") != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(SceneGraphChoice, TheOpenGLDriverStaysInTheChildThatAsked) {
+  EXPECT_FALSE(opengl_driver_mapped());
+  QQuickWindow window;
+  window.setGeometry(0, 0, 200, 100);
+  bool drawn = false;
+  QObject::connect(&window, &QQuickWindow::afterRendering, &window, [&drawn] { drawn = true; }, Qt::DirectConnection);
+  window.show();
+  ASSERT_TRUE(wait_for([&] { return drawn; }));
+  EXPECT_FALSE(opengl_driver_mapped());
 }
 
 // Xvfb's OpenGL is Mesa's llvmpipe: a window draws with the software scene graph.
@@ -137,6 +164,7 @@ extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented
 #endif
 
 int main(int argc, char** argv) {
+  kelvra::ui::answer_renderer_probe_if_asked(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   if (!start_xvfb()) {
     std::fprintf(stderr, "cannot start Xvfb\n");
@@ -147,8 +175,9 @@ int main(int argc, char** argv) {
   unsetenv("QSG_RHI_BACKEND");
   int status = 0;
   {
+    const auto on_the_cpu = kelvra::ui::ask_whether_opengl_renders_on_the_cpu();
     QGuiApplication application(argc, argv);
-    kelvra::ui::choose_scene_graph_backend();
+    kelvra::ui::choose_scene_graph_backend(on_the_cpu);
     status = RUN_ALL_TESTS();
   }
   kill(xvfb, SIGTERM);
