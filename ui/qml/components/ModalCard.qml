@@ -75,8 +75,11 @@ FocusScope {
     }
     function go_round(from_end, forward) {
         const next = from_end.nextItemInFocusChain(forward)
+        // Qt 6.4's qmllint does not know the focus reasons.
+        // qmllint disable
         if (next && next !== ring_start && next !== ring_end && holds(next))
             next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        // qmllint enable
         else
             card_focus.forceActiveFocus()
     }
