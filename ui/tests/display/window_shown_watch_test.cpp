@@ -41,9 +41,7 @@ xcb_connection_t* x11_connection() {
   return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
 }
 
-// The renderer was asked by a child (main() chose before any test): no
-// OpenGL driver is mapped into this process, before a window and after one
-// drew.
+// Whether Mesa's driver is mapped into this process.
 bool opengl_driver_mapped() {
   std::ifstream maps("/proc/self/maps");
   std::string line;
@@ -56,19 +54,12 @@ bool opengl_driver_mapped() {
   return false;
 }
 
-TEST(SceneGraphChoice, TheOpenGLDriverStaysInTheChildThatAsked) {
+// Xvfb's OpenGL is Mesa's llvmpipe: a window draws with the software scene
+// graph, and the driver (asked by a child before the application object,
+// in main()) is mapped into this process neither before the window nor
+// after it drew.
+TEST(SceneGraphChoice, SoftwareOpenGLGetsTheSoftwareSceneGraphWithoutTheDriverHere) {
   EXPECT_FALSE(opengl_driver_mapped());
-  QQuickWindow window;
-  window.setGeometry(0, 0, 200, 100);
-  bool drawn = false;
-  QObject::connect(&window, &QQuickWindow::afterRendering, &window, [&drawn] { drawn = true; }, Qt::DirectConnection);
-  window.show();
-  ASSERT_TRUE(wait_for([&] { return drawn; }));
-  EXPECT_FALSE(opengl_driver_mapped());
-}
-
-// Xvfb's OpenGL is Mesa's llvmpipe: a window draws with the software scene graph.
-TEST(SceneGraphChoice, SoftwareOpenGLGetsTheSoftwareSceneGraph) {
   QQuickWindow window;
   window.setGeometry(0, 0, 200, 100);
   bool drawn = false;
@@ -76,6 +67,7 @@ TEST(SceneGraphChoice, SoftwareOpenGLGetsTheSoftwareSceneGraph) {
   window.show();
   ASSERT_TRUE(wait_for([&] { return drawn; }));
   EXPECT_EQ(window.rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+  EXPECT_FALSE(opengl_driver_mapped());
 }
 
 // Shown while exposed; unmapped (what a window manager does to a minimised
