@@ -1062,6 +1062,14 @@ constexpr RuntimeTextSourceRow rows[] = {
     {"正在准备音频…", "Preparing audio…", false},
     {"声音服务器未运行", "Sound server is not running", false},
     {"声音服务器无响应", "Sound server not responding", false},
+    // Texts the window words when it shows them, so they follow a switch.
+    {"检测完成 · {0}", "Detection complete · {0}", true},
+    {"检测失败：{0}", "Detection failed: {0}", true},
+    // The setup program's known reasons for a failed install.
+    {"驱动包未通过完整性校验（{0}），请重新安装 Kelvra", "The bundled driver failed its integrity check ({0}). Reinstall Kelvra.", false},
+    {"驱动包不完整，缺少 {0}，请重新安装 Kelvra", "The driver package is incomplete: {0} is missing. Reinstall Kelvra.", false},
+    {"无法连接声音服务器，请确认它正在运行后重试", "Cannot reach the sound server. Make sure it is running, then try again.", false},
+    {"声音服务器拒绝添加虚拟声卡（错误 {0}）", "The sound server refused to add the virtual device (error {0}).", false},
 };
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/linux/xdg_url_opener.h"
 #include "platform/running_program.h"
 #include "ui/quit_signals.h"
+#include "ui/scene_graph_choice.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ std::shared_ptr<const kelvra::app::store::CableAutostart> cable_autostart(const 
 
 int main(int argc, char** argv) {
   using namespace kelvra;
+  ui::answer_renderer_probe_if_asked(argc, argv);
   std::vector<std::string> arguments(argv, argv + argc);
   const Environment& environment = Environment::system();
   // Help, the version and a wrong option answer before anything opens; so

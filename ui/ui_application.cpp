@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QThread>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "api/desktop_id.h"
@@ -50,8 +51,9 @@ void end_when_display_lost(QtMsgType type, const QMessageLogContext& context, co
 
 class QtUiApplication final : public UiApplication {
  public:
-  QtUiApplication(int& argc, char** argv) : application_(argc, argv) {
-    choose_scene_graph_backend();
+  QtUiApplication(int& argc, char** argv, std::optional<bool> renders_on_the_cpu)
+      : application_(argc, argv) {
+    choose_scene_graph_backend(renders_on_the_cpu);
     watch_quit_signals();
   }
 
@@ -120,8 +122,9 @@ Result<std::unique_ptr<UiApplication>> UiApplication::start(int& argc, char** ar
   QCoreApplication::setApplicationName(QStringLiteral("kelvra"));
   if (!environment.contains("RESOURCE_NAME")) qputenv("RESOURCE_NAME", "kelvra");
   QGuiApplication::setDesktopFileName(QString::fromLatin1(api::desktop_id));
+  const std::optional<bool> renders_on_the_cpu = ask_whether_opengl_renders_on_the_cpu();
   handler_before_start = qInstallMessageHandler(end_without_platform);
-  std::unique_ptr<UiApplication> application = std::make_unique<QtUiApplication>(argc, argv);
+  std::unique_ptr<UiApplication> application = std::make_unique<QtUiApplication>(argc, argv, renders_on_the_cpu);
   qInstallMessageHandler(handler_before_start);
   log::status("KELVRA_DISPLAY platform=" + QGuiApplication::platformName().toStdString());
   return application;

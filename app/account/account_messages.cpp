@@ -31,7 +31,8 @@ std::string account_binding_summary(const User& user) {
   };
   std::vector<std::string> parts;
   if (has("google")) parts.push_back("Google · " + user.email.value_or("邮箱未提供"));
-  if (has("sms")) parts.push_back("手机号 " + user.phone_masked.value_or("已绑定"));
+  // Whole phrases each, so the window can word every part in English.
+  if (has("sms")) parts.push_back(user.phone_masked ? "手机号 " + *user.phone_masked : "已绑定手机号");
   if (parts.empty()) parts.push_back("Kelvra 账号");
   parts.push_back(user.id);
   std::string summary;

@@ -54,6 +54,7 @@
 #include "ui/qt_main_window.h"
 #include "ui/qt_ui_timers.h"
 #include "ui/quit_signals.h"
+#include "ui/scene_graph_choice.h"
 #include "ui/ui_application.h"
 #include "ui/window_presenting.h"
 
@@ -306,6 +307,7 @@ int run(const std::string& mode, int argc, char** argv) {
 }  // namespace kelvra::app
 
 int main(int argc, char** argv) {
+  kelvra::ui::answer_renderer_probe_if_asked(argc, argv);
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode != "speak" && mode != "both" && mode != "idle" && mode != "signin") {
     std::cerr << "usage: kelvra-meeting-bench speak|both|idle|signin" << std::endl;

@@ -76,6 +76,9 @@ measure() {
     'BEGIN { printf "KELVRA_BENCH_THROWS per_second=%.2f count=%d seconds=%d\n", (a - b) / seconds, a - b, seconds }'
   awk -v a="$(count FRAMES)" -v b="$frames_start" -v seconds="$seconds" \
     'BEGIN { printf "KELVRA_BENCH_FRAMES per_second=%.2f count=%d seconds=%d\n", (a - b) / seconds, a - b, seconds }'
+  # Resident memory and threads at the end of the window.
+  awk '/^VmRSS:/ { rss = $2 } /^Threads:/ { threads = $2 }
+       END { printf "KELVRA_BENCH_MEMORY rss_mib=%.1f threads=%d\n", rss / 1024, threads }' "/proc/$program_pid/status"
   if ! kill -0 "$program_pid" 2>/dev/null; then
     echo "kelvra-meeting-bench ended during the measurement:" >&2
     tail -n 40 "$scratch/err.log" >&2

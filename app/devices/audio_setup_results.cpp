@@ -66,15 +66,16 @@ void apply_driver_install_result(api::MainWindow& window, const DeviceRefresh& r
   if (!result) {
     log::failure("KELVRA_DRIVERS install unavailable: {}", result.error().user_text);
     window.set_virtual_devices_missing(true);
-    const std::string text = "虚拟声卡安装失败：" + result.error().user_text;
-    // The onboarding wizard's virtual-devices step shows it too.
+    const std::string text = api::phrase("虚拟声卡安装失败：{0}", false, {result.error().user_text});
+    // On the devices card of the main view, and on the onboarding wizard's
+    // virtual-devices step.
+    window.set_driver_install_failure(text);
     window.set_audio_setup_message(text);
-    window.set_notice_text(text);
     return;
   }
   log::status("KELVRA_DRIVERS installed_on_startup=true");
   window.set_virtual_devices_missing(false);
-  window.set_notice_text("");
+  window.set_driver_install_failure("");
   window::show_status_note(window, "虚拟声卡已安装，正在刷新设备");
   request_device_refresh(window, refresh);
 }

@@ -47,7 +47,9 @@ bool routes_verified(const store::Settings& settings, const audio_routing::Windo
 
 void show_windows_audio_status(api::MainWindow& window, const store::Settings& settings,
                                const audio_routing::WindowsCableDetection& detection) {
-  const bool english = window.get_ui_english();
+  // In Chinese, as every text the program builds: the window words them in
+  // the interface language when it shows them, so they follow a switch.
+  constexpr bool english = false;
   const bool verified = routes_verified(settings, detection);
   const CableStatusKind speak = detection.vb_cable.kind;
   const CableStatusKind listen = detection.hifi_cable.kind;

@@ -18,7 +18,8 @@ std::string cable_status_detail(const audio_routing::CableStatus& status, bool e
 // routes are the detected ones.
 bool routes_verified(const store::Settings& settings, const audio_routing::WindowsCableDetection& detection);
 
-// Writes both cables' state and the settings' route flags into the window.
+// Writes both cables' state and the settings' route flags into the window;
+// the texts in Chinese, which the window words in the interface language.
 // UI thread; the caller passes a settings copy and holds no lock, since a
 // property write may run handlers that take the settings lock.
 void show_windows_audio_status(api::MainWindow& window, const store::Settings& settings,

@@ -65,8 +65,7 @@ void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, co
   window.set_devices_refreshing(false);
   if (window.get_device_detection_pending()) {
     window.set_device_detection_pending(false);
-    window.set_device_detection_result(api::in_language(window.get_ui_english(), "检测失败", "Detection failed") + ": " +
-                                       shown);
+    window.set_device_detection_result(api::phrase("检测失败：{0}", false, {shown}));
   }
   raise_notice(window, routes.listing_notice,
                server_unusable ? std::string(server_text) : "刷新音频来源失败，保留原选择：" + std::string(cause));
@@ -88,8 +87,7 @@ void apply_cable_detection(api::MainWindow& window, const AudioSetupRoutes& setu
   show_windows_audio_status(window, shown, detection);
   if (window.get_device_detection_pending()) {
     window.set_device_detection_pending(false);
-    window.set_device_detection_result(api::in_language(window.get_ui_english(), "检测完成", "Detection complete") +
-                                       " · " + window.get_cable_check_detail());
+    window.set_device_detection_result(api::phrase("检测完成 · {0}", false, {window.get_cable_check_detail()}));
   }
 }
 

@@ -9,11 +9,11 @@
 
 #include "app/cable/cable_routes.h"
 #include "app/devices/installed_cables.h"
+#include "app/devices/setup_failure.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/cable_detection.h"
 #include "audio-routing/vb_cable_endpoints.h"
 #include "base/log.h"
-#include "base/unicode.h"
 #include "platform/child_process.h"
 #include "platform/running_program.h"
 
@@ -59,22 +59,6 @@ Status wait_for_endpoints(const DriverInstallContext& context) {
   }
 }
 
-// The reason the setup program gave: its last "KELVRA_DRIVER_SETUP <reason>"
-// line, shown in the window, where a launcher's user sees it.
-std::string setup_failure_reason(std::string_view errors) {
-  constexpr std::string_view tag = "KELVRA_DRIVER_SETUP ";
-  constexpr std::size_t shown_bytes = 300;
-  std::string_view reason;
-  while (!errors.empty()) {
-    const std::size_t end = errors.find('\n');
-    const std::string_view line = errors.substr(0, end);
-    errors = end == std::string_view::npos ? std::string_view() : errors.substr(end + 1);
-    if (line.starts_with(tag)) reason = line.substr(tag.size());
-  }
-  while (!reason.empty() && (reason.back() == '\r' || reason.back() == ' ')) reason.remove_suffix(1);
-  return utf8_lossy(reason.substr(0, shown_bytes));
-}
-
 Status run_setup_program(const DriverInstallContext& context) {
   const auto program = context.program_path();
   if (!program) return refused("无法读取程序路径");
@@ -94,9 +78,7 @@ Status run_setup_program(const DriverInstallContext& context) {
   }
   const int status = child->wait_status;
   const std::string reason = setup_failure_reason(child->standard_error);
-  const auto failed = [&](const std::string& code) {
-    return refused("驱动安装失败（" + code + (reason.empty() ? "），请查看系统提示" : "）：" + reason));
-  };
+  const auto failed = [&](const std::string& code) { return refused(setup_failure_text(code, reason)); };
   if (WIFSIGNALED(status)) return failed(platform::exit_status_text(status));
   const int code = WEXITSTATUS(status);
   if (code == setup_restart_status) return refused("驱动已安装；请保存工作并重启 Windows 后打开 Kelvra");

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "api/main_window_weak.h"
-#include "api/runtime_text.h"
 
 namespace kelvra::app::workers {
 
@@ -17,7 +16,7 @@ constexpr const char* restored_after_failure = "无法保存耳返设置，已�
 std::uint8_t percent_in_range(int percent) { return static_cast<std::uint8_t>(std::clamp(percent, 0, 100)); }
 
 void show_failure(api::MainWindow& window, const char* text) {
-  window.set_speak_monitor_message(api::translate_runtime_text(text, window.get_ui_english()));
+  window.set_speak_monitor_message(text);
 }
 
 }  // namespace

@@ -180,16 +180,6 @@ RootBindings {
         // where a tabbable scope would take the focus back to the item left.
         activeFocusOnTab: false
 
-        // Closes one layer per press. While enabled it takes Escape before
-        // a popup's key scope; while off, Escape goes to the focused item.
-        Shortcut {
-            id: escape_shortcut
-            objectName: "escape_shortcut"
-            sequence: "Escape"
-            enabled: WindowKeys.escape_enabled(win)
-            onActivated: WindowKeys.escape_pressed(win)
-        }
-
         LayerSlot {
             id: main_view_layer
             objectName: "MainView"
@@ -339,10 +329,23 @@ RootBindings {
     }
 
     // Control or Meta with Return reaches the root before the focused item.
-    StartKeyFilter {
+    WindowKeyFilter {
         objectName: "start_key_filter"
         item: win
+        key: WindowKeyFilter.Start
         handler: () => win.start_key()
+    }
+    // Closes one layer per press. While enabled it takes Escape before
+    // a popup's key scope; while off, Escape goes to the focused item.
+    WindowKeyFilter {
+        objectName: "escape_key_filter"
+        item: win
+        key: WindowKeyFilter.Escape
+        enabled: WindowKeys.escape_enabled(win)
+        handler: () => {
+            WindowKeys.escape_pressed(win)
+            return true
+        }
     }
 
     // The window's reactions to its own changes, loaded by file name as the

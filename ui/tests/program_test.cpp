@@ -1,12 +1,14 @@
 // kelvra and kelvra-screenshot as child processes on the offscreen platform.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <signal.h>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -100,12 +102,14 @@ struct ScreenshotRun {
   QImage frame;
 };
 
-ScreenshotRun run_screenshot(const QStringList& arguments) {
+ScreenshotRun run_screenshot(const QStringList& arguments, const QString& scale_factor = {}) {
   QTemporaryDir data;
   ScreenshotRun run;
   if (!data.isValid()) return run;
   QProcess screenshot;
-  screenshot.setProcessEnvironment(child_environment(data));
+  QProcessEnvironment environment = child_environment(data);
+  if (!scale_factor.isEmpty()) environment.insert("QT_SCALE_FACTOR", scale_factor);
+  screenshot.setProcessEnvironment(environment);
   const QString path = data.filePath("shot.png");
   screenshot.start(KELVRA_SCREENSHOT_PROGRAM, arguments + QStringList{path});
   if (!screenshot.waitForFinished(deadline_ms)) return run;
@@ -146,6 +150,28 @@ TEST(Program, ScreenshotSettleRunsFollowUpsBeforeLaterWrites) {
   ASSERT_EQ(settled.exit_code, 0) << settled.errors.toStdString();
   EXPECT_EQ(unsettled.frame, page.frame);
   EXPECT_NE(settled.frame, page.frame);
+}
+
+// The sign-in demo's centre logo, 36 px of vector shapes inside a clipped
+// card, is drawn whole on the software scene graph at every scale: its blue
+// voice bubble shows in the tile (it was an empty dark tile at 2 and 1.5).
+TEST(Program, ScreenshotDrawsTheSignInLogoWholeAtEveryScale) {
+  for (const auto& [factor, scale] : {std::pair{"1", 1.0}, std::pair{"1.5", 1.5}, std::pair{"2", 2.0}}) {
+    const ScreenshotRun run = run_screenshot({"--set", "startup_complete=true"}, factor);
+    ASSERT_EQ(run.exit_code, 0) << run.errors.toStdString();
+    ASSERT_EQ(run.frame.size(), QSize(1280, 880) * scale) << factor;
+    // Around the logo in the demo's lane row, in window units.
+    int blue = 0;
+    for (int y = static_cast<int>(420 * scale); y < static_cast<int>(500 * scale); ++y) {
+      for (int x = static_cast<int>(330 * scale); x < static_cast<int>(430 * scale); ++x) {
+        const QColor pixel = run.frame.pixelColor(x, y);
+        if (std::abs(pixel.red() - 0x2f) < 24 && std::abs(pixel.green() - 0x6f) < 24 && std::abs(pixel.blue() - 0xeb) < 24) {
+          ++blue;
+        }
+      }
+    }
+    EXPECT_GT(blue, static_cast<int>(60 * scale * scale)) << "scale " << factor;
+  }
 }
 
 TEST(Program, ScreenshotSetRefusesUnknownNamesAndBadValuesNamingThem) {

@@ -88,7 +88,7 @@ TEST_F(AudioSetupHandlers, DriverInstallShowsProgressAndARefusedWorkerClearsTheF
   dispatcher->run_pending();
   EXPECT_FALSE(state().driver_installing);
   EXPECT_TRUE(state().virtual_devices_missing);
-  EXPECT_EQ(state().notice_text, "虚拟声卡安装失败：failed to spawn thread: Resource temporarily unavailable");
+  EXPECT_EQ(state().driver_install_failure, "虚拟声卡安装失败：failed to spawn thread: Resource temporarily unavailable");
 }
 
 TEST_F(AudioSetupHandlers, DismissingTheRecommendationIsSavedOrShownAsFailed) {

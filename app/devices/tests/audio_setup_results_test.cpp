@@ -64,8 +64,11 @@ TEST_F(AudioSetupResults, DriverInstallBothWays) {
             std::vector<std::string>{"KELVRA_DRIVERS install unavailable: exit code: 7"});
   EXPECT_FALSE(window.state().driver_installing);
   EXPECT_TRUE(window.state().virtual_devices_missing);
-  EXPECT_EQ(window.state().notice_text, "虚拟声卡安装失败：exit code: 7");
+  // On the devices card and the wizard's step; the page's notice line keeps
+  // what it had.
+  EXPECT_EQ(window.state().driver_install_failure, "虚拟声卡安装失败：exit code: 7");
   EXPECT_EQ(window.state().audio_setup_message, "虚拟声卡安装失败：exit code: 7");
+  EXPECT_EQ(window.state().notice_text, "");
   EXPECT_EQ(catalog.count(), 1);
 }
 

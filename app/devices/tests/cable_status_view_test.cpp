@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "api/runtime_text.h"
 #include "app/devices/tests/audio_setup_fixture.h"
 
 namespace kelvra::app::devices {
@@ -95,7 +96,10 @@ TEST_F(ShowWindowsAudioStatus, VerifiedRoutesShowTheCheckPassedDetail) {
   window.state().ui_english = true;
   show_windows_audio_status(window, settings, detection);
   EXPECT_TRUE(window.state().routes_verified);
-  EXPECT_EQ(window.state().cable_check_detail, "Installed · cable signal and isolation check passed");
+  // In Chinese in an English window too: the window words it when it shows it.
+  EXPECT_EQ(window.state().cable_check_detail, "已安装 · 线路信号与隔离检测通过");
+  EXPECT_EQ(api::translate_runtime_text(window.state().cable_check_detail, true),
+            "Installed · cable signal and isolation check passed");
 }
 
 TEST_F(ShowWindowsAudioStatus, SpeakCableDetailOnlyWhenItNeedsAction) {
@@ -110,7 +114,7 @@ TEST_F(ShowWindowsAudioStatus, SpeakCableDetailOnlyWhenItNeedsAction) {
   for (const auto& [status, detail] : table) {
     detection.vb_cable = status;
     show_windows_audio_status(window, settings, detection);
-    EXPECT_EQ(window.state().driver_status_text, detail);
+    EXPECT_EQ(api::translate_runtime_text(window.state().driver_status_text, true), detail);
     EXPECT_EQ(window.state().drivers_ready, status.kind == CableStatusKind::NotInstalled);
   }
 }

@@ -99,7 +99,7 @@ TEST_F(CatalogDrain, AFailedListingKeepsTheRowsAndSaysWhy) {
   EXPECT_EQ(state.audio_setup_message, "无法列出正在播放声音的应用");
   EXPECT_FALSE(state.devices_refreshing);
   EXPECT_FALSE(state.device_detection_pending);
-  EXPECT_EQ(state.device_detection_result, "检测失败: 无法列出正在播放声音的应用");
+  EXPECT_EQ(state.device_detection_result, "检测失败：无法列出正在播放声音的应用");
   EXPECT_EQ(state.notice_text, "刷新音频来源失败，保留原选择：无法列出正在播放声音的应用");
   EXPECT_EQ(refresh_failed, 1);
   EXPECT_EQ(refreshed, 0);
@@ -150,7 +150,7 @@ TEST_F(CatalogDrain, AGoneOrHungServerIsSaidSoUntilACatalogComes) {
     EXPECT_TRUE(context.routes->sound_server_down);
     EXPECT_EQ(state.notice_text, row.text);
     EXPECT_EQ(state.audio_setup_message, row.text);
-    EXPECT_EQ(state.device_detection_result, "检测失败: " + std::string(row.text));
+    EXPECT_EQ(state.device_detection_result, "检测失败：" + std::string(row.text));
     EXPECT_EQ(refresh_failed, ++failures);
 
     if (row.replaced) state.notice_text = "余额不足";

@@ -107,17 +107,16 @@ TEST_F(SpeakMonitorFixture, FailedSwitchSavesKeepTheMonitorMutedOrOff) {
   EXPECT_FALSE(settings().speak_monitor_enabled) << "muting stays in force for this run";
   EXPECT_FALSE(monitor_enabled(*monitor));
   EXPECT_FALSE(window->state().speak_monitor_switch);
-  EXPECT_EQ(window->state().speak_monitor_message,
-            api::translate_runtime_text("耳返已静音，但设置未能保存。下次启动请检查耳返设置。", true));
-  EXPECT_NE(window->state().speak_monitor_message.find("muted"), std::string::npos);
+  // In Chinese in an English window too: the panel words it when it shows it.
+  EXPECT_EQ(window->state().speak_monitor_message, "耳返已静音，但设置未能保存。下次启动请检查耳返设置。");
+  EXPECT_NE(api::translate_runtime_text(window->state().speak_monitor_message, true).find("muted"), std::string::npos);
 
   failing_saves = 1;
   window->callbacks().change_speak_monitor.invoke(true);
   EXPECT_FALSE(settings().speak_monitor_enabled);
   EXPECT_FALSE(monitor_enabled(*monitor));
   EXPECT_FALSE(window->state().speak_monitor_switch);
-  EXPECT_EQ(window->state().speak_monitor_message,
-            api::translate_runtime_text("无法保存耳返设置，已恢复原设置。", true));
+  EXPECT_EQ(window->state().speak_monitor_message, "无法保存耳返设置，已恢复原设置。");
 }
 
 struct CoachFixture : testing::WindowFixture {

@@ -9,6 +9,8 @@ Item {
 
     property string label
     property string value
+    // A device name draws in monospace; a phrase in the window's face.
+    property bool value_is_name: true
     property bool show_copy_button: true
     property bool divider: true
     signal copy_requested()
@@ -62,7 +64,10 @@ Item {
         width: field.value_width
         height: 21
         text: field.value
-        font.family: "monospace"
+        // An empty family would pick the font system's default, often a serif.
+        // qmllint disable
+        font.family: field.value_is_name ? "monospace" : Qt.application.font.family
+        // qmllint enable
         font.pixelSize: 14
         line_height: 21
         color: Theme.text

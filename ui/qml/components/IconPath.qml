@@ -20,8 +20,11 @@ Shape {
     antialiasing: true
     // The software renderer draws shapes past an ancestor's clip, so an icon
     // scrolled out of a page would show over its frame; drawn into a texture
-    // the icon is clipped like any image.
-    layer.enabled: GraphicsInfo.api === GraphicsInfo.Software && inside_clip(parent)
+    // the icon is clipped like any image. Only at a scale of 1: above it
+    // Qt 6.4's software layer loses the shape altogether (the sign-in
+    // logo's tile showed empty at 1.5 and 2), and a whole icon is worth more
+    // than its clip.
+    layer.enabled: GraphicsInfo.api === GraphicsInfo.Software && Screen.devicePixelRatio === 1 && inside_clip(parent)
     layer.smooth: true
 
     function inside_clip(item) {

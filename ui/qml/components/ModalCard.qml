@@ -18,9 +18,6 @@ FocusScope {
     property bool bordered: false
     // Where the focus goes when the dialog opens; the card itself when none.
     property Item first_focus: null
-    // A dialog that orders its own Tab stops (and keeps them inside) says
-    // so; the card then leaves Tab to it.
-    property bool own_tab_order: false
     default property alias content: card.data
 
     signal scrim_clicked()
@@ -50,24 +47,6 @@ FocusScope {
         return false
     }
 
-    // The next control of the card in the window's Tab order, going round;
-    // the focus stays put when the card has none.
-    function move_focus(forward) {
-        const start = Window.activeFocusItem
-        let item = start
-        // The chain is finite and comes back to its start; the bound only
-        // guards against a chain that does not.
-        for (let step = 0; step < 2000; ++step) {
-            item = item ? item.nextItemInFocusChain(forward) : null
-            if (!item || item === start)
-                return
-            if (holds(item) && item !== modal) {
-                item.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
-                return
-            }
-        }
-    }
-
     function take_focus() {
         const current = Window.activeFocusItem
         if (holds(current))
@@ -77,23 +56,52 @@ FocusScope {
         if (first_focus && first_focus.enabled)
             first_focus.forceActiveFocus()
         else
-            modal.forceActiveFocus()
+            card_focus.forceActiveFocus()
     }
 
     anchors.fill: parent
     focus: true
 
-    // Seen before the focused control, which would otherwise move the focus
-    // along the window's chain itself, out of the card.
-    Shortcut {
-        enabled: !modal.own_tab_order
-        sequences: ["Tab"]
-        onActivated: modal.move_focus(true)
+    // The ends of the card's own Tab ring, first and last in its focus
+    // chain: Tab past the last control lands on the end and goes round to
+    // the first, Shift+Tab before the first the other way. The ring lives in
+    // the chain itself, so it holds however the platform spells Shift+Tab
+    // and whether or not the window counts as active; a card without
+    // controls keeps the focus on itself.
+    component RingEnd: FocusScope {
+        width: 0
+        height: 0
+        activeFocusOnTab: true
     }
-    Shortcut {
-        enabled: !modal.own_tab_order
-        sequences: ["Backtab", "Shift+Tab", "Shift+Backtab"]
-        onActivated: modal.move_focus(false)
+    function go_round(from_end, forward) {
+        const next = from_end.nextItemInFocusChain(forward)
+        // Qt 6.4's qmllint does not know the focus reasons.
+        // qmllint disable
+        if (next && next !== ring_start && next !== ring_end && holds(next))
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        // qmllint enable
+        else
+            card_focus.forceActiveFocus()
+    }
+    // Qt moves the focus on from the nearest item on the Tab chain that
+    // holds the focused one; a press from a control off the chain (or the
+    // card's own focus) comes up to here, where the window would start it
+    // from its first control, behind the card.
+    Keys.onTabPressed: event => {
+        event.accepted = true
+        if (event.modifiers & Qt.ShiftModifier)
+            go_round(ring_end, false)
+        else
+            go_round(ring_start, true)
+    }
+    Keys.onBacktabPressed: event => {
+        event.accepted = true
+        go_round(ring_end, false)
+    }
+    RingEnd {
+        id: ring_start
+        objectName: "ring_start"
+        onActiveFocusChanged: if (activeFocus) modal.go_round(ring_end, false)
     }
 
     // A dialog's own content that takes the focus when it is built (a
@@ -131,6 +139,12 @@ FocusScope {
         border.width: modal.bordered ? 1 : 0
         border.color: Theme.border
 
+        // The focus of a card that names no first control: off the Tab
+        // chain, so Tab from here goes to the card's first control.
+        Item {
+            id: card_focus
+            objectName: "card_focus"
+        }
         // Under the content: what it leaves stays on the card.
         MouseArea {
             objectName: "card_touch_area"
@@ -139,5 +153,11 @@ FocusScope {
             onClicked: modal.card_clicked()
             onWheel: wheel => wheel.accepted = true
         }
+    }
+
+    RingEnd {
+        id: ring_end
+        objectName: "ring_end"
+        onActiveFocusChanged: if (activeFocus) modal.go_round(ring_start, true)
     }
 }

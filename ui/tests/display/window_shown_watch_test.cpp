@@ -12,6 +12,7 @@
 #include <QRasterWindow>
 #include <QSGRendererInterface>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,25 @@ xcb_connection_t* x11_connection() {
   return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
 }
 
-// Xvfb's OpenGL is Mesa's llvmpipe: a window draws with the software scene graph.
-TEST(SceneGraphChoice, SoftwareOpenGLGetsTheSoftwareSceneGraph) {
+// Whether Mesa's driver is mapped into this process.
+bool opengl_driver_mapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("_dri.so") != std::string::npos || line.find("libGLX_mesa") != std::string::npos ||
+        line.find("libLLVM") != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Xvfb's OpenGL is Mesa's llvmpipe: a window draws with the software scene
+// graph, and the driver (asked by a child before the application object,
+// in main()) is mapped into this process neither before the window nor
+// after it drew.
+TEST(SceneGraphChoice, SoftwareOpenGLGetsTheSoftwareSceneGraphWithoutTheDriverHere) {
+  EXPECT_FALSE(opengl_driver_mapped());
   QQuickWindow window;
   window.setGeometry(0, 0, 200, 100);
   bool drawn = false;
@@ -45,6 +63,7 @@ TEST(SceneGraphChoice, SoftwareOpenGLGetsTheSoftwareSceneGraph) {
   window.show();
   ASSERT_TRUE(wait_for([&] { return drawn; }));
   EXPECT_EQ(window.rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+  EXPECT_FALSE(opengl_driver_mapped());
 }
 
 // Shown while exposed; unmapped (what a window manager does to a minimised

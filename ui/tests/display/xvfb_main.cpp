@@ -57,6 +57,7 @@ extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented
 #endif
 
 int main(int argc, char** argv) {
+  kelvra::ui::answer_renderer_probe_if_asked(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   if (!start_xvfb()) {
     std::fprintf(stderr, "cannot start Xvfb\n");
@@ -67,8 +68,9 @@ int main(int argc, char** argv) {
   unsetenv("QSG_RHI_BACKEND");
   int status = 0;
   {
+    const auto on_the_cpu = kelvra::ui::ask_whether_opengl_renders_on_the_cpu();
     QGuiApplication application(argc, argv);
-    kelvra::ui::choose_scene_graph_backend();
+    kelvra::ui::choose_scene_graph_backend(on_the_cpu);
     status = RUN_ALL_TESTS();
   }
   kill(xvfb, SIGTERM);

@@ -98,10 +98,11 @@ Item {
             // Right of the window less the card and a margin at most.
             win.coach_target_devices = Qt.rect(1100, 100, 100, 50)
             compare(c.x, 1252 - 420 - 24)
-            // No number: the window's far corner, less the margins.
+            // No number: the window's far corner, less the margins, above
+            // the start card.
             win.coach_target_devices = Qt.rect(NaN, NaN, 0, 0)
             compare(c.x, 1252 - 420 - 24)
-            compare(c.y, 880 - c.height - 20)
+            compare(c.y, start_card_top() - 12 - c.height)
         }
 
         function test_narrow_window_card_fills_less_the_margins() {
@@ -124,13 +125,63 @@ Item {
             // Near the top: held at 60 even over the target.
             win.coach_target_meeting_app = Qt.rect(180, 30, 696, 158)
             compare(c.y, 60)
-            // Step 0 near the bottom: held inside the window's foot.
-            aim(0, Qt.rect(180, 820, 696, 40))
-            compare(c.y, 880 - c.height - 20)
+            // Step 0 near the bottom: above its rows, pointing down at them.
+            aim(0, Qt.rect(180, 720, 696, 40))
+            compare(c.y, 720 - c.height - 12)
+            compare(pointer.path, "M 0 0 L 8 8 L 16 0")
             // A window too short for both: 60 wins.
             scene.height = 200
             polish.settle(this, scene)
             compare(c.y, 60)
+        }
+
+        function start_card_top() {
+            const start_card = findChild(findChild(win, "MainView").item, "session_card")
+            return start_card.mapToItem(null, 0, 0).y
+        }
+
+        function overlaps(rect, item) {
+            const corner = item.mapToItem(null, 0, 0)
+            return rect.x < corner.x + item.width && corner.x < rect.x + rect.width
+                && rect.y < corner.y + item.height && corner.y < rect.y + rect.height
+        }
+
+        // The smallest window, in both languages, with the one-row header
+        // and with Qwen's four chips on a second row: the first step's card
+        // sits right under the microphone and speaker rows it explains, its
+        // pointer on them, and covers neither them nor the start card (its
+        // device chips, the Monitor button and the status line).
+        function test_first_step_at_980_by_700_covers_neither_its_rows_nor_the_start_card_data() {
+            return [{ tag: "zh, Doubao", language: "", service: 0, chips: false },
+                    { tag: "en, Doubao", language: "en", service: 0, chips: false },
+                    { tag: "zh, Qwen, four chips", language: "", service: 3, chips: true },
+                    { tag: "en, Qwen, four chips", language: "en", service: 3, chips: true }]
+        }
+        function test_first_step_at_980_by_700_covers_neither_its_rows_nor_the_start_card(data) {
+            Lang.select_language(data.language)
+            win.service_index = data.service
+            win.input_language_rows = ["Chinese (Simplified)", "English", "Japanese"]
+            win.output_language_rows = ["Chinese (Simplified)", "English", "Japanese"]
+            win.language_chip_rows = [0, 1, 2, 0]
+            win.four_chip_layout = data.chips
+            scene.width = 980
+            scene.height = 700
+            win.coach_step = 0
+            const c = card()
+            polish.settle(this, scene)
+            const view = findChild(win, "MainView").item
+            const rows = [findChild(view, "input_row"), findChild(view, "output_row")]
+            const start_card = findChild(view, "session_card")
+            const shown = Qt.rect(c.x, c.y, c.width, c.height)
+            for (const item of rows.concat([start_card]))
+                verify(!overlaps(shown, item), "the card covers " + item.objectName)
+            const speakers = rows[1].mapToItem(null, 0, 0)
+            compare(c.y, speakers.y + rows[1].height + 12)
+            const tip = part("pointer").mapToItem(null, 8, 0)
+            verify(tip.x > speakers.x && tip.x < speakers.x + rows[1].width, "pointer at x " + tip.x)
+            // The chips took the header's second row.
+            if (data.chips)
+                verify(findChild(view, "session_status_header").height > 52)
         }
 
         function test_next_next_got_it_finishes_once() {

@@ -455,7 +455,8 @@ Item {
             compare_rect(win.coach_target_meeting_app, Qt.rect(corner.x, corner.y, 696, 158))
             const setup = part("setup_card")
             corner = setup.mapToItem(null, 0, 0)
-            compare_rect(win.coach_target_devices, Qt.rect(corner.x, corner.y, 696, 211))
+            // The coach's first step explains the microphone and speaker rows.
+            compare_rect(win.coach_target_devices, Qt.rect(corner.x, corner.y, 696, 106))
             // The incoming row going changes the height at once.
             win.hifi_cable_ready = true
             win.listen_via_meeting_bus = true
@@ -465,7 +466,7 @@ Item {
             win.signed_in = true
             polish.settle(this, scene)
             corner = card.mapToItem(null, 0, 0)
-            compare(win.coach_target_devices.height, 315)
+            compare(win.coach_target_devices.height, 106)
             compare_rect(win.coach_target_meeting_app, Qt.rect(corner.x, corner.y, 696, 158))
         }
 

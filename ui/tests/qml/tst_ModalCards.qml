@@ -57,6 +57,28 @@ Item {
             return false
         }
 
+        // Tab and Shift+Tab as a desktop sends them: X11 gives Shift+Tab as
+        // Backtab with Shift held. Each press keeps the focus in the card,
+        // and one Shift+Tab undoes one Tab.
+        function walk_ring(dialog) {
+            const focused = () => scene.Window.activeFocusItem
+            for (const backward of [false, true]) {
+                for (let press = 0; press < 14; ++press) {
+                    if (backward)
+                        keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+                    else
+                        keyClick(Qt.Key_Tab)
+                    verify(inside(focused(), dialog), "Tab " + press + " took the focus to " + focused())
+                }
+            }
+            const start = focused()
+            keyClick(Qt.Key_Tab)
+            if (focused() !== start) {
+                keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+                compare(focused(), start, "Shift+Tab went on to " + focused())
+            }
+        }
+
         function dialogs_data() {
             return [
                 { tag: "delete confirmation", layer: "ConfirmDialogs", open: { confirm_dialog_open: true },
@@ -94,12 +116,7 @@ Item {
             verify(inside(focused(), dialog), "focus opens on " + focused())
             if (data.first !== "")
                 compare(focused(), findChild(dialog, data.first))
-            for (const backward of [false, true]) {
-                for (let press = 0; press < 14; ++press) {
-                    keyClick(Qt.Key_Tab, backward ? Qt.ShiftModifier : Qt.NoModifier)
-                    verify(inside(focused(), dialog), "Tab " + press + " took the focus to " + focused())
-                }
-            }
+            walk_ring(dialog)
             // The sidebar's History entry and the home page under the card's
             // corner: neither answers.
             for (const point of [[100, 180], [40, 40], [640, 440]]) {

@@ -394,7 +394,8 @@ Item {
             Lang.select_language("en")
             open_at(3, { microphone_rows: ["System Default", "USB Microphone"], microphone_index: data.microphone,
                          output_devices: ["Speakers", "Headphones"], output_index: data.output,
-                         meeting_mic_label: "CABLE Output", meeting_speaker_label: "Hi-Fi Cable Input" })
+                         meeting_mic_label: "CABLE Output", meeting_speaker_label: "Hi-Fi Cable Input",
+                         virtual_devices_missing: false, listen_via_meeting_bus: true })
             const speak = part("speak_flow")
             const listen = part("listen_flow")
             compare([speak.left_title, speak.left_subtitle, speak.right_title, speak.right_subtitle],
@@ -406,6 +407,12 @@ Item {
             // Live: a renamed device shows at once.
             win.meeting_speaker_label = "Other"
             compare(listen.left_title, "Other")
+            // Phrases in their place (a missing device, a meeting heard
+            // another way) are set as text, not as device names.
+            win.listen_via_meeting_bus = false
+            compare([speak.right_emphasized, listen.left_emphasized], [true, false])
+            win.virtual_devices_missing = true
+            compare([speak.right_emphasized, listen.left_emphasized], [false, false])
         }
 
         function test_meeting_app_column() {

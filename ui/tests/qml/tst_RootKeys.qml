@@ -65,11 +65,11 @@ TestCase {
         return RootItems.child_named(win, name)
     }
 
-    // The Escape shortcut is no item: it is among the content's objects.
+    // The Escape filter is no item: it is among the root's objects.
     function escape_shortcut(win) {
-        const data = scope(win, "content_key_scope").data
+        const data = win.data
         for (let i = 0; i < data.length; ++i) {
-            if (data[i].objectName === "escape_shortcut")
+            if (data[i].objectName === "escape_key_filter")
                 return data[i]
         }
         return null

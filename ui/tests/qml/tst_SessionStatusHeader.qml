@@ -534,6 +534,45 @@ Item {
             }
         }
 
+        // Tab follows what the eye reads: the service, then the languages
+        // and the account on one row; the account before the languages once
+        // they move to the second row.
+        function test_tab_follows_the_visual_order_data() {
+            return [{ tag: "one row", width: 1500, order: ["service", "languages", "account"] },
+                    { tag: "two rows", width: 980, order: ["service", "account", "languages"] }]
+        }
+        function test_tab_follows_the_visual_order(data) {
+            Lang.select_language("en")
+            win.signed_in = true
+            win.source_language_label = "português (Brasil)"
+            win.target_language_label = "Bahasa Indonesia"
+            scene.width = data.width
+            const cells = { service: part("service_cell"), languages: part("language_bar_slot"),
+                            account: part("account_button") }
+            const cell_of = item => {
+                for (const name in cells) {
+                    for (let step = item; step; step = step.parent) {
+                        if (step === cells[name])
+                            return name
+                    }
+                }
+                return ""
+            }
+            part("service_button").forceActiveFocus()
+            const order = ["service"]
+            for (let press = 0; press < 8; ++press) {
+                keyClick(Qt.Key_Tab)
+                const cell = cell_of(scene.Window.activeFocusItem)
+                if (cell !== "" && order.indexOf(cell) < 0)
+                    order.push(cell)
+            }
+            compare(order, data.order)
+            // Shift+Tab as X11 sends it walks the same stops back.
+            part("account_button").forceActiveFocus()
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            compare(cell_of(scene.Window.activeFocusItem), data.order[data.order.indexOf("account") - 1])
+        }
+
         // The language list opens under its select on either row of the
         // header, and with it open a click on the other select switches
         // sides; a click on the emptied first row closes it.

@@ -158,7 +158,12 @@ TestCase {
         const empty_height = status.height
         verify(empty_height > 0)
         const footer_y = part(win, "footer").y
+        compare(status.font.pixelSize, 12)
         win.account_message = "登录失败"
+        compare(status.height, empty_height)
+        compare(part(win, "footer").y, footer_y)
+        // The longest message the sign-in writes fits the room kept.
+        win.account_message = "Delivery status unknown. If you received a code, enter it now; otherwise retry in 60 s."
         compare(status.height, empty_height)
         compare(part(win, "footer").y, footer_y)
         compare(status.text, win.account_message_localized)
@@ -166,6 +171,36 @@ TestCase {
         compare(status.text, win.sms_message_localized)
         win.sms_message = ""
         compare(status.text, win.account_message_localized)
+    }
+
+    // "Send code" by keyboard: once the code is sent the focus is in the
+    // code field, so the digits typed next land there; a failed request
+    // gives it back to the button.
+    function test_focus_after_send_code_data() {
+        return [
+            { tag: "sent", resend: 60, focused: "code_field" },
+            { tag: "failed", resend: 0, focused: "send_code_button" },
+        ]
+    }
+    function test_focus_after_send_code(data) {
+        const win = make({ phone_number: "13800000000" })
+        const send = part(win, "send_code_button")
+        send.forceActiveFocus()
+        keyClick(Qt.Key_Space)
+        compare(win.bridge.calls, ["send_sign_in_code()"])
+        // The program's answer: pending, then the result.
+        win.sms_pending = true
+        verify(!send.activeFocus)
+        win.sms_pending = false
+        win.sms_resend_seconds = data.resend
+        wait(0)
+        const field = part(win, data.focused)
+        verify(data.focused === "code_field" ? field.has_focus : field.activeFocus, "focus on " + win.Window.activeFocusItem)
+        if (data.focused === "code_field") {
+            keyClick(Qt.Key_4)
+            keyClick(Qt.Key_2)
+            compare(win.sms_code, "42")
+        }
     }
 
     function test_busy_states_data() {

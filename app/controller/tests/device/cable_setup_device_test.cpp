@@ -163,9 +163,10 @@ TEST_F(CableSetupOnOwnDaemon, SetupProgramOutcomes) {
       {"exit 194", "驱动安装失败（194），请查看系统提示"},
       {"exit 7", "驱动安装失败（7），请查看系统提示"},
       {"kill -9 $$", "驱动安装失败（signal: 9），请查看系统提示"},
-      // The reason it gave, its last one, as the window shows it.
+      // The reason it gave, its last one, as the window words it.
       {"echo 'KELVRA_DRIVER_SETUP first' >&2; echo other >&2; echo 'KELVRA_DRIVER_SETUP module-null-sink: PulseAudio error 7' >&2; exit 1",
-       "驱动安装失败（1）：module-null-sink: PulseAudio error 7"},
+       "声音服务器拒绝添加虚拟声卡（错误 7）"},
+      {"echo 'KELVRA_DRIVER_SETUP not one we know' >&2; exit 1", "驱动安装失败（1）：not one we know"},
       // Ends well, but no cable ever appears.
       {"exit 0", "驱动已安装，但端点尚未就绪；请重启 Windows 后打开 Kelvra"},
   };

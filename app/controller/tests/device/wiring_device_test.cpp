@@ -132,7 +132,8 @@ TEST(Wiring, TheDeviceRefreshReachesTheCatalogOrFindsNone) {
         harness.timers.advance(50ms);
         return !shown.devices_refreshing;
       }));
-      EXPECT_TRUE(shown.device_detection_result.starts_with("Detection complete")) << shown.device_detection_result;
+      // In Chinese whatever the interface language; the window words it.
+      EXPECT_TRUE(shown.device_detection_result.starts_with("检测完成 · ")) << shown.device_detection_result;
     } else {
       EXPECT_FALSE(shown.devices_refreshing);
       EXPECT_EQ(shown.device_detection_result, "音频列表工作线程不可用");

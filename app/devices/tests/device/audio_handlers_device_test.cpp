@@ -253,7 +253,10 @@ TEST_F(OnOwnDaemon, TheInstallersOutcomeReachesTheWindow) {
   dispatcher->run_pending();
   EXPECT_FALSE(shown().driver_installing);
   EXPECT_TRUE(shown().virtual_devices_missing);
-  EXPECT_EQ(shown().notice_text, "虚拟声卡安装失败：驱动安装失败（7），请查看系统提示");
+  // On the devices card and in the wizard, not as the page's notice line.
+  EXPECT_EQ(shown().driver_install_failure, "虚拟声卡安装失败：驱动安装失败（7），请查看系统提示");
+  EXPECT_EQ(shown().audio_setup_message, shown().driver_install_failure);
+  EXPECT_EQ(shown().notice_text, "");
 }
 
 }  // namespace

@@ -47,7 +47,6 @@ Item {
         card_height: dialog.card_height
         // A click on the scrim or on the card beside the controls closes
         // the dialog.
-        own_tab_order: true
         onScrim_clicked: dialog.close()
         onCard_clicked: dialog.close()
 

@@ -23,7 +23,9 @@ Item {
     readonly property real card_gap: card_height - 16 - content_height
     readonly property var target: Placement.target(win, step)
     readonly property real card_x: Placement.card_x(target, width, card_width)
-    readonly property real card_y: Placement.card_y(step, target, height, card_height)
+    readonly property real card_y: Placement.card_y(step, target, height, card_height, Placement.start_card_top(win))
+    // The pointer stands on the edge that faces the target.
+    readonly property bool card_below_target: isNaN(target.y) || card_y >= target.y + target.height
 
     Component.onCompleted: win.coach_gap = card_gap
     onCard_gapChanged: win.coach_gap = card_gap
@@ -108,17 +110,17 @@ Item {
         Accessible.role: Accessible.StaticText
         Accessible.name: overlay.win.coach_title + " " + overlay.win.coach_text
 
-        // Up at the top edge on the first step, down at the bottom edge
-        // after; its base covers the border under it.
+        // Up at the top edge below its target, down at the bottom edge above
+        // it; its base covers the border under it.
         IconPath {
             objectName: "pointer"
             x: 24
-            y: overlay.step === 0 ? -7 : card.height - 1
+            y: overlay.card_below_target ? -7 : card.height - 1
             width: 16
             height: 8
             view_width: 16
             view_height: 8
-            path: overlay.step === 0 ? "M 0 8 L 8 0 L 16 8" : "M 0 0 L 8 8 L 16 0"
+            path: overlay.card_below_target ? "M 0 8 L 8 0 L 16 8" : "M 0 0 L 8 8 L 16 0"
             stroke_color: Theme.accent
             stroke_width: 1
             fill_color: card.color

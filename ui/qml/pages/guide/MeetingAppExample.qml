@@ -108,7 +108,6 @@ Item {
         card_width: example.card_width
         card_height: example.card_height
         bordered: true
-        own_tab_order: true
         onScrim_clicked: example.close()
 
         // Sees every key before the focused close button does.

@@ -2,7 +2,11 @@
 
 // Where the configuration coach's card goes: beside the rectangle its step
 // explains (below it on the first step, above it after), within the
-// window's margins; the top margin wins on a window too short for both.
+// window's margins and never over the start card at the window's foot; the
+// top margin wins on a window too short for all of it.
+
+// The Monitor button sits 9 px into the start card's body (SessionCard.qml).
+const monitor_inset = 9
 
 function target(win, step) {
     if (step === 0)
@@ -10,13 +14,32 @@ function target(win, step) {
     return step === 1 ? win.coach_target_meeting_app : win.coach_target_monitor
 }
 
+// The top of the start card, found by its Monitor button; NaN while the
+// button has reported nothing.
+function start_card_top(win) {
+    const monitor = win.coach_target_monitor
+    return monitor && monitor.width > 0 ? monitor.y - monitor_inset : NaN
+}
+
 function card_x(target_rect, window_width, card_width) {
     const right = window_width - card_width - 24
     return Math.max(24, isNaN(target_rect.x) ? right : Math.min(target_rect.x, right))
 }
 
-function card_y(step, target_rect, window_height, card_height) {
-    const anchor = step === 0 ? target_rect.y + target_rect.height + 12 : target_rect.y - card_height - 12
-    const bottom = window_height - card_height - 20
-    return Math.max(60, isNaN(anchor) ? bottom : Math.min(anchor, bottom))
+// The first step goes below the rows it explains while it fits above the
+// start card, else above them while that leaves the header's margin, else
+// as low as the start card allows; later steps go above their target.
+function card_y(step, target_rect, window_height, card_height, start_top) {
+    const lowest = Math.min(window_height - 20, isNaN(start_top) ? Infinity : start_top - 12) - card_height
+    if (isNaN(target_rect.y))
+        return Math.max(60, lowest)
+    const below = target_rect.y + target_rect.height + 12
+    const above = target_rect.y - card_height - 12
+    if (step === 0) {
+        if (below <= lowest)
+            return below
+        if (above >= 60)
+            return above
+    }
+    return Math.max(60, Math.min(step === 0 ? lowest : above, lowest))
 }

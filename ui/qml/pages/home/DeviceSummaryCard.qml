@@ -20,11 +20,14 @@ Rectangle {
     readonly property bool voice_choice_allowed: (win.current_service_index === ServiceIndex.doubao || win.current_service_index === ServiceIndex.qwen)
         && !win.session_active
     property alias voice_chip: voice_chip
+    // The microphone and speaker rows from the card's top: what the
+    // configuration coach's first step explains.
+    readonly property real device_rows_height: card_rows.y + output_row.y + output_row.height
 
     // Computed, not summed from the rows: the billing rows come and go with
     // the same flags.
-    implicitHeight: 211 + (win.signed_in ? 52 : 0) + (win.own_api_option_available ? 52 : 0)
-        + (win.managed_and_signed_in ? 52 : 0)
+    implicitHeight: 211 + install_failure.implicitHeight + (win.signed_in ? 52 : 0)
+        + (win.own_api_option_available ? 52 : 0) + (win.managed_and_signed_in ? 52 : 0)
     radius: 12
     color: Theme.surface
     border.width: 1
@@ -54,6 +57,7 @@ Rectangle {
     }
 
     Column {
+        id: card_rows
         objectName: "card_rows"
         x: 1
         y: 1
@@ -87,6 +91,7 @@ Rectangle {
             width: parent.width
         }
         PanelCardRow {
+            id: output_row
             objectName: "output_row"
             width: parent.width
             height: 52
@@ -209,6 +214,12 @@ Rectangle {
             objectName: "devices_row"
             width: parent.width
             height: 51
+            win: card.win
+        }
+        InstallFailureNotice {
+            id: install_failure
+            width: parent.width
+            height: implicitHeight
             win: card.win
         }
         BillingSection {

@@ -51,8 +51,10 @@ Item {
         }
     }
 
+    // The coach's first step explains the microphone and speaker rows.
     ReportedRect {
         target: reactions.setup_card
+        report_height: reactions.setup_card ? reactions.setup_card.device_rows_height : 0
         onReported: (x, y, width, height) => reactions.win.coach_target_devices = Qt.rect(x, y, width, height)
     }
     // Its height follows the incoming audio row at once, so the coach never

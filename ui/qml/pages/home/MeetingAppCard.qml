@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Kelvra.Ui
 import "main_page.js" as MainPage
+import "meeting_device_labels.js" as MeetingDeviceLabels
 
 // The home panel's second card: the two devices to pick in the meeting
 // application (on the venue page the capture device and the playback
@@ -41,7 +42,7 @@ Rectangle {
             DeviceNameText {
                 objectName: "meeting_mic_value"
                 text: card.server_down_text || card.win.current_input_label
-                name: card.server_down_text === ""
+                name: card.server_down_text === "" && (card.venue_page || MeetingDeviceLabels.microphone_is_name(card.win))
             }
         }
         CardDivider {
@@ -79,7 +80,7 @@ Rectangle {
                 sourceComponent: DeviceNameText {
                     objectName: "OutputDeviceText"
                     text: card.server_down_text || card.win.current_output_label
-                    name: card.server_down_text === ""
+                    name: card.server_down_text === "" && (card.venue_page || MeetingDeviceLabels.speaker_is_name(card.win))
                 }
             }
         }

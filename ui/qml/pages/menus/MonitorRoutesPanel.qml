@@ -17,7 +17,7 @@ Item {
     readonly property bool monitor_on: win.speak_monitor_switch
     readonly property int volume: win.speak_monitor_volume_percent
     readonly property bool speakers_ready: win.playback_enabled
-    readonly property string monitor_message: win.speak_monitor_message
+    readonly property string monitor_message: RuntimeText.localize_text(win.speak_monitor_message)
     readonly property real card_width: Math.min(width - 32, 320)
     readonly property real content_width: Math.max(card_width - 32, 0)
     // Qt 6.4's qmllint has no type for `rect` members.

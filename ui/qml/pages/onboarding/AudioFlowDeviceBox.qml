@@ -1,5 +1,6 @@
 import QtQuick
 import Kelvra.Ui
+import "meeting_device_labels.js" as MeetingDeviceLabels
 
 // The meeting app page's two devices to pick in the meeting app, each name
 // with a Copy button where the platform offers one. A copy reads the
@@ -37,8 +38,7 @@ OnboardingCard {
         label_width: box.label_width
         label: box.microphone_label
         value: box.win.meeting_mic_label
-        // A missing device is named by a phrase.
-        value_is_name: !box.win.virtual_devices_missing && !box.win.sound_server_down
+        value_is_name: MeetingDeviceLabels.microphone_is_name(box.win)
         copy_visible: !box.windows
         onCopy_requested: box.win.copy_to_clipboard(box.win.meeting_mic_label)
     }
@@ -48,8 +48,7 @@ OnboardingCard {
         label_width: box.label_width
         label: box.speaker_label
         value: box.win.meeting_speaker_label
-        // Without the meeting bus the row says how the meeting is heard.
-        value_is_name: box.win.listen_via_meeting_bus && !box.win.virtual_devices_missing && !box.win.sound_server_down
+        value_is_name: MeetingDeviceLabels.speaker_is_name(box.win)
         copy_visible: !box.windows
         divider_visible: false
         onCopy_requested: box.win.copy_to_clipboard(box.win.meeting_speaker_label)

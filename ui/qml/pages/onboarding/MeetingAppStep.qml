@@ -1,5 +1,6 @@
 import QtQuick
 import Kelvra.Ui
+import "meeting_device_labels.js" as MeetingDeviceLabels
 
 // The meeting app page: where each voice goes, as two rows of device boxes
 // under their captions (the meeting app's own device stands out), then the
@@ -48,7 +49,7 @@ Column {
         left_subtitle: Tr.t("你的声音", "Your voice")
         right_title: step.win.meeting_mic_label
         right_subtitle: Tr.t("会议里的麦克风", "Meeting microphone")
-        right_emphasized: true
+        right_emphasized: MeetingDeviceLabels.microphone_is_name(step.win)
     }
     Gap {
         height: 18
@@ -65,7 +66,7 @@ Column {
         width: step.width
         left_title: step.win.meeting_speaker_label
         left_subtitle: Tr.t("会议里的扬声器", "Meeting speaker")
-        left_emphasized: true
+        left_emphasized: MeetingDeviceLabels.speaker_is_name(step.win)
         right_title: step.output_label
         right_subtitle: Tr.t("你听到译声", "You hear the translation")
     }

@@ -50,6 +50,7 @@ Rectangle {
     // The language list opens under the bar, so the window places it by
     // the bar's row; a hidden header reports nothing.
     readonly property bool bar_on_second_row: !chips_shown && languages_overflow
+    readonly property Item languages_place: languages_overflow ? second_row : languages_cell
     function report_bar_row() {
         if (visible)
             win.language_bar_second_row = bar_on_second_row
@@ -150,15 +151,26 @@ Rectangle {
             }
         }
 
-        // Over the languages cell, or on the second row when they overflow;
-        // only there is the bar given less than its width.
+        // The languages' own row under the first.
+        Item {
+            id: second_row
+            objectName: "second_row"
+            x: 12
+            y: 52
+            width: Math.max(0, header.width - 28)
+            height: 36
+        }
+
+        // In the languages cell, or on the second row when they overflow;
+        // only there is the bar given less than its width. Being the cell's
+        // or the row's child puts them in the Tab order where they are seen:
+        // after the service on the first row, after the account below it.
         Loader {
             id: bar_slot
             objectName: "language_bar_slot"
             active: !header.chips_shown
             visible: active
-            x: header.languages_overflow ? 12 : content_row.x + languages_cell.x
-            y: header.languages_overflow ? 52 : content_row.y
+            parent: header.languages_place
             width: Math.min(Math.max(0, header.width - 28), implicitWidth)
             sourceComponent: LanguageBar {
                 win: header.win
@@ -169,8 +181,7 @@ Rectangle {
             objectName: "direction_labels_slot"
             active: header.chips_shown
             visible: active
-            x: header.languages_overflow ? 12 : content_row.x + languages_cell.x
-            y: header.languages_overflow ? 52 : content_row.y
+            parent: header.languages_place
             sourceComponent: DirectionLabels {
                 win: header.win
                 available_width: header.languages_overflow ? Math.max(0, header.width - 28) : Infinity

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Kelvra.Ui
 import "root_lists.js" as RootLists
 import "root_numbers.js" as RootNumbers
+import "meeting_device_labels.js" as MeetingDeviceLabels
 
 // The settings window's audio devices page: the microphone and speaker
 // rows with the speaker volume, the other side's source, the virtual
@@ -215,6 +216,7 @@ Item {
                 width: parent.width
                 label: page.win.is_windows ? Tr.t("会议麦克风", "Meeting microphone") : Tr.t("麦克风", "Microphone")
                 value: page.win.meeting_mic_label
+                value_is_name: MeetingDeviceLabels.microphone_is_name(page.win)
                 show_copy_button: !page.win.is_windows
                 divider: true
                 onCopy_requested: page.win.copy_to_clipboard(page.win.meeting_mic_label)
@@ -224,6 +226,7 @@ Item {
                 width: parent.width
                 label: page.win.is_windows ? Tr.t("会议扬声器", "Meeting speaker") : Tr.t("扬声器", "Speaker")
                 value: page.win.meeting_speaker_label
+                value_is_name: MeetingDeviceLabels.speaker_is_name(page.win)
                 show_copy_button: !page.win.is_windows
                 divider: false
                 onCopy_requested: page.win.copy_to_clipboard(page.win.meeting_speaker_label)

@@ -34,7 +34,7 @@ Item {
             width: parent.width
             device_name: "Hi-Fi Cable"
             description: card.english ? "Separates meeting audio from translated speech" : "分开会议原声与翻译语音"
-            status_text: card.win.cable_short_status
+            status_text: RuntimeText.localize_text(card.win.cable_short_status)
             status_ok: card.win.hifi_cable_ready
         }
         SectionNote {
@@ -42,7 +42,7 @@ Item {
             width: parent.width
             // The controller's wording names the Windows driver where the
             // sound server stands in.
-            text: LinuxWording.text(card.win.cable_check_detail)
+            text: RuntimeText.localize_text(card.win.cable_check_detail)
         }
         RowLayout {
             objectName: "cable_buttons"
@@ -92,7 +92,7 @@ Item {
             width: parent.width
             sourceComponent: SectionNote {
                 objectName: "DetectionResultNotice"
-                text: LinuxWording.text(card.win.device_detection_result)
+                text: RuntimeText.localize_text(card.win.device_detection_result)
             }
         }
         Loader {

@@ -30,7 +30,7 @@ Column {
             device_name: "VB-CABLE · VB-Audio"
             description: Tr.t("随 Kelvra 提供，自动连接会议麦克风",
                               "Included with Kelvra; connects the meeting microphone automatically")
-            status_text: section.server_down ? section.win.sound_server_trouble_status : section.win.cable_status_text
+            status_text: section.server_down ? section.win.sound_server_trouble_status : RuntimeText.localize_text(section.win.cable_status_text)
             // Green only for a ready driver; a driver waiting for its
             // endpoints or a restart, or one that needs attention, is not.
             status_ok: section.cable_ready && !section.server_down
@@ -53,7 +53,7 @@ Column {
         width: section.width
         sourceComponent: SectionNote {
             objectName: "DriverStatusNotice"
-            text: LinuxWording.text(section.win.driver_status_text)
+            text: RuntimeText.localize_text(section.win.driver_status_text)
         }
     }
     Loader {

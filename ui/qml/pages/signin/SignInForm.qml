@@ -35,9 +35,10 @@ Item {
     readonly property real cancel_row_height: browser_pending || sms_pending ? 44 : 0
 
     readonly property real note_height: browser_note.height
-    // The status line keeps one line's room while empty, so the form (centred
-    // on the page) stays put when "Send code" brings its first message.
-    readonly property real status_height: Math.max(status_line.preferred_height, status_line.line_height)
+    // The status line keeps two lines' room while shorter, the longest
+    // message the sign-in writes at the form's narrowest, so the form
+    // (centred on the page) stays put when "Send code" brings one.
+    readonly property real status_height: Math.max(status_line.preferred_height, 2 * status_line.line_height)
     readonly property real footer_y: note_height + 498.4 + carrier_note.height + 24 + status_height + 12
                                     + (cancel_row_height > 0 ? cancel_row_height + 8 : 0)
     readonly property real natural_height: footer_y + footer_text.height + 17
@@ -49,10 +50,27 @@ Item {
         win.sms_message = ""
         win.sign_in_with_browser()
     }
+    // "Send code" disables itself while its request runs, which takes the
+    // keyboard focus away; once the request ends the focus goes where the
+    // next step is: the code field when the code is on its way, the button
+    // again when the request failed.
+    property bool code_requested: false
     function request_sign_in_code() {
         win.account_message = ""
+        code_requested = true
         win.send_sign_in_code()
     }
+    function code_request_ended() {
+        if (!code_requested || sms_pending)
+            return
+        code_requested = false
+        if (resend_seconds > 0)
+            code_field.input_item.forceActiveFocus()
+        else if (send_enabled)
+            send_button.forceActiveFocus()
+    }
+    // The program writes the countdown after it ends the pending state.
+    onSms_pendingChanged: if (!sms_pending) Qt.callLater(code_request_ended)
     function submit_sign_in_code() {
         win.account_message = ""
         win.verify_sign_in_code()
@@ -196,6 +214,7 @@ Item {
             text: Tr.pick("验证码", "Verification code", form.english)
         }
         SignInInput {
+            id: code_field
             objectName: "code_field"
             y: 30.4
             width: form.width - form.send_width - 8
@@ -207,6 +226,7 @@ Item {
             onAccepted: form.submit_sign_in_code()
         }
         SignInPageButton {
+            id: send_button
             objectName: "send_code_button"
             x: form.width - form.send_width
             y: 30.4
@@ -254,6 +274,7 @@ Item {
         width: form.width
         height: form.status_height
         wrapMode: Text.Wrap
+        font_size: 12
         text: form.form_status_text
     }
     Item {

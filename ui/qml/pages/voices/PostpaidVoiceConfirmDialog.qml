@@ -39,7 +39,6 @@ Item {
             card_width: dialog.card_width
             card_height: dialog.card_height
             bordered: true
-            own_tab_order: true
 
             Text {
                 id: title

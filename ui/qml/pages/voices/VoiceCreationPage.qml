@@ -252,7 +252,6 @@ Item {
         card_width: page.card_width
         card_height: page.card_height
         bordered: true
-        own_tab_order: true
         onScrim_clicked: page.close_page()
 
         FocusScope {

@@ -1,4 +1,4 @@
-#include "ui/start_key_filter.h"
+#include "ui/window_key_filter.h"
 
 #include <QKeyEvent>
 #include <QQuickItem>
@@ -11,15 +11,17 @@ bool is_start_key(const QKeyEvent& event) {
   return return_key && (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
 }
 
-StartKeyFilter::~StartKeyFilter() { watch(nullptr); }
+bool is_escape_key(const QKeyEvent& event) { return event.key() == Qt::Key_Escape; }
 
-QObject* StartKeyFilter::item() const { return item_; }
+WindowKeyFilter::~WindowKeyFilter() { watch(nullptr); }
 
-void StartKeyFilter::set_item(QObject* item) {
+QObject* WindowKeyFilter::item() const { return item_; }
+
+void WindowKeyFilter::set_item(QObject* item) {
   QObject::disconnect(window_changes_);
   item_ = qobject_cast<QQuickItem*>(item);
   if (item_) {
-    window_changes_ = connect(item_, &QQuickItem::windowChanged, this, &StartKeyFilter::watch);
+    window_changes_ = connect(item_, &QQuickItem::windowChanged, this, &WindowKeyFilter::watch);
     watch(item_->window());
   } else {
     watch(nullptr);
@@ -27,21 +29,37 @@ void StartKeyFilter::set_item(QObject* item) {
   emit item_changed();
 }
 
-void StartKeyFilter::set_handler(const QJSValue& handler) {
+void WindowKeyFilter::set_key(Key key) {
+  if (key_ == key) return;
+  key_ = key;
+  emit key_changed();
+}
+
+void WindowKeyFilter::set_enabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  emit enabled_changed();
+}
+
+void WindowKeyFilter::set_handler(const QJSValue& handler) {
   handler_ = handler;
   emit handler_changed();
 }
 
-void StartKeyFilter::watch(QQuickWindow* window) {
+void WindowKeyFilter::watch(QQuickWindow* window) {
   if (watched_) watched_->removeEventFilter(this);
   watched_ = window;
   if (watched_) watched_->installEventFilter(this);
 }
 
-bool StartKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+bool WindowKeyFilter::matches(const QKeyEvent& event) const {
+  return key_ == Key::Start ? is_start_key(event) : is_escape_key(event);
+}
+
+bool WindowKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   if (watched != watched_ || event->type() != QEvent::KeyPress) return false;
   auto& key = static_cast<QKeyEvent&>(*event);
-  if (!is_start_key(key) || !handler_.isCallable()) return false;
+  if (!enabled_ || !matches(key) || !handler_.isCallable()) return false;
   // The handler may change the window; the event is ours only when it says so.
   const QJSValue taken = handler_.call();
   if (taken.isError() || !taken.toBool()) return false;
