@@ -152,7 +152,7 @@ TEST(Startup, ACableRestoredAtStartReadsReadyInEveryView) {
   }, std::chrono::seconds(60)));
   const auto& shown = harness.shown();
   EXPECT_TRUE(harness.run_until([&] {
-    return shown.cable_status_text == api::phrase("已就绪", shown.ui_english) &&
+    return shown.cable_status_text == "已就绪" &&
            shown.meeting_mic_label == "CABLE Output (VB-Audio Virtual Cable)" && !shown.virtual_devices_missing;
   })) << shown.cable_status_text << " / " << shown.meeting_mic_label;
   EXPECT_FALSE(harness.lines(log::Stream::Out, "KELVRA_CABLES loading the installed virtual cable again").empty());
