@@ -13,9 +13,12 @@
 #   sit above every layer);
 # - a layer's file includes "<folder>/..." of a ROOT_ONLY folder, which only
 #   the files at TREE's root may use;
-# - with NAMESPACE, a layer's header opens a namespace other than
-#   NAMESPACE::<layer> (or one inside it); a namespace named from inside
-#   another (detail) is taken for a nested one.
+# - a layer's file includes a path with "..": the check follows folders by
+#   name, so a relative path would walk past it;
+# - with NAMESPACE, a layer's file opens a namespace other than
+#   NAMESPACE::<layer> (or one inside it), indented or with its brace on the
+#   next line; a namespace named from inside another (detail) is taken for a
+#   nested one.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/layer_order.cmake)
 set(failures 0)
@@ -44,9 +47,10 @@ set(root_files)
 foreach(child ${children})
   if(IS_DIRECTORY ${TREE}/${child})
     if(NOT child MATCHES "^(tests|bench|fuzz)$" AND NOT child IN_LIST OTHERS AND NOT child IN_LIST declared)
-      file(GLOB_RECURSE has_code ${TREE}/${child}/*.h ${TREE}/${child}/*.cpp)
-      if(MARK AND NOT EXISTS ${TREE}/${child}/${MARK})
-        set(has_code "")
+      # The mark first: build folders in the tree hold many files.
+      set(has_code "")
+      if(NOT MARK OR EXISTS ${TREE}/${child}/${MARK})
+        file(GLOB_RECURSE has_code ${TREE}/${child}/*.h ${TREE}/${child}/*.cpp)
       endif()
       if(has_code)
         layer_failure("${PREFIX}${child}/ is not a declared layer")
@@ -73,6 +77,10 @@ foreach(layer ${LAYERS})
     file(STRINGS ${TREE}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line ${includes})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" path "${line}")
+      if(path MATCHES "(^|/)\\.\\.(/|$)")
+        layer_failure("${PREFIX}${file} includes \"${path}\", a path with ..; name the folder from the checkout's root")
+        continue()
+      endif()
       if(PREFIX AND NOT path MATCHES "^${PREFIX}")
         if(path MATCHES "^([^/]+)/" AND CMAKE_MATCH_1 IN_LIST ROOT_ONLY)
           layer_failure("${PREFIX}${file} includes ${CMAKE_MATCH_1}/, which only the files at ${PREFIX}'s root may use")
@@ -90,10 +98,10 @@ foreach(layer ${LAYERS})
         layer_failure("${PREFIX}${file} includes ${PREFIX}${inside}, a file of the programs above every layer")
       endif()
     endforeach()
-    if(NAMESPACE AND file MATCHES "\\.h$")
-      file(STRINGS ${TREE}/${file} namespaces REGEX "^namespace [a-z_:]+ *{")
+    if(NAMESPACE)
+      file(STRINGS ${TREE}/${file} namespaces REGEX "^[ \t]*namespace[ \t]+[a-z_:]+[ \t]*({|$)")
       foreach(line ${namespaces})
-        string(REGEX REPLACE "^namespace ([a-z_:]+).*" "\\1" name "${line}")
+        string(REGEX REPLACE "^[ \t]*namespace[ \t]+([a-z_:]+).*" "\\1" name "${line}")
         if(NOT name STREQUAL namespace_root AND NOT name MATCHES "^${namespace_root}::")
           continue()
         endif()

@@ -13,6 +13,10 @@
 
 namespace kelvra::app::account {
 
+// Defined in account/managed_run_context.h; only the managed start looks
+// inside.
+struct ManagedRunContext;
+
 // One measured node: the mean of its two probe round trips.
 struct NodeProbeResult {
   ServiceNode node;
@@ -55,9 +59,8 @@ struct NodeRecords {
   std::optional<NodeProbeCache> probes;
   std::optional<NodeInUse> node_in_use;
   // The run of the current managed start, so a second direction finds the
-  // run of the first; keeps nothing alive. A managed::ManagedRunContext,
-  // a type of the layer above.
-  std::weak_ptr<void> managed_run;
+  // run of the first; keeps nothing alive.
+  std::weak_ptr<ManagedRunContext> managed_run;
 };
 
 }  // namespace kelvra::app::account

@@ -54,7 +54,7 @@ void apply_hifi_configuration_result(api::MainWindow& window, const AudioSetupRo
   if (!applied) {
     log::failure("KELVRA_HIFI automatic_configuration_failed error={}", applied.error().user_text);
     window.set_audio_setup_message(
-        in_language(window.get_ui_english(), configuration_failed_zh, configuration_failed_en));
+        api::in_language(window.get_ui_english(), configuration_failed_zh, configuration_failed_en));
     return;
   }
   window.set_hifi_setup_failed(true);
@@ -90,7 +90,7 @@ void apply_cable_test_result(api::MainWindow& window, const DeviceRefresh& refre
   if (result) {
     window.set_routes_verified(true);
     window.set_notice_text("");
-    window.set_cable_check_detail(in_language(window.get_ui_english(), cable_test_passed_zh, cable_test_passed_en));
+    window.set_cable_check_detail(api::in_language(window.get_ui_english(), cable_test_passed_zh, cable_test_passed_en));
   } else {
     window.set_routes_verified(false);
     window.set_notice_text(result.error().user_text);

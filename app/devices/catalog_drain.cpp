@@ -140,11 +140,11 @@ void follow_output_change(const CatalogDrainContext& context, const audio_routin
 
 void show_route_rows(api::MainWindow& window, const AudioRouteState& routes, bool microphone_changed) {
   const bool english = window.get_ui_english();
-  show_device_status(window, in_language(english, "音频设备已刷新", "Audio devices refreshed"));
+  show_device_status(window, api::in_language(english, "音频设备已刷新", "Audio devices refreshed"));
   apply_device_catalog(window, routes);
   window.set_virtual_devices_missing(!routes.virtual_mic_ready);
   const workers::InputChoice& microphone = routes.microphone_rows[routes.selected_microphone];
-  window.set_input_summary(in_language(english, "输入 ", "Input ") +
+  window.set_input_summary(api::in_language(english, "输入 ", "Input ") +
                            localize_device_label(workers::input_choice_label(microphone), english));
   window.set_audio_routes_ready(routes.any_route_ready());
   if (!window.get_translation_running()) return;
@@ -153,9 +153,9 @@ void show_route_rows(api::MainWindow& window, const AudioRouteState& routes, boo
                                std::holds_alternative<listen::ListenSystem>(source) ||
                                std::holds_alternative<listen::ListenApp>(source);
   if (microphone_changed && std::holds_alternative<workers::InputDevice>(microphone) && !routes.microphone_ready) {
-    window::show_status_note(window, in_language(english, "正在连接所选麦克风", "Connecting to the selected microphone"));
+    window::show_status_note(window, api::in_language(english, "正在连接所选麦克风", "Connecting to the selected microphone"));
   } else if (captured_source && !routes.source_ready) {
-    window::show_status_note(window, in_language(english, "正在连接对方音频来源", "Connecting to the incoming-audio source"));
+    window::show_status_note(window, api::in_language(english, "正在连接对方音频来源", "Connecting to the incoming-audio source"));
   }
 }
 
@@ -271,7 +271,7 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   show_route_rows(window, routes, microphone_changed);
   // A cable installed or removed since start-up shows in the meeting rows.
   show_meeting_device_labels(window, catalog.endpoints, meeting_routes, window.get_ui_english());
-  log::failure("KELVRA_CATALOG applied request={}", answer.request_id);
+  log::status("KELVRA_CATALOG applied request={}", answer.request_id);
   if (context.refreshed) context.refreshed(window);
 }
 

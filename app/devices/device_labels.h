@@ -15,11 +15,6 @@ namespace kelvra::app::devices {
 
 // Device labels in the interface language.
 
-// One of the program's own texts in the interface language.
-inline std::string in_language(bool english, std::string_view zh, std::string_view en) {
-  return std::string(english ? en : zh);
-}
-
 // "关闭" and the program's own phrases ("系统默认…", "设备未连接 · …") in
 // the interface language; a device's own name, or an empty label, as it is.
 std::string localize_device_label(std::string_view label, bool english);

@@ -1,5 +1,7 @@
 #include "app/formats/json_fields.h"
 
+#include "app/formats/rfc3339.h"
+
 namespace kelvra::app::formats {
 
 Status read_json(const JsonValue& value, const JsonReadContext& context, std::string& out) {
@@ -57,6 +59,17 @@ Status read_json(const JsonValue& value, const JsonReadContext& context, double&
     default:
       return fail(context.error(value, "expected a number"));
   }
+}
+
+Status read_json(const JsonValue& value, const JsonReadContext& context, UtcTime& out) {
+  if (value.kind != JsonValue::Kind::String) return fail(context.error(value, "expected an RFC 3339 date-time"));
+  std::string text = value.text;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (text.size() > 10 && text[10] == ' ') text[10] = 'T';
+  auto time = parse_rfc3339(text);
+  if (!time) return fail(context.error(value, "expected an RFC 3339 date-time"));
+  out = *time;
+  return {};
 }
 
 Status JsonFieldList::read(const JsonValue& value, const JsonReadContext& context, bool object_only) const {

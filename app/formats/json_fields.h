@@ -27,6 +27,7 @@
 #include <fmt/format.h>
 
 #include "app/formats/json_tree.h"
+#include "app/formats/utc_time.h"
 #include "base/result.h"
 
 namespace kelvra::app::formats {
@@ -63,6 +64,8 @@ Status read_json(const JsonValue& value, const JsonReadContext& context, std::ui
 Status read_json(const JsonValue& value, const JsonReadContext& context, std::int64_t& out);
 // Any number, whole or not.
 Status read_json(const JsonValue& value, const JsonReadContext& context, double& out);
+// An RFC 3339 date-time; a space may stand for the "T", and spaces may follow.
+Status read_json(const JsonValue& value, const JsonReadContext& context, UtcTime& out);
 
 template <JsonRecord T>
 Status read_json(const JsonValue& value, const JsonReadContext& context, T& out);

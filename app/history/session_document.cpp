@@ -6,30 +6,20 @@
 
 #include "app/formats/json_fields.h"
 #include "app/formats/rfc3339.h"
+#include "app/formats/token_usage_fields.h"
+#include "app/store/access_mode_json.h"
 
 namespace kelvra::app::history {
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
-template <class Visit>
-void for_each_counter(api::TokenUsage& usage, Visit&& visit) {
-  visit("total_tokens", usage.total_tokens);
-  visit("input_tokens", usage.input_tokens);
-  visit("output_tokens", usage.output_tokens);
-  visit("input_audio_tokens", usage.input_audio_tokens);
-  visit("input_text_tokens", usage.input_text_tokens);
-  visit("input_image_tokens", usage.input_image_tokens);
-  visit("output_audio_tokens", usage.output_audio_tokens);
-  visit("output_text_tokens", usage.output_text_tokens);
-}
-
 OrderedJson optional_text(const std::optional<std::string>& text) { return text ? OrderedJson(*text) : nullptr; }
 
 OrderedJson token_usage_to_json(api::TokenUsage usage) {
   OrderedJson object = OrderedJson::object();
   // The JSON library writes a non-finite double as null.
-  for_each_counter(usage, [&](const char* key, const std::optional<double>& counter) {
+  formats::for_each_token_counter(usage, [&](const char* key, const std::optional<double>& counter) {
     object[key] = counter ? OrderedJson(*counter) : OrderedJson(nullptr);
   });
   return object;
@@ -83,40 +73,10 @@ std::string write_session_document(const Session& session) {
 
 }  // namespace kelvra::app::history
 
-// Other layers' types in this document, where the field readers look for
-// them.
-namespace kelvra::app::formats {
-
-Status read_json(const formats::JsonValue& value, const formats::JsonReadContext& context, formats::UtcTime& out) {
-  if (value.kind != formats::JsonValue::Kind::String) return fail(context.error(value, "expected an RFC 3339 date-time"));
-  // A space may stand for the "T", and spaces may follow.
-  std::string text = value.text;
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  if (text.size() > 10 && text[10] == ' ') text[10] = 'T';
-  auto time = formats::parse_rfc3339(text);
-  if (!time) return fail(context.error(value, "expected an RFC 3339 date-time"));
-  out = *time;
-  return {};
-}
-
-Status read_json(const formats::JsonValue& value, const formats::JsonReadContext& context, store::AccessMode& out) {
-  for (store::AccessMode mode : {store::AccessMode::Managed, store::AccessMode::PersonalKey}) {
-    if (value.kind == formats::JsonValue::Kind::String && value.text == store::access_mode_name(mode)) {
-      out = mode;
-      return {};
-    }
-  }
-  return fail(context.error(value, "expected \"managed\" or \"personal_key\""));
-}
-
+// Bills come only as objects; the specialisation names the reader's
+// namespace rather than opening it here.
 template <>
-inline constexpr bool json_object_only<history::ArchivedBill> = true;
-
-void visit_json_fields(api::TokenUsage& usage, formats::JsonFieldList& fields) {
-  history::for_each_counter(usage, [&](const char* key, std::optional<double>& counter) { fields.add(key, counter); });
-}
-
-}  // namespace kelvra::app::formats
+inline constexpr bool kelvra::app::formats::json_object_only<kelvra::app::history::ArchivedBill> = true;
 
 namespace kelvra::app::history {
 

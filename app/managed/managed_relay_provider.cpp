@@ -131,7 +131,7 @@ Result<std::unique_ptr<ManagedRelayProvider>> managed_translation_config(const a
   if (!identity) return fail(std::move(identity.error()));
 
   auto run = service.with_state([&](account::AccountState& state) {
-    auto current = std::static_pointer_cast<ManagedRunContext>(state.nodes.managed_run.lock());
+    auto current = state.nodes.managed_run.lock();
     const bool joinable = current && current->user_id == identity->user_id &&
                           current->generation == identity->generation && current->provider == kind &&
                           current->mode == options.relay->mode && current->live_uses != 0 &&

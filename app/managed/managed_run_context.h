@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <cstdint>
 #include <optional>
@@ -8,37 +7,15 @@
 #include <string_view>
 
 #include "app/account/account_state.h"
-#include "app/account/service_node.h"
+#include "app/account/managed_run_context.h"
 #include "app/store/settings.h"
-#include "base/async_lock.h"
 #include "providers/provider_kind.h"
 
 namespace kelvra::app::managed {
 
-// One managed-service run as node discovery and the relay connection see
-// it. Shared by reference counting between its creator, the relay
-// providers of the run and the discoveries working on it; any thread.
-struct ManagedRunContext {
-  std::string user_id;
-  std::uint64_t generation = 0;
-  std::string run_id;  // random version-4 UUID, lower case
-  std::string mode;    // "meeting" or "venue"
-  store::NodePreference node_preference = store::NodePreference::Auto;
-  providers::ProviderKind provider = providers::ProviderKind::DoubaoAst;
-
-  // Relay providers of a registered run that are not closed; 0 for
-  // contexts that are no registered run.
-  std::atomic<std::uint64_t> live_uses = 0;
-  // Set once, never cleared, by a failed relay connection of the run.
-  std::atomic<bool> connection_failed = false;
-  // Written by discovery only, while it holds resolved_node_lock.
-  std::atomic<bool> legacy_node = false;
-
-  // Held by a discovery for its whole call; resolved_node is read and
-  // written only while it is held.
-  AsyncLock resolved_node_lock;
-  std::optional<account::ServiceNode> resolved_node;
-};
+// The run record lives with the account's node records, which keep the
+// current one (account/managed_run_context.h).
+using ManagedRunContext = account::ManagedRunContext;
 
 // A new run of the identity's account: a fresh run id, nothing resolved,
 // no live uses.

@@ -11,7 +11,7 @@ std::optional<std::string> node_in_use_for(const account::AccountService& servic
     if (!state.profile || state.sign_out_incomplete) return std::nullopt;
     const auto& user = state.profile->user.id;
     const auto generation = state.session_generation;
-    if (auto run = std::static_pointer_cast<ManagedRunContext>(state.nodes.managed_run.lock())) {
+    if (auto run = state.nodes.managed_run.lock()) {
       if (run->generation == generation && run->user_id == user && run->provider == kind && run->mode == mode &&
           run->live_uses > 0 && !run->connection_failed) {
         if (auto permit = run->resolved_node_lock.try_acquire(); permit.holds() && run->resolved_node) {

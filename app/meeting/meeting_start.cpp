@@ -4,14 +4,12 @@
 #include <utility>
 
 #include "api/runtime_text.h"
-#include "app/devices/device_labels.h"
 #include "app/window/session_status.h"
 #include "base/log.h"
 
 namespace kelvra::app::meeting {
 namespace {
 
-using devices::in_language;
 
 constexpr std::string_view preflight_failed_zh =
     "音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。";
@@ -83,7 +81,7 @@ void MeetingStart::fail_preflight(api::MainWindow& window, std::string_view erro
   waiting_.reset();
   window.set_audio_preparing(false);
   window::show_status_note(window, "准备就绪");
-  const std::string message = in_language(window.get_ui_english(), preflight_failed_zh, preflight_failed_en);
+  const std::string message = api::in_language(window.get_ui_english(), preflight_failed_zh, preflight_failed_en);
   window.set_audio_setup_message(message);
   window.set_notice_text(message);
   publish(window);
@@ -110,7 +108,7 @@ bool MeetingStart::take_refreshed_start(api::MainWindow& window, const std::stri
     return false;
   }
   if (audio_key != waited->audio_key) {
-    window::show_status_note(window, in_language(window.get_ui_english(), "声音设置已更改，请重新开始",
+    window::show_status_note(window, api::in_language(window.get_ui_english(), "声音设置已更改，请重新开始",
                                          "Audio settings changed; start again"));
     publish(window);
     return false;

@@ -511,18 +511,18 @@ void MeetingSession::start_direction(QueuedSessionCommand command) {
     return audio::spawn_playback_worker(executor_, feed, in_.generations[index_of(direction)], generation);
   }();
 
-  engine::DirectionTaskInputs inputs{start.languages,
-                                     engine::new_engine_audio_path(direction, kind),
-                                     engine::UsageInit{record_id, usage_.sender},
-                                     std::move(capture),
-                                     stop.subscribe(),
-                                     std::move(playback),
-                                     std::move(caption_input.sender),
-                                     failures_.sender,
-                                     std::move(reporting),
-                                     generation,
-                                     direction,
-                                     kind};
+  engine::DirectionTaskInputs inputs{.languages = start.languages,
+                                     .state = engine::new_engine_audio_path(direction, kind),
+                                     .usage_init = engine::UsageInit{record_id, usage_.sender},
+                                     .capture = std::move(capture),
+                                     .stop = stop.subscribe(),
+                                     .playback = std::move(playback),
+                                     .captions = std::move(caption_input.sender),
+                                     .failures = failures_.sender,
+                                     .provider = std::move(reporting),
+                                     .generation = generation,
+                                     .direction = direction,
+                                     .kind = kind};
   Direction& current = slot(direction);
   current.handle = spawn(direction_task(std::move(inputs), in_.timings));
   current.stop = std::move(stop);

@@ -14,18 +14,18 @@ struct DirectionFixture : DriveFixture {
   using DriveFixture::DriveFixture;
 
   DirectionTaskInputs task_inputs(api::MeetingDirection direction, std::uint64_t generation) {
-    return DirectionTaskInputs{*api::resolve_language_pair("zh", "ja"),
-                               new_engine_audio_path(direction, kind),
-                               UsageInit{"bill", usage.sender},
-                               std::move(capture.receiver),
-                               stop.receiver,
-                               playback.sender,
-                               captions.sender,
-                               failures.sender,
-                               fake.provider(),
-                               generation,
-                               direction,
-                               kind};
+    return DirectionTaskInputs{.languages = *api::resolve_language_pair("zh", "ja"),
+                               .state = new_engine_audio_path(direction, kind),
+                               .usage_init = UsageInit{"bill", usage.sender},
+                               .capture = std::move(capture.receiver),
+                               .stop = stop.receiver,
+                               .playback = playback.sender,
+                               .captions = captions.sender,
+                               .failures = failures.sender,
+                               .provider = fake.provider(),
+                               .generation = generation,
+                               .direction = direction,
+                               .kind = kind};
   }
 
   Channel<DirectionFailure> failures = make_channel<DirectionFailure>(8);

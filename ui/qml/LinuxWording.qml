@@ -329,7 +329,7 @@ QtObject {
     // A fixed text of a screen, picked by the interface language flag, in
     // its wording here.
     function pick(zh, en, english) {
-        return text(english ? en : zh, english)
+        return text(Tr.pick(zh, en, english), english)
     }
 
     function wanted(english, written_in_english) {

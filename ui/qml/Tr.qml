@@ -15,4 +15,11 @@ QtObject {
         let next = 0
         return text.replace(/\{\}/g, match => next < args.length ? String(args[next++]) : match)
     }
+
+    // The Chinese or English form by an explicit flag, for screens that
+    // follow the interface-language choice itself (the sign-in screens, as
+    // the choice flips before the translation language follows).
+    function pick(zh, en, english) {
+        return english ? en : zh
+    }
 }

@@ -254,7 +254,7 @@ TEST_F(CatalogDrain, ACatalogReplacesTheRowsAndTellsTheFollowers) {
     EXPECT_EQ(window->state().status_text, c.status);
     EXPECT_EQ(window->state().input_summary, "输入 Desk Mic");
     EXPECT_EQ(window->state().output_index, 1);
-    EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_CATALOG applied request=3").size(), c.running ? 2u : 1u);
+    EXPECT_EQ(log.matching(log::Stream::Out, "KELVRA_CATALOG applied request=3").size(), c.running ? 2u : 1u);
   }
 }
 
@@ -468,8 +468,10 @@ TEST_F(CatalogDrain, TheDrainRunsOnlyWhileAnAnswerIsAwaited) {
   drain_until_answered();
   EXPECT_FALSE(answers->awaiting());
   EXPECT_EQ(timers.active(), 0u);
-  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_CATALOG applied"),
+  EXPECT_EQ(log.matching(log::Stream::Out, "KELVRA_CATALOG applied"),
             (std::vector<std::string>{"KELVRA_CATALOG applied request=2"}));
+  // A success is no failure: nothing of it on the error stream.
+  EXPECT_TRUE(log.matching(log::Stream::Err, "KELVRA_CATALOG applied").empty());
   EXPECT_FALSE(context.routes->last_listing_failed);
 
   // Nothing asks now that the listing came: no request, no drain.
@@ -479,7 +481,7 @@ TEST_F(CatalogDrain, TheDrainRunsOnlyWhileAnAnswerIsAwaited) {
   context.routes->last_listing_failed = true;
   catalog_request_tick(weak, context);
   drain_until_answered();
-  EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_CATALOG applied request=3").size(), 1u);
+  EXPECT_EQ(log.matching(log::Stream::Out, "KELVRA_CATALOG applied request=3").size(), 1u);
   EXPECT_EQ(timers.repeating_started(), (std::vector<std::chrono::milliseconds>{50ms, 50ms}));
 
   answers->close();

@@ -89,9 +89,9 @@ Item {
                 text: Tr.t("安装", "Install")
                 onClicked: {
                     // Closing removes this dialog; the window stays.
-                    const window = prompt.win
-                    window.driver_setup_open = false
-                    window.install_virtual_devices()
+                    const root = prompt.win
+                    root.driver_setup_open = false
+                    root.install_virtual_devices()
                 }
             }
         }

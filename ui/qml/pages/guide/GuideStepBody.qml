@@ -29,9 +29,6 @@ Item {
     readonly property real text_column_width: Math.max(0, visible_width - 14 - 20 - illustration_width)
     readonly property bool first_phase: Math.abs(phase) < 0.000001
 
-    function pick(zh, en) {
-        return LinuxWording.pick(zh, en, english)
-    }
 
     KeepFocusInView {
         flickable: viewport
@@ -70,15 +67,15 @@ Item {
                                 + (body.english ? "" : "_zh") + (Theme.dark ? "_dark" : "") + ".svg"
                         fillMode: Image.PreserveAspectFit
                         Accessible.role: Accessible.Graphic
-                        Accessible.name: body.pick("Hi-Fi Cable 官方安装示意图",
-                                                   "Official Hi-Fi Cable installation illustration")
+                        Accessible.name: LinuxWording.pick("Hi-Fi Cable 官方安装示意图",
+                                                   "Official Hi-Fi Cable installation illustration", body.english)
                     }
                     BodyText {
                         objectName: "illustration_caption"
                         width: body.illustration_width
-                        text: body.first_phase ? body.pick("VB-Audio 官方下载页面", "VB-Audio official download page")
-                            : body.pick("Remove 表示已经安装，请关闭安装程序，直接复用已有驱动。",
-                                        "Remove means the driver is already installed. Close the installer and reuse it.")
+                        text: body.first_phase ? LinuxWording.pick("VB-Audio 官方下载页面", "VB-Audio official download page", body.english)
+                            : LinuxWording.pick("Remove 表示已经安装，请关闭安装程序，直接复用已有驱动。",
+                                        "Remove means the driver is already installed. Close the installer and reuse it.", body.english)
                         font.pixelSize: 12
                         color: Theme.text_muted
                         wrapMode: Text.WordWrap
@@ -92,8 +89,8 @@ Item {
                     Text {
                         objectName: "step_heading"
                         width: parent.width
-                        text: body.first_phase ? body.pick("从 VB-Audio 官网下载", "Download from VB-Audio")
-                            : body.pick("安装完成后重启 Windows", "Install, then restart Windows")
+                        text: body.first_phase ? LinuxWording.pick("从 VB-Audio 官网下载", "Download from VB-Audio", body.english)
+                            : LinuxWording.pick("安装完成后重启 Windows", "Install, then restart Windows", body.english)
                         textFormat: Text.PlainText
                         font.pixelSize: 20
                         font.weight: Font.DemiBold
@@ -106,10 +103,10 @@ Item {
                         objectName: "step_instructions"
                         width: parent.width
                         text: body.first_phase
-                            ? body.pick("从官网 Hi-Fi Cable & ASIO Bridge 区域下载 Windows ZIP 并解压。Kelvra 不会捆绑或自动安装这个可选驱动。",
-                                        "Download and extract the Windows ZIP from the Hi-Fi Cable & ASIO Bridge section. Kelvra does not bundle or install this optional driver.")
-                            : body.pick("1. 打开解压后的文件夹。\n2. 以管理员身份运行 HiFiCableAsioBridgeSetup.exe。\n3. 首次安装选择 Install；如果显示 Remove，请关闭并复用已有驱动。\n4. 保存工作并重启 Windows，然后重新打开 Kelvra。",
-                                        "1. Open the extracted folder.\n2. Run HiFiCableAsioBridgeSetup.exe as administrator.\n3. Choose Install. If you see Remove, close it and reuse the installed driver.\n4. Save your work, restart Windows, then reopen Kelvra.")
+                            ? LinuxWording.pick("从官网 Hi-Fi Cable & ASIO Bridge 区域下载 Windows ZIP 并解压。Kelvra 不会捆绑或自动安装这个可选驱动。",
+                                        "Download and extract the Windows ZIP from the Hi-Fi Cable & ASIO Bridge section. Kelvra does not bundle or install this optional driver.", body.english)
+                            : LinuxWording.pick("1. 打开解压后的文件夹。\n2. 以管理员身份运行 HiFiCableAsioBridgeSetup.exe。\n3. 首次安装选择 Install；如果显示 Remove，请关闭并复用已有驱动。\n4. 保存工作并重启 Windows，然后重新打开 Kelvra。",
+                                        "1. Open the extracted folder.\n2. Run HiFiCableAsioBridgeSetup.exe as administrator.\n3. Choose Install. If you see Remove, close it and reuse the installed driver.\n4. Save your work, restart Windows, then reopen Kelvra.", body.english)
                         font.pixelSize: 14
                         color: Theme.text_muted
                         wrapMode: Text.WordWrap
@@ -121,9 +118,9 @@ Item {
                         width: parent.width
                         sourceComponent: BodyText {
                             width: body.text_column_width
-                            text: body.pick(
+                            text: LinuxWording.pick(
                                 "使用 Hi-Fi 线路时，Kelvra 会在每次开始翻译前检查并准备音频格式，无需单独点击“自动配置”。你的设备选择和 Windows 默认设备会保持不变。",
-                                "When you use the Hi-Fi route, Kelvra checks and prepares its audio format before translation starts. No separate Auto configure step is needed. Your selected devices and Windows defaults are preserved.")
+                                "When you use the Hi-Fi route, Kelvra checks and prepares its audio format before translation starts. No separate Auto configure step is needed. Your selected devices and Windows defaults are preserved.", body.english)
                             font.pixelSize: 14
                             color: Theme.text
                             wrapMode: Text.WordWrap
@@ -136,9 +133,9 @@ Item {
                         large: true
                         variant: "secondary"
                         disabled: !body.first_phase && body.busy
-                        text: body.first_phase ? body.pick("打开官方下载页面", "Open official download page")
-                            : body.refreshing ? body.pick("检测中…", "Detecting…")
-                            : body.pick("重新检测已安装设备", "Detect installed devices")
+                        text: body.first_phase ? LinuxWording.pick("打开官方下载页面", "Open official download page", body.english)
+                            : body.refreshing ? LinuxWording.pick("检测中…", "Detecting…", body.english)
+                            : LinuxWording.pick("重新检测已安装设备", "Detect installed devices", body.english)
                         key_capture: body.key_capture
                         onClicked: {
                             if (body.first_phase)
@@ -156,7 +153,7 @@ Item {
                         large: true
                         variant: "secondary"
                         disabled: body.busy
-                        text: body.pick("打开 Windows 声音设置", "Windows Sound settings")
+                        text: LinuxWording.pick("打开 Windows 声音设置", "Windows Sound settings", body.english)
                         key_capture: body.key_capture
                         onClicked: body.sound_settings_pressed()
                     }
@@ -165,8 +162,8 @@ Item {
             BodyText {
                 objectName: "licence_note"
                 width: parent.width
-                text: body.pick("Hi-Fi Cable 为 VB-Audio Donationware；专业及企业使用请遵守官方许可要求。",
-                                "Hi-Fi Cable is VB-Audio donationware. Follow the official licensing terms for professional and enterprise use.")
+                text: LinuxWording.pick("Hi-Fi Cable 为 VB-Audio Donationware；专业及企业使用请遵守官方许可要求。",
+                                "Hi-Fi Cable is VB-Audio donationware. Follow the official licensing terms for professional and enterprise use.", body.english)
                 font.pixelSize: 12
                 color: Theme.text_muted
                 wrapMode: Text.WordWrap

@@ -89,9 +89,9 @@ Item {
                 text: Tr.t("删除", "Delete")
                 onClicked: {
                     // Closing removes this dialog; the window stays.
-                    const window = dialogs.win
-                    window.delete_record(window.selected_record_id)
-                    window.confirm_dialog_open = false
+                    const root = dialogs.win
+                    root.delete_record(root.selected_record_id)
+                    root.confirm_dialog_open = false
                 }
             }
         }

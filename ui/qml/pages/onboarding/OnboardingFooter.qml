@@ -36,14 +36,14 @@ Item {
     function primary_action() {
         if (!primary_enabled || finished)
             return
-        const window = win
-        if (window.onboarding_step >= 3) {
+        const root = win
+        if (root.onboarding_step >= 3) {
             finished = true
-            window.onboarding_open = false
-            window.finish_onboarding()
+            root.onboarding_open = false
+            root.finish_onboarding()
             return
         }
-        window.onboarding_step = Math.min(window.onboarding_step + 1, 2147483647)
+        root.onboarding_step = Math.min(root.onboarding_step + 1, 2147483647)
     }
 
     component Measure: LabelMeasure {

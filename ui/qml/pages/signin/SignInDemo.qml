@@ -28,15 +28,12 @@ Item {
     property bool demo_venue: false
     property int demo_step: 0
     readonly property int demo_phase: demo_step % 3
-    readonly property string you_label: pick("你 · 中文", "You · 中文")
-    readonly property string partner_label: pick("对方 · English", "Partner · English")
-    readonly property string status_ready_text: pick("译文已就绪", "Translation ready")
+    readonly property string you_label: Tr.pick("你 · 中文", "You · 中文", english)
+    readonly property string partner_label: Tr.pick("对方 · English", "Partner · English", english)
+    readonly property string status_ready_text: Tr.pick("译文已就绪", "Translation ready", english)
 
     height: natural_height
 
-    function pick(zh, en) {
-        return english ? en : zh
-    }
 
     function show_meeting_demo() {
         demo_venue = false
@@ -58,9 +55,9 @@ Item {
     function turn_status(first) {
         if (!turn_in_half(first))
             return status_ready_text
-        return demo_phase === 0 ? pick("正在接收语音…", "Receiving speech…")
-             : demo_phase === 1 ? pick("正在翻译…", "Translating…")
-             : pick("已传达", "Delivered")
+        return demo_phase === 0 ? Tr.pick("正在接收语音…", "Receiving speech…", english)
+             : demo_phase === 1 ? Tr.pick("正在翻译…", "Translating…", english)
+             : Tr.pick("已传达", "Delivered", english)
     }
     function turn_pending(first) {
         return turn_in_half(first) && demo_phase < 2
@@ -108,7 +105,7 @@ Item {
         objectName: "headline_one"
         y: 44
         width: hero.width
-        text: hero.pick("语言不同，", "Different languages.")
+        text: Tr.pick("语言不同，", "Different languages.", hero.english)
         font_size: hero.headline_size
         letter_spacing: -1.5
         strong: true
@@ -119,7 +116,7 @@ Item {
         objectName: "headline_two"
         y: 44 + headline_one.height
         width: hero.width
-        text: hero.pick("对话依然自然。", "One conversation.")
+        text: Tr.pick("对话依然自然。", "One conversation.", hero.english)
         font_size: hero.headline_size
         letter_spacing: -1.5
         strong: true
@@ -132,8 +129,8 @@ Item {
         y: headline_two.y + headline_two.height + 12
         width: Math.min(hero.width, 410.6)
         wrapMode: Text.Wrap
-        text: hero.pick("让每一句话，都被彼此听懂。\n从线上会议到面对面交流，双向翻译随你开口。",
-                        "Make every word understood.\nTwo-way translation, from meetings to in-person conversations.")
+        text: Tr.pick("让每一句话，都被彼此听懂。\n从线上会议到面对面交流，双向翻译随你开口。",
+                        "Make every word understood.\nTwo-way translation, from meetings to in-person conversations.", hero.english)
         font_size: hero.short_window ? 14 : 16
         line_height: hero.short_window ? 23 : 28.8
         color: "#536174"
@@ -174,7 +171,7 @@ Item {
                 y: 6
                 width: hero.english ? (hero.narrow ? 65 : 83) : (hero.narrow ? 64 : 80)
                 height: 44
-                text: hero.pick("会议翻译", "Meetings")
+                text: Tr.pick("会议翻译", "Meetings", hero.english)
                 fill: !hero.demo_venue ? "#edf3ff" : "transparent"
                 label_size: hero.narrow ? 12 : 14
                 label_color: !hero.demo_venue ? "#234e9e" : "#161b22"
@@ -187,7 +184,7 @@ Item {
                 y: 6
                 width: meeting_tab.width
                 height: 44
-                text: hero.pick("会场口译", "In person")
+                text: Tr.pick("会场口译", "In person", hero.english)
                 fill: hero.demo_venue ? "#edf3ff" : "transparent"
                 label_size: hero.narrow ? 12 : 14
                 label_color: hero.demo_venue ? "#234e9e" : "#161b22"
@@ -201,8 +198,8 @@ Item {
                 width: 36
                 height: 44
                 icon: hero.demo_playing ? "pause" : "play"
-                accessible_label: hero.demo_playing ? hero.pick("暂停演示", "Pause demo")
-                                                    : hero.pick("继续演示", "Resume demo")
+                accessible_label: hero.demo_playing ? Tr.pick("暂停演示", "Pause demo", hero.english)
+                                                    : Tr.pick("继续演示", "Resume demo", hero.english)
                 onClicked: hero.toggle_demo_pause()
             }
             Rectangle {
@@ -368,8 +365,8 @@ Item {
                             }
                             BrandText {
                                 height: 43.2
-                                text: [hero.pick("接收语音", "Receive"), hero.pick("实时翻译", "Translate"),
-                                       hero.pick("传达回应", "Respond")][marker.index]
+                                text: [Tr.pick("接收语音", "Receive", hero.english), Tr.pick("实时翻译", "Translate", hero.english),
+                                       Tr.pick("传达回应", "Respond", hero.english)][marker.index]
                                 font_size: 12
                                 strong: marker.current
                                 color: marker.current ? "#234e9e" : "#536174"
@@ -426,7 +423,7 @@ Item {
                 BrandText {
                     font_size: 14
                     color: "#536174"
-                    text: hero.pick(modelData.zh, modelData.en)
+                    text: Tr.pick(modelData.zh, modelData.en, hero.english)
                 }
             }
         }

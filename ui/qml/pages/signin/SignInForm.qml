@@ -26,11 +26,11 @@ Item {
     readonly property bool google_enabled: google_available && !busy
     readonly property bool sms_enabled: sms_available && !busy
     readonly property bool send_enabled: sms_available && !busy && resend_seconds < 1
-    readonly property string google_label: pick("使用 Google 账号继续", "Continue with Google")
-    readonly property string send_label: resend_seconds < 1 ? pick("获取验证码", "Send code")
-                                                            : resend_seconds + pick("秒后重发", "s to resend")
+    readonly property string google_label: Tr.pick("使用 Google 账号继续", "Continue with Google", english)
+    readonly property string send_label: resend_seconds < 1 ? Tr.pick("获取验证码", "Send code", english)
+                                                            : resend_seconds + Tr.pick("秒后重发", "s to resend", english)
     readonly property real send_width: resend_seconds > 0 ? 120 : english ? 94 : 96
-    readonly property string sign_in_label: sms_pending ? pick("正在验证…", "Verifying…") : pick("登录", "Sign in")
+    readonly property string sign_in_label: sms_pending ? Tr.pick("正在验证…", "Verifying…", english) : Tr.pick("登录", "Sign in", english)
     readonly property string form_status_text: sms_text !== "" ? sms_text : account_text
     readonly property real cancel_row_height: browser_pending || sms_pending ? 44 : 0
 
@@ -45,9 +45,6 @@ Item {
 
     height: natural_height
 
-    function pick(zh, en) {
-        return english ? en : zh
-    }
 
     function start_google_sign_in() {
         win.sms_message = ""
@@ -96,7 +93,7 @@ Item {
         objectName: "form_title"
         y: 30
         width: form.width
-        text: form.pick("欢迎使用 Kelvra", "Welcome to Kelvra")
+        text: Tr.pick("欢迎使用 Kelvra", "Welcome to Kelvra", form.english)
         font_size: 32
         strong: true
         letter_spacing: -0.8
@@ -106,7 +103,7 @@ Item {
         objectName: "form_subtitle"
         y: 82.8
         width: form.width
-        text: form.pick("登录，开启跨语言对话。", "Sign in. Start a conversation.")
+        text: Tr.pick("登录，开启跨语言对话。", "Sign in. Start a conversation.", form.english)
         color: "#536174"
     }
     SignInPageButton {
@@ -141,8 +138,8 @@ Item {
         wrapMode: Text.Wrap
         font_size: 12
         color: "#536174"
-        text: form.pick("将在系统浏览器中安全登录，Kelvra 不获取你的 Google 密码。",
-                        "Sign in securely in your system browser. Kelvra never receives your Google password.")
+        text: Tr.pick("将在系统浏览器中安全登录，Kelvra 不获取你的 Google 密码。",
+                        "Sign in securely in your system browser. Kelvra never receives your Google password.", form.english)
     }
     Item {
         objectName: "divider"
@@ -165,7 +162,7 @@ Item {
             height: 19.2
             font_size: 12
             color: "#536174"
-            text: form.pick("或使用手机号", "or use your phone")
+            text: Tr.pick("或使用手机号", "or use your phone", form.english)
         }
         Rectangle {
             x: parent.width - parent.rule_width
@@ -183,14 +180,14 @@ Item {
 
         BrandText {
             font_size: 14
-            text: form.pick("手机号", "Phone number")
+            text: Tr.pick("手机号", "Phone number", form.english)
         }
         SignInInput {
             objectName: "country_code_field"
             y: 30.4
             width: 80
             text: form.win.phone_country_code
-            label: form.pick("国家或地区区号", "Country calling code")
+            label: Tr.pick("国家或地区区号", "Country calling code", form.english)
             editable: form.sms_enabled
             onEdited: value => form.win.phone_country_code = value
         }
@@ -200,8 +197,8 @@ Item {
             y: 30.4
             width: form.width - 88
             text: form.win.phone_number
-            placeholder: form.pick("请输入手机号", "Enter phone number")
-            label: form.pick("手机号", "Phone number")
+            placeholder: Tr.pick("请输入手机号", "Enter phone number", form.english)
+            label: Tr.pick("手机号", "Phone number", form.english)
             editable: form.sms_enabled
             onEdited: value => form.win.phone_number = value
         }
@@ -214,7 +211,7 @@ Item {
 
         BrandText {
             font_size: 14
-            text: form.pick("验证码", "Verification code")
+            text: Tr.pick("验证码", "Verification code", form.english)
         }
         SignInInput {
             id: code_field
@@ -222,8 +219,8 @@ Item {
             y: 30.4
             width: form.width - form.send_width - 8
             text: form.win.sms_code
-            placeholder: form.pick("6 位验证码", "6-digit code")
-            label: form.pick("验证码", "Verification code")
+            placeholder: Tr.pick("6 位验证码", "6-digit code", form.english)
+            label: Tr.pick("验证码", "Verification code", form.english)
             editable: form.sms_enabled
             onEdited: value => form.win.sms_code = value
             onAccepted: form.submit_sign_in_code()
@@ -268,7 +265,7 @@ Item {
         wrapMode: Text.Wrap
         font_size: 12
         color: "#536174"
-        text: form.pick("验证码短信可能产生运营商费用", "Your carrier may charge for verification messages.")
+        text: Tr.pick("验证码短信可能产生运营商费用", "Your carrier may charge for verification messages.", form.english)
     }
     BrandText {
         id: status_line
@@ -292,7 +289,7 @@ Item {
             visible: form.cancel_row_height > 0
             width: form.width
             height: form.cancel_row_height
-            text: form.pick("取消登录", "Cancel sign-in")
+            text: Tr.pick("取消登录", "Cancel sign-in", form.english)
             onClicked: form.request_cancel()
         }
     }
@@ -323,7 +320,7 @@ Item {
             wrapMode: Text.Wrap
             font_size: 12
             color: "#536174"
-            text: form.pick("安全登录 · Google 或手机验证码", "Secure sign-in · Google or phone verification")
+            text: Tr.pick("安全登录 · Google 或手机验证码", "Secure sign-in · Google or phone verification", form.english)
         }
     }
 }

@@ -35,9 +35,6 @@ Item {
     readonly property real hero_scale: Math.min(available_height / hero.natural_height, 1)
     readonly property real headline_size: narrow ? 32 : Math.min(window_width * 0.037, window_height < 900 ? 38 : 48)
 
-    function pick(zh, en) {
-        return english ? en : zh
-    }
 
     function toggle_interface_language() {
         win.ui_english = !win.ui_english
@@ -151,7 +148,7 @@ Item {
                 objectName: "restoring_notice"
                 width: page.right_width - page.side_margin - 1
                 text: page.keyring_waiting ? page.win.keyring_message_localized
-                                           : page.pick("正在恢复登录状态…", "Restoring your session…")
+                                           : Tr.pick("正在恢复登录状态…", "Restoring your session…", page.english)
                 color: "#536174"
                 horizontalAlignment: Text.AlignHCenter
             }
@@ -182,7 +179,7 @@ Item {
                     width: page.english ? 120 : 132
                     height: 44
                     border_width: 1
-                    text: page.pick("再次请求解锁", "Ask again")
+                    text: Tr.pick("再次请求解锁", "Ask again", page.english)
                     onClicked: page.win.ask_keyring_again()
                 }
             }

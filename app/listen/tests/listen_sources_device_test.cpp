@@ -16,7 +16,7 @@
 #include "testing/wait_until.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::listen {
 namespace {
 
 using kelvra::testing::FakeCaptureProgram;
@@ -137,4 +137,4 @@ TEST_F(ListenSourcesOnOwnDaemon, TwoCopiesOfOneProgramAreNotOfferedAndTheSavedCh
 }
 
 }  // namespace
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::listen

@@ -23,7 +23,7 @@
 #include "testing/wait_until.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::devices {
 namespace {
 
 using kelvra::testing::wait_until;
@@ -169,7 +169,7 @@ TEST_F(TimersOnOwnDaemon, AGoneServerIsShownUntilItReturns) {
   ASSERT_EQ(request_device_catalog(*drain.catalog).value(), 1u);
 
   ASSERT_TRUE(run_timers_until([&] { return routes->virtual_mic_ready && !routes->source_rows.empty() &&
-                                            !log.matching(log::Stream::Err, "KELVRA_CATALOG applied").empty(); }));
+                                            !log.matching(log::Stream::Out, "KELVRA_CATALOG applied").empty(); }));
   const std::vector<listen::ListenSource> sources = routes->source_rows;
   EXPECT_EQ(sources[routes->selected_source], listen::ListenSource(listen::ListenMeetingBus{}));
 
@@ -190,4 +190,4 @@ TEST_F(TimersOnOwnDaemon, AGoneServerIsShownUntilItReturns) {
 }
 
 }  // namespace
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::devices

@@ -12,7 +12,7 @@
 #include "testing/pulse/private_pulse.h"
 #include "testing/window/fake_main_window.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::devices {
 namespace {
 
 using kelvra::testing::FakeCaptureProgram;
@@ -96,4 +96,4 @@ TEST_F(PickersOnTheFixture, AGatheredCatalogReachesTheWindow) {
 }
 
 }  // namespace
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::devices

@@ -9,7 +9,7 @@
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::venue {
 namespace {
 
 // The venue page on the shared daemon of the "pulse" fixture, read only.
@@ -51,4 +51,4 @@ TEST_F(VenuePageOnTheFixture, TheRoomMicrophoneIsChosenSavedAndFound) {
 }
 
 }  // namespace
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::venue

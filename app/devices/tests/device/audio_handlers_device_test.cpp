@@ -21,7 +21,7 @@
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_dispatcher.h"
 
-namespace kelvra::app::controller {
+namespace kelvra::app::devices {
 namespace {
 
 using namespace std::chrono_literals;
@@ -260,4 +260,4 @@ TEST_F(OnOwnDaemon, TheInstallersOutcomeReachesTheWindow) {
 }
 
 }  // namespace
-}  // namespace kelvra::app::controller
+}  // namespace kelvra::app::devices

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace kelvra::app::low {
+
+struct LowRecord {};
+
+}  // namespace kelvra::app::low

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "net/socket.h"
+
+struct Record {
+  Socket socket;
+};
