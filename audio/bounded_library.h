@@ -41,6 +41,8 @@ class BoundedLibrary final : public CubebApi {
   bool stuck(cubeb* context) override;
   bool stuck(cubeb_stream* stream) override;
   void after_late_call(cubeb_stream* stream, std::function<void(CubebApi&)> release) override;
+  // Directly: it does not wait for the server, and the call thread may be stuck.
+  void drop_server_queue(cubeb_stream* stream) override { library_.drop_server_queue(stream); }
 
   int init(cubeb** context, const char* context_name, const char* backend_name) override;
   void destroy(cubeb* context) override;

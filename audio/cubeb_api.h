@@ -51,6 +51,12 @@ class CubebApi {
   // context has returned, on the thread that made it; at once where no call
   // is late. For a stream left behind in a stuck context.
   virtual void after_late_call(cubeb_stream* /*stream*/, std::function<void(CubebApi&)> release) { release(*this); }
+  // Asks the server to stop the output and drop the audio it still holds,
+  // and returns without waiting for an answer. For an output left behind on
+  // a server that does not answer, whose audio would otherwise play when the
+  // server wakes; not while a destroy of the stream may be under way.
+  // Nothing where the backend has no such request.
+  virtual void drop_server_queue(cubeb_stream* /*stream*/) {}
 
   // The watch on the sound server behind a context of `backend_id`, or
   // nothing where the backend has no server to watch or it cannot be reached.
