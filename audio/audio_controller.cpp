@@ -243,6 +243,13 @@ ControllerJob resume_job(std::uint64_t id) {
 void pause_idle_outputs(ControllerState& state, std::chrono::steady_clock::duration idle,
                         std::chrono::steady_clock::time_point now) {
   if (!state.own_requests) return;
+  // A paused output leaves its PipeWire driver's group, whose quantum then
+  // grows to what the streams left there ask (up to 2048 frames), and
+  // pipewire-pulse plays nothing of a resumed output until it holds one
+  // whole quantum: speech to a paused output waited up to 90 ms there, and
+  // each pause and resume made the server reconfigure its graph. Outputs on
+  // PipeWire keep running, silent.
+  if (state.watch && state.watch->server_kind() == SoundServerKind::PipeWire) return;
   std::vector<std::uint64_t> idle_ids;
   for (const auto& [id, stream] : state.streams) {
     if (stream->quiet_for(idle, now)) idle_ids.push_back(id);
@@ -286,7 +293,7 @@ bool AudioController::submit(ControllerJob job) {
 
 void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerRequest> requests,
                        std::optional<Sender<ControllerRequest>> own, bool diagnostics, CubebApi& api,
-                       const Environment& environment) {
+                       const Environment& environment, std::stop_token quit) {
   set_current_thread_name("kelvra-audio-control");
   BoundedLibrary library(api);
   library.set_deadline(std::chrono::steady_clock::now() + library_call_deadline);
@@ -304,7 +311,8 @@ void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerR
   }
   ControllerState state(library, *created, backend ? backend : "", environment);
   log::failure("KELVRA_AUDIO backend={} binding=0.38.0", state.backend_id);
-  state.watch = library.watch_server(state.backend_id);
+  state.quit = std::move(quit);
+  state.watch = library.watch_server(state.backend_id, state.quit);
   state.watched = state.watch != nullptr;
   state.own_requests = std::move(own);
   if (startup.try_send(state.backend_id).status != SendStatus::Sent) {
@@ -345,7 +353,8 @@ void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerR
   close_library(state);
 }
 
-Result<std::shared_ptr<AudioController>> spawn_audio_controller(CubebApi& api, const Environment& environment) {
+Result<std::shared_ptr<AudioController>> spawn_audio_controller(CubebApi& api, const Environment& environment,
+                                                               std::stop_token quit) {
   auto [request_sender, request_receiver] = make_unbounded_channel<ControllerRequest>();
   auto [startup_sender, startup_receiver] = make_channel<Result<std::string>>(1);
   const bool diagnostics = environment.contains("KELVRA_AUDIO_DIAGNOSTICS");
@@ -353,8 +362,9 @@ Result<std::shared_ptr<AudioController>> spawn_audio_controller(CubebApi& api, c
   std::thread thread;
   try {
     thread = std::thread([startup = std::move(startup_sender), requests = std::move(request_receiver),
-                          own = request_sender, diagnostics, &api, &environment]() mutable {
-      run_audio_control(std::move(startup), std::move(requests), std::move(own), diagnostics, api, environment);
+                          own = request_sender, diagnostics, &api, &environment, quit = std::move(quit)]() mutable {
+      run_audio_control(std::move(startup), std::move(requests), std::move(own), diagnostics, api, environment,
+                        std::move(quit));
     });
   } catch (const std::system_error& error) {
     return fail(ErrorKind::Io, std::string("audio control thread: ") + error.what());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 namespace kelvra::audio {
@@ -60,7 +61,8 @@ class CubebApi {
 
   // The watch on the sound server behind a context of `backend_id`, or
   // nothing where the backend has no server to watch or it cannot be reached.
-  virtual std::unique_ptr<ServerWatch> watch_server(const std::string& backend_id) = 0;
+  // Once `quit` is requested it waits for the server no more.
+  virtual std::unique_ptr<ServerWatch> watch_server(const std::string& backend_id, std::stop_token quit) = 0;
 
   // The real library, with its libpulse fixes; defined in the target
   // kelvra_cubeb_pulse_fixes (audio/cubeb_pulse_fixes/cubeb_pulse_fixes.h),

@@ -84,9 +84,9 @@ class SystemCubeb final : public CubebApi {
                                               cubeb_device_changed_callback callback) override {
     return cubeb_stream_register_device_changed_callback(stream, callback);
   }
-  std::unique_ptr<ServerWatch> watch_server(const std::string& backend_id) override {
+  std::unique_ptr<ServerWatch> watch_server(const std::string& backend_id, std::stop_token quit) override {
     if (backend_id != "pulse") return nullptr;
-    return connect_pulse_server_watch();
+    return connect_pulse_server_watch(std::move(quit));
   }
 
  private:
