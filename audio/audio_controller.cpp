@@ -243,13 +243,6 @@ ControllerJob resume_job(std::uint64_t id) {
 void pause_idle_outputs(ControllerState& state, std::chrono::steady_clock::duration idle,
                         std::chrono::steady_clock::time_point now) {
   if (!state.own_requests) return;
-  // A paused output leaves its PipeWire driver's group, whose quantum then
-  // grows to what the streams left there ask (up to 2048 frames), and
-  // pipewire-pulse plays nothing of a resumed output until it holds one
-  // whole quantum: speech to a paused output waited up to 90 ms there, and
-  // each pause and resume made the server reconfigure its graph. Outputs on
-  // PipeWire keep running, silent.
-  if (state.watch && state.watch->server_kind() == SoundServerKind::PipeWire) return;
   std::vector<std::uint64_t> idle_ids;
   for (const auto& [id, stream] : state.streams) {
     if (stream->quiet_for(idle, now)) idle_ids.push_back(id);

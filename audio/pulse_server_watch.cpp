@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -107,8 +106,6 @@ class PulseServerWatch final : public ServerWatch {
     followed_.erase(stream_id);
   }
 
-  SoundServerKind server_kind() const override { return kind_.load(); }
-
  private:
   struct Followed {
     pa_subscription_event_type_t facility;
@@ -171,11 +168,6 @@ class PulseServerWatch final : public ServerWatch {
     auto* watch = static_cast<PulseServerWatch*>(user);
     // libpulse ends an unanswered request with no info.
     watch->server_answered_ = info != nullptr;
-    if (info != nullptr && info->server_name != nullptr) {
-      // pipewire-pulse answers "PulseAudio (on PipeWire 0.3.65)".
-      const bool pipewire = std::string_view(info->server_name).find("PipeWire") != std::string_view::npos;
-      watch->kind_.store(pipewire ? SoundServerKind::PipeWire : SoundServerKind::PulseAudio);
-    }
     pa_threaded_mainloop_signal(watch->client_.loop(), 0);
   }
 
@@ -226,7 +218,6 @@ class PulseServerWatch final : public ServerWatch {
   std::vector<PendingLookup> lookups_;  // under the loop's lock
   pa_operation* probe_ = nullptr;       // the last health question, while unanswered
   bool server_answered_ = false;   // under the loop's lock
-  std::atomic<SoundServerKind> kind_{SoundServerKind::PulseAudio};  // written by the loop's thread
 };
 
 }  // namespace

@@ -14,9 +14,6 @@ enum class ServerHealth {
   Lost,    // the connection is gone: the server exited, also when another one has started since
 };
 
-// What serves the PulseAudio protocol, as the server names itself.
-enum class SoundServerKind { PulseAudio, PipeWire };
-
 // What the audio library does not tell: whether the sound server behind its
 // context is still the one it connected to and still answers, and when a
 // device that an open stream uses leaves the server. A server may move such
@@ -43,9 +40,6 @@ class ServerWatch {
   virtual void follow(std::uint64_t stream_id, StreamDirection direction, const std::string& device_id,
                       StateCallbackState target) = 0;
   virtual void forget(std::uint64_t stream_id) = 0;
-
-  // The server's kind, from its last answer to health (PulseAudio before one).
-  virtual SoundServerKind server_kind() const { return SoundServerKind::PulseAudio; }
 };
 
 }  // namespace kelvra::audio

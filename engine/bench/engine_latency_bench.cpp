@@ -303,19 +303,15 @@ int run() {
   }
   const std::string message_text = testing::FakeOpenAiServer::audio_delta(speech);
   auto output_state = [&] { return output->status()->state.load(); };
-  const char* server_kind = std::getenv("KELVRA_SOUND_SERVER");
-  const bool on_pipewire = server_kind != nullptr && std::string_view(server_kind) == "pipewire";
   std::optional<Result<std::uint32_t>> running_latency;
   for (int message = 0; message < 2 * translated_messages; ++message) {
     const bool to_paused = message % 2 == 1;
     if (to_paused) {
-      // Outputs on PipeWire are never paused: there the message goes to one
-      // idle for a second, five times the idle pause.
-      const SteadyTime give_up = std::chrono::steady_clock::now() + (on_pipewire ? 1s : 5s);
+      const SteadyTime give_up = std::chrono::steady_clock::now() + 5s;
       while (output_state() != audio::StreamState::Paused && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(5ms);
       }
-      if (!on_pipewire && output_state() != audio::StreamState::Paused) continue;
+      if (output_state() != audio::StreamState::Paused) continue;
     }
     const bool was_running = output_state() == audio::StreamState::Started;
     readback_onset.arm();
@@ -362,7 +358,7 @@ int run() {
               "  (aim <= 50 ms once primed)\n",
               provider_to_speaker.count(), provider_to_speaker.median(), provider_to_speaker.p90(),
               provider_to_speaker.max());
-  std::printf("    the same to an idle output, paused on PulseAudio (%zu messages): median %6.1f ms, p90 %6.1f ms, max %6.1f ms\n",
+  std::printf("    the same to a paused output (%zu messages): median %6.1f ms, p90 %6.1f ms, max %6.1f ms\n",
               provider_to_paused_speaker.count(), provider_to_paused_speaker.median(), provider_to_paused_speaker.p90(),
               provider_to_paused_speaker.max());
   std::printf("(c) session thread CPU per second of audio: %.2f %% of one core  (aim <= 0.3 %%)\n", cpu_percent);

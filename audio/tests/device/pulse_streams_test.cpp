@@ -117,12 +117,11 @@ TEST_F(PulseStreams, AnOutputIsAskedForAThirdOfItsLatencyAtATime) {
   EXPECT_GE(status.requested_frames.load() / callbacks, 700u) << callbacks << " callbacks";
 }
 
-// An output with nothing to play is corked at a PulseAudio server, so the
-// library stops waking for it, but stays the same open stream: the sink it
-// plays into (a virtual microphone to whoever records its monitor) keeps
-// running, and audio queued later is heard. On PipeWire it keeps running
-// (a corked output leaves its graph's group).
-TEST_F(PulseStreams, AnIdleOutputIsCorkedOnPulseAudioAndAudioQueuedLaterIsHeard) {
+// An output with nothing to play is corked at the server, so the library
+// stops waking for it, but stays the same open stream: the sink it plays
+// into (a virtual microphone to whoever records its monitor) keeps running,
+// and audio queued later is heard.
+TEST_F(PulseStreams, AnIdleOutputIsCorkedAndAudioQueuedLaterIsHeard) {
   kelvra::testing::ScratchSink sink("Idle Out", 48000, 2);
   ASSERT_TRUE(sink.loaded());
   auto queue = new_playback_queue(4 * 48000);
@@ -133,27 +132,20 @@ TEST_F(PulseStreams, AnIdleOutputIsCorkedOnPulseAudioAndAudioQueuedLaterIsHeard)
   ASSERT_TRUE(input.ok()) << input.error().user_text;
   auto state = [&] { return output->status()->state.load(); };
 
-  if (kelvra::testing::on_pipewire()) {
-    // A second of asking: well past the idle pause and the pass that takes it.
-    ASSERT_TRUE(eventually([&] { return output->status()->requested_frames.load() >= 48'000; }));
-    EXPECT_EQ(state(), StreamState::Started);
-    EXPECT_EQ(corked_input_of(sink.name()), false);
-  } else {
-    ASSERT_TRUE(eventually([&] { return state() == StreamState::Paused; }));
-    EXPECT_TRUE(eventually([&] { return corked_input_of(sink.name()) == true; }));
-    EXPECT_FALSE(stream_has_stopped(*output));
-    const std::uint64_t calls = output->status()->callback_count.load();
-    const std::size_t recorded = chunks.chunks().size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(output->status()->callback_count.load(), calls) << "a corked stream was still asked for audio";
-    EXPECT_GT(chunks.chunks().size(), recorded) << "the sink's monitor stopped with the stream";
-    auto inputs = list_devices(controller, StreamDirection::Input);
-    ASSERT_TRUE(inputs.ok()) << inputs.error().user_text;
-    EXPECT_TRUE(std::any_of(inputs->begin(), inputs->end(),
-                            [&](const AudioDevice& device) { return device.id == sink.monitor(); }))
-        << sink.monitor() << " is no longer listed";
-    EXPECT_EQ(state(), StreamState::Paused);
-  }
+  ASSERT_TRUE(eventually([&] { return state() == StreamState::Paused; }));
+  EXPECT_TRUE(eventually([&] { return corked_input_of(sink.name()) == true; }));
+  EXPECT_FALSE(stream_has_stopped(*output));
+  const std::uint64_t calls = output->status()->callback_count.load();
+  const std::size_t recorded = chunks.chunks().size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(output->status()->callback_count.load(), calls) << "a corked stream was still asked for audio";
+  EXPECT_GT(chunks.chunks().size(), recorded) << "the sink's monitor stopped with the stream";
+  auto inputs = list_devices(controller, StreamDirection::Input);
+  ASSERT_TRUE(inputs.ok()) << inputs.error().user_text;
+  EXPECT_TRUE(std::any_of(inputs->begin(), inputs->end(),
+                          [&](const AudioDevice& device) { return device.id == sink.monitor(); }))
+      << sink.monitor() << " is no longer listed";
+  EXPECT_EQ(state(), StreamState::Paused);
 
   EXPECT_EQ(queue->push_playback(audio::testing::sine(1000, 48000, 3 * 48000)), 0u);
   auto loud = chunks.wait_for(testing::CleanTone());
@@ -163,7 +155,7 @@ TEST_F(PulseStreams, AnIdleOutputIsCorkedOnPulseAudioAndAudioQueuedLaterIsHeard)
   EXPECT_GT(fit.snr_db, 30.0);
   EXPECT_EQ(state(), StreamState::Started);
   EXPECT_EQ(corked_input_of(sink.name()), false);
-  // A resume flushed the stream: its latency comes from the server anew.
+  // The resume flushed the stream: its latency comes from the server anew.
   auto latency = stream_output_latency(*output);
   ASSERT_TRUE(latency.ok()) << latency.error().user_text;
   EXPECT_LT(*latency, 48000u);
