@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
   platform::KeyringUserKeyGate user_key_gate(environment);
   const platform::UserKeySecretStore secrets(environment, &user_key_gate);
   std::stop_source quit;
+  audio_routing::set_process_audio_quit(quit.get_token());
   platform::PulseCableDriver cables(platform::PulseClient({}, std::chrono::seconds(5), quit.get_token()));
   app::controller::StartupParts parts{
       .toolkit = app::ui_window_toolkit(argc, argv, environment),

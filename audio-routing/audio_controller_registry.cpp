@@ -19,10 +19,37 @@ Result<std::shared_ptr<audio::AudioController>> AudioControllerRegistry::control
   }
 }
 
+namespace {
+
+struct ProcessQuit {
+  std::mutex mutex;
+  std::stop_token token;
+};
+ProcessQuit& process_quit() {
+  static auto* quit = new ProcessQuit;
+  return *quit;
+}
+
+}  // namespace
+
+void set_process_audio_quit(std::stop_token quit) {
+  ProcessQuit& process = process_quit();
+  std::lock_guard lock(process.mutex);
+  process.token = std::move(quit);
+}
+
 AudioControllerRegistry& process_audio_controllers() {
   // Deliberately never destroyed: the control thread may serve requests
   // until the process ends.
-  static auto* registry = new AudioControllerRegistry([] { return audio::spawn_audio_controller(); });
+  static auto* registry = new AudioControllerRegistry([] {
+    std::stop_token quit;
+    {
+      ProcessQuit& process = process_quit();
+      std::lock_guard lock(process.mutex);
+      quit = process.token;
+    }
+    return audio::spawn_audio_controller(audio::CubebApi::system(), Environment::system(), std::move(quit));
+  });
   return *registry;
 }
 

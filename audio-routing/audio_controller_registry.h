@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <vector>
 
 #include "audio/audio_controller.h"
@@ -34,6 +35,9 @@ class AudioControllerRegistry {
 
 // The process-wide registry, starting the real audio library.
 AudioControllerRegistry& process_audio_controllers();
+// The program's quit, for the controller the process-wide registry starts
+// (spawn_audio_controller): given before it starts one.
+void set_process_audio_quit(std::stop_token quit);
 
 Result<std::shared_ptr<audio::AudioController>> shared_audio_controller();
 

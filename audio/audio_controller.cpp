@@ -286,7 +286,7 @@ bool AudioController::submit(ControllerJob job) {
 
 void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerRequest> requests,
                        std::optional<Sender<ControllerRequest>> own, bool diagnostics, CubebApi& api,
-                       const Environment& environment) {
+                       const Environment& environment, std::stop_token quit) {
   set_current_thread_name("kelvra-audio-control");
   BoundedLibrary library(api);
   library.set_deadline(std::chrono::steady_clock::now() + library_call_deadline);
@@ -304,7 +304,8 @@ void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerR
   }
   ControllerState state(library, *created, backend ? backend : "", environment);
   log::failure("KELVRA_AUDIO backend={} binding=0.38.0", state.backend_id);
-  state.watch = library.watch_server(state.backend_id);
+  state.quit = std::move(quit);
+  state.watch = library.watch_server(state.backend_id, state.quit);
   state.watched = state.watch != nullptr;
   state.own_requests = std::move(own);
   if (startup.try_send(state.backend_id).status != SendStatus::Sent) {
@@ -345,7 +346,8 @@ void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerR
   close_library(state);
 }
 
-Result<std::shared_ptr<AudioController>> spawn_audio_controller(CubebApi& api, const Environment& environment) {
+Result<std::shared_ptr<AudioController>> spawn_audio_controller(CubebApi& api, const Environment& environment,
+                                                               std::stop_token quit) {
   auto [request_sender, request_receiver] = make_unbounded_channel<ControllerRequest>();
   auto [startup_sender, startup_receiver] = make_channel<Result<std::string>>(1);
   const bool diagnostics = environment.contains("KELVRA_AUDIO_DIAGNOSTICS");
@@ -353,8 +355,9 @@ Result<std::shared_ptr<AudioController>> spawn_audio_controller(CubebApi& api, c
   std::thread thread;
   try {
     thread = std::thread([startup = std::move(startup_sender), requests = std::move(request_receiver),
-                          own = request_sender, diagnostics, &api, &environment]() mutable {
-      run_audio_control(std::move(startup), std::move(requests), std::move(own), diagnostics, api, environment);
+                          own = request_sender, diagnostics, &api, &environment, quit = std::move(quit)]() mutable {
+      run_audio_control(std::move(startup), std::move(requests), std::move(own), diagnostics, api, environment,
+                        std::move(quit));
     });
   } catch (const std::system_error& error) {
     return fail(ErrorKind::Io, std::string("audio control thread: ") + error.what());

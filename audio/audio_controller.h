@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -56,6 +57,7 @@ struct ControllerState {
   // by the thread that queues audio). While the thread runs the channel
   // therefore never reads as disconnected: it ends on the stop message.
   std::optional<Sender<ControllerRequest>> own_requests;
+  std::stop_token quit;  // the program's quit: the watch waits for the server no more then
 
   ControllerState(BoundedLibrary& api, cubeb* context, std::string backend_id, const Environment& environment);
   ~ControllerState();
@@ -93,9 +95,12 @@ class AudioController {
 // Starts the control thread and waits until the library context exists.
 // Fails with "audio control thread: " + system text, the thread's own
 // start-up text ("cubeb context: " + error name), or "audio control thread
-// exited". `api` and `environment` must outlive the controller.
+// exited". `api` and `environment` must outlive the controller. Once `quit`
+// is requested its checks of the sound server wait no more (a server that
+// has not answered by then counts as silent), so a quit never waits there.
 Result<std::shared_ptr<AudioController>> spawn_audio_controller(
-    CubebApi& api = CubebApi::system(), const Environment& environment = Environment::system());
+    CubebApi& api = CubebApi::system(), const Environment& environment = Environment::system(),
+    std::stop_token quit = {});
 
 // The body of the control thread: reports start-up on `startup`, then serves
 // requests until the stop message or until every sender is gone (`own`, a
@@ -104,7 +109,7 @@ Result<std::shared_ptr<AudioController>> spawn_audio_controller(
 // `output_idle_pause`; audio queued for it starts it again.
 void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerRequest> requests,
                        std::optional<Sender<ControllerRequest>> own, bool diagnostics, CubebApi& api,
-                       const Environment& environment);
+                       const Environment& environment, std::stop_token quit = {});
 
 // What the open job hands back to the caller.
 struct OpenedStream {

@@ -335,8 +335,8 @@ int BoundedLibrary::stream_register_device_changed_callback(cubeb_stream* stream
   return library_.stream_register_device_changed_callback(stream, callback);
 }
 
-std::unique_ptr<ServerWatch> BoundedLibrary::watch_server(const std::string& backend_id) {
-  return library_.watch_server(backend_id);
+std::unique_ptr<ServerWatch> BoundedLibrary::watch_server(const std::string& backend_id, std::stop_token quit) {
+  return library_.watch_server(backend_id, std::move(quit));
 }
 
 }  // namespace kelvra::audio

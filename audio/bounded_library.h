@@ -41,6 +41,8 @@ class BoundedLibrary final : public CubebApi {
   bool stuck(cubeb* context) override;
   bool stuck(cubeb_stream* stream) override;
   void after_late_call(cubeb_stream* stream, std::function<void(CubebApi&)> release) override;
+  // Directly: it does not wait for the server, and the call thread may be stuck.
+  void drop_server_queue(cubeb_stream* stream) override { library_.drop_server_queue(stream); }
 
   int init(cubeb** context, const char* context_name, const char* backend_name) override;
   void destroy(cubeb* context) override;
@@ -58,7 +60,7 @@ class BoundedLibrary final : public CubebApi {
   void stream_destroy(cubeb_stream* stream) override;
   int stream_get_latency(cubeb_stream* stream, std::uint32_t* latency_frames) override;
   int stream_register_device_changed_callback(cubeb_stream* stream, cubeb_device_changed_callback callback) override;
-  std::unique_ptr<ServerWatch> watch_server(const std::string& backend_id) override;
+  std::unique_ptr<ServerWatch> watch_server(const std::string& backend_id, std::stop_token quit) override;
 
  private:
   std::shared_ptr<CallThread> thread_of(cubeb* context);

@@ -167,6 +167,9 @@ void ControlledStream::close() {
   // and released, with its callback state, on the thread of that call once
   // it returns, so the server does not keep it open until the program ends.
   bool destroying = false;
+  // Neither call reaches the library then; what the server holds for the
+  // output would play as it answers again, ahead of the late stop.
+  if (stream_ != nullptr && queue_ && api_.stuck(stream_)) api_.drop_server_queue(stream_);
   if (stream_ != nullptr && !api_.stuck(stream_)) api_.stream_stop(stream_);
   if (stream_ != nullptr && !api_.stuck(stream_)) {
     api_.stream_destroy(stream_);
@@ -199,6 +202,9 @@ void ControlledStream::release_library_stream() {
 std::optional<LibraryStream> ControlledStream::abandon_library_stream() {
   if (callbacks_) stream_state_callback(callbacks_->state, CUBEB_STATE_ERROR);
   detach_from_users();
+  // Not released until the server answers again, when it would first play
+  // what it holds for the output.
+  if (stream_ != nullptr && queue_) api_.drop_server_queue(stream_);
   std::optional<LibraryStream> abandoned;
   if (stream_ != nullptr) abandoned.emplace(std::exchange(stream_, nullptr), std::move(callbacks_));
   callbacks_.reset();

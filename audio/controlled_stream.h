@@ -63,7 +63,8 @@ class ControlledStream {
   void release_library_stream();
   // The same for a context whose server no longer answers, where a call
   // into the library would block: the library stream is handed back
-  // unreleased, with its callback state.
+  // unreleased, with its callback state; an output is corked and flushed at
+  // the server without waiting (CubebApi::drop_server_queue).
   std::optional<LibraryStream> abandon_library_stream();
 
   // Outputs only: true once neither the stream's queue nor the speak

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 namespace kelvra::audio {
@@ -51,10 +52,17 @@ class CubebApi {
   // context has returned, on the thread that made it; at once where no call
   // is late. For a stream left behind in a stuck context.
   virtual void after_late_call(cubeb_stream* /*stream*/, std::function<void(CubebApi&)> release) { release(*this); }
+  // Asks the server to stop the output and drop the audio it still holds,
+  // and returns without waiting for an answer. For an output left behind on
+  // a server that does not answer, whose audio would otherwise play when the
+  // server wakes; not while a destroy of the stream may be under way.
+  // Nothing where the backend has no such request.
+  virtual void drop_server_queue(cubeb_stream* /*stream*/) {}
 
   // The watch on the sound server behind a context of `backend_id`, or
   // nothing where the backend has no server to watch or it cannot be reached.
-  virtual std::unique_ptr<ServerWatch> watch_server(const std::string& backend_id) = 0;
+  // Once `quit` is requested it waits for the server no more.
+  virtual std::unique_ptr<ServerWatch> watch_server(const std::string& backend_id, std::stop_token quit) = 0;
 
   // The real library, with its libpulse fixes; defined in the target
   // kelvra_cubeb_pulse_fixes (audio/cubeb_pulse_fixes/cubeb_pulse_fixes.h),

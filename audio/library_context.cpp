@@ -101,7 +101,7 @@ Status ensure_library_context(ControllerState& state) {
   // The watch connects with a deadline, the library without: a server that
   // does not answer the watch is not handed to the library.
   if (state.watched && !state.watch) {
-    state.watch = state.api.watch_server(state.backend_id);
+    state.watch = state.api.watch_server(state.backend_id, state.quit);
     if (!state.watch) return fail(ErrorKind::Io, "cubeb context: Error");
   }
 

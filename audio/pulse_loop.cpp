@@ -61,9 +61,10 @@ void PulseClient::stop() {
 }
 
 bool await_operation(pa_threaded_mainloop* loop, pa_context* context, pa_operation* operation,
-                     const std::atomic<bool>& lost) {
+                     const std::atomic<bool>& lost, const std::stop_token& quit) {
   WaitDeadline deadline(context, loop);
-  while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && !lost.load() && !deadline.passed()) {
+  while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && !lost.load() && !deadline.passed() &&
+         !quit.stop_requested()) {
     pa_threaded_mainloop_wait(loop);
   }
   return pa_operation_get_state(operation) != PA_OPERATION_RUNNING;

@@ -7,6 +7,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
+#include <stop_token>
 
 namespace kelvra::audio {
 
@@ -77,9 +78,9 @@ class PulseClient {
 };
 
 // Waits with the loop's lock held until `operation` has ended, `lost` is
-// set (the connection went down) or the deadline has passed; true when it
-// has ended.
+// set (the connection went down), the deadline has passed or `quit` is
+// requested (whoever requests it signals the loop); true when it has ended.
 bool await_operation(pa_threaded_mainloop* loop, pa_context* context, pa_operation* operation,
-                     const std::atomic<bool>& lost);
+                     const std::atomic<bool>& lost, const std::stop_token& quit = {});
 
 }  // namespace kelvra::audio

@@ -3,7 +3,10 @@
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <stop_token>
 #include <unordered_map>
 #include <vector>
 
@@ -18,9 +21,12 @@ constexpr const char* watch_thread_name = "kelvra-pulse";
 
 class PulseServerWatch final : public ServerWatch {
  public:
-  PulseServerWatch() = default;
+  explicit PulseServerWatch(std::stop_token quit) : quit_(std::move(quit)) {}
 
   ~PulseServerWatch() override {
+    // Taken out before the loop's lock is held anywhere here: its callback
+    // takes it, and going waits for a callback under way.
+    on_quit_.reset();
     // No callback runs once the loop has stopped.
     client_.stop();
     for (PendingLookup& pending : lookups_) {
@@ -42,6 +48,11 @@ class PulseServerWatch final : public ServerWatch {
                       this)) {
       return false;
     }
+    // Wakes a health question's wait, which then ends.
+    on_quit_.emplace(quit_, [loop = client_.loop()] {
+      LoopLock lock(loop);
+      pa_threaded_mainloop_signal(loop, 0);
+    });
     LoopLock lock(client_.loop());
     const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE);
     return wait_for(pa_context_subscribe(client_.context(), mask, &PulseServerWatch::on_success, this)) == Answer::Done;
@@ -125,7 +136,9 @@ class PulseServerWatch final : public ServerWatch {
 
   // Waits with the loop's lock held until the operation has ended, the
   // connection is lost or the deadline has passed; true when it has ended.
-  bool await(pa_operation* operation) { return await_operation(client_.loop(), client_.context(), operation, lost_); }
+  bool await(pa_operation* operation) {
+    return await_operation(client_.loop(), client_.context(), operation, lost_, quit_);
+  }
 
   // Runs the operation to its end, or cancels it at the deadline, so that
   // none of its callbacks can come once this returns. Failed when it could
@@ -197,6 +210,8 @@ class PulseServerWatch final : public ServerWatch {
   }
 
   PulseClient client_;
+  std::stop_token quit_;
+  std::optional<std::stop_callback<std::function<void()>>> on_quit_;
   // Written by the loop's thread, read under its lock or from a wait.
   std::atomic<bool> lost_{false};
   std::unordered_map<std::uint64_t, Followed> followed_;  // under the loop's lock
@@ -207,8 +222,8 @@ class PulseServerWatch final : public ServerWatch {
 
 }  // namespace
 
-std::unique_ptr<ServerWatch> connect_pulse_server_watch() {
-  auto watch = std::make_unique<PulseServerWatch>();
+std::unique_ptr<ServerWatch> connect_pulse_server_watch(std::stop_token quit) {
+  auto watch = std::make_unique<PulseServerWatch>(std::move(quit));
   if (!watch->connect()) return nullptr;
   return watch;
 }

@@ -57,6 +57,7 @@ LibraryObjects& library_objects() {
 
 thread_local int library_scopes = 0;
 thread_local const char* restore_key_of_this_thread = nullptr;
+thread_local pa_stream* output_made_on_this_thread = nullptr;
 
 pa_threaded_mainloop* library_loop_of(const pa_context* context) {
   LibraryObjects& objects = library_objects();
@@ -87,7 +88,8 @@ std::size_t whole_frames(const pa_stream* stream, std::size_t bytes) {
 
 namespace kelvra::audio {
 
-LibraryPulseCalls::LibraryPulseCalls(const char* restore_key) : outer_key_(restore_key_of_this_thread) {
+LibraryPulseCalls::LibraryPulseCalls(const char* restore_key)
+    : outer_key_(restore_key_of_this_thread), outer_output_(std::exchange(output_made_on_this_thread, nullptr)) {
   ++library_scopes;
   if (restore_key != nullptr) restore_key_of_this_thread = restore_key;
 }
@@ -95,6 +97,22 @@ LibraryPulseCalls::LibraryPulseCalls(const char* restore_key) : outer_key_(resto
 LibraryPulseCalls::~LibraryPulseCalls() {
   --library_scopes;
   restore_key_of_this_thread = outer_key_;
+  output_made_on_this_thread = outer_output_;
+}
+
+pa_stream* LibraryPulseCalls::output_made() const { return output_made_on_this_thread; }
+
+void drop_library_output_queue(pa_stream* stream) {
+  pa_threaded_mainloop* loop = library_loop_of(stream);
+  if (loop == nullptr || pa_threaded_mainloop_in_thread(loop) != 0) return;
+  pa_threaded_mainloop_lock(loop);
+  if (pa_stream_get_state(stream) == PA_STREAM_READY) {
+    // Corked first: pipewire-pulse plays silence from the moment it reads
+    // the cork, the flush then empties what it held.
+    if (pa_operation* corked = pa_stream_cork(stream, 1, nullptr, nullptr)) pa_operation_unref(corked);
+    if (pa_operation* flushed = pa_stream_flush(stream, nullptr, nullptr)) pa_operation_unref(flushed);
+  }
+  pa_threaded_mainloop_unlock(loop);
 }
 
 }  // namespace kelvra::audio
@@ -244,7 +262,11 @@ extern "C" int pa_stream_connect_playback(pa_stream* stream, const char* device,
   const pa_stream_flags_t connected = timing_on_request_flags(stream, loop, flags);
   const int result = next(stream, device, raised ? &*raised : attributes,
                           static_cast<pa_stream_flags_t>(connected | PA_STREAM_DONT_MOVE), volume, sync);
-  if (result != 0) forget_stream(stream);
+  if (result != 0) {
+    forget_stream(stream);
+  } else if (library_scopes > 0) {
+    output_made_on_this_thread = stream;
+  }
   return result;
 }
 

@@ -30,10 +30,14 @@
 // - the library's loop is not woken from its own thread;
 // - each stream carries its own restore key (application.id), so the
 //   server's volume memory keeps one volume per stream job.
+// Besides, an output left on a server that stopped answering can be corked
+// and flushed without waiting (drop_library_output_queue).
 //
 // Link this target only into programs that use the library (through
 // CubebApi::system(), which it defines): anywhere else the replacements
 // would be dead weight in the program's dynamic symbol table.
+
+struct pa_stream;
 
 namespace kelvra::audio {
 
@@ -49,8 +53,21 @@ class LibraryPulseCalls {
   LibraryPulseCalls(const LibraryPulseCalls&) = delete;
   LibraryPulseCalls& operator=(const LibraryPulseCalls&) = delete;
 
+  // The last output the library connected on this thread inside the scope,
+  // or null; it lives until the library destroys its stream.
+  pa_stream* output_made() const;
+
  private:
   const char* outer_key_;
+  pa_stream* outer_output_;
 };
+
+// Asks the server to cork the library's output `stream` and drop what it
+// holds, and returns without waiting for an answer. For an output left on a
+// server that no longer answers: a frozen server reads these requests as it
+// wakes and would otherwise first play what it held. Never on the stream's
+// loop thread; the loop is locked only as long as its own thread holds it
+// between polls, and the library must not be destroying the stream.
+void drop_library_output_queue(pa_stream* stream);
 
 }  // namespace kelvra::audio

@@ -1,8 +1,10 @@
 #include <cubeb/cubeb.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "audio/cubeb_api.h"
 #include "audio/cubeb_pulse_fixes/cubeb_pulse_fixes.h"
@@ -48,13 +50,33 @@ class SystemCubeb final : public CubebApi {
                   cubeb_state_callback state_callback, void* user_ptr) override {
     // The library makes its context again here after a failure.
     LibraryPulseCalls library(restore_key);
-    return cubeb_stream_init(context, stream, stream_name, input_device, input_params,
-                             output_device, output_params, latency_frames, data_callback,
-                             state_callback, user_ptr);
+    const int made = cubeb_stream_init(context, stream, stream_name, input_device, input_params,
+                                       output_device, output_params, latency_frames, data_callback,
+                                       state_callback, user_ptr);
+    if (made == CUBEB_OK && output_params != nullptr && library.output_made() != nullptr) {
+      std::lock_guard lock(outputs_mutex_);
+      outputs_[*stream] = library.output_made();
+    }
+    return made;
   }
   int stream_start(cubeb_stream* stream) override { return cubeb_stream_start(stream); }
   int stream_stop(cubeb_stream* stream) override { return cubeb_stream_stop(stream); }
-  void stream_destroy(cubeb_stream* stream) override { cubeb_stream_destroy(stream); }
+  void stream_destroy(cubeb_stream* stream) override {
+    {
+      std::lock_guard lock(outputs_mutex_);
+      outputs_.erase(stream);
+    }
+    cubeb_stream_destroy(stream);
+  }
+  void drop_server_queue(cubeb_stream* stream) override {
+    pa_stream* output = nullptr;
+    {
+      std::lock_guard lock(outputs_mutex_);
+      const auto found = outputs_.find(stream);
+      if (found != outputs_.end()) output = found->second;
+    }
+    if (output != nullptr) drop_library_output_queue(output);
+  }
   int stream_get_latency(cubeb_stream* stream, std::uint32_t* latency_frames) override {
     return cubeb_stream_get_latency(stream, latency_frames);
   }
@@ -62,10 +84,17 @@ class SystemCubeb final : public CubebApi {
                                               cubeb_device_changed_callback callback) override {
     return cubeb_stream_register_device_changed_callback(stream, callback);
   }
-  std::unique_ptr<ServerWatch> watch_server(const std::string& backend_id) override {
+  std::unique_ptr<ServerWatch> watch_server(const std::string& backend_id, std::stop_token quit) override {
     if (backend_id != "pulse") return nullptr;
-    return connect_pulse_server_watch();
+    return connect_pulse_server_watch(std::move(quit));
   }
+
+ private:
+  // The library's pulse streams of its outputs. The library's calls come
+  // from each context's own call thread, drop_server_queue from the control
+  // thread.
+  std::mutex outputs_mutex_;
+  std::unordered_map<cubeb_stream*, pa_stream*> outputs_;
 };
 
 }  // namespace

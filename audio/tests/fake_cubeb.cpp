@@ -45,7 +45,7 @@ class FakeCubeb::Watch final : public ServerWatch {
   int generation_;
 };
 
-std::unique_ptr<ServerWatch> FakeCubeb::watch_server(const std::string&) {
+std::unique_ptr<ServerWatch> FakeCubeb::watch_server(const std::string&, std::stop_token) {
   if (!server_watch) return nullptr;
   std::lock_guard lock(mutex_);
   return std::make_unique<Watch>(*this, server_generation_);

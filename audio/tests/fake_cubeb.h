@@ -107,7 +107,7 @@ class FakeCubeb final : public CubebApi {
   void stream_destroy(cubeb_stream* stream) override;
   int stream_get_latency(cubeb_stream* stream, std::uint32_t* latency_frames) override;
   int stream_register_device_changed_callback(cubeb_stream* stream, cubeb_device_changed_callback callback) override;
-  std::unique_ptr<ServerWatch> watch_server(const std::string& backend_id) override;
+  std::unique_ptr<ServerWatch> watch_server(const std::string& backend_id, std::stop_token quit) override;
 
  private:
   Stream& stream_of(cubeb_stream* stream);

@@ -30,4 +30,22 @@ if [ "$listener" = meeting ]; then
   listener_pid=$!
 fi
 echo "sound server: $server; listener: $listener"
-PULSE_SERVER="unix:$pulse_dir/native" "$build/engine/engine_bench"
+# The server's own CPU time over the bench (PipeWire: pipewire-pulse,
+# pipewire and WirePlumber), in clock ticks of user and system time.
+server_ticks() {
+  local total=0 file fields
+  for file in "$pulse_dir/daemon.pid" "$pulse_dir/pipewire.pid" "$pulse_dir/wireplumber.pid"; do
+    [ -f "$file" ] || continue
+    read -ra fields <<<"$(sed 's/^.*) //' "/proc/$(cat "$file")/stat" 2>/dev/null)" || continue
+    total=$((total + ${fields[11]:-0} + ${fields[12]:-0}))
+  done
+  echo "$total"
+}
+ticks_before=$(server_ticks)
+started=$(date +%s.%N)
+KELVRA_SOUND_SERVER="$server" PULSE_SERVER="unix:$pulse_dir/native" "$build/engine/engine_bench"
+ticks_after=$(server_ticks)
+ended=$(date +%s.%N)
+awk -v ticks=$((ticks_after - ticks_before)) -v hz="$(getconf CLK_TCK)" -v wall="$(echo "$ended - $started" | bc)" \
+  'BEGIN { printf "server CPU over the bench: %.2f s in %.1f s (%.2f %% of one core)\n", ticks / hz, wall, 100 * ticks / hz / wall }'
+
