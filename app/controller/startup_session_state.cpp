@@ -62,10 +62,18 @@ void create_account(MainProgram& program) {
   account->window = program.weak_window;
   account->clock = &parts.clock;
   account->opener = parts.url_opener;
-  account->show_account = managed::account_view_seam([personal = program.personal_mode, service = program.selected_service,
-                                             keys = program.provider_keys] {
-    return account_view_inputs(*personal, *service, *keys);
-  });
+  account->meeting = program.meeting_actions;
+  account->show_account = [show = managed::account_view_seam([personal = program.personal_mode,
+                                                                service = program.selected_service,
+                                                                keys = program.provider_keys] {
+                              return account_view_inputs(*personal, *service, *keys);
+                            }),
+                            start = program.meeting_start](api::MainWindow& window,
+                                                           const std::optional<account::Profile>& snapshot) {
+    show(window, snapshot);
+    // A start that waits for its audio was asked for the account that is gone.
+    if (!snapshot) start->cancel_wait(window);
+  };
   program.account = std::move(account);
 }
 

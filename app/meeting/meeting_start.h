@@ -6,7 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include <functional>
+
 #include "api/main_window.h"
+#include "app/session/meeting_actions.h"
 #include "app/session/session_commands.h"
 
 namespace kelvra::app::meeting {
@@ -22,16 +25,38 @@ using api::MeetingStartState;
 // (`meeting_start_state`, `meeting_start_label`, `meeting_start_hint`); it
 // decides none of it.
 //
-// The pending starts are a cell shared with the parts that restart one
-// direction (a new listen source, a new voice) and the device-health timer
-// that sends them; whether one waits is read from it. UI thread only.
+// It is the only writer of the meeting's facts: whether the meeting runs
+// (`translation_running`, written by `publish` alone) and which
+// direction's Start waits for its input. The parts below it change them
+// through the named actions of `meeting_actions`. When the meeting stops
+// running, `publish` calls the follow-up it was given (the capture stops
+// and the record closes) right where it writes the flag. UI thread only.
 class MeetingStart {
  public:
-  explicit MeetingStart(std::shared_ptr<session::PendingStarts> pending);
+  MeetingStart() = default;
 
-  const std::shared_ptr<session::PendingStarts>& pending() const { return pending_; }
   // The state as the last publish or transition left it.
   MeetingStartState state() const { return shown_state_; }
+  // From the press until the session ended.
+  bool running() const { return running_; }
+
+  // Called by `publish` once each time the meeting stops running.
+  void follow_session_end(std::function<void(api::MainWindow&)> follow_up) { follow_up_ = std::move(follow_up); }
+
+  // The waiting Starts. `take_ready` drops the direction's Start when a
+  // newer command (`current_generation`) made it stale; when it waits and
+  // its route is ready, it hands over the generation to send it at and no
+  // longer waits.
+  bool pending(api::MeetingDirection direction) const;
+  const session::PendingStarts& pending_starts() const { return pending_; }
+  void clear_pending();
+  void restart_direction(api::MeetingDirection direction, bool wanted, std::uint64_t generation);
+  std::optional<std::uint64_t> take_ready(api::MeetingDirection direction, std::uint64_t current_generation,
+                                          bool route_ready);
+
+  // The session ended on its own or by a change elsewhere: not running,
+  // and published.
+  void session_ended(api::MainWindow& window, session::MeetingEnd reason);
 
   // Idle, press: the session is started at once. Sets the window running
   // and connecting, as the press shows before anything is known.
@@ -74,14 +99,13 @@ class MeetingStart {
   bool begin_stop(api::MainWindow& window);
   void end_stop(api::MainWindow& window);
 
-  // Brings the state up to the window and the pending cell (a session that
-  // ended on its own, a direction restarted or its Start sent) and writes
-  // the state, label and hint where they changed.
+  // Writes the running flag, the state, label and hint where they changed;
+  // the running flag's fall calls the follow-up.
   void publish(api::MainWindow& window);
 
  private:
-  // What the owner itself moves; Pending and Running are read from the
-  // pending cell and the window's running flag.
+  // Pending and Running follow from the running flag and the waiting
+  // Starts.
   enum class Phase { Idle, Preflight, DeviceRefresh, Started, Stopping };
 
   struct WaitingStart {
@@ -90,9 +114,14 @@ class MeetingStart {
     std::string audio_key;
   };
 
-  MeetingStartState current(const api::MainWindow& window) const;
+  MeetingStartState current() const;
+  void set_running(bool running);
 
-  std::shared_ptr<session::PendingStarts> pending_;
+  session::PendingStarts pending_{};
+  bool running_ = false;
+  std::function<void(api::MainWindow&)> follow_up_;
+  // The running flag the window was last given.
+  bool shown_running_ = false;
   Phase phase_ = Phase::Idle;
   // From the press until the directions are recorded, nothing is pending
   // yet and the start is still Pending.
@@ -109,6 +138,10 @@ class MeetingStart {
 // phrase: cancel while the start waits or connects, stop while it runs,
 // start again after a failure, choose audio while no route is ready, else
 // the account's label (`start_button_text`). Pure.
-std::string meeting_start_label(const api::MainWindow& window, MeetingStartState state);
+std::string meeting_start_label(const api::MainWindow& window, MeetingStartState state, bool running);
+
+// The owner's named actions for the parts below it. The actions hold the
+// owner weakly; without it they do nothing and report nothing running.
+session::MeetingActions meeting_actions(const std::shared_ptr<MeetingStart>& start);
 
 }  // namespace kelvra::app::meeting

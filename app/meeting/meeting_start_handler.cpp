@@ -154,11 +154,11 @@ void on_devices_refreshed(const api::MainWindowWeak& weak, const MeetingStartCon
   begin_meeting_session(weak, context);
 }
 
-bool show_start_blocked(api::MainWindow& window, const std::shared_ptr<managed::AccountWindow>& account,
+bool show_start_blocked(api::MainWindow& window, MeetingStart& start, const std::shared_ptr<managed::AccountWindow>& account,
                         managed::StartReadiness readiness) {
   const std::string_view reason = managed::start_refusal_notice(readiness);
   if (reason.empty()) return false;
-  window.set_translation_running(false);
+  start.refuse(window);
   window::show_status_note(window, "准备就绪");
   window.set_notice_text(std::string(reason));
   managed::offer_start_remedy(
@@ -200,7 +200,7 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
   for (const MeetingDirection direction : {MeetingDirection::Speak, MeetingDirection::Listen}) {
     if (!(direction == MeetingDirection::Speak ? speak : listen)) continue;
     const std::uint64_t generation = session::send_stop_command(context.session.commands, direction);
-    (*start.pending())[static_cast<std::size_t>(direction)] = session::PendingStart{true, generation};
+    start.restart_direction(direction, true, generation);
     // The device-health timer must see the input ready again.
     (direction == MeetingDirection::Speak ? routes.microphone_ready : routes.source_ready) = false;
     if (auto error = select_direction_input(context, direction, microphone, source)) {
@@ -234,9 +234,8 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
     personal = context.personal_key_mode->get();
   }
   window->set_managed_access(!personal);
-  if (show_start_blocked(*window, context.account,
+  if (show_start_blocked(*window, start, context.account,
                          managed::start_readiness(snapshot, personal, service, key_present))) {
-    start.publish(*window);
     return;
   }
   window.reset();

@@ -37,18 +37,18 @@ struct Start {
   // Pressed, its Speak direction recorded as pending.
   void pending() {
     start.press(window);
-    (*start.pending())[0] = session::PendingStart{true, 1};
+    start.restart_direction(api::MeetingDirection::Speak, true, 1);
     start.directions_started(window);
   }
   void running() {
     pending();
-    (*start.pending())[0] = session::PendingStart{};
+    start.restart_direction(api::MeetingDirection::Speak, false, 1);
     window::show_session_status(window, api::SessionPhase::Running, "会话已开始");
     start.publish(window);
   }
 
   kelvra::testing::FakeMainWindow window;
-  MeetingStart start{std::make_shared<session::PendingStarts>()};
+  MeetingStart start;
   std::uint32_t generation = 0;
 };
 
@@ -73,14 +73,14 @@ TEST(MeetingStartTransitions, EachEventMovesTheStartAsTheWindowShowsIt) {
   const auto refreshed = [](const char* key) {
     return [key](Start& s) { EXPECT_EQ(s.start.take_refreshed_start(s.window, key), std::string(key) == "audio key"); };
   };
-  // As the stop control does it: not running first.
+  // As the stop control does it: the stop, then not running.
   const auto stopped = [](Start& s) {
-    s.window.state().translation_running = false;
     EXPECT_TRUE(s.start.begin_stop(s.window));
     EXPECT_EQ(s.window.state().meeting_start_state, static_cast<int>(State::Stopping));
     // What the stop sets off does not stop again.
     EXPECT_FALSE(s.start.begin_stop(s.window));
     s.start.end_stop(s.window);
+    s.start.session_ended(s.window, session::MeetingEnd::Stopped);
   };
   const Transition transitions[] = {
       {"a press starts at once", idle, [](Start& s) { s.start.press(s.window); }, State::Pending, true, false,
@@ -127,13 +127,13 @@ TEST(MeetingStartTransitions, EachEventMovesTheStartAsTheWindowShowsIt) {
        false, "准备就绪", "", "选择音频来源"},
       {"the last Start sent runs it", pending,
        [](Start& s) {
-         (*s.start.pending())[0] = session::PendingStart{};
+         EXPECT_EQ(s.start.take_ready(api::MeetingDirection::Speak, 1, true), 1u);
          s.start.publish(s.window);
        },
        State::Running, true, false, "正在连接", "", "取消"},
       {"a restarted direction waits again", running,
        [](Start& s) {
-         (*s.start.pending())[1] = session::PendingStart{true, 4};
+         s.start.restart_direction(api::MeetingDirection::Listen, true, 4);
          s.start.publish(s.window);
        },
        State::Pending, true, false, "会话已开始", "", "停止"},
@@ -145,9 +145,8 @@ TEST(MeetingStartTransitions, EachEventMovesTheStartAsTheWindowShowsIt) {
        "请先停止会场口译", "▶ 开始翻译"},
       {"a session that ended on its own is idle", running,
        [](Start& s) {
-         s.window.state().translation_running = false;
          window::show_session_status(s.window, api::SessionPhase::Failed, "连接失败");
-         s.start.publish(s.window);
+         s.start.session_ended(s.window, session::MeetingEnd::ConnectionFailed);
        },
        State::Idle, false, false, "连接失败", "", "重新开始"},
   };
@@ -207,6 +206,53 @@ TEST(MeetingStartTransitions, ACancelLeavesWhatItDoesNotOwn) {
   EXPECT_TRUE(s.window.state().audio_preparing);
 }
 
+// The start alone writes the running flag; its fall calls the follow-up
+// once, where it is written, and drops what the session waited for.
+TEST(MeetingStartFacts, TheEndOfASessionIsFollowedUpOnce) {
+  Start s;
+  int follow_ups = 0;
+  s.start.follow_session_end([&](api::MainWindow& window) {
+    ++follow_ups;
+    EXPECT_FALSE(window.get_translation_running()) << "the window shows the end first";
+  });
+  s.pending();
+  s.start.restart_direction(api::MeetingDirection::Listen, true, 2);
+  EXPECT_TRUE(s.window.state().translation_running);
+  EXPECT_EQ(follow_ups, 0);
+
+  s.start.session_ended(s.window, session::MeetingEnd::SourceLost);
+  EXPECT_EQ(follow_ups, 1);
+  EXPECT_FALSE(s.window.state().translation_running);
+  EXPECT_FALSE(s.start.running());
+  EXPECT_EQ(s.start.pending_starts(), session::PendingStarts{});
+  EXPECT_EQ(s.start.state(), State::Idle);
+
+  s.start.session_ended(s.window, session::MeetingEnd::SourceLost);
+  s.start.publish(s.window);
+  EXPECT_EQ(follow_ups, 1) << "nothing ran to end again";
+
+  // A press taken back is an end too: what it asked for stops.
+  s.start.press(s.window);
+  s.start.refuse(s.window);
+  EXPECT_EQ(follow_ups, 2);
+}
+
+// A Start is handed over once; a newer command makes it stale, and a route
+// that is not ready keeps it waiting.
+TEST(MeetingStartFacts, TakeReadyHandsOverEachWaitingStartOnce) {
+  MeetingStart start;
+  start.restart_direction(api::MeetingDirection::Speak, true, 3);
+  EXPECT_EQ(start.take_ready(api::MeetingDirection::Speak, 3, false), std::nullopt);
+  EXPECT_TRUE(start.pending(api::MeetingDirection::Speak));
+  EXPECT_EQ(start.take_ready(api::MeetingDirection::Speak, 3, true), 3u);
+  EXPECT_FALSE(start.pending(api::MeetingDirection::Speak));
+  EXPECT_EQ(start.take_ready(api::MeetingDirection::Speak, 3, true), std::nullopt);
+
+  start.restart_direction(api::MeetingDirection::Listen, true, 5);
+  EXPECT_EQ(start.take_ready(api::MeetingDirection::Listen, 6, false), std::nullopt);
+  EXPECT_FALSE(start.pending(api::MeetingDirection::Listen)) << "a stale Start is dropped";
+}
+
 TEST(MeetingStartLabel, TheButtonSaysWhatAPressDoes) {
   struct Case {
     const char* name;
@@ -250,7 +296,7 @@ TEST(MeetingStartLabel, TheButtonSaysWhatAPressDoes) {
     window.state().audio_routes_ready = true;
     window.state().start_button_text = "充值后开始翻译";
     c.window(window.state());
-    EXPECT_EQ(meeting_start_label(window, c.state), c.label);
+    EXPECT_EQ(meeting_start_label(window, c.state, window.state().translation_running), c.label);
   }
 }
 

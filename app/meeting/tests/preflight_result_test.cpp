@@ -49,7 +49,7 @@ class PreflightResult : public ::testing::Test, protected testing::AudioSetupFix
     EXPECT_EQ(catalog.count(), 0);
   }
 
-  MeetingStart start{std::make_shared<session::PendingStarts>()};
+  MeetingStart start;
   std::uint32_t generation = 0;
   audio_routing::WindowsCableDetection detection = ready_detection();
   log::Capture log;

@@ -96,21 +96,15 @@ TestCase {
         compare(bridge.calls, ["main_page_changed(2)", "poll_account()"])
     }
 
-    function test_sign_out_drops_a_start_waiting_for_the_preflight() {
+    // The program drops a waiting start itself where it signs out: the
+    // window only closes the node menu.
+    function test_sign_out_closes_the_node_menu_and_calls_nothing() {
         const win = make_root({ signed_in: true })
         RootItems.assign(win, { meeting_start_state: 1, audio_preparing: true, node_menu_open: true })
         win.signed_in = false
         settle()
-        compare(bridge.calls, ["cancel_pending_start()"])
-        verify(!win.node_menu_open)
-        // With nothing waiting, nothing reaches the program.
-        bridge.clear()
-        win.meeting_start_state = 0
-        win.signed_in = true
-        settle()
-        win.signed_in = false
-        settle()
         compare(bridge.calls, [])
+        verify(!win.node_menu_open)
     }
 
     function test_page_changes_data() {
@@ -229,13 +223,14 @@ TestCase {
         compare(win.meeting_app_example_length_2, 0)
     }
 
-    function test_stopping_reports_the_stop_before_the_session_ends() {
+    function test_stopping_reports_only_the_stop() {
         const win = make_root({ translation_running: true })
         bridge.actions = { stop_translation: () => { win.translation_running = false } }
         win.toggle_translation()
         compare(bridge.calls, ["stop_translation()"])
         settle()
-        compare(bridge.calls, ["stop_translation()", "session_stopped()"])
+        // The program follows up the end where it writes it.
+        compare(bridge.calls, ["stop_translation()"])
     }
 
     function test_sign_in_required_closes_every_popup_then_prepares_the_sign_in() {
