@@ -82,7 +82,7 @@ void poll_account(const std::shared_ptr<AccountWindow>& account, api::MainWindow
                     apply_refresh(*account, window, *result);
                     window.set_account_message("");
                   } else {
-                    window.set_start_button_text(account_check_failed);
+                    account->meeting.offer_start(window, {account_check_failed, api::StartLook::Start});
                     window.set_account_message(result.error().user_text);
                   }
                 });

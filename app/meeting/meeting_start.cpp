@@ -55,6 +55,11 @@ void MeetingStart::session_ended(api::MainWindow& window, session::MeetingEnd re
   publish(window);
 }
 
+void MeetingStart::offer(api::MainWindow& window, api::StartOffer account) {
+  account_ = std::move(account);
+  publish(window);
+}
+
 void MeetingStart::set_running(bool running) {
   running_ = running;
   if (!running && phase_ == Phase::Started) {
@@ -73,13 +78,13 @@ void MeetingStart::press(api::MainWindow& window) {
   publish(window);
 }
 
-std::uint32_t MeetingStart::wait_for_preflight(api::MainWindow& window, std::string audio_key) {
+std::uint32_t MeetingStart::wait_for_preflight(api::MainWindow& window, std::string audio_key, StartAsked asked) {
   // The phase first: taking the running flag back ends the session, and
   // that follow-up must find the start waiting.
   phase_ = Phase::Preflight;
   awaiting_directions_ = false;
   ++generation_;
-  waiting_ = WaitingStart{window.get_service_index(), window.get_managed_access(), std::move(audio_key)};
+  waiting_ = WaitingStart{asked, std::move(audio_key)};
   running_ = false;
   window.set_audio_preparing(true);
   window.set_hifi_configuring(true);
@@ -93,10 +98,8 @@ bool MeetingStart::preflight_current(std::uint32_t generation) const {
   return phase_ == Phase::Preflight && generation == generation_;
 }
 
-bool MeetingStart::same_start_asked(const api::MainWindow& window) const {
-  return waiting_ && window.get_signed_in() && api::is_page(window.get_active_page(), api::MainPage::Meeting) &&
-         window.get_service_index() == waiting_->service_index &&
-         window.get_managed_access() == waiting_->managed_access;
+bool MeetingStart::same_start_asked(const api::MainWindow& window, const StartAsked& now) const {
+  return waiting_ && api::is_page(window.get_active_page(), api::MainPage::Meeting) && now == waiting_->asked;
 }
 
 void MeetingStart::wait_for_device_refresh(api::MainWindow& window) {
@@ -127,9 +130,9 @@ void MeetingStart::cancel_wait(api::MainWindow& window) {
   publish(window);
 }
 
-bool MeetingStart::take_refreshed_start(api::MainWindow& window, const std::string& audio_key) {
+bool MeetingStart::take_refreshed_start(api::MainWindow& window, const std::string& audio_key, const StartAsked& now) {
   if (phase_ != Phase::DeviceRefresh) return false;
-  const bool same = same_start_asked(window);
+  const bool same = same_start_asked(window, now);
   const std::optional<WaitingStart> waited = std::exchange(waiting_, std::nullopt);
   phase_ = Phase::Idle;
   window.set_audio_preparing(false);
@@ -211,10 +214,11 @@ void MeetingStart::publish(api::MainWindow& window) {
   const int number = static_cast<int>(state);
   if (window.get_meeting_start_state() != number) window.set_meeting_start_state(number);
   shown_state_ = state;
-  std::string label = meeting_start_label(window, state, running_);
-  if (label != shown_label_) {
-    shown_label_ = label;
-    window.set_meeting_start_label(std::move(label));
+  api::StartOffer button = meeting_start_button(window, state, running_, account_);
+  if (button != shown_button_) {
+    window.set_meeting_start_look(static_cast<int>(button.look));
+    window.set_meeting_start_label(button.label);
+    shown_button_ = std::move(button);
   }
   std::string hint = api::start_waits_for_audio(number) ? std::string(preparing_text) : std::string();
   if (hint != shown_hint_) {
@@ -223,13 +227,25 @@ void MeetingStart::publish(api::MainWindow& window) {
   }
 }
 
-std::string meeting_start_label(const api::MainWindow& window, MeetingStartState state, bool running) {
-  if (api::start_waits_for_audio(static_cast<int>(state))) return "取消";
+api::StartOffer meeting_start_button(const api::MainWindow& window, MeetingStartState state, bool running,
+                                     const api::StartOffer& account) {
+  const api::StartOffer cancel{"取消", api::StartLook::Cancel};
+  if (api::start_waits_for_audio(static_cast<int>(state))) return cancel;
   const api::SessionPhase phase = window::session_phase(window);
-  if (running) return phase == api::SessionPhase::Connecting ? "取消" : "停止";
-  if (phase == api::SessionPhase::Failed) return "重新开始";
-  if (!audio_ready(window)) return "选择音频来源";
-  return window.get_start_button_text();
+  if (running) return phase == api::SessionPhase::Connecting ? cancel : api::StartOffer{"停止", api::StartLook::Stop};
+  if (phase == api::SessionPhase::Failed) return {"重新开始", api::StartLook::Retry};
+  if (!audio_ready(window)) return {"选择音频来源", api::StartLook::Start};
+  return account;
+}
+
+void show_start_as_set(api::MainWindow& window) {
+  const auto state = static_cast<MeetingStartState>(window.get_meeting_start_state());
+  const api::StartOffer button =
+      meeting_start_button(window, state, window.get_translation_running(), MeetingStart::first_offer());
+  window.set_meeting_start_look(static_cast<int>(button.look));
+  window.set_meeting_start_label(button.label);
+  window.set_meeting_start_hint(api::start_waits_for_audio(static_cast<int>(state)) ? std::string(preparing_text)
+                                                                                      : std::string());
 }
 
 session::MeetingActions meeting_actions(const std::shared_ptr<MeetingStart>& start) {
@@ -255,6 +271,10 @@ session::MeetingActions meeting_actions(const std::shared_ptr<MeetingStart>& sta
       .session_ended =
           [weak](api::MainWindow& window, session::MeetingEnd reason) {
             if (auto owner = weak.lock()) owner->session_ended(window, reason);
+          },
+      .offer_start =
+          [weak](api::MainWindow& window, api::StartOffer account) {
+            if (auto owner = weak.lock()) owner->offer(window, std::move(account));
           },
   };
 }

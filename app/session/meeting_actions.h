@@ -47,6 +47,10 @@ struct MeetingActions {
   // The session ended on its own or by a change elsewhere: the meeting
   // stops running, its record closes and the window shows it idle.
   std::function<void(api::MainWindow& window, MeetingEnd reason)> session_ended = [](api::MainWindow&, MeetingEnd) {};
+  // What the account offers to start with: the start button's label and
+  // look while the meeting neither runs nor waits.
+  std::function<void(api::MainWindow& window, api::StartOffer account)> offer_start = [](api::MainWindow&,
+                                                                                          api::StartOffer) {};
 };
 
 }  // namespace kelvra::app::session

@@ -84,7 +84,6 @@ Item {
                 win.personal_key_editor_open = false
                 win.meeting_app_example_open = false
                 win.key_input_text = ""
-                win.prepare_sign_in()
             } else if (!win.audio_setup_open) {
                 content_scope.forceActiveFocus()
             }
@@ -164,7 +163,7 @@ Item {
                 win.voice_picker_open = false
                 win.voice_picker_in_settings = false
                 win.tab_focus_request = 0
-                win.voice_manager_open = false
+                win.close_voice_manager()
             }
         }
     }
@@ -214,12 +213,10 @@ Item {
     Reaction {
         value: win.voice_manager_open
         onFired: {
-            if (win.voice_manager_open) {
+            if (win.voice_manager_open)
                 win.voice_manager_seen = true
-            } else {
+            else
                 win.reference_page_open = false
-                win.voice_manager_closed()
-            }
         }
     }
     Reaction {

@@ -272,7 +272,8 @@ TEST_F(MeetingStartHandler, TheDeviceRefreshBeginsTheWaitingStartsSession) {
   auto& state = window_->state();
   state.signed_in = true;
   MeetingStart& start = *context_.start;
-  start.wait_for_preflight(*window_, devices::audio_preferences_signature(context_.settings->settings));
+  start.wait_for_preflight(*window_, devices::audio_preferences_signature(context_.settings->settings),
+                           {start_.service->get(), !start_.personal_key_mode->get()});
   state.hifi_configuring = false;
   start.wait_for_device_refresh(*window_);
 

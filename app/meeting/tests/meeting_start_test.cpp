@@ -24,10 +24,10 @@ struct Start {
     state.service_index = 3;
     state.managed_access = true;
     state.audio_routes_ready = true;
-    state.start_button_text = "▶ 开始翻译";
+    start.offer(window, {"▶ 开始翻译", api::StartLook::Ready});
   }
 
-  void preflight() { generation = start.wait_for_preflight(window, "audio key"); }
+  void preflight() { generation = start.wait_for_preflight(window, "audio key", asked); }
   // The preflight's result ended the Hi-Fi Cable's configuration.
   void device_refresh() {
     preflight();
@@ -49,6 +49,7 @@ struct Start {
 
   kelvra::testing::FakeMainWindow window;
   MeetingStart start;
+  StartAsked asked{api::ProviderKind::QwenLiveTranslate, true};
   std::uint32_t generation = 0;
 };
 
@@ -71,7 +72,9 @@ TEST(MeetingStartTransitions, EachEventMovesTheStartAsTheWindowShowsIt) {
   const auto pending = [](Start& s) { s.pending(); };
   const auto running = [](Start& s) { s.running(); };
   const auto refreshed = [](const char* key) {
-    return [key](Start& s) { EXPECT_EQ(s.start.take_refreshed_start(s.window, key), std::string(key) == "audio key"); };
+    return [key](Start& s) {
+      EXPECT_EQ(s.start.take_refreshed_start(s.window, key, s.asked), std::string(key) == "audio key");
+    };
   };
   // As the stop control does it: the stop, then not running.
   const auto stopped = [](Start& s) {
@@ -107,24 +110,24 @@ TEST(MeetingStartTransitions, EachEventMovesTheStartAsTheWindowShowsIt) {
       {"another page ends it quietly", device_refresh,
        [](Start& s) {
          s.window.state().active_page = 2;
-         EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key"));
+         EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key", s.asked));
        },
        State::Idle, false, false, "正在准备音频…", "", "▶ 开始翻译"},
       {"another service ends it quietly", device_refresh,
        [](Start& s) {
-         s.window.state().service_index = 0;
-         EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key"));
+         s.asked.service = api::ProviderKind::DoubaoAst;
+         EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key", s.asked));
        },
        State::Idle, false, false, "正在准备音频…", "", "▶ 开始翻译"},
       {"another access ends it quietly", device_refresh,
        [](Start& s) {
-         s.window.state().managed_access = false;
-         EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key"));
+         s.asked.managed = false;
+         EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key", s.asked));
        },
        State::Idle, false, false, "正在准备音频…", "", "▶ 开始翻译"},
       {"a refresh nobody waits for starts nothing", idle,
-       [](Start& s) { EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key")); }, State::Idle, false,
-       false, "准备就绪", "", "选择音频来源"},
+       [](Start& s) { EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key", s.asked)); }, State::Idle, false,
+       false, "准备就绪", "", "▶ 开始翻译"},
       {"the last Start sent runs it", pending,
        [](Start& s) {
          EXPECT_EQ(s.start.take_ready(api::MeetingDirection::Speak, 1, true), 1u);
@@ -254,50 +257,62 @@ TEST(MeetingStartFacts, TakeReadyHandsOverEachWaitingStartOnce) {
 }
 
 TEST(MeetingStartLabel, TheButtonSaysWhatAPressDoes) {
+  using api::StartLook;
   struct Case {
     const char* name;
     std::function<void(kelvra::testing::WindowState&)> window;
     State state;
-    const char* label;
+    bool running;
+    api::StartOffer button;
   };
+  const api::StartOffer account{"充值后开始翻译", StartLook::Unavailable};
   const Case cases[] = {
-      {"waiting for the audio", [](auto&) {}, State::DeviceRefresh, "取消"},
-      {"connecting",
-       [](auto& w) {
-         w.translation_running = true;
-         w.session_phase = 1;
-       },
-       State::Pending, "取消"},
-      {"running",
-       [](auto& w) {
-         w.translation_running = true;
-         w.session_phase = 2;
-       },
-       State::Running, "停止"},
-      {"failed", [](auto& w) { w.session_phase = 4; }, State::Idle, "重新开始"},
-      {"no audio", [](auto& w) { w.audio_routes_ready = false; }, State::Idle, "选择音频来源"},
+      {"waiting for the audio", [](auto&) {}, State::DeviceRefresh, false, {"取消", StartLook::Cancel}},
+      {"connecting", [](auto& w) { w.session_phase = 1; }, State::Pending, true, {"取消", StartLook::Cancel}},
+      {"running", [](auto& w) { w.session_phase = 2; }, State::Running, true, {"停止", StartLook::Stop}},
+      {"failed", [](auto& w) { w.session_phase = 4; }, State::Idle, false, {"重新开始", StartLook::Retry}},
+      {"no audio", [](auto& w) { w.audio_routes_ready = false; }, State::Idle, false,
+       {"选择音频来源", StartLook::Start}},
       {"the meeting bus on Windows",
        [](auto& w) {
          w.audio_routes_ready = false;
          w.is_windows = w.listen_via_meeting_bus = w.playback_enabled = true;
        },
-       State::Idle, "充值后开始翻译"},
+       State::Idle, false, account},
       {"the meeting bus without its cable",
        [](auto& w) {
          w.audio_routes_ready = false;
          w.is_windows = w.listen_via_meeting_bus = w.playback_enabled = w.hifi_cable_missing = true;
        },
-       State::Idle, "选择音频来源"},
-      {"ready: the account's label", [](auto&) {}, State::Idle, "充值后开始翻译"},
+       State::Idle, false, {"选择音频来源", StartLook::Start}},
+      {"ready: the account's offer", [](auto&) {}, State::Idle, false, account},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kelvra::testing::FakeMainWindow window;
     window.state().audio_routes_ready = true;
-    window.state().start_button_text = "充值后开始翻译";
     c.window(window.state());
-    EXPECT_EQ(meeting_start_label(window, c.state, window.state().translation_running), c.label);
+    EXPECT_EQ(meeting_start_button(window, c.state, c.running, account), c.button);
   }
+}
+
+// The screenshot tool's window holds a state it was given, not one the
+// start moved to: the button follows what it holds.
+TEST(MeetingStartLabel, AStartWrittenFromOutsideShowsItsButton) {
+  kelvra::testing::FakeMainWindow window;
+  window.state().meeting_start_state = static_cast<int>(State::Preflight);
+  show_start_as_set(window);
+  EXPECT_EQ(window.state().meeting_start_label, "取消");
+  EXPECT_EQ(window.state().meeting_start_look, static_cast<int>(api::StartLook::Cancel));
+  EXPECT_EQ(window.state().meeting_start_hint, "正在准备音频…");
+
+  window.state().meeting_start_state = static_cast<int>(State::Running);
+  window.state().translation_running = true;
+  window.state().session_phase = static_cast<int>(api::SessionPhase::Running);
+  show_start_as_set(window);
+  EXPECT_EQ(window.state().meeting_start_label, "停止");
+  EXPECT_EQ(window.state().meeting_start_look, static_cast<int>(api::StartLook::Stop));
+  EXPECT_EQ(window.state().meeting_start_hint, "");
 }
 
 }  // namespace

@@ -233,7 +233,8 @@ TestCase {
         compare(bridge.calls, ["stop_translation()"])
     }
 
-    function test_sign_in_required_closes_every_popup_then_prepares_the_sign_in() {
+    // The program prepares its own sign-in screen where it signs out.
+    function test_sign_in_required_closes_every_popup() {
         const win = make_root()
         const popups = { settings_open: true, sign_in_dialog_open: true, service_menu_open: true,
                          language_picker_open: true, device_picker_open: true, voice_picker_open: true,
@@ -248,7 +249,7 @@ TestCase {
             verify(!win[name], name)
         compare(win.sign_in_dialog_mode, 0)
         compare(win.key_input_text, "")
-        compare(bridge.calls, ["prepare_sign_in()"])
+        compare(bridge.calls, [])
         // The open guide is asked to take the keys, on either change.
         compare(win.audio_setup_focus_request, 1)
         win.signed_in = true
@@ -332,6 +333,26 @@ TestCase {
             { tag: "reference page opens", start: {}, change: { reference_page_open: true }, expect: {},
               calls: ["reference_page_opened()"] },
         ]
+    }
+
+    // Closed by the user, the program hears it once; closed by the program,
+    // the window calls nothing.
+    function test_voice_manager_closes() {
+        const win = make_root()
+        win.voice_manager_open = true
+        settle()
+        bridge.clear()
+        win.close_voice_manager()
+        win.close_voice_manager()
+        settle()
+        compare(bridge.calls, ["voice_manager_closed()"])
+        verify(!win.voice_manager_open)
+        win.voice_manager_open = true
+        settle()
+        bridge.clear()
+        win.voice_manager_open = false
+        settle()
+        compare(bridge.calls, [])
     }
 
     function test_each_reaction(data) {
