@@ -94,6 +94,7 @@ Item {
         border.color: Theme.border
 
         RowLayout {
+            id: card_row
             objectName: "card_row"
             x: 9
             y: 9
@@ -101,10 +102,14 @@ Item {
             height: 42
             spacing: 4
 
+            // A long label takes its room from the output chip first: the
+            // microphone chip keeps its width while the output chip can
+            // still shrink.
+            readonly property real fixed_width: monitor_cell.control_width + button.width + 4 * spacing
             Item {
                 objectName: "input_chip_cell"
                 Layout.fillWidth: true
-                Layout.minimumWidth: 110
+                Layout.minimumWidth: Math.max(110, Math.min(210, card_row.width - card_row.fixed_width - 110))
                 Layout.preferredWidth: 210
                 Layout.maximumWidth: 210
                 Layout.preferredHeight: 42
@@ -149,6 +154,7 @@ Item {
                 }
             }
             Loader {
+                id: monitor_cell
                 objectName: "SessionCardPart"
                 active: !card.venue_page
                 visible: active
