@@ -212,7 +212,8 @@ void MeetingStart::publish(api::MainWindow& window) {
   }
   const MeetingStartState state = current();
   const int number = static_cast<int>(state);
-  if (window.get_meeting_start_state() != number) window.set_meeting_start_state(number);
+  // The window starts Idle, as the start does; nothing else writes it.
+  if (state != shown_state_) window.set_meeting_start_state(number);
   shown_state_ = state;
   api::StartOffer button = meeting_start_button(window, state, running_, account_);
   if (button != shown_button_) {

@@ -52,6 +52,27 @@ TEST_F(MeetingStopHandler, StopEndsBothDirectionsAndClosesTheMeetingRecord) {
   EXPECT_TRUE(capture.matching(log::Stream::Err, "KELVRA_ARCHIVE").empty());
 }
 
+// A session that ends without the stop control (a lost connection here)
+// closes its record where the start writes the end: no window reaction.
+TEST_F(MeetingStopHandler, ASessionThatEndsClosesItsRecordOnce) {
+  const std::string record = begin_record("meeting");
+  context_.start->press(*window_);
+  context_.start->restart_direction(api::MeetingDirection::Listen, true, 1);
+  context_.start->session_ended(*window_, session::MeetingEnd::ConnectionFailed);
+  EXPECT_FALSE(window_->state().translation_running);
+  EXPECT_FALSE(active_record());
+  ASSERT_EQ(window_->state().records_list.size(), 1u);
+  EXPECT_EQ(window_->state().records_list[0].record_id, record);
+  EXPECT_EQ(context_.start->pending_starts(), session::PendingStarts{});
+  EXPECT_EQ(source_requests(), std::vector<listen::ListenSource>{listen::ListenOff{}});
+
+  // The stop control after it finds nothing more to close or to end.
+  window_->clear_record();
+  on_stop_control(weak_, context_);
+  EXPECT_EQ(source_requests().size(), 1u) << "the stop's own capture stop";
+  EXPECT_TRUE(window_->state().records_message.empty());
+}
+
 TEST_F(MeetingStopHandler, AVenueRecordIsLeftToTheVenue) {
   const std::string venue = begin_record("venue");
   on_stop_pressed(weak_, context_);
