@@ -86,7 +86,10 @@ int main(int argc, char** argv) {
   }
   kelvra::app::meeting::show_start_as_set(*window->window());
   for (const auto& [name, json] : options.members) {
-    if (name.starts_with("meeting_start_") && name != "meeting_start_state") static_cast<void>(window->set_member(name, json));
+    // Written before, so the value is known to fit.
+    if (name.starts_with("meeting_start_") && name != "meeting_start_state") {
+      static_cast<void>(window->set_member(name, json));
+    }
   }
   std::fflush(stdout);
   if (kelvra::Status saved = window->save_first_frame(options.output); !saved) {

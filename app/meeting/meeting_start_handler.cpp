@@ -138,7 +138,8 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
     return;
   }
   const std::uint32_t generation =
-      start.wait_for_preflight(*window, devices::audio_preferences_signature(settings), start_asked(*context.service, *context.personal_key_mode));
+      start.wait_for_preflight(*window, devices::audio_preferences_signature(settings),
+                               start_asked(*context.service, *context.personal_key_mode));
   window.reset();
   start_audio_preflight(weak, context.preflight, context.session.start, settings.windows_audio, generation,
                         [service = context.service, personal = context.personal_key_mode] {
@@ -155,7 +156,8 @@ void on_devices_refreshed(const api::MainWindowWeak& weak, const MeetingStartCon
     std::lock_guard lock(context.session.settings->mutex);
     signature = devices::audio_preferences_signature(context.session.settings->settings);
   }
-  const bool go_on = start.take_refreshed_start(*window, signature, start_asked(*context.service, *context.personal_key_mode));
+  const bool go_on =
+      start.take_refreshed_start(*window, signature, start_asked(*context.service, *context.personal_key_mode));
   if (!go_on) {
     start.publish(*window);
     return;

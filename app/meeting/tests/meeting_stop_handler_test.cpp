@@ -127,7 +127,7 @@ TEST_F(MeetingStopHandler, DirectionChangeSavesAndEndsTheMeeting) {
     fail_save_ = c.fail_save;
     saved_.clear();
     context_.start->restart_direction(api::MeetingDirection::Speak, true, 1);
-  context_.start->restart_direction(api::MeetingDirection::Listen, true, 1);
+    context_.start->restart_direction(api::MeetingDirection::Listen, true, 1);
     context_.start->press(*window_);
     log::Capture capture;
 
