@@ -49,6 +49,22 @@ constexpr bool start_waits_for_audio(int state) {
          state == static_cast<int>(MeetingStartState::DeviceRefresh);
 }
 
+// How a start button is drawn, as `meeting_start_look` and
+// `venue_start_look` number it (ui/qml/start_look.js gives each its icon and
+// colour). The owner of the start picks it with the label: Ready's label
+// carries its own triangle; Unavailable is a start the account cannot make
+// now (no service, no funds), so it is not drawn as one; a press on Remedy
+// opens what the start lacks (the key, the sign-in) instead of starting.
+enum class StartLook : int { Start = 0, Ready = 1, Cancel = 2, Stop = 3, Retry = 4, Unavailable = 5, Remedy = 6 };
+
+// A start button's label, a phrase of the program, and its look.
+struct StartOffer {
+  std::string label;
+  StartLook look = StartLook::Start;
+
+  bool operator==(const StartOffer&) const = default;
+};
+
 // Stored in this field order; screens report a rectangle as x, y, width,
 // height.
 struct Rect {

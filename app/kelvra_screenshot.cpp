@@ -2,13 +2,17 @@
 // starts the window as kelvra does, offscreen and with the given scheme and
 // language instead of the saved ones, writes the given members in order and
 // writes its first frame. `--settle` runs the window's follow-ups of the
-// writes before it, as a user's next step would come after them.
+// writes before it, as a user's next step would come after them. After the
+// writes the meeting's start button is drawn for the state they left, as the
+// program's start would publish it; a start member set by name keeps the
+// value it was given.
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "app/meeting/meeting_start.h"
 #include "app/window_startup.h"
 #include "base/environment.h"
 #include "base/log.h"
@@ -79,6 +83,13 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::printf("KELVRA_SCREENSHOT set %s=%s\n", name.c_str(), written.value().c_str());
+  }
+  kelvra::app::meeting::show_start_as_set(*window->window());
+  for (const auto& [name, json] : options.members) {
+    // Written before, so the value is known to fit.
+    if (name.starts_with("meeting_start_") && name != "meeting_start_state") {
+      static_cast<void>(window->set_member(name, json));
+    }
   }
   std::fflush(stdout);
   if (kelvra::Status saved = window->save_first_frame(options.output); !saved) {

@@ -124,8 +124,9 @@ struct MainProgram {
   // Session state.
   std::shared_ptr<session::Guarded<api::ProviderKind>> selected_service;
   std::shared_ptr<store::SharedMeetingPair> meeting_language_pair = std::make_shared<store::SharedMeetingPair>();
-  std::shared_ptr<session::PendingStarts> pending_starts = std::make_shared<session::PendingStarts>();
-  std::shared_ptr<meeting::MeetingStart> meeting_start = std::make_shared<meeting::MeetingStart>(pending_starts);
+  std::shared_ptr<meeting::MeetingStart> meeting_start = std::make_shared<meeting::MeetingStart>();
+  // The start's named actions, for the parts below the meeting.
+  session::MeetingActions meeting_actions = meeting::meeting_actions(meeting_start);
   std::shared_ptr<meeting::MeetingStopContext> stop_context;  // what stop_capture_sources works on
   std::shared_ptr<session::Guarded<bool>> personal_mode;
   std::shared_ptr<StoredCredentials> stored_credentials = std::make_shared<StoredCredentials>();

@@ -14,8 +14,8 @@ namespace {
 constexpr const char* stop_first_notice = "先停止翻译，再切换服务方式";
 constexpr const char* settings_save_failed = "KELVRA_SETTINGS save failed: ";
 
-bool session_running(const api::MainWindow& window) {
-  return window.get_translation_running() || window.get_venue_running();
+bool session_running(const api::MainWindow& window, const ServiceChoiceState& state) {
+  return state.meeting.running() || window.get_venue_running();
 }
 
 store::Credentials keys_as_credentials(const providers::EnvProviderKeys& keys) {
@@ -38,7 +38,7 @@ void refresh_account_view(api::MainWindow& window, const ServiceChoiceState& sta
   inputs.personal = state.personal_key_mode->get();
   inputs.service = service;
   inputs.keys = keys_as_credentials(state.active_keys->get());
-  managed::apply_account_to_window(window, snapshot(state), inputs);
+  state.meeting.offer_start(window, managed::apply_account_to_window(window, snapshot(state), inputs));
 }
 
 void change_service(api::MainWindow& window, const ServiceChoiceState& state, int index) {
@@ -50,7 +50,7 @@ void change_service(api::MainWindow& window, const ServiceChoiceState& state, in
     refusal = "服务暂未开放";
   else if (!snapshot(state))
     refusal = "需要登录";
-  else if (session_running(window))
+  else if (session_running(window, state))
     refusal = stop_first_notice;
   if (refusal) {
     window.set_service_index(api::service_index_of(current));
@@ -58,7 +58,7 @@ void change_service(api::MainWindow& window, const ServiceChoiceState& state, in
     return;
   }
 
-  state.pending_starts->fill(session::PendingStart{});
+  state.meeting.clear_pending();
   state.selected_service->set(service);
   {
     std::lock_guard lock(state.settings->mutex);
@@ -68,7 +68,7 @@ void change_service(api::MainWindow& window, const ServiceChoiceState& state, in
       log::failure("{}{}", settings_save_failed, saved.error().user_text);
   }
   stop_both(state.session_commands);
-  window.set_translation_running(false);
+  state.meeting.session_ended(window, session::MeetingEnd::ServiceChanged);
   window.set_notice_text("");
   const providers::EnvProviderKeys keys = state.active_keys->get();
   window.set_personal_key_status(store::service_key(keys, service).has_value() ? "已配置密钥" : "未配置密钥");
@@ -77,7 +77,7 @@ void change_service(api::MainWindow& window, const ServiceChoiceState& state, in
 }
 
 void change_billing_mode(api::MainWindow& window, const ServiceChoiceState& state, bool managed) {
-  if (session_running(window)) {
+  if (session_running(window, state)) {
     window.set_notice_text(stop_first_notice);
     return;
   }
@@ -94,12 +94,12 @@ void change_billing_mode(api::MainWindow& window, const ServiceChoiceState& stat
   }
   state.personal_key_mode->set(!managed);
   stop_both(state.session_commands);
-  window.set_translation_running(false);
+  state.meeting.session_ended(window, session::MeetingEnd::AccessModeChanged);
   refresh_account_view(window, state, state.selected_service->get());
 }
 
 void change_node_preference(api::MainWindow& window, const ServiceChoiceState& state, int preference) {
-  if (session_running(window) || preference < 0 || preference > 2) return;
+  if (session_running(window, state) || preference < 0 || preference > 2) return;
   std::lock_guard lock(state.settings->mutex);
   const store::NodePreference old = state.settings->settings.translation_node;
   state.settings->settings.translation_node = static_cast<store::NodePreference>(preference);

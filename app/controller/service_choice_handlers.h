@@ -10,6 +10,7 @@
 #include "api/provider_kind.h"
 #include "app/account/account_snapshot.h"
 #include "app/session/guarded.h"
+#include "app/session/meeting_actions.h"
 #include "app/session/session_commands.h"
 #include "app/store/credentials.h"
 #include "app/store/shared_settings.h"
@@ -44,7 +45,7 @@ struct ServiceChoiceState {
   std::shared_ptr<session::Guarded<bool>> personal_key_mode;
   std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> active_keys;  // a key whose save failed stays here
   std::shared_ptr<StoredCredentials> stored_credentials;
-  std::shared_ptr<session::PendingStarts> pending_starts;
+  session::MeetingActions meeting;
   session::SessionCommands session_commands;
   account::AccountSnapshot account_snapshot;
 };

@@ -42,8 +42,8 @@ void start_session(MainProgram& program) {
       .microphone = std::move(*program.microphone_capture),
       .commands = std::move(program.audio.session.receiver),
       .reports = std::make_shared<meeting::WindowSessionReports>(
-          program.dispatcher, program.weak_window, meeting::meeting_stop_action(program.weak_window, program.stop_context),
-          [start = program.meeting_start](api::MainWindow& window) { start->publish(window); }),
+          program.dispatcher, program.weak_window, program.meeting_start,
+          meeting::meeting_stop_action(program.weak_window, program.stop_context)),
       .listen_capture = program.listen_capture,
       .meeting_languages = program.meeting_language_pair,
       .personal_access = program.personal_mode,

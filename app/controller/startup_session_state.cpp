@@ -10,6 +10,7 @@
 #include "app/controller/startup_wiring.h"
 #include "app/controller/user_key_follow.h"
 #include "app/managed/account_card.h"
+#include "app/managed/sign_in_actions.h"
 #include "app/store/credentials_store.h"
 #include "app/workers/meeting_languages.h"
 #include "base/log.h"
@@ -62,10 +63,25 @@ void create_account(MainProgram& program) {
   account->window = program.weak_window;
   account->clock = &parts.clock;
   account->opener = parts.url_opener;
-  account->show_account = managed::account_view_seam([personal = program.personal_mode, service = program.selected_service,
-                                             keys = program.provider_keys] {
-    return account_view_inputs(*personal, *service, *keys);
-  });
+  account->meeting = program.meeting_actions;
+  // Signing out is followed up here, where the signed-out view is written:
+  // a start that waits for its audio was asked for the account that is
+  // gone, and the sign-in screen that comes up needs the sign-in methods.
+  // The start-up's own sign-in screen is prepared once the loop runs.
+  account->show_account = [show = managed::account_view_seam([personal = program.personal_mode,
+                                                                service = program.selected_service,
+                                                                keys = program.provider_keys] {
+                              return account_view_inputs(*personal, *service, *keys);
+                            }, program.meeting_actions.offer_start),
+                            start = program.meeting_start, weak_account = std::weak_ptr<managed::AccountWindow>(account),
+                            signed_in = false](api::MainWindow& window,
+                                               const std::optional<account::Profile>& snapshot) mutable {
+    show(window, snapshot);
+    const bool signed_out = signed_in && !snapshot;
+    signed_in = snapshot.has_value();
+    if (!snapshot) start->cancel_wait(window);
+    if (auto shared = weak_account.lock(); signed_out && shared) managed::prepare_sign_in(shared, window);
+  };
   program.account = std::move(account);
 }
 
@@ -90,8 +106,8 @@ void show_account_at_start(MainProgram& program) {
   api::MainWindow& window = *program.window;
   window.set_startup_complete(true);
   window.set_account_check_pending(program.account->service.has_value());
-  managed::apply_account_to_window(window, std::nullopt,
-                          account_view_inputs(*program.personal_mode, *program.selected_service, *program.provider_keys));
+  program.meeting_start->offer(window, managed::apply_account_to_window(
+      window, std::nullopt, account_view_inputs(*program.personal_mode, *program.selected_service, *program.provider_keys)));
   if (has_hifi_setup_flag(program.process.arguments)) window.invoke_open_audio_setup(0);
   if (program.account->service) {
     // With a gate the stored sign-in waits for its answer (follow_user_key).

@@ -98,6 +98,7 @@ venue::VenueRequests venue_requests(MainProgram& program) {
   const api::MainWindowWeak& weak = program.weak_window;
   return venue::VenueRequests{
       .stop_meeting = meeting::meeting_stop_action(weak, program.stop_context),
+      .meeting = program.meeting_actions,
       .sync_account = account_call(program, managed::sync_account),
       .poll_account = account_call(program, managed::poll_account),
       .open_recharge = account_call(program, managed::open_recharge),
@@ -134,7 +135,7 @@ std::shared_ptr<const voices::VoiceSettingsContext> voice_settings(MainProgram& 
       .settings = program.shared_settings,
       .personal_keys = program.provider_keys,
       .commands = program.audio.session.commands,
-      .pending_starts = program.pending_starts,
+      .meeting = program.meeting_actions,
       .seams = voices::voice_handler_seams(voices::apply_doubao_status_to_receipt),
   });
 }
@@ -148,7 +149,7 @@ ServiceChoiceState service_choice_state(MainProgram& program) {
       .personal_key_mode = program.personal_mode,
       .active_keys = program.provider_keys,
       .stored_credentials = program.stored_credentials,
-      .pending_starts = program.pending_starts,
+      .meeting = program.meeting_actions,
       .session_commands = program.audio.session.commands,
       .account_snapshot = {},
   };
@@ -207,7 +208,7 @@ void start_device_health_timers(MainProgram& program) {
   starts->meeting_pair = program.meeting_language_pair;
   starts->stop_meeting = meeting::meeting_stop_action(program.weak_window, program.stop_context);
   auto health = std::make_shared<devices::DeviceHealthContext>(program.audio.session.commands);
-  health->pending = program.pending_starts;
+  health->meeting = program.meeting_actions;
   health->routes = program.device_selection;
   health->output = program.audio.output;
   health->virtual_mic = program.audio.virtual_mic;
@@ -232,7 +233,7 @@ void install_speak_monitor_controls(MainProgram& program) {
 void install_meeting_language_pickers(MainProgram& program) {
   workers::MeetingLanguageHandlers handlers = workers::install_meeting_language_handlers(
       program.window, program.shared_settings, program.meeting_language_pair,
-      workers::stop_both_directions_action(program.audio.session.commands, program.pending_starts),
+      workers::stop_both_directions_action(program.audio.session.commands, program.meeting_actions.clear_pending),
       program.window_host->timers());
   program.meeting_languages = std::move(handlers.context);
   program.timers.push_back(std::move(handlers.timer));
@@ -408,7 +409,7 @@ std::shared_ptr<const devices::DeviceChoiceContext> install_audio_device_handler
       .store = program.process.store,
       .controllers = program.parts.routing.controllers,
       .commands = program.audio.session.commands,
-      .pending = program.pending_starts,
+      .meeting = program.meeting_actions,
       .microphone = program.microphone,
       .output = program.audio.output,
       .source_control = std::move(source_control),

@@ -110,7 +110,7 @@ void change_microphone(const DeviceChoiceContext& context, int row) {
     return;
   }
 
-  const bool running = window->get_translation_running();
+  const bool running = context.meeting.running();
   const bool device = std::holds_alternative<workers::InputDevice>(choice);
   Status result;
   if (!context.microphone) {
@@ -146,23 +146,23 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
   const listen::ListenSource source = state.source_rows[static_cast<std::size_t>(row)];
 
   const std::uint64_t generation = session::send_stop_command(context.commands, MeetingDirection::Listen);
-  const bool running = window->get_translation_running();
+  const bool running = context.meeting.running();
   const bool wanted = running && capturable(source);
-  session::PendingStart& pending = (*context.pending)[listen_index];
-  pending = wanted && state.playback_ready ? session::PendingStart{true, generation} : session::PendingStart{false, generation};
+  bool waits = wanted && state.playback_ready;
 
   Status result;
   if (!context.source_control) {
     result = fail(ErrorKind::Closed, std::string(source_worker_missing_text));
-    pending.pending = false;
+    waits = false;
   } else {
     // The tap captures only for a running meeting.
-    auto requested = workers::request_listen_source(*context.source_control, pending.pending ? source : listen::ListenSource{});
+    auto requested = workers::request_listen_source(*context.source_control, waits ? source : listen::ListenSource{});
     if (!requested) {
       result = fail(std::move(requested).error());
-      pending.pending = false;
+      waits = false;
     }
   }
+  context.meeting.restart_direction(MeetingDirection::Listen, waits, generation);
   state.selected_source = static_cast<std::size_t>(row);
   state.source_ready =
       source_ready_after(source, running, context.source_control != nullptr, state.meeting_bus_present);
@@ -181,8 +181,8 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
 
   window->set_listen_enabled(state.source_ready);
   window->set_audio_routes_ready(state.any_route_ready());
-  const bool any_pending = (*context.pending)[0].pending || (*context.pending)[1].pending;
-  if (!state.any_route_ready() && !any_pending) window->set_translation_running(false);
+  const bool any_pending = context.meeting.pending(MeetingDirection::Speak) || context.meeting.pending(MeetingDirection::Listen);
+  if (!state.any_route_ready() && !any_pending) context.meeting.session_ended(*window, session::MeetingEnd::NoRoute);
   if (!result) {
     window->set_notice_text(result.error().user_text);
   } else if (wanted) {
@@ -193,7 +193,7 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
 void select_listen_source(const DeviceChoiceContext& context) {
   auto window = context.window.upgrade();
   if (!window) return;
-  if (window->get_translation_running() || window->get_venue_running() || window->get_audio_preparing() ||
+  if (context.meeting.running() || window->get_venue_running() || window->get_audio_preparing() ||
       !window->get_listen_via_meeting_bus()) {
     return;
   }

@@ -6,6 +6,7 @@
 #include "api/main_window_weak.h"
 #include "app/devices/audio_route_state.h"
 #include "app/devices/device_refresh.h"
+#include "app/session/meeting_actions.h"
 #include "app/session/session_commands.h"
 #include "app/store/settings_store.h"
 #include "app/store/shared_settings.h"
@@ -28,7 +29,7 @@ struct DeviceChoiceContext {
   // For the meeting device labels; the process's, never released.
   audio_routing::AudioControllerRegistry& controllers;
   session::SessionCommands commands;  // queue B and the Stop of Listen
-  std::shared_ptr<session::PendingStarts> pending;
+  session::MeetingActions meeting;
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
   std::shared_ptr<audio_routing::OutputFollower> output;
   std::shared_ptr<workers::SourceControlHandle> source_control;  // shares the ownership of its control

@@ -102,8 +102,8 @@ bool source_ready_now(const workers::SourceState& status, const AudioRouteState&
 }
 
 void apply_source(api::MainWindow& window, const workers::SourceState& status, DeviceHealthSeen& seen, AudioRouteState& routes,
-                  session::PendingStarts& pending, const std::function<void()>& stop_meeting) {
-  const bool running = window.get_translation_running();
+                  const session::MeetingActions& meeting, const std::function<void()>& stop_meeting) {
+  const bool running = meeting.running();
   if (seen.source_revision != status.revision) {
     seen.source_revision = status.revision;
     const bool reopened = status.selection == seen.source_selection && status.failures != seen.source_failures;
@@ -117,12 +117,12 @@ void apply_source(api::MainWindow& window, const workers::SourceState& status, D
         // on and the user picks the source again.
         const bool capture_lost = status.failures != 0;
         if (!std::holds_alternative<listen::ListenMeetingBus>(status.source)) {
-          pending[static_cast<std::size_t>(MeetingDirection::Listen)] = session::PendingStart{};
+          meeting.restart_direction(MeetingDirection::Listen, false, 0);
           if (capture_lost) {
             window.set_listen_enabled(false);
           } else {
             if (stop_meeting) stop_meeting();
-            window.set_translation_running(false);
+            meeting.session_ended(window, session::MeetingEnd::SourceLost);
           }
         }
         raise_device_notice(window, routes, seen.source_notice, source_notice(*status.error));
@@ -132,7 +132,7 @@ void apply_source(api::MainWindow& window, const workers::SourceState& status, D
       }
     }
   }
-  routes.source_ready = source_ready_now(status, routes, window.get_translation_running());
+  routes.source_ready = source_ready_now(status, routes, meeting.running());
 }
 
 // Names the microphone as the user chose it: the system default, or the
@@ -144,8 +144,7 @@ std::string microphone_notice(const AudioRouteState& routes, const workers::Inpu
 }
 
 void apply_microphone(api::MainWindow& window, const audio_routing::MicrophoneStatus& status, DeviceHealthSeen& seen,
-                      AudioRouteState& routes) {
-  const bool running = window.get_translation_running();
+                      AudioRouteState& routes, bool running) {
   const workers::InputChoice* row = selected_microphone(routes);
   const std::optional<audio_routing::DevicePreference> device = row ? workers::input_choice_device(*row) : std::nullopt;
   const bool follows_selected = device && status.selected == device;
@@ -171,11 +170,12 @@ DeviceReadings read_device_statuses(const DeviceHealthContext& context) {
 }
 
 void apply_device_readings(api::MainWindow& window, const DeviceReadings& readings, DeviceHealthSeen& seen,
-                           AudioRouteState& routes, session::PendingStarts& pending, const std::function<void()>& stop_meeting) {
+                           AudioRouteState& routes, const session::MeetingActions& meeting,
+                           const std::function<void()>& stop_meeting) {
   if (readings.output) apply_output(window, *readings.output, seen, routes);
   if (readings.virtual_mic) apply_virtual_mic(window, *readings.virtual_mic, seen, routes);
-  if (readings.source) apply_source(window, *readings.source, seen, routes, pending, stop_meeting);
-  if (readings.microphone) apply_microphone(window, *readings.microphone, seen, routes);
+  if (readings.source) apply_source(window, *readings.source, seen, routes, meeting, stop_meeting);
+  if (readings.microphone) apply_microphone(window, *readings.microphone, seen, routes, meeting.running());
   // The meter moves only with captured audio: a stream that is lost, or a
   // server that went, would leave its last bars standing.
   if (!routes.microphone_ready || routes.sound_server_down) window.set_mic_level(0);
@@ -186,7 +186,7 @@ void device_health_tick(const api::MainWindowWeak& weak, const DeviceHealthConte
   auto window = weak.upgrade();
   if (!window) return;
   AudioRouteState& routes = *context.routes;
-  apply_device_readings(*window, readings, seen, routes, *context.pending, context.stop_meeting);
+  apply_device_readings(*window, readings, seen, routes, context.meeting, context.stop_meeting);
   if (context.send_starts) context.send_starts(*window);
   window->set_speak_enabled(routes.microphone_ready);
   window->set_listen_enabled(routes.source_ready);

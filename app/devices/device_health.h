@@ -9,6 +9,7 @@
 #include "api/provider_kind.h"
 #include "app/devices/audio_route_state.h"
 #include "app/devices/raised_notice.h"
+#include "app/session/meeting_actions.h"
 #include "app/session/session_commands.h"
 #include "app/store/shared_settings.h"
 #include "app/workers/source_control.h"
@@ -24,7 +25,7 @@ struct DeviceHealthContext {
   explicit DeviceHealthContext(session::SessionCommands commands) : commands(std::move(commands)) {}
 
   session::SessionCommands commands;
-  std::shared_ptr<session::PendingStarts> pending;
+  session::MeetingActions meeting;
   std::shared_ptr<AudioRouteState> routes;
   std::shared_ptr<audio_routing::OutputFollower> output;
   std::shared_ptr<audio_routing::VirtualMicFollower> virtual_mic;
@@ -72,7 +73,8 @@ DeviceReadings read_device_statuses(const DeviceHealthContext& context);
 // translating, ends the meeting when the chosen other-side source fails
 // (the meeting bus excepted) and clears the Listen pending start.
 void apply_device_readings(api::MainWindow& window, const DeviceReadings& readings, DeviceHealthSeen& seen,
-                           AudioRouteState& routes, session::PendingStarts& pending, const std::function<void()>& stop_meeting);
+                           AudioRouteState& routes, const session::MeetingActions& meeting,
+                           const std::function<void()>& stop_meeting);
 
 // The 250 ms timer: readings, flags and texts, the meeting's pending
 // starts, then the window's enable flags.

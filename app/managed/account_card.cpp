@@ -67,22 +67,23 @@ void show_signed_out(api::MainWindow& window) {
   window.set_price_amount_text("");
   window.set_price_detail_text("");
   window.set_personal_key_configured(false);
-  window.set_start_button_text("登录后开始翻译");
   window.set_live_usage_text("");
   window.set_account_rows_a({});
   window.set_account_rows_b({});
 }
 
-std::string start_label(const account::Profile& profile, const AccountViewInputs& inputs, bool key_stored) {
+api::StartOffer start_offer(const account::Profile& profile, const AccountViewInputs& inputs, bool key_stored) {
+  const api::StartOffer not_open{"服务暂未开放", api::StartLook::Unavailable};
+  const api::StartOffer ready{ready_label, api::StartLook::Ready};
   if (inputs.service == ProviderKind::GeminiLiveTranslate || inputs.service == ProviderKind::OpenAiTranslate) {
-    return "服务暂未开放";
+    return not_open;
   }
-  if (inputs.personal) return key_stored ? ready_label : "配置个人密钥以开始";
+  if (inputs.personal) return key_stored ? ready : api::StartOffer{"配置个人密钥以开始", api::StartLook::Remedy};
   if (managed::model_price_for(profile, inputs.service) == nullptr || !reserve_window_in_range(profile)) {
-    return "服务暂未开放";
+    return not_open;
   }
-  if (funds_insufficient(profile, inputs.service)) return "充值后开始翻译";
-  return ready_label;
+  if (funds_insufficient(profile, inputs.service)) return {"充值后开始翻译", api::StartLook::Unavailable};
+  return ready;
 }
 
 bool has_method(const account::User& user, std::string_view method) {
@@ -133,13 +134,14 @@ void apply_pricing_to_window(api::MainWindow& window, const std::optional<accoun
   window.set_price_detail_text(price->fx_version ? price->version + " · FX " + *price->fx_version : price->version);
 }
 
-void apply_account_to_window(api::MainWindow& window, const std::optional<account::Profile>& snapshot,
-                             const AccountViewInputs& inputs) {
+api::StartOffer apply_account_to_window(api::MainWindow& window, const std::optional<account::Profile>& snapshot,
+                                        const AccountViewInputs& inputs) {
   window.set_managed_access(!inputs.personal);
   apply_pricing_to_window(window, snapshot);
   if (!snapshot) {
     show_signed_out(window);
-    return;
+    // With personal keys the press opens the sign-in itself.
+    return {"登录后开始翻译", inputs.personal ? api::StartLook::Remedy : api::StartLook::Start};
   }
   const account::User user = account::shown_user(snapshot->user);
   window.set_signed_in(true);
@@ -161,13 +163,14 @@ void apply_account_to_window(api::MainWindow& window, const std::optional<accoun
                                              format_money(wallet.debt_micro, wallet.currency)));
   const bool key_stored = store::service_key(inputs.keys, inputs.service).has_value();
   window.set_personal_key_configured(inputs.personal && key_stored);
-  window.set_start_button_text(start_label(*snapshot, inputs, key_stored));
+  return start_offer(*snapshot, inputs, key_stored);
 }
 
-managed::AccountViewSeam account_view_seam(std::function<AccountViewInputs()> read_inputs) {
-  return [read_inputs = std::move(read_inputs)](api::MainWindow& window,
-                                                const std::optional<account::Profile>& snapshot) {
-    apply_account_to_window(window, snapshot, read_inputs());
+managed::AccountViewSeam account_view_seam(std::function<AccountViewInputs()> read_inputs,
+                                           std::function<void(api::MainWindow&, api::StartOffer)> offer_start) {
+  return [read_inputs = std::move(read_inputs), offer_start = std::move(offer_start)](
+             api::MainWindow& window, const std::optional<account::Profile>& snapshot) {
+    offer_start(window, apply_account_to_window(window, snapshot, read_inputs()));
   };
 }
 

@@ -13,8 +13,9 @@
 
 namespace kelvra::app::managed {
 
-// The account card, the price lines and the start button's label, written
-// from an account snapshot (none: signed out). UI thread only.
+// The account card and the price lines, written from an account snapshot
+// (none: signed out), and what the account offers to start with. UI thread
+// only.
 
 // What the account card reads besides the snapshot: the access mode
 // (personal keys or the managed service), the meeting service and the
@@ -25,8 +26,11 @@ struct AccountViewInputs {
   store::Credentials keys;
 };
 
-void apply_account_to_window(api::MainWindow& window, const std::optional<account::Profile>& snapshot,
-                             const AccountViewInputs& inputs);
+// Returns the start the account offers: "sign in" when signed out, no
+// service, top up, set the key, or the ready label.
+[[nodiscard]] api::StartOffer apply_account_to_window(api::MainWindow& window,
+                                                      const std::optional<account::Profile>& snapshot,
+                                                      const AccountViewInputs& inputs);
 
 // The price lines, both remaining-time estimates and `balance_insufficient`;
 // the venue page prices the venue service, every other page the meeting
@@ -34,8 +38,9 @@ void apply_account_to_window(api::MainWindow& window, const std::optional<accoun
 void apply_pricing_to_window(api::MainWindow& window, const std::optional<account::Profile>& snapshot);
 
 // The seam through which the account tasks show an account, reading the
-// inputs at each call.
-managed::AccountViewSeam account_view_seam(std::function<AccountViewInputs()> read_inputs);
+// inputs at each call and handing the start's offer to `offer_start`.
+managed::AccountViewSeam account_view_seam(std::function<AccountViewInputs()> read_inputs,
+                                           std::function<void(api::MainWindow&, api::StartOffer)> offer_start);
 
 // Doubao, Gemini, OpenAI and Qwen: whether a key is stored.
 api::BoolList configured_key_flags(const store::Credentials& keys);

@@ -82,7 +82,7 @@ void poll_account(const std::shared_ptr<AccountWindow>& account, api::MainWindow
                     apply_refresh(*account, window, *result);
                     window.set_account_message("");
                   } else {
-                    window.set_start_button_text(account_check_failed);
+                    account->meeting.offer_start(window, {account_check_failed, api::StartLook::Start});
                     window.set_account_message(result.error().user_text);
                   }
                 });
@@ -121,7 +121,7 @@ void sync_account(const std::shared_ptr<AccountWindow>& account, api::MainWindow
 }
 
 void account_refresh_tick(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
-  if (!window.get_translation_running() || !window.get_managed_access()) {
+  if (!account->meeting.running() || !window.get_managed_access()) {
     window.set_live_usage_text("");
     return;
   }
@@ -129,7 +129,7 @@ void account_refresh_tick(const std::shared_ptr<AccountWindow>& account, api::Ma
   window::run_ui_worker(account->dispatcher, account->window, refresh_task(*account),
                 [account](api::MainWindow& window, Result<Profile> result) {
                   account->state->usage_refresh_in_flight = false;
-                  if (!window.get_translation_running() || !window.get_managed_access()) return;
+                  if (!account->meeting.running() || !window.get_managed_access()) return;
                   if (result) apply_refresh(*account, window, *result);
                 });
 }
@@ -153,7 +153,7 @@ void account_poll_tick(const std::shared_ptr<AccountWindow>& account, api::MainW
     interval = recharge_poll_interval;
   } else {
     state.recharge_user.clear();
-    if (window.get_translation_running()) return;
+    if (account->meeting.running()) return;
   }
   if (!state.last_poll || now - *state.last_poll >= interval) poll_account(account, window);
 }
@@ -170,7 +170,7 @@ void node_check_tick(const std::shared_ptr<AccountWindow>& account, api::MainWin
   window.set_active_node_index(node_index(node_in_use_for(*account->service, kind, mode)));
 
   const int page = window.get_active_page();
-  if (window.get_translation_running() || window.get_venue_running() || !window.get_managed_access() ||
+  if (account->meeting.running() || window.get_venue_running() || !window.get_managed_access() ||
       (!api::is_page(page, api::MainPage::Meeting) && !api::is_page(page, api::MainPage::Venue))) {
     return;
   }
@@ -219,7 +219,7 @@ void request_sign_out(const std::shared_ptr<AccountWindow>& account, api::MainWi
   }
   session::send_stop_command(account->commands, api::MeetingDirection::Speak);
   send_stop_command(account->commands, api::MeetingDirection::Listen);
-  window.set_translation_running(false);
+  account->meeting.session_ended(window, session::MeetingEnd::SignedOut);
   window.set_google_link_pending(false);
   window.set_sms_pending(false);
   window.set_sign_in_dialog_open(false);

@@ -24,6 +24,7 @@
 #include "app/account/account_service.h"
 #include "app/account/cancel_signal.h"
 #include "app/account/signin/sign_in_capabilities.h"
+#include "app/session/meeting_actions.h"
 #include "app/session/session_commands.h"
 #include "base/clock.h"
 #include "platform/url_opener.h"
@@ -96,6 +97,7 @@ struct AccountWindow {
   std::function<void()> stop_venue{};
   // Drops a meeting start that waits for its audio; empty: none to drop.
   std::function<void(api::MainWindow&)> cancel_pending_start{};
+  session::MeetingActions meeting;
 };
 
 inline constexpr std::chrono::seconds account_poll_interval{30};

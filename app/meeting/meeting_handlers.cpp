@@ -20,7 +20,11 @@ std::function<void()> start_control(api::MainWindowWeak weak, std::shared_ptr<co
 
 void install_session_stopped_handler(api::MainWindow& window, const api::MainWindowWeak& weak,
                                      std::shared_ptr<const MeetingStopContext> stop) {
-  window.on_session_stopped([weak, stop = std::move(stop)] { on_translation_stopped(weak, *stop); });
+  follow_session_end(*stop->start, weak, stop);
+  window.on_session_stopped([weak, stop = std::move(stop)] {
+    on_translation_stopped(weak, *stop);
+    if (auto shown = weak.upgrade()) stop->start->publish(*shown);
+  });
 }
 
 }  // namespace kelvra::app::meeting

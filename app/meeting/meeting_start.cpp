@@ -22,6 +22,8 @@ bool any_pending(const session::PendingStarts& pending) {
   return std::any_of(pending.begin(), pending.end(), [](const session::PendingStart& start) { return start.pending; });
 }
 
+std::size_t index_of(api::MeetingDirection direction) { return static_cast<std::size_t>(direction); }
+
 // The audio the meeting page can start from: a ready route, or on Windows
 // the meeting bus with its cable and an output.
 bool audio_ready(const api::MainWindow& window) {
@@ -31,26 +33,59 @@ bool audio_ready(const api::MainWindow& window) {
 
 }  // namespace
 
-MeetingStart::MeetingStart(std::shared_ptr<session::PendingStarts> pending) : pending_(std::move(pending)) {}
+bool MeetingStart::pending(api::MeetingDirection direction) const { return pending_[index_of(direction)].pending; }
+
+void MeetingStart::clear_pending() { pending_ = session::PendingStarts{}; }
+
+void MeetingStart::restart_direction(api::MeetingDirection direction, bool wanted, std::uint64_t generation) {
+  pending_[index_of(direction)] = session::PendingStart{wanted, generation};
+}
+
+std::optional<std::uint64_t> MeetingStart::take_ready(api::MeetingDirection direction, std::uint64_t current_generation,
+                                                      bool route_ready) {
+  session::PendingStart& start = pending_[index_of(direction)];
+  if (start.pending && start.generation != current_generation) start = session::PendingStart{};
+  if (!start.pending || !route_ready) return std::nullopt;
+  return std::exchange(start, session::PendingStart{}).generation;
+}
+
+void MeetingStart::session_ended(api::MainWindow& window, session::MeetingEnd reason) {
+  if (running_) log::status("KELVRA_MEETING session_ended reason={}", session::meeting_end_name(reason));
+  set_running(false);
+  publish(window);
+}
+
+void MeetingStart::offer(api::MainWindow& window, api::StartOffer account) {
+  account_ = std::move(account);
+  publish(window);
+}
+
+void MeetingStart::set_running(bool running) {
+  running_ = running;
+  if (!running && phase_ == Phase::Started) {
+    phase_ = Phase::Idle;
+    awaiting_directions_ = false;
+  }
+}
 
 void MeetingStart::press(api::MainWindow& window) {
   phase_ = Phase::Started;
   awaiting_directions_ = true;
   waiting_.reset();
-  window.set_translation_running(true);
+  running_ = true;
   window::show_session_status(window, api::SessionPhase::Connecting, "正在连接");
   window.set_notice_text("");
   publish(window);
 }
 
-std::uint32_t MeetingStart::wait_for_preflight(api::MainWindow& window, std::string audio_key) {
-  // The phase first: taking the running flag back makes the window report
-  // the session stopped, and that report must find the start waiting.
+std::uint32_t MeetingStart::wait_for_preflight(api::MainWindow& window, std::string audio_key, StartAsked asked) {
+  // The phase first: taking the running flag back ends the session, and
+  // that follow-up must find the start waiting.
   phase_ = Phase::Preflight;
   awaiting_directions_ = false;
   ++generation_;
-  waiting_ = WaitingStart{window.get_service_index(), window.get_managed_access(), std::move(audio_key)};
-  window.set_translation_running(false);
+  waiting_ = WaitingStart{asked, std::move(audio_key)};
+  running_ = false;
   window.set_audio_preparing(true);
   window.set_hifi_configuring(true);
   window.set_audio_setup_message("");
@@ -63,10 +98,8 @@ bool MeetingStart::preflight_current(std::uint32_t generation) const {
   return phase_ == Phase::Preflight && generation == generation_;
 }
 
-bool MeetingStart::same_start_asked(const api::MainWindow& window) const {
-  return waiting_ && window.get_signed_in() && api::is_page(window.get_active_page(), api::MainPage::Meeting) &&
-         window.get_service_index() == waiting_->service_index &&
-         window.get_managed_access() == waiting_->managed_access;
+bool MeetingStart::same_start_asked(const api::MainWindow& window, const StartAsked& now) const {
+  return waiting_ && api::is_page(window.get_active_page(), api::MainPage::Meeting) && now == waiting_->asked;
 }
 
 void MeetingStart::wait_for_device_refresh(api::MainWindow& window) {
@@ -97,9 +130,9 @@ void MeetingStart::cancel_wait(api::MainWindow& window) {
   publish(window);
 }
 
-bool MeetingStart::take_refreshed_start(api::MainWindow& window, const std::string& audio_key) {
+bool MeetingStart::take_refreshed_start(api::MainWindow& window, const std::string& audio_key, const StartAsked& now) {
   if (phase_ != Phase::DeviceRefresh) return false;
-  const bool same = same_start_asked(window);
+  const bool same = same_start_asked(window, now);
   const std::optional<WaitingStart> waited = std::exchange(waiting_, std::nullopt);
   phase_ = Phase::Idle;
   window.set_audio_preparing(false);
@@ -115,8 +148,8 @@ bool MeetingStart::take_refreshed_start(api::MainWindow& window, const std::stri
   }
   phase_ = Phase::Started;
   awaiting_directions_ = true;
+  running_ = true;
   window::show_session_status(window, api::SessionPhase::Connecting, "正在连接");
-  window.set_translation_running(true);
   publish(window);
   return true;
 }
@@ -127,9 +160,8 @@ void MeetingStart::directions_started(api::MainWindow& window) {
 }
 
 void MeetingStart::refuse(api::MainWindow& window, std::optional<std::string> notice) {
+  set_running(false);
   phase_ = Phase::Idle;
-  awaiting_directions_ = false;
-  window.set_translation_running(false);
   if (notice) window.set_notice_text(std::move(*notice));
   publish(window);
 }
@@ -153,7 +185,7 @@ void MeetingStart::end_stop(api::MainWindow& window) {
   publish(window);
 }
 
-MeetingStartState MeetingStart::current(const api::MainWindow& window) const {
+MeetingStartState MeetingStart::current() const {
   switch (phase_) {
     case Phase::Idle: return MeetingStartState::Idle;
     case Phase::Preflight: return MeetingStartState::Preflight;
@@ -161,26 +193,33 @@ MeetingStartState MeetingStart::current(const api::MainWindow& window) const {
     case Phase::Stopping: return MeetingStartState::Stopping;
     case Phase::Started: break;
   }
-  if (!window.get_translation_running()) return MeetingStartState::Idle;
-  if (awaiting_directions_ || any_pending(*pending_)) return MeetingStartState::Pending;
+  if (!running_) return MeetingStartState::Idle;
+  if (awaiting_directions_ || any_pending(pending_)) return MeetingStartState::Pending;
   return MeetingStartState::Running;
 }
 
 void MeetingStart::publish(api::MainWindow& window) {
-  // A session that ended on its own (a failed connection, a refused
-  // access, another service) took the running flag back.
-  if (phase_ == Phase::Started && !window.get_translation_running()) {
-    phase_ = Phase::Idle;
-    awaiting_directions_ = false;
+  const bool ended = shown_running_ && !running_;
+  if (running_ != shown_running_) {
+    shown_running_ = running_;
+    window.set_translation_running(running_);
   }
-  const MeetingStartState state = current(window);
+  // Drops what the ended session waited for before the state is shown; it
+  // may publish again, which then finds nothing to do.
+  if (ended) {
+    clear_pending();
+    if (follow_up_) follow_up_(window);
+  }
+  const MeetingStartState state = current();
   const int number = static_cast<int>(state);
-  if (window.get_meeting_start_state() != number) window.set_meeting_start_state(number);
+  // The window starts Idle, as the start does; nothing else writes it.
+  if (state != shown_state_) window.set_meeting_start_state(number);
   shown_state_ = state;
-  std::string label = meeting_start_label(window, state);
-  if (label != shown_label_) {
-    shown_label_ = label;
-    window.set_meeting_start_label(std::move(label));
+  api::StartOffer button = meeting_start_button(window, state, running_, account_);
+  if (button != shown_button_) {
+    window.set_meeting_start_look(static_cast<int>(button.look));
+    window.set_meeting_start_label(button.label);
+    shown_button_ = std::move(button);
   }
   std::string hint = api::start_waits_for_audio(number) ? std::string(preparing_text) : std::string();
   if (hint != shown_hint_) {
@@ -189,13 +228,56 @@ void MeetingStart::publish(api::MainWindow& window) {
   }
 }
 
-std::string meeting_start_label(const api::MainWindow& window, MeetingStartState state) {
-  if (api::start_waits_for_audio(static_cast<int>(state))) return "取消";
+api::StartOffer meeting_start_button(const api::MainWindow& window, MeetingStartState state, bool running,
+                                     const api::StartOffer& account) {
+  const api::StartOffer cancel{"取消", api::StartLook::Cancel};
+  if (api::start_waits_for_audio(static_cast<int>(state))) return cancel;
   const api::SessionPhase phase = window::session_phase(window);
-  if (window.get_translation_running()) return phase == api::SessionPhase::Connecting ? "取消" : "停止";
-  if (phase == api::SessionPhase::Failed) return "重新开始";
-  if (!audio_ready(window)) return "选择音频来源";
-  return window.get_start_button_text();
+  if (running) return phase == api::SessionPhase::Connecting ? cancel : api::StartOffer{"停止", api::StartLook::Stop};
+  if (phase == api::SessionPhase::Failed) return {"重新开始", api::StartLook::Retry};
+  if (!audio_ready(window)) return {"选择音频来源", api::StartLook::Start};
+  return account;
+}
+
+void show_start_as_set(api::MainWindow& window) {
+  const auto state = static_cast<MeetingStartState>(window.get_meeting_start_state());
+  const api::StartOffer button =
+      meeting_start_button(window, state, window.get_translation_running(), MeetingStart::first_offer());
+  window.set_meeting_start_look(static_cast<int>(button.look));
+  window.set_meeting_start_label(button.label);
+  window.set_meeting_start_hint(api::start_waits_for_audio(static_cast<int>(state)) ? std::string(preparing_text)
+                                                                                      : std::string());
+}
+
+session::MeetingActions meeting_actions(const std::shared_ptr<MeetingStart>& start) {
+  const std::weak_ptr<MeetingStart> weak = start;
+  return session::MeetingActions{
+      .running = [weak] {
+        auto owner = weak.lock();
+        return owner && owner->running();
+      },
+      .pending =
+          [weak](api::MeetingDirection direction) {
+            auto owner = weak.lock();
+            return owner && owner->pending(direction);
+          },
+      .clear_pending =
+          [weak] {
+            if (auto owner = weak.lock()) owner->clear_pending();
+          },
+      .restart_direction =
+          [weak](api::MeetingDirection direction, bool wanted, std::uint64_t generation) {
+            if (auto owner = weak.lock()) owner->restart_direction(direction, wanted, generation);
+          },
+      .session_ended =
+          [weak](api::MainWindow& window, session::MeetingEnd reason) {
+            if (auto owner = weak.lock()) owner->session_ended(window, reason);
+          },
+      .offer_start =
+          [weak](api::MainWindow& window, api::StartOffer account) {
+            if (auto owner = weak.lock()) owner->offer(window, std::move(account));
+          },
+  };
 }
 
 }  // namespace kelvra::app::meeting

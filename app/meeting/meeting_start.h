@@ -1,37 +1,77 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "api/main_window.h"
+#include "api/provider_kind.h"
+#include "app/session/meeting_actions.h"
 #include "app/session/session_commands.h"
 
 namespace kelvra::app::meeting {
 
 using api::MeetingStartState;
 
+// What a start is asked for: the program's own selected service and access
+// (the managed service, or personal keys) at the time.
+struct StartAsked {
+  api::ProviderKind service = api::ProviderKind::DoubaoAst;
+  bool managed = true;
+
+  bool operator==(const StartAsked&) const = default;
+};
+
 // The meeting's start from the press to the running session and back: the
 // one owner of where it stands. A start from the meeting bus first waits
 // for the audio preflight, then for the device refresh it asks for; then,
 // as every start does, each ready direction is Pending until its Start is
 // sent, and the meeting is Running. The window shows the state, the start
-// button's label and the hint of what the start waits for
-// (`meeting_start_state`, `meeting_start_label`, `meeting_start_hint`); it
-// decides none of it.
+// button's label and look and the hint of what the start waits for
+// (`meeting_start_state`, `meeting_start_label`, `meeting_start_look`,
+// `meeting_start_hint`); it decides none of it.
 //
-// The pending starts are a cell shared with the parts that restart one
-// direction (a new listen source, a new voice) and the device-health timer
-// that sends them; whether one waits is read from it. UI thread only.
+// It is the only writer of the meeting's facts: whether the meeting runs
+// (`translation_running`, written by `publish` alone) and which
+// direction's Start waits for its input. The parts below it change them
+// through the named actions of `meeting_actions`. When the meeting stops
+// running, `publish` calls the follow-up it was given (the capture stops
+// and the record closes) right where it writes the flag. UI thread only.
 class MeetingStart {
  public:
-  explicit MeetingStart(std::shared_ptr<session::PendingStarts> pending);
+  MeetingStart() = default;
 
-  const std::shared_ptr<session::PendingStarts>& pending() const { return pending_; }
   // The state as the last publish or transition left it.
   MeetingStartState state() const { return shown_state_; }
+  // From the press until the session ended.
+  bool running() const { return running_; }
+
+  // Called by `publish` once each time the meeting stops running.
+  void follow_session_end(std::function<void(api::MainWindow&)> follow_up) { follow_up_ = std::move(follow_up); }
+
+  // The waiting Starts. `take_ready` drops the direction's Start when a
+  // newer command (`current_generation`) made it stale; when it waits and
+  // its route is ready, it hands over the generation to send it at and no
+  // longer waits.
+  bool pending(api::MeetingDirection direction) const;
+  const session::PendingStarts& pending_starts() const { return pending_; }
+  void clear_pending();
+  void restart_direction(api::MeetingDirection direction, bool wanted, std::uint64_t generation);
+  std::optional<std::uint64_t> take_ready(api::MeetingDirection direction, std::uint64_t current_generation,
+                                          bool route_ready);
+
+  // The session ended on its own or by a change elsewhere: not running,
+  // and published.
+  void session_ended(api::MainWindow& window, session::MeetingEnd reason);
+
+  // What the account card offers to start with (its label and look),
+  // shown while nothing else stands on the button; published.
+  void offer(api::MainWindow& window, api::StartOffer account);
+  // The offer before the account card's first.
+  static api::StartOffer first_offer() { return {"登录后使用实时翻译", api::StartLook::Start}; }
 
   // Idle, press: the session is started at once. Sets the window running
   // and connecting, as the press shows before anything is known.
@@ -40,13 +80,14 @@ class MeetingStart {
   // The start goes to the audio preflight instead: a new generation, which
   // the preflight's result must bring back, and what the start must still
   // find when the audio is ready. Returns the generation.
-  std::uint32_t wait_for_preflight(api::MainWindow& window, std::string audio_key);
+  std::uint32_t wait_for_preflight(api::MainWindow& window, std::string audio_key, StartAsked asked);
   // Whether a preflight result stamped `generation` belongs to the start
   // that waits for it; a cancelled start made it stale.
   bool preflight_current(std::uint32_t generation) const;
-  // The start as the preflight found it: the same page, account and
-  // service it was pressed for.
-  bool same_start_asked(const api::MainWindow& window) const;
+  // The start as the preflight found it: on the meeting page, with the
+  // service and access (`now`) it was pressed for. A sign-out drops the
+  // waiting start at once (`cancel_wait`).
+  bool same_start_asked(const api::MainWindow& window, const StartAsked& now) const;
   // Preflight succeeded: the start waits for the device refresh it asked.
   void wait_for_device_refresh(api::MainWindow& window);
   // Preflight failed: back to Idle with the failure's status and notice.
@@ -61,7 +102,7 @@ class MeetingStart {
   // (`audio_key`, the settings' audio signature now): true, and the window
   // shows it connecting; the caller then begins the session. Otherwise
   // Idle, with the reason in the status when the audio changed.
-  bool take_refreshed_start(api::MainWindow& window, const std::string& audio_key);
+  bool take_refreshed_start(api::MainWindow& window, const std::string& audio_key, const StartAsked& now);
 
   // The session's directions are recorded as pending (or none was ready).
   void directions_started(api::MainWindow& window);
@@ -74,25 +115,28 @@ class MeetingStart {
   bool begin_stop(api::MainWindow& window);
   void end_stop(api::MainWindow& window);
 
-  // Brings the state up to the window and the pending cell (a session that
-  // ended on its own, a direction restarted or its Start sent) and writes
-  // the state, label and hint where they changed.
+  // Writes the running flag, the state, label and hint where they changed;
+  // the running flag's fall calls the follow-up.
   void publish(api::MainWindow& window);
 
  private:
-  // What the owner itself moves; Pending and Running are read from the
-  // pending cell and the window's running flag.
+  // Pending and Running follow from the running flag and the waiting
+  // Starts.
   enum class Phase { Idle, Preflight, DeviceRefresh, Started, Stopping };
 
   struct WaitingStart {
-    int service_index = 0;
-    bool managed_access = true;
+    StartAsked asked;
     std::string audio_key;
   };
 
-  MeetingStartState current(const api::MainWindow& window) const;
+  MeetingStartState current() const;
+  void set_running(bool running);
 
-  std::shared_ptr<session::PendingStarts> pending_;
+  session::PendingStarts pending_{};
+  bool running_ = false;
+  std::function<void(api::MainWindow&)> follow_up_;
+  // The running flag the window was last given.
+  bool shown_running_ = false;
   Phase phase_ = Phase::Idle;
   // From the press until the directions are recorded, nothing is pending
   // yet and the start is still Pending.
@@ -101,14 +145,25 @@ class MeetingStart {
   std::optional<WaitingStart> waiting_;
   MeetingStartState shown_state_ = MeetingStartState::Idle;
   // What the window was last given; none before the first publish.
-  std::optional<std::string> shown_label_;
+  api::StartOffer account_ = first_offer();
+  std::optional<api::StartOffer> shown_button_;
   std::optional<std::string> shown_hint_;
 };
 
-// The start button's label for the meeting page, as the program's Chinese
-// phrase: cancel while the start waits or connects, stop while it runs,
+// The start button for the meeting page, its label a phrase of the
+// program: cancel while the start waits or connects, stop while it runs,
 // start again after a failure, choose audio while no route is ready, else
-// the account's label (`start_button_text`). Pure.
-std::string meeting_start_label(const api::MainWindow& window, MeetingStartState state);
+// what the account offers. Pure.
+api::StartOffer meeting_start_button(const api::MainWindow& window, MeetingStartState state, bool running,
+                                     const api::StartOffer& account);
+
+// For a window whose start was written from outside (kelvra-screenshot's
+// `--set`): the button and hint for the state and running flag it holds,
+// with the account's default offer.
+void show_start_as_set(api::MainWindow& window);
+
+// The owner's named actions for the parts below it. The actions hold the
+// owner weakly; without it they do nothing and report nothing running.
+session::MeetingActions meeting_actions(const std::shared_ptr<MeetingStart>& start);
 
 }  // namespace kelvra::app::meeting

@@ -26,6 +26,11 @@ using providers::ProviderKind;
 
 using managed::StartReadiness;
 
+// The service and access the program has selected now.
+StartAsked start_asked(const session::Guarded<api::ProviderKind>& service, const session::Guarded<bool>& personal) {
+  return {service.get(), !personal.get()};
+}
+
 std::string native_name(std::string_view code) {
   const api::LanguageInfo* info = api::find_language(code);
   return std::string(info ? info->native_name : code);
@@ -91,7 +96,7 @@ std::optional<std::string> select_direction_input(const MeetingStartContext& con
 // start the thread, is applied on the UI thread.
 void start_audio_preflight(const api::MainWindowWeak& weak, const MeetingPreflight& preflight,
                            std::shared_ptr<MeetingStart> start, audio_routing::WindowsAudioRoutes routes,
-                           std::uint32_t generation) {
+                           std::uint32_t generation, std::function<StartAsked()> asked_now) {
   auto operation = [routing = preflight.routing, formats = preflight.formats,
                     routes]() -> Result<audio_routing::WindowsCableDetection> {
     std::optional<Result<audio_routing::WindowsCableDetection>> outcome;
@@ -100,9 +105,10 @@ void start_audio_preflight(const api::MainWindowWeak& weak, const MeetingPreflig
     if (!outcome) return fail(ErrorKind::Io, "audio preflight gave no result");
     return std::move(*outcome);
   };
-  auto continuation = [setup = preflight.setup, start, routes, generation](
+  auto continuation = [setup = preflight.setup, start, routes, generation, asked_now = std::move(asked_now)](
                           api::MainWindow& window, Result<audio_routing::WindowsCableDetection> result) {
-    apply_audio_preflight_result(window, *start, *setup, AudioPreflightOutcome{routes, generation, std::move(result)});
+    apply_audio_preflight_result(window, *start, *setup,
+                                 AudioPreflightOutcome{routes, generation, std::move(result), asked_now()});
   };
   window::start_worker_job(window::make_blocking_ui_worker_job(preflight.dispatcher, weak, std::move(operation),
                                                std::move(continuation)),
@@ -131,9 +137,14 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
     begin_meeting_session(weak, context);
     return;
   }
-  const std::uint32_t generation = start.wait_for_preflight(*window, devices::audio_preferences_signature(settings));
+  const std::uint32_t generation =
+      start.wait_for_preflight(*window, devices::audio_preferences_signature(settings),
+                               start_asked(*context.service, *context.personal_key_mode));
   window.reset();
-  start_audio_preflight(weak, context.preflight, context.session.start, settings.windows_audio, generation);
+  start_audio_preflight(weak, context.preflight, context.session.start, settings.windows_audio, generation,
+                        [service = context.service, personal = context.personal_key_mode] {
+                          return start_asked(*service, *personal);
+                        });
 }
 
 void on_devices_refreshed(const api::MainWindowWeak& weak, const MeetingStartContext& context) {
@@ -145,7 +156,8 @@ void on_devices_refreshed(const api::MainWindowWeak& weak, const MeetingStartCon
     std::lock_guard lock(context.session.settings->mutex);
     signature = devices::audio_preferences_signature(context.session.settings->settings);
   }
-  const bool go_on = start.take_refreshed_start(*window, signature);
+  const bool go_on =
+      start.take_refreshed_start(*window, signature, start_asked(*context.service, *context.personal_key_mode));
   if (!go_on) {
     start.publish(*window);
     return;
@@ -154,11 +166,11 @@ void on_devices_refreshed(const api::MainWindowWeak& weak, const MeetingStartCon
   begin_meeting_session(weak, context);
 }
 
-bool show_start_blocked(api::MainWindow& window, const std::shared_ptr<managed::AccountWindow>& account,
+bool show_start_blocked(api::MainWindow& window, MeetingStart& start, const std::shared_ptr<managed::AccountWindow>& account,
                         managed::StartReadiness readiness) {
   const std::string_view reason = managed::start_refusal_notice(readiness);
   if (reason.empty()) return false;
-  window.set_translation_running(false);
+  start.refuse(window);
   window::show_status_note(window, "准备就绪");
   window.set_notice_text(std::string(reason));
   managed::offer_start_remedy(
@@ -200,7 +212,7 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
   for (const MeetingDirection direction : {MeetingDirection::Speak, MeetingDirection::Listen}) {
     if (!(direction == MeetingDirection::Speak ? speak : listen)) continue;
     const std::uint64_t generation = session::send_stop_command(context.session.commands, direction);
-    (*start.pending())[static_cast<std::size_t>(direction)] = session::PendingStart{true, generation};
+    start.restart_direction(direction, true, generation);
     // The device-health timer must see the input ready again.
     (direction == MeetingDirection::Speak ? routes.microphone_ready : routes.source_ready) = false;
     if (auto error = select_direction_input(context, direction, microphone, source)) {
@@ -234,9 +246,8 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
     personal = context.personal_key_mode->get();
   }
   window->set_managed_access(!personal);
-  if (show_start_blocked(*window, context.account,
+  if (show_start_blocked(*window, start, context.account,
                          managed::start_readiness(snapshot, personal, service, key_present))) {
-    start.publish(*window);
     return;
   }
   window.reset();

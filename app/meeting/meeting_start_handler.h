@@ -72,7 +72,7 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
 
 // The texts and actions of a blocked start, by why it is blocked. False for
 // ready.
-bool show_start_blocked(api::MainWindow& window, const std::shared_ptr<managed::AccountWindow>& account,
+bool show_start_blocked(api::MainWindow& window, MeetingStart& start, const std::shared_ptr<managed::AccountWindow>& account,
                         managed::StartReadiness readiness);
 
 }  // namespace kelvra::app::meeting

@@ -28,7 +28,7 @@ void reset_session_clock(api::MainWindow& window, SessionClock& clock) {
 }  // namespace
 
 void stop_capture_sources(const api::MainWindowWeak& weak, const MeetingStopContext& context) {
-  *context.start->pending() = session::PendingStarts{};
+  context.start->clear_pending();
   if (context.microphone) {
     if (auto sent = audio_routing::select_followed_microphone(*context.microphone, std::nullopt); !sent.ok()) {
       log::failure("KELVRA_MIC stop failed: {}", sent.error().user_text);
@@ -52,7 +52,8 @@ std::function<void()> meeting_stop_action(api::MainWindowWeak weak, std::shared_
 void on_stop_pressed(const api::MainWindowWeak& weak, const MeetingStopContext& context) {
   if (auto window = weak.upgrade(); window && !context.start->begin_stop(*window)) return;
   context.session_clock->reset();
-  session::stop_both_directions(context.commands, *context.start->pending());
+  context.start->clear_pending();
+  session::stop_both_directions(context.commands);
   stop_capture_sources(weak, context);
   auto window = weak.upgrade();
   if (!window) return;
@@ -67,11 +68,13 @@ void on_stop_pressed(const api::MainWindowWeak& weak, const MeetingStopContext& 
 }
 
 void on_stop_control(const api::MainWindowWeak& weak, const MeetingStopContext& context) {
-  if (auto window = weak.upgrade(); window && window->get_translation_running()) {
-    window->set_translation_running(false);
-    window->set_notice_text("");
-  }
+  // The stop closes the record first, so a failure to save it is shown.
+  const bool running = context.start->running();
   on_stop_pressed(weak, context);
+  if (auto window = weak.upgrade(); window && running) {
+    window->set_notice_text("");
+    context.start->session_ended(*window, session::MeetingEnd::Stopped);
+  }
 }
 
 void on_translation_stopped(const api::MainWindowWeak& weak, const MeetingStopContext& context) {
@@ -83,12 +86,17 @@ void on_translation_stopped(const api::MainWindowWeak& weak, const MeetingStopCo
       log::failure("KELVRA_ARCHIVE session finish failed: {}", closed.error().user_text);
     }
   }
-  context.start->publish(*window);
+}
+
+void follow_session_end(MeetingStart& start, api::MainWindowWeak weak, std::weak_ptr<const MeetingStopContext> context) {
+  start.follow_session_end([weak = std::move(weak), context = std::move(context)](api::MainWindow&) {
+    if (auto stop = context.lock()) on_translation_stopped(weak, *stop);
+  });
 }
 
 void on_direction_changed(const api::MainWindowWeak& weak, const MeetingStopContext& context, int value) {
   const bool english_first = value == 1;
-  *context.start->pending() = session::PendingStarts{};
+  context.start->clear_pending();
   {
     std::lock_guard lock(context.meeting_pair->mutex);
     context.meeting_pair->pair = english_first ? api::LanguagePair::en_zh() : api::LanguagePair::zh_en();
@@ -100,13 +108,13 @@ void on_direction_changed(const api::MainWindowWeak& weak, const MeetingStopCont
       log::failure("KELVRA_SETTINGS save failed: {}", saved.error().user_text);
     }
   }
-  session::stop_both_directions(context.commands, *context.start->pending());
+  context.start->clear_pending();
+  session::stop_both_directions(context.commands);
   auto window = weak.upgrade();
   if (!window) return;
-  window->set_translation_running(false);
+  context.start->session_ended(*window, session::MeetingEnd::DirectionChanged);
   window->set_notice_text("");
   window::show_status_note(*window, "方向已更改");
-  context.start->publish(*window);
 }
 
 }  // namespace kelvra::app::meeting

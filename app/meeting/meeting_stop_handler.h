@@ -26,7 +26,7 @@ struct MeetingStopContext {
   explicit MeetingStopContext(session::SessionCommands commands) : commands(std::move(commands)) {}
 
   session::SessionCommands commands;
-  std::shared_ptr<MeetingStart> start;  // with the pending starts
+  std::shared_ptr<MeetingStart> start;
   std::shared_ptr<SessionClock> session_clock;
   std::shared_ptr<history::SharedSessionHistory> history;
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
@@ -42,17 +42,21 @@ struct MeetingStopContext {
 // what the stop sets off, it does nothing.
 void on_stop_pressed(const api::MainWindowWeak& weak, const MeetingStopContext& context);
 
-// The stop_translation callback: a running meeting first stops running
-// and drops its notice, as the press shows; then the stop control.
+// The stop_translation callback: the stop control, then a running meeting
+// stops running and drops its notice.
 void on_stop_control(const api::MainWindowWeak& weak, const MeetingStopContext& context);
 
 // The stop control as an action for the parts that end a meeting on their
 // own (a failed source, a refused access, a closed session).
 std::function<void()> meeting_stop_action(api::MainWindowWeak weak, std::shared_ptr<const MeetingStopContext> context);
 
-// The window's `translation_running` turned false: stops the capture and
-// closes the meeting's history record (a failure is only logged).
+// The meeting stopped running: stops the capture and closes the meeting's
+// history record (a failure is only logged).
 void on_translation_stopped(const api::MainWindowWeak& weak, const MeetingStopContext& context);
+
+// Makes `on_translation_stopped` the start's follow-up to the end of each
+// session. The context is held weakly: it holds the start.
+void follow_session_end(MeetingStart& start, api::MainWindowWeak weak, std::weak_ptr<const MeetingStopContext> context);
 
 // 1 is English to Chinese, anything else Chinese to English. Saves the
 // choice and ends a running meeting; a failed save is logged and the new

@@ -19,6 +19,8 @@ struct AudioPreflightOutcome {
   audio_routing::WindowsAudioRoutes routes;
   std::uint32_t generation = 0;
   Result<audio_routing::WindowsCableDetection> result;
+  // The service and access the program has selected when the result came.
+  StartAsked asked_now;
 };
 
 // The preflight's result on the UI thread: when its start still waits for

@@ -13,9 +13,10 @@ using api::MeetingDirection;
 // and its route is ready.
 void send_ready_start(api::MainWindow& window, const ReadyStartsContext& context, MeetingDirection direction,
                       bool route_ready) {
-  session::PendingStart& pending = (*context.start->pending())[static_cast<std::size_t>(direction)];
-  if (pending.pending && pending.generation != context.commands.current_generation(direction)) pending = session::PendingStart{};
-  if (!pending.pending || !route_ready) return;
+  MeetingStart& start = *context.start;
+  const std::optional<std::uint64_t> generation =
+      start.take_ready(direction, context.commands.current_generation(direction), route_ready);
+  if (!generation) return;
   const providers::ProviderKind service = context.service->get();
   api::LanguagePair pair;
   {
@@ -23,20 +24,18 @@ void send_ready_start(api::MainWindow& window, const ReadyStartsContext& context
     pair = context.meeting_pair->pair;
   }
   const session::GenerationDispatch sent =
-      dispatch_if_generation(context.commands, session::SessionCommand::start(pair, direction, service), pending.generation);
+      dispatch_if_generation(context.commands, session::SessionCommand::start(pair, direction, service), *generation);
   switch (sent.outcome) {
     case session::DispatchOutcome::Full:
-      pending.generation = sent.generation;
+      start.restart_direction(direction, true, sent.generation);
       return;
     case session::DispatchOutcome::Closed:
-      pending = session::PendingStart{};
       if (context.stop_meeting) context.stop_meeting();
-      window.set_translation_running(false);
+      start.session_ended(window, session::MeetingEnd::ControlClosed);
       window.set_notice_text("音频会话控制线程已关闭");
       return;
     case session::DispatchOutcome::Sent:
     case session::DispatchOutcome::Stale:
-      pending = session::PendingStart{};
       return;
   }
 }

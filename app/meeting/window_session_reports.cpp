@@ -17,28 +17,28 @@ void rebuild_lists_from(api::MainWindow& window, const std::shared_ptr<history::
 void WindowSessionReports::post(api::UiUpdate update) { api::post_update(*dispatcher_, window_, std::move(update)); }
 
 void WindowSessionReports::show_session_started(session::GenerationStamp stamp) {
-  post([stamp = std::move(stamp), started = started_](api::MainWindow& window) {
-    if (!stamp.is_current() || !window.get_translation_running()) return;
+  post([stamp = std::move(stamp), start = start_](api::MainWindow& window) {
+    if (!stamp.is_current() || !start->running()) return;
     window.set_session_clock_running(true);
     window::show_session_status(window, api::SessionPhase::Running, "会话已开始");
-    if (started) started(window);
+    start->publish(window);
   });
 }
 
 void WindowSessionReports::show_microphone_status(session::GenerationStamp stamp, std::string text, float level) {
-  post([stamp = std::move(stamp), text = std::move(text), level](api::MainWindow& window) {
+  post([stamp = std::move(stamp), text = std::move(text), level, start = start_](api::MainWindow& window) {
     // A report that arrives after the stop keeps the stopped values.
-    if (!stamp.is_current() || !window.get_translation_running()) return;
+    if (!stamp.is_current() || !start->running()) return;
     window.set_mic_status_text(text);
     window.set_mic_level(level);
   });
 }
 
 void WindowSessionReports::stop_on_access_failure(session::GenerationStamp stamp, std::string text) {
-  post([stamp = std::move(stamp), text = std::move(text), stop = stop_meeting_](api::MainWindow& window) {
+  post([stamp = std::move(stamp), text = std::move(text), stop = stop_meeting_, start = start_](api::MainWindow& window) {
     if (!stamp.is_current()) return;
     if (stop) stop();
-    window.set_translation_running(false);
+    start->session_ended(window, session::MeetingEnd::AccessRefused);
     window::show_status_note(window, "访问校验失败");
     window.set_notice_text(text);
   });
@@ -46,12 +46,13 @@ void WindowSessionReports::stop_on_access_failure(session::GenerationStamp stamp
 
 void WindowSessionReports::show_connection_failure(session::GenerationStamp speak, session::GenerationStamp listen, std::string text,
                                                    std::shared_ptr<history::SharedSessionHistory> history) {
-  post([speak = std::move(speak), listen = std::move(listen), text = std::move(text),
-        history = std::move(history)](api::MainWindow& window) {
+  post([speak = std::move(speak), listen = std::move(listen), text = std::move(text), history = std::move(history),
+        start = start_](api::MainWindow& window) {
     if (!speak.is_current() || !listen.is_current()) return;
-    window.set_translation_running(false);
+    // The failure first: the start's label offers to start again.
     window::show_session_status(window, api::SessionPhase::Failed, "连接失败");
     window.set_notice_text(text);
+    start->session_ended(window, session::MeetingEnd::ConnectionFailed);
     rebuild_lists_from(window, history);
   });
 }

@@ -5,6 +5,7 @@
 
 #include "api/main_window_weak.h"
 #include "api/ui_dispatcher.h"
+#include "app/meeting/meeting_start.h"
 #include "app/session/session_reports.h"
 
 namespace kelvra::app::meeting {
@@ -15,14 +16,14 @@ namespace kelvra::app::meeting {
 // nothing.
 class WindowSessionReports final : public session::SessionReports {
  public:
-  // `stop_meeting` ends the meeting as the stop control does; `started`
-  // shows the start's new state once the session has started.
+  // `start` is the meeting's start, told when its session started or
+  // ended; `stop_meeting` ends the meeting as the stop control does.
   WindowSessionReports(std::shared_ptr<api::UiDispatcher> dispatcher, api::MainWindowWeak window,
-                       std::function<void()> stop_meeting, std::function<void(api::MainWindow&)> started = {})
+                       std::shared_ptr<MeetingStart> start, std::function<void()> stop_meeting)
       : dispatcher_(std::move(dispatcher)),
         window_(std::move(window)),
-        stop_meeting_(std::move(stop_meeting)),
-        started_(std::move(started)) {}
+        start_(std::move(start)),
+        stop_meeting_(std::move(stop_meeting)) {}
 
   void show_session_started(session::GenerationStamp stamp) override;
   void show_microphone_status(session::GenerationStamp stamp, std::string text, float level) override;
@@ -38,8 +39,8 @@ class WindowSessionReports final : public session::SessionReports {
 
   std::shared_ptr<api::UiDispatcher> dispatcher_;
   api::MainWindowWeak window_;
+  std::shared_ptr<MeetingStart> start_;
   std::function<void()> stop_meeting_;
-  std::function<void(api::MainWindow&)> started_;
 };
 
 }  // namespace kelvra::app::meeting

@@ -112,8 +112,7 @@ void set_archive_context(const SessionCommands& commands, std::optional<std::str
   commands.archive_context->set(std::move(session_id));
 }
 
-void stop_both_directions(const SessionCommands& commands, PendingStarts& pending) {
-  for (auto& start : pending) start = PendingStart{};
+void stop_both_directions(const SessionCommands& commands) {
   send_stop_command(commands, api::MeetingDirection::Speak);
   send_stop_command(commands, api::MeetingDirection::Listen);
 }

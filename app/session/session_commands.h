@@ -163,7 +163,7 @@ struct PendingStart {
 
 using PendingStarts = std::array<PendingStart, 2>;  // index MeetingDirection
 
-// Clears both pending starts, then sends Stop to Speak and then to Listen.
-void stop_both_directions(const SessionCommands& commands, PendingStarts& pending);
+// Sends Stop to Speak and then to Listen.
+void stop_both_directions(const SessionCommands& commands);
 
 }  // namespace kelvra::app::session

@@ -13,6 +13,7 @@
 #include "app/history/session_archive.h"
 #include "app/window/toast.h"
 #include "app/session/guarded.h"
+#include "app/session/meeting_actions.h"
 #include "app/session/meeting_session.h"
 #include "app/session/session_access.h"
 #include "app/store/shared_settings.h"
@@ -31,6 +32,7 @@ namespace kelvra::app::venue {
 // routine; an empty one leaves that part alone. UI thread.
 struct VenueRequests {
   std::function<void()> stop_meeting{};  // as the meeting's stop control does
+  session::MeetingActions meeting{};
   std::function<void()> sync_account{};
   std::function<void()> poll_account{};
   std::function<void()> open_recharge{};

@@ -8,6 +8,7 @@
 #include "app/history/records_page.h"
 #include "app/venue/venue_controller.h"
 #include "app/venue/venue_settings.h"
+#include "app/venue/venue_start_button.h"
 #include "app/venue/venue_start_blockers.h"
 #include "app/venue/venue_view.h"
 #include "base/log.h"
@@ -182,7 +183,9 @@ void venue_refresh_tick(api::MainWindow& window, VenueContext& context) {
 
   const std::optional<std::string> blocker = venue_start_blockers(window, view, settings, keys, managed);
   window.set_venue_notice_text(venue_notice(view, snapshot, blocker));
-  window.set_venue_key_ready(venue_key_ready(settings, keys, managed));
+  const bool key_ready = venue_key_ready(settings, keys, managed);
+  window.set_venue_key_ready(key_ready);
+  show_venue_start(window, view, venue_start_button(snapshot.run_phase, view.audio_ready, managed || key_ready));
   window.set_venue_start_enabled(!venue_run_active(snapshot.run_phase) && window.get_signed_in() && !blocker);
 }
 

@@ -31,9 +31,9 @@ void stop_venue(api::MainWindow& window, VenueContext& context) {
 void venue_page_changed(api::MainWindow& window, VenueContext& context, int page) {
   if (api::is_page(page, api::MainPage::Meeting)) {
     stop_venue(window, context);
-  } else if (api::is_page(page, api::MainPage::Venue) && window.get_translation_running()) {
-    window.set_translation_running(false);
+  } else if (api::is_page(page, api::MainPage::Venue) && context.requests.meeting.running()) {
     if (context.requests.stop_meeting) context.requests.stop_meeting();
+    context.requests.meeting.session_ended(window, session::MeetingEnd::VenueStarted);
   }
 }
 

@@ -76,9 +76,9 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
     if (context.requests.poll_account) context.requests.poll_account();
     return;
   }
-  if (window.get_translation_running()) {
-    window.set_translation_running(false);
+  if (context.requests.meeting.running()) {
     if (context.requests.stop_meeting) context.requests.stop_meeting();
+    context.requests.meeting.session_ended(window, session::MeetingEnd::VenueStarted);
   }
 
   const store::Settings settings = [&] {

@@ -98,9 +98,11 @@ void build_venue_view(api::MainWindow& window, VenueViewState& state, const stor
       state.target_rows,
       std::string(api::provider_language_code(kind, stored.target_language))));
   window.set_venue_voice_index(voices.index);
-  window.set_venue_input_device_found(
-      find_device_for_choice(catalog.inputs, catalog.default_input, stored.input).has_value());
-  window.set_venue_outputs_valid(validate_venue_outputs(effective, catalog, english).ok());
+  const bool input_found = find_device_for_choice(catalog.inputs, catalog.default_input, stored.input).has_value();
+  const bool outputs_valid = validate_venue_outputs(effective, catalog, english).ok();
+  state.audio_ready = input_found && outputs_valid;
+  window.set_venue_input_device_found(input_found);
+  window.set_venue_outputs_valid(outputs_valid);
   window.set_venue_input_device_label(resolved_device_name(catalog.inputs, catalog.default_input, stored.input));
   window.set_venue_output_device_label(resolved_device_name(catalog.outputs, catalog.default_output, stored.output));
   window.set_venue_language_voice_valid(validate_venue_language_voice(effective).ok());

@@ -66,6 +66,10 @@ struct VenueViewState {
   std::optional<std::pair<std::uint64_t, int>> logged_run;
   std::uint64_t recorded_revision = 0;
   bool record_closed = false;
+  // The chosen input is present and the outputs are valid: a run can start.
+  bool audio_ready = false;
+  // The start button as last written to the window.
+  std::optional<api::StartOffer> shown_start;
 };
 
 }  // namespace kelvra::app::venue

@@ -51,6 +51,7 @@ void set_voice_manager_notice(VoiceManagerState& state, api::MainWindow& window,
 void open_voice_manager(api::MainWindow& window, VoiceManagerContext& context, bool close) {
   if (close) {
     window.set_voice_manager_open(false);
+    voice_manager_closed(context);
     return;
   }
   if (window.get_translation_running()) return;

@@ -38,7 +38,7 @@ void change_doubao_voice(api::MainWindow& window, const VoiceSettingsContext& co
   store::SharedSettings& shared = *context.settings;
   std::lock_guard settings_lock(shared.mutex);
   const VoiceHandlerSeams& seams = context.seams;
-  if (window.get_translation_running()) {
+  if (context.meeting.running()) {
     seams.voice_choice_rows(window, shared.settings);
     window.set_voice_settings_message(std::string(voice_change_while_running_text));
     return;
@@ -69,7 +69,7 @@ void select_saved_voice(api::MainWindow& window, const VoiceSettingsContext& con
   // across the save.
   const providers::EnvProviderKeys keys = context.personal_keys->get();
   std::optional<std::string_view> message;
-  if (window.get_translation_running()) {
+  if (context.meeting.running()) {
     message = voice_change_while_running_text;
   } else {
     message = choose_saved_qwen_clone(shared, keys, voice_id);
@@ -87,8 +87,9 @@ void change_qwen_voice(api::MainWindow& window, const VoiceSettingsContext& cont
     changed = context.seams.save_voice_choice(window, shared, row);
   }
   if (!changed) return;
-  session::stop_both_directions(context.commands, *context.pending_starts);
-  window.set_translation_running(false);
+  context.meeting.clear_pending();
+  session::stop_both_directions(context.commands);
+  context.meeting.session_ended(window, session::MeetingEnd::VoiceChanged);
   window.set_notice_text("");
   window::show_status_note(window, "音色已更改，请重新开始翻译");
 }

@@ -7,6 +7,7 @@
 
 #include "api/main_window.h"
 #include "app/session/guarded.h"
+#include "app/session/meeting_actions.h"
 #include "app/session/session_commands.h"
 #include "app/store/shared_settings.h"
 #include "app/voices/voice_handler_seams.h"
@@ -24,7 +25,7 @@ struct VoiceSettingsContext {
   std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> personal_keys;
   // A changed Qwen voice stops both directions, so the next start uses it.
   session::SessionCommands commands;
-  std::shared_ptr<session::PendingStarts> pending_starts;
+  session::MeetingActions meeting;
   VoiceHandlerSeams seams;
 };
 

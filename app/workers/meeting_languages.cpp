@@ -213,8 +213,11 @@ void set_meeting_language_pair(MeetingLanguageContext& context, int side, int ro
   sync_meeting_languages(context, false);
 }
 
-std::function<void()> stop_both_directions_action(session::SessionCommands commands, std::shared_ptr<session::PendingStarts> pending) {
-  return [commands = std::move(commands), pending = std::move(pending)] { stop_both_directions(commands, *pending); };
+std::function<void()> stop_both_directions_action(session::SessionCommands commands, std::function<void()> clear_pending) {
+  return [commands = std::move(commands), clear_pending = std::move(clear_pending)] {
+    clear_pending();
+    stop_both_directions(commands);
+  };
 }
 
 MeetingLanguageHandlers install_meeting_language_handlers(const std::shared_ptr<api::MainWindow>& window,

@@ -79,9 +79,9 @@ void select_meeting_language(MeetingLanguageContext& context, int which, int row
 // choosing the other side's language swaps the pair. Not for Qwen.
 void set_meeting_language_pair(MeetingLanguageContext& context, int side, int row);
 
-// The program's pair-changed action: stop_both_directions on the session
-// commands and the device-health timer's pending starts.
-std::function<void()> stop_both_directions_action(session::SessionCommands commands, std::shared_ptr<session::PendingStarts> pending);
+// The program's pair-changed action: drops the meeting's waiting Starts and
+// sends Stop to both directions.
+std::function<void()> stop_both_directions_action(session::SessionCommands commands, std::function<void()> clear_pending);
 
 struct MeetingLanguageHandlers {
   std::shared_ptr<MeetingLanguageContext> context;

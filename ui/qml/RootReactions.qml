@@ -3,7 +3,6 @@ import Kelvra.Ui
 import "root_lists.js" as RootLists
 import "root_numbers.js" as RootNumbers
 import "main_page.js" as MainPage
-import "meeting_start_state.js" as MeetingStartState
 import "settings_page.js" as SettingsPage
 import "sign_in_mode.js" as SignInMode
 import "service_index.js" as ServiceIndex
@@ -11,7 +10,7 @@ import "service_index.js" as ServiceIndex
 // The window's follow-ups to changes of its own members: popups that no
 // longer make sense close, the keys move to the popup that opened or back to
 // the content, per-popup state resets, and the program hears of page and
-// panel changes. Each runs after the loop turns, once for any number of
+// panel changes the user made. Each runs after the loop turns, once for any number of
 // changes before it, and reads what it needs from the window then.
 Item {
     required property MainRoot win
@@ -28,11 +27,8 @@ Item {
     Reaction {
         value: win.signed_in
         onFired: {
-            if (win.signed_in)
-                return
-            win.node_menu_open = false
-            if (MeetingStartState.waits_for_audio(win.meeting_start_state))
-                win.cancel_pending_start()
+            if (!win.signed_in)
+                win.node_menu_open = false
         }
     }
     Reaction {
@@ -88,7 +84,6 @@ Item {
                 win.personal_key_editor_open = false
                 win.meeting_app_example_open = false
                 win.key_input_text = ""
-                win.prepare_sign_in()
             } else if (!win.audio_setup_open) {
                 content_scope.forceActiveFocus()
             }
@@ -144,14 +139,11 @@ Item {
     Reaction {
         value: win.translation_running
         onFired: {
-            if (win.translation_running) {
-                win.node_menu_open = false
-                if (win.language_picker_slot_mode)
-                    win.language_picker_open = false
-            } else {
-                // Lets the program close the session's record.
-                win.session_stopped()
-            }
+            if (!win.translation_running)
+                return
+            win.node_menu_open = false
+            if (win.language_picker_slot_mode)
+                win.language_picker_open = false
         }
     }
     Reaction {
@@ -171,7 +163,7 @@ Item {
                 win.voice_picker_open = false
                 win.voice_picker_in_settings = false
                 win.tab_focus_request = 0
-                win.voice_manager_open = false
+                win.close_voice_manager()
             }
         }
     }
@@ -221,12 +213,10 @@ Item {
     Reaction {
         value: win.voice_manager_open
         onFired: {
-            if (win.voice_manager_open) {
+            if (win.voice_manager_open)
                 win.voice_manager_seen = true
-            } else {
+            else
                 win.reference_page_open = false
-                win.voice_manager_closed()
-            }
         }
     }
     Reaction {

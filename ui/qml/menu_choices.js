@@ -109,3 +109,11 @@ function scroll_to_voice_highlight(win) {
     win.voice_picker_scroll = RootNumbers.scroll_to_row(win.voice_picker_scroll,
         win.voice_picker_highlight * voice_row_height, voice_row_height, visible)
 }
+
+// The user closes the voice manager: the program drops what it asked for it.
+function close_voice_manager(win) {
+    if (!win.voice_manager_open)
+        return
+    win.voice_manager_open = false
+    win.voice_manager_closed()
+}

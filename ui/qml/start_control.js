@@ -3,6 +3,7 @@
 .import "meeting_start_state.js" as MeetingStartState
 .import "settings_page.js" as SettingsPage
 .import "sign_in_mode.js" as SignInMode
+.import "start_look.js" as StartLook
 
 // The start/stop control and the remedies for what blocks a start. Every
 // member is read at the step that needs it: a callback's handler runs at
@@ -30,10 +31,10 @@ function toggle_translation(win) {
             win.stop_venue()
         else if (!win.signed_in)
             return
-        else if (win.start_allowed)
-            win.start_venue()
-        else
+        else if (StartLook.opens_remedy(win.venue_start_look))
             win.resolve_start_blocker()
+        else
+            win.start_venue()
         return
     }
     // The program stops a started meeting, and shows a new start running
@@ -42,7 +43,7 @@ function toggle_translation(win) {
         win.stop_translation()
         return
     }
-    if (!win.start_allowed) {
+    if (StartLook.opens_remedy(win.meeting_start_look)) {
         win.resolve_start_blocker()
         return
     }

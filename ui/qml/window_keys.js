@@ -2,6 +2,7 @@
 .import "main_page.js" as MainPage
 .import "meeting_start_state.js" as MeetingStartState
 .import "sign_in_mode.js" as SignInMode
+.import "start_look.js" as StartLook
 
 // The window's own keys: Escape closes the top layer, one per press, and
 // Control (or Meta) with Return starts or stops the page's session.
@@ -88,10 +89,10 @@ function start_key(win, content_scope, audio_notice) {
         win.stop_translation()
     } else if (!win.audio_ready) {
         win.notice_text = audio_notice
-    } else if (win.start_allowed) {
-        win.start_translation()
-    } else {
+    } else if (StartLook.opens_remedy(win.meeting_start_look)) {
         win.resolve_start_blocker()
+    } else {
+        win.start_translation()
     }
     return true
 }

@@ -23,8 +23,8 @@ constexpr std::string_view timeout_line = "KELVRA_ARCHIVE shutdown usage confirm
 class Shutdown : public ::testing::Test {
  protected:
   void SetUp() override {
-    context->start = std::make_shared<meeting::MeetingStart>(std::make_shared<session::PendingStarts>());
-    (*context->start->pending())[0] = session::PendingStart{true, 3};
+    context->start = std::make_shared<meeting::MeetingStart>();
+    context->start->restart_direction(api::MeetingDirection::Speak, true, 3);
     ASSERT_TRUE(history->lock_session_history()->begin_history_record("doubao", store::AccessMode::Managed, "zh-en", "zh", "en").ok());
   }
 
@@ -65,7 +65,7 @@ TEST_F(Shutdown, AConfirmedShutdownClosesTheHistoryWithoutALine) {
   ASSERT_EQ(confirmation.sender.try_send({}).status, SendStatus::Sent);
   shut_down_session(objects());
   EXPECT_TRUE(loop_side.current());
-  EXPECT_FALSE((*context->start->pending())[0].pending) << "capture stopped first";
+  EXPECT_FALSE(context->start->pending(api::MeetingDirection::Speak)) << "capture stopped first";
   EXPECT_TRUE(errors().empty());
   EXPECT_FALSE(history->lock_session_history()->active().has_value());
   EXPECT_TRUE(history_closed_on_disk());

@@ -11,6 +11,7 @@
 #include "app/controller/personal_key_handlers.h"
 #include "app/controller/service_settings_callbacks.h"
 #include "app/controller/tests/received_commands.h"
+#include "app/meeting/meeting_start.h"
 #include "app/store/credentials_store.h"
 #include "app/store/settings_store.h"
 #include "audio/playback_queue.h"
@@ -40,7 +41,7 @@ struct ServiceFixture : ::testing::Test {
                               std::make_shared<session::Guarded<bool>>(false),
                               std::make_shared<session::Guarded<providers::EnvProviderKeys>>(),
                               credentials,
-                              std::make_shared<session::PendingStarts>(),
+                              meeting::meeting_actions(start),
                               session.commands,
                               [this] { return profile; }};
   }
@@ -65,6 +66,15 @@ struct ServiceFixture : ::testing::Test {
   session::NewSessionCommands session =
       session::new_session_commands(session::session_command_capacity, audio::new_playback_queue(1000), audio::new_playback_queue(1000));
   std::optional<account::Profile> profile = account::Profile{};
+  std::shared_ptr<meeting::MeetingStart> start = std::make_shared<meeting::MeetingStart>();
+  // Pressed and taken back: the meeting runs or not, as `running` says.
+  void set_running(bool running) {
+    if (running) {
+      start->press(*window);
+    } else if (start->running()) {
+      start->session_ended(*window, session::MeetingEnd::Stopped);
+    }
+  }
   ServiceChoiceState state = make_state();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   log::Capture log;
@@ -87,7 +97,7 @@ TEST_F(ServiceFixture, RefusedServiceChoicesPutTheIndexBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.service);
     profile = c.signed_in ? std::optional<account::Profile>(account::Profile{}) : std::nullopt;
-    window->state().translation_running = c.running;
+    set_running(c.running);
     window->state().service_index = c.service;
     change_service(*window, state, c.service);
     EXPECT_EQ(window->state().service_index, 0);
@@ -99,11 +109,14 @@ TEST_F(ServiceFixture, RefusedServiceChoicesPutTheIndexBack) {
 }
 
 TEST_F(ServiceFixture, AcceptedServiceIsSavedAndStopsBothDirections) {
-  (*state.pending_starts)[0] = {true, 3};
+  set_running(true);
+  start->restart_direction(api::MeetingDirection::Speak, true, 3);
+  set_running(false);
+  start->restart_direction(api::MeetingDirection::Speak, true, 3);
   state.active_keys->with([](providers::EnvProviderKeys& keys) { keys.qwen = "k"; });
   change_service(*window, state, 3);
   EXPECT_EQ(state.selected_service->get(), api::ProviderKind::QwenLiveTranslate);
-  EXPECT_EQ(*state.pending_starts, session::PendingStarts{});
+  EXPECT_EQ(start->pending_starts(), session::PendingStarts{});
   EXPECT_EQ(saved_settings().provider, "qwen");
   EXPECT_EQ(received(), both_stops);
   EXPECT_EQ(session.commands.current_generation(api::MeetingDirection::Speak), 1u);
@@ -136,14 +149,13 @@ TEST_F(ServiceFixture, BillingModeRefusedWhileRunningOrUnsaved) {
 }
 
 TEST_F(ServiceFixture, BillingModeAdoptedStopsAndFlipsPersonalMode) {
-  (*state.pending_starts)[1] = {true, 2};
-  window->state().translation_running = false;
+  start->restart_direction(api::MeetingDirection::Listen, true, 2);
   change_billing_mode(*window, state, false);
   EXPECT_EQ(saved_settings().access_mode, store::AccessMode::PersonalKey);
   EXPECT_TRUE(saved_settings().access_mode_user_selected);
   EXPECT_TRUE(state.personal_key_mode->get());
   EXPECT_EQ(received(), both_stops);
-  EXPECT_TRUE((*state.pending_starts)[1].pending);  // left alone
+  EXPECT_TRUE(start->pending(api::MeetingDirection::Listen));  // left alone
 }
 
 TEST_F(ServiceFixture, KeysAreTrimmedSavedAndRemoved) {
@@ -223,12 +235,13 @@ TEST_F(ServiceFixture, WorkspaceIdClearedRefusedAndUnsaved) {
 
 TEST_F(ServiceFixture, NodePreferenceIgnoredOrRolledBack) {
   change_node_preference(*window, state, 3);
-  window->state().translation_running = true;
+  set_running(true);
+  window->clear_record();
   change_node_preference(*window, state, 1);
   EXPECT_EQ(settings->settings.translation_node, store::NodePreference::Auto);
   EXPECT_TRUE(window->record().empty());
   EXPECT_FALSE(std::filesystem::exists(data_file("settings.toml")));
-  window->state().translation_running = false;
+  set_running(false);
 
   change_node_preference(*window, state, 2);
   EXPECT_EQ(saved_settings().translation_node, store::NodePreference::Singapore);

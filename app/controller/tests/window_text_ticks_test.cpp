@@ -97,7 +97,7 @@ TEST_F(WindowTextTicks, TheStartButtonRefreshesTheCardOnlyWhenTheAccessModeChang
                            std::make_shared<session::Guarded<bool>>(false),
                            std::make_shared<session::Guarded<providers::EnvProviderKeys>>(),
                            nullptr,
-                           std::make_shared<session::PendingStarts>(),
+                           session::MeetingActions{},
                            session::new_session_commands(1, audio::new_playback_queue(1), audio::new_playback_queue(1)).commands,
                            [&] { return profile; }};
   auto timer = timers.start_repeating(250ms, [&] { start_button_tick(weak, state); });

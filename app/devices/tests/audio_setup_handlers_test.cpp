@@ -110,7 +110,7 @@ TEST_F(AudioSetupHandlers, CableTestForgetsTheVerifiedSignatureBeforeItRuns) {
   session::NewSessionCommands session = session::new_session_commands(4, audio::new_playback_queue(1), audio::new_playback_queue(1));
   context.devices = std::make_shared<const DeviceChoiceContext>(DeviceChoiceContext{
       api::MainWindowWeak(window), context.state, shared_settings, shared_store, controllers, session.commands,
-      std::make_shared<session::PendingStarts>(), nullptr, nullptr, nullptr, catalog.refresh});
+      session::MeetingActions{}, nullptr, nullptr, nullptr, catalog.refresh});
   settings.settings.windows_cables_verified = "a:48000:2|b:48000:2";
   state().routes_verified = true;
   start_cable_test(*window, context);

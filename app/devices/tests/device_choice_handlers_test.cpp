@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/meeting/meeting_start.h"
 #include "audio/playback_queue.h"
 #include "base/environment.h"
 #include "testing/temporary_folder.h"
@@ -56,8 +57,8 @@ class DeviceChoiceHandlers : public ::testing::Test {
       [] { return Result<std::shared_ptr<audio::AudioController>>(fail(ErrorKind::Io, "no audio here")); }};
   std::shared_ptr<audio::PlaybackQueue> queue_b = std::make_shared<audio::PlaybackQueue>(4800);
   session::NewSessionCommands session = session::new_session_commands(8, std::make_shared<audio::PlaybackQueue>(4800), queue_b);
-  std::shared_ptr<session::PendingStarts> shared_pending = std::make_shared<session::PendingStarts>();
-  session::PendingStarts& pending = *shared_pending;
+  std::shared_ptr<meeting::MeetingStart> start = std::make_shared<meeting::MeetingStart>();
+  const session::PendingStarts& pending = start->pending_starts();
   Channel<workers::SourceSelection> selections = make_channel<workers::SourceSelection>(8);
   std::shared_ptr<workers::SourceControlHandle> source_control = std::make_shared<workers::SourceControlHandle>(
       selections.sender, std::make_shared<std::atomic<std::uint64_t>>(0), std::make_shared<workers::SharedSourceState>());
@@ -66,7 +67,7 @@ class DeviceChoiceHandlers : public ::testing::Test {
   // Shared with the handlers; tests take workers away or put them in.
   std::shared_ptr<DeviceChoiceContext> context = std::make_shared<DeviceChoiceContext>(
       DeviceChoiceContext{api::MainWindowWeak(window), state, std::make_shared<store::SharedSettings>(), shared_store,
-                          controllers, session.commands, shared_pending, nullptr, nullptr, source_control});
+                          controllers, session.commands, meeting::meeting_actions(start), nullptr, nullptr, source_control});
 };
 
 TEST_F(DeviceChoiceHandlers, VolumeIsClampedAppliedAndSaved) {
@@ -166,7 +167,7 @@ TEST_F(DeviceChoiceHandlers, IdleSourceChangeIsStoredAndTheTapStaysOff) {
 }
 
 TEST_F(DeviceChoiceHandlers, RunningSourceChangeRearmsListen) {
-  shown().translation_running = true;
+  start->press(*window);
   state->playback_ready = true;
   callbacks().connect_listen_source.invoke(2);
   const auto generation = session.commands.current_generation(MeetingDirection::Listen);
@@ -178,16 +179,16 @@ TEST_F(DeviceChoiceHandlers, RunningSourceChangeRearmsListen) {
 }
 
 TEST_F(DeviceChoiceHandlers, RunningSwitchToOffEndsAMeetingWithNoRouteLeft) {
-  shown().translation_running = true;
+  start->press(*window);
   state->playback_ready = true;
-  pending[listen] = {true, 0};
+  start->restart_direction(MeetingDirection::Listen, true, 0);
   callbacks().connect_listen_source.invoke(0);
   EXPECT_FALSE(pending[listen].pending);
   EXPECT_EQ(requested_source(), listen::ListenSource(listen::ListenOff{}));
   EXPECT_FALSE(shown().translation_running);
 
   // A microphone route still ready keeps the meeting going.
-  shown().translation_running = true;
+  start->press(*window);
   state->virtual_mic_ready = state->microphone_ready = true;
   callbacks().connect_listen_source.invoke(0);
   EXPECT_TRUE(shown().translation_running);
@@ -195,7 +196,7 @@ TEST_F(DeviceChoiceHandlers, RunningSwitchToOffEndsAMeetingWithNoRouteLeft) {
 
 TEST_F(DeviceChoiceHandlers, SourceWithoutItsWorkerIsDisarmedAndShown) {
   context->source_control = nullptr;
-  shown().translation_running = true;
+  start->press(*window);
   state->playback_ready = true;
   state->virtual_mic_ready = state->microphone_ready = true;
   callbacks().connect_listen_source.invoke(2);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/runtime_text.h"
+#include "app/meeting/meeting_start.h"
 #include "audio-routing/route_endpoints.h"
 #include "audio/playback_queue.h"
 #include "testing/window/fake_main_window.h"
@@ -24,7 +25,7 @@ using audio_routing::VirtualMicStatus;
 class DeviceHealth : public ::testing::Test {
  protected:
   DeviceHealth() {
-    context.pending = std::make_shared<session::PendingStarts>();
+    context.meeting = meeting::meeting_actions(start);
     context.routes = std::make_shared<AudioRouteState>();
     routes().microphone_rows = {workers::InputOff{}, workers::InputDevice{"mic-1", "Desk Mic"}};
     routes().selected_microphone = 1;
@@ -35,13 +36,21 @@ class DeviceHealth : public ::testing::Test {
   }
 
   AudioRouteState& routes() { return *context.routes; }
-  session::PendingStarts& pending() { return *context.pending; }
+  // Pressed, or ended: the meeting runs or not, as `running` says.
+  void set_running(bool running) {
+    if (running) {
+      start->press(*window);
+    } else if (start->running()) {
+      start->session_ended(*window, session::MeetingEnd::Stopped);
+    }
+  }
   void apply(const DeviceReadings& readings) {
-    apply_device_readings(*window, readings, seen, routes(), pending(), context.stop_meeting);
+    apply_device_readings(*window, readings, seen, routes(), context.meeting, context.stop_meeting);
   }
   void select_source(std::size_t row) { routes().selected_source = row; }
 
   session::NewSessionCommands made = session::new_session_commands(1, audio::new_playback_queue(1024), audio::new_playback_queue(1024));
+  std::shared_ptr<meeting::MeetingStart> start = std::make_shared<meeting::MeetingStart>();
   DeviceHealthContext context{made.commands};
   DeviceHealthSeen seen;
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
@@ -56,7 +65,7 @@ TEST_F(DeviceHealth, AMicrophoneErrorShowsOnlyWhileTranslatingAndOnlyForTheSelec
   std::uint64_t changes = 0;
   for (const Case& c : {Case{true, "uid:mic-1", "麦克风「Desk Mic」不可用，正在重试：设备出错"}, Case{false, "uid:mic-1", ""},
                         Case{true, "uid:other", ""}}) {
-    window->state().translation_running = c.running;
+    set_running(c.running);
     window->state().notice_text = "";
     apply({.microphone = MicrophoneStatus{.selected = audio_routing::device_preference_from_text(c.selected),
                                           .error = "gone",
@@ -67,7 +76,7 @@ TEST_F(DeviceHealth, AMicrophoneErrorShowsOnlyWhileTranslatingAndOnlyForTheSelec
   }
   // The same status again shows nothing new.
   window->state().notice_text = "";
-  window->state().translation_running = true;
+  set_running(true);
   apply({.microphone = MicrophoneStatus{.selected = audio_routing::DevicePreference::id("mic-1"), .error = "gone", .changes = changes}});
   EXPECT_EQ(window->state().notice_text, "");
   apply({.microphone = MicrophoneStatus{.selected = audio_routing::DevicePreference::id("mic-1"), .changes = ++changes, .ready = true}});
@@ -101,7 +110,7 @@ TEST_F(DeviceHealth, DeviceNoticesReadInBothLanguagesWithoutInternalNames) {
     const char* chinese;
     const char* english;
   };
-  window->state().translation_running = true;
+  set_running(true);
   std::uint64_t changes = 0;
   for (const Case& c : {
            Case{{.virtual_mic = VirtualMicStatus{.error = missing, .changes = ++changes}},
@@ -134,7 +143,7 @@ TEST_F(DeviceHealth, DeviceNoticesReadInBothLanguagesWithoutInternalNames) {
 // The user who follows the system default is told about the default, not
 // about a device they never chose.
 TEST_F(DeviceHealth, TheDefaultMicrophoneIsNamedAsTheDefault) {
-  window->state().translation_running = true;
+  set_running(true);
   routes().microphone_follows_default = true;
   apply({.microphone = MicrophoneStatus{.selected = audio_routing::DevicePreference::id("mic-1"),
                                         .error = "selected microphone interrupted; reconnecting",
@@ -147,7 +156,7 @@ TEST_F(DeviceHealth, TheDefaultMicrophoneIsNamedAsTheDefault) {
 // The meter moves only with captured audio: once the capture is lost, or
 // the server gone, it reads 0 instead of its last level.
 TEST_F(DeviceHealth, TheMicrophoneLevelReadsZeroWithoutACapture) {
-  window->state().translation_running = true;
+  set_running(true);
   const MicrophoneStatus capturing{.selected = audio_routing::DevicePreference::id("mic-1"), .changes = 1, .ready = true};
   const MicrophoneStatus lost{.selected = audio_routing::DevicePreference::id("mic-1"),
                               .error = "selected microphone interrupted; reconnecting",
@@ -196,7 +205,7 @@ TEST_F(DeviceHealth, ADevicesNoticeComesDownOnceItIsReadyUnlessReplaced) {
     for (const bool replaced : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (replaced ? ", replaced" : ""));
       seen = DeviceHealthSeen{};
-      window->state().translation_running = true;
+      set_running(true);
       apply(c.failed);
       EXPECT_EQ(window->state().notice_text, c.notice);
       if (replaced) window->state().notice_text = "余额不足";
@@ -236,15 +245,15 @@ TEST_F(DeviceHealth, ASourceErrorEndsTheMeetingUnlessItIsTheMeetingBus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
     select_source(c.row);
-    pending()[1] = session::PendingStart{true, 0};
-    window->state().translation_running = true;
+    start->restart_direction(api::MeetingDirection::Listen, true, 0);
+    set_running(true);
     window->state().notice_text = "";
     const int stops_before = stops;
     apply({.source = workers::SourceState{.source = c.source, .error = c.error, .selection = 1, .revision = ++revision}});
     EXPECT_EQ(window->state().notice_text, c.notice);
     EXPECT_EQ(stops - stops_before, c.ends ? 1 : 0);
     EXPECT_EQ(window->state().translation_running, !c.ends);
-    EXPECT_EQ(pending()[1].pending, !c.ends);
+    EXPECT_EQ(start->pending(api::MeetingDirection::Listen), !c.ends);
     // Once idle again, a system or application source counts as ready.
     EXPECT_EQ(routes().source_ready, c.ends);
   }
@@ -257,21 +266,22 @@ TEST_F(DeviceHealth, ALostCaptureStopsListenButNotTheMeeting) {
   int stops = 0;
   window->on_stop_translation([&] { ++stops; });
   select_source(2);
-  pending()[1] = session::PendingStart{true, 0};
-  window->state().translation_running = true;
+  start->restart_direction(api::MeetingDirection::Listen, true, 0);
+  set_running(true);
   window->state().listen_enabled = true;
   apply({.source = workers::SourceState{.source = listen::ListenSystem{}, .error = lost, .selection = 1, .failures = 1, .revision = 1}});
   EXPECT_EQ(stops, 0);
   EXPECT_TRUE(window->state().translation_running);
   EXPECT_FALSE(window->state().listen_enabled);
-  EXPECT_FALSE(pending()[1].pending);
+  EXPECT_FALSE(start->pending(api::MeetingDirection::Listen));
   EXPECT_EQ(window->state().notice_text, "对方音频来源不可用：" + lost);
   EXPECT_FALSE(routes().source_ready);
 }
 
 TEST_F(DeviceHealth, AReopenedCaptureOfTheSameSelectionSaysTheMeetingAudioIsBack) {
   select_source(2);
-  window->state().translation_running = true;
+  set_running(true);
+  window->state().status_text = "准备就绪";
   apply({.source = workers::SourceState{.source = listen::ListenSystem{}, .selection = 4, .revision = 1, .ready = true}});
   EXPECT_EQ(window->state().status_text, "准备就绪");
   EXPECT_TRUE(routes().source_ready);
@@ -306,7 +316,7 @@ TEST_F(DeviceHealth, SourceReadinessFollowsTheSelectedRowsKind) {
   for (const Case& c : cases) {
     select_source(c.row);
     routes().meeting_bus_present = c.bus_present;
-    window->state().translation_running = c.running;
+    set_running(c.running);
     apply({.source = workers::SourceState{.source = listen::ListenSystem{}, .selection = 1, .revision = ++revision, .ready = c.status_ready}});
     EXPECT_EQ(routes().source_ready, c.ready) << c.row << c.running << c.status_ready;
   }

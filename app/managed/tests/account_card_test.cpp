@@ -32,8 +32,9 @@ class AccountCard : public ::testing::Test {
  protected:
   void show(const std::optional<account::Profile>& snapshot, AccountViewInputs inputs = {}) {
     window.state().service_index = static_cast<int>(inputs.service);
-    apply_account_to_window(window, snapshot, inputs);
+    offered = apply_account_to_window(window, snapshot, inputs);
   }
+  api::StartOffer offered;
   testing::WindowState& state() { return window.state(); }
   testing::FakeMainWindow window;
 };
@@ -62,7 +63,8 @@ TEST_F(AccountCard, SignedOutShowsEveryPlaceholderInAnyMode) {
     EXPECT_EQ(state().price_amount_text, "");
     EXPECT_EQ(state().price_detail_text, "");
     EXPECT_FALSE(state().personal_key_configured);
-    EXPECT_EQ(state().start_button_text, "登录后开始翻译");
+    // With personal keys a press opens the sign-in itself.
+    EXPECT_EQ(offered, (api::StartOffer{"登录后开始翻译", personal ? api::StartLook::Remedy : api::StartLook::Start}));
     EXPECT_EQ(state().live_usage_text, "");
     EXPECT_TRUE(state().account_rows_a.empty());
     EXPECT_TRUE(state().account_rows_b.empty());
@@ -163,7 +165,13 @@ TEST_F(AccountCard, StartLabelFollowsServiceKeysAndFunds) {
   };
   for (const Case& c : cases) {
     show(c.profile, c.inputs);
-    EXPECT_EQ(state().start_button_text, c.label) << c.name;
+    EXPECT_EQ(offered.label, c.label) << c.name;
+    // Only the ready label is drawn as a start; the key's is a remedy.
+    const std::string label = c.label;
+    const api::StartLook look = label == ready                   ? api::StartLook::Ready
+                                : label == "配置个人密钥以开始" ? api::StartLook::Remedy
+                                                                 : api::StartLook::Unavailable;
+    EXPECT_EQ(offered.look, look) << c.name;
     EXPECT_EQ(state().personal_key_configured, c.key_configured) << c.name;
     EXPECT_EQ(state().balance_insufficient, c.insufficient) << c.name;
   }
@@ -186,15 +194,17 @@ TEST_F(AccountCard, AnotherUserClearsTheRechargeLink) {
 
 TEST_F(AccountCard, SeamReadsTheInputsAtEachCall) {
   AccountViewInputs inputs{true, ProviderKind::QwenLiveTranslate, {}};
-  const auto seam = account_view_seam([&] { return inputs; });
+  std::vector<api::StartOffer> offers;
+  const auto seam = account_view_seam([&] { return inputs; },
+                                      [&](api::MainWindow&, api::StartOffer offer) { offers.push_back(std::move(offer)); });
   seam(window, doubao_profile(0));
-  EXPECT_EQ(state().start_button_text, "配置个人密钥以开始");
   EXPECT_FALSE(state().managed_access);
   inputs.keys.qwen = "k";
   seam(window, doubao_profile(0));
-  EXPECT_EQ(state().start_button_text, ready);
   seam(window, std::nullopt);
-  EXPECT_EQ(state().start_button_text, "登录后开始翻译");
+  EXPECT_EQ(offers, (std::vector<api::StartOffer>{{"配置个人密钥以开始", api::StartLook::Remedy},
+                                                  {ready, api::StartLook::Ready},
+                                                  {"登录后开始翻译", api::StartLook::Remedy}}));
 }
 
 TEST(AccountPricing, RemainingTimeText) {

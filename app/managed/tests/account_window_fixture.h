@@ -11,6 +11,7 @@
 
 #include "app/managed/account_window_tasks.h"
 #include "app/managed/tests/managed_fixture.h"
+#include "app/meeting/meeting_start.h"
 #include "app/window/ui_worker.h"
 #include "audio/playback_queue.h"
 #include "testing/window/fake_main_window.h"
@@ -40,7 +41,16 @@ class AccountWindowTest : public ManagedTest {
       shown.push_back(profile ? profile->user.id : "none");
     };
     account->clock = &clock;
+    account->meeting = meeting::meeting_actions(meeting_start);
     window->state().signed_in = true;
+  }
+  // Pressed, or ended: the meeting runs or not, as `running` says.
+  void set_running(bool running) {
+    if (running) {
+      meeting_start->press(*window);
+    } else if (meeting_start->running()) {
+      meeting_start->session_ended(*window, session::MeetingEnd::Stopped);
+    }
   }
   // The workers' tasks use the clock, environment and secret store of the
   // base fixture by reference: every worker ends before they go. Requests
@@ -86,6 +96,7 @@ class AccountWindowTest : public ManagedTest {
 
   std::shared_ptr<ManualDispatcher> dispatcher = std::make_shared<ManualDispatcher>();
   std::shared_ptr<FakeMainWindow> window = std::make_shared<FakeMainWindow>();
+  std::shared_ptr<meeting::MeetingStart> meeting_start = std::make_shared<meeting::MeetingStart>();
   session::NewSessionCommands commands = session::new_session_commands(8, std::make_shared<audio::PlaybackQueue>(4'800),
                                                      std::make_shared<audio::PlaybackQueue>(4'800));
   std::shared_ptr<AccountWindow> account = std::make_shared<AccountWindow>(commands.commands);

@@ -20,9 +20,10 @@ TEST_F(AccountWindowTest, PollRunsOnceAtATimeAndShowsTheFreshAccount) {
   EXPECT_EQ(window->state().account_message, "");
 
   server.reply("GET", "/v1/me", {503, R"({"code":"DOWN","message":"down"})"});
+  window->state().audio_routes_ready = true;
   poll_account(account, *window);
   ASSERT_TRUE(drain_polls());
-  EXPECT_EQ(window->state().start_button_text, "账户校验失败，请重试");
+  EXPECT_EQ(window->state().meeting_start_label, "账户校验失败，请重试");
   EXPECT_EQ(window->state().account_message, "DOWN: down");
 }
 
@@ -83,10 +84,10 @@ TEST_F(AccountWindowTest, UsageRefreshOnlyBesideAManagedSession) {
   EXPECT_EQ(window->state().live_usage_text, "");
   EXPECT_EQ(profile_requests(), 0u);
 
-  window->state().translation_running = true;
+  set_running(true);
   account_refresh_tick(account, *window);
   account_refresh_tick(account, *window);
-  window->state().translation_running = false;  // stopped before the result
+  set_running(false);  // stopped before the result
   ASSERT_TRUE(drain_until([&] { return !account->state->usage_refresh_in_flight; }));
   EXPECT_EQ(profile_requests(), 1u);
   EXPECT_TRUE(shown.empty());
@@ -103,14 +104,14 @@ TEST_F(AccountWindowTest, PollingEvery30SecondsAndEvery5AfterARecharge) {
   EXPECT_EQ(polls_after(std::chrono::seconds(29)), 1u);
   EXPECT_EQ(polls_after(std::chrono::seconds(1)), 2u);
 
-  window->state().translation_running = true;
+  set_running(true);
   EXPECT_EQ(polls_after(std::chrono::seconds(60)), 2u);  // the usage refresh does it
   watch_recharge(*account);
   EXPECT_EQ(polls_after(std::chrono::seconds(1)), 3u);
   EXPECT_EQ(polls_after(std::chrono::seconds(4)), 3u);
   EXPECT_EQ(polls_after(std::chrono::seconds(1)), 4u);
   EXPECT_EQ(polls_after(std::chrono::seconds(900)), 4u);  // watch over, session running
-  window->state().translation_running = false;
+  set_running(false);
   EXPECT_EQ(polls_after(std::chrono::seconds(1)), 5u);
 }
 
@@ -155,7 +156,7 @@ TEST_F(AccountWindowTest, NodeCheckKeyingAndPageSwitch) {
 
 TEST_F(AccountWindowTest, SignOutStopsBothDirectionsAndOnlyTheLastResultShows) {
   server.reply("POST", "/v1/auth/logout", {200, "{}"});
-  window->state().translation_running = true;
+  set_running(true);
   window->state().venue_running = true;
   request_sign_out(account, *window);
   request_sign_out(account, *window);

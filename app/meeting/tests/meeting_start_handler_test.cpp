@@ -27,7 +27,7 @@ TEST_F(MeetingStartHandler, NoReadyRouteOpensNothingAndQueuesNothing) {
   start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
   EXPECT_TRUE(queued_stops().empty());
   EXPECT_TRUE(record_directions().empty());
-  EXPECT_EQ(*context_.start->pending(), session::PendingStarts{});
+  EXPECT_EQ(context_.start->pending_starts(), session::PendingStarts{});
   EXPECT_EQ(window_->state().session_elapsed_text, "00:00");
 }
 
@@ -36,8 +36,8 @@ TEST_F(MeetingStartHandler, ListenOnlyStopsAndArmsListenAndOpensTheRecord) {
   start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
 
   EXPECT_EQ(queued_stops(), (std::vector<std::pair<MeetingDirection, std::uint64_t>>{{MeetingDirection::Listen, 1}}));
-  EXPECT_EQ((*context_.start->pending())[1], (session::PendingStart{true, 1}));
-  EXPECT_FALSE((*context_.start->pending())[0].pending);
+  EXPECT_EQ(context_.start->pending_starts()[1], (session::PendingStart{true, 1}));
+  EXPECT_FALSE(context_.start->pending_starts()[0].pending);
   EXPECT_FALSE(start_.routes->source_ready);
   EXPECT_EQ(source_requests(), std::vector<listen::ListenSource>{listen::ListenSystem{}});
   EXPECT_EQ(record_directions(), std::vector<std::string>{"Doubao AST 2.0 · managed | 中文 ⇄ English"});
@@ -57,7 +57,7 @@ TEST_F(MeetingStartHandler, ASavedSourceRunningTwiceIsSaidAtTheStart) {
     start_.routes->selected_source = 2;
     start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
     EXPECT_EQ(window_->state().notice_text, several ? "来源应用有多个实例，请重新选择" : "");
-    EXPECT_EQ(*context_.start->pending(), session::PendingStarts{});
+    EXPECT_EQ(context_.start->pending_starts(), session::PendingStarts{});
   }
   EXPECT_EQ(api::translate_runtime_text("来源应用有多个实例，请重新选择", true),
             "Several copies of the source app are running; choose one again");
@@ -83,7 +83,7 @@ TEST_F(MeetingStartHandler, ARecordThatCannotBeSavedDoesNotStopTheStart) {
   start_meeting_directions(weak_, start_, ProviderKind::DoubaoAst, true);
   EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_ARCHIVE begin failed: ").size(), 1u);
   EXPECT_TRUE(window_->state().records_message.starts_with("保存会话失败：")) << window_->state().records_message;
-  EXPECT_TRUE((*context_.start->pending())[1].pending);
+  EXPECT_TRUE(context_.start->pending_starts()[1].pending);
 }
 
 TEST_F(MeetingStartHandler, AMissingOrClosedWorkerStopsTheMeetingWithItsError) {
@@ -92,7 +92,7 @@ TEST_F(MeetingStartHandler, AMissingOrClosedWorkerStopsTheMeetingWithItsError) {
     const char* notice;
   };
   for (const Case& c : {Case{true, "麦克风工作线程不可用"}, Case{false, "source control worker closed"}}) {
-    window_->state().translation_running = true;
+    context_.start->press(*window_);
     if (c.speak) {
       speak_ready();
     } else {
@@ -106,7 +106,7 @@ TEST_F(MeetingStartHandler, AMissingOrClosedWorkerStopsTheMeetingWithItsError) {
     EXPECT_FALSE(window_->state().translation_running);
     // Stopped as the stop control does: no start left waiting.
     EXPECT_EQ(window_->state().status_text, "已停止");
-    EXPECT_FALSE((*context_.start->pending())[0].pending || (*context_.start->pending())[1].pending);
+    EXPECT_FALSE(context_.start->pending_starts()[0].pending || context_.start->pending_starts()[1].pending);
   }
 }
 
@@ -128,15 +128,23 @@ TEST_F(MeetingStartHandler, BlockedStartsShowTheirReasonAndAction) {
                  "account_message=Kelvra 服务端尚未配置"}},
            Case{managed::StartReadiness::NoKey, "请配置个人密钥", {"workspace_id_draft=ws-1", "personal_key_editor_open=true"}},
        }) {
+    context_.start->press(*window_);
     window_->clear_record();
-    window_->state().translation_running = true;
-    EXPECT_TRUE(show_start_blocked(*window_, account, c.readiness));
+    EXPECT_TRUE(show_start_blocked(*window_, *context_.start, account, c.readiness));
     std::vector<std::string> expected{"translation_running=false", "status_text=准备就绪", "session_phase=0",
                                       std::string("notice_text=") + c.notice};
     expected.insert(expected.end(), c.changes.begin(), c.changes.end());
-    EXPECT_EQ(window_->record(), expected);
+    // The start's own state and the ended session's follow-up aside.
+    std::vector<std::string> shown;
+    for (const std::string& write : window_->record()) {
+      if (!write.starts_with("meeting_start_") && !write.starts_with("mic_") && !write.ends_with("records=[]") &&
+          !write.starts_with("records_list=")) {
+        shown.push_back(write);
+      }
+    }
+    EXPECT_EQ(shown, expected);
   }
-  EXPECT_FALSE(show_start_blocked(*window_, account, managed::StartReadiness::Ready));
+  EXPECT_FALSE(show_start_blocked(*window_, *context_.start, account, managed::StartReadiness::Ready));
 }
 
 TEST_F(MeetingStartHandler, GuardsLeaveTheMeetingIdle) {
@@ -149,7 +157,7 @@ TEST_F(MeetingStartHandler, GuardsLeaveTheMeetingIdle) {
   for (const Case& c : {Case{true, false, ""}, Case{false, true, "请先停止会场口译"}}) {
     window_->state().audio_preparing = c.preparing;
     window_->state().venue_running = c.venue;
-    window_->state().translation_running = true;
+    context_.start->press(*window_);
     window_->state().notice_text = "";
     begin_meeting_session(weak_, start_);
     EXPECT_FALSE(window_->state().translation_running);
@@ -161,7 +169,7 @@ TEST_F(MeetingStartHandler, GuardsLeaveTheMeetingIdle) {
 
 TEST_F(MeetingStartHandler, WithoutAnAccountServiceTheStartAsksForSignIn) {
   listen_ready();
-  window_->state().translation_running = true;
+  context_.start->press(*window_);
   begin_meeting_session(weak_, start_);
   EXPECT_EQ(window_->state().notice_text, "需要登录");
   EXPECT_TRUE(window_->state().sign_in_dialog_open);
@@ -264,7 +272,8 @@ TEST_F(MeetingStartHandler, TheDeviceRefreshBeginsTheWaitingStartsSession) {
   auto& state = window_->state();
   state.signed_in = true;
   MeetingStart& start = *context_.start;
-  start.wait_for_preflight(*window_, devices::audio_preferences_signature(context_.settings->settings));
+  start.wait_for_preflight(*window_, devices::audio_preferences_signature(context_.settings->settings),
+                           {start_.service->get(), !start_.personal_key_mode->get()});
   state.hifi_configuring = false;
   start.wait_for_device_refresh(*window_);
 
@@ -284,7 +293,7 @@ TEST_F(MeetingStartHandler, TheStartControlDoesNothingWhileBusy) {
   for (int busy = 0; busy < 2; ++busy) {
     window_->state().audio_preparing = busy == 0;
     window_->state().venue_running = busy == 1;
-    window_->state().translation_running = true;
+    context_.start->press(*window_);
     on_start_pressed(weak_, start_);
     EXPECT_FALSE(window_->state().translation_running);
   }

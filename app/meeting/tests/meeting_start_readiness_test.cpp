@@ -70,7 +70,7 @@ TEST_F(MeetingStartReadiness, EachBlockShowsItsReasonAndOnlyAReadyAccountStarts)
     start_.personal_keys->set(keys);
     context_.settings->settings.access_mode = c.personal ? store::AccessMode::PersonalKey : store::AccessMode::Managed;
     context_.settings->settings.access_mode_user_selected = true;
-    window_->state().translation_running = true;
+    context_.start->press(*window_);
     window_->state().notice_text = "old";
 
     begin_meeting_session(weak_, start_);
@@ -81,7 +81,7 @@ TEST_F(MeetingStartReadiness, EachBlockShowsItsReasonAndOnlyAReadyAccountStarts)
     const bool ready = *c.notice == '\0';
     EXPECT_EQ(window_->state().translation_running, ready);
     EXPECT_EQ(queued_stops().size(), ready ? 1u : 0u);
-    EXPECT_EQ((*context_.start->pending())[1].pending, ready);
+    EXPECT_EQ(context_.start->pending_starts()[1].pending, ready);
     // Too little balance: the account page says so and syncs the account.
     if (c.funds == 99'999) {
       ASSERT_TRUE(finish_sync());

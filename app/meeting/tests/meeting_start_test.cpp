@@ -24,10 +24,10 @@ struct Start {
     state.service_index = 3;
     state.managed_access = true;
     state.audio_routes_ready = true;
-    state.start_button_text = "▶ 开始翻译";
+    start.offer(window, {"▶ 开始翻译", api::StartLook::Ready});
   }
 
-  void preflight() { generation = start.wait_for_preflight(window, "audio key"); }
+  void preflight() { generation = start.wait_for_preflight(window, "audio key", asked); }
   // The preflight's result ended the Hi-Fi Cable's configuration.
   void device_refresh() {
     preflight();
@@ -37,18 +37,19 @@ struct Start {
   // Pressed, its Speak direction recorded as pending.
   void pending() {
     start.press(window);
-    (*start.pending())[0] = session::PendingStart{true, 1};
+    start.restart_direction(api::MeetingDirection::Speak, true, 1);
     start.directions_started(window);
   }
   void running() {
     pending();
-    (*start.pending())[0] = session::PendingStart{};
+    start.restart_direction(api::MeetingDirection::Speak, false, 1);
     window::show_session_status(window, api::SessionPhase::Running, "会话已开始");
     start.publish(window);
   }
 
   kelvra::testing::FakeMainWindow window;
-  MeetingStart start{std::make_shared<session::PendingStarts>()};
+  MeetingStart start;
+  StartAsked asked{api::ProviderKind::QwenLiveTranslate, true};
   std::uint32_t generation = 0;
 };
 
@@ -71,16 +72,18 @@ TEST(MeetingStartTransitions, EachEventMovesTheStartAsTheWindowShowsIt) {
   const auto pending = [](Start& s) { s.pending(); };
   const auto running = [](Start& s) { s.running(); };
   const auto refreshed = [](const char* key) {
-    return [key](Start& s) { EXPECT_EQ(s.start.take_refreshed_start(s.window, key), std::string(key) == "audio key"); };
+    return [key](Start& s) {
+      EXPECT_EQ(s.start.take_refreshed_start(s.window, key, s.asked), std::string(key) == "audio key");
+    };
   };
-  // As the stop control does it: not running first.
+  // As the stop control does it: the stop, then not running.
   const auto stopped = [](Start& s) {
-    s.window.state().translation_running = false;
     EXPECT_TRUE(s.start.begin_stop(s.window));
     EXPECT_EQ(s.window.state().meeting_start_state, static_cast<int>(State::Stopping));
     // What the stop sets off does not stop again.
     EXPECT_FALSE(s.start.begin_stop(s.window));
     s.start.end_stop(s.window);
+    s.start.session_ended(s.window, session::MeetingEnd::Stopped);
   };
   const Transition transitions[] = {
       {"a press starts at once", idle, [](Start& s) { s.start.press(s.window); }, State::Pending, true, false,
@@ -107,33 +110,33 @@ TEST(MeetingStartTransitions, EachEventMovesTheStartAsTheWindowShowsIt) {
       {"another page ends it quietly", device_refresh,
        [](Start& s) {
          s.window.state().active_page = 2;
-         EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key"));
+         EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key", s.asked));
        },
        State::Idle, false, false, "正在准备音频…", "", "▶ 开始翻译"},
       {"another service ends it quietly", device_refresh,
        [](Start& s) {
-         s.window.state().service_index = 0;
-         EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key"));
+         s.asked.service = api::ProviderKind::DoubaoAst;
+         EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key", s.asked));
        },
        State::Idle, false, false, "正在准备音频…", "", "▶ 开始翻译"},
       {"another access ends it quietly", device_refresh,
        [](Start& s) {
-         s.window.state().managed_access = false;
-         EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key"));
+         s.asked.managed = false;
+         EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key", s.asked));
        },
        State::Idle, false, false, "正在准备音频…", "", "▶ 开始翻译"},
       {"a refresh nobody waits for starts nothing", idle,
-       [](Start& s) { EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key")); }, State::Idle, false,
-       false, "准备就绪", "", "选择音频来源"},
+       [](Start& s) { EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key", s.asked)); }, State::Idle, false,
+       false, "准备就绪", "", "▶ 开始翻译"},
       {"the last Start sent runs it", pending,
        [](Start& s) {
-         (*s.start.pending())[0] = session::PendingStart{};
+         EXPECT_EQ(s.start.take_ready(api::MeetingDirection::Speak, 1, true), 1u);
          s.start.publish(s.window);
        },
        State::Running, true, false, "正在连接", "", "取消"},
       {"a restarted direction waits again", running,
        [](Start& s) {
-         (*s.start.pending())[1] = session::PendingStart{true, 4};
+         s.start.restart_direction(api::MeetingDirection::Listen, true, 4);
          s.start.publish(s.window);
        },
        State::Pending, true, false, "会话已开始", "", "停止"},
@@ -145,9 +148,8 @@ TEST(MeetingStartTransitions, EachEventMovesTheStartAsTheWindowShowsIt) {
        "请先停止会场口译", "▶ 开始翻译"},
       {"a session that ended on its own is idle", running,
        [](Start& s) {
-         s.window.state().translation_running = false;
          window::show_session_status(s.window, api::SessionPhase::Failed, "连接失败");
-         s.start.publish(s.window);
+         s.start.session_ended(s.window, session::MeetingEnd::ConnectionFailed);
        },
        State::Idle, false, false, "连接失败", "", "重新开始"},
   };
@@ -207,51 +209,110 @@ TEST(MeetingStartTransitions, ACancelLeavesWhatItDoesNotOwn) {
   EXPECT_TRUE(s.window.state().audio_preparing);
 }
 
+// The start alone writes the running flag; its fall calls the follow-up
+// once, where it is written, and drops what the session waited for.
+TEST(MeetingStartFacts, TheEndOfASessionIsFollowedUpOnce) {
+  Start s;
+  int follow_ups = 0;
+  s.start.follow_session_end([&](api::MainWindow& window) {
+    ++follow_ups;
+    EXPECT_FALSE(window.get_translation_running()) << "the window shows the end first";
+  });
+  s.pending();
+  s.start.restart_direction(api::MeetingDirection::Listen, true, 2);
+  EXPECT_TRUE(s.window.state().translation_running);
+  EXPECT_EQ(follow_ups, 0);
+
+  s.start.session_ended(s.window, session::MeetingEnd::SourceLost);
+  EXPECT_EQ(follow_ups, 1);
+  EXPECT_FALSE(s.window.state().translation_running);
+  EXPECT_FALSE(s.start.running());
+  EXPECT_EQ(s.start.pending_starts(), session::PendingStarts{});
+  EXPECT_EQ(s.start.state(), State::Idle);
+
+  s.start.session_ended(s.window, session::MeetingEnd::SourceLost);
+  s.start.publish(s.window);
+  EXPECT_EQ(follow_ups, 1) << "nothing ran to end again";
+
+  // A press taken back is an end too: what it asked for stops.
+  s.start.press(s.window);
+  s.start.refuse(s.window);
+  EXPECT_EQ(follow_ups, 2);
+}
+
+// A Start is handed over once; a newer command makes it stale, and a route
+// that is not ready keeps it waiting.
+TEST(MeetingStartFacts, TakeReadyHandsOverEachWaitingStartOnce) {
+  MeetingStart start;
+  start.restart_direction(api::MeetingDirection::Speak, true, 3);
+  EXPECT_EQ(start.take_ready(api::MeetingDirection::Speak, 3, false), std::nullopt);
+  EXPECT_TRUE(start.pending(api::MeetingDirection::Speak));
+  EXPECT_EQ(start.take_ready(api::MeetingDirection::Speak, 3, true), 3u);
+  EXPECT_FALSE(start.pending(api::MeetingDirection::Speak));
+  EXPECT_EQ(start.take_ready(api::MeetingDirection::Speak, 3, true), std::nullopt);
+
+  start.restart_direction(api::MeetingDirection::Listen, true, 5);
+  EXPECT_EQ(start.take_ready(api::MeetingDirection::Listen, 6, false), std::nullopt);
+  EXPECT_FALSE(start.pending(api::MeetingDirection::Listen)) << "a stale Start is dropped";
+}
+
 TEST(MeetingStartLabel, TheButtonSaysWhatAPressDoes) {
+  using api::StartLook;
   struct Case {
     const char* name;
     std::function<void(kelvra::testing::WindowState&)> window;
     State state;
-    const char* label;
+    bool running;
+    api::StartOffer button;
   };
+  const api::StartOffer account{"充值后开始翻译", StartLook::Unavailable};
   const Case cases[] = {
-      {"waiting for the audio", [](auto&) {}, State::DeviceRefresh, "取消"},
-      {"connecting",
-       [](auto& w) {
-         w.translation_running = true;
-         w.session_phase = 1;
-       },
-       State::Pending, "取消"},
-      {"running",
-       [](auto& w) {
-         w.translation_running = true;
-         w.session_phase = 2;
-       },
-       State::Running, "停止"},
-      {"failed", [](auto& w) { w.session_phase = 4; }, State::Idle, "重新开始"},
-      {"no audio", [](auto& w) { w.audio_routes_ready = false; }, State::Idle, "选择音频来源"},
+      {"waiting for the audio", [](auto&) {}, State::DeviceRefresh, false, {"取消", StartLook::Cancel}},
+      {"connecting", [](auto& w) { w.session_phase = 1; }, State::Pending, true, {"取消", StartLook::Cancel}},
+      {"running", [](auto& w) { w.session_phase = 2; }, State::Running, true, {"停止", StartLook::Stop}},
+      {"failed", [](auto& w) { w.session_phase = 4; }, State::Idle, false, {"重新开始", StartLook::Retry}},
+      {"no audio", [](auto& w) { w.audio_routes_ready = false; }, State::Idle, false,
+       {"选择音频来源", StartLook::Start}},
       {"the meeting bus on Windows",
        [](auto& w) {
          w.audio_routes_ready = false;
          w.is_windows = w.listen_via_meeting_bus = w.playback_enabled = true;
        },
-       State::Idle, "充值后开始翻译"},
+       State::Idle, false, account},
       {"the meeting bus without its cable",
        [](auto& w) {
          w.audio_routes_ready = false;
          w.is_windows = w.listen_via_meeting_bus = w.playback_enabled = w.hifi_cable_missing = true;
        },
-       State::Idle, "选择音频来源"},
-      {"ready: the account's label", [](auto&) {}, State::Idle, "充值后开始翻译"},
+       State::Idle, false, {"选择音频来源", StartLook::Start}},
+      {"ready: the account's offer", [](auto&) {}, State::Idle, false, account},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kelvra::testing::FakeMainWindow window;
     window.state().audio_routes_ready = true;
-    window.state().start_button_text = "充值后开始翻译";
     c.window(window.state());
-    EXPECT_EQ(meeting_start_label(window, c.state), c.label);
+    EXPECT_EQ(meeting_start_button(window, c.state, c.running, account), c.button);
   }
+}
+
+// The screenshot tool's window holds a state it was given, not one the
+// start moved to: the button follows what it holds.
+TEST(MeetingStartLabel, AStartWrittenFromOutsideShowsItsButton) {
+  kelvra::testing::FakeMainWindow window;
+  window.state().meeting_start_state = static_cast<int>(State::Preflight);
+  show_start_as_set(window);
+  EXPECT_EQ(window.state().meeting_start_label, "取消");
+  EXPECT_EQ(window.state().meeting_start_look, static_cast<int>(api::StartLook::Cancel));
+  EXPECT_EQ(window.state().meeting_start_hint, "正在准备音频…");
+
+  window.state().meeting_start_state = static_cast<int>(State::Running);
+  window.state().translation_running = true;
+  window.state().session_phase = static_cast<int>(api::SessionPhase::Running);
+  show_start_as_set(window);
+  EXPECT_EQ(window.state().meeting_start_label, "停止");
+  EXPECT_EQ(window.state().meeting_start_look, static_cast<int>(api::StartLook::Stop));
+  EXPECT_EQ(window.state().meeting_start_hint, "");
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ using api::MeetingDirection;
 using MeetingStopHandler = MeetingHandlerFixture;
 
 TEST_F(MeetingStopHandler, StopEndsBothDirectionsAndClosesTheMeetingRecord) {
-  *context_.start->pending() = {session::PendingStart{true, 1}, session::PendingStart{true, 1}};
+  context_.start->restart_direction(api::MeetingDirection::Speak, true, 1);
+  context_.start->restart_direction(api::MeetingDirection::Listen, true, 1);
   session::send_stop_command(context_.commands, MeetingDirection::Speak);
   queued_stops();
   const std::string record = begin_record("meeting");
@@ -27,7 +28,7 @@ TEST_F(MeetingStopHandler, StopEndsBothDirectionsAndClosesTheMeetingRecord) {
 
   on_stop_pressed(weak_, context_);
 
-  EXPECT_EQ(*context_.start->pending(), session::PendingStarts{});
+  EXPECT_EQ(context_.start->pending_starts(), session::PendingStarts{});
   EXPECT_FALSE(context_.session_clock->has_value());
   EXPECT_EQ(queued_stops(), (std::vector<std::pair<MeetingDirection, std::uint64_t>>{
                                 {MeetingDirection::Speak, 2}, {MeetingDirection::Listen, 1}}));
@@ -49,6 +50,27 @@ TEST_F(MeetingStopHandler, StopEndsBothDirectionsAndClosesTheMeetingRecord) {
   log::Capture capture;
   on_translation_stopped(weak_, context_);
   EXPECT_TRUE(capture.matching(log::Stream::Err, "KELVRA_ARCHIVE").empty());
+}
+
+// A session that ends without the stop control (a lost connection here)
+// closes its record where the start writes the end: no window reaction.
+TEST_F(MeetingStopHandler, ASessionThatEndsClosesItsRecordOnce) {
+  const std::string record = begin_record("meeting");
+  context_.start->press(*window_);
+  context_.start->restart_direction(api::MeetingDirection::Listen, true, 1);
+  context_.start->session_ended(*window_, session::MeetingEnd::ConnectionFailed);
+  EXPECT_FALSE(window_->state().translation_running);
+  EXPECT_FALSE(active_record());
+  ASSERT_EQ(window_->state().records_list.size(), 1u);
+  EXPECT_EQ(window_->state().records_list[0].record_id, record);
+  EXPECT_EQ(context_.start->pending_starts(), session::PendingStarts{});
+  EXPECT_EQ(source_requests(), std::vector<listen::ListenSource>{listen::ListenOff{}});
+
+  // The stop control after it finds nothing more to close or to end.
+  window_->clear_record();
+  on_stop_control(weak_, context_);
+  EXPECT_EQ(source_requests().size(), 1u) << "the stop's own capture stop";
+  EXPECT_TRUE(window_->state().records_message.empty());
 }
 
 TEST_F(MeetingStopHandler, AVenueRecordIsLeftToTheVenue) {
@@ -80,11 +102,11 @@ TEST_F(MeetingStopHandler, CaptureStopLogsClosedWorkersAndStillClearsTheMeter) {
   devices::ThreadlessMicrophone microphone({.selected = audio_routing::DevicePreference::id("kelvra_test_mic"), .selection = 1, .ready = true});
   microphone.end();
   context_.microphone = microphone.follower;
-  *context_.start->pending() = {session::PendingStart{true, 3}, session::PendingStart{}};
+  context_.start->restart_direction(api::MeetingDirection::Speak, true, 3);
   window_->state().mic_level = 0.7f;
   log::Capture capture;
   stop_capture_sources(weak_, context_);
-  EXPECT_EQ(*context_.start->pending(), session::PendingStarts{});
+  EXPECT_EQ(context_.start->pending_starts(), session::PendingStarts{});
   EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_MIC stop failed: microphone monitor closed").size(), 1u);
   EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_TAP stop failed: source control worker closed").size(), 1u);
   EXPECT_EQ(audio_routing::microphone_follow_status(*context_.microphone).selected, std::nullopt);
@@ -104,8 +126,9 @@ TEST_F(MeetingStopHandler, DirectionChangeSavesAndEndsTheMeeting) {
                         Case{7, false, "zh-en", api::LanguagePair::zh_en()}}) {
     fail_save_ = c.fail_save;
     saved_.clear();
-    *context_.start->pending() = {session::PendingStart{true, 1}, session::PendingStart{true, 1}};
-    window_->state().translation_running = true;
+    context_.start->restart_direction(api::MeetingDirection::Speak, true, 1);
+    context_.start->restart_direction(api::MeetingDirection::Listen, true, 1);
+    context_.start->press(*window_);
     log::Capture capture;
 
     on_direction_changed(weak_, context_, c.value);
@@ -113,7 +136,7 @@ TEST_F(MeetingStopHandler, DirectionChangeSavesAndEndsTheMeeting) {
     EXPECT_EQ(saved_, std::vector<std::string>{c.direction});
     EXPECT_EQ(context_.settings->settings.direction, c.direction);
     EXPECT_EQ(context_.meeting_pair->pair, c.pair);
-    EXPECT_EQ(*context_.start->pending(), session::PendingStarts{});
+    EXPECT_EQ(context_.start->pending_starts(), session::PendingStarts{});
     EXPECT_EQ(queued_stops().size(), 2u);
     EXPECT_FALSE(window_->state().translation_running);
     EXPECT_EQ(window_->state().status_text, "方向已更改");

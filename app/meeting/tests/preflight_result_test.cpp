@@ -32,10 +32,11 @@ class PreflightResult : public ::testing::Test, protected testing::AudioSetupFix
     settings.settings.listen_source = store::ListenSourceSetting::meeting_bus();
     settings.settings.windows_audio = detection.routes;
     settings.settings.windows_cables_verified = "old signature";
-    generation = start.wait_for_preflight(window, "audio key");
+    asked = {api::ProviderKind::GeminiLiveTranslate, false};
+    generation = start.wait_for_preflight(window, "audio key", asked);
   }
 
-  AudioPreflightOutcome outcome() const { return {detection.routes, generation, detection}; }
+  AudioPreflightOutcome outcome() const { return {detection.routes, generation, detection, asked}; }
 
   void expect_preflight_failure(const std::string& logged) {
     const auto& state = window.state();
@@ -49,7 +50,8 @@ class PreflightResult : public ::testing::Test, protected testing::AudioSetupFix
     EXPECT_EQ(catalog.count(), 0);
   }
 
-  MeetingStart start{std::make_shared<session::PendingStarts>()};
+  MeetingStart start;
+  StartAsked asked;
   std::uint32_t generation = 0;
   audio_routing::WindowsCableDetection detection = ready_detection();
   log::Capture log;
@@ -78,10 +80,9 @@ TEST_F(PreflightResult, PreflightFailsWhenItsSelectionChanged) {
   const std::function<void()> changes[] = {
       [this] { settings.settings.listen_source = store::ListenSourceSetting::system(); },
       [this] { settings.settings.windows_audio.listen_render_id = "other"; },
-      [this] { window.state().signed_in = false; },
       [this] { window.state().active_page = 1; },
-      [this] { window.state().service_index = 3; },
-      [this] { window.state().managed_access = true; },
+      [this] { asked.service = api::ProviderKind::QwenLiveTranslate; },
+      [this] { asked.managed = true; },
   };
   int index = 0;
   for (const auto& change : changes) {

@@ -19,14 +19,14 @@ using api::MeetingDirection;
 class ReadyStarts : public ::testing::Test {
  protected:
   ReadyStarts() {
-    context.start = std::make_shared<MeetingStart>(std::make_shared<session::PendingStarts>());
+    context.start = std::make_shared<MeetingStart>();
     context.routes = std::make_shared<devices::AudioRouteState>();
     context.service = std::make_shared<session::Guarded<api::ProviderKind>>(api::ProviderKind::QwenLiveTranslate);
     context.meeting_pair = std::make_shared<store::SharedMeetingPair>();
   }
 
   devices::AudioRouteState& routes() { return *context.routes; }
-  session::PendingStarts& pending() { return *context.start->pending(); }
+  const session::PendingStarts& pending() { return context.start->pending_starts(); }
   // Each queued command as (is start, direction, generation).
   std::vector<std::tuple<bool, MeetingDirection, std::uint64_t>> queued() {
     std::vector<std::tuple<bool, MeetingDirection, std::uint64_t>> out;
@@ -38,7 +38,7 @@ class ReadyStarts : public ::testing::Test {
   // The direction armed after its Stop, as a start leaves it.
   void arm(MeetingDirection direction) {
     const std::uint64_t generation = session::send_stop_command(made.commands, direction);
-    pending()[static_cast<std::size_t>(direction)] = session::PendingStart{true, generation};
+    context.start->restart_direction(direction, true, generation);
     queued();
   }
   void speak_route_ready() { routes().virtual_mic_ready = routes().microphone_ready = true; }
@@ -93,7 +93,8 @@ TEST_F(ReadyStarts, StaleStoppedOrClosedPendingStartsSendNothing) {
 
   // A stop between two ticks.
   arm(MeetingDirection::Listen);
-  session::stop_both_directions(made.commands, pending());
+  context.start->clear_pending();
+  session::stop_both_directions(made.commands);
   queued();
   send_ready_starts(*window, context);
   EXPECT_TRUE(queued().empty());
@@ -103,7 +104,7 @@ TEST_F(ReadyStarts, StaleStoppedOrClosedPendingStartsSendNothing) {
   made.receiver = session::new_session_commands(1, audio::new_playback_queue(1), audio::new_playback_queue(1)).receiver;
   int stops = 0;
   context.stop_meeting = [&] { ++stops; };
-  window->state().translation_running = true;
+  context.start->press(*window);
   send_ready_starts(*window, context);
   EXPECT_EQ(pending()[1], session::PendingStart{});
   EXPECT_EQ(stops, 1);
@@ -114,7 +115,6 @@ TEST_F(ReadyStarts, StaleStoppedOrClosedPendingStartsSendNothing) {
 // The state follows the pending cell: Pending while a direction waits,
 // Running once its Start went out.
 TEST_F(ReadyStarts, TheStartRunsOnceNoDirectionWaits) {
-  window->state().translation_running = true;
   context.start->press(*window);
   arm(MeetingDirection::Speak);
   context.start->directions_started(*window);

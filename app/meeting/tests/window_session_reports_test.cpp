@@ -30,11 +30,13 @@ class SessionReportsOnWindow : public ::testing::Test {
   std::shared_ptr<kelvra::testing::ManualDispatcher> dispatcher_ = std::make_shared<kelvra::testing::ManualDispatcher>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window_ = std::make_shared<kelvra::testing::FakeMainWindow>();
   int stops = 0;  // the meeting stops the reports asked for
-  WindowSessionReports reports_{dispatcher_, api::MainWindowWeak(window_), [this] { ++stops; }};
+  std::shared_ptr<MeetingStart> start_ = std::make_shared<MeetingStart>();
+  WindowSessionReports reports_{dispatcher_, api::MainWindowWeak(window_), start_, [this] { ++stops; }};
 };
 
 TEST_F(SessionReportsOnWindow, StaleStampsChangeNothing) {
-  window_->state().translation_running = true;
+  start_->press(*window_);
+  window_->clear_record();
   kelvra::testing::TemporaryFolder folder;
   auto history = std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(folder.path()).value());
   from_session_thread([&](session::SessionReports& reports) {
@@ -57,7 +59,8 @@ TEST_F(SessionReportsOnWindow, StartedAndMicrophoneReportsNeedARunningSession) {
   });
   EXPECT_TRUE(window_->record().empty());
 
-  window_->state().translation_running = true;
+  start_->press(*window_);
+  window_->clear_record();
   from_session_thread([&](session::SessionReports& reports) {
     reports.show_session_started(current());
     reports.show_microphone_status(current(), "麦克风输入 -20 dBFS", 0.6f);
@@ -70,7 +73,8 @@ TEST_F(SessionReportsOnWindow, StartedAndMicrophoneReportsNeedARunningSession) {
 }
 
 TEST_F(SessionReportsOnWindow, AccessFailureStopsOnceAndShowsTheText) {
-  window_->state().translation_running = true;
+  start_->press(*window_);
+  window_->clear_record();
   from_session_thread([&](session::SessionReports& reports) { reports.stop_on_access_failure(current(), "余额不足，请充值"); });
   EXPECT_EQ(stops, 1);
   EXPECT_FALSE(window_->state().translation_running);
@@ -80,7 +84,8 @@ TEST_F(SessionReportsOnWindow, AccessFailureStopsOnceAndShowsTheText) {
 }
 
 TEST_F(SessionReportsOnWindow, ConnectionFailureStopsWithoutTheCallbackAndRebuildsTheLists) {
-  window_->state().translation_running = true;
+  start_->press(*window_);
+  window_->clear_record();
   kelvra::testing::TemporaryFolder folder;
   auto history = std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(folder.path()).value());
   {

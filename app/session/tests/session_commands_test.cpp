@@ -118,11 +118,8 @@ TEST_F(CommandsFixture, ListenNeverTouchesQueueAOrTheMonitor) {
   EXPECT_EQ(commands.current_generation(MeetingDirection::Speak), 0u);
 }
 
-TEST_F(CommandsFixture, StopBothClearsPendingAndAdvancesBoth) {
-  PendingStarts pending{PendingStart{true, 4}, PendingStart{true, 7}};
-  stop_both_directions(commands, pending);
-  EXPECT_EQ(pending[0], PendingStart{});
-  EXPECT_EQ(pending[1], PendingStart{});
+TEST_F(CommandsFixture, StopBothAdvancesBoth) {
+  stop_both_directions(commands);
   EXPECT_EQ(commands.current_generation(MeetingDirection::Speak), 1u);
   EXPECT_EQ(commands.current_generation(MeetingDirection::Listen), 1u);
   EXPECT_EQ(made.receiver.try_receive().value->command, SessionCommand::stop(MeetingDirection::Speak));

@@ -2,6 +2,7 @@
 
 #include "app/venue/tests/venue_controller_fixture.h"
 #include "app/venue/venue_refresh.h"
+#include "app/venue/venue_start_button.h"
 #include "base/log.h"
 
 namespace kelvra::app::venue {
@@ -11,6 +12,41 @@ using namespace std::chrono_literals;
 using testing::VenueControllerTest;
 
 using VenueRefresh = VenueControllerTest;
+
+// The venue's run gives its button as the meeting's start does: the
+// phase first, then the audio, then the access.
+TEST(VenueStartButton, TheButtonSaysWhatAPressDoes) {
+  using api::StartLook;
+  struct Case {
+    VenuePhase phase;
+    bool audio_ready;
+    bool start_allowed;
+    api::StartOffer button;
+  };
+  for (const Case& c : {
+           Case{VenuePhase::Connecting, false, false, {"取消", StartLook::Cancel}},
+           Case{VenuePhase::Running, true, true, {"停止", StartLook::Stop}},
+           Case{VenuePhase::Draining, true, true, {"停止", StartLook::Stop}},
+           Case{VenuePhase::Failed, false, false, {"重新开始", StartLook::Retry}},
+           Case{VenuePhase::Idle, false, true, {"选择音频来源", StartLook::Start}},
+           Case{VenuePhase::Stopped, true, true, {"开始口译", StartLook::Start}},
+           Case{VenuePhase::Idle, true, false, {"设置密钥以开始", StartLook::Remedy}},
+       }) {
+    SCOPED_TRACE(static_cast<int>(c.phase));
+    EXPECT_EQ(venue_start_button(c.phase, c.audio_ready, c.start_allowed), c.button);
+  }
+}
+
+TEST(VenueStartButton, OnlyAChangedButtonIsWritten) {
+  kelvra::testing::FakeMainWindow window;
+  VenueViewState view;
+  show_venue_start(window, view, {"开始口译", api::StartLook::Start});
+  show_venue_start(window, view, {"开始口译", api::StartLook::Start});
+  EXPECT_EQ(window.record(), (std::vector<std::string>{"venue_start_look=0", "venue_start_label=开始口译"}));
+  show_venue_start(window, view, {"停止", api::StartLook::Stop});
+  EXPECT_EQ(window.state().venue_start_label, "停止");
+  EXPECT_EQ(window.state().venue_start_look, static_cast<int>(api::StartLook::Stop));
+}
 
 TEST(VenueElapsedText, WholeSecondsAsMinutesAndSeconds) {
   const auto now = std::chrono::steady_clock::now();

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/venue/tests/venue_controller_fixture.h"
+#include "app/meeting/meeting_start.h"
 #include "app/venue/venue_run_handlers.h"
 
 namespace kelvra::app::venue {
@@ -16,6 +17,7 @@ class VenueRunHandlers : public VenueControllerTest {
  protected:
   void SetUp() override {
     requests.stop_meeting = [this] { ++meeting_stops; };
+    requests.meeting = meeting::meeting_actions(meeting_start);
     requests.open_record = [this](const std::string& id) { opened_records.push_back(id); };
     requests.save_personal_key = [this](int service, const std::string& key) { save_key(service, key); };
     requests.open_recharge = [this] { ++recharges; };
@@ -32,6 +34,7 @@ class VenueRunHandlers : public VenueControllerTest {
   std::filesystem::path downloads() const { return folder.path() / "home" / "Downloads"; }
 
   int meeting_stops = 0;
+  std::shared_ptr<meeting::MeetingStart> meeting_start = std::make_shared<meeting::MeetingStart>();
   int recharges = 0;
   int sign_ins = 0;
   std::function<void(int, const std::string&)> save_key = [](int, const std::string&) {};
@@ -52,7 +55,7 @@ TEST_F(VenueRunHandlers, StopBeforeTheWorkerAnsweredEndsTheRunAndClosesItsRecord
 
 TEST_F(VenueRunHandlers, OnlyTheMeetingPageStopsTheVenueAndOnlyTheVenuePageStopsAMeeting) {
   start_connecting_run();
-  window->state().translation_running = true;
+  meeting_start->press(*window);
   callbacks().main_page_changed.invoke(1);
   EXPECT_TRUE(shown().venue_running);
   EXPECT_EQ(meeting_stops, 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/venue/tests/venue_controller_fixture.h"
+#include "app/meeting/meeting_start.h"
 #include "app/venue/venue_start.h"
 
 namespace kelvra::app::venue {
@@ -19,6 +20,7 @@ class VenueStart : public VenueControllerTest {
     // The account page opens through the window, which syncs on its own.
     window->on_sync_account([this] { ++syncs; });
     requests.stop_meeting = [this] { ++meeting_stops; };
+    requests.meeting = meeting::meeting_actions(meeting_start);
   }
   void press_start() { callbacks().start_venue.invoke(); }
   // Nothing reached the worker and no record was opened.
@@ -31,6 +33,7 @@ class VenueStart : public VenueControllerTest {
   int polls = 0;
   int syncs = 0;
   int meeting_stops = 0;
+  std::shared_ptr<meeting::MeetingStart> meeting_start = std::make_shared<meeting::MeetingStart>();
 };
 
 TEST_F(VenueStart, NothingHappensWhileAudioIsBeingSetUpOrTheAccountIsMissing) {
@@ -79,7 +82,7 @@ TEST_F(VenueStart, ABlockerStopsTheStartAfterTheMeetingWasStopped) {
   spawn_with_catalog();
   use_personal_keys(true);
   keys->set({});
-  window->state().translation_running = true;
+  meeting_start->press(*window);
   press_start();
   EXPECT_EQ(meeting_stops, 1);
   EXPECT_FALSE(shown().translation_running);

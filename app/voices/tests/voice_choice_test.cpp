@@ -100,7 +100,7 @@ TEST_F(VoicePickers, QwenPickerChoice) {
 TEST_F(VoicePickers, SavedCloneThroughTheInstalledHandler) {
   settings->settings.qwen_clones = {{"Mine", qwen_voice("c-1", api::QwenRegion::Beijing, "")}};
   auto shared = std::make_shared<VoiceSettingsContext>(
-      VoiceSettingsContext{settings, keys, session.commands, pending, voice_handler_seams({})});
+      VoiceSettingsContext{settings, keys, session.commands, meeting::meeting_actions(start), voice_handler_seams({})});
   install_venue_settings_handler(window, shared);
 
   window->callbacks().select_saved_voice.invoke(false, std::string("c-1"));

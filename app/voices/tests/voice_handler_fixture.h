@@ -11,6 +11,7 @@
 
 #include "api/qwen_voices.h"
 #include "app/controller/tests/received_commands.h"
+#include "app/meeting/meeting_start.h"
 #include "app/session/guarded.h"
 #include "app/session/session_commands.h"
 #include "app/store/settings_store.h"
@@ -67,7 +68,16 @@ struct VoiceFixture : ::testing::Test {
     };
   }
 
-  VoiceSettingsContext context() { return {settings, keys, session.commands, pending, seams()}; }
+  VoiceSettingsContext context() { return {settings, keys, session.commands, meeting::meeting_actions(start), seams()}; }
+
+  // Pressed, or ended: the meeting runs or not, as `running` says.
+  void set_running(bool running) {
+    if (running) {
+      start->press(*window);
+    } else if (start->running()) {
+      start->session_ended(*window, session::MeetingEnd::Stopped);
+    }
+  }
 
   void set_keys(std::optional<std::string> doubao, std::optional<std::string> qwen,
                 std::optional<std::string> workspace = std::nullopt) {
@@ -117,7 +127,7 @@ struct VoiceFixture : ::testing::Test {
       std::make_shared<session::Guarded<providers::EnvProviderKeys>>();
   session::NewSessionCommands session =
       session::new_session_commands(session::session_command_capacity, audio::new_playback_queue(1000), audio::new_playback_queue(1000));
-  std::shared_ptr<session::PendingStarts> pending = std::make_shared<session::PendingStarts>();
+  std::shared_ptr<meeting::MeetingStart> start = std::make_shared<meeting::MeetingStart>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
 
   std::vector<std::string> picker_pushes;

@@ -52,9 +52,11 @@ TEST_F(VoiceManager, OpeningAndClosing) {
   EXPECT_TRUE(window->record().empty());
   EXPECT_EQ(state().generation, 0u);
 
+  // Closed by the program: its own follow-up drops what the open one asked.
   window->state().voice_manager_open = true;
   callbacks().open_voice_manager.invoke(true);
   EXPECT_FALSE(window->state().voice_manager_open);
+  EXPECT_EQ(state().generation, 1u);
 
   window->state().translation_running = false;
   window->state().voice_provider_doubao = true;
@@ -62,7 +64,7 @@ TEST_F(VoiceManager, OpeningAndClosing) {
   window->state().voice_query_confirm = true;
   window->state().voice_manager_message = "earlier";
   callbacks().open_voice_manager.invoke(false);
-  EXPECT_EQ(state().generation, 1u);
+  EXPECT_EQ(state().generation, 2u);
   EXPECT_TRUE(window->state().voice_manager_open);
   EXPECT_FALSE(window->state().voice_provider_doubao);
   EXPECT_FALSE(window->state().voice_query_busy);
@@ -76,7 +78,7 @@ TEST_F(VoiceManager, OpeningAndClosing) {
   EXPECT_FALSE(window->state().voice_provider_key_configured);
 
   callbacks().voice_manager_closed.invoke();
-  EXPECT_EQ(state().generation, 2u);
+  EXPECT_EQ(state().generation, 3u);
 }
 
 TEST_F(VoiceManager, RefreshOnlyWhileOpenAndIdle) {

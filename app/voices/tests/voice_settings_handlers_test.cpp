@@ -41,7 +41,7 @@ TEST_F(VoiceSettings, DoubaoVoiceChoices) {
     if (c.blocked) block_saves();
     settings->settings.doubao_voice = c.stored_voice;
     settings->settings.selected_doubao_clone = c.stored_clone;
-    window->state().translation_running = c.running;
+    set_running(c.running);
     window->state().voice_settings_message = "earlier";
     window->state().doubao_voice_index = c.row;  // the picker moved before the handler ran
 
@@ -100,7 +100,7 @@ TEST_F(VoiceSettings, SavedCloneThatDoesNotFitIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.voice_id);
     settings->settings.qwen_region = c.region;
-    window->state().translation_running = c.running;
+    set_running(c.running);
     const std::size_t pushes = picker_pushes.size();
     select_saved_voice(*window, context(), false, c.voice_id);
     EXPECT_EQ(window->state().voice_settings_message, c.message);
@@ -163,27 +163,28 @@ TEST_F(VoiceSettings, SelectedCloneThatIsGoneShowsTheFallbackName) {
 TEST_F(VoiceSettings, QwenVoiceChangeStopsBothDirections) {
   settings->settings.qwen_voice = "Tina";
   settings->settings.qwen_realtime_clone = false;
-  *pending = {session::PendingStart{true, 4}, session::PendingStart{true, 7}};
+  start->restart_direction(api::MeetingDirection::Speak, true, 4);
+  start->restart_direction(api::MeetingDirection::Listen, true, 7);
   window->state().status_text = "准备就绪";
 
   // The saved choice again: nothing happens.
   change_qwen_voice(*window, context(), 0);
   EXPECT_TRUE(received().empty());
-  EXPECT_EQ(pending->at(0), (session::PendingStart{true, 4}));
+  EXPECT_EQ(start->pending_starts().at(0), (session::PendingStart{true, 4}));
   EXPECT_EQ(window->state().status_text, "准备就绪");
 
   // Refused while running.
-  window->state().translation_running = true;
+  set_running(true);
   change_qwen_voice(*window, context(), 3);
   EXPECT_TRUE(received().empty());
   EXPECT_EQ(window->state().voice_settings_message, "翻译中不能更改音色，请先停止翻译");
   EXPECT_EQ(session.commands.current_generation(api::MeetingDirection::Speak), 0u);
 
-  window->state().translation_running = false;
+  set_running(false);
   window->state().notice_text = "earlier";
   change_qwen_voice(*window, context(), 3);
   EXPECT_EQ(saved().qwen_voice, "Ethan");
-  EXPECT_EQ(*pending, session::PendingStarts{});
+  EXPECT_EQ(start->pending_starts(), session::PendingStarts{});
   EXPECT_EQ(received(), (std::vector<session::SessionCommand>{session::SessionCommand::stop(api::MeetingDirection::Speak),
                                                      session::SessionCommand::stop(api::MeetingDirection::Listen)}));
   EXPECT_EQ(session.commands.current_generation(api::MeetingDirection::Speak), 1u);

@@ -189,13 +189,16 @@ TEST_F(MeetingLanguagesFixture, FailedSaveAbandonsAForcedRefreshAndKeepsAChoiceU
 TEST_F(MeetingLanguagesFixture, PairChangeClearsPendingStartsThenStopsSpeakThenListen) {
   session::NewSessionCommands session = session::new_session_commands(session::session_command_capacity, audio::new_playback_queue(1000),
                                                     audio::new_playback_queue(1000));
-  auto pending = std::make_shared<session::PendingStarts>();
-  (*pending)[0] = {true, 4};
-  (*pending)[1] = {true, 7};
+  int clears = 0;
   handlers = install_meeting_language_handlers(window, shared, pair,
-                                               stop_both_directions_action(session.commands, pending), timers);
+                                               stop_both_directions_action(session.commands, [&] {
+                                                 EXPECT_EQ(session.commands.current_generation(api::MeetingDirection::Speak), 0u)
+                                                     << "cleared before the stops";
+                                                 ++clears;
+                                               }),
+                                               timers);
   window->callbacks().set_meeting_language_pair.invoke(1, row_of("zh"));
-  EXPECT_EQ(*pending, session::PendingStarts{});
+  EXPECT_EQ(clears, 1);
   const session::SessionCommand expected[] = {session::SessionCommand::stop(api::MeetingDirection::Speak),
                                      session::SessionCommand::stop(api::MeetingDirection::Listen)};
   for (const session::SessionCommand& command : expected) {

@@ -375,7 +375,9 @@ TestCase {
             { tag: "running, audio not ready", state: { translation_running: true, notice_text: "x" },
               modifiers: Qt.ControlModifier, calls: ["stop_translation()"],
               after: { translation_running: true, notice_text: "x" } },
-            { tag: "blocked", state: { audio_routes_ready: true, signed_in: true, managed_access: false },
+            // The program's look says a press opens the remedy (api::StartLook::Remedy).
+            { tag: "blocked", state: { audio_routes_ready: true, signed_in: true, managed_access: false,
+                                       meeting_start_look: 6 },
               modifiers: Qt.ControlModifier, calls: [], after: { personal_key_editor_open: true } },
             { tag: "venue running", state: { active_page: 2, venue_running: true }, modifiers: Qt.ControlModifier,
               calls: ["stop_venue()"], after: {} },

@@ -96,21 +96,15 @@ TestCase {
         compare(bridge.calls, ["main_page_changed(2)", "poll_account()"])
     }
 
-    function test_sign_out_drops_a_start_waiting_for_the_preflight() {
+    // The program drops a waiting start itself where it signs out: the
+    // window only closes the node menu.
+    function test_sign_out_closes_the_node_menu_and_calls_nothing() {
         const win = make_root({ signed_in: true })
         RootItems.assign(win, { meeting_start_state: 1, audio_preparing: true, node_menu_open: true })
         win.signed_in = false
         settle()
-        compare(bridge.calls, ["cancel_pending_start()"])
-        verify(!win.node_menu_open)
-        // With nothing waiting, nothing reaches the program.
-        bridge.clear()
-        win.meeting_start_state = 0
-        win.signed_in = true
-        settle()
-        win.signed_in = false
-        settle()
         compare(bridge.calls, [])
+        verify(!win.node_menu_open)
     }
 
     function test_page_changes_data() {
@@ -229,16 +223,18 @@ TestCase {
         compare(win.meeting_app_example_length_2, 0)
     }
 
-    function test_stopping_reports_the_stop_before_the_session_ends() {
+    function test_stopping_reports_only_the_stop() {
         const win = make_root({ translation_running: true })
         bridge.actions = { stop_translation: () => { win.translation_running = false } }
         win.toggle_translation()
         compare(bridge.calls, ["stop_translation()"])
         settle()
-        compare(bridge.calls, ["stop_translation()", "session_stopped()"])
+        // The program follows up the end where it writes it.
+        compare(bridge.calls, ["stop_translation()"])
     }
 
-    function test_sign_in_required_closes_every_popup_then_prepares_the_sign_in() {
+    // The program prepares its own sign-in screen where it signs out.
+    function test_sign_in_required_closes_every_popup() {
         const win = make_root()
         const popups = { settings_open: true, sign_in_dialog_open: true, service_menu_open: true,
                          language_picker_open: true, device_picker_open: true, voice_picker_open: true,
@@ -253,7 +249,7 @@ TestCase {
             verify(!win[name], name)
         compare(win.sign_in_dialog_mode, 0)
         compare(win.key_input_text, "")
-        compare(bridge.calls, ["prepare_sign_in()"])
+        compare(bridge.calls, [])
         // The open guide is asked to take the keys, on either change.
         compare(win.audio_setup_focus_request, 1)
         win.signed_in = true
@@ -337,6 +333,26 @@ TestCase {
             { tag: "reference page opens", start: {}, change: { reference_page_open: true }, expect: {},
               calls: ["reference_page_opened()"] },
         ]
+    }
+
+    // Closed by the user, the program hears it once; closed by the program,
+    // the window calls nothing.
+    function test_voice_manager_closes() {
+        const win = make_root()
+        win.voice_manager_open = true
+        settle()
+        bridge.clear()
+        win.close_voice_manager()
+        win.close_voice_manager()
+        settle()
+        compare(bridge.calls, ["voice_manager_closed()"])
+        verify(!win.voice_manager_open)
+        win.voice_manager_open = true
+        settle()
+        bridge.clear()
+        win.voice_manager_open = false
+        settle()
+        compare(bridge.calls, [])
     }
 
     function test_each_reaction(data) {

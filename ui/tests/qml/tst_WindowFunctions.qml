@@ -69,7 +69,8 @@ TestCase {
               calls: [], after: popups_closed },
             { tag: "venue start", state: { active_page: 2, signed_in: true }, calls: ["start_venue()"], after: {} },
             { tag: "venue without its key",
-              state: { active_page: 2, signed_in: true, managed_access: false, qwen_workspace_id_text: "ws-9" },
+              state: { active_page: 2, signed_in: true, managed_access: false, qwen_workspace_id_text: "ws-9",
+                       venue_start_look: 6 },
               calls: [],
               after: { personal_key_editor_open: true, key_dialog_for_venue: true, workspace_id_draft: "ws-9" } },
             // The program stops and starts; the window only asks.
@@ -77,11 +78,13 @@ TestCase {
               calls: ["stop_translation()"], after: { translation_running: true, notice_text: "old" } },
             { tag: "meeting start signed out", state: { notice_text: "old" }, calls: ["start_translation()"],
               after: { translation_running: false, notice_text: "old" } },
-            { tag: "meeting without a key signed out", state: { managed_access: false, sign_in_dialog_mode: 2 },
+            // The program's look says a press opens the remedy (api::StartLook::Remedy).
+            { tag: "meeting without a key signed out",
+              state: { managed_access: false, sign_in_dialog_mode: 2, meeting_start_look: 6 },
               calls: ["prepare_sign_in()"],
               after: { translation_running: false, sign_in_dialog_open: true, sign_in_dialog_mode: 0 } },
             { tag: "meeting without a key", state: { managed_access: false, signed_in: true, active_page: 1,
-                                                     key_dialog_for_venue: true },
+                                                     key_dialog_for_venue: true, meeting_start_look: 6 },
               calls: [], after: { personal_key_editor_open: true, key_dialog_for_venue: false } },
         ]
     }

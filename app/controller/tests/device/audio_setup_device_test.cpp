@@ -23,10 +23,10 @@ TEST(AudioSetupOnTheFixture, PreflightAppliesTheDetectedRoutes) {
   fixture.settings.settings.listen_source = store::ListenSourceSetting::meeting_bus();
   fixture.settings.settings.windows_audio_auto = true;
   fixture.settings.settings.windows_audio = detection->routes;
-  MeetingStart start(std::make_shared<session::PendingStarts>());
-  const std::uint32_t generation = start.wait_for_preflight(fixture.window, "audio key");
+  MeetingStart start;
+  const std::uint32_t generation = start.wait_for_preflight(fixture.window, "audio key", {});
 
-  apply_audio_preflight_result(fixture.window, start, fixture.setup, {detection->routes, generation, *detection});
+  apply_audio_preflight_result(fixture.window, start, fixture.setup, {detection->routes, generation, *detection, {}});
 
   EXPECT_EQ(fixture.catalog.count(), 1);
   EXPECT_EQ(start.state(), MeetingStartState::DeviceRefresh);

@@ -36,7 +36,7 @@ class DeviceTimersOnTheFixture : public MeetingOnTheFixture {
     ASSERT_TRUE(output.ok()) << output.error().user_text;
     health.virtual_mic = std::move(virtual_mic).value();
     health.output = std::move(output).value();
-    health.pending = context_.start->pending();
+    health.meeting = meeting_actions(context_.start);
     health.routes = start_.routes;
     health.source_control = source_control;
     health.microphone = microphone;
@@ -86,12 +86,12 @@ TEST_F(DeviceTimersOnTheFixture, AStartSendsEachDirectionsStartOnceItsInputsAreR
   EXPECT_TRUE(window_->state().audio_routes_ready);
   EXPECT_FALSE(window_->state().virtual_devices_missing);
 
-  window_->state().translation_running = true;
+  context_.start->press(*window_);
   begin_meeting_session(weak_, start_);
   ASSERT_EQ(queued().size(), 2u);  // both Stops, at generation 1
-  ASSERT_EQ(*context_.start->pending(), (session::PendingStarts{session::PendingStart{true, 1}, session::PendingStart{true, 1}}));
+  ASSERT_EQ(context_.start->pending_starts(), (session::PendingStarts{session::PendingStart{true, 1}, session::PendingStart{true, 1}}));
 
-  ASSERT_TRUE(tick_until([&] { return !(*context_.start->pending())[0].pending && !(*context_.start->pending())[1].pending; }));
+  ASSERT_TRUE(tick_until([&] { return !context_.start->pending_starts()[0].pending && !context_.start->pending_starts()[1].pending; }));
   EXPECT_TRUE(window_->state().translation_running);
   EXPECT_EQ(window_->state().notice_text, "");
   // Each direction's Start at the generation after its Stop, in the order
@@ -132,7 +132,6 @@ TEST(DeviceTimersOnOwnDaemon, TheVirtualMicrophoneIsShownLostThenRecovered) {
   auto window = std::make_shared<kelvra::testing::FakeMainWindow>();
   const api::MainWindowWeak weak(window);
   devices::DeviceHealthContext health{made.commands};
-  health.pending = std::make_shared<session::PendingStarts>();
   health.routes = std::make_shared<devices::AudioRouteState>();
   health.virtual_mic = std::move(follower).value();
   devices::DeviceHealthSeen seen;

@@ -15,14 +15,14 @@ using Stops = std::vector<std::pair<MeetingDirection, std::uint64_t>>;
 // pending starts and points both captures at the chosen inputs; the stop
 // control takes both captures down again.
 TEST_F(MeetingOnTheFixture, ASignedInStartArmsBothDirectionsAndTheStopEndsTheirCapture) {
-  window_->state().translation_running = true;
+  context_.start->press(*window_);
 
   begin_meeting_session(weak_, start_);
 
   EXPECT_EQ(window_->state().notice_text, "");
   EXPECT_TRUE(window_->state().translation_running);
   EXPECT_EQ(queued_stops(), (Stops{{MeetingDirection::Speak, 1}, {MeetingDirection::Listen, 1}}));
-  EXPECT_EQ(*context_.start->pending(), (session::PendingStarts{session::PendingStart{true, 1}, session::PendingStart{true, 1}}));
+  EXPECT_EQ(context_.start->pending_starts(), (session::PendingStarts{session::PendingStart{true, 1}, session::PendingStart{true, 1}}));
   EXPECT_TRUE(active_record());
   // Both inputs count as not ready until their workers report them.
   EXPECT_FALSE(start_.routes->microphone_ready);
@@ -36,7 +36,7 @@ TEST_F(MeetingOnTheFixture, ASignedInStartArmsBothDirectionsAndTheStopEndsTheirC
 
   on_stop_pressed(weak_, context_);
 
-  EXPECT_EQ(*context_.start->pending(), session::PendingStarts{});
+  EXPECT_EQ(context_.start->pending_starts(), session::PendingStarts{});
   EXPECT_EQ(queued_stops(), (Stops{{MeetingDirection::Speak, 2}, {MeetingDirection::Listen, 2}}));
   EXPECT_EQ(microphone_status().selected, std::nullopt);
   ASSERT_TRUE(wait_until([&] { return source_status().selection == 2; }));

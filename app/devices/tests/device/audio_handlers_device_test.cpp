@@ -8,6 +8,7 @@
 
 #include "app/devices/audio_setup_handlers.h"
 #include "app/devices/device_choice_handlers.h"
+#include "app/meeting/meeting_start.h"
 #include "audio/audio_controller.h"
 #include "audio/capture_chunk.h"
 #include "audio/playback_queue.h"
@@ -49,6 +50,7 @@ struct HandlerBase {
   std::shared_ptr<devices::AudioRouteState> state = std::make_shared<devices::AudioRouteState>();
   std::shared_ptr<kelvra::testing::ManualDispatcher> dispatcher = std::make_shared<kelvra::testing::ManualDispatcher>();
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
+  std::shared_ptr<meeting::MeetingStart> start = std::make_shared<meeting::MeetingStart>();
 };
 
 // The shared daemon of the "pulse" fixture, which has both cables.
@@ -67,7 +69,7 @@ TEST_F(OnTheFixture, HifiCableIsAdoptedAndTheMeetingBusConnected) {
   session::NewSessionCommands session = session::new_session_commands(4, audio::new_playback_queue(1), audio::new_playback_queue(1));
   setup.devices = std::make_shared<const devices::DeviceChoiceContext>(
       devices::DeviceChoiceContext{api::MainWindowWeak(window), state, settings, shared_store, routing.controllers,
-                                   session.commands, std::make_shared<session::PendingStarts>()});
+                                   session.commands, meeting::meeting_actions(start)});
   shown().hifi_cable_ready = true;
 
   devices::use_hifi_cable(*window, setup);
@@ -123,7 +125,7 @@ TEST_F(OnTheFixture, ASourceChangeDuringAMeetingReachesTheControl) {
   ASSERT_TRUE(spawned.ok()) << spawned.error().user_text;
   std::shared_ptr<workers::SourceControl> control = std::move(spawned.value());
 
-  auto pending = std::make_shared<session::PendingStarts>();
+  auto pending = meeting::meeting_actions(start);
   state->source_rows = {listen::ListenOff{}, listen::ListenMeetingBus{}, listen::ListenSystem{}};
   state->playback_ready = true;
   devices::DeviceChoiceContext context{api::MainWindowWeak(window),
@@ -132,16 +134,16 @@ TEST_F(OnTheFixture, ASourceChangeDuringAMeetingReachesTheControl) {
                                        shared_store,
                                        routing.controllers,
                                        session.commands,
-                                       pending,
+                                       meeting::meeting_actions(start),
                                        nullptr,
                                        nullptr,
                                        std::shared_ptr<workers::SourceControlHandle>(control, &control->handle())};
-  shown().translation_running = true;
+  start->press(*window);
 
   devices::connect_listen_source(context, 2);
 
   const auto listen = static_cast<std::size_t>(MeetingDirection::Listen);
-  EXPECT_EQ((*pending)[listen], (session::PendingStart{true, session.commands.current_generation(MeetingDirection::Listen)}));
+  EXPECT_EQ(start->pending_starts()[listen], (session::PendingStart{true, session.commands.current_generation(MeetingDirection::Listen)}));
   EXPECT_EQ(shown().status_text, "正在连接对方音频来源");
   auto current = [&] { return workers::source_state_snapshot(*control->handle().state); };
   ASSERT_TRUE(wait_until([&] { return current().selection == 1 && current().ready; }))
@@ -162,7 +164,7 @@ TEST_F(OnTheFixture, PlaybackIsNotReadyUntilTheFollowerPlaysThere) {
   state->playback_ready = true;
   devices::DeviceChoiceContext context{
       api::MainWindowWeak(window),       state,   settings, shared_store, routing.controllers, session.commands,
-      std::make_shared<session::PendingStarts>(), nullptr, output,   nullptr};
+      meeting::meeting_actions(start), nullptr, output,   nullptr};
 
   devices::change_playback_device(context, 1);
 
@@ -189,7 +191,7 @@ TEST_F(OnTheFixture, TheMicrophoneIsCapturedOnlyDuringAMeeting) {
   state->microphone_rows = {workers::InputOff{}, workers::InputDevice{"kelvra_test_mic", "Test Microphone"}};
   devices::DeviceChoiceContext context{
       api::MainWindowWeak(window),       state,      settings, shared_store, routing.controllers, session.commands,
-      std::make_shared<session::PendingStarts>(), microphone, nullptr,  nullptr};
+      meeting::meeting_actions(start), microphone, nullptr,  nullptr};
   auto selected = [&] { return audio_routing::microphone_follow_status(*microphone).selected; };
 
   devices::change_microphone(context, 1);
@@ -198,7 +200,7 @@ TEST_F(OnTheFixture, TheMicrophoneIsCapturedOnlyDuringAMeeting) {
   EXPECT_TRUE(shown().speak_enabled);
   EXPECT_EQ(shown().input_summary, "输入 Test Microphone");
 
-  shown().translation_running = true;
+  start->press(*window);
   devices::change_microphone(context, 0);
   devices::change_microphone(context, 1);
   EXPECT_EQ(selected(), audio_routing::DevicePreference::id("kelvra_test_mic"));

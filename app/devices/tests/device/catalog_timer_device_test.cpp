@@ -7,6 +7,7 @@
 
 #include "app/devices/catalog_drain.h"
 #include "app/devices/device_health.h"
+#include "app/meeting/meeting_start.h"
 #include "app/devices/sound_server_check.h"
 #include "app/store/settings_store.h"
 #include "audio-routing/microphone_follower.h"
@@ -102,9 +103,10 @@ class TimersOnOwnDaemon : public ::testing::Test {
   devices::CatalogDrainContext drain{
       nullptr, devices::AudioSetupRoutes{settings, std::make_shared<store::SettingsStore>(environment), registry}, routes,
       nullptr, nullptr};
+  std::shared_ptr<meeting::MeetingStart> start = std::make_shared<meeting::MeetingStart>();
   devices::DeviceHealthContext health = [this] {
     devices::DeviceHealthContext made_health(made.commands);
-    made_health.pending = std::make_shared<session::PendingStarts>();
+    made_health.meeting = meeting::meeting_actions(start);
     made_health.routes = routes;
     return made_health;
   }();
@@ -124,7 +126,7 @@ TEST_F(TimersOnOwnDaemon, ANewDefaultMicrophoneIsCapturedInARunningMeeting) {
   ASSERT_EQ(daemon.pactl({"set-default-source", first->capture_id()}).exit_code, 0);
   ASSERT_NO_FATAL_FAILURE(start_workers());
   settings->settings.mic_source = audio_routing::DevicePreference::system_default();
-  window->state().translation_running = true;
+  start->press(*window);
 
   ASSERT_TRUE(run_timers_until([&] { return routes->microphone_ready; }));
   EXPECT_EQ(microphone().selected, audio_routing::DevicePreference::id("desk_output"));

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Kelvra.Ui
 import "root_lists.js" as RootLists
 import "main_page.js" as MainPage
+import "start_look.js" as StartLook
 
 // The card at the foot of the session page: the input and output device
 // chips, the monitor button (meeting page only) and the one start/stop
@@ -20,36 +21,12 @@ Item {
     readonly property real card_width: Math.max(0, Math.min(width - 64, 760))
     readonly property real card_x: (width - card_width) / 2
 
-    // The first look that holds: [icon, variant]. The meeting's label is
-    // the program's (`meeting_start_label`: cancel, stop, start again,
-    // choose audio, or the account's label); the venue's comes from here.
-    readonly property var button_look: {
-        if (win.session_active && win.session_connecting)
-            return ["close", "secondary"]
-        if (win.session_active)
-            return ["stop", "dark"]
-        if (win.session_failed)
-            return ["refresh", "primary"]
-        // The ready label carries its own triangle.
-        if (!venue_page && meeting_label.startsWith("▶"))
-            return ["", "primary"]
-        return ["play", "primary"]
-    }
-    readonly property string meeting_label: RuntimeText.localize_text(win.meeting_start_label)
-    readonly property string venue_label: {
-        if (win.session_active && win.session_connecting)
-            return Tr.t("取消", "Cancel")
-        if (win.session_active)
-            return Tr.t("停止", "Stop")
-        if (win.session_failed)
-            return Tr.t("重新开始", "Start again")
-        if (!win.audio_ready)
-            return Tr.t("选择音频来源", "Choose audio")
-        if (win.start_allowed)
-            return Tr.t("开始口译", "Start interpretation")
-        return Tr.t("设置密钥以开始", "Set key to start")
-    }
-    readonly property string action_label: venue_page ? venue_label : meeting_label
+    // The page's start owner gives the button's label and look (the
+    // meeting's start, the venue's run); the card only draws them.
+    readonly property int start_look: venue_page ? win.venue_start_look : win.meeting_start_look
+    readonly property var button_look: [StartLook.icon(start_look), StartLook.variant(start_look)]
+    readonly property string action_label:
+        RuntimeText.localize_text(venue_page ? win.venue_start_label : win.meeting_start_label)
     // A start the button allows may still be blocked (sign-in, key):
     // `toggle_translation` resolves that itself.
     readonly property bool button_enabled: {
@@ -117,6 +94,7 @@ Item {
         border.color: Theme.border
 
         RowLayout {
+            id: card_row
             objectName: "card_row"
             x: 9
             y: 9
@@ -124,10 +102,14 @@ Item {
             height: 42
             spacing: 4
 
+            // A long label takes its room from the output chip first: the
+            // microphone chip keeps its width while the output chip can
+            // still shrink.
+            readonly property real fixed_width: monitor_cell.control_width + button.width + 4 * spacing
             Item {
                 objectName: "input_chip_cell"
                 Layout.fillWidth: true
-                Layout.minimumWidth: 110
+                Layout.minimumWidth: Math.max(110, Math.min(210, card_row.width - card_row.fixed_width - 110))
                 Layout.preferredWidth: 210
                 Layout.maximumWidth: 210
                 Layout.preferredHeight: 42
@@ -172,6 +154,7 @@ Item {
                 }
             }
             Loader {
+                id: monitor_cell
                 objectName: "SessionCardPart"
                 active: !card.venue_page
                 visible: active

@@ -54,7 +54,7 @@ Item {
     objectName: "VoiceManagerPage"
 
     function close() {
-        win.voice_manager_open = false
+        win.close_voice_manager()
     }
     function prepare_reference_audio() {
         win.reference_page_open = true
