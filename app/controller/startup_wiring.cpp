@@ -81,6 +81,7 @@ std::shared_ptr<const history::RecordHandlerContext> records_page(const MainProg
       .history = program.history,
       .export_folder = program.downloads.value_or(std::filesystem::path()),
       .message_timer = program.records_message_timer,
+      .selection = program.record_selection,
   });
 }
 
@@ -329,6 +330,7 @@ void install_service_settings_handlers(MainProgram& program) {
             }
           },
       .history = program.history,
+      .selection = program.record_selection,
   };
   install_service_settings_callbacks(program.window, service_choice_state(program), program.account,
                                      std::move(language));
