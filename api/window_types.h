@@ -30,6 +30,14 @@ enum class SignInDialogMode : int { SignIn = 0, LinkGoogle = 1, LinkPhone = 2 };
 constexpr int page_number(SettingsPage page) { return static_cast<int>(page); }
 constexpr int mode_number(SignInDialogMode mode) { return static_cast<int>(mode); }
 
+// How the last personal key save ended, as `key_save_state` numbers it:
+// refused for an index that names no service, saved, kept for this run only
+// (the save failed), or refused because the credential store is unreadable
+// or not read yet.
+enum class KeySaveState : int { NoService = 0, Saved = 1, ThisRunOnly = 2, StoreUnavailable = 3 };
+
+constexpr int state_number(KeySaveState state) { return static_cast<int>(state); }
+
 // What the meeting's status line says about the session, as `session_phase`
 // numbers it (ui/qml/session_phase.js): the window's bindings read it, not
 // the status words. A status that is only a note is Running while the

@@ -55,8 +55,8 @@ void change_interface_language(api::MainWindow& window, const InterfaceLanguageI
   auto archive = inputs.history->lock_session_history();
   show_active_meeting_captions(window, *archive);
   history::refresh_records_lists(window, *archive);
-  if (const std::string selected = window.get_selected_record_id(); !selected.empty())
-    history::open_session_record(window, *archive, selected);
+  if (inputs.selection && !inputs.selection->id.empty())
+    history::open_session_record(window, *archive, inputs.selection->id);
 }
 
 }  // namespace kelvra::app::controller

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "api/main_window.h"
+#include "app/history/records_page.h"
 #include "app/history/session_archive.h"
 #include "app/store/shared_settings.h"
 #include "app/window/window_start_values.h"
@@ -18,6 +19,7 @@ struct InterfaceLanguageInputs {
   // given language.
   std::function<void(api::MainWindow&, bool english)> rebuild_device_texts;
   std::shared_ptr<history::SharedSessionHistory> history;  // none: no records to rebuild
+  std::shared_ptr<const history::RecordSelection> selection{};  // none: no record to show again
 };
 
 // Switches the toolkit's catalogue, saves the choice (a failure is logged,

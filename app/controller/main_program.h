@@ -115,6 +115,7 @@ struct MainProgram {
   std::shared_ptr<history::SharedSessionHistory> history;  // none when the folder was unreadable
   std::optional<std::filesystem::path> downloads;
   std::shared_ptr<history::RecordsMessageTimer> records_message_timer;
+  std::shared_ptr<history::RecordSelection> record_selection = std::make_shared<history::RecordSelection>();
 
   // The device selection.
   std::optional<Receiver<audio::CaptureChunk>> microphone_capture;  // goes to the session thread

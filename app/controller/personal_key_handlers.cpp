@@ -27,18 +27,18 @@ std::optional<std::string_view> refusal_text(StoredKeysAccess access) {
 
 }  // namespace
 
-void save_personal_key(api::MainWindow& window, const ServiceChoiceState& state, int service,
-                       const std::string& key) {
+api::KeySaveState save_personal_key(api::MainWindow& window, const ServiceChoiceState& state, int service,
+                                    const std::string& key) {
   if (service < 0 || service > 3) {
-    window.set_key_save_state(0);
-    return;
+    window.set_key_save_state(api::state_number(api::KeySaveState::NoService));
+    return api::KeySaveState::NoService;
   }
   const api::ProviderKind kind = api::service_kind_from_index(service);
   StoredCredentials& stored = *state.stored_credentials;
   if (auto refusal = refusal_text(stored.access)) {
-    window.set_key_save_state(3);
+    window.set_key_save_state(api::state_number(api::KeySaveState::StoreUnavailable));
     window.set_notice_text(std::string(*refusal));
-    return;
+    return api::KeySaveState::StoreUnavailable;
   }
 
   const std::string_view trimmed = trim_unicode_white_space(key);
@@ -60,7 +60,8 @@ void save_personal_key(api::MainWindow& window, const ServiceChoiceState& state,
     return active;
   });
   window.set_api_key_rows(managed::configured_key_flags(store::Credentials{keys.doubao, keys.gemini, keys.openai, keys.qwen}));
-  window.set_key_save_state(saved_ok ? 1 : 2);
+  const api::KeySaveState outcome = saved_ok ? api::KeySaveState::Saved : api::KeySaveState::ThisRunOnly;
+  window.set_key_save_state(api::state_number(outcome));
 
   if (service == window.get_service_index()) {
     window.set_personal_key_configured(new_key.has_value());
@@ -70,6 +71,7 @@ void save_personal_key(api::MainWindow& window, const ServiceChoiceState& state,
   }
   // The card shows the service in use, whichever key was saved.
   refresh_account_view(window, state, state.selected_service->get());
+  return outcome;
 }
 
 }  // namespace kelvra::app::controller

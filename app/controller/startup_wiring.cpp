@@ -81,6 +81,7 @@ std::shared_ptr<const history::RecordHandlerContext> records_page(const MainProg
       .history = program.history,
       .export_folder = program.downloads.value_or(std::filesystem::path()),
       .message_timer = program.records_message_timer,
+      .selection = program.record_selection,
   });
 }
 
@@ -107,7 +108,8 @@ venue::VenueRequests venue_requests(MainProgram& program) {
                       records = records_page(program)](const std::string& id) { history::open_record(weak, *records, id); },
       .save_personal_key =
           [weak, state = service_choice_state(program)](int service, const std::string& key) {
-            if (auto window = weak.upgrade()) save_personal_key(*window, state, service, key);
+            auto window = weak.upgrade();
+            return window ? save_personal_key(*window, state, service, key) : api::KeySaveState::NoService;
           },
   };
 }
@@ -279,9 +281,10 @@ std::shared_ptr<const meeting::MeetingStartContext> install_start_and_audio_setu
       .install = {setup->routing, setup->settings, setup->store, setup->program_path, setup->timings,
                   setup->autostart},
       .server = setup->server,
-      .restored = [dispatcher = program.dispatcher, weak, refresh = setup->devices->refresh] {
-        api::post_update(*dispatcher, weak,
-                         [refresh](api::MainWindow& shown) { devices::apply_cables_restored(shown, refresh); });
+      .restored = [dispatcher = program.dispatcher, weak, state = setup->state, refresh = setup->devices->refresh] {
+        api::post_update(*dispatcher, weak, [state, refresh](api::MainWindow& shown) {
+          devices::apply_cables_restored(shown, *state, refresh);
+        });
       }});
   window.on_install_virtual_devices(
       window::window_guarded(weak, [setup](api::MainWindow& shown) { devices::install_virtual_devices(shown, *setup); }));
@@ -328,6 +331,7 @@ void install_service_settings_handlers(MainProgram& program) {
             }
           },
       .history = program.history,
+      .selection = program.record_selection,
   };
   install_service_settings_callbacks(program.window, service_choice_state(program), program.account,
                                      std::move(language));
@@ -450,13 +454,29 @@ void install_account_handlers(MainProgram& program) {
   };
   api::MainWindow& window = *program.window;
   window.on_prepare_sign_in(account_action(managed::prepare_sign_in));
-  window.on_send_sign_in_code(account_action(managed::send_sign_in_code));
-  window.on_verify_sign_in_code(account_action(managed::verify_sign_in_code));
+  using PhoneAction = void (*)(const std::shared_ptr<managed::AccountWindow>&, api::MainWindow&, const std::string&,
+                               const std::string&);
+  const auto phone_action = [&program](PhoneAction action) {
+    return window::window_guarded(program.weak_window, [account = program.account, action](
+                                                           api::MainWindow& window, const std::string& country_code,
+                                                           const std::string& number) {
+      action(account, window, country_code, number);
+    });
+  };
+  using CodeAction = void (*)(const std::shared_ptr<managed::AccountWindow>&, api::MainWindow&, const std::string&);
+  const auto code_action = [&program](CodeAction action) {
+    return window::window_guarded(program.weak_window,
+                                  [account = program.account, action](api::MainWindow& window, const std::string& code) {
+                                    action(account, window, code);
+                                  });
+  };
+  window.on_send_sign_in_code(phone_action(managed::send_sign_in_code));
+  window.on_verify_sign_in_code(code_action(managed::verify_sign_in_code));
   window.on_sign_in_with_browser(account_action(managed::sign_in_with_browser));
   window.on_cancel_sign_in(account_action(managed::cancel_sign_in));
   window.on_open_phone_link(account_action(managed::open_phone_link));
-  window.on_send_link_code(account_action(managed::send_link_code));
-  window.on_confirm_phone_link(account_action(managed::confirm_phone_link));
+  window.on_send_link_code(phone_action(managed::send_link_code));
+  window.on_confirm_phone_link(code_action(managed::confirm_phone_link));
   window.on_link_google_account(account_action(managed::link_google_account));
   window.on_cancel_account_link(account_action(managed::cancel_account_link));
   window.on_sync_account(account_action(managed::sync_account));
@@ -465,7 +485,9 @@ void install_account_handlers(MainProgram& program) {
   window.on_open_recharge(account_action(managed::open_recharge));
   // Nothing to confirm for a postpaid plan here; the control only needs an answer.
   window.on_postpaid_confirm_action([] {});
-  keep_timer(program, sms_countdown_period, [weak = program.weak_window] { sms_countdown_tick(weak); });
+  keep_timer(program, sms_countdown_period, [weak = program.weak_window, state = program.account->state] {
+    sms_countdown_tick(weak, state->sign_in);
+  });
 }
 
 void start_node_check_and_configuration_coach(MainProgram& program) {

@@ -18,10 +18,10 @@ void queue_status_tick(const api::MainWindowWeak& weak, const devices::AudioRout
       coach_queue_text(routes.virtual_mic_ready, queued.has_value(), queued.value_or(0), window->get_ui_english()));
 }
 
-void sms_countdown_tick(const api::MainWindowWeak& weak) {
+void sms_countdown_tick(const api::MainWindowWeak& weak, managed::SignInProgress& progress) {
   auto window = weak.upgrade();
-  if (!window) return;
-  if (const int seconds = window->get_sms_resend_seconds(); seconds > 0) window->set_sms_resend_seconds(seconds - 1);
+  if (!window || progress.resend_seconds <= 0) return;
+  window->set_sms_resend_seconds(--progress.resend_seconds);
 }
 
 std::string elapsed_text(std::chrono::steady_clock::duration elapsed) {

@@ -7,6 +7,7 @@
 #include "app/devices/audio_route_state.h"
 #include "app/meeting/meeting_stop_handler.h"
 #include "app/controller/service_choice_handlers.h"
+#include "app/managed/account_window_tasks.h"
 #include "app/session/session_commands.h"
 #include "base/clock.h"
 
@@ -20,8 +21,8 @@ namespace kelvra::app::controller {
 void queue_status_tick(const api::MainWindowWeak& weak, const devices::AudioRouteState& routes,
                        const session::SessionCommands& commands);
 
-// 1 s: the SMS resend countdown, down to 0.
-void sms_countdown_tick(const api::MainWindowWeak& weak);
+// 1 s: the SMS resend countdown the sign-in keeps, down to 0.
+void sms_countdown_tick(const api::MainWindowWeak& weak, managed::SignInProgress& progress);
 
 // "mm:ss" of whole seconds; minutes go past 59.
 std::string elapsed_text(std::chrono::steady_clock::duration elapsed);

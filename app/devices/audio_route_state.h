@@ -36,6 +36,8 @@ struct AudioRouteState {
   bool sound_server_down = false;    // ... because no sound server takes connections or answers
   RaisedNotice listing_notice{};     // what that failure put up
 
+  bool driver_installing = false;  // the virtual cable installation runs
+
   bool speak_route_ready() const { return virtual_mic_ready && microphone_ready; }
   bool listen_route_ready() const { return playback_ready && source_ready; }
   bool any_route_ready() const { return speak_route_ready() || listen_route_ready(); }

@@ -89,7 +89,8 @@ std::function<void()> guarded(const std::shared_ptr<const AudioSetupContext>& co
 }  // namespace
 
 void install_virtual_devices(api::MainWindow& window, const AudioSetupContext& context) {
-  if (window.get_driver_installing()) return;
+  if (context.state->driver_installing) return;
+  context.state->driver_installing = true;
   window.set_driver_installing(true);
   window.set_driver_setup_open(false);
   window::show_status_note(window, "正在安装虚拟声卡；系统音频将短暂中断");
@@ -97,8 +98,8 @@ void install_virtual_devices(api::MainWindow& window, const AudioSetupContext& c
                                context.timings, context.autostart};
   start_worker(
       context, [install = std::move(install)] { return install_virtual_driver(install); },
-      [refresh = device_refresh(context)](api::MainWindow& shown, Status result) {
-        apply_driver_install_result(shown, refresh, result);
+      [state = context.state, refresh = device_refresh(context)](api::MainWindow& shown, Status result) {
+        apply_driver_install_result(shown, *state, refresh, result);
       });
 }
 
@@ -160,7 +161,7 @@ void start_cable_test(api::MainWindow& window, const AudioSetupContext& context)
 }
 
 void configure_hifi_cable(api::MainWindow& window, const AudioSetupContext& context) {
-  if (!audio_idle(window) || window.get_devices_refreshing()) return;
+  if (!audio_idle(window) || device_refresh(context).shown->awaited) return;
   window.set_audio_preparing(true);
   window.set_hifi_configuring(true);
   window.set_hifi_setup_failed(false);

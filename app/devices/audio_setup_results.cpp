@@ -61,7 +61,9 @@ void apply_hifi_configuration_result(api::MainWindow& window, const AudioSetupRo
   request_device_refresh(window, setup.refresh);
 }
 
-void apply_driver_install_result(api::MainWindow& window, const DeviceRefresh& refresh, const Status& result) {
+void apply_driver_install_result(api::MainWindow& window, AudioRouteState& state, const DeviceRefresh& refresh,
+                                 const Status& result) {
+  state.driver_installing = false;
   window.set_driver_installing(false);
   if (!result) {
     log::failure("KELVRA_DRIVERS install unavailable: {}", result.error().user_text);
@@ -80,8 +82,8 @@ void apply_driver_install_result(api::MainWindow& window, const DeviceRefresh& r
   request_device_refresh(window, refresh);
 }
 
-void apply_cables_restored(api::MainWindow& window, const DeviceRefresh& refresh) {
-  if (window.get_driver_installing()) return;
+void apply_cables_restored(api::MainWindow& window, const AudioRouteState& state, const DeviceRefresh& refresh) {
+  if (state.driver_installing) return;
   request_device_refresh(window, refresh);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "api/main_window.h"
+#include "app/devices/audio_route_state.h"
 #include "app/devices/device_refresh.h"
 #include "app/store/settings_store.h"
 #include "app/store/shared_settings.h"
@@ -35,14 +36,16 @@ Status apply_new_routes(api::MainWindow& window, const AudioSetupRoutes& setup,
 void apply_hifi_configuration_result(api::MainWindow& window, const AudioSetupRoutes& setup,
                                      Result<audio_routing::WindowsCableDetection> result);
 
-// The virtual cable installation; a success asks for new device lists.
-void apply_driver_install_result(api::MainWindow& window, const DeviceRefresh& refresh, const Status& result);
+// The virtual cable installation, which `state` marks as ended; a success
+// asks for new device lists.
+void apply_driver_install_result(api::MainWindow& window, AudioRouteState& state, const DeviceRefresh& refresh,
+                                 const Status& result);
 
 // The installed-cables keeper reached a server and restored what it lacked:
 // the cables are detected and the devices listed again, as after an
 // installation, so the views read what is there now. Nothing while an
 // installation runs: its own result asks.
-void apply_cables_restored(api::MainWindow& window, const DeviceRefresh& refresh);
+void apply_cables_restored(api::MainWindow& window, const AudioRouteState& state, const DeviceRefresh& refresh);
 
 // The cable signal and isolation test; new device lists follow either way.
 void apply_cable_test_result(api::MainWindow& window, const DeviceRefresh& refresh, const Status& result);

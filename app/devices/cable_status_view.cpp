@@ -45,6 +45,12 @@ bool routes_verified(const store::Settings& settings, const audio_routing::Windo
          settings.windows_audio == detection.routes;
 }
 
+std::string hifi_check_detail(const store::Settings& settings, const audio_routing::WindowsCableDetection& detection) {
+  constexpr bool english = false;
+  return routes_verified(settings, detection) ? api::phrase("已安装 · 线路信号与隔离检测通过", english)
+                                              : cable_status_detail(detection.hifi_cable, english);
+}
+
 void show_windows_audio_status(api::MainWindow& window, const store::Settings& settings,
                                const audio_routing::WindowsCableDetection& detection) {
   // In Chinese, as every text the program builds: the window words them in
@@ -58,8 +64,7 @@ void show_windows_audio_status(api::MainWindow& window, const store::Settings& s
 
   window.set_cable_status_text(cable_status_label(detection.vb_cable, english));
   window.set_driver_status_text(speak_detail_shown ? cable_status_detail(detection.vb_cable, english) : std::string());
-  window.set_cable_check_detail(verified ? api::phrase("已安装 · 线路信号与隔离检测通过", english)
-                                         : cable_status_detail(detection.hifi_cable, english));
+  window.set_cable_check_detail(hifi_check_detail(settings, detection));
   window.set_drivers_ready(speak == CableStatusKind::NotInstalled);
   window.set_hifi_cable_ready(listen == CableStatusKind::Ready);
   window.set_cable_short_status(cable_status_label(detection.hifi_cable, english));

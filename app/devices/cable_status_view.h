@@ -18,6 +18,10 @@ std::string cable_status_detail(const audio_routing::CableStatus& status, bool e
 // routes are the detected ones.
 bool routes_verified(const store::Settings& settings, const audio_routing::WindowsCableDetection& detection);
 
+// What the Hi-Fi Cable's check says, in Chinese: that its routes passed the
+// cable test, or what its status means.
+std::string hifi_check_detail(const store::Settings& settings, const audio_routing::WindowsCableDetection& detection);
+
 // Writes both cables' state and the settings' route flags into the window;
 // the texts in Chinese, which the window words in the interface language.
 // UI thread; the caller passes a settings copy and holds no lock, since a

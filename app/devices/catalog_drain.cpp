@@ -45,7 +45,8 @@ std::optional<audio_routing::DevicePreference> output_preference(const AudioRout
 // With no sound server, or one that does not answer, the listing's own
 // text names only the first part that could not be read; the window says
 // why instead.
-void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, const workers::DeviceCatalog& answer) {
+void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, ShownRefresh& shown_refresh,
+                            const workers::DeviceCatalog& answer) {
   const std::string& error = answer.content.error().user_text;
   if (error != routes.logged_catalog_failure) {
     log::failure("KELVRA_CATALOG failed request={} error={}", answer.request_id, error);
@@ -61,7 +62,8 @@ void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, co
   // The listing's own text, with its ids and codes, stays in the log.
   const std::string_view cause = server_unusable ? server_text : device_failure_text(error);
   const std::string shown = api::phrase(cause, window.get_ui_english());
-  if (window.get_devices_refreshing() && !window.get_hifi_configuring()) window.set_audio_setup_message(shown);
+  if (shown_refresh.awaited && !window.get_hifi_configuring()) window.set_audio_setup_message(shown);
+  shown_refresh.awaited = false;
   window.set_devices_refreshing(false);
   if (window.get_device_detection_pending()) {
     window.set_device_detection_pending(false);
@@ -87,7 +89,7 @@ void apply_cable_detection(api::MainWindow& window, const AudioSetupRoutes& setu
   show_windows_audio_status(window, shown, detection);
   if (window.get_device_detection_pending()) {
     window.set_device_detection_pending(false);
-    window.set_device_detection_result(api::phrase("检测完成 · {0}", false, {window.get_cable_check_detail()}));
+    window.set_device_detection_result(api::phrase("检测完成 · {0}", false, {hifi_check_detail(shown, detection)}));
   }
 }
 
@@ -221,11 +223,12 @@ AudioRouteRows build_audio_route_rows(const workers::AudioCatalog& catalog, cons
 
 void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainContext& context, workers::DeviceCatalog answer) {
   if (!answer.content.ok()) {
-    report_catalog_failure(window, *context.routes, answer);
+    report_catalog_failure(window, *context.routes, *context.setup.refresh.shown, answer);
     if (context.refresh_failed) context.refresh_failed(window);
     return;
   }
   const workers::AudioCatalog& catalog = *answer.content;
+  context.setup.refresh.shown->awaited = false;
   window.set_devices_refreshing(false);
   apply_cable_detection(window, context.setup, catalog.cables);
 
@@ -288,7 +291,7 @@ void catalog_drain_tick(const api::MainWindowWeak& weak, const CatalogDrainConte
 
 void catalog_request_tick(const api::MainWindowWeak& weak, const CatalogDrainContext& context) {
   auto window = weak.upgrade();
-  if (!window || !context.catalog || window->get_driver_installing()) return;
+  if (!window || !context.catalog || context.routes->driver_installing) return;
   bool follows_detection = false;
   bool default_microphone = false;
   {

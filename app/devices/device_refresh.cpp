@@ -15,7 +15,8 @@ Status ask_for_device_lists(const DeviceRefresh& refresh) {
   return {};
 }
 
-void show_device_refresh_request(api::MainWindow& window, const Status& requested) {
+void show_device_refresh_request(api::MainWindow& window, const DeviceRefresh& refresh, const Status& requested) {
+  refresh.shown->awaited = requested.ok();
   if (requested) {
     window.set_devices_refreshing(true);
     window.set_audio_setup_message("");
@@ -31,7 +32,7 @@ void show_device_refresh_request(api::MainWindow& window, const Status& requeste
 }
 
 void request_device_refresh(api::MainWindow& window, const DeviceRefresh& refresh) {
-  show_device_refresh_request(window, ask_for_device_lists(refresh));
+  show_device_refresh_request(window, refresh, ask_for_device_lists(refresh));
 }
 
 }  // namespace kelvra::app::devices

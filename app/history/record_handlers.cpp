@@ -16,7 +16,7 @@ void open_record(const api::MainWindowWeak& weak, const RecordHandlerContext& co
   auto window = weak.upgrade();
   if (!window || !context.history) return;
   auto history = context.history->lock_session_history();
-  open_session_record(*window, *history, id);
+  if (open_session_record(*window, *history, id)) context.selection->id = std::string(id);
 }
 
 void delete_record(const api::MainWindowWeak& weak, const RecordHandlerContext& context, std::string_view id) {
@@ -29,6 +29,7 @@ void delete_record(const api::MainWindowWeak& weak, const RecordHandlerContext& 
     window->set_records_message((english ? "Delete failed: " : "删除失败：") + deleted.error().user_text);
     return;
   }
+  context.selection->id.clear();
   window->set_selected_record_id("");
   window->set_record_transcript({});
   refresh_records_lists(*window, *history);

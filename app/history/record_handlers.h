@@ -17,6 +17,7 @@ struct RecordHandlerContext {
   // The user's Downloads folder, fixed when the handlers are installed.
   std::filesystem::path export_folder;
   std::shared_ptr<RecordsMessageTimer> message_timer;
+  std::shared_ptr<RecordSelection> selection = std::make_shared<RecordSelection>();
 };
 
 // UI thread only. Each handler holds the history lock for its whole work,

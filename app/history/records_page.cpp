@@ -34,9 +34,9 @@ void rebuild_records_lists(api::MainWindow& window, const SessionArchive& archiv
   window.set_records_list(record_rows(filter_sessions(archive, search, english), SIZE_MAX));
 }
 
-void open_session_record(api::MainWindow& window, const SessionArchive& archive, std::string_view id) {
+bool open_session_record(api::MainWindow& window, const SessionArchive& archive, std::string_view id) {
   const Session* session = archive.find(id);
-  if (session == nullptr) return;
+  if (session == nullptr) return false;
   const bool english = window.get_ui_english();
   window.set_selected_record_id(session->id);
   window.set_record_title(session_title(*session, english));
@@ -44,6 +44,7 @@ void open_session_record(api::MainWindow& window, const SessionArchive& archive,
   window.set_record_source_english(session->direction == "en-zh" || session->direction.starts_with("English"));
   window.set_record_transcript(record_transcript_rows(*session));
   window.set_records_message("");
+  return true;
 }
 
 void show_records_message(const std::shared_ptr<api::MainWindow>& window, RecordsMessageTimer& timer,

@@ -21,9 +21,15 @@ void refresh_records_lists(api::MainWindow& window, const SessionArchive& archiv
 // window's interface language.
 void rebuild_records_lists(api::MainWindow& window, const SessionArchive& archive, std::string_view search);
 
-// Shows the session with exactly this id and its transcript; an id that is
-// no longer in the archive changes nothing.
-void open_session_record(api::MainWindow& window, const SessionArchive& archive, std::string_view id);
+// Shows the session with exactly this id and its transcript, and says
+// whether it did; an id that is no longer in the archive changes nothing.
+bool open_session_record(api::MainWindow& window, const SessionArchive& archive, std::string_view id);
+
+// The record the user opened, shown again after a language switch; empty
+// once it was deleted. UI thread only.
+struct RecordSelection {
+  std::string id;
+};
 
 // The one timer that clears the records message; a new message restarts it.
 struct RecordsMessageTimer {

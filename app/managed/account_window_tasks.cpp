@@ -207,6 +207,7 @@ void request_sign_out(const std::shared_ptr<AccountWindow>& account, api::MainWi
   state.last_poll.reset();
   const auto epoch = ++state.account_epoch;
   ++state.link_generation;
+  state.sign_in.sms_pending = state.sign_in.google_link_pending = false;
   {
     std::lock_guard lock(state.slots_mutex);
     state.link_challenge.reset();

@@ -43,6 +43,17 @@ struct NodeCheckKey {
   std::chrono::steady_clock::time_point started_at;
 };
 
+// The sign-in and linking requests under way, and whether the service
+// offers sign-in by code: the sign-in actions' own facts, which the window
+// shows. UI thread only.
+struct SignInProgress {
+  bool sms_pending = false;          // a code is being sent or checked
+  bool browser_pending = false;      // a browser sign-in waits for its answer
+  bool google_link_pending = false;  // a Google account link waits for its answer
+  bool sms_offered = false;          // the service's last answer offered codes
+  int resend_seconds = 0;            // until another code may be asked for
+};
+
 // Window-side account state shared by the handlers. Counters and flags are
 // atomic (workers never touch them but through their continuations); the
 // records are for the UI thread only.
@@ -60,6 +71,8 @@ struct WindowAccountState {
   std::optional<std::chrono::steady_clock::time_point> last_poll;
 
   std::optional<NodeCheckKey> node_check_key;
+
+  SignInProgress sign_in;
 
   // Set by cancel_sign_in, cleared when a new verify or browser sign-in
   // starts, read and cleared by that task's result.

@@ -42,6 +42,20 @@ constexpr std::uint64_t resend_cap_seconds = 3600;
 
 enum class CodeKind { SignIn, Link };
 
+// Each flag is kept in the account state and shown by the window.
+void show_sms_pending(WindowAccountState& state, api::MainWindow& window, bool pending) {
+  state.sign_in.sms_pending = pending;
+  window.set_sms_pending(pending);
+}
+void show_browser_pending(WindowAccountState& state, api::MainWindow& window, bool pending) {
+  state.sign_in.browser_pending = pending;
+  window.set_browser_sign_in_pending(pending);
+}
+void show_google_link_pending(WindowAccountState& state, api::MainWindow& window, bool pending) {
+  state.sign_in.google_link_pending = pending;
+  window.set_google_link_pending(pending);
+}
+
 // A fresh cancel signal whose sending end replaces (and so drops) the one
 // in `slot`.
 CancelSignal arm(WindowAccountState& state, Slot slot) {
@@ -79,8 +93,9 @@ void store_challenge(WindowAccountState& state, std::optional<std::string> Windo
   state.*slot = std::move(challenge);
 }
 
-void show_code_sent(api::MainWindow& window, const SmsSendResponse& sent, CodeKind kind) {
-  window.set_sms_resend_seconds(static_cast<int>(std::min(sent.resend_after_seconds, resend_cap_seconds)));
+void show_code_sent(SignInProgress& progress, api::MainWindow& window, const SmsSendResponse& sent, CodeKind kind) {
+  progress.resend_seconds = static_cast<int>(std::min(sent.resend_after_seconds, resend_cap_seconds));
+  window.set_sms_resend_seconds(progress.resend_seconds);
   if (sent.send_state == "unknown") {
     window.set_sms_message(
         fmt::format("发送状态未知；若已收到验证码可直接输入，否则 {} 秒后重试", sent.resend_after_seconds));
@@ -136,9 +151,9 @@ void apply_late_sign_in(const std::shared_ptr<AccountWindow>& account, api::Main
   account->show_account(window, *result);
 }
 
-// The phone number typed in the window, or empty after showing why not.
-std::string typed_phone(api::MainWindow& window) {
-  auto phone = compose_phone_number(window.get_phone_country_code(), window.get_phone_number());
+// The phone number typed, or empty after showing why not.
+std::string typed_phone(api::MainWindow& window, const std::string& country_code, const std::string& number) {
+  auto phone = compose_phone_number(country_code, number);
   if (!phone_number_valid(phone)) {
     window.set_sms_message(invalid_phone);
     return {};
@@ -148,13 +163,14 @@ std::string typed_phone(api::MainWindow& window) {
 
 // The kept challenge and the typed code, or none after showing why not.
 std::optional<std::pair<std::string, std::string>> typed_code(WindowAccountState& state, api::MainWindow& window,
-                                                              std::optional<std::string> WindowAccountState::*slot) {
+                                                              std::optional<std::string> WindowAccountState::*slot,
+                                                              const std::string& typed) {
   auto challenge = read_challenge(state, slot);
   if (!challenge) {
     window.set_sms_message(code_first);
     return std::nullopt;
   }
-  auto code = six_digit_code(window.get_sms_code());
+  auto code = six_digit_code(typed);
   if (code.empty()) {
     window.set_sms_message(invalid_code);
     return std::nullopt;
@@ -164,19 +180,20 @@ std::optional<std::pair<std::string, std::string>> typed_code(WindowAccountState
 
 // Sends a sign-in or link code to the typed number and shows the outcome;
 // a link result is dropped once a newer linking action has begun.
-void send_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window, CodeKind kind) {
+void send_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window, CodeKind kind,
+               const std::string& country_code, const std::string& number) {
   if (!account->service) {
     window.set_sms_message(texts::service_unavailable);
     return;
   }
-  auto phone = typed_phone(window);
+  auto phone = typed_phone(window, country_code, number);
   if (phone.empty()) return;
   auto& state = *account->state;
   const bool link = kind == CodeKind::Link;
   const Slot slot = link ? &WindowAccountState::phone_link_cancel : &WindowAccountState::sms_sign_in_cancel;
   const auto generation = link ? ++state.link_generation : 0;
   auto cancel = arm(state, slot);
-  window.set_sms_pending(true);
+  show_sms_pending(state, window, true);
   window.set_sms_message(sending_code);
   const auto epoch = state.account_epoch.load();
   auto task = [service = *account->service, phone = std::move(phone), cancel = std::move(cancel),
@@ -190,7 +207,7 @@ void send_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& w
                   const bool link = kind == CodeKind::Link;
                   if (link && state.link_generation != generation) return;
                   release(state, slot);
-                  window.set_sms_pending(false);
+                  show_sms_pending(state, window, false);
                   if (state.account_epoch != epoch) return;
                   if (!result) {
                     window.set_sms_message(result.error().user_text);
@@ -198,13 +215,12 @@ void send_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& w
                   }
                   store_challenge(state, link ? &WindowAccountState::link_challenge : &WindowAccountState::sign_in_challenge,
                                   result->challenge_id);
-                  show_code_sent(window, *result, kind);
+                  show_code_sent(state.sign_in, window, *result, kind);
                 });
 }
 
-bool linking_busy(api::MainWindow& window) {
-  return window.get_google_link_pending() || window.get_browser_sign_in_pending() || window.get_sms_pending() ||
-         !window.get_signed_in();
+bool linking_busy(const SignInProgress& progress, const api::MainWindow& window) {
+  return progress.google_link_pending || progress.browser_pending || progress.sms_pending || !window.get_signed_in();
 }
 
 }  // namespace
@@ -219,27 +235,31 @@ void prepare_sign_in(const std::shared_ptr<AccountWindow>& account, api::MainWin
                 [account, epoch](api::MainWindow& window, Result<account::AuthCapabilities> result) {
                   if (account->state->account_epoch != epoch || !result) return;
                   window.set_google_sign_in_available(result->google);
+                  account->state->sign_in.sms_offered = result->sms;
                   window.set_sms_sign_in_available(result->sms);
                 });
 }
 
-void send_sign_in_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
-  if (window.get_sms_pending() || !window.get_sms_sign_in_available()) return;
-  send_code(account, window, CodeKind::SignIn);
+void send_sign_in_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window,
+                       const std::string& country_code, const std::string& number) {
+  const SignInProgress& progress = account->state->sign_in;
+  if (progress.sms_pending || !progress.sms_offered) return;
+  send_code(account, window, CodeKind::SignIn, country_code, number);
 }
 
-void verify_sign_in_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
-  if (window.get_sms_pending() || !window.get_sms_sign_in_available()) return;
+void verify_sign_in_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window, const std::string& code) {
+  const SignInProgress& progress = account->state->sign_in;
+  if (progress.sms_pending || !progress.sms_offered) return;
   if (!account->service) {
     window.set_sms_message(texts::service_unavailable);
     return;
   }
   auto& state = *account->state;
-  auto typed = typed_code(state, window, &WindowAccountState::sign_in_challenge);
+  auto typed = typed_code(state, window, &WindowAccountState::sign_in_challenge, code);
   if (!typed) return;
   state.sms_sign_in_cancelled = false;
   auto cancel = arm(state, &WindowAccountState::sms_sign_in_cancel);
-  window.set_sms_pending(true);
+  show_sms_pending(state, window, true);
   window.set_sms_message(verifying);
   const auto epoch = state.account_epoch.load();
   auto task = [service = *account->service, typed = std::move(*typed),
@@ -250,7 +270,7 @@ void verify_sign_in_code(const std::shared_ptr<AccountWindow>& account, api::Mai
                 [account, epoch](api::MainWindow& window, Result<Profile> result) {
                   auto& state = *account->state;
                   release(state, &WindowAccountState::sms_sign_in_cancel);
-                  window.set_sms_pending(false);
+                  show_sms_pending(state, window, false);
                   apply_late_sign_in(account, window, epoch, state.sms_sign_in_cancelled, result, true);
                 });
 }
@@ -260,11 +280,11 @@ void sign_in_with_browser(const std::shared_ptr<AccountWindow>& account, api::Ma
     window.set_account_message(texts::service_unavailable);
     return;
   }
-  if (window.get_browser_sign_in_pending()) return;
   auto& state = *account->state;
+  if (state.sign_in.browser_pending) return;
   state.google_sign_in_cancelled = false;
   auto cancel = arm(state, &WindowAccountState::google_sign_in_cancel);
-  window.set_browser_sign_in_pending(true);
+  show_browser_pending(state, window, true);
   window.set_account_message(waiting_for_browser);
   const auto epoch = state.account_epoch.load();
   auto task = [service = *account->service, opener = account->opener,
@@ -275,7 +295,7 @@ void sign_in_with_browser(const std::shared_ptr<AccountWindow>& account, api::Ma
                 [account, epoch](api::MainWindow& window, Result<Profile> result) {
                   auto& state = *account->state;
                   release(state, &WindowAccountState::google_sign_in_cancel);
-                  window.set_browser_sign_in_pending(false);
+                  show_browser_pending(state, window, false);
                   apply_late_sign_in(account, window, epoch, state.google_sign_in_cancelled, result, false);
                 });
 }
@@ -289,7 +309,7 @@ void cancel_sign_in(const std::shared_ptr<AccountWindow>& account, api::MainWind
 }
 
 void open_phone_link(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
-  if (linking_busy(window)) return;
+  if (linking_busy(account->state->sign_in, window)) return;
   ++account->state->link_generation;
   window.set_settings_page(api::page_number(api::SettingsPage::Account));
   window.set_settings_open(true);
@@ -300,23 +320,26 @@ void open_phone_link(const std::shared_ptr<AccountWindow>& account, api::MainWin
   prepare_sign_in(account, window);
 }
 
-void send_link_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
-  if (window.get_sms_pending() || window.get_google_link_pending() || !window.get_sms_sign_in_available()) return;
-  send_code(account, window, CodeKind::Link);
+void send_link_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window,
+                    const std::string& country_code, const std::string& number) {
+  const SignInProgress& progress = account->state->sign_in;
+  if (progress.sms_pending || progress.google_link_pending || !progress.sms_offered) return;
+  send_code(account, window, CodeKind::Link, country_code, number);
 }
 
-void confirm_phone_link(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
-  if (window.get_sms_pending() || window.get_google_link_pending()) return;
+void confirm_phone_link(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window, const std::string& code) {
+  const SignInProgress& progress = account->state->sign_in;
+  if (progress.sms_pending || progress.google_link_pending) return;
   if (!account->service) {
     window.set_sms_message(texts::service_unavailable);
     return;
   }
   auto& state = *account->state;
-  auto typed = typed_code(state, window, &WindowAccountState::link_challenge);
+  auto typed = typed_code(state, window, &WindowAccountState::link_challenge, code);
   if (!typed) return;
   const auto generation = ++state.link_generation;
   auto cancel = arm(state, &WindowAccountState::phone_link_cancel);
-  window.set_sms_pending(true);
+  show_sms_pending(state, window, true);
   window.set_sms_message(binding);
   const auto epoch = state.account_epoch.load();
   auto task = [service = *account->service, typed = std::move(*typed),
@@ -328,7 +351,7 @@ void confirm_phone_link(const std::shared_ptr<AccountWindow>& account, api::Main
                   auto& state = *account->state;
                   if (state.link_generation != generation) return;
                   release(state, &WindowAccountState::phone_link_cancel);
-                  window.set_sms_pending(false);
+                  show_sms_pending(state, window, false);
                   if (state.account_epoch != epoch) return;
                   if (!result) {
                     window.set_sms_message(result.error().user_text);
@@ -344,7 +367,7 @@ void confirm_phone_link(const std::shared_ptr<AccountWindow>& account, api::Main
 }
 
 void link_google_account(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
-  if (linking_busy(window)) return;
+  if (linking_busy(account->state->sign_in, window)) return;
   if (!account->service) {
     window.set_account_message(texts::service_unavailable);
     return;
@@ -352,7 +375,7 @@ void link_google_account(const std::shared_ptr<AccountWindow>& account, api::Mai
   auto& state = *account->state;
   const auto generation = ++state.link_generation;
   auto cancel = arm(state, &WindowAccountState::google_link_cancel);
-  window.set_google_link_pending(true);
+  show_google_link_pending(state, window, true);
   window.set_settings_page(api::page_number(api::SettingsPage::Account));
   window.set_settings_open(true);
   window.set_sign_in_dialog_mode(api::mode_number(api::SignInDialogMode::LinkGoogle));
@@ -368,7 +391,7 @@ void link_google_account(const std::shared_ptr<AccountWindow>& account, api::Mai
                   auto& state = *account->state;
                   if (state.link_generation != generation) return;
                   release(state, &WindowAccountState::google_link_cancel);
-                  window.set_google_link_pending(false);
+                  show_google_link_pending(state, window, false);
                   if (state.account_epoch != epoch) return;
                   if (!result) {
                     window.set_account_message(result.error().user_text);
@@ -387,8 +410,8 @@ void cancel_account_link(const std::shared_ptr<AccountWindow>& account, api::Mai
   store_challenge(state, &WindowAccountState::link_challenge, std::nullopt);
   const bool phone_held = cancel_slot(state, &WindowAccountState::phone_link_cancel);
   const bool google_held = cancel_slot(state, &WindowAccountState::google_link_cancel);
-  window.set_google_link_pending(false);
-  window.set_sms_pending(false);
+  show_google_link_pending(state, window, false);
+  show_sms_pending(state, window, false);
   if (phone_held || google_held) window.set_account_message(account::texts::binding_cancelled);
 }
 

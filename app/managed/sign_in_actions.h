@@ -7,6 +7,7 @@
 // dropped once a newer linking action or a cancel moved link_generation.
 
 #include <memory>
+#include <string>
 
 #include "api/main_window.h"
 #include "app/managed/account_window_tasks.h"
@@ -16,15 +17,18 @@ namespace kelvra::app::managed {
 // Fetches which sign-in methods the service offers now.
 void prepare_sign_in(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window);
 
-void send_sign_in_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window);
-void verify_sign_in_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window);
+// The phone number and the code are as the user typed them.
+void send_sign_in_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window,
+                       const std::string& country_code, const std::string& number);
+void verify_sign_in_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window, const std::string& code);
 void sign_in_with_browser(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window);
 // Leaves the pending flags set until the cancelled task reports back.
 void cancel_sign_in(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window);
 
 void open_phone_link(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window);
-void send_link_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window);
-void confirm_phone_link(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window);
+void send_link_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window,
+                    const std::string& country_code, const std::string& number);
+void confirm_phone_link(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window, const std::string& code);
 void link_google_account(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window);
 void cancel_account_link(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window);
 

@@ -126,12 +126,12 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
     start.refuse(*window);
     return;
   }
-  prepare_meeting_start(*window, *context.account);
   store::Settings settings;
   {
     std::lock_guard lock(context.session.settings->mutex);
     settings = context.session.settings->settings;
   }
+  prepare_meeting_start(*window, *context.account, settings.translation_node);
   if (settings.listen_source.kind != store::ListenSourceSetting::Kind::MeetingBus || !window->get_signed_in() || window->get_balance_insufficient()) {
     window.reset();
     begin_meeting_session(weak, context);

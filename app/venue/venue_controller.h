@@ -38,8 +38,8 @@ struct VenueRequests {
   std::function<void()> open_recharge{};
   std::function<void()> prepare_sign_in{};
   std::function<void(const std::string& id)> open_record{};
-  // Saves as the key dialog does; the outcome is in `key_save_state`.
-  std::function<void(int service, const std::string& key)> save_personal_key{};
+  // Saves as the key dialog does and says how that ended.
+  std::function<api::KeySaveState(int service, const std::string& key)> save_personal_key{};
 };
 
 struct VenueControllerParts {

@@ -74,13 +74,14 @@ void open_venue_record(api::MainWindow& window, VenueContext& context) {
 
 void save_venue_personal_key(api::MainWindow& window, const VenueRequests& requests, int service,
                              const std::string& key) {
-  if (requests.save_personal_key) requests.save_personal_key(service, key);
+  const api::KeySaveState saved =
+      requests.save_personal_key ? requests.save_personal_key(service, key) : api::KeySaveState::NoService;
   const bool english = window.get_ui_english();
-  switch (window.get_key_save_state()) {
-    case 1:
+  switch (saved) {
+    case api::KeySaveState::Saved:
       window.set_key_save_message(api::phrase("密钥已保存", english));
       break;
-    case 2:
+    case api::KeySaveState::ThisRunOnly:
       window.set_key_save_message(api::phrase("仅本次运行可用 · 保存失败", english));
       break;
     default:

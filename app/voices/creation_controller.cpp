@@ -147,8 +147,9 @@ void submit_new_creation(api::MainWindow& window, CreationContext& context) {
   std::lock_guard settings_lock(context.settings->mutex);
   const providers::EnvProviderKeys keys = context.keys->get();
   store::Settings& settings = context.settings->settings;
+  const CreationForm form = read_form(window);
 
-  const std::string display_name = trimmed(window.get_creation_display_name());
+  const std::string display_name = trimmed(form.display_name);
   if (!is_valid_voice_display_name(display_name)) return show_error(window, CreationErrorCode::InvalidDisplayName);
   auto target = validate_creation_target(window, settings, keys);
   if (!target) return show_error(window, target.error());
@@ -170,11 +171,11 @@ void submit_new_creation(api::MainWindow& window, CreationContext& context) {
   if (!clip) return show_error(window, CreationErrorCode::ReferenceNotReady);
   const auto key = service_key(keys, *target);
   if (!key_is_set(key)) return show_error(window, CreationErrorCode::ApiKeyMissing);
-  const std::string reference_text = trimmed(window.get_creation_reference_text());
+  const std::string reference_text = trimmed(form.reference_text);
   if (!at_most_characters(reference_text, longest_reference_text)) {
     return show_error(window, CreationErrorCode::ReferenceTextTooLong);
   }
-  const std::string preview_text = trimmed(window.get_creation_preview_text());
+  const std::string preview_text = trimmed(form.preview_text);
   if (targets_doubao(*target) && !preview_text.empty() &&
       (at_most_characters(preview_text, shortest_preview_text - 1) ||
        !at_most_characters(preview_text, longest_preview_text))) {
@@ -193,11 +194,11 @@ void submit_new_creation(api::MainWindow& window, CreationContext& context) {
   VoiceCreationJob job;
   job.api_key = *key;
   job.target = *target;
-  job.reference_english = window.get_creation_audio_english();
+  job.reference_english = form.audio_english;
   job.reference_text = reference_text;
   job.demo_text = preview_text;
   job.clip = std::move(clip);
-  job.allow_retrain = window.get_creation_option();
+  job.allow_retrain = form.allow_retrain;
   spawn_voice_creation(window, context, std::move(job), receipt->attempt_id, *key, *target);
 }
 

@@ -58,7 +58,8 @@ class InterfaceLanguageTest : public ::testing::Test {
 TEST_F(InterfaceLanguageTest, SwitchesTheCatalogueSavesAndRebuildsTheTexts) {
   settings->settings.ui_language = "zh";
   window->state().ui_english = true;
-  window->state().selected_record_id = closed_id;
+  auto selection = std::make_shared<history::RecordSelection>(history::RecordSelection{closed_id});
+  inputs.selection = selection;
   change_interface_language(*window, inputs, true);
   EXPECT_EQ(catalogues, std::vector<std::string>{"en"});
   EXPECT_EQ(store.load_settings().ui_language, "en");
@@ -77,7 +78,7 @@ TEST_F(InterfaceLanguageTest, SwitchesTheCatalogueSavesAndRebuildsTheTexts) {
   EXPECT_EQ(window->state().recent_records, window->state().records_list);
 
   window->state().ui_english = false;
-  window->state().selected_record_id = "";
+  selection->id.clear();
   window->clear_record();
   change_interface_language(*window, inputs, false);
   EXPECT_EQ(catalogues, (std::vector<std::string>{"en", ""}));

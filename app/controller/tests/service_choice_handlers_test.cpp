@@ -201,14 +201,14 @@ TEST_F(ServiceFixture, KeyNotWrittenOverAnUnreadableStoreOrForNoService) {
                                        std::pair{StoredKeysAccess::KeyringLocked, "钥匙串已锁定，未写入新密钥"}}) {
     credentials->access = access;
     window->state().key_save_state = 9;
-    save_personal_key(*window, state, 0, "abc");
+    EXPECT_EQ(save_personal_key(*window, state, 0, "abc"), api::KeySaveState::StoreUnavailable);
     EXPECT_EQ(window->state().key_save_state, 3);
     EXPECT_EQ(window->state().notice_text, notice);
     EXPECT_EQ(state.active_keys->get(), providers::EnvProviderKeys{});
   }
   credentials->access = StoredKeysAccess::Readable;
   window->state().key_save_state = 9;
-  save_personal_key(*window, state, 7, "abc");
+  EXPECT_EQ(save_personal_key(*window, state, 7, "abc"), api::KeySaveState::NoService);
   EXPECT_EQ(window->state().key_save_state, 0);
   EXPECT_EQ(state.active_keys->get(), providers::EnvProviderKeys{});
   EXPECT_FALSE(std::filesystem::exists(data_file("credentials.dpapi")));

@@ -79,8 +79,9 @@ TEST_F(WindowTextTicks, TheQueueTextSaysDisconnectedSwitchingOrTheQueuedSeconds)
 }
 
 TEST_F(WindowTextTicks, TheSmsCountdownStopsAtZero) {
-  auto timer = timers.start_repeating(1s, [&] { sms_countdown_tick(weak); });
-  window->state().sms_resend_seconds = 2;
+  managed::SignInProgress progress;
+  auto timer = timers.start_repeating(1s, [&] { sms_countdown_tick(weak, progress); });
+  progress.resend_seconds = 2;
   timers.advance(1s);
   EXPECT_EQ(window->state().sms_resend_seconds, 1);
   window->clear_record();

@@ -160,7 +160,12 @@ TEST_F(AudioSetupHandlers, GuardedActionsAreRefusedWhileBusy) {
 
   // Hi-Fi configuration also waits for a device refresh to end.
   state() = kelvra::testing::WindowState();
-  state().devices_refreshing = true;
+  DeviceRefresh refreshing;
+  refreshing.shown->awaited = true;
+  session::NewSessionCommands session = session::new_session_commands(4, audio::new_playback_queue(1), audio::new_playback_queue(1));
+  context.devices = std::make_shared<const DeviceChoiceContext>(DeviceChoiceContext{
+      api::MainWindowWeak(window), context.state, shared_settings, shared_store, controllers, session.commands,
+      std::make_shared<session::PendingStarts>(), nullptr, nullptr, nullptr, refreshing});
   window->clear_record();
   configure_hifi_cable(*window, context);
   EXPECT_TRUE(window->record().empty());

@@ -45,11 +45,14 @@ TEST_F(AudioSetupResults, HifiConfigurationWhoseRoutesCannotBeSavedFails) {
 }
 
 TEST_F(AudioSetupResults, DriverInstallBothWays) {
+  AudioRouteState routes;
+  routes.driver_installing = true;
   window.state().driver_installing = true;
   window.state().virtual_devices_missing = true;
-  apply_driver_install_result(window, catalog.refresh, Status{});
+  apply_driver_install_result(window, routes, catalog.refresh, Status{});
   EXPECT_EQ(log.matching(log::Stream::Out, "KELVRA_DRIVERS"),
             std::vector<std::string>{"KELVRA_DRIVERS installed_on_startup=true"});
+  EXPECT_FALSE(routes.driver_installing);
   EXPECT_FALSE(window.state().driver_installing);
   EXPECT_FALSE(window.state().virtual_devices_missing);
   // The install's note, then the refresh it asks for.
@@ -58,10 +61,12 @@ TEST_F(AudioSetupResults, DriverInstallBothWays) {
   EXPECT_EQ(window.state().status_text, "正在刷新音频设备");
   EXPECT_EQ(catalog.count(), 1);
 
+  routes.driver_installing = true;
   window.state().driver_installing = true;
-  apply_driver_install_result(window, catalog.refresh, fail(ErrorKind::Io, "exit code: 7"));
+  apply_driver_install_result(window, routes, catalog.refresh, fail(ErrorKind::Io, "exit code: 7"));
   EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_DRIVERS"),
             std::vector<std::string>{"KELVRA_DRIVERS install unavailable: exit code: 7"});
+  EXPECT_FALSE(routes.driver_installing);
   EXPECT_FALSE(window.state().driver_installing);
   EXPECT_TRUE(window.state().virtual_devices_missing);
   // On the devices card and the wizard's step; the page's notice line keeps

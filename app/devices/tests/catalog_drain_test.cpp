@@ -86,6 +86,7 @@ class CatalogDrain : public ::testing::Test {
 
 TEST_F(CatalogDrain, AFailedListingKeepsTheRowsAndSaysWhy) {
   auto& state = window->state();
+  context.setup.refresh.shown->awaited = true;
   state.devices_refreshing = true;
   state.device_detection_pending = true;
   const AudioRouteState before = *context.routes;
@@ -143,6 +144,7 @@ TEST_F(CatalogDrain, AGoneOrHungServerIsSaidSoUntilACatalogComes) {
   for (const Case& row : cases) {
     SCOPED_TRACE(row.text);
     auto& state = window->state();
+    context.setup.refresh.shown->awaited = true;
     state.devices_refreshing = state.device_detection_pending = true;
     apply(fail(ErrorKind::Io, "Cannot list the sound server's audio devices"), 1, row.server);
     EXPECT_TRUE(state.sound_server_down);
@@ -163,10 +165,10 @@ TEST_F(CatalogDrain, AGoneOrHungServerIsSaidSoUntilACatalogComes) {
   }
   // In English the setup texts say it in English; the notice is localised by the window.
   window->state().ui_english = true;
-  window->state().devices_refreshing = true;
+  context.setup.refresh.shown->awaited = true;
   apply(fail(ErrorKind::Io, "listing failed"), 3, workers::SoundServerReach::Down);
   EXPECT_EQ(window->state().audio_setup_message, "Sound server is not running");
-  window->state().devices_refreshing = true;
+  context.setup.refresh.shown->awaited = true;
   apply(fail(ErrorKind::Io, "listing failed"), 4, workers::SoundServerReach::NotResponding);
   EXPECT_EQ(window->state().audio_setup_message, "Sound server not responding");
 }
@@ -417,7 +419,7 @@ TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
   std::uint64_t issued = 0;
   for (const Case& c : cases) {
     window->state().virtual_devices_missing = c.missing;
-    window->state().driver_installing = c.installing;
+    context.routes->driver_installing = c.installing;
     window->state().translation_running = c.running;
     settings.settings.windows_audio_auto = c.automatic;
     settings.settings.windows_audio = c.saved;

@@ -246,6 +246,7 @@ TEST_F(DeviceChoiceHandlers, RefreshAsksTheCatalogOrShowsWhyItCannot) {
   shown().device_detection_pending = true;
   callbacks().refresh_audio_devices.invoke();
   EXPECT_TRUE(shown().devices_refreshing);
+  EXPECT_TRUE(context->refresh.shown->awaited);
   EXPECT_EQ(shown().audio_setup_message, "");
   EXPECT_EQ(shown().status_text, "正在刷新音频设备");
   EXPECT_TRUE(requests.receiver.try_receive().value);
@@ -253,6 +254,7 @@ TEST_F(DeviceChoiceHandlers, RefreshAsksTheCatalogOrShowsWhyItCannot) {
   requests.receiver.close();
   callbacks().refresh_audio_devices.invoke();
   EXPECT_FALSE(shown().devices_refreshing);
+  EXPECT_FALSE(context->refresh.shown->awaited);
   EXPECT_FALSE(shown().device_detection_pending);
   EXPECT_EQ(shown().notice_text, "audio catalog worker closed");
   EXPECT_EQ(shown().device_detection_result, "audio catalog worker closed");

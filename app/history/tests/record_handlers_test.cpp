@@ -53,6 +53,9 @@ TEST_F(RecordHandlers, SearchFiltersTheListAndOpenShowsTheRecord) {
 
   open_record(weak_, context_, id(1));
   EXPECT_EQ(window_->state().selected_record_id, id(1));
+  EXPECT_EQ(context_.selection->id, id(1));
+  open_record(weak_, context_, "gone");  // no such record: the selection stays
+  EXPECT_EQ(context_.selection->id, id(1));
   EXPECT_EQ(window_->state().record_transcript.size(), 1u);
 }
 
@@ -65,6 +68,7 @@ TEST_F(RecordHandlers, DeletingTheSelectedRecordClearsItsDetailAndFlashesTheMess
   EXPECT_EQ(session_count(), 1u);
   EXPECT_FALSE(std::filesystem::exists(folder_.path() / "sessions" / (doomed + ".json")));
   EXPECT_EQ(window_->state().selected_record_id, "");
+  EXPECT_TRUE(context_.selection->id.empty());
   EXPECT_TRUE(window_->state().record_transcript.empty());
   EXPECT_EQ(window_->state().records_list.size(), 1u);
   EXPECT_EQ(window_->state().recent_records.size(), 1u);

@@ -41,8 +41,7 @@ class SignInActionsTest : public AccountWindowTest {
                  }});
     browser.query = "handoff_code=" + std::string(40, 'k') + "-_9";
     account->opener = std::shared_ptr<platform::UrlOpener>(&browser.opener(), [](platform::UrlOpener*) {});
-    window->state().sms_sign_in_available = true;
-    window->state().phone_number = "138 0013-8000";
+    account->state->sign_in.sms_offered = true;
   }
 
   void sign_out_here() {
@@ -68,32 +67,31 @@ class SignInActionsTest : public AccountWindowTest {
   }
 
   account::ScriptedBrowser browser;
+  std::string phone = "138 0013-8000";  // as typed
 };
 
 TEST_F(SignInActionsTest, SmsSignInSendsThenVerifies) {
   sign_out_here();
-  window->state().phone_number = "12";
-  send_sign_in_code(account, *window);
+  phone = "12";
+  send_sign_in_code(account, *window, "+86", phone);
   EXPECT_EQ(window->state().sms_message, "请输入有效的手机号");
   EXPECT_FALSE(window->state().sms_pending);
 
-  window->state().phone_number = "138 0013-8000";
-  send_sign_in_code(account, *window);
+  phone = "138 0013-8000";
+  send_sign_in_code(account, *window, "+86", phone);
   EXPECT_TRUE(window->state().sms_pending);
   EXPECT_EQ(window->state().sms_message, "正在发送验证码…");
-  send_sign_in_code(account, *window);  // one at a time
+  send_sign_in_code(account, *window, "+86", phone);  // one at a time
   ASSERT_TRUE(sms_done());
   ASSERT_EQ(server.requests_for("/v1/auth/sms/send").size(), 1u);
   EXPECT_EQ(server.requests_for("/v1/auth/sms/send")[0].body, R"({"phone":"+8613800138000"})");
   EXPECT_EQ(window->state().sms_message, "验证码已发送至 +86 138****0000，5 分钟内有效");
   EXPECT_EQ(window->state().sms_resend_seconds, 60);
 
-  window->state().sms_code = "12345";
-  verify_sign_in_code(account, *window);
+  verify_sign_in_code(account, *window, "12345");
   EXPECT_EQ(window->state().sms_message, "请输入 6 位数字验证码");
-  window->state().sms_code = " 123456 ";
   window->state().sign_in_dialog_open = true;
-  verify_sign_in_code(account, *window);
+  verify_sign_in_code(account, *window, " 123456 ");
   EXPECT_EQ(window->state().sms_message, "正在验证…");
   ASSERT_TRUE(sms_done());
   EXPECT_EQ(server.requests_for("/v1/auth/sms/verify").at(0).body, R"({"challenge_id":"ch1","code":"123456"})");
@@ -119,13 +117,13 @@ TEST_F(SignInActionsTest, CodeSentTexts) {
   };
   for (const auto& c : cases) {
     server.reply("POST", "/v1/auth/sms/send", {200, c.reply});
-    send_sign_in_code(account, *window);
+    send_sign_in_code(account, *window, "+86", phone);
     ASSERT_TRUE(sms_done());
     EXPECT_EQ(window->state().sms_message, c.message);
     EXPECT_EQ(window->state().sms_resend_seconds, c.resend);
   }
   server.reply("POST", "/v1/auth/bind/sms/send", {200, send_reply(120, 30)});
-  send_link_code(account, *window);
+  send_link_code(account, *window, "+86", phone);
   ASSERT_TRUE(sms_done());
   EXPECT_EQ(window->state().sms_message, "绑定验证码已发送至 +86 138****0000，2 分钟内有效");
 }
@@ -133,12 +131,11 @@ TEST_F(SignInActionsTest, CodeSentTexts) {
 TEST_F(SignInActionsTest, CancelledSignInThatCompletesIsRevoked) {
   sign_out_here();
   keep_challenge(&WindowAccountState::sign_in_challenge);
-  window->state().sms_code = "123456";
-  verify_sign_in_code(account, *window);
+  verify_sign_in_code(account, *window, "123456");
   ASSERT_TRUE(result_queued());
   ASSERT_TRUE(signed_in_here());
   cancel_sign_in(account, *window);
-  verify_sign_in_code(account, *window);  // still pending until the result is in
+  verify_sign_in_code(account, *window, "123456");  // still pending until the result is in
   EXPECT_EQ(server.requests_for("/v1/auth/sms/verify").size(), 1u);
 
   ASSERT_TRUE(sms_done());
@@ -172,7 +169,7 @@ TEST_F(SignInActionsTest, BrowserSignInAfterASignOutIsVoid) {
 
 TEST_F(SignInActionsTest, PrepareSetsTheOfferedMethods) {
   server.reply("GET", "/v1/auth/capabilities", {200, R"({"google":false,"sms":true})"});
-  window->state().sms_sign_in_available = false;
+  account->state->sign_in.sms_offered = false;
   window->state().google_sign_in_available = true;
   open_phone_link(account, *window);
   EXPECT_EQ(window->state().sign_in_dialog_mode, 2);
@@ -196,7 +193,7 @@ TEST_F(SignInActionsTest, LinkCancelDropsTheLaterResult) {
   cancel_account_link(account, *window);
   EXPECT_EQ(window->state().account_message, "before");  // nothing was pending
 
-  send_link_code(account, *window);
+  send_link_code(account, *window, "+86", phone);
   ASSERT_TRUE(server.wait_for_requests(server.requests().size() + 1, std::chrono::seconds(20)));
   cancel_account_link(account, *window);
   EXPECT_FALSE(window->state().sms_pending);
@@ -209,17 +206,16 @@ TEST_F(SignInActionsTest, LinkCancelDropsTheLaterResult) {
 
 TEST_F(SignInActionsTest, PhoneAndGoogleLinking) {
   keep_challenge(&WindowAccountState::link_challenge);
-  window->state().sms_code = "654321";
   window->state().sign_in_dialog_open = true;
   window->state().sign_in_dialog_mode = 2;
-  confirm_phone_link(account, *window);
+  confirm_phone_link(account, *window, "654321");
   EXPECT_EQ(window->state().sms_message, "正在绑定…");
   ASSERT_TRUE(sms_done());
   EXPECT_EQ(window->state().account_message, "已绑定手机号");
   EXPECT_EQ(window->state().sign_in_dialog_mode, 0);
   EXPECT_FALSE(window->state().sign_in_dialog_open);
   EXPECT_EQ(shown, std::vector<std::string>{"u1"});
-  confirm_phone_link(account, *window);
+  confirm_phone_link(account, *window, "654321");
   EXPECT_EQ(window->state().sms_message, "请先获取验证码");
 
   server.reply("POST", "/v1/auth/bind/google/confirm", {200, R"({"bound":true})"});
@@ -235,12 +231,12 @@ TEST_F(SignInActionsTest, PhoneAndGoogleLinking) {
 
 TEST_F(SignInActionsTest, WithoutAService) {
   account->service.reset();
-  send_sign_in_code(account, *window);
+  send_sign_in_code(account, *window, "+86", phone);
   EXPECT_EQ(window->state().sms_message, "Kelvra 服务不可用");
   window->state().sms_message = "";
-  confirm_phone_link(account, *window);
+  confirm_phone_link(account, *window, "123456");
   EXPECT_EQ(window->state().sms_message, "Kelvra 服务不可用");
-  window->state().browser_sign_in_pending = true;  // tested after the service
+  account->state->sign_in.browser_pending = true;  // tested after the service
   sign_in_with_browser(account, *window);
   EXPECT_EQ(window->state().account_message, "Kelvra 服务不可用");
   prepare_sign_in(account, *window);

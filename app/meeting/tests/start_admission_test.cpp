@@ -25,8 +25,8 @@ TEST_F(StartClick, ClickLinesCountFromTheFirstClick) {
   session::StartMark mark;
   window->state().venue_running = true;
   const auto before = std::chrono::steady_clock::now();
-  prepare_meeting_start(*window, *account, mark);
-  prepare_meeting_start(*window, *account, mark);
+  prepare_meeting_start(*window, *account, store::NodePreference::Auto, mark);
+  prepare_meeting_start(*window, *account, store::NodePreference::Auto, mark);
   const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
   const auto lines = log.matching(log::Stream::Err, "KELVRA_START phase=click mark_ms=");
   ASSERT_EQ(lines.size(), 2u);
@@ -42,7 +42,7 @@ TEST_F(StartClick, BusyWindowWritesTheLineOnly) {
     window->state().venue_running = busy == 0;
     window->state().audio_preparing = busy == 1;
     window->state().audio_setup_open = busy == 2;
-    prepare_meeting_start(*window, *account);
+    prepare_meeting_start(*window, *account, store::NodePreference::Auto);
     EXPECT_EQ(slot(), placeholder);
   }
   EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_START phase=click").size(), 3u);
@@ -52,20 +52,20 @@ TEST_F(StartClick, BusyWindowWritesTheLineOnly) {
 TEST_F(StartClick, SignedOutOrSwitchedAccountEmptiesTheSlot) {
   session::set_start_admission(account->commands, placeholder);
   window->state().signed_in = false;
-  prepare_meeting_start(*window, *account);
+  prepare_meeting_start(*window, *account, store::NodePreference::Auto);
   EXPECT_EQ(slot(), nullptr);
 
   // The window still thinks someone is signed in; the account says otherwise.
   window->state().signed_in = true;
   session::set_start_admission(account->commands, placeholder);
   sign_out(*service);
-  prepare_meeting_start(*window, *account);
+  prepare_meeting_start(*window, *account, store::NodePreference::Auto);
   EXPECT_EQ(slot(), nullptr);
 
   // No account service at all.
   session::set_start_admission(account->commands, placeholder);
   account->service.reset();
-  prepare_meeting_start(*window, *account);
+  prepare_meeting_start(*window, *account, store::NodePreference::Auto);
   EXPECT_EQ(slot(), nullptr);
   EXPECT_EQ(dispatcher->pending(), 0u);
   EXPECT_EQ(profile_requests(), 0u);
@@ -76,8 +76,7 @@ TEST_F(StartClick, StoresTheAdmissionAndPrefetchesOnce) {
   serve_probes();
   window->state().service_index = 4;  // out of range: Doubao
   window->state().managed_access = true;
-  window->state().node_preference = 0;
-  prepare_meeting_start(*window, *account);
+  prepare_meeting_start(*window, *account, store::NodePreference::Auto);
   auto admission = std::dynamic_pointer_cast<const StartAccountContext>(slot());
   ASSERT_NE(admission, nullptr);
   EXPECT_EQ(admission->identity.user_id, "u1");
@@ -93,8 +92,7 @@ TEST_F(StartClick, StoresTheAdmissionAndPrefetchesOnce) {
 TEST_F(StartClick, ChosenNodeSkipsDiscovery) {
   window->state().service_index = 3;
   window->state().managed_access = true;
-  window->state().node_preference = 1;
-  prepare_meeting_start(*window, *account);
+  prepare_meeting_start(*window, *account, store::NodePreference::Shanghai);
   ASSERT_TRUE(run_posts(1));
   EXPECT_EQ(profile_requests(), 1u);
   EXPECT_EQ(node_list_requests(), 0u);

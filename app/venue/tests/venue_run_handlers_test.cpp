@@ -19,7 +19,7 @@ class VenueRunHandlers : public VenueControllerTest {
     requests.stop_meeting = [this] { ++meeting_stops; };
     requests.meeting = meeting::meeting_actions(meeting_start);
     requests.open_record = [this](const std::string& id) { opened_records.push_back(id); };
-    requests.save_personal_key = [this](int service, const std::string& key) { save_key(service, key); };
+    requests.save_personal_key = [this](int service, const std::string& key) { return save_key(service, key); };
     requests.open_recharge = [this] { ++recharges; };
     requests.prepare_sign_in = [this] { ++sign_ins; };
     open_history();
@@ -37,7 +37,9 @@ class VenueRunHandlers : public VenueControllerTest {
   std::shared_ptr<meeting::MeetingStart> meeting_start = std::make_shared<meeting::MeetingStart>();
   int recharges = 0;
   int sign_ins = 0;
-  std::function<void(int, const std::string&)> save_key = [](int, const std::string&) {};
+  std::function<api::KeySaveState(int, const std::string&)> save_key = [](int, const std::string&) {
+    return api::KeySaveState::Saved;
+  };
   std::vector<std::string> opened_records;
 };
 
@@ -123,7 +125,7 @@ TEST_F(VenueRunHandlers, AKeyEnteredOnTheVenuePageIsSavedThroughTheKeyHandler) {
   std::vector<std::pair<int, std::string>> saved;
   save_key = [&](int service, const std::string& key) {
     saved.emplace_back(service, key);
-    window->state().key_save_state = state_after_save;
+    return static_cast<api::KeySaveState>(state_after_save);
   };
   struct Case {
     int state;

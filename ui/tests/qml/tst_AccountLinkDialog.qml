@@ -187,12 +187,12 @@ TestCase {
               calls: ["sign_in_with_browser()"] },
             { tag: "Google in linking mode", button: "google_button", built: 0, clicked: 1,
               calls: ["link_google_account()"] },
-            { tag: "send, linking", button: "send_code_button", built: 0, clicked: 2, calls: ["send_link_code()"] },
-            { tag: "send, sign-in", button: "send_code_button", built: 2, clicked: 0, calls: ["send_sign_in_code()"] },
+            { tag: "send, linking", button: "send_code_button", built: 0, clicked: 2, calls: ['send_link_code("+86", "")'] },
+            { tag: "send, sign-in", button: "send_code_button", built: 2, clicked: 0, calls: ['send_sign_in_code("+86", "")'] },
             { tag: "confirm, linking", button: "confirm_button", built: 0, clicked: 2,
-              calls: ["confirm_phone_link()"] },
+              calls: ['confirm_phone_link("")'] },
             { tag: "confirm, sign-in", button: "confirm_button", built: 2, clicked: 3,
-              calls: ["verify_sign_in_code()"] },
+              calls: ['verify_sign_in_code("")'] },
         ]
     }
     function test_clicks_follow_the_mode(data) {

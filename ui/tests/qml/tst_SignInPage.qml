@@ -187,7 +187,7 @@ TestCase {
         const send = part(win, "send_code_button")
         send.forceActiveFocus()
         keyClick(Qt.Key_Space)
-        compare(win.bridge.calls, ["send_sign_in_code()"])
+        compare(win.bridge.calls, ['send_sign_in_code("+86", "13800000000")'])
         // The program's answer: pending, then the result.
         win.sms_pending = true
         verify(!send.activeFocus)
@@ -270,7 +270,7 @@ TestCase {
         win.bridge.clear()
         mouseClick(part(win, "send_code_button"))
         compare(win.account_message, "")
-        compare(win.bridge.calls, ["send_sign_in_code()"])
+        compare(win.bridge.calls, ['send_sign_in_code("+86", "")'])
         win.bridge.clear()
         const code = part(win, "code_field")
         mouseClick(code)
@@ -278,7 +278,7 @@ TestCase {
         compare(win.sms_code, "5")
         keyClick(Qt.Key_Return)
         mouseClick(part(win, "sign_in_button"))
-        compare(win.bridge.calls, ["verify_sign_in_code()", "verify_sign_in_code()"])
+        compare(win.bridge.calls, ['verify_sign_in_code("5")', 'verify_sign_in_code("5")'])
         win.bridge.clear()
         // The switch names the other language and changes it before the
         // controller is told.

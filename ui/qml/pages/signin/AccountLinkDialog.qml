@@ -71,16 +71,16 @@ Rectangle {
 
     function send_clicked() {
         if (win.sign_in_dialog_mode === SignInMode.link_phone)
-            win.send_link_code()
+            win.send_link_code(win.phone_country_code, win.phone_number)
         else
-            win.send_sign_in_code()
+            win.send_sign_in_code(win.phone_country_code, win.phone_number)
     }
 
     function confirm_clicked() {
         if (win.sign_in_dialog_mode === SignInMode.link_phone)
-            win.confirm_phone_link()
+            win.confirm_phone_link(win.sms_code)
         else
-            win.verify_sign_in_code()
+            win.verify_sign_in_code(win.sms_code)
     }
 
     // The program cancels while the card still shows the old mode; the card

@@ -58,7 +58,7 @@ Item {
     function request_sign_in_code() {
         win.account_message = ""
         code_requested = true
-        win.send_sign_in_code()
+        win.send_sign_in_code(win.phone_country_code, win.phone_number)
     }
     function code_request_ended() {
         if (!code_requested || sms_pending)
@@ -73,7 +73,7 @@ Item {
     onSms_pendingChanged: if (!sms_pending) Qt.callLater(code_request_ended)
     function submit_sign_in_code() {
         win.account_message = ""
-        win.verify_sign_in_code()
+        win.verify_sign_in_code(win.sms_code)
     }
     function request_cancel() {
         win.cancel_sign_in()
