@@ -165,7 +165,7 @@ TEST_F(AudioSetupHandlers, GuardedActionsAreRefusedWhileBusy) {
   session::NewSessionCommands session = session::new_session_commands(4, audio::new_playback_queue(1), audio::new_playback_queue(1));
   context.devices = std::make_shared<const DeviceChoiceContext>(DeviceChoiceContext{
       api::MainWindowWeak(window), context.state, shared_settings, shared_store, controllers, session.commands,
-      std::make_shared<session::PendingStarts>(), nullptr, nullptr, nullptr, refreshing});
+      session::MeetingActions{}, nullptr, nullptr, nullptr, refreshing});
   window->clear_record();
   configure_hifi_cable(*window, context);
   EXPECT_TRUE(window->record().empty());
