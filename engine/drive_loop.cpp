@@ -214,19 +214,21 @@ class DriveRun {
     return Step::Next;
   }
 
-  // While captured audio flows, the tick after an accepted block only
-  // clears the flag (take_silence_fill): the loop sleeps through it, waking
-  // for the blocks and for the tick after, instead of once more a period.
-  SteadyTime tick_wait() const { return in_.state.audio_pushed ? next_tick_ + period_ : next_tick_; }
+  // While captured audio flows, the ticks after an accepted block only
+  // count it (take_silence_fill): the loop sleeps through them, waking for
+  // the blocks and for the first tick that may send silence.
+  SteadyTime tick_wait() const { return next_tick_ + ticks_without_silence(in_.state) * period_; }
 
-  // The tick the loop slept through, once its time has come, as it would
-  // have run (before any block taken now, which counts for the next tick):
-  // it clears the flag, or sends the silence of a capture gone stale since.
+  // The ticks the loop slept through, once their time has come, as they
+  // would have run (before any block taken now, which counts for the next
+  // tick): they count the audio, or send the silence of a capture gone
+  // stale since.
   Step pass_slept_tick() {
-    if (!in_.state.audio_pushed || context_.clock.steady_now() < next_tick_) return Step::Next;
-    next_tick_ += period_;
-    std::optional<ByteBuffer> silence = take_silence_fill(in_.state);
-    if (silence && !send(std::move(*silence))) return Step::Fail;
+    while (ticks_without_silence(in_.state) > 0 && context_.clock.steady_now() >= next_tick_) {
+      next_tick_ += period_;
+      std::optional<ByteBuffer> silence = take_silence_fill(in_.state);
+      if (silence && !send(std::move(*silence))) return Step::Fail;
+    }
     return Step::Next;
   }
 

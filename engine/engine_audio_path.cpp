@@ -66,6 +66,7 @@ void reset_audio_path(EngineAudioPath& path) {
   path.resample_pending.clear();
   path.batcher = PcmBatcher(path.batch_bytes);
   path.audio_pushed = false;
+  path.quiet_ticks = 1;
 }
 
 std::vector<ByteBuffer> push_capture_chunk(EngineAudioPath& path, CapturedAudio block) {
@@ -116,9 +117,21 @@ std::optional<ByteBuffer> take_silence_fill(EngineAudioPath& path) {
     path.origin.reset();
   }
   if (path.stopping || path.batch_bytes == 0) return std::nullopt;
-  if (!path.audio_pushed) return alloc_pcm_batch(path.batcher);
-  path.audio_pushed = false;
-  return std::nullopt;
+  if (path.audio_pushed) {
+    path.audio_pushed = false;
+    path.quiet_ticks = 0;
+    return std::nullopt;
+  }
+  if (path.quiet_ticks == 0) {
+    path.quiet_ticks = 1;
+    return std::nullopt;
+  }
+  return alloc_pcm_batch(path.batcher);
+}
+
+int ticks_without_silence(const EngineAudioPath& path) {
+  if (path.audio_pushed) return 2;
+  return path.quiet_ticks == 0 ? 1 : 0;
 }
 
 Result<void, providers::ProviderError> send_provider_audio(providers::TranslationProvider* provider,

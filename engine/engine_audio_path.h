@@ -65,6 +65,10 @@ struct EngineAudioPath {
   std::vector<float> resample_pending;
   std::optional<CaptureOrigin> origin;  // of the last block the path took
   bool audio_pushed = false;            // a block was accepted since the last tick
+  // Ticks in a row without an accepted block, counted up to one: a capture
+  // may deliver up to a period late (PipeWire hands a microphone on in
+  // whole graph cycles), so silence starts only after a second such tick.
+  std::uint8_t quiet_ticks = 1;
 };
 
 // One tick of the kind's audio: 2,560 bytes for Doubao, 3,200 for Gemini and
@@ -88,8 +92,13 @@ std::vector<ByteBuffer> push_capture_chunk(EngineAudioPath& path, CapturedAudio 
 std::size_t capture_blocks_before_batch(const EngineAudioPath& path, std::size_t block_frames,
                                         std::uint32_t block_rate, std::size_t limit);
 
-// One batch of silence when no block was accepted since the previous call.
+// For each tick: one batch of silence once no block was accepted since the
+// call before the previous one (two periods without audio), else nothing.
 std::optional<ByteBuffer> take_silence_fill(EngineAudioPath& path);
+
+// The next ticks whose take_silence_fill would send nothing whatever comes
+// meanwhile (0 to 2): a loop may sleep through them.
+int ticks_without_silence(const EngineAudioPath& path);
 
 // Hands one batch to `provider` (success without sending when there is
 // none); the provider's result unchanged.

@@ -131,10 +131,13 @@ Window {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kelvra::ui::answer_renderer_probe_if_asked(argc, argv);
   const bool page = argc > 1 && std::string_view(argv[1]) == "--page";
   kelvra::ui::draw_changes_in_the_next_turn();
+  // The renderer is asked by a child, as the program asks it.
+  const auto on_the_cpu = kelvra::ui::ask_whether_opengl_renders_on_the_cpu();
   QGuiApplication application(argc, argv);
-  kelvra::ui::choose_scene_graph_backend();
+  kelvra::ui::choose_scene_graph_backend(on_the_cpu);
   signal(SIGTERM, [](int) { _exit(0); });
   QQmlApplicationEngine engine;
   engine.loadData(page ? meeting_like_page : one_text);

@@ -59,6 +59,14 @@ this quarter, then the budget. Any questions so far?" |
   mv "$scratch/pulse/mic.raw.new" "$scratch/pulse/mic.raw"
 fi
 
+# server_cpu_since TICKS SECONDS: the sound server's CPU since it had used
+# TICKS (from server_ticks), over a window of SECONDS, as one line.
+server_ticks() { bash "$root/testing/pulse/server_cpu_ticks.sh" "$scratch/pulse"; }
+server_cpu_since() {
+  awk -v ticks=$(($(server_ticks) - $1)) -v hz="$(getconf CLK_TCK)" -v seconds="$2" -v server="$sound_server" \
+    'BEGIN { printf "KELVRA_SERVER_CPU cpu_percent=%.2f seconds=%d server=%s\n", 100 * ticks / hz / seconds, seconds, server }'
+}
+
 # start_private_xvfb: a private X display ($xvfb_display, screen $xvfb_size)
 # for the program's window, stopped by its process id on exit; DISPLAY is
 # exported for the program.

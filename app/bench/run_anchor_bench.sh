@@ -51,12 +51,14 @@ for pid in "$program_pid" "$window_pid" "$page_pid"; do
 done
 
 echo "KELVRA_BENCH program=anchors server=$sound_server display=$display settle_s=$settle"
+server_start=$(server_ticks)
 bash "$root/app/bench/thread_cpu.sh" "$program_pid" "$seconds" >"$scratch/sound.cpu" &
 sound_measure=$!
 bash "$root/app/bench/thread_cpu.sh" "$page_pid" "$seconds" >"$scratch/page.cpu" &
 page_measure=$!
 bash "$root/app/bench/thread_cpu.sh" "$window_pid" "$seconds" >"$scratch/window.cpu"
 wait "$sound_measure" "$page_measure"
+server_cpu_since "$server_start" "$seconds"
 sed 's/^/sound /' "$scratch/sound.cpu"
 sed 's/^/window /' "$scratch/window.cpu"
 sed 's/^/page /' "$scratch/page.cpu"

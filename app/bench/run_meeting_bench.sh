@@ -65,12 +65,14 @@ counts_now() {
 }
 # One measured window: every thread's CPU, the exceptions thrown and the frames drawn.
 measure() {
-  local phase=$1 throws_start frames_start
+  local phase=$1 throws_start frames_start server_start
   counts_now
   throws_start=$(count THROWS)
   frames_start=$(count FRAMES)
   echo "KELVRA_BENCH program=meeting mode=$mode server=$sound_server display=$display phase=$phase settle_s=$settle"
+  server_start=$(server_ticks)
   bash "$root/app/bench/thread_cpu.sh" "$program_pid" "$seconds"
+  server_cpu_since "$server_start" "$seconds"
   counts_now
   awk -v a="$(count THROWS)" -v b="$throws_start" -v seconds="$seconds" \
     'BEGIN { printf "KELVRA_BENCH_THROWS per_second=%.2f count=%d seconds=%d\n", (a - b) / seconds, a - b, seconds }'

@@ -32,15 +32,7 @@ fi
 echo "sound server: $server; listener: $listener"
 # The server's own CPU time over the bench (PipeWire: pipewire-pulse,
 # pipewire and WirePlumber), in clock ticks of user and system time.
-server_ticks() {
-  local total=0 file fields
-  for file in "$pulse_dir/daemon.pid" "$pulse_dir/pipewire.pid" "$pulse_dir/wireplumber.pid"; do
-    [ -f "$file" ] || continue
-    read -ra fields <<<"$(sed 's/^.*) //' "/proc/$(cat "$file")/stat" 2>/dev/null)" || continue
-    total=$((total + ${fields[11]:-0} + ${fields[12]:-0}))
-  done
-  echo "$total"
-}
+server_ticks() { bash "$root/testing/pulse/server_cpu_ticks.sh" "$pulse_dir"; }
 ticks_before=$(server_ticks)
 started=$(date +%s.%N)
 KELVRA_SOUND_SERVER="$server" PULSE_SERVER="unix:$pulse_dir/native" "$build/engine/engine_bench"

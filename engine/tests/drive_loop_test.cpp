@@ -64,11 +64,11 @@ TEST(DriveLoop, MissedTicksAreSkippedNotSentInABurst) {
   EXPECT_TRUE(fixture.result_of(task).ok());
 }
 
-// Silence follows the first whole tick period without audio. The tick
-// after accepted audio would send nothing, so the loop sleeps through it;
-// audio that comes after that tick counts for the next one, as it would had
-// the loop woken.
-TEST(DriveLoop, CapturedAudioGoesOutInWholeBatchesAndSilenceFollowsAPeriodWithout) {
+// Silence follows the second whole tick period without audio: a capture may
+// deliver up to a period late. The ticks before it would send nothing, so
+// the loop sleeps through them; audio that comes after a tick counts for the
+// next one, as it would had the loop woken.
+TEST(DriveLoop, CapturedAudioGoesOutInWholeBatchesAndSilenceFollowsTwoPeriodsWithout) {
   DriveFixture fixture;  // Doubao: 1,280 samples at 16 kHz per batch
   auto task = fixture.start(run_drive_loop(fixture.inputs(), nullptr, fixture.context()));
   fixture.wait_until_running();
@@ -82,24 +82,61 @@ TEST(DriveLoop, CapturedAudioGoesOutInWholeBatchesAndSilenceFollowsAPeriodWithou
   const auto batch = fixture.fake.sent()[0].pcm;
   ASSERT_EQ(batch.size(), 2560u);
   EXPECT_EQ(batch[0] | batch[1] << 8, 8191);
-  ASSERT_TRUE(fixture.clock.wait_for_waiter_at(start + 160ms));
+  ASSERT_TRUE(fixture.clock.wait_for_waiter_at(start + 240ms));
   fixture.clock.advance(120ms);  // past the tick at 80 ms
   send_batch();
   ASSERT_TRUE(fixture.fake.wait_for_sent(2));
-  // The tick at 160 ms closes the period the second batch came in.
-  ASSERT_TRUE(fixture.clock.wait_for_waiter_at(start + 240ms));
-  fixture.clock.advance(120ms);
+  // The tick at 160 ms closes the period the second batch came in, the one
+  // at 240 ms the first without audio.
+  ASSERT_TRUE(fixture.clock.wait_for_waiter_at(start + 320ms));
+  fixture.clock.advance(200ms);
   ASSERT_TRUE(fixture.fake.wait_for_sent(3));
   EXPECT_FALSE(all_zero(fixture.fake.sent()[1].pcm));
   EXPECT_TRUE(all_zero(fixture.fake.sent()[2].pcm));
-  EXPECT_EQ(fixture.fake.sent()[2].at - start, 240ms);
+  EXPECT_EQ(fixture.fake.sent()[2].at - start, 320ms);
   fixture.stop.sender.send(true);
   EXPECT_TRUE(fixture.result_of(task).ok());
   EXPECT_EQ(fixture.fake.sent().size(), 3u);
 }
 
+// A microphone on PipeWire arrives in whole graph cycles: here 42.7 ms ones
+// (2,048 frames at 48 kHz), each handing on the 80 ms fragments completed by
+// its end, so they come 43 to 85 ms apart and now and then a whole tick
+// period passes without one. The capture keeps real time all the same: the
+// provider gets its audio alone, never silence in between.
+TEST(DriveLoop, ACaptureDeliveredInGraphCyclesGetsNoSilenceBetween) {
+  DriveFixture fixture;  // Doubao: 80 ms ticks, four 20 ms blocks per batch
+  auto task = fixture.start(run_drive_loop(fixture.inputs(), nullptr, fixture.context()));
+  fixture.wait_until_running();
+  const auto start = fixture.clock.steady_now();
+  const auto cycle = std::chrono::nanoseconds(42'666'667);
+  const auto cycles_start = start + 50ms;  // where the cycles fall against the tick grid
+  std::size_t delivered = 0;
+  for (int cycles = 1; cycles <= 45; ++cycles) {
+    const auto now = cycles_start + cycles * cycle;
+    fixture.clock.advance(now - fixture.clock.steady_now());
+    ASSERT_TRUE(fixture.clock.wait_for_waiter_after(now));
+    const auto completed = static_cast<std::size_t>((cycles * cycle) / 80ms);
+    const std::size_t sent_before = fixture.fake.sent().size();
+    const std::size_t fragments = completed - delivered;
+    for (; delivered < completed; ++delivered) {
+      for (int block = 0; block < 4; ++block) ASSERT_EQ(fixture.capture.sender.try_send(mono_block(320, 16'000)).status, SendStatus::Sent);
+    }
+    ASSERT_TRUE(fixture.fake.wait_for_sent(sent_before + fragments));
+  }
+  fixture.stop.sender.send(true);
+  EXPECT_TRUE(fixture.result_of(task).ok());
+  // The ticks before the first fragment send silence: the capture had not started.
+  const auto sent = fixture.fake.sent();
+  const auto first_audio = std::find_if(sent.begin(), sent.end(), [](const auto& batch) { return !all_zero(batch.pcm); });
+  ASSERT_NE(first_audio, sent.end());
+  EXPECT_EQ(static_cast<std::size_t>(sent.end() - first_audio), delivered);
+  EXPECT_TRUE(std::none_of(first_audio, sent.end(), [](const auto& batch) { return all_zero(batch.pcm); }));
+}
+
 // Blocks wait in the channel until one may complete a batch, which then
-// leaves without a tick; blocks still waiting at a tick count as its audio.
+// leaves without a tick; blocks still waiting at a tick that may send
+// silence count as its audio.
 TEST(DriveLoop, GatheredBlocksLeaveWithTheirBatchAndCountForTheTick) {
   DriveFixture fixture(ProviderKind::OpenAiTranslate);  // 4,800 samples at 24 kHz per batch
   auto task = fixture.start(run_drive_loop(fixture.inputs(), nullptr, fixture.context()));
@@ -112,17 +149,18 @@ TEST(DriveLoop, GatheredBlocksLeaveWithTheirBatchAndCountForTheTick) {
   EXPECT_FALSE(all_zero(fixture.fake.sent()[0].pcm));
 
   const auto period = providers::audio_tick(ProviderKind::OpenAiTranslate);
-  // The loop sleeps through the tick after the batch (it would only clear
-  // the flag) and wakes for the one after.
-  ASSERT_TRUE(fixture.clock.wait_for_waiter_at(start + 2 * period));
-  fixture.clock.advance(period);
+  // The loop sleeps through the two ticks after the batch (they could send
+  // no silence) and wakes for the one after.
+  ASSERT_TRUE(fixture.clock.wait_for_waiter_at(start + 3 * period));
+  fixture.clock.advance(2 * period);
   ASSERT_EQ(fixture.capture.sender.try_send(stereo_block()).status, SendStatus::Sent);
   fixture.clock.advance(period);  // the tick takes the waiting block: no silence
-  ASSERT_TRUE(fixture.clock.wait_for_waiter_at(start + 3 * period));
+  ASSERT_TRUE(fixture.clock.wait_for_waiter_at(start + 5 * period));
   EXPECT_EQ(fixture.fake.sent().size(), 1u);
-  fixture.clock.advance(period);
+  fixture.clock.advance(2 * period);
   ASSERT_TRUE(fixture.fake.wait_for_sent(2));
   EXPECT_TRUE(all_zero(fixture.fake.sent()[1].pcm));
+  EXPECT_EQ(fixture.fake.sent()[1].at - start, 5 * period);
   fixture.stop.sender.send(true);
   EXPECT_TRUE(fixture.result_of(task).ok());
 }

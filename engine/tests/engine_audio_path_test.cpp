@@ -119,7 +119,14 @@ TEST(EngineAudioPath, SilenceFillsTicksWithoutAcceptedAudio) {
   EXPECT_EQ(take_silence_fill(path), ByteBuffer(3'200, 0));
   EXPECT_EQ(take_silence_fill(path), ByteBuffer(3'200, 0));
   (void)push_capture_chunk(path, block_of(std::vector<float>(320, 0.1f), 16'000));
+  // The tick after the audio, and the one after that: a capture may be a
+  // period late.
+  EXPECT_EQ(ticks_without_silence(path), 2);
   EXPECT_EQ(take_silence_fill(path), std::nullopt);
+  EXPECT_EQ(ticks_without_silence(path), 1);
+  EXPECT_EQ(take_silence_fill(path), std::nullopt);
+  EXPECT_EQ(ticks_without_silence(path), 0);
+  EXPECT_EQ(take_silence_fill(path), ByteBuffer(3'200, 0));
   EXPECT_EQ(take_silence_fill(path), ByteBuffer(3'200, 0));
   path.stopping = true;
   EXPECT_EQ(take_silence_fill(path), std::nullopt);

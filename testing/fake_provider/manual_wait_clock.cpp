@@ -94,4 +94,11 @@ bool ManualWaitClock::wait_for_waiter_at(std::chrono::steady_clock::time_point d
   });
 }
 
+bool ManualWaitClock::wait_for_waiter_after(std::chrono::steady_clock::time_point instant) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, generous, [&] {
+    return std::any_of(waiters_.begin(), waiters_.end(), [&](const Waiter& waiter) { return waiter.deadline > instant; });
+  });
+}
+
 }  // namespace kelvra::testing

@@ -40,6 +40,9 @@ class ManualWaitClock final : public engine::WaitClock {
   // A loop that waits for its next tick is parked there, whatever waits it
   // has just finished.
   bool wait_for_waiter_at(std::chrono::steady_clock::time_point deadline) const;
+  // Blocks until a wait ending after `instant` is pending; false after 30 s.
+  // After advance() to `instant`: the loop has run what came due and parked.
+  bool wait_for_waiter_after(std::chrono::steady_clock::time_point instant) const;
 
  private:
   boost::asio::awaitable<void> wait_until_reached(std::chrono::steady_clock::time_point deadline);
