@@ -103,9 +103,9 @@ void on_direction_changed(const api::MainWindowWeak& weak, const MeetingStopCont
   session::stop_both_directions(context.commands, *context.start->pending());
   auto window = weak.upgrade();
   if (!window) return;
+  const bool running = window->get_translation_running();
   window->set_translation_running(false);
-  window->set_notice_text("");
-  window::show_status_note(*window, "方向已更改");
+  window::show_change_notice(*window, running, "方向已更改");
   context.start->publish(*window);
 }
 

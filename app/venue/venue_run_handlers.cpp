@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "api/runtime_text.h"
 #include "app/history/transcript_export.h"
 #include "app/venue/venue_controller.h"
 #include "app/venue/venue_refresh.h"
@@ -75,16 +74,15 @@ void open_venue_record(api::MainWindow& window, VenueContext& context) {
 void save_venue_personal_key(api::MainWindow& window, const VenueRequests& requests, int service,
                              const std::string& key) {
   if (requests.save_personal_key) requests.save_personal_key(service, key);
-  const bool english = window.get_ui_english();
   switch (window.get_key_save_state()) {
     case 1:
-      window.set_key_save_message(api::phrase("密钥已保存", english));
+      window.set_key_save_message("密钥已保存");
       break;
     case 2:
-      window.set_key_save_message(api::phrase("仅本次运行可用 · 保存失败", english));
+      window.set_key_save_message("仅本次运行可用 · 保存失败");
       break;
     default:
-      window.set_key_save_message(api::phrase("密钥保存失败，请检查配置", english));
+      window.set_key_save_message("密钥保存失败，请检查配置");
       break;
   }
 }

@@ -100,7 +100,7 @@ void build_venue_view(api::MainWindow& window, VenueViewState& state, const stor
   window.set_venue_voice_index(voices.index);
   window.set_venue_input_device_found(
       find_device_for_choice(catalog.inputs, catalog.default_input, stored.input).has_value());
-  window.set_venue_outputs_valid(validate_venue_outputs(effective, catalog, english).ok());
+  window.set_venue_outputs_valid(validate_venue_outputs(effective, catalog).ok());
   window.set_venue_input_device_label(resolved_device_name(catalog.inputs, catalog.default_input, stored.input));
   window.set_venue_output_device_label(resolved_device_name(catalog.outputs, catalog.default_output, stored.output));
   window.set_venue_language_voice_valid(validate_venue_language_voice(effective).ok());
