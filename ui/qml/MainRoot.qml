@@ -353,11 +353,7 @@ RootBindings {
         id: input_modality
         objectName: "input_modality_filter"
         item: win
-    }
-    Binding {
-        target: FocusLook
-        property: "keyboard"
-        value: input_modality.keyboard
+        onKeyboardChanged: FocusLook.keyboard = keyboard
     }
 
     // The window's reactions to its own changes, loaded by file name as the
@@ -379,6 +375,7 @@ RootBindings {
     Component.onCompleted: {
         Platform.is_windows = is_windows
         RuntimeText.english = ui_english
+        FocusLook.keyboard = input_modality.keyboard
     }
 
     function open_account_settings() {

@@ -128,11 +128,14 @@ Item {
                 objectName: "input_chip_cell"
                 Layout.fillWidth: true
                 Layout.minimumWidth: 110
-                Layout.preferredWidth: 210
+                // What the chip's texts need: a short one leaves the room
+                // to the other chip.
+                Layout.preferredWidth: input_chip.content_width
                 Layout.maximumWidth: 210
                 Layout.preferredHeight: 42
 
                 DeviceLabel {
+                    id: input_chip
                     objectName: "input_chip"
                     y: 1
                     width: parent.width
@@ -152,11 +155,12 @@ Item {
                 objectName: "output_chip_cell"
                 Layout.fillWidth: true
                 Layout.minimumWidth: 110
-                Layout.preferredWidth: 210
+                Layout.preferredWidth: output_chip.content_width
                 Layout.maximumWidth: 210
                 Layout.preferredHeight: 42
 
                 DeviceLabel {
+                    id: output_chip
                     objectName: "output_chip"
                     y: 1
                     width: parent.width
