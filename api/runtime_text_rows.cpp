@@ -1065,6 +1065,12 @@ constexpr RuntimeTextSourceRow rows[] = {
     // Texts the window words when it shows them, so they follow a switch.
     {"检测完成 · {0}", "Detection complete · {0}", true},
     {"检测失败：{0}", "Detection failed: {0}", true},
+    {"声音设置已更改，请重新开始", "Audio settings changed; start again", false},
+    {"音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。", "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check Windows Sound settings, then retry.", false},
+    {"暂时未能完成配置。请关闭正在使用 Hi-Fi Cable 的应用后重试，也可以手动设置。", "Couldn't complete setup. Close any apps using Hi-Fi Cable and try again, or use manual settings.", false},
+    {"线路信号与隔离检测通过。请将会议软件的麦克风设为 CABLE Output，扬声器设为 Hi-Fi Cable Input。", "Cable signal and isolation check passed. Use CABLE Output as the meeting microphone and Hi-Fi Cable Input as its speaker.", false},
+    {"输出 {0}：请选择模型支持的目标语言", "Output {0}: choose a supported target language", false},
+    {"输出 {0}：请选择可用的播报扬声器", "Output {0}: select an available speaker", false},
     // The setup program's known reasons for a failed install.
     {"驱动包未通过完整性校验（{0}），请重新安装 Kelvra", "The bundled driver failed its integrity check ({0}). Reinstall Kelvra.", false},
     {"驱动包不完整，缺少 {0}，请重新安装 Kelvra", "The driver package is incomplete: {0} is missing. Reinstall Kelvra.", false},

@@ -73,7 +73,8 @@ void change_service(api::MainWindow& window, const ServiceChoiceState& state, in
   const providers::EnvProviderKeys keys = state.active_keys->get();
   window.set_personal_key_status(store::service_key(keys, service).has_value() ? "已配置密钥" : "未配置密钥");
   refresh_account_view(window, state, service);
-  window::show_status_note(window, "配置已更改");
+  // A running meeting refused the change above: there is nothing to say.
+  window::show_change_notice(window, false, "");
 }
 
 void change_billing_mode(api::MainWindow& window, const ServiceChoiceState& state, bool managed) {

@@ -6,7 +6,6 @@
 #include <utility>
 #include <variant>
 
-#include "api/runtime_text.h"
 #include "api/ui_dispatcher.h"
 #include "app/account/account_queries.h"
 #include "app/controller/main_program.h"
@@ -172,7 +171,7 @@ void install_desktop_handlers(MainProgram& program) {
   api::MainWindow& window = *program.window;
   auto toast = program.toast;
   window.on_open_microphone_privacy_settings(window::window_guarded(
-      weak, [toast](api::MainWindow& shown) { devices::open_microphone_privacy_settings(shown, *toast); }));
+      weak, [toast](api::MainWindow&) { devices::open_microphone_privacy_settings(*toast); }));
   if (program.parts.toolkit.clipboard) {
     program.clipboard_copier =
         std::make_shared<devices::ClipboardCopier>(*program.parts.toolkit.clipboard, toast, weak);
@@ -183,7 +182,7 @@ void install_desktop_handlers(MainProgram& program) {
     if (copier) {
       copier->copy(text);
     } else {
-      toast->show(api::phrase("复制失败", shown->get_ui_english()));
+      toast->show("复制失败");
     }
   });
 }

@@ -16,7 +16,6 @@
 #include "app/devices/hifi_cable_creation.h"
 #include "app/devices/installed_cables.h"
 #include "app/devices/virtual_driver_install.h"
-#include "app/window/session_status.h"
 #include "audio-routing/cable_detection.h"
 #include "audio-routing/hifi_format.h"
 
@@ -93,7 +92,7 @@ void install_virtual_devices(api::MainWindow& window, const AudioSetupContext& c
   context.state->driver_installing = true;
   window.set_driver_installing(true);
   window.set_driver_setup_open(false);
-  window::show_status_note(window, "正在安装虚拟声卡；系统音频将短暂中断");
+  window.set_notice_text("正在安装虚拟声卡；系统音频将短暂中断");
   DriverInstallContext install{context.routing, context.settings, context.store, context.program_path,
                                context.timings, context.autostart};
   start_worker(

@@ -7,7 +7,6 @@
 #include "app/cable/cable_routes.h"
 #include "app/devices/cable_status_view.h"
 #include "app/devices/device_labels.h"
-#include "app/window/session_status.h"
 #include "base/log.h"
 
 namespace kelvra::app::devices {
@@ -16,15 +15,11 @@ namespace {
 
 using audio_routing::WindowsCableDetection;
 
-constexpr std::string_view configuration_failed_zh =
+// Written in Chinese; the window shows them in its language.
+constexpr std::string_view configuration_failed_text =
     "暂时未能完成配置。请关闭正在使用 Hi-Fi Cable 的应用后重试，也可以手动设置。";
-constexpr std::string_view configuration_failed_en =
-    "Couldn't complete setup. Close any apps using Hi-Fi Cable and try again, or use manual settings.";
-constexpr std::string_view cable_test_passed_zh =
+constexpr std::string_view cable_test_passed_text =
     "线路信号与隔离检测通过。请将会议软件的麦克风设为 CABLE Output，扬声器设为 Hi-Fi Cable Input。";
-constexpr std::string_view cable_test_passed_en =
-    "Cable signal and isolation check passed. Use CABLE Output as the meeting microphone and Hi-Fi Cable Input as "
-    "its speaker.";
 
 }  // namespace
 
@@ -53,8 +48,7 @@ void apply_hifi_configuration_result(api::MainWindow& window, const AudioSetupRo
   Status applied = result ? apply_new_routes(window, setup, result.value()) : Status(fail(result.error()));
   if (!applied) {
     log::failure("KELVRA_HIFI automatic_configuration_failed error={}", applied.error().user_text);
-    window.set_audio_setup_message(
-        api::in_language(window.get_ui_english(), configuration_failed_zh, configuration_failed_en));
+    window.set_audio_setup_message(std::string(configuration_failed_text));
     return;
   }
   window.set_hifi_setup_failed(true);
@@ -68,6 +62,7 @@ void apply_driver_install_result(api::MainWindow& window, AudioRouteState& state
   if (!result) {
     log::failure("KELVRA_DRIVERS install unavailable: {}", result.error().user_text);
     window.set_virtual_devices_missing(true);
+    window.set_notice_text("");
     const std::string text = api::phrase("虚拟声卡安装失败：{0}", false, {result.error().user_text});
     // On the devices card of the main view, and on the onboarding wizard's
     // virtual-devices step.
@@ -78,7 +73,7 @@ void apply_driver_install_result(api::MainWindow& window, AudioRouteState& state
   log::status("KELVRA_DRIVERS installed_on_startup=true");
   window.set_virtual_devices_missing(false);
   window.set_driver_install_failure("");
-  window::show_status_note(window, "虚拟声卡已安装，正在刷新设备");
+  window.set_notice_text("");
   request_device_refresh(window, refresh);
 }
 
@@ -92,7 +87,7 @@ void apply_cable_test_result(api::MainWindow& window, const DeviceRefresh& refre
   if (result) {
     window.set_routes_verified(true);
     window.set_notice_text("");
-    window.set_cable_check_detail(api::in_language(window.get_ui_english(), cable_test_passed_zh, cable_test_passed_en));
+    window.set_cable_check_detail(std::string(cable_test_passed_text));
   } else {
     window.set_routes_verified(false);
     window.set_notice_text(result.error().user_text);

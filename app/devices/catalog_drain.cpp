@@ -13,7 +13,6 @@
 #include "app/devices/device_labels.h"
 #include "app/devices/route_redetection.h"
 #include "app/listen/listen_sources.h"
-#include "app/window/session_status.h"
 #include "base/log.h"
 
 namespace kelvra::app::devices {
@@ -61,7 +60,7 @@ void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, Sh
   const std::string_view server_text = not_responding ? sound_server_not_responding_text : sound_server_down_text;
   // The listing's own text, with its ids and codes, stays in the log.
   const std::string_view cause = server_unusable ? server_text : device_failure_text(error);
-  const std::string shown = api::phrase(cause, window.get_ui_english());
+  const std::string shown(cause);
   if (shown_refresh.awaited && !window.get_hifi_configuring()) window.set_audio_setup_message(shown);
   shown_refresh.awaited = false;
   window.set_devices_refreshing(false);
@@ -140,25 +139,12 @@ void follow_output_change(const CatalogDrainContext& context, const audio_routin
   }
 }
 
-void show_route_rows(api::MainWindow& window, const AudioRouteState& routes, bool microphone_changed) {
-  const bool english = window.get_ui_english();
-  show_device_status(window, api::in_language(english, "音频设备已刷新", "Audio devices refreshed"));
+void show_route_rows(api::MainWindow& window, const AudioRouteState& routes) {
   apply_device_catalog(window, routes);
   window.set_virtual_devices_missing(!routes.virtual_mic_ready);
   const workers::InputChoice& microphone = routes.microphone_rows[routes.selected_microphone];
-  window.set_input_summary(api::in_language(english, "输入 ", "Input ") +
-                           localize_device_label(workers::input_choice_label(microphone), english));
+  window.set_input_summary(api::phrase("输入 {0}", false, {workers::input_choice_label(microphone)}));
   window.set_audio_routes_ready(routes.any_route_ready());
-  if (!window.get_translation_running()) return;
-  const listen::ListenSource& source = routes.source_rows[routes.selected_source];
-  const bool captured_source = std::holds_alternative<listen::ListenMeetingBus>(source) ||
-                               std::holds_alternative<listen::ListenSystem>(source) ||
-                               std::holds_alternative<listen::ListenApp>(source);
-  if (microphone_changed && std::holds_alternative<workers::InputDevice>(microphone) && !routes.microphone_ready) {
-    window::show_status_note(window, api::in_language(english, "正在连接所选麦克风", "Connecting to the selected microphone"));
-  } else if (captured_source && !routes.source_ready) {
-    window::show_status_note(window, api::in_language(english, "正在连接对方音频来源", "Connecting to the incoming-audio source"));
-  }
 }
 
 // A microphone row other than Off whose capture has not started: lost,
@@ -271,7 +257,7 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   routes.selected_output = rows.selected_output;
   routes.meeting_bus_present = has_meeting_bus(routes.source_rows);
 
-  show_route_rows(window, routes, microphone_changed);
+  show_route_rows(window, routes);
   // A cable installed or removed since start-up shows in the meeting rows.
   show_meeting_device_labels(window, catalog.endpoints, meeting_routes, window.get_ui_english());
   log::status("KELVRA_CATALOG applied request={}", answer.request_id);

@@ -1,6 +1,5 @@
 #include "app/devices/desktop_actions.h"
 
-#include "api/runtime_text.h"
 #include "app/window/ui_worker.h"
 #include "platform/child_process.h"
 #include "platform/sound_panel.h"
@@ -25,17 +24,16 @@ void open_sound_control_panel(api::MainWindow& window) {
   }
 }
 
-void open_microphone_privacy_settings(api::MainWindow& window, window::Toast& toast) {
+void open_microphone_privacy_settings(window::Toast& toast) {
   if (start_and_reap_sound_panel()) return;
-  toast.show(api::phrase("请在 Windows 设置中允许桌面应用访问麦克风", window.get_ui_english()));
+  toast.show("请在 Windows 设置中允许桌面应用访问麦克风");
 }
 
 void ClipboardCopier::copy(std::string_view text) {
   auto window = window_.upgrade();
   if (!window) return;
   const bool copied = clipboard_.set_text(text).ok();
-  const bool english = window->get_ui_english();
-  toast_->show(api::phrase(copied ? "已复制" : "复制失败", english));
+  toast_->show(copied ? "已复制" : "复制失败");
 }
 
 }  // namespace kelvra::app::devices

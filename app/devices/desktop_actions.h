@@ -19,7 +19,7 @@ void open_sound_control_panel(api::MainWindow& window);
 // There is no per-application microphone permission on the sound server,
 // so this opens the sound panel too; the permission toast (worded here to
 // name the panel to install) shows when none starts.
-void open_microphone_privacy_settings(api::MainWindow& window, window::Toast& toast);
+void open_microphone_privacy_settings(window::Toast& toast);
 
 // Copies texts for the window and shows the outcome as a toast. UI thread;
 // lives as long as its window handlers.

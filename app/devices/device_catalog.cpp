@@ -2,7 +2,6 @@
 
 #include "app/devices/device_labels.h"
 #include "app/listen/listen_sources.h"
-#include "app/window/session_status.h"
 
 namespace kelvra::app::devices {
 
@@ -17,13 +16,6 @@ void apply_device_catalog(api::MainWindow& window, const AudioRouteState& state)
   window.set_speak_enabled(state.microphone_ready);
   window.set_listen_enabled(state.source_ready);
   window.set_playback_enabled(state.playback_ready);
-}
-
-void show_device_status(api::MainWindow& window, const std::string& text) {
-  if (window.get_translation_running()) return;
-  const api::SessionPhase shown = window::session_phase(window);
-  if (shown == api::SessionPhase::Stopped || shown == api::SessionPhase::Failed) return;
-  window::show_status_note(window, text);
 }
 
 }  // namespace kelvra::app::devices

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "api/main_window.h"
 #include "app/devices/audio_route_state.h"
 
@@ -14,10 +12,5 @@ namespace kelvra::app::devices {
 // `speak_enabled`, `listen_enabled` and `playback_enabled` from the
 // microphone's, source's and playback's readiness. UI thread.
 void apply_device_catalog(api::MainWindow& window, const AudioRouteState& state);
-
-// Shows a device-list status ("音频设备已刷新", "正在刷新音频设备") in
-// `status_text`, unless a meeting runs or the status shows how the last one
-// ended (`session_phase` Stopped or Failed). UI thread.
-void show_device_status(api::MainWindow& window, const std::string& text);
 
 }  // namespace kelvra::app::devices

@@ -10,7 +10,6 @@
 #include "app/devices/catalog_drain.h"
 #include "app/devices/device_catalog.h"
 #include "app/devices/device_labels.h"
-#include "app/window/session_status.h"
 #include "base/log.h"
 
 namespace kelvra::app::devices {
@@ -69,7 +68,7 @@ void change_speaker_volume(const DeviceChoiceContext& context, int percent) {
   }
   if (saved) return;
   if (auto window = context.window.upgrade()) {
-    window->set_notice_text(api::phrase("音量保存失败：{0}", window->get_ui_english(), {saved.error().user_text}));
+    window->set_notice_text(api::phrase("音量保存失败：{0}", false, {saved.error().user_text}));
   }
 }
 
@@ -91,11 +90,7 @@ void change_playback_device(const DeviceChoiceContext& context, int row) {
 
   window->set_playback_enabled(state.playback_ready);
   window->set_audio_routes_ready(state.any_route_ready());
-  if (result) {
-    window::show_status_note(*window, "正在切换译声播放设备");
-  } else {
-    window->set_notice_text(result.error().user_text);
-  }
+  if (!result) window->set_notice_text(result.error().user_text);
 }
 
 void change_microphone(const DeviceChoiceContext& context, int row) {
@@ -127,8 +122,7 @@ void change_microphone(const DeviceChoiceContext& context, int row) {
   save_choice(context, [&](store::Settings& settings) { settings.mic_source = key; });
 
   if (!result) window->set_notice_text(result.error().user_text);
-  const bool english = window->get_ui_english();
-  window->set_input_summary(api::phrase("输入 {0}", english, {localize_device_label(workers::input_choice_label(choice), english)}));
+  window->set_input_summary(api::phrase("输入 {0}", false, {workers::input_choice_label(choice)}));
   window->set_speak_enabled(state.microphone_ready);
   window->set_listen_enabled(state.source_ready);
   window->set_audio_routes_ready(state.any_route_ready());
@@ -183,11 +177,7 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
   window->set_audio_routes_ready(state.any_route_ready());
   const bool any_pending = context.meeting.pending(MeetingDirection::Speak) || context.meeting.pending(MeetingDirection::Listen);
   if (!state.any_route_ready() && !any_pending) context.meeting.session_ended(*window, session::MeetingEnd::NoRoute);
-  if (!result) {
-    window->set_notice_text(result.error().user_text);
-  } else if (wanted) {
-    window::show_status_note(*window, "正在连接对方音频来源");
-  }
+  if (!result) window->set_notice_text(result.error().user_text);
 }
 
 void select_listen_source(const DeviceChoiceContext& context) {

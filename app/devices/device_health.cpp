@@ -7,7 +7,6 @@
 
 #include "api/runtime_text.h"
 #include "app/devices/device_causes.h"
-#include "app/window/session_status.h"
 
 namespace kelvra::app::devices {
 namespace {
@@ -64,8 +63,8 @@ void apply_output(api::MainWindow& window, const audio_routing::OutputFollowStat
   }
 }
 
-// A status that is ready again after losses the timer has not yet seen
-// recovered says so instead of showing its error.
+// A status that is ready again after losses the timer has not yet seen has
+// recovered: its error is an old one and raises no notice.
 void apply_virtual_mic(api::MainWindow& window, const audio_routing::VirtualMicStatus& status, DeviceHealthSeen& seen,
                        AudioRouteState& routes) {
   if (seen.virtual_mic_changes == status.changes) return;
@@ -75,7 +74,6 @@ void apply_virtual_mic(api::MainWindow& window, const audio_routing::VirtualMicS
   bool recovered = false;
   if (status.ready && status.reconnects != seen.virtual_mic_losses) {
     seen.virtual_mic_losses = status.reconnects;
-    window::show_status_note(window, "虚拟麦克风已恢复");
     recovered = true;
   }
   if (status.error && !recovered) {
@@ -106,7 +104,6 @@ void apply_source(api::MainWindow& window, const workers::SourceState& status, D
   const bool running = meeting.running();
   if (seen.source_revision != status.revision) {
     seen.source_revision = status.revision;
-    const bool reopened = status.selection == seen.source_selection && status.failures != seen.source_failures;
     seen.source_selection = status.selection;
     seen.source_failures = status.failures;
     const listen::ListenSource* row = selected_source(routes);
@@ -128,7 +125,6 @@ void apply_source(api::MainWindow& window, const workers::SourceState& status, D
         raise_device_notice(window, routes, seen.source_notice, source_notice(*status.error));
       } else if (status.ready) {
         take_down_notice(window, seen.source_notice);
-        if (reopened) window::show_status_note(window, "会议音频已恢复");
       }
     }
   }

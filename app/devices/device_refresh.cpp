@@ -20,7 +20,6 @@ void show_device_refresh_request(api::MainWindow& window, const DeviceRefresh& r
   if (requested) {
     window.set_devices_refreshing(true);
     window.set_audio_setup_message("");
-    show_device_status(window, "正在刷新音频设备");
     return;
   }
   const std::string& text = requested.error().user_text;

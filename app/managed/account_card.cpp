@@ -42,9 +42,9 @@ std::string estimate_for(const std::optional<account::Profile>& snapshot, Provid
   return remaining_time_text(managed::spendable_micro(*snapshot), price->micro_per_minute_per_stream);
 }
 
-void write_unpriced(api::MainWindow& window, bool english) {
+void write_unpriced(api::MainWindow& window) {
   window.set_price_amount_text("");
-  window.set_price_text(api::phrase("模型价格待定", english));
+  window.set_price_text("模型价格待定");
   window.set_price_detail_text("");
 }
 
@@ -111,26 +111,24 @@ std::string price_amount_text(std::int64_t micro_per_minute, const std::string& 
 void apply_pricing_to_window(api::MainWindow& window, const std::optional<account::Profile>& snapshot) {
   const ProviderKind meeting = api::service_kind_from_index(window.get_service_index());
   const ProviderKind venue = api::service_kind_from_index(window.get_venue_provider_index());
-  const bool english = window.get_ui_english();
   const bool meeting_directions = window.get_speak_enabled() || window.get_listen_enabled();
   window.set_meeting_estimated_time(meeting_directions ? estimate_for(snapshot, meeting) : "");
   window.set_venue_estimated_time(estimate_for(snapshot, venue));
   if (!snapshot) {
     window.set_balance_insufficient(false);
-    write_unpriced(window, english);
+    write_unpriced(window);
     return;
   }
   const ProviderKind priced = api::is_page(window.get_active_page(), api::MainPage::Venue) ? venue : meeting;
   window.set_balance_insufficient(funds_insufficient(*snapshot, priced));
   const account::Price* price = managed::model_price_for(*snapshot, priced);
   if (price == nullptr) {
-    write_unpriced(window, english);
+    write_unpriced(window);
     return;
   }
   const std::string amount = price_amount_text(price->micro_per_minute_per_stream, price->currency);
   window.set_price_amount_text(amount);
-  const std::string_view name = english ? providers::provider_model_id(priced) : api::service_names(priced).model_label;
-  window.set_price_text(api::phrase("{0} · 每分钟 {1}", english, {name, amount}));
+  window.set_price_text(api::phrase("{0} · 每分钟 {1}", false, {api::service_names(priced).model_label, amount}));
   window.set_price_detail_text(price->fx_version ? price->version + " · FX " + *price->fx_version : price->version);
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "api/runtime_text.h"
 #include "app/window/session_status.h"
 #include "base/log.h"
 
@@ -11,12 +10,11 @@ namespace kelvra::app::meeting {
 namespace {
 
 
-constexpr std::string_view preflight_failed_zh =
+// Written in Chinese; the window shows them in its language.
+constexpr std::string_view preflight_failed_text =
     "音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。";
-constexpr std::string_view preflight_failed_en =
-    "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check Windows Sound settings, then "
-    "retry.";
 constexpr std::string_view preparing_text = "正在准备音频…";
+constexpr std::string_view audio_changed_text = "声音设置已更改，请重新开始";
 
 bool any_pending(const session::PendingStarts& pending) {
   return std::any_of(pending.begin(), pending.end(), [](const session::PendingStart& start) { return start.pending; });
@@ -89,7 +87,7 @@ std::uint32_t MeetingStart::wait_for_preflight(api::MainWindow& window, std::str
   window.set_audio_preparing(true);
   window.set_hifi_configuring(true);
   window.set_audio_setup_message("");
-  window::show_status_note(window, api::phrase(preparing_text, window.get_ui_english()));
+  window::show_status_note(window, std::string(preparing_text));
   publish(window);
   return generation_;
 }
@@ -114,9 +112,8 @@ void MeetingStart::fail_preflight(api::MainWindow& window, std::string_view erro
   waiting_.reset();
   window.set_audio_preparing(false);
   window::show_status_note(window, "准备就绪");
-  const std::string message = api::in_language(window.get_ui_english(), preflight_failed_zh, preflight_failed_en);
-  window.set_audio_setup_message(message);
-  window.set_notice_text(message);
+  window.set_audio_setup_message(std::string(preflight_failed_text));
+  window.set_notice_text(std::string(preflight_failed_text));
   publish(window);
 }
 
@@ -141,8 +138,7 @@ bool MeetingStart::take_refreshed_start(api::MainWindow& window, const std::stri
     return false;
   }
   if (audio_key != waited->audio_key) {
-    window::show_status_note(window, api::in_language(window.get_ui_english(), "声音设置已更改，请重新开始",
-                                         "Audio settings changed; start again"));
+    window::show_change_notice(window, true, std::string(audio_changed_text));
     publish(window);
     return false;
   }

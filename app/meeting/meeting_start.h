@@ -101,7 +101,7 @@ class MeetingStart {
   // window still asks for the same start with the same audio choices
   // (`audio_key`, the settings' audio signature now): true, and the window
   // shows it connecting; the caller then begins the session. Otherwise
-  // Idle, with the reason in the status when the audio changed.
+  // Idle, with the reason on the notice line when the audio changed.
   bool take_refreshed_start(api::MainWindow& window, const std::string& audio_key, const StartAsked& now);
 
   // The session's directions are recorded as pending (or none was ready).

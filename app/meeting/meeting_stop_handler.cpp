@@ -112,9 +112,9 @@ void on_direction_changed(const api::MainWindowWeak& weak, const MeetingStopCont
   session::stop_both_directions(context.commands);
   auto window = weak.upgrade();
   if (!window) return;
+  const bool running = context.start->running();
   context.start->session_ended(*window, session::MeetingEnd::DirectionChanged);
-  window->set_notice_text("");
-  window::show_status_note(*window, "方向已更改");
+  window::show_change_notice(*window, running, "方向已更改");
 }
 
 }  // namespace kelvra::app::meeting

@@ -14,15 +14,11 @@ namespace {
 
 constexpr std::size_t max_additional_outputs = 31;
 
-enum class SaveText { InterfaceLanguage, ChineseOnly };
-
 // The common end of every choice; the caller holds the settings lock.
 void save_and_rebuild(api::MainWindow& window, VenueViewState& state, store::SharedSettings& shared, bool managed,
-                      store::Settings changed, SaveText text = SaveText::InterfaceLanguage) {
+                      store::Settings changed) {
   if (Status saved = shared.save(changed); !saved) {
-    const bool english = text == SaveText::InterfaceLanguage && window.get_ui_english();
-    // The table's row for this text reads "Could not save venue configuration".
-    state.notice = std::string(english ? "Could not save venue settings: " : "会场配置保存失败：") + saved.error().user_text;
+    state.notice = api::phrase("会场配置保存失败：{0}", false, {saved.error().user_text});
   } else {
     shared.settings = std::move(changed);
     state.notice.clear();
@@ -112,7 +108,7 @@ void edit_venue_outputs(api::MainWindow& window, VenueViewState& state, store::S
       break;
     case VenueOutputEdit::Kind::Add:
       if (venue.additional_outputs.size() >= max_additional_outputs) {
-        state.notice = api::phrase("最多支持 32 路输出", window.get_ui_english());
+        state.notice = "最多支持 32 路输出";
         return;
       }
       venue.multi_output = true;
@@ -150,7 +146,7 @@ void swap_venue_languages(api::MainWindow& window, VenueViewState& state, store:
   store::Settings changed = shared.settings;
   changed.venue.source_language = pair->first;
   changed.venue.target_language = pair->second;
-  save_and_rebuild(window, state, shared, managed, std::move(changed), SaveText::ChineseOnly);
+  save_and_rebuild(window, state, shared, managed, std::move(changed));
 }
 
 void normalize_venue_settings(api::MainWindow& window, VenueViewState& state, store::SharedSettings& shared, bool managed) {
@@ -160,7 +156,7 @@ void normalize_venue_settings(api::MainWindow& window, VenueViewState& state, st
   if (!repaired) return;
   store::Settings changed = shared.settings;
   changed.venue = std::move(*repaired);
-  save_and_rebuild(window, state, shared, managed, std::move(changed), SaveText::ChineseOnly);
+  save_and_rebuild(window, state, shared, managed, std::move(changed));
 }
 
 }  // namespace kelvra::app::venue

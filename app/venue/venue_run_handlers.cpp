@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "api/runtime_text.h"
 #include "app/history/transcript_export.h"
 #include "app/venue/venue_controller.h"
 #include "app/venue/venue_refresh.h"
@@ -76,16 +75,15 @@ void save_venue_personal_key(api::MainWindow& window, const VenueRequests& reque
                              const std::string& key) {
   const api::KeySaveState saved =
       requests.save_personal_key ? requests.save_personal_key(service, key) : api::KeySaveState::NoService;
-  const bool english = window.get_ui_english();
   switch (saved) {
     case api::KeySaveState::Saved:
-      window.set_key_save_message(api::phrase("密钥已保存", english));
+      window.set_key_save_message("密钥已保存");
       break;
     case api::KeySaveState::ThisRunOnly:
-      window.set_key_save_message(api::phrase("仅本次运行可用 · 保存失败", english));
+      window.set_key_save_message("仅本次运行可用 · 保存失败");
       break;
     default:
-      window.set_key_save_message(api::phrase("密钥保存失败，请检查配置", english));
+      window.set_key_save_message("密钥保存失败，请检查配置");
       break;
   }
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <fmt/format.h>
-
 #include "api/language_table.h"
 #include "api/runtime_text.h"
 #include "app/venue/venue_settings.h"
@@ -23,9 +21,6 @@ bool contains(const std::vector<std::string>& codes, std::string_view code) {
   return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
-std::string output_text(bool english, std::string_view chinese, std::string_view english_text, std::size_t number) {
-  return fmt::format(fmt::runtime(english ? english_text : chinese), number);
-}
 
 }  // namespace
 
@@ -72,26 +67,24 @@ std::optional<std::string> find_device_for_choice(const std::vector<audio_routin
 }
 
 Result<std::vector<std::string>, std::string> validate_venue_outputs(const store::VenueSettings& venue,
-                                                                     const workers::VenueDeviceCatalog& catalog, bool english) {
+                                                                     const workers::VenueDeviceCatalog& catalog) {
   const std::vector<store::VenueOutputSettings> outputs = venue_output_row(venue);
   if (outputs.size() > max_venue_outputs || (venue.multi_output && outputs.size() < 2)) {
-    return fail(api::phrase("多路输出模式需要 2–32 路输出", english));
+    return fail(std::string("多路输出模式需要 2–32 路输出"));
   }
   std::vector<std::string> speakers;
   for (std::size_t index = 0; index < outputs.size(); ++index) {
     const std::size_t number = index + 1;
     if (!venue_target_supported(venue, outputs[index].target_language)) {
-      return fail(output_text(english, "输出 {}：请选择模型支持的目标语言", "Output {}: choose a supported target language",
-                              number));
+      return fail(api::phrase("输出 {0}：请选择模型支持的目标语言", false, {std::to_string(number)}));
     }
     std::optional<std::string> speaker =
         find_device_for_choice(catalog.outputs, catalog.default_output, outputs[index].output);
     if (!speaker) {
-      return fail(
-          output_text(english, "输出 {}：请选择可用的播报扬声器", "Output {}: select an available speaker", number));
+      return fail(api::phrase("输出 {0}：请选择可用的播报扬声器", false, {std::to_string(number)}));
     }
     if (contains(speakers, *speaker)) {
-      return fail(api::phrase("每路输出请选择不同的播报扬声器", english));
+      return fail(std::string("每路输出请选择不同的播报扬声器"));
     }
     speakers.push_back(std::move(*speaker));
   }

@@ -32,10 +32,11 @@ std::optional<std::string> find_device_for_choice(const std::vector<audio_routin
                                                   const audio_routing::DevicePreference& choice);
 
 // The speakers of the outputs in output order, or the first output's fault
-// in the interface language: too few or too many outputs, a target the
-// service cannot serve, no such speaker, a speaker used twice.
+// (in Chinese; the window shows it in its language): too few or too many
+// outputs, a target the service cannot serve, no such speaker, a speaker
+// used twice.
 Result<std::vector<std::string>, std::string> validate_venue_outputs(const store::VenueSettings& venue,
-                                                                     const workers::VenueDeviceCatalog& catalog, bool english);
+                                                                     const workers::VenueDeviceCatalog& catalog);
 
 // The swapped (source, target) the swap control offers: only for a single
 // output whose target could be a source and whose swapped pair is served.

@@ -4,7 +4,6 @@
 #include <mutex>
 #include <vector>
 
-#include "api/runtime_text.h"
 #include "app/managed/managed_money.h"
 #include "app/managed/start_refusal.h"
 #include "app/venue/venue_controller.h"
@@ -139,13 +138,12 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
   if (!first_provider) return;
 
   // The blockers have checked the devices, the outputs and the languages.
-  const bool english = window.get_ui_english();
   const std::optional<std::string> input =
       find_device_for_choice(view.catalog.inputs, view.catalog.default_input, effective.input);
-  auto speakers = validate_venue_outputs(effective, view.catalog, english);
+  auto speakers = validate_venue_outputs(effective, view.catalog);
   const std::vector<store::VenueOutputSettings> outputs = venue_output_row(effective);
   if (!input || !speakers || !first_session || speakers->size() != outputs.size()) {
-    view.notice = api::phrase("请选择可用的采集设备", english);
+    view.notice = "请选择可用的采集设备";
     return;
   }
 
@@ -155,7 +153,7 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
     if (!provider) return;
     auto session = venue_target_supported(effective, outputs[index].target_language);
     if (!session) {
-      view.notice = api::phrase("请选择当前模型与音色支持的目标语言", english);
+      view.notice = "请选择当前模型与音色支持的目标语言";
       return;
     }
     additional.push_back({(*speakers)[index], std::move(*session), std::move(provider)});

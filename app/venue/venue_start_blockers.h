@@ -10,7 +10,8 @@
 
 namespace kelvra::app::venue {
 
-// The first reason a venue run cannot start, in the interface language:
+// The first reason a venue run cannot start, in Chinese (the window shows
+// it in its language):
 // the catalog's failure, no capture device, the outputs, (own keys only)
 // the service's key and the Qwen workspace, the language and voice pair,
 // then the voice check (its text with secrets masked). UI thread.

@@ -99,7 +99,7 @@ void build_venue_view(api::MainWindow& window, VenueViewState& state, const stor
       std::string(api::provider_language_code(kind, stored.target_language))));
   window.set_venue_voice_index(voices.index);
   const bool input_found = find_device_for_choice(catalog.inputs, catalog.default_input, stored.input).has_value();
-  const bool outputs_valid = validate_venue_outputs(effective, catalog, english).ok();
+  const bool outputs_valid = validate_venue_outputs(effective, catalog).ok();
   state.audio_ready = input_found && outputs_valid;
   window.set_venue_input_device_found(input_found);
   window.set_venue_outputs_valid(outputs_valid);

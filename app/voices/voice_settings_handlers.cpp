@@ -87,11 +87,11 @@ void change_qwen_voice(api::MainWindow& window, const VoiceSettingsContext& cont
     changed = context.seams.save_voice_choice(window, shared, row);
   }
   if (!changed) return;
+  const bool running = context.meeting.running();
   context.meeting.clear_pending();
   session::stop_both_directions(context.commands);
   context.meeting.session_ended(window, session::MeetingEnd::VoiceChanged);
-  window.set_notice_text("");
-  window::show_status_note(window, "音色已更改，请重新开始翻译");
+  window::show_change_notice(window, running, "音色已更改，请重新开始翻译");
 }
 
 }  // namespace kelvra::app::voices

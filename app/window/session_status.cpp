@@ -14,6 +14,11 @@ void show_status_note(api::MainWindow& window, std::string text) {
   show_session_status(window, phase, std::move(text));
 }
 
+void show_change_notice(api::MainWindow& window, bool ended, std::string notice) {
+  window.set_notice_text(ended ? std::move(notice) : std::string());
+  show_session_status(window, api::SessionPhase::Idle, "准备就绪");
+}
+
 api::SessionPhase session_phase(const api::MainWindow& window) {
   return static_cast<api::SessionPhase>(window.get_session_phase());
 }

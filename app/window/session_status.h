@@ -10,9 +10,16 @@ namespace kelvra::app::window {
 // together, so that the window reads the phase and never the words.
 void show_session_status(api::MainWindow& window, api::SessionPhase phase, std::string text);
 
-// A status that reports no phase of its own (devices, settings, "ready"):
-// Running while the meeting runs, else Idle.
+// A status word that reports no phase of its own ("ready", "preparing
+// audio"): Running while the meeting runs, else Idle. Notes a user must
+// read go to the notice line instead: no screen shows this line's words.
 void show_status_note(api::MainWindow& window, std::string text);
+
+// After a change the user made: when it ended the meeting or its start
+// (`ended`), `notice` (written in Chinese, shown in the window's language)
+// says so on the notice line, else that line clears; the status goes back
+// to ready.
+void show_change_notice(api::MainWindow& window, bool ended, std::string notice);
 
 // The phase the status line reports now.
 api::SessionPhase session_phase(const api::MainWindow& window);

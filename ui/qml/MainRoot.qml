@@ -348,6 +348,14 @@ RootBindings {
         }
     }
 
+    // Focus rings show after a key, not after a click.
+    InputModalityFilter {
+        id: input_modality
+        objectName: "input_modality_filter"
+        item: win
+        onKeyboardChanged: FocusLook.keyboard = keyboard
+    }
+
     // The window's reactions to its own changes, loaded by file name as the
     // layers are, since they name this type.
     Loader {
@@ -367,6 +375,7 @@ RootBindings {
     Component.onCompleted: {
         Platform.is_windows = is_windows
         RuntimeText.english = ui_english
+        FocusLook.keyboard = input_modality.keyboard
     }
 
     function open_account_settings() {
@@ -376,7 +385,14 @@ RootBindings {
             sync_account()
     }
 
-    function open_audio_setup(step) { DevicePicker.open_audio_setup(win, step) }
+    // The control the setup guide was opened from takes the focus back when
+    // the guide closes (RootReactions).
+    property Item audio_setup_opener: null
+    function open_audio_setup(step) {
+        if (!audio_setup_open)
+            audio_setup_opener = Window.activeFocusItem
+        DevicePicker.open_audio_setup(win, step)
+    }
 
     function start_configuration_coach() {
         StartControl.start_configuration_coach(win)

@@ -260,8 +260,16 @@ Item {
     Reaction {
         value: win.audio_setup_open
         onFired: {
-            if (win.audio_setup_open)
+            if (win.audio_setup_open) {
                 win.audio_setup_open_count = RootNumbers.raised(win.audio_setup_open_count)
+                return
+            }
+            // Back to the control that opened the guide, while it is still
+            // there to take it.
+            const opener = win.audio_setup_opener
+            win.audio_setup_opener = null
+            if (opener && opener.visible && opener.enabled && !win.sign_in_required)
+                opener.forceActiveFocus(Qt.TabFocusReason)
         }
     }
 }

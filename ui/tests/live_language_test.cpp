@@ -56,6 +56,10 @@ const ScreenWrites audio_settings = {{"is_windows", "true"}, {"settings_page", "
 const ScreenWrites account_settings = {
     {"signed_in", "true"}, {"account_name", "\"Lin Wei\""}, {"settings_page", "3"}, {"settings_open", "true"}};
 const ScreenWrites monitor_panel = {{"monitor_panel_open", "true"}};
+const ScreenWrites meeting_page = {{"signed_in", "true"}, {"account_name", "\"Lin Wei\""}};
+const ScreenWrites venue_page = {{"signed_in", "true"}, {"account_name", "\"Lin Wei\""}, {"active_page", "2"}};
+const ScreenWrites history_page = {{"signed_in", "true"}, {"account_name", "\"Lin Wei\""}, {"active_page", "1"}};
+const ScreenWrites driver_setup = {{"is_windows", "true"}, {"audio_setup_open", "true"}};
 
 const LiveSwitchRow live_switch_rows[] = {
     {"cable_status_text", "已就绪", "Ready", audio_settings, "SettingsWindow"},
@@ -70,6 +74,25 @@ const LiveSwitchRow live_switch_rows[] = {
      account_settings, "SettingsWindow"},
     {"sign_in_methods_text", "手机号 138****0000 · u1", "Phone 138****0000 · u1", account_settings, "SettingsWindow"},
     {"speak_monitor_message", "无法保存耳返设置，已恢复原设置。", nullptr, monitor_panel, "MonitorRoutesPanel"},
+    {"notice_text", "音量保存失败：Permission denied", "Could not save the volume: Permission denied", meeting_page,
+     "session_card"},
+    {"notice_text", "声音设置已更改，请重新开始", "Audio settings changed; start again", meeting_page, "session_card"},
+    {"notice_text", "方向已更改", "Direction changed", meeting_page, "session_card"},
+    {"notice_text", "正在安装虚拟声卡；系统音频将短暂中断",
+     "Installing virtual audio devices; system audio will pause briefly", meeting_page, "session_card"},
+    {"venue_notice_text", "输出 2：请选择模型支持的目标语言", "Output 2: choose a supported target language", venue_page,
+     "session_card"},
+    {"venue_notice_text", "会场配置保存失败：最多支持 32 路输出",
+     "Could not save venue configuration: Up to 32 outputs are supported", venue_page, "session_card"},
+    {"records_message", "已导出到 /tmp/records/a.txt", "Exported to /tmp/records/a.txt", history_page, "ToastOverlay"},
+    {"toast_text", "复制失败", "Copy failed", meeting_page, "ToastOverlay"},
+    {"audio_setup_message", "暂时未能完成配置。请关闭正在使用 Hi-Fi Cable 的应用后重试，也可以手动设置。",
+     "Couldn't complete setup. Close any apps using Hi-Fi Cable and try again, or use manual settings.", driver_setup,
+     "DriverSetupPage"},
+    {"cable_check_detail", "线路信号与隔离检测通过。请将会议软件的麦克风设为 CABLE Output，扬声器设为 Hi-Fi Cable Input。",
+     "Cable signal and isolation check passed. Use CABLE Output as the meeting microphone and Hi-Fi Cable Input as its "
+     "speaker.",
+     audio_settings, "SettingsWindow"},
 };
 
 class LiveLanguageSwitch : public WindowTest, public ::testing::WithParamInterface<LiveSwitchRow> {};

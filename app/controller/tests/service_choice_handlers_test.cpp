@@ -121,7 +121,8 @@ TEST_F(ServiceFixture, AcceptedServiceIsSavedAndStopsBothDirections) {
   EXPECT_EQ(received(), both_stops);
   EXPECT_EQ(session.commands.current_generation(api::MeetingDirection::Speak), 1u);
   EXPECT_EQ(window->state().personal_key_status, "已配置密钥");
-  EXPECT_EQ(window->state().status_text, "配置已更改");
+  EXPECT_EQ(window->state().notice_text, "");
+  EXPECT_EQ(window->state().status_text, "准备就绪");
 }
 
 TEST_F(ServiceFixture, ServiceKeptInMemoryWhenItCannotBeSaved) {

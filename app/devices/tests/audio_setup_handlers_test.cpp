@@ -78,7 +78,7 @@ TEST_F(AudioSetupHandlers, DriverInstallShowsProgressAndARefusedWorkerClearsTheF
   install_virtual_devices(*window, context);
   EXPECT_TRUE(state().driver_installing);
   EXPECT_FALSE(state().driver_setup_open);
-  EXPECT_EQ(state().status_text, "正在安装虚拟声卡；系统音频将短暂中断");
+  EXPECT_EQ(state().notice_text, "正在安装虚拟声卡；系统音频将短暂中断");
   EXPECT_EQ(threads.starts, 1);
 
   // A second click while the first install is under way starts nothing.

@@ -16,7 +16,8 @@ class AudioSetupResults : public ::testing::Test, protected testing::AudioSetupF
   log::Capture log;
 };
 
-TEST_F(AudioSetupResults, HifiConfigurationReportsInTheInterfaceLanguage) {
+// In Chinese in the English window too, which words it.
+TEST_F(AudioSetupResults, HifiConfigurationFailureIsSaid) {
   window.state().ui_english = true;
   window.state().audio_preparing = true;
   window.state().hifi_configuring = true;
@@ -24,7 +25,7 @@ TEST_F(AudioSetupResults, HifiConfigurationReportsInTheInterfaceLanguage) {
   EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_HIFI"),
             std::vector<std::string>{"KELVRA_HIFI automatic_configuration_failed error=endpoint busy"});
   EXPECT_EQ(window.state().audio_setup_message,
-            "Couldn't complete setup. Close any apps using Hi-Fi Cable and try again, or use manual settings.");
+            "暂时未能完成配置。请关闭正在使用 Hi-Fi Cable 的应用后重试，也可以手动设置。");
   EXPECT_FALSE(window.state().audio_preparing);
   EXPECT_FALSE(window.state().hifi_configuring);
   EXPECT_EQ(catalog.count(), 0);
@@ -49,28 +50,29 @@ TEST_F(AudioSetupResults, DriverInstallBothWays) {
   routes.driver_installing = true;
   window.state().driver_installing = true;
   window.state().virtual_devices_missing = true;
+  window.state().notice_text = "正在安装虚拟声卡；系统音频将短暂中断";
   apply_driver_install_result(window, routes, catalog.refresh, Status{});
   EXPECT_EQ(log.matching(log::Stream::Out, "KELVRA_DRIVERS"),
             std::vector<std::string>{"KELVRA_DRIVERS installed_on_startup=true"});
   EXPECT_FALSE(routes.driver_installing);
   EXPECT_FALSE(window.state().driver_installing);
   EXPECT_FALSE(window.state().virtual_devices_missing);
-  // The install's note, then the refresh it asks for.
-  const std::vector<std::string>& record = window.record();
-  EXPECT_NE(std::find(record.begin(), record.end(), "status_text=虚拟声卡已安装，正在刷新设备"), record.end());
-  EXPECT_EQ(window.state().status_text, "正在刷新音频设备");
+  // The install's warning goes, and the refresh it asks for runs.
+  EXPECT_EQ(window.state().notice_text, "");
+  EXPECT_TRUE(window.state().devices_refreshing);
   EXPECT_EQ(catalog.count(), 1);
 
   routes.driver_installing = true;
   window.state().driver_installing = true;
+  window.state().notice_text = "正在安装虚拟声卡；系统音频将短暂中断";
   apply_driver_install_result(window, routes, catalog.refresh, fail(ErrorKind::Io, "exit code: 7"));
   EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_DRIVERS"),
             std::vector<std::string>{"KELVRA_DRIVERS install unavailable: exit code: 7"});
   EXPECT_FALSE(routes.driver_installing);
   EXPECT_FALSE(window.state().driver_installing);
   EXPECT_TRUE(window.state().virtual_devices_missing);
-  // On the devices card and the wizard's step; the page's notice line keeps
-  // what it had.
+  // On the devices card and the wizard's step; the install's warning on the
+  // page's notice line goes.
   EXPECT_EQ(window.state().driver_install_failure, "虚拟声卡安装失败：exit code: 7");
   EXPECT_EQ(window.state().audio_setup_message, "虚拟声卡安装失败：exit code: 7");
   EXPECT_EQ(window.state().notice_text, "");
@@ -78,14 +80,14 @@ TEST_F(AudioSetupResults, DriverInstallBothWays) {
 }
 
 TEST_F(AudioSetupResults, CableTestRefreshesEitherWay) {
+  // In Chinese whatever the interface language: the window words it.
   window.state().ui_english = true;
   window.state().audio_preparing = true;
   apply_cable_test_result(window, catalog.refresh, Status{});
   EXPECT_TRUE(window.state().routes_verified);
   EXPECT_FALSE(window.state().audio_preparing);
   EXPECT_EQ(window.state().cable_check_detail,
-            "Cable signal and isolation check passed. Use CABLE Output as the meeting microphone and Hi-Fi Cable "
-            "Input as its speaker.");
+            "线路信号与隔离检测通过。请将会议软件的麦克风设为 CABLE Output，扬声器设为 Hi-Fi Cable Input。");
 
   apply_cable_test_result(window, catalog.refresh,
                           fail(ErrorKind::Io, "Audio devices changed during the test; detect again"));

@@ -163,14 +163,14 @@ TEST_F(CatalogDrain, AGoneOrHungServerIsSaidSoUntilACatalogComes) {
     EXPECT_FALSE(context.routes->last_listing_failed);
     EXPECT_EQ(state.notice_text, row.replaced ? "余额不足" : "");
   }
-  // In English the setup texts say it in English; the notice is localised by the window.
+  // In Chinese in an English window too: the window words them.
   window->state().ui_english = true;
   context.setup.refresh.shown->awaited = true;
   apply(fail(ErrorKind::Io, "listing failed"), 3, workers::SoundServerReach::Down);
-  EXPECT_EQ(window->state().audio_setup_message, "Sound server is not running");
+  EXPECT_EQ(window->state().audio_setup_message, "声音服务器未运行");
   context.setup.refresh.shown->awaited = true;
   apply(fail(ErrorKind::Io, "listing failed"), 4, workers::SoundServerReach::NotResponding);
-  EXPECT_EQ(window->state().audio_setup_message, "Sound server not responding");
+  EXPECT_EQ(window->state().audio_setup_message, "声音服务器无响应");
 }
 
 TEST_F(CatalogDrain, AListingFailuresNoticeGoesWithTheNextCatalog) {
@@ -231,10 +231,8 @@ TEST_F(CatalogDrain, ACatalogReplacesTheRowsAndTellsTheFollowers) {
     bool running;
     bool microphone_ready;
     std::vector<std::optional<audio_routing::DevicePreference>> told;
-    const char* status;
   };
-  for (const Case& c : {Case{false, true, {}, "音频设备已刷新"},
-                        Case{true, false, {audio_routing::DevicePreference::id("mic-1")}, "正在连接所选麦克风"}}) {
+  for (const Case& c : {Case{false, true, {}}, Case{true, false, {audio_routing::DevicePreference::id("mic-1")}}}) {
     SCOPED_TRACE(c.running);
     context.routes->microphone_rows = {workers::InputOff{}};
     context.routes->selected_microphone = 0;
@@ -253,7 +251,8 @@ TEST_F(CatalogDrain, ACatalogReplacesTheRowsAndTellsTheFollowers) {
     EXPECT_EQ(microphone.selections(), c.told);
     EXPECT_EQ(output->preference(), audio_routing::DevicePreference::id("hp"));
     EXPECT_FALSE(context.routes->playback_ready);
-    EXPECT_EQ(window->state().status_text, c.status);
+    // The rows show the refresh; the status line keeps its word.
+    EXPECT_EQ(window->state().status_text, "准备就绪");
     EXPECT_EQ(window->state().input_summary, "输入 Desk Mic");
     EXPECT_EQ(window->state().output_index, 1);
     EXPECT_EQ(log.matching(log::Stream::Out, "KELVRA_CATALOG applied request=3").size(), c.running ? 2u : 1u);
@@ -305,9 +304,9 @@ TEST_F(CatalogDrain, ASecondCopyOfTheCapturedAppLeavesItsRowAlone) {
 // The meeting's start hears of each catalog once it is applied, with the
 // window showing it.
 TEST_F(CatalogDrain, AnAppliedCatalogTellsTheMeetingStart) {
-  context.refreshed = [this](api::MainWindow& shown) {
+  context.refreshed = [this](api::MainWindow&) {
     ++refreshed;
-    EXPECT_EQ(shown.get_status_text(), "音频设备已刷新");
+    EXPECT_FALSE(window->state().microphone_rows.empty());
   };
   apply(catalog());
   EXPECT_EQ(refreshed, 1);
@@ -370,12 +369,8 @@ TEST_F(CatalogDrain, AChosenMicrophoneThatLeftIsNamedByItsLastDescription) {
   none.inputs = {workers::InputOff{}};
   apply(none, 2);
   EXPECT_EQ(window->state().input_summary, "输入 设备未连接 · Desk Mic");
-  window->state().ui_english = true;
-  apply(none, 3);
-  EXPECT_EQ(window->state().input_summary, "Input Device disconnected · Desk Mic");
 
   settings.settings.mic_source = audio_routing::DevicePreference::id("never-seen");
-  window->state().ui_english = false;
   apply(none, 4);
   EXPECT_EQ(window->state().input_summary, "输入 设备未连接 · never-seen");
 }

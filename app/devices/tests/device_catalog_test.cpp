@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/window/session_status.h"
 #include "testing/window/fake_main_window.h"
 
 namespace kelvra::app::devices {
@@ -49,30 +48,6 @@ TEST(DeviceCatalog, ChineseLabelsAndAPresentMeetingBus) {
   EXPECT_EQ(window.state().microphone_rows, (api::TextList{"关闭", "Mic", "设备未连接 · gone"}));
   EXPECT_EQ(window.state().source_options,
             (api::TextList{"关闭", "会议扬声器 · Hi-Fi Cable（推荐）", "系统声音（所有应用）"}));
-}
-
-TEST(DeviceCatalog, DeviceStatusStaysOffARunningMeetingAndItsEnding) {
-  using enum api::SessionPhase;
-  struct Case {
-    bool running;
-    std::string shown;
-    api::SessionPhase phase;
-    std::string after;
-  };
-  const Case cases[] = {
-      {false, "准备就绪", Idle, "音频设备已刷新"},          {true, "准备就绪", Running, "准备就绪"},
-      {false, "已停止", Stopped, "已停止"},                 {false, "连接失败", Failed, "连接失败"},
-      {false, "正在刷新音频设备", Idle, "音频设备已刷新"},  {false, "正在连接", Connecting, "音频设备已刷新"},
-  };
-  for (const Case& c : cases) {
-    FakeMainWindow window;
-    window.set_translation_running(c.running);
-    window::show_session_status(window, c.phase, c.shown);
-    show_device_status(window, "音频设备已刷新");
-    EXPECT_EQ(window.state().status_text, c.after) << c.shown;
-    // A device status is a note: it reports no phase of its own.
-    EXPECT_EQ(window::session_phase(window), c.after == c.shown ? c.phase : Idle) << c.shown;
-  }
 }
 
 }  // namespace

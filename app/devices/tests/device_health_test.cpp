@@ -83,7 +83,7 @@ TEST_F(DeviceHealth, AMicrophoneErrorShowsOnlyWhileTranslatingAndOnlyForTheSelec
   EXPECT_TRUE(routes().microphone_ready);
 }
 
-TEST_F(DeviceHealth, AVirtualMicrophoneBackAfterALossSaysSoInsteadOfItsError) {
+TEST_F(DeviceHealth, AVirtualMicrophoneBackAfterALossRaisesNoNoticeForItsOldError) {
   apply({.virtual_mic = VirtualMicStatus{.changes = 1, .ready = true}});
   EXPECT_TRUE(routes().virtual_mic_ready);
   EXPECT_EQ(window->state().status_text, "准备就绪");
@@ -95,7 +95,6 @@ TEST_F(DeviceHealth, AVirtualMicrophoneBackAfterALossSaysSoInsteadOfItsError) {
   window->state().notice_text = "";
   apply({.virtual_mic = VirtualMicStatus{.error = "stale", .reconnects = 1, .changes = 3, .ready = true}});
   EXPECT_TRUE(routes().virtual_mic_ready);
-  EXPECT_EQ(window->state().status_text, "虚拟麦克风已恢复");
   EXPECT_EQ(window->state().notice_text, "");
 }
 
@@ -276,21 +275,6 @@ TEST_F(DeviceHealth, ALostCaptureStopsListenButNotTheMeeting) {
   EXPECT_FALSE(start->pending(api::MeetingDirection::Listen));
   EXPECT_EQ(window->state().notice_text, "对方音频来源不可用：" + lost);
   EXPECT_FALSE(routes().source_ready);
-}
-
-TEST_F(DeviceHealth, AReopenedCaptureOfTheSameSelectionSaysTheMeetingAudioIsBack) {
-  select_source(2);
-  set_running(true);
-  window->state().status_text = "准备就绪";
-  apply({.source = workers::SourceState{.source = listen::ListenSystem{}, .selection = 4, .revision = 1, .ready = true}});
-  EXPECT_EQ(window->state().status_text, "准备就绪");
-  EXPECT_TRUE(routes().source_ready);
-  apply({.source = workers::SourceState{.source = listen::ListenSystem{}, .selection = 4, .failures = 1, .revision = 2, .ready = true}});
-  EXPECT_EQ(window->state().status_text, "会议音频已恢复");
-  // A new selection's first capture is no recovery.
-  window->state().status_text = "";
-  apply({.source = workers::SourceState{.source = listen::ListenSystem{}, .selection = 5, .failures = 2, .revision = 3, .ready = true}});
-  EXPECT_EQ(window->state().status_text, "");
 }
 
 TEST_F(DeviceHealth, SourceReadinessFollowsTheSelectedRowsKind) {

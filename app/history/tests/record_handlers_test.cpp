@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "api/runtime_text.h"
 #include "app/store/data_folder.h"
 #include "base/environment.h"
 #include "testing/temporary_folder.h"
@@ -89,15 +90,18 @@ TEST_F(RecordHandlers, RefusedDeletesShowTheStoreErrorAndKeepTheLists) {
     std::string id;
     bool english;
     std::string message;
+    std::string shown_in_english;  // the message and its cause, as the English window words them
   };
-  for (const Case& c : {Case{running, false, "删除失败：不能删除进行中的会话"},
-                        Case{"unknown", false, "删除失败：会话不存在"},
-                        Case{"unknown", true, "Delete failed: 会话不存在"}}) {
+  for (const Case& c :
+       {Case{running, false, "删除失败：不能删除进行中的会话", "Deletion failed: A session in progress can't be deleted"},
+        Case{"unknown", false, "删除失败：会话不存在", "Deletion failed: Session not found"},
+        Case{"unknown", true, "删除失败：会话不存在", "Deletion failed: Session not found"}}) {
     window_->state().ui_english = c.english;
     window_->clear_record();
     delete_record(weak_, context_, c.id);
     EXPECT_EQ(window_->state().records_message, c.message);
     EXPECT_EQ(window_->record(), (std::vector<std::string>{"records_message=" + c.message}));
+    EXPECT_EQ(api::translate_runtime_text(c.message, true), c.shown_in_english);
   }
   EXPECT_EQ(session_count(), 3u);
 }
@@ -118,7 +122,7 @@ TEST_F(RecordHandlers, ExportWritesTheTranscriptIntoDownloads) {
   std::filesystem::create_directories(blocked / "inner");
   window_->state().ui_english = true;
   export_record(weak_, context_, id(1));
-  EXPECT_TRUE(window_->state().records_message.starts_with("Export failed: ")) << window_->state().records_message;
+  EXPECT_TRUE(window_->state().records_message.starts_with("导出失败：")) << window_->state().records_message;
 }
 
 TEST_F(RecordHandlers, NothingHappensWithoutHistoryOrWindow) {

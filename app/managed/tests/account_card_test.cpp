@@ -245,7 +245,8 @@ TEST_F(AccountCard, PricingPerPageAndEstimates) {
   apply_pricing_to_window(window, profile);
   EXPECT_EQ(state().meeting_estimated_time, "");
   EXPECT_EQ(state().venue_estimated_time, "0.5");
-  EXPECT_EQ(state().price_text, "qwen3.8-livetranslate-flash-realtime · ¥1.200 / minute");
+  // In Chinese in the English window too.
+  EXPECT_EQ(state().price_text, "千问 qwen3.8-livetranslate · 每分钟 ¥1.200");
   EXPECT_EQ(state().price_detail_text, "cny-q1");
 
   // An index out of range is the first service; Gemini has no price.
@@ -257,12 +258,9 @@ TEST_F(AccountCard, PricingPerPageAndEstimates) {
   apply_pricing_to_window(window, profile);
   EXPECT_EQ(state().venue_estimated_time, "");
   EXPECT_FALSE(state().balance_insufficient);
-  EXPECT_EQ(state().price_text, "Model pricing to be announced");
+  EXPECT_EQ(state().price_text, "模型价格待定");
   EXPECT_EQ(state().price_amount_text, "");
 
-  apply_pricing_to_window(window, std::nullopt);
-  EXPECT_EQ(state().price_text, "Model pricing to be announced");
-  state().ui_english = false;
   apply_pricing_to_window(window, std::nullopt);
   EXPECT_EQ(state().price_text, "模型价格待定");
 }

@@ -106,7 +106,7 @@ TEST(MeetingStartTransitions, EachEventMovesTheStartAsTheWindowShowsIt) {
       {"a device refresh that completes starts the waiting start", device_refresh, refreshed("audio key"),
        State::Pending, true, false, "正在连接", "", "取消"},
       {"changed audio choices end it", device_refresh, refreshed("other key"), State::Idle, false, false,
-       "声音设置已更改，请重新开始", "", "▶ 开始翻译"},
+       "准备就绪", "声音设置已更改，请重新开始", "▶ 开始翻译"},
       {"another page ends it quietly", device_refresh,
        [](Start& s) {
          s.window.state().active_page = 2;

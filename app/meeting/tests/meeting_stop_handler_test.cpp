@@ -139,7 +139,8 @@ TEST_F(MeetingStopHandler, DirectionChangeSavesAndEndsTheMeeting) {
     EXPECT_EQ(context_.start->pending_starts(), session::PendingStarts{});
     EXPECT_EQ(queued_stops().size(), 2u);
     EXPECT_FALSE(window_->state().translation_running);
-    EXPECT_EQ(window_->state().status_text, "方向已更改");
+    EXPECT_EQ(window_->state().notice_text, "方向已更改");
+    EXPECT_EQ(window_->state().status_text, "准备就绪");
     EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_SETTINGS save failed: disk full").size(),
               c.fail_save ? 1u : 0u);
   }

@@ -15,9 +15,6 @@ using testing::ready_detection;
 
 constexpr const char* preflight_failed_zh =
     "音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。";
-constexpr const char* preflight_failed_en =
-    "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check Windows Sound settings, then "
-    "retry.";
 
 class PreflightResult : public ::testing::Test, protected testing::AudioSetupFixture {
  protected:
@@ -45,7 +42,8 @@ class PreflightResult : public ::testing::Test, protected testing::AudioSetupFix
     EXPECT_EQ(start.state(), MeetingStartState::Idle);
     EXPECT_FALSE(state.audio_preparing);
     EXPECT_EQ(state.status_text, "准备就绪");
-    EXPECT_EQ(state.audio_setup_message, state.ui_english ? preflight_failed_en : preflight_failed_zh);
+    // In Chinese in either window, which words it.
+    EXPECT_EQ(state.audio_setup_message, preflight_failed_zh);
     EXPECT_EQ(state.notice_text, state.audio_setup_message);
     EXPECT_EQ(catalog.count(), 0);
   }

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((effective.provider == "doubao" || effective.provider == "qwen") && !validate_venue_language_voice(effective)) {
     std::abort();
   }
-  (void)validate_venue_outputs(effective, fixed_catalog(), true);
+  (void)validate_venue_outputs(effective, fixed_catalog());
   (void)normalized_venue_settings(settings);
   (void)check_venue_voice(true, settings, {});
   (void)write_venue_settings(settings.venue);

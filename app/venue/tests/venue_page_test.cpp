@@ -167,8 +167,9 @@ TEST_F(VenuePage, FailedSaveKeepsThePageAndSaysSo) {
   build();
   block_saves();
   choose(0, 2);
-  EXPECT_TRUE(state.notice.starts_with("Could not save venue settings: ")) << state.notice;
-  EXPECT_GT(state.notice.size(), std::string("Could not save venue settings: ").size());
+  // In Chinese in the English window, which words it.
+  EXPECT_TRUE(state.notice.starts_with("会场配置保存失败：")) << state.notice;
+  EXPECT_GT(state.notice.size(), std::string("会场配置保存失败：").size());
   EXPECT_EQ(settings->settings.venue.input, DevicePreference::system_default());
   EXPECT_EQ(window->state().venue_input_device_index, 0);
 
@@ -284,7 +285,7 @@ TEST_F(VenuePage, ThirtyTwoOutputsAtMost) {
   const std::string before = file_text();
   window->clear_record();
   edit({Edit::Kind::Add});
-  EXPECT_EQ(state.notice, "Up to 32 outputs are supported");
+  EXPECT_EQ(state.notice, "最多支持 32 路输出");
   EXPECT_EQ(file_text(), before);
   EXPECT_TRUE(window->record().empty());
 }

@@ -130,9 +130,6 @@ TEST_F(VenueRefresh, AFailedListingBlocksUntilALaterOneSucceedsAndKeepsTheLastCa
   callbacks().refresh_venue_devices.invoke();
   ASSERT_TRUE(tick_until([&] { return view().catalog_error.empty(); }));
   EXPECT_EQ(shown().venue_notice_text, "请选择可用的采集设备");
-  window->state().ui_english = true;
-  tick();
-  EXPECT_EQ(shown().venue_notice_text, "Select an available capture device");
   EXPECT_FALSE(shown().venue_start_enabled);
 }
 

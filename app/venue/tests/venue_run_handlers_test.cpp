@@ -132,8 +132,9 @@ TEST_F(VenueRunHandlers, AKeyEnteredOnTheVenuePageIsSavedThroughTheKeyHandler) {
     bool english;
     const char* message;
   };
-  for (const Case& c : {Case{1, false, "密钥已保存"}, Case{2, true, "Available for this run only; save failed"},
-                        Case{0, false, "密钥保存失败，请检查配置"}, Case{3, true, "Could not save the key; check configuration"}}) {
+  // In Chinese in either window.
+  for (const Case& c : {Case{1, false, "密钥已保存"}, Case{2, true, "仅本次运行可用 · 保存失败"},
+                        Case{0, false, "密钥保存失败，请检查配置"}, Case{3, true, "密钥保存失败，请检查配置"}}) {
     state_after_save = c.state;
     window->state().ui_english = c.english;
     callbacks().save_venue_key.invoke(3, "qwen-key");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/doubao_voices.h"
+#include "api/runtime_text.h"
 #include "app/venue/venue_labels.h"
 #include "app/venue/venue_settings_checks.h"
 #include "providers/personal_key.h"
@@ -161,8 +162,8 @@ TEST(VenueSettingsChecks, Outputs) {
   struct Case {
     const char* name;
     VenueSettings venue;
-    bool english;
-    std::string error;  // empty: valid
+    std::string error;    // empty: valid
+    std::string english;  // how the window shows it
   };
   VenueSettings single = with_outputs(40);
   single.multi_output = false;  // the long list is ignored
@@ -176,36 +177,39 @@ TEST(VenueSettingsChecks, Outputs) {
   unplugged_third.additional_outputs[1].output = DevicePreference::id("unplugged");
   VenueSettings bad_target = with_outputs(2);
   bad_target.additional_outputs[0].target_language = "zh";  // the source
-  const std::string range = "Multi-output mode requires 2–32 outputs";
+  const std::string range = "多路输出模式需要 2–32 路输出";
+  const std::string range_english = "Multi-output mode requires 2–32 outputs";
+  const std::string twice = "每路输出请选择不同的播报扬声器";
+  const std::string twice_english = "Each output needs a different speaker";
   const Case cases[] = {
-      {"one", with_outputs(0), true, range},
-      {"two", with_outputs(1), true, ""},
-      {"32", with_outputs(31), true, ""},
-      {"33", with_outputs(32), true, range},
-      {"33 in Chinese", with_outputs(32), false, "多路输出模式需要 2–32 路输出"},
-      {"multi-output off", single, true, ""},
-      {"default twice", twice_default, true, "Each output needs a different speaker"},
-      {"default and its uid", default_and_uid, false, "每路输出请选择不同的播报扬声器"},
-      {"output 3 unplugged", unplugged_third, true, "Output 3: select an available speaker"},
-      {"output 3 unplugged in Chinese", unplugged_third, false, "输出 3：请选择可用的播报扬声器"},
-      {"target of output 2", bad_target, true, "Output 2: choose a supported target language"},
+      {"one", with_outputs(0), range, range_english},
+      {"two", with_outputs(1), "", ""},
+      {"32", with_outputs(31), "", ""},
+      {"33", with_outputs(32), range, range_english},
+      {"multi-output off", single, "", ""},
+      {"default twice", twice_default, twice, twice_english},
+      {"default and its uid", default_and_uid, twice, twice_english},
+      {"output 3 unplugged", unplugged_third, "输出 3：请选择可用的播报扬声器", "Output 3: select an available speaker"},
+      {"target of output 2", bad_target, "输出 2：请选择模型支持的目标语言",
+       "Output 2: choose a supported target language"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     VenueSettings venue = c.venue;
     if (!venue.multi_output) venue.output = DevicePreference::id("s5");
-    auto result = validate_venue_outputs(venue, many, c.english);
+    auto result = validate_venue_outputs(venue, many);
     if (c.error.empty()) {
       ASSERT_TRUE(result) << result.error();
       EXPECT_EQ(result->size(), venue_output_row(venue).size());
     } else {
       ASSERT_FALSE(result);
       EXPECT_EQ(result.error(), c.error);
+      EXPECT_EQ(api::translate_runtime_text(result.error(), true), c.english);
     }
   }
   VenueSettings off = with_outputs(1);
   off.multi_output = false;
-  EXPECT_EQ(validate_venue_outputs(off, many, true).value(), std::vector<std::string>{"s0"});
+  EXPECT_EQ(validate_venue_outputs(off, many).value(), std::vector<std::string>{"s0"});
 }
 
 TEST(VenueSettingsChoices, SelectVenueVoice) {

@@ -63,12 +63,12 @@ TEST(VenueStartBlockers, TheFirstFaultInOrderIsReported) {
          bad_output(setup);
        },
        "请选择可用的采集设备"},
-      {"capture device, English",
+      {"capture device, in Chinese in an English window",
        [&](BlockerSetup& setup) {
          no_input(setup);
          setup.window.state().ui_english = true;
        },
-       "Select an available capture device"},
+       "请选择可用的采集设备"},
       {"outputs before the key",
        [&](BlockerSetup& setup) {
          bad_output(setup);
@@ -91,13 +91,12 @@ TEST(VenueStartBlockers, TheFirstFaultInOrderIsReported) {
          setup.window.state().workspace_id_status = 1;
        },
        "请检查北京业务空间 ID 或 API URL"},
-      {"Qwen workspace not saved, English",
+      {"Qwen workspace not saved",
        [&](BlockerSetup& setup) {
          qwen(setup);
          setup.window.state().workspace_id_status = 2;
-         setup.window.state().ui_english = true;
        },
-       "Check the Beijing workspace ID or API URL"},
+       "请检查北京业务空间 ID 或 API URL"},
       {"workspace only for Qwen",
        [&](BlockerSetup& setup) { setup.window.state().workspace_id_status = 1; },
        std::nullopt},

@@ -190,8 +190,9 @@ TEST_F(VoiceSettings, QwenVoiceChangeStopsBothDirections) {
   EXPECT_EQ(session.commands.current_generation(api::MeetingDirection::Speak), 1u);
   EXPECT_EQ(session.commands.current_generation(api::MeetingDirection::Listen), 1u);
   EXPECT_FALSE(window->state().translation_running);
+  // Nothing ran, so there is nothing to start again.
   EXPECT_EQ(window->state().notice_text, "");
-  EXPECT_EQ(window->state().status_text, "音色已更改，请重新开始翻译");
+  EXPECT_EQ(window->state().status_text, "准备就绪");
 }
 
 }  // namespace

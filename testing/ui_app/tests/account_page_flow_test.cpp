@@ -94,7 +94,8 @@ TEST_F(AccountPageFlow, TopUp) {
 
   ASSERT_TRUE(press("RechargeLinkDialog", "copy_link_button"));
   EXPECT_EQ(clipboard(), link);
-  EXPECT_TRUE(app.wait_member("toast_text", QStringLiteral("Copied")));
+  // Written in Chinese, shown in the window's English.
+  EXPECT_TRUE(app.wait_member("toast_message", QStringLiteral("Copied")));
 
   app.browser.refuse_to_open = false;
   const auto opened_before = app.browser.opened().size();

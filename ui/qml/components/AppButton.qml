@@ -100,7 +100,7 @@ Item {
     }
     Rectangle {
         objectName: "focus_ring"
-        visible: button.focused
+        visible: button.focused && FocusLook.keyboard
         x: -3
         y: -3
         width: button.width + 6

@@ -100,7 +100,7 @@ Item {
     }
     Rectangle {
         objectName: "focus_ring"
-        visible: chip.has_focus
+        visible: chip.has_focus && FocusLook.keyboard
         x: -3
         y: -3
         width: chip.width + 6

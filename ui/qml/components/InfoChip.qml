@@ -65,7 +65,7 @@ Rectangle {
 
     Rectangle {
         objectName: "focus_ring"
-        visible: chip.focused
+        visible: chip.focused && FocusLook.keyboard
         x: -3
         y: -3
         width: chip.width + 6

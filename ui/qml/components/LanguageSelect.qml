@@ -58,7 +58,7 @@ Item {
     }
     Rectangle {
         objectName: "focus_ring"
-        visible: select.focus_ring_visible
+        visible: select.focus_ring_visible && FocusLook.keyboard
         x: -3
         y: -3
         width: select.width + 6

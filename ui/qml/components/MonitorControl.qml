@@ -63,7 +63,7 @@ Rectangle {
 
     Rectangle {
         objectName: "focus_ring"
-        visible: control.focused
+        visible: control.focused && FocusLook.keyboard
         x: -3
         y: -3
         width: control.width + 6

@@ -44,7 +44,7 @@ Item {
     }
     Rectangle {
         objectName: "focus_ring"
-        visible: toggle.focused
+        visible: toggle.focused && FocusLook.keyboard
         x: -3
         y: -3
         width: 42

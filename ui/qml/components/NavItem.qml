@@ -46,7 +46,7 @@ Item {
     }
     Rectangle {
         objectName: "focus_ring"
-        visible: nav_item.focused
+        visible: nav_item.focused && FocusLook.keyboard
         anchors.fill: parent
         radius: 8
         color: "transparent"

@@ -1,8 +1,9 @@
 import QtQuick
 
 // The selectable row of pick lists and menus: a title, an optional second
-// line, an optional key icon and a check mark while the row is the chosen
-// one. A pointer click, Space, Return or a screen reader's press activate
+// line, an optional key icon, and while the row is the chosen one a check
+// mark on an accent tint; the keyboard's row (focused or `highlighted`)
+// has the ring instead, so the two never look alike. A pointer click, Space, Return or a screen reader's press activate
 // it once through `clicked`; a disabled row shows no tint and ignores them
 // all, while its ring still follows `highlighted`.
 Rectangle {
@@ -36,7 +37,7 @@ Rectangle {
     implicitHeight: height
     radius: 8
     color: !enabled ? "transparent" : touch_area.pressed ? Theme.tint_light
-        : touch_area.containsMouse ? Theme.tint_faint : "transparent"
+        : touch_area.containsMouse ? Theme.tint_faint : selected ? Theme.accent_soft : "transparent"
     activeFocusOnTab: true
     Keys.forwardTo: [activation_keys]
 
@@ -54,7 +55,7 @@ Rectangle {
 
     Rectangle {
         objectName: "focus_ring"
-        visible: row.ring_visible
+        visible: row.ring_visible && FocusLook.keyboard
         width: row.width
         height: row.height
         radius: 8

@@ -53,7 +53,7 @@ Item {
     }
     Rectangle {
         objectName: "focus_ring"
-        visible: option.focused
+        visible: option.focused && FocusLook.keyboard
         x: -3
         y: -3
         width: option.width + 6

@@ -44,7 +44,7 @@ Item {
     }
     Rectangle {
         objectName: "focus_ring"
-        visible: toggle.activeFocus
+        visible: toggle.activeFocus && FocusLook.keyboard
         x: -3
         y: -3
         width: toggle.width + 6

@@ -123,7 +123,7 @@ Item {
     }
     Rectangle {
         objectName: "focus_ring"
-        visible: button.activeFocus
+        visible: button.activeFocus && FocusLook.keyboard
         x: -7
         y: -7
         width: button.width + 14

@@ -151,6 +151,26 @@ Item {
             compare(win.audio_setup_step, 2)
         }
 
+        // The guide gives the keys back to the button that opened it, whichever
+        // way it closes.
+        function test_the_guide_returns_the_focus_to_its_opener_data() {
+            return [{ tag: "Escape" }, { tag: "closed" }]
+        }
+        function test_the_guide_returns_the_focus_to_its_opener(data) {
+            const setup = part("setup_button")
+            setup.forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            verify(win.audio_setup_open)
+            tryVerify(() => findChild(win, "DriverSetupPage") !== null && !setup.activeFocus)
+            if (data.tag === "Escape")
+                keyClick(Qt.Key_Escape)
+            else
+                win.audio_setup_open = false
+            verify(!win.audio_setup_open)
+            tryVerify(() => setup.activeFocus)
+            verify(findChild(setup, "focus_ring").visible)
+        }
+
         function test_tab_passes_on_from_both_buttons() {
             const setup = part("setup_button")
             setup.forceActiveFocus()

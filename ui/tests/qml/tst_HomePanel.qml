@@ -281,6 +281,9 @@ Item {
             win.device_picker_open = false
             compare(chip.expanded, false)
             tryCompare(chip, "activeFocus", true)
+            // The pointer opened it: the ring waits for a key.
+            compare(findChild(chip, "focus_ring").visible, false)
+            keyClick(Qt.Key_F13)
             compare(findChild(chip, "focus_ring").visible, true)
             // Not while the settings window holds them.
             findChild(win, "content_key_scope").forceActiveFocus()

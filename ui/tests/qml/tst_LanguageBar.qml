@@ -220,10 +220,15 @@ Item {
             compare(bar().width, idle_width)
         }
 
-        function test_swap_focus_ring_after_a_click() {
+        // A click focuses the button without the keyboard's ring; the next
+        // key shows it.
+        function test_swap_focus_ring_only_after_a_key() {
             const swap = part("swap_button")
             compare(findChild(swap, "focus_ring").visible, false)
             mouseClick(swap)
+            verify(swap.activeFocus)
+            compare(findChild(swap, "focus_ring").visible, false)
+            keyClick(Qt.Key_F13)
             compare(findChild(swap, "focus_ring").visible, true)
         }
 

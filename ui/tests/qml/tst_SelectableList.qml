@@ -121,6 +121,11 @@ Item {
             verify(findChild(row(list, 1), "focus_ring").visible)
             list.current_row = 2
             compare(marks(list, "ring"), [2])
+            // Two looks: the chosen row's tint and check, the keyboard's ring.
+            compare(row(list, 1).color, Theme.accent_soft)
+            verify(!findChild(row(list, 1), "focus_ring").visible)
+            compare(row(list, 2).color, Qt.rgba(0, 0, 0, 0))
+            verify(findChild(row(list, 2), "focus_ring").visible)
             list.current_row = 3
             list.selected_row = -1
             compare(marks(list, "ring"), [])

@@ -329,6 +329,28 @@ Item {
             compare(part("output_chip").label, "播报扬声器")
         }
 
+        // At the narrowest window, in English, the chips share their room by
+        // what their names need: a short speaker name leaves the microphone
+        // its whole name.
+        function test_chips_share_the_room_by_their_names() {
+            Lang.select_language("en")
+            win.ui_english = true
+            scene.width = 980
+            win.signed_in = true
+            win.meeting_start_label = "Choose audio"
+            win.microphone_rows = ["关闭", "Built-in Microphone"]
+            win.microphone_index = 1
+            win.output_devices = ["系统默认", "Speakers"]
+            win.output_index = 1
+            const input = part("input_chip")
+            const output = part("output_chip")
+            verify(input.width > output.width)
+            for (const chip of [input, output]) {
+                const value = findChild(chip, "value_line")
+                verify(!value.truncated, chip.value + " at " + chip.width + ", needs " + value.implicitWidth)
+            }
+        }
+
         function test_chips_are_disabled_while_the_venue_runs() {
             win.active_page = 2
             compare(part("input_chip").enabled, true)

@@ -212,6 +212,8 @@ Item {
                 mouseRelease(button, 20, 15)
                 button.forceActiveFocus()
                 const ring = findChild(button, "focus_ring")
+                verify(!ring.visible)
+                keyClick(Qt.Key_F13)
                 verify(ring.visible)
                 compare(ring.border.color, data.ring)
                 compare([ring.x, ring.y, ring.width, ring.height], [-3, -3, button.width + 6, 36])

@@ -90,7 +90,10 @@ Item {
             mouseClick(button)
             verify(!button.activeFocus)
             verify(!ring.visible)
+            // Focus given after the click shows no ring until a key comes.
             button.forceActiveFocus(Qt.TabFocusReason)
+            verify(!ring.visible)
+            keyClick(Qt.Key_F13)
             verify(ring.visible)
         }
 

@@ -289,9 +289,12 @@ TestCase {
         compare(win.bridge.calls, ["change_interface_language(false)"])
         compare(toggle.text, "English")
         compare(part(win, "form_title").text, "欢迎使用 Kelvra")
-        // A click focuses the button first; its ring stands 7 outside.
+        // A click focuses the button first; its ring, shown once a key
+        // comes, stands 7 outside.
         compare(win.Window.activeFocusItem, toggle)
         const ring = findChild(toggle, "focus_ring")
+        verify(!ring.visible)
+        keyClick(Qt.Key_F13)
         verify(ring.visible)
         compare([ring.x, ring.y, ring.width, ring.height], [-7, -7, toggle.width + 14, 58])
     }

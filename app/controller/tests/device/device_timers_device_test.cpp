@@ -160,7 +160,8 @@ TEST(DeviceTimersOnOwnDaemon, TheVirtualMicrophoneIsShownLostThenRecovered) {
   cable.emplace(daemon.server(), speak);
   ASSERT_TRUE(cable->loaded()) << cable->log();
   ASSERT_TRUE(tick_until([&] { return health.routes->virtual_mic_ready; }));
-  EXPECT_EQ(window->state().status_text, "虚拟麦克风已恢复");
+  // The notice goes: the recovery itself is not said.
+  EXPECT_EQ(window->state().notice_text, "");
   EXPECT_FALSE(window->state().virtual_devices_missing);
   health.virtual_mic.reset();
 }

@@ -127,7 +127,7 @@ TEST(Wiring, TheDeviceRefreshReachesTheCatalogOrFindsNone) {
     shown.device_detection_pending = true;
     harness.window->callbacks().refresh_audio_devices.invoke();
     if (catalog) {
-      EXPECT_EQ(shown.status_text, "正在刷新音频设备");
+      EXPECT_TRUE(shown.devices_refreshing);
       EXPECT_TRUE(harness.drain_until([&] {
         harness.timers.advance(50ms);
         return !shown.devices_refreshing;

@@ -144,7 +144,6 @@ TEST_F(OnTheFixture, ASourceChangeDuringAMeetingReachesTheControl) {
 
   const auto listen = static_cast<std::size_t>(MeetingDirection::Listen);
   EXPECT_EQ(start->pending_starts()[listen], (session::PendingStart{true, session.commands.current_generation(MeetingDirection::Listen)}));
-  EXPECT_EQ(shown().status_text, "正在连接对方音频来源");
   auto current = [&] { return workers::source_state_snapshot(*control->handle().state); };
   ASSERT_TRUE(wait_until([&] { return current().selection == 1 && current().ready; }))
       << current().error.value_or("");
@@ -170,7 +169,6 @@ TEST_F(OnTheFixture, PlaybackIsNotReadyUntilTheFollowerPlaysThere) {
 
   EXPECT_FALSE(state->playback_ready);
   EXPECT_FALSE(shown().playback_enabled);
-  EXPECT_EQ(shown().status_text, "正在切换译声播放设备");
   EXPECT_EQ(shown().notice_text, "");
   EXPECT_EQ(store.load_settings().listen_output, audio_routing::DevicePreference::id(headphones.name()));
   EXPECT_TRUE(wait_until([&] {

@@ -44,7 +44,7 @@ Item {
 
         Rectangle {
             objectName: "focus_ring"
-            visible: account.activeFocus
+            visible: account.activeFocus && FocusLook.keyboard
             x: -3
             y: -3
             width: parent.width + 6

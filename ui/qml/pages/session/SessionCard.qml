@@ -109,12 +109,16 @@ Item {
             Item {
                 objectName: "input_chip_cell"
                 Layout.fillWidth: true
-                Layout.minimumWidth: Math.max(110, Math.min(210, card_row.width - card_row.fixed_width - 110))
-                Layout.preferredWidth: 210
+                // What the chip's texts need, so a short one leaves the room to
+                // the other chip; a long start label takes its room from the
+                // speaker chip first.
+                Layout.minimumWidth: Math.max(110, Math.min(input_chip.content_width, 210, card_row.width - card_row.fixed_width - 110))
+                Layout.preferredWidth: input_chip.content_width
                 Layout.maximumWidth: 210
                 Layout.preferredHeight: 42
 
                 DeviceLabel {
+                    id: input_chip
                     objectName: "input_chip"
                     y: 1
                     width: parent.width
@@ -134,11 +138,12 @@ Item {
                 objectName: "output_chip_cell"
                 Layout.fillWidth: true
                 Layout.minimumWidth: 110
-                Layout.preferredWidth: 210
+                Layout.preferredWidth: output_chip.content_width
                 Layout.maximumWidth: 210
                 Layout.preferredHeight: 42
 
                 DeviceLabel {
+                    id: output_chip
                     objectName: "output_chip"
                     y: 1
                     width: parent.width

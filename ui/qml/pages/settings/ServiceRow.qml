@@ -56,7 +56,7 @@ Item {
     }
     Rectangle {
         objectName: "focus_ring"
-        visible: key_scope.activeFocus
+        visible: key_scope.activeFocus && FocusLook.keyboard
         anchors.fill: parent
         color: "transparent"
         border.width: 2

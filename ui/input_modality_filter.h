@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace kelvra::ui {
+
+// Whether the window's last input came from the keyboard: a key press
+// (other than a modifier alone) sets `keyboard`, a pointer press clears it.
+// Focus rings read it, so the focus a click gives shows no keyboard ring
+// while Tab's does. Watches the window `item` is in, before its items see
+// the input, and takes nothing. UI thread only.
+class InputModalityFilter : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QObject* item READ item WRITE set_item NOTIFY item_changed)
+  Q_PROPERTY(bool keyboard READ keyboard NOTIFY keyboard_changed)
+
+ public:
+  explicit InputModalityFilter(QObject* parent = nullptr) : QObject(parent) {}
+  ~InputModalityFilter() override;
+
+  QObject* item() const;
+  void set_item(QObject* item);
+  bool keyboard() const { return keyboard_; }
+
+ signals:
+  void item_changed();
+  void keyboard_changed();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void watch(QQuickWindow* window);
+  void set_keyboard(bool keyboard);
+
+  QPointer<QQuickItem> item_;
+  QMetaObject::Connection window_changes_;
+  QPointer<QQuickWindow> watched_;
+  bool keyboard_ = true;
+};
+
+}  // namespace kelvra::ui
