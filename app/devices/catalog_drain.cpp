@@ -142,7 +142,7 @@ void show_route_rows(api::MainWindow& window, const AudioRouteState& routes, boo
   const bool english = window.get_ui_english();
   show_device_status(window, api::in_language(english, "音频设备已刷新", "Audio devices refreshed"));
   apply_device_catalog(window, routes);
-  window.set_virtual_devices_missing(!routes.virtual_mic_ready);
+  if (!routes.virtual_mic_server_trouble) window.set_virtual_devices_missing(!routes.virtual_mic_ready);
   const workers::InputChoice& microphone = routes.microphone_rows[routes.selected_microphone];
   window.set_input_summary(api::in_language(english, "输入 ", "Input ") +
                            localize_device_label(workers::input_choice_label(microphone), english));
@@ -173,6 +173,8 @@ bool listing_wanted(const api::MainWindow& window, const AudioRouteState& routes
                     bool default_microphone) {
   if (routes.last_listing_failed) return true;
   if (follows_detection && window.get_virtual_devices_missing()) return true;
+  // The verdict on a server that left the virtual microphone.
+  if (follows_detection && routes.virtual_mic_server_trouble) return true;
   if (!window.get_translation_running()) return false;
   return default_microphone || microphone_waiting(routes) || !routes.playback_ready;
 }
