@@ -1,5 +1,6 @@
 #include "audio/bounded_library.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <optional>
@@ -10,6 +11,10 @@
 #include "base/thread_name.h"
 
 namespace kelvra::audio {
+
+// After the quit, what a call under way still gets: enough for one on a
+// server that answers, so that it does not run on while the process ends.
+constexpr std::chrono::milliseconds quit_grace{200};
 
 // One thread for the calls on one library context. Made, asked and ended on
 // the control thread; its tasks run in order.
@@ -25,9 +30,9 @@ class CallThread : public std::enable_shared_from_this<CallThread> {
   }
 
   // Runs `call` there and waits until it has returned, the deadline has
-  // passed or `quit` is requested. When the call has not returned by then
-  // the thread is stuck: `late` runs there once the call returns, and `call`
-  // never starts if it had not.
+  // passed or quit_grace after `quit` is requested. When the call has not
+  // returned by then the thread is stuck: `late` runs there once the call
+  // returns, and `call` never starts if it had not.
   bool run(std::function<void()> call, std::function<void()> late, std::chrono::steady_clock::time_point deadline,
            const std::stop_token& quit) {
     if (stuck_) return false;
@@ -49,7 +54,12 @@ class CallThread : public std::enable_shared_from_this<CallThread> {
       if (abandoned && late) late();
     });
     std::unique_lock lock(completion->mutex);
-    if (completion->changed.wait_until(lock, quit, deadline, [&] { return completion->done; })) return true;
+    const auto returned = [&] { return completion->done; };
+    if (completion->changed.wait_until(lock, quit, deadline, returned)) return true;
+    if (quit.stop_requested() &&
+        completion->changed.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + quit_grace), returned)) {
+      return true;
+    }
     completion->abandoned = true;
     stuck_ = true;
     return false;

@@ -23,8 +23,9 @@ inline constexpr std::chrono::seconds library_call_deadline{2};
 // on, every later call on it fails at once without reaching the library,
 // and what the late call made is released on that thread once it returns.
 // Calls that only read what the library already holds run directly.
-// Once `quit` is requested (the program's quit) no call is waited for: one
-// that has not returned by then is left as one past its deadline.
+// Once `quit` is requested (the program's quit) a call is waited for only
+// a moment (200 ms): one that has not returned by then is left as one past
+// its deadline.
 class BoundedLibrary final : public CubebApi {
  public:
   explicit BoundedLibrary(CubebApi& library, std::stop_token quit = {});
