@@ -173,7 +173,7 @@ bool listing_wanted(const api::MainWindow& window, const AudioRouteState& routes
                     bool default_microphone) {
   if (routes.last_listing_failed) return true;
   if (follows_detection && window.get_virtual_devices_missing()) return true;
-  // The verdict on a server that left the virtual microphone.
+  // A virtual microphone lost on the server: the listing tells whether it answers.
   if (follows_detection && routes.virtual_mic_server_trouble) return true;
   if (!window.get_translation_running()) return false;
   return default_microphone || microphone_waiting(routes) || !routes.playback_ready;

@@ -64,8 +64,6 @@ void apply_output(api::MainWindow& window, const audio_routing::OutputFollowStat
   }
 }
 
-// A status that is ready again after losses the timer has not yet seen
-// recovered says so instead of showing its error.
 // A hung or gone server, or the moment a stream is lost, before the open
 // that follows tells whether the cable is still listed.
 bool says_nothing_of_the_cable(const std::string& error) {
@@ -73,6 +71,8 @@ bool says_nothing_of_the_cable(const std::string& error) {
   return cause == DeviceCause::ServerUnavailable || cause == DeviceCause::Interrupted;
 }
 
+// A status that is ready again after losses the timer has not yet seen
+// recovered says so instead of showing its error.
 void apply_virtual_mic(api::MainWindow& window, const audio_routing::VirtualMicStatus& status, DeviceHealthSeen& seen,
                        AudioRouteState& routes) {
   if (seen.virtual_mic_changes == status.changes) return;
