@@ -288,7 +288,7 @@ void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerR
                        std::optional<Sender<ControllerRequest>> own, bool diagnostics, CubebApi& api,
                        const Environment& environment, std::stop_token quit) {
   set_current_thread_name("kelvra-audio-control");
-  BoundedLibrary library(api);
+  BoundedLibrary library(api, quit);
   library.set_deadline(std::chrono::steady_clock::now() + library_call_deadline);
   // The COM apartment set-up of other platforms has no counterpart here.
   auto created = create_library_context(library, wanted_backend.data());

@@ -1,5 +1,6 @@
 #include "audio/bounded_library.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <optional>
@@ -10,6 +11,10 @@
 #include "base/thread_name.h"
 
 namespace kelvra::audio {
+
+// After the quit, what a call under way still gets: enough for one on a
+// server that answers, so that it does not run on while the process ends.
+constexpr std::chrono::milliseconds quit_grace{200};
 
 // One thread for the calls on one library context. Made, asked and ended on
 // the control thread; its tasks run in order.
@@ -24,10 +29,12 @@ class CallThread : public std::enable_shared_from_this<CallThread> {
     return thread;
   }
 
-  // Runs `call` there and waits until it has returned or the deadline has
-  // passed. When the deadline comes first the thread is stuck: `late` runs
-  // there once the call returns, and `call` never starts if it had not.
-  bool run(std::function<void()> call, std::function<void()> late, std::chrono::steady_clock::time_point deadline) {
+  // Runs `call` there and waits until it has returned, the deadline has
+  // passed or quit_grace after `quit` is requested. When the call has not
+  // returned by then the thread is stuck: `late` runs there once the call
+  // returns, and `call` never starts if it had not.
+  bool run(std::function<void()> call, std::function<void()> late, std::chrono::steady_clock::time_point deadline,
+           const std::stop_token& quit) {
     if (stuck_) return false;
     auto completion = std::make_shared<Completion>();
     post([completion, call = std::move(call), late = std::move(late)] {
@@ -47,7 +54,12 @@ class CallThread : public std::enable_shared_from_this<CallThread> {
       if (abandoned && late) late();
     });
     std::unique_lock lock(completion->mutex);
-    if (completion->changed.wait_until(lock, deadline, [&] { return completion->done; })) return true;
+    const auto returned = [&] { return completion->done; };
+    if (completion->changed.wait_until(lock, quit, deadline, returned)) return true;
+    if (quit.stop_requested() &&
+        completion->changed.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + quit_grace), returned)) {
+      return true;
+    }
     completion->abandoned = true;
     stuck_ = true;
     return false;
@@ -82,7 +94,7 @@ class CallThread : public std::enable_shared_from_this<CallThread> {
  private:
   struct Completion {
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable_any changed;  // the kind a stop request can wake
     bool started = false;
     bool done = false;
     bool abandoned = false;
@@ -110,8 +122,8 @@ class CallThread : public std::enable_shared_from_this<CallThread> {
   std::thread thread_;
 };
 
-BoundedLibrary::BoundedLibrary(CubebApi& library)
-    : library_(library), deadline_(std::chrono::steady_clock::now()) {}
+BoundedLibrary::BoundedLibrary(CubebApi& library, std::stop_token quit)
+    : library_(library), quit_(std::move(quit)), deadline_(std::chrono::steady_clock::now()) {}
 
 BoundedLibrary::~BoundedLibrary() {
   for (auto& [context, thread] : threads_) thread->finish();
@@ -169,7 +181,7 @@ void BoundedLibrary::retire(cubeb* context, std::function<void(CubebApi&)> relea
   if (thread->stuck()) {
     thread->post(std::move(task));
   } else {
-    static_cast<void>(thread->run(std::move(task), nullptr, deadline_));
+    static_cast<void>(thread->run(std::move(task), nullptr, deadline_, quit_));
   }
   end_thread(context);
 }
@@ -186,7 +198,7 @@ int BoundedLibrary::init(cubeb** context, const char* context_name, const char* 
       [library, made] {
         if (made->first == CUBEB_OK) library->destroy(made->second);
       },
-      deadline_);
+      deadline_, quit_);
   if (!ended || made->first != CUBEB_OK) {
     thread->finish();
     return ended ? made->first : CUBEB_ERROR;
@@ -205,7 +217,7 @@ void BoundedLibrary::destroy(cubeb* context) {
   // A stuck context is left as it is: the library may still be inside it.
   if (!thread->stuck()) {
     CubebApi* library = &library_;
-    static_cast<void>(thread->run([library, context] { library->destroy(context); }, nullptr, deadline_));
+    static_cast<void>(thread->run([library, context] { library->destroy(context); }, nullptr, deadline_, quit_));
   }
   end_thread(context);
 }
@@ -222,7 +234,7 @@ int BoundedLibrary::enumerate_devices(cubeb* context, cubeb_device_type type, cu
       [library, context, listed] {
         if (listed->first == CUBEB_OK) library->device_collection_destroy(context, &listed->second);
       },
-      deadline_);
+      deadline_, quit_);
   if (!ended) return CUBEB_ERROR;
   *collection = listed->second;
   return listed->first;
@@ -281,7 +293,7 @@ int BoundedLibrary::stream_init(cubeb* context, cubeb_stream** stream, const cha
       [library, opening] {
         if (opening->result == CUBEB_OK) library->stream_destroy(opening->stream);
       },
-      deadline_);
+      deadline_, quit_);
   if (!ended) return CUBEB_ERROR;
   if (opening->result == CUBEB_OK) {
     *stream = opening->stream;
@@ -295,7 +307,7 @@ int BoundedLibrary::stream_start(cubeb_stream* stream) {
   if (!thread) return library_.stream_start(stream);
   auto result = std::make_shared<int>(CUBEB_ERROR);
   CubebApi* library = &library_;
-  if (!thread->run([library, stream, result] { *result = library->stream_start(stream); }, nullptr, deadline_)) {
+  if (!thread->run([library, stream, result] { *result = library->stream_start(stream); }, nullptr, deadline_, quit_)) {
     return CUBEB_ERROR;
   }
   return *result;
@@ -306,7 +318,7 @@ int BoundedLibrary::stream_stop(cubeb_stream* stream) {
   if (!thread) return library_.stream_stop(stream);
   auto result = std::make_shared<int>(CUBEB_ERROR);
   CubebApi* library = &library_;
-  if (!thread->run([library, stream, result] { *result = library->stream_stop(stream); }, nullptr, deadline_)) {
+  if (!thread->run([library, stream, result] { *result = library->stream_stop(stream); }, nullptr, deadline_, quit_)) {
     return CUBEB_ERROR;
   }
   return *result;
@@ -320,7 +332,7 @@ void BoundedLibrary::stream_destroy(cubeb_stream* stream) {
   }
   CubebApi* library = &library_;
   // A stream whose destruction outlived the deadline stays known as stuck.
-  if (thread->run([library, stream] { library->stream_destroy(stream); }, nullptr, deadline_)) {
+  if (thread->run([library, stream] { library->stream_destroy(stream); }, nullptr, deadline_, quit_)) {
     stream_contexts_.erase(stream);
   }
 }

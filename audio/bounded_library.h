@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <unordered_map>
 
 #include "audio/cubeb_api.h"
@@ -22,9 +23,12 @@ inline constexpr std::chrono::seconds library_call_deadline{2};
 // on, every later call on it fails at once without reaching the library,
 // and what the late call made is released on that thread once it returns.
 // Calls that only read what the library already holds run directly.
+// Once `quit` is requested (the program's quit) a call is waited for only
+// a moment (200 ms): one that has not returned by then is left as one past
+// its deadline.
 class BoundedLibrary final : public CubebApi {
  public:
-  explicit BoundedLibrary(CubebApi& library);
+  explicit BoundedLibrary(CubebApi& library, std::stop_token quit = {});
   ~BoundedLibrary() override;
   BoundedLibrary(const BoundedLibrary&) = delete;
   BoundedLibrary& operator=(const BoundedLibrary&) = delete;
@@ -68,6 +72,7 @@ class BoundedLibrary final : public CubebApi {
   void end_thread(cubeb* context);
 
   CubebApi& library_;
+  std::stop_token quit_;
   std::chrono::steady_clock::time_point deadline_;
   std::unordered_map<cubeb*, std::shared_ptr<CallThread>> threads_;
   std::unordered_map<cubeb_stream*, cubeb*> stream_contexts_;

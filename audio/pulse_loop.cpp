@@ -17,7 +17,7 @@ void WaitDeadline::on_time(pa_mainloop_api*, pa_time_event*, const timeval*, voi
   pa_threaded_mainloop_signal(deadline->loop_, 0);
 }
 
-bool connect_and_wait_ready(pa_threaded_mainloop* loop, pa_context* context) {
+bool connect_and_wait_ready(pa_threaded_mainloop* loop, pa_context* context, const std::stop_token& quit) {
   if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
   if (pa_threaded_mainloop_start(loop) < 0) return false;
   LoopLock lock(loop);
@@ -25,7 +25,7 @@ bool connect_and_wait_ready(pa_threaded_mainloop* loop, pa_context* context) {
   for (;;) {
     const pa_context_state_t state = pa_context_get_state(context);
     if (state == PA_CONTEXT_READY) return true;
-    if (!PA_CONTEXT_IS_GOOD(state) || deadline.passed()) return false;
+    if (!PA_CONTEXT_IS_GOOD(state) || deadline.passed() || quit.stop_requested()) return false;
     pa_threaded_mainloop_wait(loop);
   }
 }
@@ -45,14 +45,14 @@ PulseClient::~PulseClient() {
 }
 
 bool PulseClient::open(const char* client_name, const char* thread_name, pa_context_notify_cb_t on_state,
-                       pa_context_subscribe_cb_t on_event, void* owner) {
+                       pa_context_subscribe_cb_t on_event, void* owner, const std::stop_token& quit) {
   if (loop_ == nullptr) return false;
   pa_threaded_mainloop_set_name(loop_, thread_name);
   context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), client_name);
   if (context_ == nullptr) return false;
   pa_context_set_state_callback(context_, on_state, owner);
   pa_context_set_subscribe_callback(context_, on_event, owner);
-  return connect_and_wait_ready(loop_, context_);
+  return connect_and_wait_ready(loop_, context_, quit);
 }
 
 // Stopping a loop whose thread has ended, or never started, does nothing.

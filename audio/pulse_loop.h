@@ -48,10 +48,11 @@ class WaitDeadline {
 
 // Connects `context` (never autospawning: found the way every libpulse
 // client finds its server) and starts `loop`, then waits until the context
-// is ready. False when it fails or the deadline passes: a frozen server
-// accepts the connection and then says nothing. The context's state
-// callback must signal the loop. Takes the loop's lock itself.
-bool connect_and_wait_ready(pa_threaded_mainloop* loop, pa_context* context);
+// is ready. False when it fails, the deadline passes (a frozen server
+// accepts the connection and then says nothing) or `quit` is requested
+// (whoever requests it signals the loop). The context's state callback must
+// signal the loop. Takes the loop's lock itself.
+bool connect_and_wait_ready(pa_threaded_mainloop* loop, pa_context* context, const std::stop_token& quit = {});
 
 // A threaded loop and a context of its own on it. Its owner stops the loop's
 // thread first (`stop`: no callback runs once it returns), ends what it has
@@ -66,7 +67,7 @@ class PulseClient {
   // Names the loop's thread, makes the context with the owner's callbacks
   // and connects it (connect_and_wait_ready).
   bool open(const char* client_name, const char* thread_name, pa_context_notify_cb_t on_state,
-            pa_context_subscribe_cb_t on_event, void* owner);
+            pa_context_subscribe_cb_t on_event, void* owner, const std::stop_token& quit = {});
   void stop();
 
   pa_threaded_mainloop* loop() const { return loop_; }

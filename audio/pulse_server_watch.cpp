@@ -44,15 +44,16 @@ class PulseServerWatch final : public ServerWatch {
   PulseServerWatch& operator=(const PulseServerWatch&) = delete;
 
   bool connect() {
-    if (!client_.open(watch_client_name, watch_thread_name, &PulseServerWatch::on_state, &PulseServerWatch::on_event,
-                      this)) {
-      return false;
-    }
-    // Wakes a health question's wait, which then ends.
+    if (client_.loop() == nullptr) return false;
+    // Wakes the connection's or a health question's wait, which then ends.
     on_quit_.emplace(quit_, [loop = client_.loop()] {
       LoopLock lock(loop);
       pa_threaded_mainloop_signal(loop, 0);
     });
+    if (!client_.open(watch_client_name, watch_thread_name, &PulseServerWatch::on_state, &PulseServerWatch::on_event,
+                      this, quit_)) {
+      return false;
+    }
     LoopLock lock(client_.loop());
     const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE);
     return wait_for(pa_context_subscribe(client_.context(), mask, &PulseServerWatch::on_success, this)) == Answer::Done;

@@ -119,7 +119,7 @@ void show_account_at_start(MainProgram& program) {
 
 void start_audio_catalog(MainProgram& program) {
   const StartupParts& parts = program.parts;
-  const workers::CapturableAppsQuery apps{program.process.audio_host, parts.own_pid};
+  const workers::CapturableAppsQuery apps{program.process.audio_host, parts.own_pid, parts.quit.get_token()};
   auto started =
       parts.spawn_audio_catalog([&routing = parts.routing, apps,
                                  timings = parts.timings] { return workers::gather_audio_catalog(routing, apps, *timings); },

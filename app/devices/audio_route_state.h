@@ -26,6 +26,9 @@ struct AudioRouteState {
   bool microphone_ready = false;     // the microphone can feed Speak
   bool source_ready = false;         // the other side's source can feed Listen
   bool virtual_mic_ready = false;    // the Speak cable's render end is open
+  // ... and it is not, because its stream was lost or the server did not
+  // answer: that says nothing about whether the cable is installed.
+  bool virtual_mic_server_trouble = false;
   bool playback_ready = false;       // the output follower plays on the chosen output
   bool microphone_follows_default = false;  // the saved microphone is the system's default
 

@@ -63,6 +63,13 @@ void apply_output(api::MainWindow& window, const audio_routing::OutputFollowStat
   }
 }
 
+// A hung or gone server, or the moment a stream is lost, before the open
+// that follows tells whether the cable is still listed.
+bool says_nothing_of_the_cable(const std::string& error) {
+  const DeviceCause cause = device_cause_of(error);
+  return cause == DeviceCause::ServerUnavailable || cause == DeviceCause::Interrupted;
+}
+
 // A status that is ready again after losses the timer has not yet seen has
 // recovered: its error is an old one and raises no notice.
 void apply_virtual_mic(api::MainWindow& window, const audio_routing::VirtualMicStatus& status, DeviceHealthSeen& seen,
@@ -70,6 +77,7 @@ void apply_virtual_mic(api::MainWindow& window, const audio_routing::VirtualMicS
   if (seen.virtual_mic_changes == status.changes) return;
   seen.virtual_mic_changes = status.changes;
   routes.virtual_mic_ready = status.ready;
+  routes.virtual_mic_server_trouble = !status.ready && status.error && says_nothing_of_the_cable(*status.error);
   if (status.ready) take_down_notice(window, seen.virtual_mic_notice);
   bool recovered = false;
   if (status.ready && status.reconnects != seen.virtual_mic_losses) {
@@ -187,7 +195,10 @@ void device_health_tick(const api::MainWindowWeak& weak, const DeviceHealthConte
   window->set_speak_enabled(routes.microphone_ready);
   window->set_listen_enabled(routes.source_ready);
   window->set_playback_enabled(routes.playback_ready);
-  window->set_virtual_devices_missing(!routes.virtual_mic_ready);
+  // "Not installed" only once a server that answers lacks the cable; until
+  // then the row keeps what it said (the listing asked for meanwhile tells
+  // whether the server answers).
+  if (!routes.virtual_mic_server_trouble) window->set_virtual_devices_missing(!routes.virtual_mic_ready);
   window->set_audio_routes_ready(routes.any_route_ready());
 }
 

@@ -101,7 +101,8 @@ void wait_for_output(PipeReader& output, PipeReader& errors, std::chrono::millis
 }
 
 // The program's standard output once it has ended with status 0.
-Result<std::string> run_list_program(const std::filesystem::path& program, const Timings& timings) {
+Result<std::string> run_list_program(const std::filesystem::path& program, const Timings& timings,
+                                     const std::stop_token& stop) {
   const auto started_at = std::chrono::steady_clock::now();
   auto spawned = platform::spawn_piped_child(program, {"--list"}, program.string());
   if (!spawned) return fail(spawned.error());
@@ -128,6 +129,8 @@ Result<std::string> run_list_program(const std::filesystem::path& program, const
     if (std::chrono::steady_clock::now() - started_at > timings.audio_host_list_limit) {
       return fail(ErrorKind::Timeout, "audio process list timed out");
     }
+    // The program may wait on a sound server that does not answer.
+    if (stop.stop_requested()) return fail(ErrorKind::Closed, "audio process list stopped");
     wait_for_output(output, errors, timings.audio_host_list_poll);
   }
 }
@@ -135,8 +138,8 @@ Result<std::string> run_list_program(const std::filesystem::path& program, const
 }  // namespace
 
 Result<ListedSources<ListenApp>> capturable_apps(const std::filesystem::path& program, std::int32_t own_pid,
-                                                 const Timings& timings) {
-  auto text = run_list_program(program, timings);
+                                                 const Timings& timings, const std::stop_token& stop) {
+  auto text = run_list_program(program, timings, stop);
   if (!text) return fail(text.error());
   return apps_from_list(*text, own_pid);
 }
@@ -163,8 +166,8 @@ Result<ListedSources<ListenApp>> apps_from_list(std::string_view text, std::int3
 
 Result<ListedSources<ListenSource>> list_capturable_apps(const audio_routing::AudioRouting& routing,
                                                          const std::filesystem::path& program, std::int32_t own_pid,
-                                                         const Timings& timings) {
-  auto apps = capturable_apps(program, own_pid, timings);
+                                                         const Timings& timings, const std::stop_token& stop) {
+  auto apps = capturable_apps(program, own_pid, timings, stop);
   if (!apps) return fail(apps.error());
   return ListedSources<ListenSource>{
       listen_sources_with(std::move(apps->sources), audio_routing::meeting_bus_available(routing)),

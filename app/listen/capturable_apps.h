@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,14 +36,17 @@ struct ListedSources {
 // could not tell them apart; those executables are named beside the list.
 //
 // Blocks the calling thread until the program ends, and at most about
-// `timings.audio_host_list_limit`. Fails with the system's text when the
-// program cannot start; "audio process list exited <exit status>",
-// "audio process list timed out", "audio process list exceeds size limit",
+// `timings.audio_host_list_limit`, or until `stop` is requested (checked
+// every `timings.audio_host_list_poll`). Fails with the system's text when
+// the program cannot start; "audio process list exited <exit status>",
+// "audio process list timed out", "audio process list stopped" (Closed),
+// "audio process list exceeds size limit",
 // "audio process list wait: <text>", "audio process list output: <text>",
 // or the list reader's text. A program still running on a failure is
 // killed and reaped. Any thread.
 Result<ListedSources<ListenApp>> capturable_apps(const std::filesystem::path& program, std::int32_t own_pid,
-                                                 const Timings& timings = Timings::defaults());
+                                                 const Timings& timings = Timings::defaults(),
+                                                 const std::stop_token& stop = {});
 
 // The applications of one list the capture program printed, filtered and
 // ordered as `capturable_apps` gives them; fails with the list reader's
@@ -54,6 +58,7 @@ Result<ListedSources<ListenApp>> apps_from_list(std::string_view text, std::int3
 // `capturable_apps` does. Blocks as it does, plus two device listings.
 Result<ListedSources<ListenSource>> list_capturable_apps(const audio_routing::AudioRouting& routing,
                                                        const std::filesystem::path& program, std::int32_t own_pid,
-                                                       const Timings& timings = Timings::defaults());
+                                                       const Timings& timings = Timings::defaults(),
+                                                       const std::stop_token& stop = {});
 
 }  // namespace kelvra::app::listen

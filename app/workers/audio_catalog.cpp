@@ -28,7 +28,7 @@ Result<AudioCatalog> gather_audio_catalog(const audio_routing::AudioRouting& rou
   if (!inputs) return fail(inputs.error());
   catalog.inputs = std::move(inputs).value();
   catalog.default_input_id = audio_routing::default_input_device_id(routing);
-  auto sources = listen::list_capturable_apps(routing, apps.program, apps.own_pid, timings);
+  auto sources = listen::list_capturable_apps(routing, apps.program, apps.own_pid, timings, apps.stop);
   if (!sources) return fail(sources.error());
   catalog.sources = std::move(sources->sources);
   catalog.repeated_apps = std::move(sources->repeated_exes);

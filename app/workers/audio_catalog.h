@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +62,7 @@ using SoundServerCheck = std::function<SoundServerReach()>;
 struct CapturableAppsQuery {
   std::filesystem::path program;  // the capture program
   std::int32_t own_pid = 0;       // never offered as an application
+  std::stop_token stop{};         // the program's quit: the list is waited for no more
 };
 
 // Cables, physical outputs, the default listen output, the microphone rows,

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "audio/bounded_library.h"
 #include "audio/buffered_output.h"
 #include "audio/tests/fake_cubeb.h"
 #include "base/log.h"
+#include "testing/joined_thread.h"
+#include "testing/wait_until.h"
 
 namespace kelvra::audio {
 namespace {
@@ -471,6 +476,44 @@ TEST_F(AudioControllerTest, DiagnosticsReportEveryOpenStream) {
             "KELVRA_CUBEB device=Speakers rate=48000 channels=2 state=device-changed requested_frames=480 "
             "played_frames=0 queued_ms=0 max_callback_us=" +
                 std::to_string(opened->status()->max_callback_us.load()));
+}
+
+// A listing held inside the library, as on a server that stopped answering
+// mid-call, under a deadline no test outlives: only the quit can end the
+// wait, and the context counts as stuck from then on.
+TEST(BoundedLibrary, AQuitEndsTheWaitForACallStillInsideTheLibrary) {
+  FakeCubeb fake;
+  fake.outputs = {FakeCubeb::Device{}};
+  std::stop_source quit;
+  std::optional<BoundedLibrary> library(std::in_place, fake, quit.get_token());
+  library->set_deadline(std::chrono::steady_clock::now() + std::chrono::hours(1));
+  cubeb* context = nullptr;
+  ASSERT_EQ(library->init(&context, "Kelvra", "pulse"), CUBEB_OK);
+
+  fake.hold_enumerations(true);
+  std::atomic<int> listed{CUBEB_OK};
+  std::atomic<bool> returned{false};
+  {
+    // Released on every way out, so the held call can end.
+    kelvra::testing::JoinedThread lister(
+        [&] {
+          cubeb_device_collection collection{};
+          listed = library->enumerate_devices(context, CUBEB_DEVICE_TYPE_OUTPUT, &collection);
+          returned = true;
+        },
+        [&] { fake.hold_enumerations(false); });
+    ASSERT_TRUE(kelvra::testing::wait_until([&] { return fake.enumerations_inside() == 1; }));
+    quit.request_stop();
+    ASSERT_TRUE(kelvra::testing::wait_until([&] { return returned.load(); }));
+    EXPECT_EQ(fake.enumerations_inside(), 1) << "the call was not left inside the library";
+    EXPECT_EQ(listed.load(), CUBEB_ERROR);
+    EXPECT_TRUE(library->stuck(context));
+  }
+
+  // The late call ends on its own thread and releases what it made; the
+  // library goes only after that.
+  EXPECT_TRUE(kelvra::testing::wait_until([&] { return fake.enumerations_inside() == 0 && fake.open_collections() == 0; }));
+  library.reset();
 }
 
 }  // namespace

@@ -51,6 +51,19 @@ std::unique_ptr<ServerWatch> FakeCubeb::watch_server(const std::string&, std::st
   return std::make_unique<Watch>(*this, server_generation_);
 }
 
+void FakeCubeb::hold_enumerations(bool held) {
+  {
+    std::lock_guard lock(mutex_);
+    enumerations_held_ = held;
+  }
+  released_.notify_all();
+}
+
+int FakeCubeb::enumerations_inside() const {
+  std::lock_guard lock(mutex_);
+  return enumerations_inside_;
+}
+
 void FakeCubeb::silence_server(bool silent) {
   std::lock_guard lock(mutex_);
   server_silent_ = silent;
@@ -150,11 +163,20 @@ std::string FakeCubeb::asked_backend() const {
 
 int FakeCubeb::enumerate_devices(cubeb*, cubeb_device_type type, cubeb_device_collection* collection) {
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     ++(type == CUBEB_DEVICE_TYPE_INPUT ? input_enumerations_ : output_enumerations_);
     if (lose_server_while_enumerating) ++server_generation_;
     lose_server_while_enumerating = false;
+    ++enumerations_inside_;
+    released_.wait(lock, [&] { return !enumerations_held_; });
   }
+  const int result = list_devices(type, collection);
+  std::lock_guard lock(mutex_);
+  --enumerations_inside_;
+  return result;
+}
+
+int FakeCubeb::list_devices(cubeb_device_type type, cubeb_device_collection* collection) {
   if (enumerate_result != CUBEB_OK) return enumerate_result;
   const std::vector<Device>& devices = type == CUBEB_DEVICE_TYPE_INPUT ? inputs : outputs;
   collection->count = devices.size();

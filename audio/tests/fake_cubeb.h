@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -85,6 +86,10 @@ class FakeCubeb final : public CubebApi {
   void lose_server();
   // The server stops answering (frozen) or answers again; the watches see it.
   void silence_server(bool silent);
+  // While held, an enumeration waits inside the library, as on a server that
+  // does not answer, until released.
+  void hold_enumerations(bool held);
+  int enumerations_inside() const;  // how many have not returned yet
 
   // Calls the stream's callbacks as the library's threads would.
   long play(Stream& stream, float* output, long frames);
@@ -111,6 +116,7 @@ class FakeCubeb final : public CubebApi {
 
  private:
   Stream& stream_of(cubeb_stream* stream);
+  int list_devices(cubeb_device_type type, cubeb_device_collection* collection);
 
   mutable std::mutex mutex_;
   std::vector<std::shared_ptr<Stream>> streams_;
@@ -125,6 +131,9 @@ class FakeCubeb final : public CubebApi {
   int server_generation_ = 0;
   bool server_silent_ = false;
   std::vector<std::uint64_t> followed_;
+  bool enumerations_held_ = false;
+  int enumerations_inside_ = 0;
+  std::condition_variable released_;
 
   class Watch;
 };

@@ -383,6 +383,7 @@ TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
   struct Case {
     const char* name;
     bool missing = false;
+    bool server_trouble = false;  // the virtual microphone failed on the server
     bool installing = false;
     bool automatic = false;
     WindowsAudioRoutes saved{};
@@ -398,6 +399,9 @@ TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
       {.name = "missing, automatic", .missing = true, .automatic = true, .saved = hifi_routes, .asks = true},
       {.name = "missing, set by hand", .missing = true, .saved = hifi_routes},
       {.name = "present", .automatic = true},
+      {.name = "present, lost to the server", .server_trouble = true, .automatic = true, .saved = hifi_routes,
+       .asks = true},
+      {.name = "present, lost to the server, set by hand", .server_trouble = true, .saved = hifi_routes},
       {.name = "installing", .missing = true, .installing = true, .automatic = true, .failed = true},
       {.name = "last listing failed", .saved = hifi_routes, .failed = true, .asks = true},
       {.name = "idle, microphone waiting", .saved = hifi_routes, .microphone = "uid:mic-1", .playback_ready = false},
@@ -425,6 +429,7 @@ TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
     routes.microphone_ready = c.microphone_ready;
     routes.playback_ready = c.playback_ready;
     routes.last_listing_failed = c.failed;
+    routes.virtual_mic_server_trouble = c.server_trouble;
     catalog_request_tick(weak, context);
     if (c.asks) ++issued;
     // Request ids count every request, so the next one tells whether the tick asked.

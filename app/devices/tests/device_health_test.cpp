@@ -101,6 +101,33 @@ TEST_F(DeviceHealth, AVirtualMicrophoneBackAfterALossRaisesNoNoticeForItsOldErro
 // After a sound-server restart the followers report what the routes
 // and streams say: each notice reads whole in both languages and names no
 // module or endpoint id.
+// "Not installed" only when a server that answers lists no cable: a lost
+// stream or a server that is hung or gone leaves the row as it was.
+TEST_F(DeviceHealth, OnlyAServerThatAnswersWithoutTheCableMakesTheVirtualDevicesMissing) {
+  struct Step {
+    const char* name;
+    VirtualMicStatus status;
+    bool missing;
+  };
+  const Step steps[] = {
+      {"open", {.ready = true}, false},
+      {"stream lost", {.error = "virtual microphone endpoint lost; reconnecting", .reconnects = 1}, false},
+      {"server hung", {.error = "cubeb enumerate: Error", .reconnects = 1}, false},
+      {"server gone", {.error = "cubeb context: Error", .reconnects = 1}, false},
+      {"cable not listed", {.error = "speak input unavailable: kelvra_speak_cable", .reconnects = 1}, true},
+      {"then the server hangs", {.error = "cubeb enumerate: Error", .reconnects = 1}, true},
+      {"cable back", {.reconnects = 1, .ready = true}, false},
+  };
+  std::uint64_t changes = 0;
+  for (Step step : steps) {
+    step.status.changes = ++changes;
+    apply({.virtual_mic = step.status});
+    device_health_tick(api::MainWindowWeak(window), context, seen);
+    EXPECT_EQ(window->state().virtual_devices_missing, step.missing) << step.name;
+    EXPECT_EQ(routes().virtual_mic_ready, step.status.ready) << step.name;
+  }
+}
+
 TEST_F(DeviceHealth, DeviceNoticesReadInBothLanguagesWithoutInternalNames) {
   const std::string missing =
       audio_routing::find_route_endpoint({}, "kelvra_speak_cable", audio::StreamDirection::Output).error().user_text;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <stop_token>
 
 #include "testing/fake_capture/fake_capture_program.h"
 
@@ -113,14 +114,30 @@ TEST_F(CapturableAppsTest, AnOversizedListIsRefusedWhileTheProgramStillRuns) {
   EXPECT_TRUE(no_child_left());
 }
 
-TEST_F(CapturableAppsTest, AProgramThatHangsIsKilledAtTheTimeLimit) {
-  program.script({"stdout 5b", "hold"});
-  Timings timings = Timings::defaults();
-  timings.audio_host_list_limit = std::chrono::milliseconds(100);
-  auto apps = query(timings);
-  ASSERT_FALSE(apps.ok());
-  EXPECT_EQ(apps.error().user_text, "audio process list timed out");
-  EXPECT_TRUE(no_child_left());
+// A program that hangs (on a sound server that does not answer) is killed
+// at the time limit, or at once when the quit asks to stop waiting.
+TEST_F(CapturableAppsTest, AProgramThatHangsIsKilledAtTheTimeLimitOrOnAStop) {
+  struct Case {
+    std::chrono::milliseconds limit;
+    bool stopped;
+    std::string text;
+  };
+  const Case cases[] = {
+      {std::chrono::milliseconds(100), false, "audio process list timed out"},
+      {std::chrono::hours(1), true, "audio process list stopped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    program.script({"stdout 5b", "hold"});
+    Timings timings = Timings::defaults();
+    timings.audio_host_list_limit = c.limit;
+    std::stop_source stop;
+    if (c.stopped) stop.request_stop();
+    auto apps = capturable_apps(program.path(), own_pid, timings, stop.get_token());
+    ASSERT_FALSE(apps.ok());
+    EXPECT_EQ(apps.error().user_text, c.text);
+    EXPECT_TRUE(no_child_left());
+  }
 }
 
 TEST_F(CapturableAppsTest, FailuresOfTheProgramAndItsOutput) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -9,6 +11,7 @@
 #include "app/meeting/meeting_start_handler.h"
 #include "app/meeting/ready_starts.h"
 #include "app/controller/tests/device/meeting_device_fixture.h"
+#include "audio-routing/device_lists.h"
 #include "audio-routing/virtual_mic_follower.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/pulse/test_cable.h"
@@ -109,8 +112,9 @@ TEST_F(DeviceTimersOnTheFixture, AStartSendsEachDirectionsStartOnceItsInputsAreR
   EXPECT_TRUE(source_status().ready);
 }
 
-// A daemon of the test's own whose speak cable goes and comes back.
-TEST(DeviceTimersOnOwnDaemon, TheVirtualMicrophoneIsShownLostThenRecovered) {
+// A daemon of the test's own whose speak cable goes and comes back, and
+// which then stops answering for a while.
+TEST(DeviceTimersOnOwnDaemon, TheVirtualMicrophoneIsShownLostThenRecoveredAndAHungServerNeverAsMissing) {
   kelvra::testing::PrivatePulseDaemon daemon({.cables = false});
   ASSERT_TRUE(daemon.running()) << daemon.log();
   kelvra::testing::ScratchSink anchor("Anchor", 48000, 2, daemon.server());
@@ -146,8 +150,9 @@ TEST(DeviceTimersOnOwnDaemon, TheVirtualMicrophoneIsShownLostThenRecovered) {
   EXPECT_FALSE(window->state().virtual_devices_missing);
 
   cable.reset();
-  ASSERT_TRUE(tick_until([&] { return !health.routes->virtual_mic_ready; }));
-  // The loss, or the failed reopen that followed it.
+  // The loss, then the failed reopen that finds the cable gone.
+  ASSERT_TRUE(tick_until([&] { return window->state().virtual_devices_missing; }));
+  EXPECT_FALSE(health.routes->virtual_mic_ready);
   EXPECT_TRUE(window->state().notice_text.starts_with("虚拟麦克风不可用：")) << window->state().notice_text;
   // In either language it names neither the sink nor its endpoint.
   for (const bool english : {false, true}) {
@@ -162,6 +167,33 @@ TEST(DeviceTimersOnOwnDaemon, TheVirtualMicrophoneIsShownLostThenRecovered) {
   ASSERT_TRUE(tick_until([&] { return health.routes->virtual_mic_ready; }));
   // The notice goes: the recovery itself is not said.
   EXPECT_EQ(window->state().notice_text, "");
+  EXPECT_FALSE(window->state().virtual_devices_missing);
+
+  // A frozen server fails the stream and every reopen; the cable is still
+  // installed, and no tick may say otherwise. The listings stand for the
+  // window's, which make the controller notice the freeze.
+  const auto reopen_failed_on_the_server = [&] {
+    const auto error = audio_routing::virtual_mic_follow_status(*health.virtual_mic).error;
+    return error && error->starts_with("cubeb ");
+  };
+  {
+    struct Thaw {
+      const kelvra::testing::PrivatePulseDaemon& daemon;
+      ~Thaw() { daemon.signal(SIGCONT); }
+    } thaw{daemon};
+    ASSERT_TRUE(daemon.signal(SIGSTOP));
+    bool ever_missing = false;
+    EXPECT_TRUE(tick_until([&] {
+      static_cast<void>(audio_routing::list_output_devices(routing));
+      ever_missing = ever_missing || window->state().virtual_devices_missing;
+      return reopen_failed_on_the_server();
+    }));
+    devices::device_health_tick(weak, health, seen);
+    EXPECT_FALSE(ever_missing || window->state().virtual_devices_missing);
+    EXPECT_FALSE(health.routes->virtual_mic_ready);
+    EXPECT_TRUE(health.routes->virtual_mic_server_trouble);
+  }
+  ASSERT_TRUE(tick_until([&] { return health.routes->virtual_mic_ready; }));
   EXPECT_FALSE(window->state().virtual_devices_missing);
   health.virtual_mic.reset();
 }

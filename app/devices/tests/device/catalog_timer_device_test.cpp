@@ -178,7 +178,8 @@ TEST_F(TimersOnOwnDaemon, AGoneServerIsShownUntilItReturns) {
   ASSERT_TRUE(daemon.kill());
   ASSERT_TRUE(run_timers_until([&] { return window->state().sound_server_down; }));
   EXPECT_EQ(window->state().notice_text, "声音服务器未运行");
-  EXPECT_TRUE(window->state().virtual_devices_missing);
+  // A server that is not there says nothing of the cable: not "not installed".
+  EXPECT_FALSE(window->state().virtual_devices_missing);
   // The rows stay as they were.
   EXPECT_EQ(routes->source_rows, sources);
 
