@@ -642,6 +642,7 @@ constexpr RuntimeTextSourceRow rows[] = {
     {"正在连接对方音频来源", "Connecting the incoming audio source", false},
     {"正在连接所选麦克风", "Connecting the selected microphone", false},
     {"登录后开始翻译", "Sign in to start translating", false},
+    {"登录后使用实时翻译", "Sign in to use live translation", false},
     {"登录回调无效", "Invalid sign-in callback", false},
     {"登录回调超时", "The sign-in callback timed out", false},
     {"登录回调过长", "The sign-in callback is too long", false},
