@@ -39,10 +39,10 @@ report() {
        END { printf "Build steps noted: %d, together %.1f CPU-minutes\n", n, sum / 60 }' "$build/steps.log"
   echo "Slowest build steps (CPU seconds):"
   awk '$1 ~ /^[0-9.]+$/ && $2 ~ /^[0-9.]+$/ { out = $3 == "" ? "(no output)" : $3; printf "%8.1f  %s\n", $1 + $2, out }' \
-    "$build/steps.log" | sort -rn | head -n "$slowest"
+    "$build/steps.log" | sort -rn | sed -n "1,${slowest}p"
   echo "Slowest tests (seconds of wall time):"
   sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$build/test.log" |
-    sort -rn | head -n "$slowest" | awk '{ printf "%8.1f  %s\n", $1, $2 }'
+    sort -rn | sed -n "1,${slowest}p" | awk '{ printf "%8.1f  %s\n", $1, $2 }'
   grep -E '^[0-9]+% tests passed|^The following tests FAILED' "$build/test.log" || true
 }
 

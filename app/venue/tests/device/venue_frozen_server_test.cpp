@@ -229,8 +229,10 @@ TEST(VenueOnAFrozenServer, TheRunReportsTheInterruptionAndNothingCapturedArrives
       if (!first_loud) first_loud = block;
       loudest = std::max(loudest, peaks[block]);
     }
-    // The cycle pending at the thaw, in whole milliseconds it may touch.
-    const std::size_t pending_cycle_blocks = graph_quantum_frames / PipeWireSinkRecorder::block_frames + 1;
+    // The cycle pending at the thaw, in whole milliseconds it may touch; on
+    // a loaded machine the graph can run a second one before the service
+    // reads the close (44 ms seen at load 20), so two cycles at most.
+    const std::size_t pending_cycle_blocks = 2 * graph_quantum_frames / PipeWireSinkRecorder::block_frames + 1;
     EXPECT_LE(loud_blocks, pending_cycle_blocks)
         << "peak " << loudest << " in " << loud_blocks << " ms from " << first_loud.value_or(0) - *frozen
         << " ms after the freeze began (" << peaks.size() - *frozen << " ms recorded after it)";
