@@ -273,6 +273,8 @@ std::shared_ptr<const meeting::MeetingStartContext> install_start_and_audio_setu
       .timings = *program.parts.timings,
       .devices = std::move(device_choice),
       .autostart = program.parts.cable_autostart,
+      .meeting_running = program.meeting_actions.running,
+      .venue_running = session::venue_running_query(program.venue_activity),
   });
   devices::install_audio_setup_handlers(window, setup, meeting::start_control(weak, start));
   program.installed_cables = std::make_unique<devices::InstalledCablesKeeper>(devices::InstalledCablesContext{
@@ -413,7 +415,7 @@ std::shared_ptr<const devices::DeviceChoiceContext> install_audio_device_handler
       .microphone = program.microphone,
       .output = program.audio.output,
       .source_control = std::move(source_control),
-      .refresh = {program.audio_catalog, program.catalog_answers},
+      .refresh = {program.audio_catalog, program.catalog_answers, program.meeting_actions.running},
   });
   devices::install_device_choice_handlers(*program.window, context);
   return context;
@@ -430,6 +432,8 @@ void start_audio_catalog_timers(MainProgram& program, const devices::DeviceRefre
       .answers = refresh.answers,
       .refreshed = [weak = program.weak_window, start](api::MainWindow&) { meeting::on_devices_refreshed(weak, *start); },
       .refresh_failed = [start](api::MainWindow& window) { start->session.start->cancel_wait(window); },
+      .meeting_running = program.meeting_actions.running,
+      .venue_running = session::venue_running_query(program.venue_activity),
   });
   const api::MainWindowWeak& weak = program.weak_window;
   keep_timer(program, catalog_request_period, [weak, catalog] { devices::catalog_request_tick(weak, *catalog); });

@@ -73,9 +73,10 @@ void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, co
 
 // Reconciles and installs the detected cable routes while nothing uses
 // them, then shows both cables.
-void apply_cable_detection(api::MainWindow& window, const AudioSetupRoutes& setup,
+void apply_cable_detection(api::MainWindow& window, const CatalogDrainContext& context,
                            const audio_routing::WindowsCableDetection& detection) {
-  const bool busy = window.get_translation_running() || window.get_venue_running() || window.get_audio_preparing();
+  const AudioSetupRoutes& setup = context.setup;
+  const bool busy = context.meeting_running() || context.venue_running() || window.get_audio_preparing();
   store::Settings shown;
   Status applied;
   {
@@ -138,16 +139,16 @@ void follow_output_change(const CatalogDrainContext& context, const audio_routin
   }
 }
 
-void show_route_rows(api::MainWindow& window, const AudioRouteState& routes, bool microphone_changed) {
+void show_route_rows(api::MainWindow& window, const AudioRouteState& routes, bool running, bool microphone_changed) {
   const bool english = window.get_ui_english();
-  show_device_status(window, api::in_language(english, "音频设备已刷新", "Audio devices refreshed"));
+  show_device_status(window, running, api::in_language(english, "音频设备已刷新", "Audio devices refreshed"));
   apply_device_catalog(window, routes);
   window.set_virtual_devices_missing(!routes.virtual_mic_ready);
   const workers::InputChoice& microphone = routes.microphone_rows[routes.selected_microphone];
   window.set_input_summary(api::in_language(english, "输入 ", "Input ") +
                            localize_device_label(workers::input_choice_label(microphone), english));
   window.set_audio_routes_ready(routes.any_route_ready());
-  if (!window.get_translation_running()) return;
+  if (!running) return;
   const listen::ListenSource& source = routes.source_rows[routes.selected_source];
   const bool captured_source = std::holds_alternative<listen::ListenMeetingBus>(source) ||
                                std::holds_alternative<listen::ListenSystem>(source) ||
@@ -169,11 +170,11 @@ bool microphone_waiting(const AudioRouteState& routes) {
 
 // Listings are what bring a changed default microphone, a replaced device
 // or a returned sound server to the followers and the pickers.
-bool listing_wanted(const api::MainWindow& window, const AudioRouteState& routes, bool follows_detection,
+bool listing_wanted(const api::MainWindow& window, const AudioRouteState& routes, bool running, bool follows_detection,
                     bool default_microphone) {
   if (routes.last_listing_failed) return true;
   if (follows_detection && window.get_virtual_devices_missing()) return true;
-  if (!window.get_translation_running()) return false;
+  if (!running) return false;
   return default_microphone || microphone_waiting(routes) || !routes.playback_ready;
 }
 
@@ -227,7 +228,7 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   }
   const workers::AudioCatalog& catalog = *answer.content;
   window.set_devices_refreshing(false);
-  apply_cable_detection(window, context.setup, catalog.cables);
+  apply_cable_detection(window, context, catalog.cables);
 
   AudioRouteRows rows;
   audio_routing::WindowsAudioRoutes meeting_routes;
@@ -235,7 +236,8 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   AudioRouteState& routes = *context.routes;
   // While a meeting runs, the source it captures keeps its row even when a
   // second copy of the application leaves it out of the list.
-  const listen::ListenSource* captured = window.get_translation_running() && routes.selected_source < routes.source_rows.size()
+  const bool running = context.meeting_running();
+  const listen::ListenSource* captured = running && routes.selected_source < routes.source_rows.size()
                                              ? &routes.source_rows[routes.selected_source]
                                              : nullptr;
   {
@@ -253,7 +255,6 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   window.set_sound_server_down(false);
   window.set_sound_server_not_responding(false);
   take_down_notice(window, routes.listing_notice);
-  const bool running = window.get_translation_running();
   const workers::InputChoice& microphone = rows.microphone_rows[rows.selected_microphone];
   const bool microphone_changed = workers::input_choice_preference(microphone) != microphone_preference(routes);
   if (microphone_changed) follow_microphone_change(running, context, microphone);
@@ -268,7 +269,7 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   routes.selected_output = rows.selected_output;
   routes.meeting_bus_present = has_meeting_bus(routes.source_rows);
 
-  show_route_rows(window, routes, microphone_changed);
+  show_route_rows(window, routes, running, microphone_changed);
   // A cable installed or removed since start-up shows in the meeting rows.
   show_meeting_device_labels(window, catalog.endpoints, meeting_routes, window.get_ui_english());
   log::status("KELVRA_CATALOG applied request={}", answer.request_id);
@@ -297,7 +298,7 @@ void catalog_request_tick(const api::MainWindowWeak& weak, const CatalogDrainCon
     follows_detection = settings.windows_audio_auto || settings.windows_audio == audio_routing::WindowsAudioRoutes{};
     default_microphone = settings.mic_source.kind == audio_routing::DevicePreference::Kind::Default;
   }
-  if (!listing_wanted(*window, *context.routes, follows_detection, default_microphone)) return;
+  if (!listing_wanted(*window, *context.routes, context.meeting_running(), follows_detection, default_microphone)) return;
   // A closed worker has nothing to refresh.
   if (workers::request_device_catalog(*context.catalog).ok() && context.answers) context.answers->requested();
 }

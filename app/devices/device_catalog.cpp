@@ -19,8 +19,8 @@ void apply_device_catalog(api::MainWindow& window, const AudioRouteState& state)
   window.set_playback_enabled(state.playback_ready);
 }
 
-void show_device_status(api::MainWindow& window, const std::string& text) {
-  if (window.get_translation_running()) return;
+void show_device_status(api::MainWindow& window, bool meeting_running, const std::string& text) {
+  if (meeting_running) return;
   const api::SessionPhase shown = window::session_phase(window);
   if (shown == api::SessionPhase::Stopped || shown == api::SessionPhase::Failed) return;
   window::show_status_note(window, text);

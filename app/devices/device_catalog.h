@@ -16,8 +16,8 @@ namespace kelvra::app::devices {
 void apply_device_catalog(api::MainWindow& window, const AudioRouteState& state);
 
 // Shows a device-list status ("音频设备已刷新", "正在刷新音频设备") in
-// `status_text`, unless a meeting runs or the status shows how the last one
+// `status_text`, unless a meeting runs (`meeting_running`) or the status shows how the last one
 // ended (`session_phase` Stopped or Failed). UI thread.
-void show_device_status(api::MainWindow& window, const std::string& text);
+void show_device_status(api::MainWindow& window, bool meeting_running, const std::string& text);
 
 }  // namespace kelvra::app::devices

@@ -209,7 +209,7 @@ void select_listen_source(const DeviceChoiceContext& context) {
 
 void refresh_audio_devices(const DeviceChoiceContext& context) {
   const Status requested = ask_for_device_lists(context.refresh);
-  if (auto window = context.window.upgrade()) show_device_refresh_request(*window, requested);
+  if (auto window = context.window.upgrade()) show_device_refresh_request(*window, context.refresh, requested);
 }
 
 void install_device_choice_handlers(api::MainWindow& window, const std::shared_ptr<const DeviceChoiceContext>& context) {

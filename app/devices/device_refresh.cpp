@@ -15,11 +15,11 @@ Status ask_for_device_lists(const DeviceRefresh& refresh) {
   return {};
 }
 
-void show_device_refresh_request(api::MainWindow& window, const Status& requested) {
+void show_device_refresh_request(api::MainWindow& window, const DeviceRefresh& refresh, const Status& requested) {
   if (requested) {
     window.set_devices_refreshing(true);
     window.set_audio_setup_message("");
-    show_device_status(window, "正在刷新音频设备");
+    show_device_status(window, refresh.meeting_running(), "正在刷新音频设备");
     return;
   }
   const std::string& text = requested.error().user_text;
@@ -31,7 +31,7 @@ void show_device_refresh_request(api::MainWindow& window, const Status& requeste
 }
 
 void request_device_refresh(api::MainWindow& window, const DeviceRefresh& refresh) {
-  show_device_refresh_request(window, ask_for_device_lists(refresh));
+  show_device_refresh_request(window, refresh, ask_for_device_lists(refresh));
 }
 
 }  // namespace kelvra::app::devices

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -16,16 +17,19 @@ inline constexpr std::string_view catalog_worker_missing_text = "音频列表工
 // How new device lists are asked for: the catalog worker answers, its drain
 // applies the rows. Either part may be absent (null): without the worker
 // nothing can be asked; without the wait the caller drains on its own.
+// `meeting_running` is the meeting start's: a running meeting keeps its
+// status line.
 struct DeviceRefresh {
   std::shared_ptr<workers::AudioCatalogWorker> catalog{};
   std::shared_ptr<CatalogAnswerWait> answers{};
+  std::function<bool()> meeting_running = [] { return false; };
 };
 
 // Asks the worker and, when it took the request, starts the drain.
 Status ask_for_device_lists(const DeviceRefresh& refresh);
 
 // Shows the outcome of a request: refreshing, or why nothing was asked.
-void show_device_refresh_request(api::MainWindow& window, const Status& requested);
+void show_device_refresh_request(api::MainWindow& window, const DeviceRefresh& refresh, const Status& requested);
 
 // Both, for a window that lives. UI thread.
 void request_device_refresh(api::MainWindow& window, const DeviceRefresh& refresh);

@@ -66,9 +66,8 @@ TEST(DeviceCatalog, DeviceStatusStaysOffARunningMeetingAndItsEnding) {
   };
   for (const Case& c : cases) {
     FakeMainWindow window;
-    window.set_translation_running(c.running);
     window::show_session_status(window, c.phase, c.shown);
-    show_device_status(window, "音频设备已刷新");
+    show_device_status(window, c.running, "音频设备已刷新");
     EXPECT_EQ(window.state().status_text, c.after) << c.shown;
     // A device status is a note: it reports no phase of its own.
     EXPECT_EQ(window::session_phase(window), c.after == c.shown ? c.phase : Idle) << c.shown;
