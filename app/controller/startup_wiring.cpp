@@ -152,6 +152,7 @@ ServiceChoiceState service_choice_state(MainProgram& program) {
       .meeting = program.meeting_actions,
       .session_commands = program.audio.session.commands,
       .account_snapshot = {},
+      .venue_running = session::venue_running_query(program.venue_activity),
   };
   if (program.account && program.account->service) {
     state.account_snapshot = [account = program.account] { return account::account_snapshot(*account->service); };
@@ -160,8 +161,9 @@ ServiceChoiceState service_choice_state(MainProgram& program) {
 }
 
 void start_session_clock_timer(MainProgram& program) {
-  keep_timer(program, session_clock_period, [weak = program.weak_window, clock = program.session_clock, &time = program.parts.clock] {
-    session_clock_tick(weak, *clock, time);
+  keep_timer(program, session_clock_period, [weak = program.weak_window, clock = program.session_clock,
+                                             &time = program.parts.clock, running = program.meeting_actions.running] {
+    session_clock_tick(weak, *clock, time, running);
   });
 }
 
@@ -368,6 +370,7 @@ void install_qwen_voice_handler(MainProgram& program) {
 void start_venue_controller(MainProgram& program) {
   const StartupParts& parts = program.parts;
   auto started = parts.spawn_venue_catalog(venue::VenueControllerParts{
+      .activity = program.venue_activity,
       .window = program.window,
       .timers = &program.window_host->timers(),
       .settings = program.shared_settings,

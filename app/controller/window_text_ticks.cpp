@@ -29,11 +29,12 @@ std::string elapsed_text(std::chrono::steady_clock::duration elapsed) {
   return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60);
 }
 
-void session_clock_tick(const api::MainWindowWeak& weak, meeting::SessionClock& clock, const Clock& time) {
+void session_clock_tick(const api::MainWindowWeak& weak, meeting::SessionClock& clock, const Clock& time,
+                        const std::function<bool()>& meeting_running) {
   auto window = weak.upgrade();
   if (!window) return;
   std::string text = "00:00";
-  if (window->get_translation_running() && window->get_session_clock_running()) {
+  if (meeting_running() && window->get_session_clock_running()) {
     const auto now = time.steady_now();
     if (!clock) clock = now;
     text = elapsed_text(now - *clock);
@@ -48,7 +49,7 @@ void start_button_tick(const api::MainWindowWeak& weak, const ServiceChoiceState
   if (!window) return;
   const std::optional<account::Profile> snapshot =
       state.account_snapshot ? state.account_snapshot() : std::nullopt;
-  if (snapshot && !window->get_translation_running() && !window->get_venue_running()) {
+  if (snapshot && !state.meeting.running() && !state.venue_running()) {
     bool personal = false;
     {
       std::lock_guard lock(state.settings->mutex);

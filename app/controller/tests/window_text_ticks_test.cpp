@@ -32,8 +32,7 @@ struct WindowTextTicks : ::testing::Test {
 TEST_F(WindowTextTicks, TheSessionClockCountsPastAnHourAndRewritesOnlyChanges) {
   ManualClock clock;
   meeting::SessionClock started;
-  auto timer = timers.start_repeating(250ms, [&] { session_clock_tick(weak, started, clock); });
-  window->state().translation_running = true;
+  auto timer = timers.start_repeating(250ms, [&] { session_clock_tick(weak, started, clock, [] { return true; }); });
   window->state().session_clock_running = true;
 
   timers.advance(250ms);
@@ -116,9 +115,9 @@ TEST_F(WindowTextTicks, TheStartButtonRefreshesTheCardOnlyWhenTheAccessModeChang
 
   // Neither while translating nor signed out; the prices still follow.
   settings->settings.access_mode = store::AccessMode::Managed;
-  window->state().translation_running = true;
+  state.meeting.running = [] { return true; };
   timers.advance(250ms);
-  window->state().translation_running = false;
+  state.meeting.running = [] { return false; };
   profile.reset();
   timers.advance(250ms);
   EXPECT_TRUE(state.personal_key_mode->get());
