@@ -254,6 +254,7 @@ std::shared_ptr<const meeting::MeetingStartContext> install_start_and_audio_setu
   start->personal_keys = program.provider_keys;
   start->personal_key_mode = program.personal_mode;
   start->account = program.account;
+  start->venue_running = session::venue_running_query(program.venue_activity);
   start->preflight = meeting::MeetingPreflight{
       .dispatcher = program.dispatcher,
       .routing = &program.parts.routing,
