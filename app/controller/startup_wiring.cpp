@@ -238,6 +238,7 @@ void install_meeting_language_pickers(MainProgram& program) {
       workers::stop_both_directions_action(program.audio.session.commands, program.meeting_actions.clear_pending),
       program.window_host->timers());
   program.meeting_languages = std::move(handlers.context);
+  program.meeting_languages->meeting_running = program.meeting_actions.running;
   program.timers.push_back(std::move(handlers.timer));
 }
 
@@ -484,7 +485,11 @@ void start_node_check_and_configuration_coach(MainProgram& program) {
                }));
   }
   program.timers.push_back(
-      workers::install_configuration_coach_handlers(program.window, program.shared_settings, program.window_host->timers()));
+      workers::install_configuration_coach_handlers(program.window, program.shared_settings, program.window_host->timers(),
+                                                    [meeting = program.meeting_actions.running,
+                                                     venue = session::venue_running_query(program.venue_activity)] {
+                                                      return meeting() || venue();
+                                                    }));
 }
 
 void start_start_button_timer(MainProgram& program) {
