@@ -129,6 +129,12 @@ std::optional<audio_routing::DevicePreference> selected_microphone_preference(co
   return audio_routing::DevicePreference::id(device->id);
 }
 
+voices::VoiceHandlerSeams meeting_voice_seams(const MainProgram& program) {
+  voices::VoiceHandlerSeams seams = voices::voice_handler_seams(voices::apply_doubao_status_to_receipt);
+  seams.meeting_running = program.meeting_actions.running;
+  return seams;
+}
+
 // The voice pickers' record; every copy works on the same shared state.
 std::shared_ptr<const voices::VoiceSettingsContext> voice_settings(MainProgram& program) {
   return std::make_shared<const voices::VoiceSettingsContext>(voices::VoiceSettingsContext{
@@ -136,7 +142,7 @@ std::shared_ptr<const voices::VoiceSettingsContext> voice_settings(MainProgram& 
       .personal_keys = program.provider_keys,
       .commands = program.audio.session.commands,
       .meeting = program.meeting_actions,
-      .seams = voices::voice_handler_seams(voices::apply_doubao_status_to_receipt),
+      .seams = meeting_voice_seams(program),
   });
 }
 
@@ -343,7 +349,7 @@ void install_service_settings_handlers(MainProgram& program) {
 }
 void install_voice_page_handlers(MainProgram& program) {
   api::UiTimers& timers = program.window_host->timers();
-  const auto seams = voices::voice_handler_seams(voices::apply_doubao_status_to_receipt);
+  const voices::VoiceHandlerSeams seams = meeting_voice_seams(program);
   voices::VoiceManagerHandlers manager =
       install_voice_manager_handlers(program.window, program.shared_settings, program.provider_keys, seams, timers);
   program.timers.push_back(std::move(manager.timer));
@@ -355,6 +361,7 @@ void install_voice_page_handlers(MainProgram& program) {
   voices::ReferenceHandlers reference = voices::install_voice_reference_handlers(
       program.window, program.shared_settings, voices::routing_reference_audio(program.parts.routing), std::move(chooser),
       [routes = program.device_selection] { return selected_microphone_preference(*routes); }, timers);
+  reference.context->meeting_running = program.meeting_actions.running;
   program.timers.push_back(std::move(reference.timer));
 
   voices::CreationHandlers creation =
