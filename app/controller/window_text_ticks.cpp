@@ -34,14 +34,16 @@ void session_clock_tick(const api::MainWindowWeak& weak, meeting::SessionClock& 
   auto window = weak.upgrade();
   if (!window) return;
   std::string text = "00:00";
-  if (meeting_running() && window->get_session_clock_running()) {
+  if (meeting_running() && clock.running) {
     const auto now = time.steady_now();
-    if (!clock) clock = now;
-    text = elapsed_text(now - *clock);
+    if (!clock.started) clock.started = now;
+    text = elapsed_text(now - *clock.started);
   } else {
-    clock.reset();
+    clock.started.reset();
   }
-  if (window->get_session_elapsed_text() != text) window->set_session_elapsed_text(text);
+  if (clock.shown == text) return;
+  clock.shown = text;
+  window->set_session_elapsed_text(std::move(text));
 }
 
 void start_button_tick(const api::MainWindowWeak& weak, const ServiceChoiceState& state) {

@@ -184,9 +184,7 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
   auto window = weak.upgrade();
   if (!window) return;
   window->set_notice_text("");
-  context.session.session_clock->reset();
-  window->set_session_clock_running(false);
-  window->set_session_elapsed_text("00:00");
+  reset_session_clock(*window, *context.session.session_clock);
 
   devices::AudioRouteState& routes = *context.routes;
   const bool speak = routes.speak_route_ready();
