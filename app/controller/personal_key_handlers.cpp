@@ -62,7 +62,7 @@ void save_personal_key(api::MainWindow& window, const ServiceChoiceState& state,
   window.set_api_key_rows(managed::configured_key_flags(store::Credentials{keys.doubao, keys.gemini, keys.openai, keys.qwen}));
   window.set_key_save_state(saved_ok ? 1 : 2);
 
-  if (service == window.get_service_index()) {
+  if (service == api::service_index_of(state.selected_service->get())) {
     window.set_personal_key_configured(new_key.has_value());
     window.set_personal_key_status(!new_key  ? "未配置密钥"
                                    : saved_ok ? "已保存到本机文件"

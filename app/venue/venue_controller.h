@@ -82,7 +82,6 @@ struct VenueContext {
   std::function<Result<std::filesystem::path>()> downloads;
   std::shared_ptr<window::Toast> toast{};
   VenueRequests requests{};
-  std::shared_ptr<session::VenueActivity> activity = std::make_shared<session::VenueActivity>();
   VenueViewState view;
   // The refresh's copies of the shared settings and keys, taken again only
   // when they differ.

@@ -171,7 +171,7 @@ void venue_refresh_tick(api::MainWindow& window, VenueContext& context) {
     log_phase(snapshot);
   }
 
-  show_venue_state(window, *context.activity, snapshot);
+  show_venue_state(window, *context.view.activity, snapshot);
   window.set_venue_input_level(std::clamp(snapshot.input_level * 10.0f, 0.0f, 1.0f));
   window.set_venue_elapsed_text(venue_elapsed_text(snapshot, std::chrono::steady_clock::now()));
   window.set_venue_detail_text(snapshot.source_text);
