@@ -428,6 +428,7 @@ std::shared_ptr<const devices::DeviceChoiceContext> install_audio_device_handler
       .output = program.audio.output,
       .source_control = std::move(source_control),
       .refresh = {program.audio_catalog, program.catalog_answers, program.meeting_actions.running},
+      .venue_running = session::venue_running_query(program.venue_activity),
   });
   devices::install_device_choice_handlers(*program.window, context);
   return context;
