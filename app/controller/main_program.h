@@ -22,6 +22,7 @@
 #include "app/managed/account_window_tasks.h"
 #include "app/session/guarded.h"
 #include "app/session/session_commands.h"
+#include "app/session/venue_activity.h"
 #include "app/store/settings.h"
 #include "app/store/settings_store.h"
 #include "app/store/shared_settings.h"
@@ -128,6 +129,8 @@ struct MainProgram {
   std::shared_ptr<meeting::MeetingStart> meeting_start = std::make_shared<meeting::MeetingStart>();
   // The start's named actions, for the parts below the meeting.
   session::MeetingActions meeting_actions = meeting::meeting_actions(meeting_start);
+  // Whether the venue runs, kept by the venue's refresh; false without a venue.
+  std::shared_ptr<session::VenueActivity> venue_activity = std::make_shared<session::VenueActivity>();
   std::shared_ptr<meeting::MeetingStopContext> stop_context;  // what stop_capture_sources works on
   std::shared_ptr<session::Guarded<bool>> personal_mode;
   std::shared_ptr<StoredCredentials> stored_credentials = std::make_shared<StoredCredentials>();

@@ -63,7 +63,7 @@ api::KeySaveState save_personal_key(api::MainWindow& window, const ServiceChoice
   const api::KeySaveState outcome = saved_ok ? api::KeySaveState::Saved : api::KeySaveState::ThisRunOnly;
   window.set_key_save_state(api::state_number(outcome));
 
-  if (service == window.get_service_index()) {
+  if (service == api::service_index_of(state.selected_service->get())) {
     window.set_personal_key_configured(new_key.has_value());
     window.set_personal_key_status(!new_key  ? "未配置密钥"
                                    : saved_ok ? "已保存到本机文件"

@@ -14,8 +14,8 @@ namespace {
 constexpr const char* stop_first_notice = "先停止翻译，再切换服务方式";
 constexpr const char* settings_save_failed = "KELVRA_SETTINGS save failed: ";
 
-bool session_running(const api::MainWindow& window, const ServiceChoiceState& state) {
-  return state.meeting.running() || window.get_venue_running();
+bool session_running(const ServiceChoiceState& state) {
+  return state.meeting.running() || state.venue_running();
 }
 
 store::Credentials keys_as_credentials(const providers::EnvProviderKeys& keys) {
@@ -50,7 +50,7 @@ void change_service(api::MainWindow& window, const ServiceChoiceState& state, in
     refusal = "服务暂未开放";
   else if (!snapshot(state))
     refusal = "需要登录";
-  else if (session_running(window, state))
+  else if (session_running(state))
     refusal = stop_first_notice;
   if (refusal) {
     window.set_service_index(api::service_index_of(current));
@@ -78,7 +78,7 @@ void change_service(api::MainWindow& window, const ServiceChoiceState& state, in
 }
 
 void change_billing_mode(api::MainWindow& window, const ServiceChoiceState& state, bool managed) {
-  if (session_running(window, state)) {
+  if (session_running(state)) {
     window.set_notice_text(stop_first_notice);
     return;
   }
@@ -100,7 +100,7 @@ void change_billing_mode(api::MainWindow& window, const ServiceChoiceState& stat
 }
 
 void change_node_preference(api::MainWindow& window, const ServiceChoiceState& state, int preference) {
-  if (session_running(window, state) || preference < 0 || preference > 2) return;
+  if (session_running(state) || preference < 0 || preference > 2) return;
   std::lock_guard lock(state.settings->mutex);
   const store::NodePreference old = state.settings->settings.translation_node;
   state.settings->settings.translation_node = static_cast<store::NodePreference>(preference);

@@ -48,6 +48,7 @@ struct ServiceChoiceState {
   session::MeetingActions meeting;
   session::SessionCommands session_commands;
   account::AccountSnapshot account_snapshot;
+  std::function<bool()> venue_running = [] { return false; };
 };
 
 // The meeting service: only Doubao and Qwen, only for a signed-in account,

@@ -43,7 +43,7 @@ void start_session(MainProgram& program) {
       .commands = std::move(program.audio.session.receiver),
       .reports = std::make_shared<meeting::WindowSessionReports>(
           program.dispatcher, program.weak_window, program.meeting_start,
-          meeting::meeting_stop_action(program.weak_window, program.stop_context)),
+          meeting::meeting_stop_action(program.weak_window, program.stop_context), program.session_clock),
       .listen_capture = program.listen_capture,
       .meeting_languages = program.meeting_language_pair,
       .personal_access = program.personal_mode,
@@ -67,7 +67,8 @@ void start_session(MainProgram& program) {
   log::status("KELVRA_WINDOW title=Kelvra");
   log::status("KELVRA_ENGINE loop=running");
   std::fflush(stdout);
-  if (window.get_startup_complete()) managed::prepare_sign_in(program.account, window);
+  // The session state, built before this step, has shown the account.
+  managed::prepare_sign_in(program.account, window);
 }
 
 }  // namespace kelvra::app::controller

@@ -64,6 +64,9 @@ void create_account(MainProgram& program) {
   account->clock = &parts.clock;
   account->opener = parts.url_opener;
   account->meeting = program.meeting_actions;
+  account->selected_service = program.selected_service;
+  account->personal_mode = program.personal_mode;
+  account->venue_running = session::venue_running_query(program.venue_activity);
   // Signing out is followed up here, where the signed-out view is written:
   // a start that waits for its audio was asked for the account that is
   // gone, and the sign-in screen that comes up needs the sign-in methods.

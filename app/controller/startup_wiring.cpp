@@ -130,6 +130,12 @@ std::optional<audio_routing::DevicePreference> selected_microphone_preference(co
   return audio_routing::DevicePreference::id(device->id);
 }
 
+voices::VoiceHandlerSeams meeting_voice_seams(const MainProgram& program) {
+  voices::VoiceHandlerSeams seams = voices::voice_handler_seams(voices::apply_doubao_status_to_receipt);
+  seams.meeting_running = program.meeting_actions.running;
+  return seams;
+}
+
 // The voice pickers' record; every copy works on the same shared state.
 std::shared_ptr<const voices::VoiceSettingsContext> voice_settings(MainProgram& program) {
   return std::make_shared<const voices::VoiceSettingsContext>(voices::VoiceSettingsContext{
@@ -137,7 +143,7 @@ std::shared_ptr<const voices::VoiceSettingsContext> voice_settings(MainProgram& 
       .personal_keys = program.provider_keys,
       .commands = program.audio.session.commands,
       .meeting = program.meeting_actions,
-      .seams = voices::voice_handler_seams(voices::apply_doubao_status_to_receipt),
+      .seams = meeting_voice_seams(program),
   });
 }
 
@@ -153,6 +159,7 @@ ServiceChoiceState service_choice_state(MainProgram& program) {
       .meeting = program.meeting_actions,
       .session_commands = program.audio.session.commands,
       .account_snapshot = {},
+      .venue_running = session::venue_running_query(program.venue_activity),
   };
   if (program.account && program.account->service) {
     state.account_snapshot = [account = program.account] { return account::account_snapshot(*account->service); };
@@ -161,8 +168,9 @@ ServiceChoiceState service_choice_state(MainProgram& program) {
 }
 
 void start_session_clock_timer(MainProgram& program) {
-  keep_timer(program, session_clock_period, [weak = program.weak_window, clock = program.session_clock, &time = program.parts.clock] {
-    session_clock_tick(weak, *clock, time);
+  keep_timer(program, session_clock_period, [weak = program.weak_window, clock = program.session_clock,
+                                             &time = program.parts.clock, running = program.meeting_actions.running] {
+    session_clock_tick(weak, *clock, time, running);
   });
 }
 
@@ -237,6 +245,7 @@ void install_meeting_language_pickers(MainProgram& program) {
       workers::stop_both_directions_action(program.audio.session.commands, program.meeting_actions.clear_pending),
       program.window_host->timers());
   program.meeting_languages = std::move(handlers.context);
+  program.meeting_languages->meeting_running = program.meeting_actions.running;
   program.timers.push_back(std::move(handlers.timer));
 }
 
@@ -253,6 +262,7 @@ std::shared_ptr<const meeting::MeetingStartContext> install_start_and_audio_setu
   start->personal_keys = program.provider_keys;
   start->personal_key_mode = program.personal_mode;
   start->account = program.account;
+  start->venue_running = session::venue_running_query(program.venue_activity);
   start->preflight = meeting::MeetingPreflight{
       .dispatcher = program.dispatcher,
       .routing = &program.parts.routing,
@@ -274,6 +284,8 @@ std::shared_ptr<const meeting::MeetingStartContext> install_start_and_audio_setu
       .timings = *program.parts.timings,
       .devices = std::move(device_choice),
       .autostart = program.parts.cable_autostart,
+      .meeting_running = program.meeting_actions.running,
+      .venue_running = session::venue_running_query(program.venue_activity),
   });
   devices::install_audio_setup_handlers(window, setup, meeting::start_control(weak, start));
   program.installed_cables = std::make_unique<devices::InstalledCablesKeeper>(devices::InstalledCablesContext{
@@ -340,7 +352,7 @@ void install_service_settings_handlers(MainProgram& program) {
 }
 void install_voice_page_handlers(MainProgram& program) {
   api::UiTimers& timers = program.window_host->timers();
-  const auto seams = voices::voice_handler_seams(voices::apply_doubao_status_to_receipt);
+  const voices::VoiceHandlerSeams seams = meeting_voice_seams(program);
   voices::VoiceManagerHandlers manager =
       install_voice_manager_handlers(program.window, program.shared_settings, program.provider_keys, seams, timers);
   program.timers.push_back(std::move(manager.timer));
@@ -352,6 +364,7 @@ void install_voice_page_handlers(MainProgram& program) {
   voices::ReferenceHandlers reference = voices::install_voice_reference_handlers(
       program.window, program.shared_settings, voices::routing_reference_audio(program.parts.routing), std::move(chooser),
       [routes = program.device_selection] { return selected_microphone_preference(*routes); }, timers);
+  reference.context->meeting_running = program.meeting_actions.running;
   program.timers.push_back(std::move(reference.timer));
 
   voices::CreationHandlers creation =
@@ -369,6 +382,7 @@ void install_qwen_voice_handler(MainProgram& program) {
 void start_venue_controller(MainProgram& program) {
   const StartupParts& parts = program.parts;
   auto started = parts.spawn_venue_catalog(venue::VenueControllerParts{
+      .activity = program.venue_activity,
       .window = program.window,
       .timers = &program.window_host->timers(),
       .settings = program.shared_settings,
@@ -416,7 +430,10 @@ std::shared_ptr<const devices::DeviceChoiceContext> install_audio_device_handler
       .microphone = program.microphone,
       .output = program.audio.output,
       .source_control = std::move(source_control),
-      .refresh = {program.audio_catalog, program.catalog_answers},
+      .refresh = {.catalog = program.audio_catalog,
+                  .answers = program.catalog_answers,
+                  .meeting_running = program.meeting_actions.running},
+      .venue_running = session::venue_running_query(program.venue_activity),
   });
   devices::install_device_choice_handlers(*program.window, context);
   return context;
@@ -433,6 +450,8 @@ void start_audio_catalog_timers(MainProgram& program, const devices::DeviceRefre
       .answers = refresh.answers,
       .refreshed = [weak = program.weak_window, start](api::MainWindow&) { meeting::on_devices_refreshed(weak, *start); },
       .refresh_failed = [start](api::MainWindow& window) { start->session.start->cancel_wait(window); },
+      .meeting_running = program.meeting_actions.running,
+      .venue_running = session::venue_running_query(program.venue_activity),
   });
   const api::MainWindowWeak& weak = program.weak_window;
   keep_timer(program, catalog_request_period, [weak, catalog] { devices::catalog_request_tick(weak, *catalog); });
@@ -497,7 +516,11 @@ void start_node_check_and_configuration_coach(MainProgram& program) {
                }));
   }
   program.timers.push_back(
-      workers::install_configuration_coach_handlers(program.window, program.shared_settings, program.window_host->timers()));
+      workers::install_configuration_coach_handlers(program.window, program.shared_settings, program.window_host->timers(),
+                                                    [meeting = program.meeting_actions.running,
+                                                     venue = session::venue_running_query(program.venue_activity)] {
+                                                      return meeting() || venue();
+                                                    }));
 }
 
 void start_start_button_timer(MainProgram& program) {

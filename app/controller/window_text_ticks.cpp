@@ -29,18 +29,21 @@ std::string elapsed_text(std::chrono::steady_clock::duration elapsed) {
   return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60);
 }
 
-void session_clock_tick(const api::MainWindowWeak& weak, meeting::SessionClock& clock, const Clock& time) {
+void session_clock_tick(const api::MainWindowWeak& weak, meeting::SessionClock& clock, const Clock& time,
+                        const std::function<bool()>& meeting_running) {
   auto window = weak.upgrade();
   if (!window) return;
   std::string text = "00:00";
-  if (window->get_translation_running() && window->get_session_clock_running()) {
+  if (meeting_running() && clock.running) {
     const auto now = time.steady_now();
-    if (!clock) clock = now;
-    text = elapsed_text(now - *clock);
+    if (!clock.started) clock.started = now;
+    text = elapsed_text(now - *clock.started);
   } else {
-    clock.reset();
+    clock.started.reset();
   }
-  if (window->get_session_elapsed_text() != text) window->set_session_elapsed_text(text);
+  if (clock.shown == text) return;
+  clock.shown = text;
+  window->set_session_elapsed_text(std::move(text));
 }
 
 void start_button_tick(const api::MainWindowWeak& weak, const ServiceChoiceState& state) {
@@ -48,7 +51,7 @@ void start_button_tick(const api::MainWindowWeak& weak, const ServiceChoiceState
   if (!window) return;
   const std::optional<account::Profile> snapshot =
       state.account_snapshot ? state.account_snapshot() : std::nullopt;
-  if (snapshot && !window->get_translation_running() && !window->get_venue_running()) {
+  if (snapshot && !state.meeting.running() && !state.venue_running()) {
     bool personal = false;
     {
       std::lock_guard lock(state.settings->mutex);

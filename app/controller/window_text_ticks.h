@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "api/main_window_weak.h"
@@ -27,9 +28,11 @@ void sms_countdown_tick(const api::MainWindowWeak& weak, managed::SignInProgress
 // "mm:ss" of whole seconds; minutes go past 59.
 std::string elapsed_text(std::chrono::steady_clock::duration elapsed);
 
-// 250 ms: starts the session clock when a running meeting shows it, empties
-// it otherwise, and writes the elapsed text only when it changed.
-void session_clock_tick(const api::MainWindowWeak& weak, meeting::SessionClock& clock, const Clock& time);
+// 250 ms: starts the session clock when a running meeting (asked of
+// `meeting_running`) shows it, empties it otherwise, and writes the elapsed
+// text only when it changed.
+void session_clock_tick(const api::MainWindowWeak& weak, meeting::SessionClock& clock, const Clock& time,
+                        const std::function<bool()>& meeting_running);
 
 // 250 ms: while idle, signed in and no venue runs, takes the saved access
 // mode as the personal-key flag and refreshes the account card when the

@@ -27,8 +27,8 @@ using audio_routing::CableStatusKind;
 using audio_routing::WindowsCableDetection;
 
 // Nothing that holds the audio devices runs or is being prepared.
-bool audio_idle(const api::MainWindow& window) {
-  return !window.get_translation_running() && !window.get_venue_running() && !window.get_audio_preparing();
+bool audio_idle(const api::MainWindow& window, const AudioSetupContext& context) {
+  return !context.meeting_running() && !context.venue_running() && !window.get_audio_preparing();
 }
 
 template <class Operation, class Continuation>
@@ -103,7 +103,7 @@ void install_virtual_devices(api::MainWindow& window, const AudioSetupContext& c
 }
 
 void use_hifi_cable(api::MainWindow& window, const AudioSetupContext& context) {
-  if (!audio_idle(window) || !window.get_hifi_cable_ready()) return;
+  if (!audio_idle(window, context) || !window.get_hifi_cable_ready()) return;
   if (Status adopted = adopt_hifi_routes(context); !adopted) {
     window.set_audio_setup_message(adopted.error().user_text);
     window.set_notice_text(adopted.error().user_text);
@@ -132,7 +132,7 @@ void dismiss_hifi_recommendation(api::MainWindow& window, const AudioSetupContex
 }
 
 void start_cable_test(api::MainWindow& window, const AudioSetupContext& context) {
-  if (!audio_idle(window)) return;
+  if (!audio_idle(window, context)) return;
   window.set_audio_preparing(true);
   window.set_routes_verified(false);
   Status saved;
@@ -160,7 +160,7 @@ void start_cable_test(api::MainWindow& window, const AudioSetupContext& context)
 }
 
 void configure_hifi_cable(api::MainWindow& window, const AudioSetupContext& context) {
-  if (!audio_idle(window) || device_refresh(context).shown->awaited) return;
+  if (!audio_idle(window, context) || device_refresh(context).shown->awaited) return;
   window.set_audio_preparing(true);
   window.set_hifi_configuring(true);
   window.set_hifi_setup_failed(false);

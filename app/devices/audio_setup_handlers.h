@@ -44,6 +44,9 @@ struct AudioSetupContext {
   std::shared_ptr<const DeviceChoiceContext> devices{};
   // The login entry an installed cable gets; none: no entry is written.
   std::shared_ptr<const store::CableAutostart> autostart{};
+  // Asked of their owners: the setup waits while either holds the devices.
+  std::function<bool()> meeting_running = [] { return false; };
+  std::function<bool()> venue_running = [] { return false; };
 };
 
 inline constexpr std::string_view hifi_cable_not_ready_text =

@@ -74,9 +74,10 @@ void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, Sh
 
 // Reconciles and installs the detected cable routes while nothing uses
 // them, then shows both cables.
-void apply_cable_detection(api::MainWindow& window, const AudioSetupRoutes& setup,
+void apply_cable_detection(api::MainWindow& window, const CatalogDrainContext& context,
                            const audio_routing::WindowsCableDetection& detection) {
-  const bool busy = window.get_translation_running() || window.get_venue_running() || window.get_audio_preparing();
+  const AudioSetupRoutes& setup = context.setup;
+  const bool busy = context.meeting_running() || context.venue_running() || window.get_audio_preparing();
   store::Settings shown;
   Status applied;
   {
@@ -157,13 +158,13 @@ bool microphone_waiting(const AudioRouteState& routes) {
 
 // Listings are what bring a changed default microphone, a replaced device
 // or a returned sound server to the followers and the pickers.
-bool listing_wanted(const api::MainWindow& window, const AudioRouteState& routes, bool follows_detection,
+bool listing_wanted(const api::MainWindow& window, const AudioRouteState& routes, bool running, bool follows_detection,
                     bool default_microphone) {
   if (routes.last_listing_failed) return true;
   if (follows_detection && window.get_virtual_devices_missing()) return true;
   // A virtual microphone lost on the server: the listing tells whether it answers.
   if (follows_detection && routes.virtual_mic_server_trouble) return true;
-  if (!window.get_translation_running()) return false;
+  if (!running) return false;
   return default_microphone || microphone_waiting(routes) || !routes.playback_ready;
 }
 
@@ -218,7 +219,7 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   const workers::AudioCatalog& catalog = *answer.content;
   context.setup.refresh.shown->awaited = false;
   window.set_devices_refreshing(false);
-  apply_cable_detection(window, context.setup, catalog.cables);
+  apply_cable_detection(window, context, catalog.cables);
 
   AudioRouteRows rows;
   audio_routing::WindowsAudioRoutes meeting_routes;
@@ -226,7 +227,8 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   AudioRouteState& routes = *context.routes;
   // While a meeting runs, the source it captures keeps its row even when a
   // second copy of the application leaves it out of the list.
-  const listen::ListenSource* captured = window.get_translation_running() && routes.selected_source < routes.source_rows.size()
+  const bool running = context.meeting_running();
+  const listen::ListenSource* captured = running && routes.selected_source < routes.source_rows.size()
                                              ? &routes.source_rows[routes.selected_source]
                                              : nullptr;
   {
@@ -244,7 +246,6 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   window.set_sound_server_down(false);
   window.set_sound_server_not_responding(false);
   take_down_notice(window, routes.listing_notice);
-  const bool running = window.get_translation_running();
   const workers::InputChoice& microphone = rows.microphone_rows[rows.selected_microphone];
   const bool microphone_changed = workers::input_choice_preference(microphone) != microphone_preference(routes);
   if (microphone_changed) follow_microphone_change(running, context, microphone);
@@ -288,7 +289,7 @@ void catalog_request_tick(const api::MainWindowWeak& weak, const CatalogDrainCon
     follows_detection = settings.windows_audio_auto || settings.windows_audio == audio_routing::WindowsAudioRoutes{};
     default_microphone = settings.mic_source.kind == audio_routing::DevicePreference::Kind::Default;
   }
-  if (!listing_wanted(*window, *context.routes, follows_detection, default_microphone)) return;
+  if (!listing_wanted(*window, *context.routes, context.meeting_running(), follows_detection, default_microphone)) return;
   // A closed worker has nothing to refresh.
   if (workers::request_device_catalog(*context.catalog).ok() && context.answers) context.answers->requested();
 }

@@ -81,6 +81,9 @@ struct CatalogDrainContext {
   // that waits for the device refresh goes on, or is dropped.
   std::function<void(api::MainWindow&)> refreshed{};
   std::function<void(api::MainWindow&)> refresh_failed{};
+  // Asked of their owners: while either runs, the routes stay as they are.
+  std::function<bool()> meeting_running = [] { return false; };
+  std::function<bool()> venue_running = [] { return false; };
 };
 
 // UI thread only.

@@ -183,7 +183,7 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
 void select_listen_source(const DeviceChoiceContext& context) {
   auto window = context.window.upgrade();
   if (!window) return;
-  if (context.meeting.running() || window->get_venue_running() || window->get_audio_preparing() ||
+  if (context.meeting.running() || context.venue_running() || window->get_audio_preparing() ||
       !window->get_listen_via_meeting_bus()) {
     return;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "api/main_window.h"
@@ -35,6 +36,7 @@ struct DeviceChoiceContext {
   std::shared_ptr<workers::SourceControlHandle> source_control;  // shares the ownership of its control
   DeviceRefresh refresh{};
   // Cable setup switches to the meeting bus through connect_listen_source.
+  std::function<bool()> venue_running = [] { return false; };  // asked of the venue
 };
 
 inline constexpr std::string_view microphone_worker_missing_text = "麦克风工作线程不可用";

@@ -42,13 +42,19 @@ struct PageService {
   api::ProviderKind service = api::ProviderKind::DoubaoAst;
 };
 
-PageService page_service(api::MainWindow& window) {
+PageService page_service(api::MainWindow& window, const AccountWindow& account) {
   const bool venue = api::is_page(window.get_active_page(), api::MainPage::Venue);
-  const int service = venue ? window.get_venue_provider_index() : window.get_service_index();
-  return {venue ? "venue" : "meeting", api::service_kind_from_index(service)};
+  if (venue) return {"venue", api::service_kind_from_index(window.get_venue_provider_index())};
+  return {"meeting", meeting_service(account)};
 }
 
 }  // namespace
+
+api::ProviderKind meeting_service(const AccountWindow& account) {
+  return account.selected_service ? account.selected_service->get() : api::ProviderKind::DoubaoAst;
+}
+
+bool managed_access(const AccountWindow& account) { return !account.personal_mode || !account.personal_mode->get(); }
 
 void start_account_refresh_at_startup(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
   if (!account->service) {
@@ -121,7 +127,7 @@ void sync_account(const std::shared_ptr<AccountWindow>& account, api::MainWindow
 }
 
 void account_refresh_tick(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
-  if (!account->meeting.running() || !window.get_managed_access()) {
+  if (!account->meeting.running() || !managed_access(*account)) {
     window.set_live_usage_text("");
     return;
   }
@@ -129,7 +135,7 @@ void account_refresh_tick(const std::shared_ptr<AccountWindow>& account, api::Ma
   window::run_ui_worker(account->dispatcher, account->window, refresh_task(*account),
                 [account](api::MainWindow& window, Result<Profile> result) {
                   account->state->usage_refresh_in_flight = false;
-                  if (!account->meeting.running() || !window.get_managed_access()) return;
+                  if (!account->meeting.running() || !managed_access(*account)) return;
                   if (result) apply_refresh(*account, window, *result);
                 });
 }
@@ -166,11 +172,11 @@ void node_check_tick(const std::shared_ptr<AccountWindow>& account, api::MainWin
     window.set_node_check_running(false);
     return;
   }
-  const auto [mode, kind] = page_service(window);
+  const auto [mode, kind] = page_service(window, *account);
   window.set_active_node_index(node_index(node_in_use_for(*account->service, kind, mode)));
 
   const int page = window.get_active_page();
-  if (account->meeting.running() || window.get_venue_running() || !window.get_managed_access() ||
+  if (account->meeting.running() || account->venue_running() || !managed_access(*account) ||
       (!api::is_page(page, api::MainPage::Meeting) && !api::is_page(page, api::MainPage::Venue))) {
     return;
   }
@@ -192,7 +198,7 @@ void node_check_tick(const std::shared_ptr<AccountWindow>& account, api::MainWin
                 [account, checked = *state.node_check_key](api::MainWindow& window, Status result) {
                   account->state->node_check_in_flight = false;
                   auto now_user = account::signed_in_user(*account->service);
-                  const auto [mode, service] = page_service(window);
+                  const auto [mode, service] = page_service(window, *account);
                   if (now_user && !(*now_user == checked.user)) return;
                   if (mode != checked.mode || service != checked.service) return;
                   window.set_node_check_running(false);
@@ -226,7 +232,7 @@ void request_sign_out(const std::shared_ptr<AccountWindow>& account, api::MainWi
   window.set_sign_in_dialog_open(false);
   window.set_sign_in_dialog_mode(api::mode_number(api::SignInDialogMode::SignIn));
   window.set_recharge_url("");
-  if (window.get_venue_running() && account->stop_venue) account->stop_venue();
+  if (account->venue_running() && account->stop_venue) account->stop_venue();
   if (!account->service) return;
 
   auto task = [service = *account->service]() -> boost::asio::awaitable<Status> {

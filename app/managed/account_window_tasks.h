@@ -24,6 +24,7 @@
 #include "app/account/account_service.h"
 #include "app/account/cancel_signal.h"
 #include "app/account/signin/sign_in_capabilities.h"
+#include "app/session/guarded.h"
 #include "app/session/meeting_actions.h"
 #include "app/session/session_commands.h"
 #include "base/clock.h"
@@ -111,7 +112,18 @@ struct AccountWindow {
   // Drops a meeting start that waits for its audio; empty: none to drop.
   std::function<void(api::MainWindow&)> cancel_pending_start{};
   session::MeetingActions meeting;
+  // The program's own cells: the meeting's service, and the user's own keys
+  // (true) or the managed service. None: Doubao, managed.
+  std::shared_ptr<session::Guarded<api::ProviderKind>> selected_service{};
+  std::shared_ptr<session::Guarded<bool>> personal_mode{};
+  // Asked of the venue; empty: no venue runs.
+  std::function<bool()> venue_running = [] { return false; };
 };
+
+// The meeting's service and whether the managed service is in use, from the
+// program's cells.
+api::ProviderKind meeting_service(const AccountWindow& account);
+bool managed_access(const AccountWindow& account);
 
 inline constexpr std::chrono::seconds account_poll_interval{30};
 inline constexpr std::chrono::seconds recharge_poll_interval{5};

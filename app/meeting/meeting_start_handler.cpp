@@ -122,7 +122,7 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
   if (!window) return;
   MeetingStart& start = *context.session.start;
   start.press(*window);
-  if (window->get_audio_preparing() || window->get_audio_setup_open() || window->get_venue_running()) {
+  if (window->get_audio_preparing() || window->get_audio_setup_open() || context.venue_running()) {
     start.refuse(*window);
     return;
   }
@@ -184,9 +184,7 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
   auto window = weak.upgrade();
   if (!window) return;
   window->set_notice_text("");
-  context.session.session_clock->reset();
-  window->set_session_clock_running(false);
-  window->set_session_elapsed_text("00:00");
+  reset_session_clock(*window, *context.session.session_clock);
 
   devices::AudioRouteState& routes = *context.routes;
   const bool speak = routes.speak_route_ready();
@@ -229,7 +227,7 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
   if (!window) return;
   MeetingStart& start = *context.session.start;
   if (window->get_audio_preparing() || window->get_audio_setup_open()) return start.refuse(*window);
-  if (window->get_venue_running()) return start.refuse(*window, "请先停止会场口译");
+  if (context.venue_running()) return start.refuse(*window, "请先停止会场口译");
   if (!workers::sync_meeting_languages(*context.languages, true)) return start.refuse(*window);
   const ProviderKind service = context.service->get();
   const bool key_present = has_personal_key(context.personal_keys->get(), service);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,7 @@ struct MeetingStartContext {
   std::shared_ptr<session::Guarded<bool>> personal_key_mode;
   std::shared_ptr<managed::AccountWindow> account;  // its service is none without a service address
   MeetingPreflight preflight;
+  std::function<bool()> venue_running = [] { return false; };  // asked of the venue
 };
 
 // UI thread only.

@@ -19,13 +19,13 @@ Status close_meeting_record(api::MainWindow& window, history::SharedSessionHisto
   return closed;
 }
 
-void reset_session_clock(api::MainWindow& window, SessionClock& clock) {
-  clock.reset();
-  window.set_session_clock_running(false);
-  window.set_session_elapsed_text("00:00");
-}
-
 }  // namespace
+
+void reset_session_clock(api::MainWindow& window, SessionClock& clock) {
+  clock = SessionClock{};
+  window.set_session_clock_running(false);
+  window.set_session_elapsed_text(clock.shown);
+}
 
 void stop_capture_sources(const api::MainWindowWeak& weak, const MeetingStopContext& context) {
   context.start->clear_pending();
@@ -51,7 +51,7 @@ std::function<void()> meeting_stop_action(api::MainWindowWeak weak, std::shared_
 
 void on_stop_pressed(const api::MainWindowWeak& weak, const MeetingStopContext& context) {
   if (auto window = weak.upgrade(); window && !context.start->begin_stop(*window)) return;
-  context.session_clock->reset();
+  *context.session_clock = SessionClock{};
   context.start->clear_pending();
   session::stop_both_directions(context.commands);
   stop_capture_sources(weak, context);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "api/main_window_weak.h"
@@ -16,9 +17,17 @@
 
 namespace kelvra::app::meeting {
 
-// When the running meeting started; empty while none runs. Shared with the
-// clock timer on the UI thread.
-using SessionClock = std::optional<std::chrono::steady_clock::time_point>;
+// The meeting's running time, shared with the clock timer on the UI thread.
+struct SessionClock {
+  // From the session's start report until the meeting stops or starts again.
+  bool running = false;
+  // The clock timer's first instant while running; empty otherwise.
+  std::optional<std::chrono::steady_clock::time_point> started;
+  std::string shown = "00:00";  // the elapsed text the window shows
+};
+
+// Stops the clock and shows it at 00:00.
+void reset_session_clock(api::MainWindow& window, SessionClock& clock);
 
 // What the meeting stop handlers share. The history, the microphone
 // follower and the source control may be absent.

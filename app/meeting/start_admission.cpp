@@ -11,7 +11,7 @@ namespace kelvra::app::meeting {
 void prepare_meeting_start(api::MainWindow& window, const managed::AccountWindow& account, store::NodePreference node,
                            session::StartMark& mark) {
   log::failure("KELVRA_START phase=click mark_ms={}", mark.elapsed_ms());
-  if (window.get_venue_running() || window.get_audio_preparing() || window.get_audio_setup_open()) return;
+  if (account.venue_running() || window.get_audio_preparing() || window.get_audio_setup_open()) return;
   if (!account.service || !window.get_signed_in()) {
     session::set_start_admission(account.commands, nullptr);
     return;
@@ -22,8 +22,8 @@ void prepare_meeting_start(api::MainWindow& window, const managed::AccountWindow
     return;
   }
   set_start_admission(account.commands, *admission);
-  const auto service = api::service_kind_from_index(window.get_service_index());
-  const bool discover_node = window.get_managed_access() && node == store::NodePreference::Auto;
+  const auto service = managed::meeting_service(account);
+  const bool discover_node = managed::managed_access(account) && node == store::NodePreference::Auto;
   managed::start_prefetch_worker(account.dispatcher, account.window, std::move(*admission), discover_node, service);
 }
 

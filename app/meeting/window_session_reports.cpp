@@ -17,8 +17,9 @@ void rebuild_lists_from(api::MainWindow& window, const std::shared_ptr<history::
 void WindowSessionReports::post(api::UiUpdate update) { api::post_update(*dispatcher_, window_, std::move(update)); }
 
 void WindowSessionReports::show_session_started(session::GenerationStamp stamp) {
-  post([stamp = std::move(stamp), start = start_](api::MainWindow& window) {
+  post([stamp = std::move(stamp), start = start_, clock = clock_](api::MainWindow& window) {
     if (!stamp.is_current() || !start->running()) return;
+    clock->running = true;
     window.set_session_clock_running(true);
     window::show_session_status(window, api::SessionPhase::Running, "会话已开始");
     start->publish(window);

@@ -6,6 +6,7 @@
 #include "api/main_window_weak.h"
 #include "api/ui_dispatcher.h"
 #include "app/meeting/meeting_start.h"
+#include "app/meeting/meeting_stop_handler.h"
 #include "app/session/session_reports.h"
 
 namespace kelvra::app::meeting {
@@ -18,12 +19,15 @@ class WindowSessionReports final : public session::SessionReports {
  public:
   // `start` is the meeting's start, told when its session started or
   // ended; `stop_meeting` ends the meeting as the stop control does.
+  // `clock` runs from the session's start report.
   WindowSessionReports(std::shared_ptr<api::UiDispatcher> dispatcher, api::MainWindowWeak window,
-                       std::shared_ptr<MeetingStart> start, std::function<void()> stop_meeting)
+                       std::shared_ptr<MeetingStart> start, std::function<void()> stop_meeting,
+                       std::shared_ptr<SessionClock> clock)
       : dispatcher_(std::move(dispatcher)),
         window_(std::move(window)),
         start_(std::move(start)),
-        stop_meeting_(std::move(stop_meeting)) {}
+        stop_meeting_(std::move(stop_meeting)),
+        clock_(std::move(clock)) {}
 
   void show_session_started(session::GenerationStamp stamp) override;
   void show_microphone_status(session::GenerationStamp stamp, std::string text, float level) override;
@@ -41,6 +45,7 @@ class WindowSessionReports final : public session::SessionReports {
   api::MainWindowWeak window_;
   std::shared_ptr<MeetingStart> start_;
   std::function<void()> stop_meeting_;
+  std::shared_ptr<SessionClock> clock_;
 };
 
 }  // namespace kelvra::app::meeting

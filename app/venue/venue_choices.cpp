@@ -79,7 +79,7 @@ void append_venue_output(store::VenueSettings& venue, const workers::VenueDevice
 
 void choose_venue_option(api::MainWindow& window, VenueViewState& state, store::SharedSettings& shared, bool managed,
                          int field, int row) {
-  if (window.get_venue_running()) return;
+  if (state.activity->running) return;
   const auto index = static_cast<std::size_t>(row);
   std::lock_guard lock(shared.mutex);
   store::Settings changed = shared.settings;
@@ -97,7 +97,7 @@ void choose_venue_option(api::MainWindow& window, VenueViewState& state, store::
 
 void edit_venue_outputs(api::MainWindow& window, VenueViewState& state, store::SharedSettings& shared, bool managed,
                         const VenueOutputEdit& edit) {
-  if (window.get_venue_running()) return;
+  if (state.activity->running) return;
   std::lock_guard lock(shared.mutex);
   store::Settings changed = shared.settings;
   store::VenueSettings& venue = changed.venue;
@@ -139,7 +139,7 @@ void edit_venue_outputs(api::MainWindow& window, VenueViewState& state, store::S
 }
 
 void swap_venue_languages(api::MainWindow& window, VenueViewState& state, store::SharedSettings& shared, bool managed) {
-  if (window.get_venue_running()) return;
+  if (state.activity->running) return;
   std::lock_guard lock(shared.mutex);
   const auto pair = normalized_venue_settings(shared.settings);
   if (!pair) return;
@@ -150,7 +150,7 @@ void swap_venue_languages(api::MainWindow& window, VenueViewState& state, store:
 }
 
 void normalize_venue_settings(api::MainWindow& window, VenueViewState& state, store::SharedSettings& shared, bool managed) {
-  if (window.get_venue_running()) return;
+  if (state.activity->running) return;
   std::lock_guard lock(shared.mutex);
   std::optional<store::VenueSettings> repaired = repaired_venue_settings(shared.settings);
   if (!repaired) return;

@@ -16,6 +16,7 @@
 #include "app/session/meeting_actions.h"
 #include "app/session/meeting_session.h"
 #include "app/session/session_access.h"
+#include "app/session/venue_activity.h"
 #include "app/store/shared_settings.h"
 #include "app/venue/venue_catalog_worker.h"
 #include "app/venue/venue_view_state.h"
@@ -43,6 +44,8 @@ struct VenueRequests {
 };
 
 struct VenueControllerParts {
+  // Where the venue says whether it runs; the program's.
+  std::shared_ptr<session::VenueActivity> activity = std::make_shared<session::VenueActivity>();
   std::shared_ptr<api::MainWindow> window;
   api::UiTimers* timers = nullptr;  // the window's; outlives the controller
   std::shared_ptr<store::SharedSettings> settings;

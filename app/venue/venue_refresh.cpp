@@ -106,8 +106,9 @@ std::string venue_elapsed_text(const VenueState& state, std::chrono::steady_cloc
   return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60);
 }
 
-void show_venue_state(api::MainWindow& window, const VenueState& snapshot) {
+void show_venue_state(api::MainWindow& window, session::VenueActivity& activity, const VenueState& snapshot) {
   const bool running = venue_run_active(snapshot.run_phase);
+  activity.running = running;
   window.set_venue_running(running);
   window.set_venue_phase(static_cast<int>(snapshot.run_phase));
   if (!running) window.set_venue_starting(false);
@@ -170,7 +171,7 @@ void venue_refresh_tick(api::MainWindow& window, VenueContext& context) {
     log_phase(snapshot);
   }
 
-  show_venue_state(window, snapshot);
+  show_venue_state(window, *context.view.activity, snapshot);
   window.set_venue_input_level(std::clamp(snapshot.input_level * 10.0f, 0.0f, 1.0f));
   window.set_venue_elapsed_text(venue_elapsed_text(snapshot, std::chrono::steady_clock::now()));
   window.set_venue_detail_text(snapshot.source_text);

@@ -6,6 +6,7 @@
 
 #include "api/main_window.h"
 #include "app/history/session_archive.h"
+#include "app/session/venue_activity.h"
 #include "app/venue/venue_state.h"
 #include "app/venue/venue_view_state.h"
 #include "base/result.h"
@@ -24,8 +25,8 @@ std::string_view venue_phase_name(VenuePhase phase);
 std::string venue_elapsed_text(const VenueState& state, std::chrono::steady_clock::time_point now);
 
 // venue_running, venue_phase, and venue_starting cleared while no run is
-// active.
-void show_venue_state(api::MainWindow& window, const VenueState& snapshot);
+// active; `activity` says the same to the program's other parts.
+void show_venue_state(api::MainWindow& window, session::VenueActivity& activity, const VenueState& snapshot);
 
 // Brings the current run's history record up to date: new captions, then,
 // once the run has ended, the record closed (once). A failed write is

@@ -24,7 +24,7 @@ void update_history_after_stop(VenueContext& context, const char* failure_prefix
 void stop_venue(api::MainWindow& window, VenueContext& context) {
   request_venue_stop(*context.session);
   update_history_after_stop(context, "会场记录保存失败：");
-  show_venue_state(window, venue_state_snapshot(*context.session));
+  show_venue_state(window, *context.view.activity, venue_state_snapshot(*context.session));
 }
 
 void venue_page_changed(api::MainWindow& window, VenueContext& context, int page) {

@@ -197,7 +197,7 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
   if (auto started = request_venue_start(*context.session, std::move(request)); !started) {
     view.notice = started.error();
   }
-  show_venue_state(window, venue_state_snapshot(*context.session));
+  show_venue_state(window, *context.view.activity, venue_state_snapshot(*context.session));
 }
 
 }  // namespace kelvra::app::venue

@@ -77,7 +77,10 @@ void build_venue_view(api::MainWindow& window, VenueViewState& state, const stor
   window.set_venue_output_devices(row_labels_model(state.output_rows));
   window.set_venue_source_languages(row_labels_model(state.source_rows));
   std::vector<std::string> targets = row_labels_model(state.target_rows);
-  if (window.get_venue_target_languages() != targets) window.set_venue_target_languages(std::move(targets));
+  if (targets != state.pushed_targets) {
+    state.pushed_targets = targets;
+    window.set_venue_target_languages(std::move(targets));
+  }
 
   window.set_venue_multi_output(stored.multi_output);
 

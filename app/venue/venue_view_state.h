@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "api/window_types.h"
+#include "app/session/venue_activity.h"
 #include "app/store/settings_tables.h"
 #include "audio-routing/device_preference.h"
 #include "app/workers/venue_catalog.h"
@@ -56,8 +58,10 @@ struct VenueViewState {
   VenueRows target_rows;
   VenueRows voice_rows;
   std::vector<VenueDeviceRows> speaker_rows;  // per additional output
-  // The additional outputs as last pushed to the window.
+  // The additional outputs and the target language labels as last pushed to
+  // the window.
   std::optional<std::vector<api::VenueOutputRow>> pushed_outputs;
+  std::optional<std::vector<std::string>> pushed_targets;
   std::string notice;
   std::string catalog_error;
   std::optional<VenueViewInputs> built_from;
@@ -70,6 +74,9 @@ struct VenueViewState {
   bool audio_ready = false;
   // The start button as last written to the window.
   std::optional<api::StartOffer> shown_start;
+  // Whether a run is active, as last shown; shared with the program's other
+  // parts. The venue's settings stay as they are while it runs.
+  std::shared_ptr<session::VenueActivity> activity = std::make_shared<session::VenueActivity>();
 };
 
 }  // namespace kelvra::app::venue

@@ -292,7 +292,7 @@ void open_voice_creation(api::MainWindow& window, CreationContext& context) {
 }
 
 void submit_voice_creation(api::MainWindow& window, CreationContext& context) {
-  if (!window.get_creation_page_open() || window.get_translation_running() || window.get_voice_provider_doubao()) {
+  if (!window.get_creation_page_open() || context.seams.meeting_running() || window.get_voice_provider_doubao()) {
     return;
   }
   if (context.state.active) return;

@@ -69,8 +69,9 @@ void start_job(api::MainWindow& window, ReferenceController& state, ReferenceJob
   write_flags(window, state);
 }
 
-bool may_act(const api::MainWindow& window, const ReferenceController& state) {
-  return state.page_active && !window.get_translation_running() && !state.job;
+bool may_act(const ReferenceContext& context) {
+  const ReferenceController& state = context.state;
+  return state.page_active && !context.meeting_running() && !state.job;
 }
 
 void apply_result(api::MainWindow& window, ReferenceController& state, ReferenceJobResult result) {
@@ -198,7 +199,7 @@ void release_reference_audio(api::MainWindow& window, ReferenceContext& context)
 
 void choose_reference_file(api::MainWindow& window, ReferenceContext& context) {
   auto& state = context.state;
-  if (!may_act(window, state) || state.recording || is_playing(state)) return;
+  if (!may_act(context) || state.recording || is_playing(state)) return;
   // The dialog runs here, on the UI thread; only its answer goes to the job.
   const auto path = context.chooser->choose_open_file("PCM16 mono WAV", {"wav"});
   if (!path) return;
@@ -207,7 +208,7 @@ void choose_reference_file(api::MainWindow& window, ReferenceContext& context) {
 
 void toggle_reference_recording(api::MainWindow& window, ReferenceContext& context) {
   auto& state = context.state;
-  if (!may_act(window, state) || is_playing(state)) return;
+  if (!may_act(context) || is_playing(state)) return;
   if (state.recording) {
     start_job(window, state, finish_recording_job(std::move(state.recording), state.for_doubao));
     write_flags(window, state);
@@ -223,7 +224,7 @@ void toggle_reference_recording(api::MainWindow& window, ReferenceContext& conte
 
 void toggle_reference_preview(api::MainWindow& window, ReferenceContext& context) {
   auto& state = context.state;
-  if (!may_act(window, state) || state.recording) return;
+  if (!may_act(context) || state.recording) return;
   if (is_playing(state)) {
     state.preview.reset();
     write_flags(window, state);
@@ -240,7 +241,7 @@ void toggle_reference_preview(api::MainWindow& window, ReferenceContext& context
 
 void reference_audio_tick(api::MainWindow& window, ReferenceContext& context) {
   auto& state = context.state;
-  if (state.page_active && (!window.get_reference_page_open() || window.get_translation_running())) {
+  if (state.page_active && (!window.get_reference_page_open() || context.meeting_running())) {
     clear_reference_audio(state);
     write_flags(window, state);
   }

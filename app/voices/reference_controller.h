@@ -90,6 +90,8 @@ struct ReferenceContext {
   std::shared_ptr<platform::FileChooser> chooser;
   // The selected microphone by its id; nothing when none is selected.
   std::function<std::optional<audio_routing::DevicePreference>()> selected_microphone;
+  // The meeting start's: a running meeting takes the page's audio away.
+  std::function<bool()> meeting_running = [] { return false; };
   ReferenceController state;
 };
 

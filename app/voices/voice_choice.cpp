@@ -29,9 +29,9 @@ void voice_choice_rows(api::MainWindow& window, const store::Settings& settings)
   window.set_doubao_voice_pages_allowed(false);
 }
 
-bool save_voice_choice(api::MainWindow& window, store::SharedSettings& locked, int position) {
+bool save_voice_choice(api::MainWindow& window, store::SharedSettings& locked, bool meeting_running, int position) {
   if (position < 0 || position > realtime_position) return false;
-  if (window.get_translation_running()) {
+  if (meeting_running) {
     voice_choice_rows(window, locked.settings);
     window.set_voice_settings_message(std::string(voice_change_while_running_text));
     return false;

@@ -22,7 +22,7 @@ void voice_choice_rows(api::MainWindow& window, const store::Settings& settings)
 // current voice; other rows do nothing. Refused while translation runs (the
 // pickers are put back). A changed choice is saved and only then adopted
 // into `locked.settings`; true only then.
-bool save_voice_choice(api::MainWindow& window, store::SharedSettings& locked, int position);
+bool save_voice_choice(api::MainWindow& window, store::SharedSettings& locked, bool meeting_running, int position);
 
 // The seams this code fills, beside the voice creation's receipt check.
 VoiceHandlerSeams voice_handler_seams(

@@ -32,15 +32,19 @@ struct VoiceHandlerSeams {
   // The Qwen picker's choice at `position` (0-5 built-in voices, 6 the
   // real-time clone). Called with `locked.mutex` held; saves a changed choice
   // through `locked.save`, adopts it into `locked.settings` and returns true
-  // only then. Refuses while translation runs. Filled by the same code as
-  // voice_choice_rows.
-  std::function<bool(api::MainWindow& window, store::SharedSettings& locked, int position)> save_voice_choice;
+  // only then. Refuses while the meeting runs (`meeting_running`). Filled by
+  // the same code as voice_choice_rows.
+  std::function<bool(api::MainWindow& window, store::SharedSettings& locked, bool meeting_running, int position)>
+      save_voice_choice;
 
   // Records a Doubao status report in a creation receipt whose target is
   // that slot (its outcome becomes the report); an error's user_text is the
   // check's fixed text ("receipt provider mismatch", ...). The voice
   // creation code's apply_doubao_status_to_receipt (app/voices/creation_receipts.h).
   std::function<Status(store::CreationReceipt& receipt, const api::DoubaoVoiceStatus& report)> validate_creation_receipt;
+
+  // The meeting start's: while the meeting runs, no voice is made or chosen.
+  std::function<bool()> meeting_running = [] { return false; };
 };
 
 }  // namespace kelvra::app::voices

@@ -54,7 +54,7 @@ void open_voice_manager(api::MainWindow& window, VoiceManagerContext& context, b
     voice_manager_closed(context);
     return;
   }
-  if (window.get_translation_running()) return;
+  if (context.seams.meeting_running()) return;
   VoiceManagerState& state = context.state;
   ++state.generation;
   state.confirm = false;
@@ -86,7 +86,7 @@ void use_saved_voice(api::MainWindow& window, VoiceManagerContext& context, cons
     const providers::EnvProviderKeys keys = context.personal_keys->get();
     if (window.get_voice_provider_doubao()) {
       message = saved_voice_unavailable_text;
-    } else if (window.get_translation_running()) {
+    } else if (context.seams.meeting_running()) {
       message = voice_change_while_running_text;
     } else {
       message = choose_saved_qwen_clone(shared, keys, voice_id);

@@ -84,7 +84,7 @@ void change_qwen_voice(api::MainWindow& window, const VoiceSettingsContext& cont
   {
     store::SharedSettings& shared = *context.settings;
     std::lock_guard settings_lock(shared.mutex);
-    changed = context.seams.save_voice_choice(window, shared, row);
+    changed = context.seams.save_voice_choice(window, shared, context.meeting.running(), row);
   }
   if (!changed) return;
   const bool running = context.meeting.running();

@@ -96,7 +96,7 @@ api::LanguagePair valid_meeting_pair(api::ProviderKind service, bool fixed_voice
 bool sync_meeting_languages(MeetingLanguageContext& context, bool force) {
   const std::shared_ptr<api::MainWindow> window = usable_window(context);
   if (!window) return false;
-  const bool running = window->get_translation_running();
+  const bool running = context.meeting_running();
 
   store::SharedSettings& shared = *context.settings;
   std::lock_guard settings_lock(shared.mutex);
@@ -148,7 +148,7 @@ bool sync_meeting_languages(MeetingLanguageContext& context, bool force) {
 
 void select_meeting_language(MeetingLanguageContext& context, int which, int row) {
   const std::shared_ptr<api::MainWindow> window = usable_window(context);
-  if (!window || which < 0 || which > 3 || window->get_translation_running()) return;
+  if (!window || which < 0 || which > 3 || context.meeting_running()) return;
   {
     store::SharedSettings& shared = *context.settings;
     std::lock_guard settings_lock(shared.mutex);
@@ -174,7 +174,7 @@ void select_meeting_language(MeetingLanguageContext& context, int which, int row
 
 void set_meeting_language_pair(MeetingLanguageContext& context, int side, int row) {
   const std::shared_ptr<api::MainWindow> window = usable_window(context);
-  if (!window || window->get_translation_running() || (side != 0 && side != 1) || row < 0) return;
+  if (!window || context.meeting_running() || (side != 0 && side != 1) || row < 0) return;
   const api::MeetingLanguageRows options = window->get_language_pair_options();
   if (static_cast<std::size_t>(row) >= options.size()) return;
   const std::string code = options[static_cast<std::size_t>(row)].code;

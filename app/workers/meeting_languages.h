@@ -56,6 +56,8 @@ struct MeetingLanguageContext {
   std::shared_ptr<store::SharedMeetingPair> meeting_pair;
   // Clears both pending starts, then sends Stop to Speak and to Listen.
   std::function<void()> pair_changed;
+  // The meeting start's: a running meeting keeps its languages.
+  std::function<bool()> meeting_running = [] { return false; };
   // UI thread only.
   std::optional<MeetingLanguageRefreshKey> shown;
 };

@@ -135,10 +135,10 @@ TEST_F(ServiceFixture, ServiceKeptInMemoryWhenItCannotBeSaved) {
 }
 
 TEST_F(ServiceFixture, BillingModeRefusedWhileRunningOrUnsaved) {
-  window->state().venue_running = true;
+  state.venue_running = [] { return true; };
   change_billing_mode(*window, state, false);
   EXPECT_EQ(window->state().notice_text, "先停止翻译，再切换服务方式");
-  window->state().venue_running = false;
+  state.venue_running = [] { return false; };
 
   block("settings.toml");
   change_billing_mode(*window, state, false);

@@ -31,13 +31,11 @@ struct WindowTextTicks : ::testing::Test {
 
 TEST_F(WindowTextTicks, TheSessionClockCountsPastAnHourAndRewritesOnlyChanges) {
   ManualClock clock;
-  meeting::SessionClock started;
-  auto timer = timers.start_repeating(250ms, [&] { session_clock_tick(weak, started, clock); });
-  window->state().translation_running = true;
-  window->state().session_clock_running = true;
+  meeting::SessionClock session{.running = true};
+  auto timer = timers.start_repeating(250ms, [&] { session_clock_tick(weak, session, clock, [] { return true; }); });
 
   timers.advance(250ms);
-  ASSERT_TRUE(started.has_value());
+  ASSERT_TRUE(session.started.has_value());
   clock.advance(75min + 3s);
   timers.advance(250ms);
   EXPECT_EQ(window->state().session_elapsed_text, "75:03");
@@ -48,10 +46,10 @@ TEST_F(WindowTextTicks, TheSessionClockCountsPastAnHourAndRewritesOnlyChanges) {
   timers.advance(500ms);
   EXPECT_TRUE(window->record().empty()) << window->record().front();
 
-  window->state().session_clock_running = false;
+  session.running = false;
   timers.advance(250ms);
   EXPECT_EQ(window->state().session_elapsed_text, "00:00");
-  EXPECT_FALSE(started.has_value());
+  EXPECT_FALSE(session.started.has_value());
   window->clear_record();
   timers.advance(1s);
   EXPECT_TRUE(window->record().empty());
@@ -117,9 +115,9 @@ TEST_F(WindowTextTicks, TheStartButtonRefreshesTheCardOnlyWhenTheAccessModeChang
 
   // Neither while translating nor signed out; the prices still follow.
   settings->settings.access_mode = store::AccessMode::Managed;
-  window->state().translation_running = true;
+  state.meeting.running = [] { return true; };
   timers.advance(250ms);
-  window->state().translation_running = false;
+  state.meeting.running = [] { return false; };
   profile.reset();
   timers.advance(250ms);
   EXPECT_TRUE(state.personal_key_mode->get());

@@ -138,21 +138,22 @@ TEST_F(AudioSetupHandlers, CableTestWhoseSaveFailsDoesNotStart) {
 TEST_F(AudioSetupHandlers, GuardedActionsAreRefusedWhileBusy) {
   struct Case {
     const char* busy;
-    void (*make_busy)(kelvra::testing::WindowState&);
+    void (*make_busy)(kelvra::testing::WindowState&, AudioSetupContext&);
   };
   const Case cases[] = {
-      {"translation", [](kelvra::testing::WindowState& s) { s.translation_running = true; }},
-      {"venue", [](kelvra::testing::WindowState& s) { s.venue_running = true; }},
-      {"preparing", [](kelvra::testing::WindowState& s) { s.audio_preparing = true; }},
+      {"translation", [](kelvra::testing::WindowState&, AudioSetupContext& c) { c.meeting_running = [] { return true; }; }},
+      {"venue", [](kelvra::testing::WindowState&, AudioSetupContext& c) { c.venue_running = [] { return true; }; }},
+      {"preparing", [](kelvra::testing::WindowState& s, AudioSetupContext&) { s.audio_preparing = true; }},
   };
   for (const auto& row : cases) {
     state() = kelvra::testing::WindowState();
     state().hifi_cable_ready = true;
-    row.make_busy(state());
+    AudioSetupContext busy = context_on(threads);
+    row.make_busy(state(), busy);
     window->clear_record();
-    start_cable_test(*window, context);
-    configure_hifi_cable(*window, context);
-    use_hifi_cable(*window, context);
+    start_cable_test(*window, busy);
+    configure_hifi_cable(*window, busy);
+    use_hifi_cable(*window, busy);
     EXPECT_TRUE(window->record().empty()) << row.busy;
   }
   EXPECT_EQ(threads.starts, 0);

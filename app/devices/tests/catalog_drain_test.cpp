@@ -63,6 +63,12 @@ class CatalogDrain : public ::testing::Test {
     apply_device_catalog_answer(*window, context, workers::DeviceCatalog{request, std::move(content), server});
   }
   // What the meeting's start was told: a listing came, or failed.
+  // The meeting runs, as its start would say.
+  void meeting_runs(bool running) {
+    context.meeting_running = [running] { return running; };
+    // The status line's phase still follows the window's flag.
+    window->state().translation_running = running;
+  }
   void count_refreshes() {
     context.refreshed = [this](api::MainWindow&) { ++refreshed; };
     context.refresh_failed = [this](api::MainWindow&) { ++refresh_failed; };
@@ -241,7 +247,7 @@ TEST_F(CatalogDrain, ACatalogReplacesTheRowsAndTellsTheFollowers) {
     context.routes->playback_ready = true;
     settings.settings.mic_source = audio_routing::DevicePreference::id("mic-1");
     settings.settings.listen_output = audio_routing::DevicePreference::id("hp");
-    window->state().translation_running = c.running;
+    meeting_runs(c.running);
     window->state().status_text = "准备就绪";
 
     apply(catalog(), 3);
@@ -289,7 +295,7 @@ TEST_F(CatalogDrain, ASecondCopyOfTheCapturedAppLeavesItsRowAlone) {
     context.routes->source_rows = {listen::ListenOff{}, listen::ListenSystem{}, firefox};
     context.routes->selected_source = 2;
     settings.settings.listen_source = store::ListenSourceSetting::app(firefox.exe);
-    window->state().translation_running = c.running;
+    meeting_runs(c.running);
     workers::AudioCatalog two_copies = catalog();
     two_copies.repeated_apps = {firefox.exe};
     apply(two_copies);
@@ -316,7 +322,7 @@ TEST_F(CatalogDrain, AnAppliedCatalogTellsTheMeetingStart) {
 // next catalog of a meeting.
 TEST_F(CatalogDrain, ANewDefaultMicrophoneIsFollowedInAMeeting) {
   settings.settings.mic_source = audio_routing::DevicePreference::system_default();
-  window->state().translation_running = true;
+  meeting_runs(true);
   workers::AudioCatalog before = catalog();
   before.default_input_id = "mic-1";
   apply(before);
@@ -335,7 +341,7 @@ TEST_F(CatalogDrain, ANewDefaultMicrophoneIsFollowedInAMeeting) {
 // microphone is the default again.
 TEST_F(CatalogDrain, ADefaultMicrophoneThatLeftWithNoneToFollowStaysChosen) {
   settings.settings.mic_source = audio_routing::DevicePreference::system_default();
-  window->state().translation_running = true;
+  meeting_runs(true);
   workers::AudioCatalog before = catalog();
   before.default_input_id = "mic-1";
   apply(before);
@@ -419,7 +425,7 @@ TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
   for (const Case& c : cases) {
     window->state().virtual_devices_missing = c.missing;
     context.routes->driver_installing = c.installing;
-    window->state().translation_running = c.running;
+    meeting_runs(c.running);
     settings.settings.windows_audio_auto = c.automatic;
     settings.settings.windows_audio = c.saved;
     settings.settings.mic_source = audio_routing::device_preference_from_text(c.microphone);

@@ -215,11 +215,11 @@ TEST_F(DeviceChoiceHandlers, SourceWithoutItsWorkerIsDisarmedAndShown) {
 
 TEST_F(DeviceChoiceHandlers, SystemCaptureIsChosenOnlyWhenIdleAndFromTheMeetingBus) {
   shown().listen_via_meeting_bus = true;
-  shown().venue_running = true;
+  context->venue_running = [] { return true; };
   callbacks().select_listen_source.invoke();
   EXPECT_FALSE(requested_source());
 
-  shown().venue_running = false;
+  context->venue_running = [] { return false; };
   callbacks().select_listen_source.invoke();
   EXPECT_EQ(shown().source_index, 2);
   EXPECT_EQ(state->selected_source, 2u);

@@ -42,6 +42,8 @@ class AccountWindowTest : public ManagedTest {
     };
     account->clock = &clock;
     account->meeting = meeting::meeting_actions(meeting_start);
+    account->selected_service = std::make_shared<session::Guarded<api::ProviderKind>>(api::ProviderKind::DoubaoAst);
+    account->personal_mode = std::make_shared<session::Guarded<bool>>(false);
     window->state().signed_in = true;
   }
   // Pressed, or ended: the meeting runs or not, as `running` says.

@@ -140,7 +140,7 @@ TEST_F(AccountWindowTest, NodeCheckKeyingAndPageSwitch) {
   clock.advance(std::chrono::seconds(29));
   node_check_tick(account, *window);
   EXPECT_FALSE(account->state->node_check_in_flight);
-  window->state().service_index = 3;  // Qwen: a new key at once
+  account->selected_service->set(api::ProviderKind::QwenLiveTranslate);  // a new key at once
   node_check_tick(account, *window);
   EXPECT_TRUE(account->state->node_check_in_flight);
   window->state().active_page = 2;  // the venue page while it runs
@@ -157,12 +157,15 @@ TEST_F(AccountWindowTest, NodeCheckKeyingAndPageSwitch) {
 TEST_F(AccountWindowTest, SignOutStopsBothDirectionsAndOnlyTheLastResultShows) {
   server.reply("POST", "/v1/auth/logout", {200, "{}"});
   set_running(true);
-  window->state().venue_running = true;
+  int venue_stops = 0;
+  account->venue_running = [] { return true; };
+  account->stop_venue = [&] { ++venue_stops; };
   request_sign_out(account, *window);
   request_sign_out(account, *window);
   EXPECT_EQ(commands.commands.current_generation(api::MeetingDirection::Speak), 2u);
   EXPECT_EQ(commands.commands.current_generation(api::MeetingDirection::Listen), 2u);
   EXPECT_FALSE(window->state().translation_running);
+  EXPECT_EQ(venue_stops, 2);
   ASSERT_TRUE(drain_until([&] { return !shown.empty(); }));
   dispatcher->run_pending();
   EXPECT_EQ(shown, std::vector<std::string>{"none"});

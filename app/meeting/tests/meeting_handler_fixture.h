@@ -23,7 +23,8 @@ struct MeetingHandlerObjects {
     context_.start = std::make_shared<MeetingStart>();
     // As the program wires it: the end of a session closes its record.
     context_.start->follow_session_end([this](api::MainWindow&) { on_translation_stopped(weak_, context_); });
-    context_.session_clock = std::make_shared<SessionClock>(std::chrono::steady_clock::now());
+    context_.session_clock =
+        std::make_shared<SessionClock>(SessionClock{.running = true, .started = std::chrono::steady_clock::now()});
     context_.history =
         std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(folder_.path() / "sessions").value());
     context_.settings = std::make_shared<store::SharedSettings>();

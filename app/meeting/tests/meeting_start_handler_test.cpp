@@ -156,7 +156,7 @@ TEST_F(MeetingStartHandler, GuardsLeaveTheMeetingIdle) {
   };
   for (const Case& c : {Case{true, false, ""}, Case{false, true, "请先停止会场口译"}}) {
     window_->state().audio_preparing = c.preparing;
-    window_->state().venue_running = c.venue;
+    start_.venue_running = [venue = c.venue] { return venue; };
     context_.start->press(*window_);
     window_->state().notice_text = "";
     begin_meeting_session(weak_, start_);
@@ -292,7 +292,7 @@ TEST_F(MeetingStartHandler, TheStartControlDoesNothingWhileBusy) {
   start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
   for (int busy = 0; busy < 2; ++busy) {
     window_->state().audio_preparing = busy == 0;
-    window_->state().venue_running = busy == 1;
+    start_.venue_running = [busy] { return busy == 1; };
     context_.start->press(*window_);
     on_start_pressed(weak_, start_);
     EXPECT_FALSE(window_->state().translation_running);

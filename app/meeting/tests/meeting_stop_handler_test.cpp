@@ -29,7 +29,8 @@ TEST_F(MeetingStopHandler, StopEndsBothDirectionsAndClosesTheMeetingRecord) {
   on_stop_pressed(weak_, context_);
 
   EXPECT_EQ(context_.start->pending_starts(), session::PendingStarts{});
-  EXPECT_FALSE(context_.session_clock->has_value());
+  EXPECT_FALSE(context_.session_clock->running);
+  EXPECT_FALSE(context_.session_clock->started.has_value());
   EXPECT_EQ(queued_stops(), (std::vector<std::pair<MeetingDirection, std::uint64_t>>{
                                 {MeetingDirection::Speak, 2}, {MeetingDirection::Listen, 1}}));
   ASSERT_EQ(source_requests().size(), 1u);

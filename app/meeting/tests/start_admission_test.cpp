@@ -23,7 +23,7 @@ class StartClick : public AccountWindowTest {
 TEST_F(StartClick, ClickLinesCountFromTheFirstClick) {
   // A fresh mark stands for a run that has written no start-timing line yet.
   session::StartMark mark;
-  window->state().venue_running = true;
+  account->venue_running = [] { return true; };
   const auto before = std::chrono::steady_clock::now();
   prepare_meeting_start(*window, *account, store::NodePreference::Auto, mark);
   prepare_meeting_start(*window, *account, store::NodePreference::Auto, mark);
@@ -39,7 +39,7 @@ TEST_F(StartClick, ClickLinesCountFromTheFirstClick) {
 TEST_F(StartClick, BusyWindowWritesTheLineOnly) {
   session::set_start_admission(account->commands, placeholder);
   for (int busy = 0; busy < 3; ++busy) {
-    window->state().venue_running = busy == 0;
+    account->venue_running = [busy] { return busy == 0; };
     window->state().audio_preparing = busy == 1;
     window->state().audio_setup_open = busy == 2;
     prepare_meeting_start(*window, *account, store::NodePreference::Auto);
@@ -74,8 +74,7 @@ TEST_F(StartClick, SignedOutOrSwitchedAccountEmptiesTheSlot) {
 TEST_F(StartClick, StoresTheAdmissionAndPrefetchesOnce) {
   server.reply("GET", "/v1/service-nodes", {200, both_nodes()});
   serve_probes();
-  window->state().service_index = 4;  // out of range: Doubao
-  window->state().managed_access = true;
+  account->personal_mode->set(false);
   prepare_meeting_start(*window, *account, store::NodePreference::Auto);
   auto admission = std::dynamic_pointer_cast<const StartAccountContext>(slot());
   ASSERT_NE(admission, nullptr);
@@ -90,8 +89,8 @@ TEST_F(StartClick, StoresTheAdmissionAndPrefetchesOnce) {
 }
 
 TEST_F(StartClick, ChosenNodeSkipsDiscovery) {
-  window->state().service_index = 3;
-  window->state().managed_access = true;
+  account->selected_service->set(api::ProviderKind::QwenLiveTranslate);
+  account->personal_mode->set(false);
   prepare_meeting_start(*window, *account, store::NodePreference::Shanghai);
   ASSERT_TRUE(run_posts(1));
   EXPECT_EQ(profile_requests(), 1u);

@@ -31,7 +31,8 @@ class SessionReportsOnWindow : public ::testing::Test {
   std::shared_ptr<kelvra::testing::FakeMainWindow> window_ = std::make_shared<kelvra::testing::FakeMainWindow>();
   int stops = 0;  // the meeting stops the reports asked for
   std::shared_ptr<MeetingStart> start_ = std::make_shared<MeetingStart>();
-  WindowSessionReports reports_{dispatcher_, api::MainWindowWeak(window_), start_, [this] { ++stops; }};
+  std::shared_ptr<SessionClock> clock_ = std::make_shared<SessionClock>();
+  WindowSessionReports reports_{dispatcher_, api::MainWindowWeak(window_), start_, [this] { ++stops; }, clock_};
 };
 
 TEST_F(SessionReportsOnWindow, StaleStampsChangeNothing) {
@@ -66,6 +67,7 @@ TEST_F(SessionReportsOnWindow, StartedAndMicrophoneReportsNeedARunningSession) {
     reports.show_microphone_status(current(), "麦克风输入 -20 dBFS", 0.6f);
   });
   EXPECT_TRUE(window_->state().session_clock_running);
+  EXPECT_TRUE(clock_->running);
   EXPECT_EQ(window_->state().status_text, "会话已开始");
   EXPECT_EQ(window_->state().session_phase, static_cast<int>(api::SessionPhase::Running));
   EXPECT_EQ(window_->state().mic_status_text, "麦克风输入 -20 dBFS");

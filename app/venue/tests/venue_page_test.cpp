@@ -150,14 +150,14 @@ TEST_F(VenuePage, RefusedChoicesChangeNothing) {
   choose(2, 2);   // the "openai" row
   choose(6, 0);   // no such list
   choose(0, 99);  // no such row
-  window->state().venue_running = true;
+  state.activity->running = true;
   choose(0, 2);
   EXPECT_EQ(file_text(), before);
   EXPECT_TRUE(window->record().empty());
   EXPECT_EQ(settings->settings.venue.provider, "gemini");
 
   // A saved source choice repairs the languages; the stored service stays.
-  window->state().venue_running = false;
+  state.activity->running = false;
   choose(3, 0);
   EXPECT_EQ(saved().venue.provider, "gemini");
   EXPECT_EQ(saved().venue.target_language, "en");
@@ -201,12 +201,12 @@ TEST_F(VenuePage, NormalizingRepairsStaleLanguagesOnly) {
   EXPECT_EQ(file_text(), untouched);
 
   settings->settings.venue.target_language = "xx";
-  window->state().venue_running = true;
+  state.activity->running = true;
   normalize();
   EXPECT_EQ(file_text(), untouched);
   EXPECT_EQ(settings->settings.venue.target_language, "xx");
 
-  window->state().venue_running = false;
+  state.activity->running = false;
   block_saves();
   normalize();
   EXPECT_TRUE(state.notice.starts_with("会场配置保存失败：")) << state.notice;

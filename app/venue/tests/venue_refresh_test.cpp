@@ -150,6 +150,7 @@ TEST_F(VenueRefresh, TheNoticeSaysWhatMattersMost) {
   tick();
   EXPECT_EQ(shown().venue_notice_text, "");
   EXPECT_TRUE(shown().venue_running);
+  EXPECT_TRUE(view().activity->running);  // what the program's other parts ask
   EXPECT_EQ(shown().venue_phase, 2);
   EXPECT_FALSE(shown().venue_start_enabled);
 
@@ -162,6 +163,7 @@ TEST_F(VenueRefresh, TheNoticeSaysWhatMattersMost) {
   tick();
   EXPECT_EQ(shown().venue_notice_text, "venue output 1: refused");
   EXPECT_FALSE(shown().venue_running);
+  EXPECT_FALSE(view().activity->running);
   EXPECT_FALSE(shown().venue_starting);
 
   // The controller's own notice comes before a blocker.

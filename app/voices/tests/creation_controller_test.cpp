@@ -132,10 +132,10 @@ TEST_F(CreationPage, SecondSubmissionWhileInFlightAndSubmissionsWhileRunningOrDo
   services.qwen({{}, 0, true});  // stall
   ready_clip();
   fill_form();
-  shown().translation_running = true;
+  meeting_runs = true;
   callbacks().create_voice.invoke();
   EXPECT_FALSE(creation.context->state.active);
-  shown().translation_running = false;
+  meeting_runs = false;
   shown().voice_provider_doubao = true;
   callbacks().create_voice.invoke();
   EXPECT_FALSE(creation.context->state.active);

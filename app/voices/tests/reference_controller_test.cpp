@@ -163,13 +163,13 @@ TEST_F(ReferencePage, ClosingThePageOrStartingTranslationReleasesEverything) {
     finish_reference_job();
     ASSERT_TRUE(state().recording);
     if (way == 0) shown().reference_page_open = false;
-    else shown().translation_running = true;
+    else meeting_runs = true;
     timers.advance(std::chrono::milliseconds(100));
     EXPECT_FALSE(state().recording);
     EXPECT_FALSE(state().clip);
     EXPECT_FALSE(shown().reference_recording);
     EXPECT_FALSE(shown().reference_has_clip);
-    shown().translation_running = false;
+    meeting_runs = false;
   }
 }
 
@@ -194,13 +194,13 @@ TEST_F(ReferencePage, JobEndingWithoutAResultShows13) {
 
 TEST_F(ReferencePage, NothingStartsWhileTranslationRunsOrWhilePlaying) {
   import(write_wav(folder.path() / "good.wav", 4, 24'000));
-  shown().translation_running = true;
+  meeting_runs = true;
   chooser->answer = folder.path() / "good.wav";
   callbacks().import_reference_audio.invoke();
   callbacks().toggle_reference_recording.invoke();
   callbacks().toggle_reference_playback.invoke();
   EXPECT_FALSE(state().job);
-  shown().translation_running = false;
+  meeting_runs = false;
 
   callbacks().toggle_reference_playback.invoke();
   finish_reference_job();

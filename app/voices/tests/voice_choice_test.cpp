@@ -73,14 +73,13 @@ TEST_F(VoicePickers, QwenPickerChoice) {
     settings->settings.selected_qwen_clone = c.stored_clone;
     settings->settings.qwen_clones = {{"Mine", qwen_voice("c-1", api::QwenRegion::Beijing, "")}};
     const store::Settings before = settings->settings;
-    window->state().translation_running = c.running;
     window->state().voice_settings_message = "earlier";
     window->state().qwen_voice_index = 3;  // the picker moved before the handler ran
 
     bool changed = false;
     {
       std::lock_guard lock(settings->mutex);
-      changed = save_voice_choice(*window, *settings, c.position);
+      changed = save_voice_choice(*window, *settings, c.running, c.position);
     }
 
     EXPECT_EQ(changed, c.changed);

@@ -55,7 +55,7 @@ struct VoiceFixture : ::testing::Test {
   }
 
   VoiceHandlerSeams seams() {
-    return {
+    VoiceHandlerSeams made{
         [this](api::MainWindow& w, const store::Settings& record) { push_pickers(w, record); },
         save_voice_choice,
         [this](store::CreationReceipt& receipt, const api::DoubaoVoiceStatus& report) -> Status {
@@ -66,6 +66,8 @@ struct VoiceFixture : ::testing::Test {
           return {};
         },
     };
+    made.meeting_running = meeting::meeting_actions(start).running;
+    return made;
   }
 
   VoiceSettingsContext context() { return {settings, keys, session.commands, meeting::meeting_actions(start), seams()}; }

@@ -46,7 +46,7 @@ TEST_F(VoiceManager, OpeningAndClosing) {
   install();
   EXPECT_EQ(picker_pushes.size(), 1u);  // the settings shown at installation
 
-  window->state().translation_running = true;
+  set_running(true);
   window->clear_record();
   callbacks().open_voice_manager.invoke(false);
   EXPECT_TRUE(window->record().empty());
@@ -58,7 +58,7 @@ TEST_F(VoiceManager, OpeningAndClosing) {
   EXPECT_FALSE(window->state().voice_manager_open);
   EXPECT_EQ(state().generation, 1u);
 
-  window->state().translation_running = false;
+  set_running(false);
   window->state().voice_provider_doubao = true;
   window->state().voice_query_status = 3;
   window->state().voice_query_confirm = true;
@@ -121,7 +121,7 @@ TEST_F(VoiceManager, UseSavedVoiceMessagesInOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     window->state().voice_provider_doubao = c.doubao;
-    window->state().translation_running = c.running;
+    set_running(c.running);
     callbacks().use_saved_voice.invoke(c.voice_id);
     EXPECT_EQ(window->state().voice_manager_message, c.message);
     EXPECT_EQ(state().notice, (VoiceManagerNotice{VoiceManagerNotice::FixedText{c.message}}));
@@ -131,7 +131,7 @@ TEST_F(VoiceManager, UseSavedVoiceMessagesInOrder) {
   window->state().ui_english = true;
   block_saves();
   window->state().voice_provider_doubao = false;
-  window->state().translation_running = false;
+  set_running(false);
   callbacks().use_saved_voice.invoke("mine");
   EXPECT_EQ(window->state().voice_manager_message, "Could not save voice settings. Try again.");
   EXPECT_EQ(settings->settings.selected_qwen_clone, "");

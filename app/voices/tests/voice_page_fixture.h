@@ -116,13 +116,17 @@ struct VoicePageFixture : ::testing::Test {
   void install() {
     reference = install_voice_reference_handlers(window, settings, audio, chooser, [this] { return microphone; },
                                                  timers);
+    reference.context->meeting_running = [this] { return meeting_runs; };
     creation = install_voice_creation_handlers(window, settings, keys, reference.context, seams(), timers,
                                                {services.service_host()});
   }
 
   VoiceHandlerSeams seams() {
-    return {[this](api::MainWindow&, const store::Settings&) { ++picker_pushes; },
-            [](api::MainWindow&, store::SharedSettings&, int) { return false; }, apply_doubao_status_to_receipt};
+    VoiceHandlerSeams made{[this](api::MainWindow&, const store::Settings&) { ++picker_pushes; },
+                           [](api::MainWindow&, store::SharedSettings&, bool, int) { return false; },
+                           apply_doubao_status_to_receipt};
+    made.meeting_running = [this] { return meeting_runs; };
+    return made;
   }
 
   api::WindowCallbacks& callbacks() { return window->callbacks(); }
@@ -187,6 +191,7 @@ struct VoicePageFixture : ::testing::Test {
   ReferenceHandlers reference;
   CreationHandlers creation;
   int picker_pushes = 0;
+  bool meeting_runs = false;  // as the meeting's start would say
 };
 
 }  // namespace kelvra::app::voices

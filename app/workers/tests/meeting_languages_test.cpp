@@ -133,7 +133,7 @@ TEST_F(MeetingLanguagesFixture, EachServiceIgnoresTheOtherKindOfChoice) {
 
 TEST_F(MeetingLanguagesFixture, RunningMeetingKeepsItsPair) {
   install();
-  window->state().translation_running = true;
+  handlers.context->meeting_running = [] { return true; };
   window->callbacks().set_meeting_language_pair.invoke(1, row_of("zh"));
   settings().provider = "qwen";
   window->callbacks().select_meeting_language.invoke(0, 1);

@@ -122,13 +122,14 @@ TEST_F(SpeakMonitorFixture, FailedSwitchSavesKeepTheMonitorMutedOrOff) {
 struct CoachFixture : testing::WindowFixture {
   CoachFixture() {
     window->state().signed_in = true;
-    timer = install_configuration_coach_handlers(window, shared, timers);
+    timer = install_configuration_coach_handlers(window, shared, timers, [this] { return session_runs; });
   }
   long starts() const {
     const auto& record = window->record();
     return std::count(record.begin(), record.end(), "start_configuration_coach()");
   }
 
+  bool session_runs = false;  // the meeting or the venue, as their owners say
   std::unique_ptr<api::UiTimer> timer;
 };
 
@@ -161,7 +162,6 @@ TEST_F(CoachFixture, EachBusyStateHoldsTheCoachBack) {
   const std::pair<const char*, bool State::*> busy[] = {
       {"onboarding", &State::onboarding_open},         {"sign-in dialog", &State::sign_in_dialog_open},
       {"audio setup", &State::audio_setup_open},       {"driver setup", &State::driver_setup_open},
-      {"translation", &State::translation_running},    {"venue", &State::venue_running},
   };
   for (auto [name, member] : busy) {
     window->state().*member = true;
@@ -169,6 +169,10 @@ TEST_F(CoachFixture, EachBusyStateHoldsTheCoachBack) {
     EXPECT_EQ(starts(), 0) << name;
     window->state().*member = false;
   }
+  session_runs = true;
+  timers.advance(500ms);
+  EXPECT_EQ(starts(), 0) << "a meeting or venue runs";
+  session_runs = false;
   for (const api::MeetingStartState waiting : {api::MeetingStartState::Preflight, api::MeetingStartState::DeviceRefresh}) {
     window->state().meeting_start_state = static_cast<int>(waiting);
     timers.advance(500ms);

@@ -85,8 +85,8 @@ TEST(Wiring, TicksAndHandlersOffTheUiThreadDoNothing) {
   StartupHarness harness;
   auto program = harness.start();
   auto& shown = harness.shown();
-  shown.translation_running = true;
-  shown.session_elapsed_text = "";
+  program->meeting_start->press(*harness.window);  // a running meeting
+  program->session_clock->running = true;          // whose session started
   shown.notice_text = "kept";
 
   std::thread elsewhere([&] {
@@ -95,13 +95,16 @@ TEST(Wiring, TicksAndHandlersOffTheUiThreadDoNothing) {
     harness.window->callbacks().stop_translation.invoke();
   });
   elsewhere.join();
-  EXPECT_EQ(shown.session_elapsed_text, "");
+  EXPECT_FALSE(program->session_clock->started.has_value());
   EXPECT_EQ(shown.notice_text, "kept");
   EXPECT_TRUE(shown.translation_running);
 
-  // On the UI thread the clock timer shows the running meeting.
+  // On the UI thread the clock timer counts the running meeting once its
+  // session reports that it started.
   harness.timers.advance(250ms);
-  EXPECT_EQ(shown.session_elapsed_text, "00:00");
+  program->session_clock->running = true;
+  harness.timers.advance(250ms);
+  EXPECT_TRUE(program->session_clock->started.has_value());
   shut_down_main_program(*program);
 }
 

@@ -40,6 +40,7 @@ class TimersOnOwnDaemon : public ::testing::Test {
   TimersOnOwnDaemon() {
     capture.prints("[]");
     environment.set("APPDATA", folder.path().string());
+    drain.meeting_running = meeting::meeting_actions(start).running;
   }
   void TearDown() override {
     health.microphone.reset();

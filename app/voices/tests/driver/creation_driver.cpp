@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   auto chooser = std::make_shared<platform::FakeFileChooser>();
   auto reference = voices::install_voice_reference_handlers(window, settings, nullptr, chooser,
                                                     [] { return std::optional<audio_routing::DevicePreference>(); }, timers);
-  voices::VoiceHandlerSeams seams{[](api::MainWindow&, const store::Settings&) {}, [](api::MainWindow&, store::SharedSettings&, int) {
+  voices::VoiceHandlerSeams seams{[](api::MainWindow&, const store::Settings&) {}, [](api::MainWindow&, store::SharedSettings&, bool, int) {
                             return false;
                           },
                           voices::apply_doubao_status_to_receipt};
