@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/window/session_status.h"
+#include "app/window/window_start_values.h"
 #include "base/log.h"
 
 namespace kelvra::app::meeting {
@@ -25,7 +26,7 @@ std::size_t index_of(api::MeetingDirection direction) { return static_cast<std::
 // The audio the meeting page can start from: a ready route, or on Windows
 // the meeting bus with its cable and an output.
 bool audio_ready(const api::MainWindow& window) {
-  return window.get_audio_routes_ready() || (window.get_is_windows() && window.get_listen_via_meeting_bus() &&
+  return window.get_audio_routes_ready() || (window::is_windows && window.get_listen_via_meeting_bus() &&
                                              !window.get_hifi_cable_missing() && window.get_playback_enabled());
 }
 
