@@ -37,13 +37,15 @@ Status apply_new_routes(api::MainWindow& window, const AudioSetupRoutes& setup,
     if (Status saved = setup.store->save_settings(settings); !saved) return saved;
     shown = settings;
   }
-  show_windows_audio_status(window, shown, detection);
+  // Its callers end the configuration that found these routes first.
+  show_windows_audio_status(window, shown, detection, false);
   return {};
 }
 
-void apply_hifi_configuration_result(api::MainWindow& window, const AudioSetupRoutes& setup,
+void apply_hifi_configuration_result(api::MainWindow& window, AudioRouteState& routes, const AudioSetupRoutes& setup,
                                      Result<WindowsCableDetection> result) {
   window.set_audio_preparing(false);
+  routes.hifi_configuring = false;
   window.set_hifi_configuring(false);
   Status applied = result ? apply_new_routes(window, setup, result.value()) : Status(fail(result.error()));
   if (!applied) {

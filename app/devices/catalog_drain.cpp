@@ -61,7 +61,7 @@ void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, Sh
   // The listing's own text, with its ids and codes, stays in the log.
   const std::string_view cause = server_unusable ? server_text : device_failure_text(error);
   const std::string shown(cause);
-  if (shown_refresh.awaited && !window.get_hifi_configuring()) window.set_audio_setup_message(shown);
+  if (shown_refresh.awaited && !routes.hifi_configuring) window.set_audio_setup_message(shown);
   shown_refresh.awaited = false;
   window.set_devices_refreshing(false);
   if (window.get_device_detection_pending()) {
@@ -74,7 +74,7 @@ void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, Sh
 
 // Reconciles and installs the detected cable routes while nothing uses
 // them, then shows both cables.
-void apply_cable_detection(api::MainWindow& window, const AudioSetupRoutes& setup,
+void apply_cable_detection(api::MainWindow& window, const AudioSetupRoutes& setup, const AudioRouteState& routes,
                            const audio_routing::WindowsCableDetection& detection) {
   const bool busy = window.get_translation_running() || window.get_venue_running() || window.get_audio_preparing();
   store::Settings shown;
@@ -85,7 +85,7 @@ void apply_cable_detection(api::MainWindow& window, const AudioSetupRoutes& setu
     shown = setup.settings->settings;
   }
   if (!applied.ok()) window.set_notice_text(applied.error().user_text);
-  show_windows_audio_status(window, shown, detection);
+  show_windows_audio_status(window, shown, detection, routes.hifi_configuring);
   if (window.get_device_detection_pending()) {
     window.set_device_detection_pending(false);
     window.set_device_detection_result(api::phrase("检测完成 · {0}", false, {hifi_check_detail(shown, detection)}));
@@ -218,7 +218,7 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   const workers::AudioCatalog& catalog = *answer.content;
   context.setup.refresh.shown->awaited = false;
   window.set_devices_refreshing(false);
-  apply_cable_detection(window, context.setup, catalog.cables);
+  apply_cable_detection(window, context.setup, *context.routes, catalog.cables);
 
   AudioRouteRows rows;
   audio_routing::WindowsAudioRoutes meeting_routes;

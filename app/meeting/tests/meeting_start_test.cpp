@@ -31,7 +31,7 @@ struct Start {
   // The preflight's result ended the Hi-Fi Cable's configuration.
   void device_refresh() {
     preflight();
-    window.state().hifi_configuring = false;
+    start.preflight_returned(window);
     start.wait_for_device_refresh(window);
   }
   // Pressed, its Speak direction recorded as pending.
