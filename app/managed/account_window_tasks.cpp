@@ -144,7 +144,7 @@ void watch_recharge(AccountWindow& account) {
 void account_poll_tick(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
   if (!account->service) return;
   auto snapshot = account::account_snapshot(*account->service);
-  if (!window.get_signed_in() && !snapshot) return;
+  if (!account->shown->signed_in && !snapshot) return;
   const std::string user = snapshot ? snapshot->user.id : "";
   const auto now = account->clock->steady_now();
   auto& state = *account->state;
@@ -161,7 +161,7 @@ void account_poll_tick(const std::shared_ptr<AccountWindow>& account, api::MainW
 void node_check_tick(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
   if (!account->service) return;
   auto user = account::signed_in_user(*account->service);
-  if (!user || !window.get_signed_in()) {
+  if (!user || !account->shown->signed_in) {
     window.set_active_node_index(0);
     window.set_node_check_running(false);
     return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "api/main_window_weak.h"
@@ -13,8 +14,10 @@ namespace kelvra::app::workers {
 
 // One check of the 500 ms coach timer: unless the coach was already shown
 // in this run (`shown`) or completed, starts it when the window is idle on
-// the meeting page, and marks it shown once the window made it visible.
-void coach_start_check(bool& shown, store::SharedSettings& settings, const api::MainWindowWeak& window);
+// the meeting page with an account signed in (`signed_in`, the account
+// card's), and marks it shown once the window made it visible.
+void coach_start_check(bool& shown, store::SharedSettings& settings, const api::MainWindowWeak& window,
+                       const std::function<bool()>& signed_in);
 
 // Marks the coach completed in memory and saves; a failed save is logged
 // ("KELVRA_SETTINGS configuration guide save failed: ") and the flag stays
@@ -25,6 +28,7 @@ void complete_configuration_coach(store::SharedSettings& settings);
 // coach timer; the caller keeps the timer for the life of the window.
 std::unique_ptr<api::UiTimer> install_configuration_coach_handlers(const std::shared_ptr<api::MainWindow>& window,
                                                                    std::shared_ptr<store::SharedSettings> settings,
-                                                                   api::UiTimers& timers);
+                                                                   api::UiTimers& timers,
+                                                                   std::function<bool()> signed_in);
 
 }  // namespace kelvra::app::workers

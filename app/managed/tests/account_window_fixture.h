@@ -42,7 +42,7 @@ class AccountWindowTest : public ManagedTest {
     };
     account->clock = &clock;
     account->meeting = meeting::meeting_actions(meeting_start);
-    window->state().signed_in = true;
+    account->shown->signed_in = true;
   }
   // Pressed, or ended: the meeting runs or not, as `running` says.
   void set_running(bool running) {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace kelvra::app::account {
+
+// The account as the account card last showed it: the facts behind the
+// window's `signed_in`, `account_user_id` and `balance_insufficient`.
+// Written only by the card's view (managed::apply_account_to_window and
+// apply_pricing_to_window); the start, the venue, the guide and the account
+// ticks read it here. UI thread only.
+struct ShownAccount {
+  bool signed_in = false;
+  std::string user_id;               // empty while signed out
+  bool balance_insufficient = false;  // the funds miss the priced service's reserve window
+};
+
+}  // namespace kelvra::app::account
