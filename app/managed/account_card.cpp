@@ -61,7 +61,7 @@ void show_signed_out(api::MainWindow& window, account::ShownAccount& shown) {
   window.set_phone_linked(false);
   window.set_account_user_id("");
   window.set_sign_in_dialog_mode(api::mode_number(api::SignInDialogMode::SignIn));
-  window.set_recharge_url("");
+  show_recharge_url(window, shown, "");
   window.set_available_balance_text("余额待查询");
   window.set_balance_text("余额待查询");
   window.set_balance_detail_text("");
@@ -155,7 +155,7 @@ api::StartOffer apply_account_to_window(api::MainWindow& window, account::ShownA
   window.set_google_linked(has_method(user, "google"));
   window.set_phone_linked(has_method(user, "sms"));
   // A recharge link belongs to the account it was made for.
-  if (shown.user_id != user.id) window.set_recharge_url("");
+  if (shown.user_id != user.id) show_recharge_url(window, shown, "");
   shown.user_id = user.id;
   window.set_account_user_id(user.id);
 
@@ -179,6 +179,11 @@ managed::AccountViewSeam account_view_seam(std::shared_ptr<account::ShownAccount
              api::MainWindow& window, const std::optional<account::Profile>& snapshot) {
     offer_start(window, apply_account_to_window(window, *shown, snapshot, read_inputs()));
   };
+}
+
+void show_recharge_url(api::MainWindow& window, account::ShownAccount& shown, std::string url) {
+  shown.recharge_url = url;
+  window.set_recharge_url(std::move(url));
 }
 
 api::BoolList configured_key_flags(const store::Credentials& keys) {

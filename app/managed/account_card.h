@@ -47,6 +47,9 @@ managed::AccountViewSeam account_view_seam(std::shared_ptr<account::ShownAccount
                                            std::function<AccountViewInputs()> read_inputs,
                                            std::function<void(api::MainWindow&, api::StartOffer)> offer_start);
 
+// The recharge link to copy by hand; empty: none.
+void show_recharge_url(api::MainWindow& window, account::ShownAccount& shown, std::string url);
+
 // Doubao, Gemini, OpenAI and Qwen: whether a key is stored.
 api::BoolList configured_key_flags(const store::Credentials& keys);
 

@@ -4,6 +4,7 @@
 #include "app/account/account_texts.h"
 #include "app/account/profile_fetch.h"
 #include "app/account/sign_out.h"
+#include "app/managed/account_card.h"
 #include "app/managed/node_indication.h"
 #include "app/managed/route_probe.h"
 #include "app/window/ui_worker.h"
@@ -225,7 +226,7 @@ void request_sign_out(const std::shared_ptr<AccountWindow>& account, api::MainWi
   window.set_sms_pending(false);
   window.set_sign_in_dialog_open(false);
   window.set_sign_in_dialog_mode(api::mode_number(api::SignInDialogMode::SignIn));
-  window.set_recharge_url("");
+  show_recharge_url(window, *account->shown, "");
   if (window.get_venue_running() && account->stop_venue) account->stop_venue();
   if (!account->service) return;
 
