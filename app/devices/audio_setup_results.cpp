@@ -6,6 +6,7 @@
 #include "api/runtime_text.h"
 #include "app/cable/cable_routes.h"
 #include "app/devices/cable_status_view.h"
+#include "app/devices/device_catalog.h"
 #include "app/devices/device_labels.h"
 #include "base/log.h"
 
@@ -63,7 +64,7 @@ void apply_driver_install_result(api::MainWindow& window, AudioRouteState& state
   window.set_driver_installing(false);
   if (!result) {
     log::failure("KELVRA_DRIVERS install unavailable: {}", result.error().user_text);
-    window.set_virtual_devices_missing(true);
+    show_virtual_devices_missing(window, state, true);
     window.set_notice_text("");
     const std::string text = api::phrase("虚拟声卡安装失败：{0}", false, {result.error().user_text});
     // On the devices card of the main view, and on the onboarding wizard's
@@ -73,7 +74,7 @@ void apply_driver_install_result(api::MainWindow& window, AudioRouteState& state
     return;
   }
   log::status("KELVRA_DRIVERS installed_on_startup=true");
-  window.set_virtual_devices_missing(false);
+  show_virtual_devices_missing(window, state, false);
   window.set_driver_install_failure("");
   window.set_notice_text("");
   request_device_refresh(window, refresh);

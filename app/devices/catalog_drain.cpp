@@ -139,9 +139,9 @@ void follow_output_change(const CatalogDrainContext& context, const audio_routin
   }
 }
 
-void show_route_rows(api::MainWindow& window, const AudioRouteState& routes) {
+void show_route_rows(api::MainWindow& window, AudioRouteState& routes) {
   apply_device_catalog(window, routes);
-  if (!routes.virtual_mic_server_trouble) window.set_virtual_devices_missing(!routes.virtual_mic_ready);
+  if (!routes.virtual_mic_server_trouble) show_virtual_devices_missing(window, routes, !routes.virtual_mic_ready);
   const workers::InputChoice& microphone = routes.microphone_rows[routes.selected_microphone];
   window.set_input_summary(api::phrase("输入 {0}", false, {workers::input_choice_label(microphone)}));
   window.set_audio_routes_ready(routes.any_route_ready());
@@ -160,7 +160,7 @@ bool microphone_waiting(const AudioRouteState& routes) {
 bool listing_wanted(const api::MainWindow& window, const AudioRouteState& routes, bool follows_detection,
                     bool default_microphone) {
   if (routes.last_listing_failed) return true;
-  if (follows_detection && window.get_virtual_devices_missing()) return true;
+  if (follows_detection && routes.virtual_devices_missing) return true;
   // A virtual microphone lost on the server: the listing tells whether it answers.
   if (follows_detection && routes.virtual_mic_server_trouble) return true;
   if (!window.get_translation_running()) return false;

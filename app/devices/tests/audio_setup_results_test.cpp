@@ -48,10 +48,9 @@ TEST_F(AudioSetupResults, HifiConfigurationWhoseRoutesCannotBeSavedFails) {
 }
 
 TEST_F(AudioSetupResults, DriverInstallBothWays) {
-  AudioRouteState routes;
   routes.driver_installing = true;
   window.state().driver_installing = true;
-  window.state().virtual_devices_missing = true;
+  routes.virtual_devices_missing = window.state().virtual_devices_missing = true;
   window.state().notice_text = "正在安装虚拟声卡；系统音频将短暂中断";
   apply_driver_install_result(window, routes, catalog.refresh, Status{});
   EXPECT_EQ(log.matching(log::Stream::Out, "KELVRA_DRIVERS"),
@@ -59,6 +58,7 @@ TEST_F(AudioSetupResults, DriverInstallBothWays) {
   EXPECT_FALSE(routes.driver_installing);
   EXPECT_FALSE(window.state().driver_installing);
   EXPECT_FALSE(window.state().virtual_devices_missing);
+  EXPECT_FALSE(routes.virtual_devices_missing);
   // The install's warning goes, and the refresh it asks for runs.
   EXPECT_EQ(window.state().notice_text, "");
   EXPECT_TRUE(window.state().devices_refreshing);
@@ -73,6 +73,7 @@ TEST_F(AudioSetupResults, DriverInstallBothWays) {
   EXPECT_FALSE(routes.driver_installing);
   EXPECT_FALSE(window.state().driver_installing);
   EXPECT_TRUE(window.state().virtual_devices_missing);
+  EXPECT_TRUE(routes.virtual_devices_missing);
   // On the devices card and the wizard's step; the install's warning on the
   // page's notice line goes.
   EXPECT_EQ(window.state().driver_install_failure, "虚拟声卡安装失败：exit code: 7");
