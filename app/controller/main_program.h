@@ -126,7 +126,7 @@ struct MainProgram {
   // Session state.
   std::shared_ptr<session::Guarded<api::ProviderKind>> selected_service;
   std::shared_ptr<store::SharedMeetingPair> meeting_language_pair = std::make_shared<store::SharedMeetingPair>();
-  std::shared_ptr<meeting::MeetingStart> meeting_start = std::make_shared<meeting::MeetingStart>();
+  std::shared_ptr<meeting::MeetingStart> meeting_start = std::make_shared<meeting::MeetingStart>(device_selection);
   // The start's named actions, for the parts below the meeting.
   session::MeetingActions meeting_actions = meeting::meeting_actions(meeting_start);
   // Whether the venue runs, kept by the venue's refresh; false without a venue.

@@ -9,6 +9,7 @@
 #include "api/main_window.h"
 #include "api/provider_kind.h"
 #include "app/account/account_snapshot.h"
+#include "app/account/shown_account.h"
 #include "app/session/guarded.h"
 #include "app/session/meeting_actions.h"
 #include "app/session/session_commands.h"
@@ -49,6 +50,8 @@ struct ServiceChoiceState {
   session::SessionCommands session_commands;
   account::AccountSnapshot account_snapshot;
   std::function<bool()> venue_running = [] { return false; };
+  // The account card's facts, written where the card is shown.
+  std::shared_ptr<account::ShownAccount> shown_account = std::make_shared<account::ShownAccount>();
 };
 
 // The meeting service: only Doubao and Qwen, only for a signed-in account,

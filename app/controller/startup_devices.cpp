@@ -116,6 +116,8 @@ void select_devices(MainProgram& program) {
   choose_output(state, settings, routing);
   const workers::InputChoice chosen_microphone = state.microphone_rows.at(state.selected_microphone);
   state.virtual_mic_ready = program.audio.virtual_mic_ready;
+  // As the window's first devices row said it.
+  state.virtual_devices_missing = !state.virtual_mic_ready;
   state.playback_ready = program.audio.playback_ready;
 
   start_microphone(program, std::move(microphone_channel.sender), chosen_microphone);

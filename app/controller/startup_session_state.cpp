@@ -71,7 +71,7 @@ void create_account(MainProgram& program) {
   // a start that waits for its audio was asked for the account that is
   // gone, and the sign-in screen that comes up needs the sign-in methods.
   // The start-up's own sign-in screen is prepared once the loop runs.
-  account->show_account = [show = managed::account_view_seam([personal = program.personal_mode,
+  account->show_account = [show = managed::account_view_seam(account->shown, [personal = program.personal_mode,
                                                                 service = program.selected_service,
                                                                 keys = program.provider_keys] {
                               return account_view_inputs(*personal, *service, *keys);
@@ -110,7 +110,7 @@ void show_account_at_start(MainProgram& program) {
   window.set_startup_complete(true);
   window.set_account_check_pending(program.account->service.has_value());
   program.meeting_start->offer(window, managed::apply_account_to_window(
-      window, std::nullopt, account_view_inputs(*program.personal_mode, *program.selected_service, *program.provider_keys)));
+      window, *program.account->shown, std::nullopt, account_view_inputs(*program.personal_mode, *program.selected_service, *program.provider_keys)));
   if (has_hifi_setup_flag(program.process.arguments)) window.invoke_open_audio_setup(0);
   if (program.account->service) {
     // With a gate the stored sign-in waits for its answer (follow_user_key).

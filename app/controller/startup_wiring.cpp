@@ -103,6 +103,7 @@ venue::VenueRequests venue_requests(MainProgram& program) {
       .poll_account = account_call(program, managed::poll_account),
       .open_recharge = account_call(program, managed::open_recharge),
       .prepare_sign_in = account_call(program, managed::prepare_sign_in),
+      .signed_in = [shown = program.account->shown] { return shown->signed_in; },
       .open_record = [weak,
                       records = records_page(program)](const std::string& id) { history::open_record(weak, *records, id); },
       .save_personal_key =
@@ -161,6 +162,7 @@ ServiceChoiceState service_choice_state(MainProgram& program) {
       .account_snapshot = {},
       .venue_running = session::venue_running_query(program.venue_activity),
   };
+  if (program.account) state.shown_account = program.account->shown;
   if (program.account && program.account->service) {
     state.account_snapshot = [account = program.account] { return account::account_snapshot(*account->service); };
   }
@@ -517,6 +519,7 @@ void start_node_check_and_configuration_coach(MainProgram& program) {
   }
   program.timers.push_back(
       workers::install_configuration_coach_handlers(program.window, program.shared_settings, program.window_host->timers(),
+                                                    [shown = program.account->shown] { return shown->signed_in; },
                                                     [meeting = program.meeting_actions.running,
                                                      venue = session::venue_running_query(program.venue_activity)] {
                                                       return meeting() || venue();

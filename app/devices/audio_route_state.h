@@ -40,6 +40,12 @@ struct AudioRouteState {
   RaisedNotice listing_notice{};     // what that failure put up
 
   bool driver_installing = false;  // the virtual cable installation runs
+  // The devices row says the virtual devices are missing: the Speak cable's
+  // render end is not open on a server that answers, or its install failed.
+  bool virtual_devices_missing = false;
+  // A Hi-Fi Cable configuration runs: the setup's own, or a start's
+  // preflight; it keeps the audio busy until its result.
+  bool hifi_configuring = false;
 
   bool speak_route_ready() const { return virtual_mic_ready && microphone_ready; }
   bool listen_route_ready() const { return playback_ready && source_ready; }

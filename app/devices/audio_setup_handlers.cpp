@@ -162,6 +162,7 @@ void start_cable_test(api::MainWindow& window, const AudioSetupContext& context)
 void configure_hifi_cable(api::MainWindow& window, const AudioSetupContext& context) {
   if (!audio_idle(window, context) || device_refresh(context).shown->awaited) return;
   window.set_audio_preparing(true);
+  context.state->hifi_configuring = true;
   window.set_hifi_configuring(true);
   window.set_hifi_setup_failed(false);
   window.set_audio_setup_message("");
@@ -171,8 +172,9 @@ void configure_hifi_cable(api::MainWindow& window, const AudioSetupContext& cont
       [routing = context.routing, formats = context.formats] {
         return audio_routing::configure_hifi_format(routing, *formats);
       },
-      [setup = setup_routes(context)](api::MainWindow& shown, Result<WindowsCableDetection> result) {
-        apply_hifi_configuration_result(shown, setup, std::move(result));
+      [setup = setup_routes(context), routes = context.state](api::MainWindow& shown,
+                                                              Result<WindowsCableDetection> result) {
+        apply_hifi_configuration_result(shown, *routes, setup, std::move(result));
       });
 }
 
@@ -187,7 +189,7 @@ void install_audio_setup_handlers(api::MainWindow& window, const std::shared_ptr
       std::lock_guard lock(context->settings->mutex);
       shown = context->settings->settings;
     }
-    show_windows_audio_status(window, shown, *detection);
+    show_windows_audio_status(window, shown, *detection, context->state->hifi_configuring);
   }
   window.on_configure_hifi_route(guarded(context, configure_hifi_cable));
   window.on_open_cable_download_page(guarded(context, [](api::MainWindow& shown, const AudioSetupContext& c) {

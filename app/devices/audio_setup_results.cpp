@@ -6,6 +6,7 @@
 #include "api/runtime_text.h"
 #include "app/cable/cable_routes.h"
 #include "app/devices/cable_status_view.h"
+#include "app/devices/device_catalog.h"
 #include "app/devices/device_labels.h"
 #include "base/log.h"
 
@@ -37,13 +38,15 @@ Status apply_new_routes(api::MainWindow& window, const AudioSetupRoutes& setup,
     if (Status saved = setup.store->save_settings(settings); !saved) return saved;
     shown = settings;
   }
-  show_windows_audio_status(window, shown, detection);
+  // Its callers end the configuration that found these routes first.
+  show_windows_audio_status(window, shown, detection, false);
   return {};
 }
 
-void apply_hifi_configuration_result(api::MainWindow& window, const AudioSetupRoutes& setup,
+void apply_hifi_configuration_result(api::MainWindow& window, AudioRouteState& routes, const AudioSetupRoutes& setup,
                                      Result<WindowsCableDetection> result) {
   window.set_audio_preparing(false);
+  routes.hifi_configuring = false;
   window.set_hifi_configuring(false);
   Status applied = result ? apply_new_routes(window, setup, result.value()) : Status(fail(result.error()));
   if (!applied) {
@@ -61,7 +64,7 @@ void apply_driver_install_result(api::MainWindow& window, AudioRouteState& state
   window.set_driver_installing(false);
   if (!result) {
     log::failure("KELVRA_DRIVERS install unavailable: {}", result.error().user_text);
-    window.set_virtual_devices_missing(true);
+    show_virtual_devices_missing(window, state, true);
     window.set_notice_text("");
     const std::string text = api::phrase("虚拟声卡安装失败：{0}", false, {result.error().user_text});
     // On the devices card of the main view, and on the onboarding wizard's
@@ -71,7 +74,7 @@ void apply_driver_install_result(api::MainWindow& window, AudioRouteState& state
     return;
   }
   log::status("KELVRA_DRIVERS installed_on_startup=true");
-  window.set_virtual_devices_missing(false);
+  show_virtual_devices_missing(window, state, false);
   window.set_driver_install_failure("");
   window.set_notice_text("");
   request_device_refresh(window, refresh);

@@ -32,8 +32,9 @@ struct AudioSetupRoutes {
 Status apply_new_routes(api::MainWindow& window, const AudioSetupRoutes& setup,
                         const audio_routing::WindowsCableDetection& detection);
 
-// The automatic Hi-Fi Cable configuration of the audio setup.
-void apply_hifi_configuration_result(api::MainWindow& window, const AudioSetupRoutes& setup,
+// The automatic Hi-Fi Cable configuration of the audio setup; it ends the
+// configuration `routes` notes.
+void apply_hifi_configuration_result(api::MainWindow& window, AudioRouteState& routes, const AudioSetupRoutes& setup,
                                      Result<audio_routing::WindowsCableDetection> result);
 
 // The virtual cable installation, which `state` marks as ended; a success

@@ -52,7 +52,7 @@ std::string hifi_check_detail(const store::Settings& settings, const audio_routi
 }
 
 void show_windows_audio_status(api::MainWindow& window, const store::Settings& settings,
-                               const audio_routing::WindowsCableDetection& detection) {
+                               const audio_routing::WindowsCableDetection& detection, bool hifi_configuring) {
   // In Chinese, as every text the program builds: the window words them in
   // the interface language when it shows them, so they follow a switch.
   constexpr bool english = false;
@@ -68,7 +68,7 @@ void show_windows_audio_status(api::MainWindow& window, const store::Settings& s
   window.set_drivers_ready(speak == CableStatusKind::NotInstalled);
   window.set_hifi_cable_ready(listen == CableStatusKind::Ready);
   window.set_cable_short_status(cable_status_label(detection.hifi_cable, english));
-  if (listen != CableStatusKind::Ready && !window.get_hifi_configuring()) window.set_hifi_setup_failed(false);
+  if (listen != CableStatusKind::Ready && !hifi_configuring) window.set_hifi_setup_failed(false);
   window.set_hifi_cable_missing(listen == CableStatusKind::NotInstalled);
   window.set_routes_verified(verified);
   window.set_audio_setup_confirmed(settings.hifi_recommendation_dismissed);

@@ -24,9 +24,11 @@ std::string hifi_check_detail(const store::Settings& settings, const audio_routi
 
 // Writes both cables' state and the settings' route flags into the window;
 // the texts in Chinese, which the window words in the interface language.
+// A Hi-Fi Cable configuration under way (`hifi_configuring`) keeps its
+// failure flag up.
 // UI thread; the caller passes a settings copy and holds no lock, since a
 // property write may run handlers that take the settings lock.
 void show_windows_audio_status(api::MainWindow& window, const store::Settings& settings,
-                               const audio_routing::WindowsCableDetection& detection);
+                               const audio_routing::WindowsCableDetection& detection, bool hifi_configuring);
 
 }  // namespace kelvra::app::devices

@@ -61,7 +61,7 @@ void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, Sh
   // The listing's own text, with its ids and codes, stays in the log.
   const std::string_view cause = server_unusable ? server_text : device_failure_text(error);
   const std::string shown(cause);
-  if (shown_refresh.awaited && !window.get_hifi_configuring()) window.set_audio_setup_message(shown);
+  if (shown_refresh.awaited && !routes.hifi_configuring) window.set_audio_setup_message(shown);
   shown_refresh.awaited = false;
   window.set_devices_refreshing(false);
   if (window.get_device_detection_pending()) {
@@ -86,7 +86,7 @@ void apply_cable_detection(api::MainWindow& window, const CatalogDrainContext& c
     shown = setup.settings->settings;
   }
   if (!applied.ok()) window.set_notice_text(applied.error().user_text);
-  show_windows_audio_status(window, shown, detection);
+  show_windows_audio_status(window, shown, detection, context.routes->hifi_configuring);
   if (window.get_device_detection_pending()) {
     window.set_device_detection_pending(false);
     window.set_device_detection_result(api::phrase("检测完成 · {0}", false, {hifi_check_detail(shown, detection)}));
@@ -140,9 +140,9 @@ void follow_output_change(const CatalogDrainContext& context, const audio_routin
   }
 }
 
-void show_route_rows(api::MainWindow& window, const AudioRouteState& routes) {
+void show_route_rows(api::MainWindow& window, AudioRouteState& routes) {
   apply_device_catalog(window, routes);
-  if (!routes.virtual_mic_server_trouble) window.set_virtual_devices_missing(!routes.virtual_mic_ready);
+  if (!routes.virtual_mic_server_trouble) show_virtual_devices_missing(window, routes, !routes.virtual_mic_ready);
   const workers::InputChoice& microphone = routes.microphone_rows[routes.selected_microphone];
   window.set_input_summary(api::phrase("输入 {0}", false, {workers::input_choice_label(microphone)}));
   window.set_audio_routes_ready(routes.any_route_ready());
@@ -161,7 +161,7 @@ bool microphone_waiting(const AudioRouteState& routes) {
 bool listing_wanted(const api::MainWindow& window, const AudioRouteState& routes, bool running, bool follows_detection,
                     bool default_microphone) {
   if (routes.last_listing_failed) return true;
-  if (follows_detection && window.get_virtual_devices_missing()) return true;
+  if (follows_detection && routes.virtual_devices_missing) return true;
   // A virtual microphone lost on the server: the listing tells whether it answers.
   if (follows_detection && routes.virtual_mic_server_trouble) return true;
   if (!running) return false;

@@ -18,4 +18,9 @@ void apply_device_catalog(api::MainWindow& window, const AudioRouteState& state)
   window.set_playback_enabled(state.playback_ready);
 }
 
+void show_virtual_devices_missing(api::MainWindow& window, AudioRouteState& state, bool missing) {
+  state.virtual_devices_missing = missing;
+  window.set_virtual_devices_missing(missing);
+}
+
 }  // namespace kelvra::app::devices

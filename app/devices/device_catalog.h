@@ -13,4 +13,7 @@ namespace kelvra::app::devices {
 // microphone's, source's and playback's readiness. UI thread.
 void apply_device_catalog(api::MainWindow& window, const AudioRouteState& state);
 
+// Notes and shows whether the virtual devices are missing. UI thread.
+void show_virtual_devices_missing(api::MainWindow& window, AudioRouteState& state, bool missing);
+
 }  // namespace kelvra::app::devices

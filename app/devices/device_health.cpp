@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "api/runtime_text.h"
+#include "app/devices/device_catalog.h"
 #include "app/devices/device_causes.h"
 
 namespace kelvra::app::devices {
@@ -198,7 +199,7 @@ void device_health_tick(const api::MainWindowWeak& weak, const DeviceHealthConte
   // "Not installed" only once a server that answers lacks the cable; until
   // then the row keeps what it said (the listing asked for meanwhile tells
   // whether the server answers).
-  if (!routes.virtual_mic_server_trouble) window->set_virtual_devices_missing(!routes.virtual_mic_ready);
+  if (!routes.virtual_mic_server_trouble) show_virtual_devices_missing(*window, routes, !routes.virtual_mic_ready);
   window->set_audio_routes_ready(routes.any_route_ready());
 }
 

@@ -49,7 +49,10 @@ void write_unpriced(api::MainWindow& window) {
 }
 
 
-void show_signed_out(api::MainWindow& window) {
+void show_signed_out(api::MainWindow& window, account::ShownAccount& shown) {
+  shown.signed_in = false;
+  shown.user_id.clear();
+  shown.balance_insufficient = false;
   window.set_signed_in(false);
   window.set_personal_key_editor_open(false);
   window.set_account_name("未登录");
@@ -58,7 +61,7 @@ void show_signed_out(api::MainWindow& window) {
   window.set_phone_linked(false);
   window.set_account_user_id("");
   window.set_sign_in_dialog_mode(api::mode_number(api::SignInDialogMode::SignIn));
-  window.set_recharge_url("");
+  show_recharge_url(window, shown, "");
   window.set_available_balance_text("余额待查询");
   window.set_balance_text("余额待查询");
   window.set_balance_detail_text("");
@@ -108,19 +111,22 @@ std::string price_amount_text(std::int64_t micro_per_minute, const std::string& 
   return fmt::format("${}.{:03}", micro_per_minute / 1'000'000, thousandths < 0 ? -thousandths : thousandths);
 }
 
-void apply_pricing_to_window(api::MainWindow& window, const std::optional<account::Profile>& snapshot) {
+void apply_pricing_to_window(api::MainWindow& window, account::ShownAccount& shown,
+                             const std::optional<account::Profile>& snapshot) {
   const ProviderKind meeting = api::service_kind_from_index(window.get_service_index());
   const ProviderKind venue = api::service_kind_from_index(window.get_venue_provider_index());
   const bool meeting_directions = window.get_speak_enabled() || window.get_listen_enabled();
   window.set_meeting_estimated_time(meeting_directions ? estimate_for(snapshot, meeting) : "");
   window.set_venue_estimated_time(estimate_for(snapshot, venue));
   if (!snapshot) {
+    shown.balance_insufficient = false;
     window.set_balance_insufficient(false);
     write_unpriced(window);
     return;
   }
   const ProviderKind priced = api::is_page(window.get_active_page(), api::MainPage::Venue) ? venue : meeting;
-  window.set_balance_insufficient(funds_insufficient(*snapshot, priced));
+  shown.balance_insufficient = funds_insufficient(*snapshot, priced);
+  window.set_balance_insufficient(shown.balance_insufficient);
   const account::Price* price = managed::model_price_for(*snapshot, priced);
   if (price == nullptr) {
     write_unpriced(window);
@@ -132,23 +138,25 @@ void apply_pricing_to_window(api::MainWindow& window, const std::optional<accoun
   window.set_price_detail_text(price->fx_version ? price->version + " · FX " + *price->fx_version : price->version);
 }
 
-api::StartOffer apply_account_to_window(api::MainWindow& window, const std::optional<account::Profile>& snapshot,
-                                        const AccountViewInputs& inputs) {
+api::StartOffer apply_account_to_window(api::MainWindow& window, account::ShownAccount& shown,
+                                        const std::optional<account::Profile>& snapshot, const AccountViewInputs& inputs) {
   window.set_managed_access(!inputs.personal);
-  apply_pricing_to_window(window, snapshot);
+  apply_pricing_to_window(window, shown, snapshot);
   if (!snapshot) {
-    show_signed_out(window);
+    show_signed_out(window, shown);
     // With personal keys the press opens the sign-in itself.
     return {"登录后开始翻译", inputs.personal ? api::StartLook::Remedy : api::StartLook::Start};
   }
   const account::User user = account::shown_user(snapshot->user);
+  shown.signed_in = true;
   window.set_signed_in(true);
   window.set_account_name(user.display_name);
   window.set_sign_in_methods_text(account::account_binding_summary(user));
   window.set_google_linked(has_method(user, "google"));
   window.set_phone_linked(has_method(user, "sms"));
   // A recharge link belongs to the account it was made for.
-  if (window.get_account_user_id() != user.id) window.set_recharge_url("");
+  if (shown.user_id != user.id) show_recharge_url(window, shown, "");
+  shown.user_id = user.id;
   window.set_account_user_id(user.id);
 
   const account::Wallet& wallet = snapshot->wallet;
@@ -164,12 +172,18 @@ api::StartOffer apply_account_to_window(api::MainWindow& window, const std::opti
   return start_offer(*snapshot, inputs, key_stored);
 }
 
-managed::AccountViewSeam account_view_seam(std::function<AccountViewInputs()> read_inputs,
+managed::AccountViewSeam account_view_seam(std::shared_ptr<account::ShownAccount> shown,
+                                           std::function<AccountViewInputs()> read_inputs,
                                            std::function<void(api::MainWindow&, api::StartOffer)> offer_start) {
-  return [read_inputs = std::move(read_inputs), offer_start = std::move(offer_start)](
+  return [shown = std::move(shown), read_inputs = std::move(read_inputs), offer_start = std::move(offer_start)](
              api::MainWindow& window, const std::optional<account::Profile>& snapshot) {
-    offer_start(window, apply_account_to_window(window, snapshot, read_inputs()));
+    offer_start(window, apply_account_to_window(window, *shown, snapshot, read_inputs()));
   };
+}
+
+void show_recharge_url(api::MainWindow& window, account::ShownAccount& shown, std::string url) {
+  shown.recharge_url = url;
+  window.set_recharge_url(std::move(url));
 }
 
 api::BoolList configured_key_flags(const store::Credentials& keys) {

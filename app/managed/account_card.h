@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "api/main_window.h"
 #include "app/account/account_records.h"
+#include "app/account/shown_account.h"
 #include "app/managed/account_window_tasks.h"
 #include "app/store/credentials.h"
 #include "providers/provider_kind.h"
@@ -27,20 +29,26 @@ struct AccountViewInputs {
 };
 
 // Returns the start the account offers: "sign in" when signed out, no
-// service, top up, set the key, or the ready label.
-[[nodiscard]] api::StartOffer apply_account_to_window(api::MainWindow& window,
+// service, top up, set the key, or the ready label. `shown` keeps what the
+// card shows.
+[[nodiscard]] api::StartOffer apply_account_to_window(api::MainWindow& window, account::ShownAccount& shown,
                                                       const std::optional<account::Profile>& snapshot,
                                                       const AccountViewInputs& inputs);
 
 // The price lines, both remaining-time estimates and `balance_insufficient`;
 // the venue page prices the venue service, every other page the meeting
 // service.
-void apply_pricing_to_window(api::MainWindow& window, const std::optional<account::Profile>& snapshot);
+void apply_pricing_to_window(api::MainWindow& window, account::ShownAccount& shown,
+                             const std::optional<account::Profile>& snapshot);
 
 // The seam through which the account tasks show an account, reading the
 // inputs at each call and handing the start's offer to `offer_start`.
-managed::AccountViewSeam account_view_seam(std::function<AccountViewInputs()> read_inputs,
+managed::AccountViewSeam account_view_seam(std::shared_ptr<account::ShownAccount> shown,
+                                           std::function<AccountViewInputs()> read_inputs,
                                            std::function<void(api::MainWindow&, api::StartOffer)> offer_start);
+
+// The recharge link to copy by hand; empty: none.
+void show_recharge_url(api::MainWindow& window, account::ShownAccount& shown, std::string url);
 
 // Doubao, Gemini, OpenAI and Qwen: whether a key is stored.
 api::BoolList configured_key_flags(const store::Credentials& keys);

@@ -9,6 +9,7 @@
 #include "api/service_origins.h"
 #include "app/account/account_queries.h"
 #include "app/account/recharge_page_url.h"
+#include "app/managed/account_card.h"
 #include "app/managed/managed_texts.h"
 #include "app/managed/recharge_actions.h"
 #include "platform/url_opener.h"
@@ -62,15 +63,15 @@ void reopen_recharge_page(const std::shared_ptr<managed::AccountWindow>& account
       std::lock_guard lock(account->state->recharge_mutex);
       account->state->recharge_link_cache.reset();
     }
-    window.set_recharge_url("");
+    managed::show_recharge_url(window, *account->shown, "");
     managed::open_recharge(account, window);
     return;
   }
   if (Status opened = open_in_browser(*account, cached->url); opened) {
-    window.set_recharge_url("");
+    managed::show_recharge_url(window, *account->shown, "");
     window.set_account_message("已重新打开浏览器");
   } else {
-    window.set_recharge_url(cached->url);
+    managed::show_recharge_url(window, *account->shown, cached->url);
     window.set_account_message(opened.error().user_text + "；可复制链接后手动打开");
   }
 }

@@ -4,6 +4,7 @@
 #include "app/account/account_texts.h"
 #include "app/account/profile_fetch.h"
 #include "app/account/sign_out.h"
+#include "app/managed/account_card.h"
 #include "app/managed/node_indication.h"
 #include "app/managed/route_probe.h"
 #include "app/window/ui_worker.h"
@@ -150,7 +151,7 @@ void watch_recharge(AccountWindow& account) {
 void account_poll_tick(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
   if (!account->service) return;
   auto snapshot = account::account_snapshot(*account->service);
-  if (!window.get_signed_in() && !snapshot) return;
+  if (!account->shown->signed_in && !snapshot) return;
   const std::string user = snapshot ? snapshot->user.id : "";
   const auto now = account->clock->steady_now();
   auto& state = *account->state;
@@ -167,7 +168,7 @@ void account_poll_tick(const std::shared_ptr<AccountWindow>& account, api::MainW
 void node_check_tick(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
   if (!account->service) return;
   auto user = account::signed_in_user(*account->service);
-  if (!user || !window.get_signed_in()) {
+  if (!user || !account->shown->signed_in) {
     window.set_active_node_index(0);
     window.set_node_check_running(false);
     return;
@@ -231,7 +232,7 @@ void request_sign_out(const std::shared_ptr<AccountWindow>& account, api::MainWi
   window.set_sms_pending(false);
   window.set_sign_in_dialog_open(false);
   window.set_sign_in_dialog_mode(api::mode_number(api::SignInDialogMode::SignIn));
-  window.set_recharge_url("");
+  show_recharge_url(window, *account->shown, "");
   if (account->venue_running() && account->stop_venue) account->stop_venue();
   if (!account->service) return;
 

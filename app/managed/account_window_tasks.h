@@ -23,6 +23,7 @@
 #include "api/ui_dispatcher.h"
 #include "app/account/account_service.h"
 #include "app/account/cancel_signal.h"
+#include "app/account/shown_account.h"
 #include "app/account/signin/sign_in_capabilities.h"
 #include "app/session/guarded.h"
 #include "app/session/meeting_actions.h"
@@ -107,6 +108,8 @@ struct AccountWindow {
   const Clock* clock = &Clock::system();
   std::shared_ptr<platform::UrlOpener> opener;  // the user's browser
   std::shared_ptr<WindowAccountState> state = std::make_shared<WindowAccountState>();
+  // What the account card shows; its view writes it (account_view_seam).
+  std::shared_ptr<account::ShownAccount> shown = std::make_shared<account::ShownAccount>();
   // Ends a venue run at sign-out; empty without a venue page.
   std::function<void()> stop_venue{};
   // Drops a meeting start that waits for its audio; empty: none to drop.

@@ -10,6 +10,7 @@
 #include "app/account/account_queries.h"
 #include "app/account/sign_in_texts.h"
 #include "app/account/signin/sign_in_capabilities.h"
+#include "app/managed/account_card.h"
 #include "app/managed/managed_texts.h"
 #include "app/window/ui_worker.h"
 
@@ -46,9 +47,9 @@ void open_recharge_page(AccountWindow& account, api::MainWindow& window, Recharg
   const Status opened = account.opener ? account.opener->open_in_browser(link.url)
                                        : Status(fail(ErrorKind::Io, platform::browser_open_failed, "no browser"));
   if (opened) {
-    window.set_recharge_url("");
+    show_recharge_url(window, *account.shown, "");
   } else {
-    window.set_recharge_url(link.url);
+    show_recharge_url(window, *account.shown, link.url);
     window.set_account_message(opened.error().user_text + copy_or_retry);
   }
   std::lock_guard lock(account.state->recharge_mutex);
@@ -96,7 +97,7 @@ void open_recharge(const std::shared_ptr<AccountWindow>& account, api::MainWindo
 }
 
 void recharge_url_tick(AccountWindow& account, api::MainWindow& window) {
-  if (window.get_recharge_url().empty()) return;
+  if (account.shown->recharge_url.empty()) return;
   std::optional<RechargeLink> link;
   {
     std::lock_guard lock(account.state->recharge_mutex);
@@ -104,7 +105,7 @@ void recharge_url_tick(AccountWindow& account, api::MainWindow& window) {
   }
   const auto now = account.clock->unix_ms();
   if (!link || (link->expires_at_ms > 0 && now >= static_cast<std::uint64_t>(link->expires_at_ms))) {
-    window.set_recharge_url("");
+    show_recharge_url(window, *account.shown, "");
   }
 }
 

@@ -219,8 +219,9 @@ void send_code(const std::shared_ptr<AccountWindow>& account, api::MainWindow& w
                 });
 }
 
-bool linking_busy(const SignInProgress& progress, const api::MainWindow& window) {
-  return progress.google_link_pending || progress.browser_pending || progress.sms_pending || !window.get_signed_in();
+bool linking_busy(const AccountWindow& account) {
+  const SignInProgress& progress = account.state->sign_in;
+  return progress.google_link_pending || progress.browser_pending || progress.sms_pending || !account.shown->signed_in;
 }
 
 }  // namespace
@@ -309,7 +310,7 @@ void cancel_sign_in(const std::shared_ptr<AccountWindow>& account, api::MainWind
 }
 
 void open_phone_link(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
-  if (linking_busy(account->state->sign_in, window)) return;
+  if (linking_busy(*account)) return;
   ++account->state->link_generation;
   window.set_settings_page(api::page_number(api::SettingsPage::Account));
   window.set_settings_open(true);
@@ -367,7 +368,7 @@ void confirm_phone_link(const std::shared_ptr<AccountWindow>& account, api::Main
 }
 
 void link_google_account(const std::shared_ptr<AccountWindow>& account, api::MainWindow& window) {
-  if (linking_busy(account->state->sign_in, window)) return;
+  if (linking_busy(*account)) return;
   if (!account->service) {
     window.set_account_message(texts::service_unavailable);
     return;

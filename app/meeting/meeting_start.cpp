@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/window/session_status.h"
+#include "app/window/window_start_values.h"
 #include "base/log.h"
 
 namespace kelvra::app::meeting {
@@ -25,7 +26,7 @@ std::size_t index_of(api::MeetingDirection direction) { return static_cast<std::
 // The audio the meeting page can start from: a ready route, or on Windows
 // the meeting bus with its cable and an output.
 bool audio_ready(const api::MainWindow& window) {
-  return window.get_audio_routes_ready() || (window.get_is_windows() && window.get_listen_via_meeting_bus() &&
+  return window.get_audio_routes_ready() || (window::is_windows && window.get_listen_via_meeting_bus() &&
                                              !window.get_hifi_cable_missing() && window.get_playback_enabled());
 }
 
@@ -85,6 +86,7 @@ std::uint32_t MeetingStart::wait_for_preflight(api::MainWindow& window, std::str
   waiting_ = WaitingStart{asked, std::move(audio_key)};
   running_ = false;
   window.set_audio_preparing(true);
+  routes_->hifi_configuring = true;
   window.set_hifi_configuring(true);
   window.set_audio_setup_message("");
   window::show_status_note(window, std::string(preparing_text));
@@ -98,6 +100,11 @@ bool MeetingStart::preflight_current(std::uint32_t generation) const {
 
 bool MeetingStart::same_start_asked(const api::MainWindow& window, const StartAsked& now) const {
   return waiting_ && api::is_page(window.get_active_page(), api::MainPage::Meeting) && now == waiting_->asked;
+}
+
+void MeetingStart::preflight_returned(api::MainWindow& window) {
+  routes_->hifi_configuring = false;
+  window.set_hifi_configuring(false);
 }
 
 void MeetingStart::wait_for_device_refresh(api::MainWindow& window) {
@@ -123,7 +130,7 @@ void MeetingStart::cancel_wait(api::MainWindow& window) {
   phase_ = Phase::Idle;
   waiting_.reset();
   // A Hi-Fi Cable configuration still running keeps the audio busy.
-  if (!window.get_hifi_configuring()) window.set_audio_preparing(false);
+  if (!routes_->hifi_configuring) window.set_audio_preparing(false);
   publish(window);
 }
 
@@ -166,7 +173,7 @@ bool MeetingStart::begin_stop(api::MainWindow& window) {
   if (phase_ == Phase::Stopping) return false;
   if (phase_ == Phase::Preflight || phase_ == Phase::DeviceRefresh) {
     ++generation_;
-    if (!window.get_hifi_configuring()) window.set_audio_preparing(false);
+    if (!routes_->hifi_configuring) window.set_audio_preparing(false);
   }
   phase_ = Phase::Stopping;
   awaiting_directions_ = false;

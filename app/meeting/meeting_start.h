@@ -9,6 +9,7 @@
 
 #include "api/main_window.h"
 #include "api/provider_kind.h"
+#include "app/devices/audio_route_state.h"
 #include "app/session/meeting_actions.h"
 #include "app/session/session_commands.h"
 
@@ -43,6 +44,9 @@ struct StartAsked {
 class MeetingStart {
  public:
   MeetingStart() = default;
+  // `routes`: the pickers' state, whose Hi-Fi Cable configuration flag the
+  // preflight raises and clears.
+  explicit MeetingStart(std::shared_ptr<devices::AudioRouteState> routes) : routes_(std::move(routes)) {}
 
   // The state as the last publish or transition left it.
   MeetingStartState state() const { return shown_state_; }
@@ -88,6 +92,8 @@ class MeetingStart {
   // service and access (`now`) it was pressed for. A sign-out drops the
   // waiting start at once (`cancel_wait`).
   bool same_start_asked(const api::MainWindow& window, const StartAsked& now) const;
+  // The preflight's worker answered: its cable configuration is over.
+  void preflight_returned(api::MainWindow& window);
   // Preflight succeeded: the start waits for the device refresh it asked.
   void wait_for_device_refresh(api::MainWindow& window);
   // Preflight failed: back to Idle with the failure's status and notice.
@@ -120,6 +126,7 @@ class MeetingStart {
   void publish(api::MainWindow& window);
 
  private:
+  std::shared_ptr<devices::AudioRouteState> routes_ = std::make_shared<devices::AudioRouteState>();
   // Pending and Running follow from the running flag and the waiting
   // Starts.
   enum class Phase { Idle, Preflight, DeviceRefresh, Started, Stopping };

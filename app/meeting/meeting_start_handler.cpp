@@ -132,7 +132,8 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
     settings = context.session.settings->settings;
   }
   prepare_meeting_start(*window, *context.account, settings.translation_node);
-  if (settings.listen_source.kind != store::ListenSourceSetting::Kind::MeetingBus || !window->get_signed_in() || window->get_balance_insufficient()) {
+  if (settings.listen_source.kind != store::ListenSourceSetting::Kind::MeetingBus || !context.account->shown->signed_in ||
+      context.account->shown->balance_insufficient) {
     window.reset();
     begin_meeting_session(weak, context);
     return;

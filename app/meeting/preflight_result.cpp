@@ -19,7 +19,7 @@ bool same_audio(const devices::AudioSetupRoutes& setup, const audio_routing::Win
 
 void apply_audio_preflight_result(api::MainWindow& window, MeetingStart& start, const devices::AudioSetupRoutes& setup,
                                   AudioPreflightOutcome outcome) {
-  window.set_hifi_configuring(false);
+  start.preflight_returned(window);
   if (!start.preflight_current(outcome.generation)) {
     window.set_audio_preparing(false);
     return;

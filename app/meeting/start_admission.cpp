@@ -12,7 +12,7 @@ void prepare_meeting_start(api::MainWindow& window, const managed::AccountWindow
                            session::StartMark& mark) {
   log::failure("KELVRA_START phase=click mark_ms={}", mark.elapsed_ms());
   if (account.venue_running() || window.get_audio_preparing() || window.get_audio_setup_open()) return;
-  if (!account.service || !window.get_signed_in()) {
+  if (!account.service || !account.shown->signed_in) {
     session::set_start_admission(account.commands, nullptr);
     return;
   }

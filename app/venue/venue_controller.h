@@ -38,6 +38,8 @@ struct VenueRequests {
   std::function<void()> poll_account{};
   std::function<void()> open_recharge{};
   std::function<void()> prepare_sign_in{};
+  // Whether the account card shows a signed-in account.
+  std::function<bool()> signed_in = [] { return false; };
   std::function<void(const std::string& id)> open_record{};
   // Saves as the key dialog does and says how that ended.
   std::function<api::KeySaveState(int service, const std::string& key)> save_personal_key{};

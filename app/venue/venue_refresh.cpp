@@ -187,7 +187,7 @@ void venue_refresh_tick(api::MainWindow& window, VenueContext& context) {
   const bool key_ready = venue_key_ready(settings, keys, managed);
   window.set_venue_key_ready(key_ready);
   show_venue_start(window, view, venue_start_button(snapshot.run_phase, view.audio_ready, managed || key_ready));
-  window.set_venue_start_enabled(!venue_run_active(snapshot.run_phase) && window.get_signed_in() && !blocker);
+  window.set_venue_start_enabled(!venue_run_active(snapshot.run_phase) && context.requests.signed_in() && !blocker);
 }
 
 }  // namespace kelvra::app::venue

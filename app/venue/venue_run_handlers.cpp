@@ -89,7 +89,7 @@ void save_venue_personal_key(api::MainWindow& window, const VenueRequests& reque
 }
 
 void open_recharge_or_sign_in(api::MainWindow& window, const VenueRequests& requests) {
-  if (window.get_signed_in()) {
+  if (requests.signed_in()) {
     if (requests.open_recharge) requests.open_recharge();
   } else {
     window.set_sign_in_dialog_open(true);

@@ -71,7 +71,7 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
 
   const std::optional<account::Profile> profile =
       context.account_snapshot ? context.account_snapshot() : std::nullopt;
-  if (!window.get_signed_in() || !context.account_snapshot || !context.access || !profile) {
+  if (!context.requests.signed_in() || !context.account_snapshot || !context.access || !profile) {
     if (context.requests.poll_account) context.requests.poll_account();
     return;
   }

@@ -7,7 +7,7 @@ namespace kelvra::app::window {
 void write_window_start_values(api::MainWindow& window, const store::Settings& settings, const std::string& ui_font,
                                const SelectTranslationLanguage& select_translation_language) {
   window.set_startup_flag_a(false);
-  window.set_is_windows(true);
+  window.set_is_windows(is_windows);
   window.theme().set_dark(settings.dark_mode);
   const bool english = settings.ui_language == "en";
   window.set_ui_english(english);

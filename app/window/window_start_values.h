@@ -10,6 +10,10 @@
 
 namespace kelvra::app::window {
 
+// The program runs the Windows layout and audio routes (the meeting bus,
+// Hi-Fi Cable) on every system; the window's `is_windows` shows this.
+inline constexpr bool is_windows = true;
+
 // Selects the UI toolkit's translation language ("en" or "").
 using SelectTranslationLanguage = std::function<Status(std::string_view name)>;
 

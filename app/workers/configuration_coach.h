@@ -14,10 +14,11 @@ namespace kelvra::app::workers {
 
 // One check of the 500 ms coach timer: unless the coach was already shown
 // in this run (`shown`) or completed, starts it when the window is idle on
-// the meeting page and neither the meeting nor the venue runs (asked of
+// the meeting page with an account signed in (`signed_in`, the account
+// card's) while neither the meeting nor the venue runs (asked of
 // `session_running`), and marks it shown once the window made it visible.
 void coach_start_check(bool& shown, store::SharedSettings& settings, const api::MainWindowWeak& window,
-                       const std::function<bool()>& session_running);
+                       const std::function<bool()>& signed_in, const std::function<bool()>& session_running);
 
 // Marks the coach completed in memory and saves; a failed save is logged
 // ("KELVRA_SETTINGS configuration guide save failed: ") and the flag stays
@@ -29,6 +30,7 @@ void complete_configuration_coach(store::SharedSettings& settings);
 std::unique_ptr<api::UiTimer> install_configuration_coach_handlers(const std::shared_ptr<api::MainWindow>& window,
                                                                    std::shared_ptr<store::SharedSettings> settings,
                                                                    api::UiTimers& timers,
+                                                                   std::function<bool()> signed_in,
                                                                    std::function<bool()> session_running);
 
 }  // namespace kelvra::app::workers

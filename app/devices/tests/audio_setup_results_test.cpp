@@ -13,6 +13,7 @@ using testing::ready_detection;
 class AudioSetupResults : public ::testing::Test, protected testing::AudioSetupFixture {
  protected:
   audio_routing::WindowsCableDetection detection = ready_detection();
+  AudioRouteState routes;
   log::Capture log;
 };
 
@@ -20,25 +21,26 @@ class AudioSetupResults : public ::testing::Test, protected testing::AudioSetupF
 TEST_F(AudioSetupResults, HifiConfigurationFailureIsSaid) {
   window.state().ui_english = true;
   window.state().audio_preparing = true;
-  window.state().hifi_configuring = true;
-  apply_hifi_configuration_result(window, setup, fail(ErrorKind::Io, "endpoint busy"));
+  routes.hifi_configuring = true;
+  apply_hifi_configuration_result(window, routes, setup, fail(ErrorKind::Io, "endpoint busy"));
   EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_HIFI"),
             std::vector<std::string>{"KELVRA_HIFI automatic_configuration_failed error=endpoint busy"});
   EXPECT_EQ(window.state().audio_setup_message,
             "暂时未能完成配置。请关闭正在使用 Hi-Fi Cable 的应用后重试，也可以手动设置。");
   EXPECT_FALSE(window.state().audio_preparing);
+  EXPECT_FALSE(routes.hifi_configuring);
   EXPECT_FALSE(window.state().hifi_configuring);
   EXPECT_EQ(catalog.count(), 0);
 
   window.state().ui_english = false;
-  apply_hifi_configuration_result(window, setup, detection);
+  apply_hifi_configuration_result(window, routes, setup, detection);
   EXPECT_TRUE(window.state().hifi_setup_failed);
   EXPECT_EQ(catalog.count(), 1);
 }
 
 TEST_F(AudioSetupResults, HifiConfigurationWhoseRoutesCannotBeSavedFails) {
   break_saving();
-  apply_hifi_configuration_result(window, setup, detection);
+  apply_hifi_configuration_result(window, routes, setup, detection);
   EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_HIFI automatic_configuration_failed").size(), 1u);
   EXPECT_EQ(window.state().audio_setup_message,
             "暂时未能完成配置。请关闭正在使用 Hi-Fi Cable 的应用后重试，也可以手动设置。");
@@ -46,10 +48,9 @@ TEST_F(AudioSetupResults, HifiConfigurationWhoseRoutesCannotBeSavedFails) {
 }
 
 TEST_F(AudioSetupResults, DriverInstallBothWays) {
-  AudioRouteState routes;
   routes.driver_installing = true;
   window.state().driver_installing = true;
-  window.state().virtual_devices_missing = true;
+  routes.virtual_devices_missing = window.state().virtual_devices_missing = true;
   window.state().notice_text = "正在安装虚拟声卡；系统音频将短暂中断";
   apply_driver_install_result(window, routes, catalog.refresh, Status{});
   EXPECT_EQ(log.matching(log::Stream::Out, "KELVRA_DRIVERS"),
@@ -57,6 +58,7 @@ TEST_F(AudioSetupResults, DriverInstallBothWays) {
   EXPECT_FALSE(routes.driver_installing);
   EXPECT_FALSE(window.state().driver_installing);
   EXPECT_FALSE(window.state().virtual_devices_missing);
+  EXPECT_FALSE(routes.virtual_devices_missing);
   // The install's warning goes, and the refresh it asks for runs.
   EXPECT_EQ(window.state().notice_text, "");
   EXPECT_TRUE(window.state().devices_refreshing);
@@ -71,6 +73,7 @@ TEST_F(AudioSetupResults, DriverInstallBothWays) {
   EXPECT_FALSE(routes.driver_installing);
   EXPECT_FALSE(window.state().driver_installing);
   EXPECT_TRUE(window.state().virtual_devices_missing);
+  EXPECT_TRUE(routes.virtual_devices_missing);
   // On the devices card and the wizard's step; the install's warning on the
   // page's notice line goes.
   EXPECT_EQ(window.state().driver_install_failure, "虚拟声卡安装失败：exit code: 7");

@@ -423,7 +423,7 @@ TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
   };
   std::uint64_t issued = 0;
   for (const Case& c : cases) {
-    window->state().virtual_devices_missing = c.missing;
+    context.routes->virtual_devices_missing = c.missing;
     context.routes->driver_installing = c.installing;
     meeting_runs(c.running);
     settings.settings.windows_audio_auto = c.automatic;

@@ -32,9 +32,10 @@ class AccountCard : public ::testing::Test {
  protected:
   void show(const std::optional<account::Profile>& snapshot, AccountViewInputs inputs = {}) {
     window.state().service_index = static_cast<int>(inputs.service);
-    offered = apply_account_to_window(window, snapshot, inputs);
+    offered = apply_account_to_window(window, shown, snapshot, inputs);
   }
   api::StartOffer offered;
+  account::ShownAccount shown;
   testing::WindowState& state() { return window.state(); }
   testing::FakeMainWindow window;
 };
@@ -47,6 +48,8 @@ TEST_F(AccountCard, SignedOutShowsEveryPlaceholderInAnyMode) {
     show(std::nullopt, {personal, ProviderKind::QwenLiveTranslate, {.qwen = "k"}});
     EXPECT_EQ(state().managed_access, !personal);
     EXPECT_FALSE(state().signed_in);
+    EXPECT_FALSE(shown.signed_in);
+    EXPECT_EQ(shown.user_id, "");
     EXPECT_FALSE(state().personal_key_editor_open);
     EXPECT_EQ(state().account_name, "未登录");
     EXPECT_EQ(state().sign_in_methods_text, "");
@@ -76,6 +79,8 @@ TEST_F(AccountCard, SignedInCardAndWalletTexts) {
   profile.user.login_methods = {"sms", "Google"};
   show(profile);
   EXPECT_TRUE(state().signed_in);
+  EXPECT_TRUE(shown.signed_in);
+  EXPECT_EQ(shown.user_id, "u1");
   EXPECT_EQ(state().account_name, "Ada");
   EXPECT_EQ(state().sign_in_methods_text, account::account_binding_summary(profile.user));
   EXPECT_FALSE(state().google_linked);  // case-sensitive
@@ -174,6 +179,7 @@ TEST_F(AccountCard, StartLabelFollowsServiceKeysAndFunds) {
     EXPECT_EQ(offered.look, look) << c.name;
     EXPECT_EQ(state().personal_key_configured, c.key_configured) << c.name;
     EXPECT_EQ(state().balance_insufficient, c.insufficient) << c.name;
+    EXPECT_EQ(shown.balance_insufficient, c.insufficient) << c.name;
   }
 }
 #if defined(__GNUC__) && !defined(__clang__)
@@ -195,7 +201,7 @@ TEST_F(AccountCard, AnotherUserClearsTheRechargeLink) {
 TEST_F(AccountCard, SeamReadsTheInputsAtEachCall) {
   AccountViewInputs inputs{true, ProviderKind::QwenLiveTranslate, {}};
   std::vector<api::StartOffer> offers;
-  const auto seam = account_view_seam([&] { return inputs; },
+  const auto seam = account_view_seam(std::make_shared<account::ShownAccount>(), [&] { return inputs; },
                                       [&](api::MainWindow&, api::StartOffer offer) { offers.push_back(std::move(offer)); });
   seam(window, doubao_profile(0));
   EXPECT_FALSE(state().managed_access);
@@ -233,7 +239,7 @@ TEST_F(AccountCard, PricingPerPageAndEstimates) {
   state().service_index = 0;
   state().venue_provider_index = 3;
   state().speak_enabled = true;
-  apply_pricing_to_window(window, profile);
+  apply_pricing_to_window(window, shown, profile);
   EXPECT_EQ(state().meeting_estimated_time, "10.0");
   EXPECT_EQ(state().venue_estimated_time, "0.5");
   EXPECT_EQ(state().price_text, "豆包同声传译 2.0 · 每分钟 ¥0.060");
@@ -242,7 +248,7 @@ TEST_F(AccountCard, PricingPerPageAndEstimates) {
   state().active_page = 2;
   state().speak_enabled = false;
   state().ui_english = true;
-  apply_pricing_to_window(window, profile);
+  apply_pricing_to_window(window, shown, profile);
   EXPECT_EQ(state().meeting_estimated_time, "");
   EXPECT_EQ(state().venue_estimated_time, "0.5");
   // In Chinese in the English window too.
@@ -251,17 +257,18 @@ TEST_F(AccountCard, PricingPerPageAndEstimates) {
 
   // An index out of range is the first service; Gemini has no price.
   state().venue_provider_index = 7;
-  apply_pricing_to_window(window, profile);
+  apply_pricing_to_window(window, shown, profile);
   EXPECT_EQ(state().venue_estimated_time, "10.0");
   state().venue_provider_index = 1;
-  state().balance_insufficient = true;
-  apply_pricing_to_window(window, profile);
+  state().balance_insufficient = shown.balance_insufficient = true;
+  apply_pricing_to_window(window, shown, profile);
   EXPECT_EQ(state().venue_estimated_time, "");
   EXPECT_FALSE(state().balance_insufficient);
+  EXPECT_FALSE(shown.balance_insufficient);
   EXPECT_EQ(state().price_text, "模型价格待定");
   EXPECT_EQ(state().price_amount_text, "");
 
-  apply_pricing_to_window(window, std::nullopt);
+  apply_pricing_to_window(window, shown, std::nullopt);
   EXPECT_EQ(state().price_text, "模型价格待定");
 }
 

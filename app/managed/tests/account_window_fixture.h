@@ -44,6 +44,7 @@ class AccountWindowTest : public ManagedTest {
     account->meeting = meeting::meeting_actions(meeting_start);
     account->selected_service = std::make_shared<session::Guarded<api::ProviderKind>>(api::ProviderKind::DoubaoAst);
     account->personal_mode = std::make_shared<session::Guarded<bool>>(false);
+    account->shown->signed_in = true;
     window->state().signed_in = true;
   }
   // Pressed, or ended: the meeting runs or not, as `running` says.

@@ -46,7 +46,7 @@ class SignInActionsTest : public AccountWindowTest {
 
   void sign_out_here() {
     sign_out(*service);
-    window->state().signed_in = false;
+    account->shown->signed_in = false;
   }
   bool signed_in_here() const { return account::account_snapshot(*service).has_value(); }
   bool sms_done() {

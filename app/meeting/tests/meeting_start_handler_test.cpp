@@ -198,7 +198,7 @@ class MeetingBusStartHandler : public MeetingStartHandler {
         &threads};
     start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
     context_.settings->settings.listen_source = store::ListenSourceSetting::meeting_bus();
-    window_->state().signed_in = true;
+    start_.account->shown->signed_in = true;
   }
 
   FakeEnvironment environment;
@@ -238,7 +238,7 @@ TEST_F(MeetingBusStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
   EXPECT_EQ(state.meeting_start_hint, "");
 
   // Without the funds for a session the start goes on at once.
-  state.balance_insufficient = true;
+  start_.account->shown->balance_insufficient = true;
   on_start_pressed(weak_, start_);
   EXPECT_TRUE(session_started());
   EXPECT_EQ(state.meeting_start_state, static_cast<int>(MeetingStartState::Idle));
@@ -274,7 +274,7 @@ TEST_F(MeetingStartHandler, TheDeviceRefreshBeginsTheWaitingStartsSession) {
   MeetingStart& start = *context_.start;
   start.wait_for_preflight(*window_, devices::audio_preferences_signature(context_.settings->settings),
                            {start_.service->get(), !start_.personal_key_mode->get()});
-  state.hifi_configuring = false;
+  start.preflight_returned(*window_);
   start.wait_for_device_refresh(*window_);
 
   on_devices_refreshed(weak_, start_);

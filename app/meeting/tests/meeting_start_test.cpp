@@ -31,7 +31,7 @@ struct Start {
   // The preflight's result ended the Hi-Fi Cable's configuration.
   void device_refresh() {
     preflight();
-    window.state().hifi_configuring = false;
+    start.preflight_returned(window);
     start.wait_for_device_refresh(window);
   }
   // Pressed, its Speak direction recorded as pending.
@@ -276,13 +276,13 @@ TEST(MeetingStartLabel, TheButtonSaysWhatAPressDoes) {
       {"the meeting bus on Windows",
        [](auto& w) {
          w.audio_routes_ready = false;
-         w.is_windows = w.listen_via_meeting_bus = w.playback_enabled = true;
+         w.listen_via_meeting_bus = w.playback_enabled = true;
        },
        State::Idle, false, account},
       {"the meeting bus without its cable",
        [](auto& w) {
          w.audio_routes_ready = false;
-         w.is_windows = w.listen_via_meeting_bus = w.playback_enabled = w.hifi_cable_missing = true;
+         w.listen_via_meeting_bus = w.playback_enabled = w.hifi_cable_missing = true;
        },
        State::Idle, false, {"选择音频来源", StartLook::Start}},
       {"ready: the account's offer", [](auto&) {}, State::Idle, false, account},

@@ -51,12 +51,12 @@ TEST_F(StartClick, BusyWindowWritesTheLineOnly) {
 
 TEST_F(StartClick, SignedOutOrSwitchedAccountEmptiesTheSlot) {
   session::set_start_admission(account->commands, placeholder);
-  window->state().signed_in = false;
+  account->shown->signed_in = false;
   prepare_meeting_start(*window, *account, store::NodePreference::Auto);
   EXPECT_EQ(slot(), nullptr);
 
-  // The window still thinks someone is signed in; the account says otherwise.
-  window->state().signed_in = true;
+  // The card still shows someone signed in; the account says otherwise.
+  account->shown->signed_in = true;
   session::set_start_admission(account->commands, placeholder);
   sign_out(*service);
   prepare_meeting_start(*window, *account, store::NodePreference::Auto);

@@ -99,6 +99,8 @@ class VenueControllerTest : public ::testing::Test {
     settings->settings.venue.target_language = "en";
     keys->set(providers::EnvProviderKeys{"doubao-secret-key", std::nullopt, std::nullopt, "qwen-secret-key",
                                          std::nullopt});
+    // Signed in as the card shows it, and as the window does.
+    requests.signed_in = [this] { return signed_in; };
     window->state().signed_in = true;
     access->make_provider = [this](providers::ProviderKind, const providers::EnvProviderKeys&,
                                    const providers::ProviderOptions&) { return next_provider(); };
@@ -122,6 +124,7 @@ class VenueControllerTest : public ::testing::Test {
 
   // What the page asks of the program's other parts; set before spawn().
   venue::VenueRequests requests;
+  bool signed_in = true;  // what the account card shows
 
   void open_history() {
     history = std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(sessions_folder()).value());

@@ -147,7 +147,7 @@ TEST_F(VenueRunHandlers, AKeyEnteredOnTheVenuePageIsSavedThroughTheKeyHandler) {
 TEST_F(VenueRunHandlers, TheAccountButtonRechargesOrAsksToSignIn) {
   callbacks().recharge_or_sign_in.invoke();
   EXPECT_EQ(recharges, 1);
-  window->state().signed_in = false;
+  signed_in = false;
   callbacks().recharge_or_sign_in.invoke();
   EXPECT_EQ(sign_ins, 1);
   EXPECT_TRUE(shown().sign_in_dialog_open);

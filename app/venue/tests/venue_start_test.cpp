@@ -48,9 +48,9 @@ TEST_F(VenueStart, NothingHappensWhileAudioIsBeingSetUpOrTheAccountIsMissing) {
   EXPECT_EQ(polls, 0);
   expect_no_run();
 
-  window->state().signed_in = false;
+  signed_in = false;
   press_start();
-  window->state().signed_in = true;
+  signed_in = true;
   profile.reset();
   press_start();
   EXPECT_EQ(polls, 2);

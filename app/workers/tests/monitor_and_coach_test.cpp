@@ -121,14 +121,17 @@ TEST_F(SpeakMonitorFixture, FailedSwitchSavesKeepTheMonitorMutedOrOff) {
 
 struct CoachFixture : testing::WindowFixture {
   CoachFixture() {
+    // Signed in as the account card shows it, and as the window does.
     window->state().signed_in = true;
-    timer = install_configuration_coach_handlers(window, shared, timers, [this] { return session_runs; });
+    timer = install_configuration_coach_handlers(window, shared, timers, [this] { return signed_in; },
+                                                 [this] { return session_runs; });
   }
   long starts() const {
     const auto& record = window->record();
     return std::count(record.begin(), record.end(), "start_configuration_coach()");
   }
 
+  bool signed_in = true;      // what the account card shows
   bool session_runs = false;  // the meeting or the venue, as their owners say
   std::unique_ptr<api::UiTimer> timer;
 };
@@ -179,7 +182,7 @@ TEST_F(CoachFixture, EachBusyStateHoldsTheCoachBack) {
     EXPECT_EQ(starts(), 0) << "a start waits for its audio";
   }
   window->state().meeting_start_state = 0;
-  window->state().signed_in = false;
+  signed_in = false;
   timers.advance(500ms);
   EXPECT_EQ(starts(), 0) << "signed out";
 }
