@@ -3,8 +3,11 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
+#include <QRawFont>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 #include "ui/brand_fonts.h"
 #include "ui/tests/window_fixture.h"
@@ -55,6 +58,39 @@ TEST_F(WindowTest, UiFontIsTheWindowsFamily) {
   window->set_ui_font("WenQuanYi Micro Hei");
   window->set_is_windows(false);
   EXPECT_EQ(window->quick_window().property("font").value<QFont>().family(), "WenQuanYi Micro Hei");
+}
+
+// The face Qt sets a text's first glyph run in.
+QString face_setting(const QFont& font, const QString& text) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  return runs.isEmpty() ? QString() : runs.front().rawFont().familyName();
+}
+
+// On a Chinese desktop `ui_font` is a CJK face, whose Latin letters and
+// curly quotes are full-width: the English interface sets them in a Latin
+// face and keeps the CJK face for Chinese characters; the Chinese interface
+// and a Latin `ui_font` stay as they are, across a switch of language.
+TEST_F(WindowTest, EnglishSetsLatinTextInALatinFaceBeforeACjkUiFont) {
+  const QString cjk = "WenQuanYi Micro Hei";
+  const auto window_font = [&] { return window->quick_window().property("font").value<QFont>(); };
+  window->set_ui_font(cjk.toStdString());
+  ASSERT_EQ(face_setting(window_font(), "“I speak”"), cjk);
+  ASSERT_TRUE(Lang::instance().select("en").ok());
+  const QString latin = face_setting(window_font(), "“I speak”");
+  EXPECT_FALSE(latin.isEmpty());
+  EXPECT_NE(latin, cjk);
+  EXPECT_EQ(face_setting(window_font(), "中文"), cjk);
+  ASSERT_TRUE(Lang::instance().select("").ok());
+  EXPECT_EQ(window_font().family(), cjk);
+  EXPECT_EQ(face_setting(window_font(), "“我说”"), cjk);
+
+  window->set_ui_font("DejaVu Sans");
+  ASSERT_TRUE(Lang::instance().select("en").ok());
+  EXPECT_EQ(window_font().family(), "DejaVu Sans");
 }
 
 TEST_F(WindowTest, BrandFamilyIsLato) {
