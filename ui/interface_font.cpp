@@ -2,9 +2,15 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QFile>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QStringList>
 #include <memory>
+
+#include "ui/lang.h"
 
 namespace kelvra::ui {
 namespace {
@@ -68,17 +74,70 @@ QString latin_sans_family() {
   return {};
 }
 
+const QString& latin_family() {
+  static const QString latin = latin_sans_family();
+  return latin;
+}
+
 }  // namespace
 
 QString InterfaceFont::family(const QString& ui_font, bool english) {
   if (!english || !family_is_cjk(ui_font)) return ui_font;
-  static const QString latin = latin_sans_family();
+  const QString& latin = latin_family();
   if (latin.isEmpty()) return ui_font;
   // A family of its own per CJK face: Qt takes the substitutes in order
   // and falls back through the rest for each character.
   const QString alias = QStringLiteral("Kelvra Latin before ") + ui_font;
   if (QFont::substitutes(alias).isEmpty()) QFont::insertSubstitutions(alias, {latin, ui_font});
   return alias;
+}
+
+namespace {
+
+constexpr const char* interface_family = "Kelvra Interface";
+
+// The application's font before it named our family.
+QFont& desktop_font() {
+  static QFont font;
+  return font;
+}
+
+QStringList interface_faces(bool english) {
+  const QString face = QFontInfo(desktop_font()).family();
+  if (english && !latin_family().isEmpty() && family_is_cjk(face)) return {latin_family(), face};
+  return {face};
+}
+
+void set_interface_faces(bool english) {
+  const QString family = QString::fromLatin1(interface_family);
+  const QStringList faces = interface_faces(english);
+  QStringList lowered;
+  for (const QString& face : faces) lowered << face.toLower();
+  if (QFont::substitutes(family) == lowered) return;
+  // Qt keeps substitutes under the lowered name, and removes by the name
+  // as given.
+  QFont::removeSubstitutions(family.toLower());
+  QFont::insertSubstitutions(family, faces);
+  // Qt keeps each text's resolved faces until its font database changes;
+  // a font registered and dropped again is the public way to say so, and
+  // every window then lays its texts out anew.
+  QFile file(QStringLiteral(":/kelvra/fonts/Lato-Medium.ttf"));
+  if (file.open(QIODevice::ReadOnly)) QFontDatabase::removeApplicationFont(QFontDatabase::addApplicationFontFromData(file.readAll()));
+}
+
+}  // namespace
+
+void InterfaceFont::follow_language(bool english) { set_interface_faces(english); }
+
+void use_interface_font() {
+  const QString family = QString::fromLatin1(interface_family);
+  if (QGuiApplication::font().family() == family) return;
+  desktop_font() = QGuiApplication::font();
+  QFont::removeSubstitutions(family.toLower());
+  QFont::insertSubstitutions(family, interface_faces(Lang::instance().index() == 1));
+  QFont font = desktop_font();
+  font.setFamily(family);
+  QGuiApplication::setFont(font);
 }
 
 }  // namespace kelvra::ui

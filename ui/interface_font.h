@@ -21,7 +21,21 @@ class InterfaceFont final : public QObject {
  public:
   explicit InterfaceFont(QObject* parent = nullptr) : QObject(parent) {}
 
+  // The window's family: its controls take it.
   Q_INVOKABLE static QString family(const QString& ui_font, bool english);
+  // Plain texts take the application's font, copied when each is made:
+  // that font names a family of ours whose faces follow the language (the
+  // desktop's default face, after the Latin one in English), and the texts
+  // are laid out again when they change.
+  // TODO: a text made before the first switch keeps the faces of that
+  // switch: Qt forgets a font's resolved faces only at the first change of
+  // its font database, and plain texts have no font of the window to follow.
+  Q_INVOKABLE static void follow_language(bool english);
 };
+
+// Makes the application's font that family, for the current translation
+// language; again after anyone else replaced it. Before a window's QML
+// loads, UI thread.
+void use_interface_font();
 
 }  // namespace kelvra::ui

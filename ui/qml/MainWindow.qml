@@ -21,7 +21,10 @@ ApplicationWindow {
     minimumWidth: Math.min(root.window_preferred_width, 980)
     minimumHeight: Math.min(root.window_preferred_height, 760)
     color: Theme.background
-    font.family: InterfaceFont.family(root.ui_font, Lang.index === 1)
+    font.family: InterfaceFont.family(root.ui_font, english)
+    readonly property bool english: Lang.index === 1
+    onEnglishChanged: InterfaceFont.follow_language(english)
+    Component.onCompleted: InterfaceFont.follow_language(english)
     title: root.sign_in_required ? Tr.t("Kelvra · 登录", "Kelvra · Sign in")
          : root.active_page === MainPage.venue ? Tr.t("Kelvra · 会场口译", "Kelvra · Venue interpretation")
          : Tr.t("Kelvra · 会议翻译", "Kelvra · Meeting translation")
