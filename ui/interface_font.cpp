@@ -122,7 +122,8 @@ void set_interface_faces(bool english) {
   // a font registered and dropped again is the public way to say so, and
   // every window then lays its texts out anew.
   QFile file(QStringLiteral(":/kelvra/fonts/Lato-Medium.ttf"));
-  if (file.open(QIODevice::ReadOnly)) QFontDatabase::removeApplicationFont(QFontDatabase::addApplicationFontFromData(file.readAll()));
+  if (!file.open(QIODevice::ReadOnly)) return;
+  QFontDatabase::removeApplicationFont(QFontDatabase::addApplicationFontFromData(file.readAll()));
 }
 
 }  // namespace

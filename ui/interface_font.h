@@ -27,9 +27,11 @@ class InterfaceFont final : public QObject {
   // that font names a family of ours whose faces follow the language (the
   // desktop's default face, after the Latin one in English), and the texts
   // are laid out again when they change.
-  // TODO: a text made before the first switch keeps the faces of that
-  // switch: Qt forgets a font's resolved faces only at the first change of
-  // its font database, and plain texts have no font of the window to follow.
+  // TODO: a text drawn before a switch follows only the first one (Qt
+  // forgets a long-lived font's resolved faces at the first change of its
+  // font database only), so after English and back its Latin letters keep
+  // the Latin face until the next start; plain texts have no window font
+  // to follow instead.
   Q_INVOKABLE static void follow_language(bool english);
 };
 
