@@ -17,6 +17,7 @@
 
 #include "base/check.h"
 #include "ui/brand_fonts.h"
+#include "ui/interface_font.h"
 #include "ui/lang.h"
 #include "ui/secret_input_accessibility.h"
 #include "ui/selection_input_accessibility.h"
@@ -86,6 +87,7 @@ Result<std::shared_ptr<QtMainWindow>> QtMainWindow::create(const QStringList& pr
     return fail(ErrorKind::Internal, "window", "no UI application object exists");
   }
   register_brand_fonts();
+  use_interface_font();
   std::shared_ptr<QtMainWindow> window(new QtMainWindow);
   Status built = window->build(preferred_locales);
   if (!built) return fail(std::move(built.error()));

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Kelvra.Ui
 import "main_page.js" as MainPage
 
 // The main window: its size, background, font and title; everything it
@@ -20,7 +21,10 @@ ApplicationWindow {
     minimumWidth: Math.min(root.window_preferred_width, 980)
     minimumHeight: Math.min(root.window_preferred_height, 760)
     color: Theme.background
-    font.family: root.ui_font
+    font.family: InterfaceFont.family(root.ui_font, english)
+    readonly property bool english: Lang.index === 1
+    onEnglishChanged: InterfaceFont.follow_language(english)
+    Component.onCompleted: InterfaceFont.follow_language(english)
     title: root.sign_in_required ? Tr.t("Kelvra · 登录", "Kelvra · Sign in")
          : root.active_page === MainPage.venue ? Tr.t("Kelvra · 会场口译", "Kelvra · Venue interpretation")
          : Tr.t("Kelvra · 会议翻译", "Kelvra · Meeting translation")

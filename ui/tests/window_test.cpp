@@ -3,10 +3,15 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QGuiApplication>
 #include <QImage>
+#include <QRawFont>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 #include "ui/brand_fonts.h"
+#include "ui/interface_font.h"
 #include "ui/tests/window_fixture.h"
 
 namespace kelvra::ui {
@@ -55,6 +60,69 @@ TEST_F(WindowTest, UiFontIsTheWindowsFamily) {
   window->set_ui_font("WenQuanYi Micro Hei");
   window->set_is_windows(false);
   EXPECT_EQ(window->quick_window().property("font").value<QFont>().family(), "WenQuanYi Micro Hei");
+}
+
+// The face Qt sets a text's first glyph run in.
+QString face_setting(const QFont& font, const QString& text) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  return runs.isEmpty() ? QString() : runs.front().rawFont().familyName().toLower();
+}
+
+// The first plain text item of the window: those take the application's
+// font, not the window's.
+QObject* plain_text(QObject& root) {
+  for (QObject* item : root.findChildren<QObject*>()) {
+    if (QByteArray(item->metaObject()->className()).startsWith("QQuickText_")
+        || QByteArray(item->metaObject()->className()) == "QQuickText") return item;
+  }
+  return nullptr;
+}
+
+// On a Chinese desktop `ui_font` and the application font are a CJK face,
+// whose Latin letters and curly quotes are full-width: the English
+// interface sets them in a Latin face and keeps the CJK face for Chinese
+// characters; the Chinese interface and a Latin `ui_font` stay as they are,
+// across a switch of language.
+TEST_F(WindowTest, EnglishSetsLatinTextInALatinFaceBeforeACjkDesktopFont) {
+  const QString cjk = "wenquanyi micro hei";
+  QFont desktop = QGuiApplication::font();
+  desktop.setFamily(QFontInfo(desktop).family());
+  QGuiApplication::setFont(QFont(cjk));
+  auto created = QtMainWindow::create({});
+  ASSERT_TRUE(created.ok());
+  QtMainWindow& cjk_window = *created.value();
+  QObject* text = plain_text(cjk_window.root());
+  ASSERT_NE(text, nullptr);
+  const auto window_font = [&] { return cjk_window.quick_window().property("font").value<QFont>(); };
+  const auto text_font = [&] { return text->property("font").value<QFont>(); };
+  cjk_window.set_ui_font(cjk.toStdString());
+  EXPECT_EQ(face_setting(window_font(), "“I speak”"), cjk);
+  EXPECT_EQ(face_setting(text_font(), "“I speak”"), cjk);
+
+  ASSERT_TRUE(Lang::instance().select("en").ok());
+  for (const QFont& font : {window_font(), text_font()}) {
+    const QString latin = face_setting(font, "“I speak”");
+    EXPECT_FALSE(latin.isEmpty());
+    EXPECT_NE(latin, cjk);
+    EXPECT_EQ(face_setting(font, "中文"), cjk);
+  }
+
+  ASSERT_TRUE(Lang::instance().select("").ok());
+  EXPECT_EQ(window_font().family().toLower(), cjk);
+  // Plain texts made before the switch keep their Latin-first faces here:
+  // Qt drops a long-lived font's resolved faces only at the first change of
+  // its font database. New texts take the Chinese order.
+  EXPECT_EQ(face_setting(QGuiApplication::font(), "“我说”"), cjk);
+
+  cjk_window.set_ui_font("DejaVu Sans");
+  ASSERT_TRUE(Lang::instance().select("en").ok());
+  EXPECT_EQ(window_font().family(), "DejaVu Sans");
+  QGuiApplication::setFont(desktop);
+  use_interface_font();
 }
 
 TEST_F(WindowTest, BrandFamilyIsLato) {

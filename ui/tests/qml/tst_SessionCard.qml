@@ -351,6 +351,24 @@ Item {
             }
         }
 
+        // A long label without an icon (a start the account cannot make
+        // now) gives the icon's room to the chips, at 980 px in English.
+        function test_a_label_without_an_icon_leaves_its_room_to_the_chips() {
+            Lang.select_language("en")
+            win.ui_english = true
+            scene.width = 980
+            win.microphone_rows = ["关闭", "Built-in Audio Analog Stereo"]
+            win.microphone_index = 1
+            win.output_devices = ["系统默认", "Built-in Audio Analog Stereo"]
+            win.output_index = 1
+            win.meeting_start_label = "Top up to start translating"
+            const chips_width = () => part("input_chip").width + part("output_chip").width
+            win.meeting_start_look = 0
+            const with_icon = chips_width()
+            win.meeting_start_look = 5
+            compare(chips_width(), with_icon + 20)
+        }
+
         function test_chips_are_disabled_while_the_venue_runs() {
             win.active_page = 2
             compare(part("input_chip").enabled, true)

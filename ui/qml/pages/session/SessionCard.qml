@@ -197,7 +197,9 @@ Item {
                 AppButton {
                     id: button
                     objectName: "session_button"
-                    width: label_metrics.implicitWidth + 68
+                    // The icon and its gap take 20 of the sides' room; a
+                    // label alone leaves that room to the chips.
+                    width: label_metrics.implicitWidth + (icon !== "" ? 68 : 48)
                     height: 42
                     radius: 21
                     text: card.action_label
