@@ -132,9 +132,12 @@ void follow_user_key(MainProgram& program) {
     if (gate != nullptr) gate->ask_again();
   });
   if (gate == nullptr) return;
-  auto follow = std::make_shared<UserKeyFollow>(program.parts.environment, program.parts.secrets, program.dispatcher,
-                                                program.weak_window, service_choice_state(program), program.account,
-                                                gate->key_file_text());
+  // Braces, not make_shared's parentheses: clang before 16 has no
+  // parenthesised aggregate initialisation, and the atomic can't be moved in.
+  std::shared_ptr<UserKeyFollow> follow(new UserKeyFollow{program.parts.environment, program.parts.secrets,
+                                                           program.dispatcher, program.weak_window,
+                                                           service_choice_state(program), program.account,
+                                                           gate->key_file_text()});
   gate->start([follow](UserKeyState state) {
     std::optional<Result<store::Credentials>> loaded;
     if (!follow->keys_read && (state == UserKeyState::Ready || state == UserKeyState::InKeyFile)) {
