@@ -48,17 +48,12 @@ void set_voice_manager_notice(VoiceManagerState& state, api::MainWindow& window,
   window.set_voice_manager_message(voice_manager_notice_text(state.notice, window.get_ui_english()));
 }
 
-void open_voice_manager(api::MainWindow& window, VoiceManagerContext& context, bool close) {
-  if (close) {
-    window.set_voice_manager_open(false);
-    voice_manager_closed(context);
-    return;
-  }
+void open_voice_manager(api::MainWindow& window, VoiceManagerContext& context, bool doubao) {
   if (context.seams.meeting_running()) return;
   VoiceManagerState& state = context.state;
   ++state.generation;
   state.confirm = false;
-  window.set_voice_provider_doubao(false);
+  window.set_voice_provider_doubao(doubao);
   window.set_voice_manager_open(true);
   window.set_voice_query_busy(state.query.has_value());
   set_voice_manager_notice(state, window, {});
@@ -145,7 +140,7 @@ VoiceManagerHandlers install_voice_manager_handlers(const std::shared_ptr<api::M
   // The window's callbacks hold the context; the context holds the window
   // only weakly.
   window->on_open_voice_manager(
-      window::window_guarded(window, [context](api::MainWindow& w, bool close) { open_voice_manager(w, *context, close); }));
+      window::window_guarded(window, [context](api::MainWindow& w, bool doubao) { open_voice_manager(w, *context, doubao); }));
   window->on_voice_manager_closed(
       window::window_guarded(window, [context](api::MainWindow&) { voice_manager_closed(*context); }));
   window->on_query_voices(window::window_guarded(window, [context](api::MainWindow& w) { query_voices(w, *context); }));

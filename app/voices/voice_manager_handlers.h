@@ -51,9 +51,9 @@ struct VoiceManagerContext {
 // Stores the notice and shows it in the interface language.
 void set_voice_manager_notice(VoiceManagerState& state, api::MainWindow& window, VoiceManagerNotice notice);
 
-// `close` true closes the manager; false opens it fresh (ignored while
-// translation runs) for the Qwen clones.
-void open_voice_manager(api::MainWindow& window, VoiceManagerContext& context, bool close);
+// Opens the manager fresh (ignored while translation runs) for the Doubao
+// clones (`doubao`) or the Qwen ones. The user closes it in the window.
+void open_voice_manager(api::MainWindow& window, VoiceManagerContext& context, bool doubao);
 // The window left the voice pages: a reply still on its way is stale.
 void voice_manager_closed(VoiceManagerContext& context);
 // Clears the notice and rebuilds the rows; only while open and idle.

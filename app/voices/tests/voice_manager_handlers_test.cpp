@@ -52,11 +52,13 @@ TEST_F(VoiceManager, OpeningAndClosing) {
   EXPECT_TRUE(window->record().empty());
   EXPECT_EQ(state().generation, 0u);
 
-  // Closed by the program: its own follow-up drops what the open one asked.
-  window->state().voice_manager_open = true;
+  // Opened from the Doubao voices button: the Doubao clones, not a close.
+  set_running(false);
   callbacks().open_voice_manager.invoke(true);
-  EXPECT_FALSE(window->state().voice_manager_open);
+  EXPECT_TRUE(window->state().voice_manager_open);
+  EXPECT_TRUE(window->state().voice_provider_doubao);
   EXPECT_EQ(state().generation, 1u);
+  window->state().voice_manager_open = false;
 
   set_running(false);
   window->state().voice_provider_doubao = true;
@@ -181,8 +183,10 @@ TEST_F(VoiceManager, TickDropsStaleReplies) {
   EXPECT_FALSE(window->state().voice_query_busy);
   EXPECT_EQ(window->state().voice_manager_message, "");
 
+  // The user closes the manager: the window says so.
   Sender<VoiceQueryReply> after_close = start_query();
-  callbacks().open_voice_manager.invoke(true);
+  window->state().voice_manager_open = false;
+  callbacks().voice_manager_closed.invoke();
   ASSERT_TRUE(after_close.try_send(VoiceQueryReply{state().generation, failure.result}).status == SendStatus::Sent);
   tick();
   EXPECT_FALSE(state().query.has_value());
