@@ -432,9 +432,7 @@ std::shared_ptr<const devices::DeviceChoiceContext> install_audio_device_handler
       .microphone = program.microphone,
       .output = program.audio.output,
       .source_control = std::move(source_control),
-      .refresh = {.catalog = program.audio_catalog,
-                  .answers = program.catalog_answers,
-                  .meeting_running = program.meeting_actions.running},
+      .refresh = {program.audio_catalog, program.catalog_answers},
       .venue_running = session::venue_running_query(program.venue_activity),
   });
   devices::install_device_choice_handlers(*program.window, context);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -23,12 +22,11 @@ struct ShownRefresh {
 // How new device lists are asked for: the catalog worker answers, its drain
 // applies the rows. Either part may be absent (null): without the worker
 // nothing can be asked; without the wait the caller drains on its own.
-// Copies share the shown refresh. `meeting_running` is the meeting start's.
+// Copies share the shown refresh.
 struct DeviceRefresh {
   std::shared_ptr<workers::AudioCatalogWorker> catalog{};
   std::shared_ptr<CatalogAnswerWait> answers{};
   std::shared_ptr<ShownRefresh> shown = std::make_shared<ShownRefresh>();
-  std::function<bool()> meeting_running = [] { return false; };
 };
 
 // Asks the worker and, when it took the request, starts the drain.

@@ -108,7 +108,6 @@ void on_direction_changed(const api::MainWindowWeak& weak, const MeetingStopCont
       log::failure("KELVRA_SETTINGS save failed: {}", saved.error().user_text);
     }
   }
-  context.start->clear_pending();
   session::stop_both_directions(context.commands);
   auto window = weak.upgrade();
   if (!window) return;

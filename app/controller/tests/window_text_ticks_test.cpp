@@ -31,7 +31,7 @@ struct WindowTextTicks : ::testing::Test {
 
 TEST_F(WindowTextTicks, TheSessionClockCountsPastAnHourAndRewritesOnlyChanges) {
   ManualClock clock;
-  meeting::SessionClock session{.running = true};
+  meeting::SessionClock session{.running = true, .started = std::nullopt};
   auto timer = timers.start_repeating(250ms, [&] { session_clock_tick(weak, session, clock, [] { return true; }); });
 
   timers.advance(250ms);

@@ -66,7 +66,7 @@ TEST_F(PreflightResult, CancelledPreflightOnlyClearsItsFlags) {
   // A result from an older start than the one waiting now.
   pending_start();
   window.clear_record();
-  apply_audio_preflight_result(window, start, setup, {detection.routes, generation - 1, detection});
+  apply_audio_preflight_result(window, start, setup, {detection.routes, generation - 1, detection, {}});
   EXPECT_EQ(window.record(), (std::vector<std::string>{"hifi_configuring=false", "audio_preparing=false"}));
   EXPECT_EQ(start.state(), MeetingStartState::Preflight);
 
@@ -105,7 +105,7 @@ TEST_F(PreflightResult, PreflightErrorAndFailedSaveTakeTheFailurePath) {
   pending_start();
   window.state().ui_english = true;
   apply_audio_preflight_result(window, start, setup,
-                               {detection.routes, generation, fail(ErrorKind::Io, "Set audio format: busy")});
+                               {detection.routes, generation, fail(ErrorKind::Io, "Set audio format: busy"), {}});
   expect_preflight_failure("Set audio format: busy");
 
   log::Capture again;
