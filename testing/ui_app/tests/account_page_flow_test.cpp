@@ -122,10 +122,14 @@ TEST_F(AccountPageFlow, ServiceMode) {
 TEST_F(AccountPageFlow, CopyAndSignOut) {
   ASSERT_TRUE(press("AccountInfoCard"));
   EXPECT_EQ(clipboard(), "u1");
+  const auto asked_before = app.account.count("/v1/auth/capabilities");
   ASSERT_TRUE(press("SignOutCard"));
   ASSERT_TRUE(app.wait_until([&] { return app.account.count("/v1/auth/logout") == 1; }));
   ASSERT_TRUE(app.wait_member("signed_in", false));
   EXPECT_NE(app.wait_item("form_title"), nullptr) << "the sign-in page";
+  // The sign-in page that comes up asks which methods it can offer.
+  EXPECT_TRUE(app.wait_until([&] { return app.account.count("/v1/auth/capabilities") > asked_before; }));
+  EXPECT_TRUE(app.wait_member("sms_sign_in_available", true));
 }
 
 TEST_F(AccountPageFlow, Usage) {
