@@ -236,6 +236,27 @@ TEST_F(CreationPage, ResultForAnotherTargetLeavesTheFormAlone) {
   EXPECT_EQ(saved().qwen_clones.size(), 1u);
 }
 
+TEST_F(CreationPage, AResultForAClosedPageWaitsForItsReopening) {
+  ready_clip();
+  fill_form();
+  callbacks().create_voice.invoke();
+  ASSERT_TRUE(creation.context->state.active);
+  shown().creation_page_open = false;
+  callbacks().creation_page_closed.invoke();
+  callbacks().create_voice.invoke();  // nothing to submit from
+  window->clear_record();
+  finish_creation();
+  // Saved and listed, but nothing is shown on the page.
+  EXPECT_EQ(saved().qwen_clones.size(), 1u);
+  for (const std::string& write : window->record()) EXPECT_FALSE(write.starts_with("creation_state")) << write;
+  EXPECT_EQ(shown().creation_state, 0);
+
+  shown().creation_page_open = true;
+  callbacks().creation_page_opened.invoke();
+  EXPECT_EQ(shown().creation_state, 2);
+  EXPECT_EQ(services.qwen_requests().size(), 1u);
+}
+
 TEST_F(CreationPage, OpeningTheFormFillsItFromTheReferenceAndTheLastReceipt) {
   provider->doubao = true;
   callbacks().creation_page_opened.invoke();
