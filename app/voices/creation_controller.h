@@ -40,7 +40,6 @@ struct CreationForm {
   bool audio_english = false;
   bool doubao_postpaid = true;
   bool allow_retrain = false;
-  bool operator==(const CreationForm&) const = default;
 };
 
 struct ActiveCreation {
