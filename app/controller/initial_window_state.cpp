@@ -30,14 +30,14 @@ int doubao_voice_index(std::string_view voice) {
 }
 
 void write_window_group_two(api::MainWindow& window, const store::Settings& settings, const api::MainWindowTexts& texts,
-                            const std::string& output_label) {
+                            const std::string& output_label, session::ShownWorkspace& workspace) {
   window.set_startup_flag_b(false);
   api::set_main_window_texts(window, texts);
   window.set_service_index(api::service_index_of(workers::meeting_language_service(settings)));
   window.set_qwen_voice_index(voices::builtin_qwen_voice_index(settings.qwen_voice));
   window.set_doubao_voice_index(doubao_voice_index(settings.doubao_voice));
   window.set_direction_index(settings.direction == "en-zh" ? 1 : 0);
-  window.set_qwen_workspace_id_text(settings.qwen_workspace_id);
+  session::show_workspace_id(window, workspace, settings.qwen_workspace_id);
   window.set_output_summary("译语输出 " + output_label);
 }
 
@@ -84,10 +84,9 @@ store::Credentials credentials_of(const providers::EnvProviderKeys& keys) {
   return store::Credentials{keys.doubao, keys.gemini, keys.openai, keys.qwen};
 }
 
-void write_key_state(api::MainWindow& window, const providers::EnvProviderKeys& keys, const store::Settings& settings) {
-  if (window.get_qwen_workspace_id_text().empty()) {
-    window.set_qwen_workspace_id_text(keys.qwen_workspace_id.value_or(""));
-  }
+void write_key_state(api::MainWindow& window, const providers::EnvProviderKeys& keys, const store::Settings& settings,
+                     session::ShownWorkspace& workspace) {
+  if (workspace.id.empty()) session::show_workspace_id(window, workspace, keys.qwen_workspace_id.value_or(""));
   window.set_api_key_rows(managed::configured_key_flags(credentials_of(keys)));
   const bool configured = store::service_key(keys, workers::meeting_language_service(settings)).has_value();
   window.set_personal_key_configured(configured);

@@ -8,6 +8,7 @@
 #include "api/main_window.h"
 #include "api/main_window_texts.h"
 #include "app/devices/audio_route_state.h"
+#include "app/session/shown_workspace.h"
 #include "app/store/credentials.h"
 #include "app/store/settings.h"
 #include "app/window/window_start_values.h"
@@ -45,9 +46,10 @@ void write_window_group_one(api::MainWindow& window, const store::Settings& sett
 int doubao_voice_index(std::string_view voice);
 
 // `startup_flag_b`, the fixed texts, the service, voice and direction
-// indexes, the workspace id and the output summary with `output_label`.
+// indexes, the saved workspace id (into `workspace`) and the output summary
+// with `output_label`.
 void write_window_group_two(api::MainWindow& window, const store::Settings& settings, const api::MainWindowTexts& texts,
-                            const std::string& output_label);
+                            const std::string& output_label, session::ShownWorkspace& workspace);
 
 // The coach's text about translated audio waiting for the virtual microphone.
 void write_playback_queue_text(api::MainWindow& window, bool virtual_mic_ready, const audio::PlaybackQueue& queue_a,
@@ -69,9 +71,10 @@ providers::EnvProviderKeys merge_provider_keys(const store::Credentials& stored,
 // "KELVRA_CREDENTIALS doubao=<bool> qwen=<bool> qwen_workspace=<bool> gemini=<bool>".
 std::string credentials_line(const providers::EnvProviderKeys& keys);
 
-// The workspace id (only into an empty field), the key rows, and whether
-// the saved service has a key.
-void write_key_state(api::MainWindow& window, const providers::EnvProviderKeys& keys, const store::Settings& settings);
+// The keys' workspace id (only while `workspace` shows none), the key rows,
+// and whether the saved service has a key.
+void write_key_state(api::MainWindow& window, const providers::EnvProviderKeys& keys, const store::Settings& settings,
+                     session::ShownWorkspace& workspace);
 
 store::Credentials credentials_of(const providers::EnvProviderKeys& keys);
 

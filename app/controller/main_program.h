@@ -22,10 +22,12 @@
 #include "app/managed/account_window_tasks.h"
 #include "app/session/guarded.h"
 #include "app/session/session_commands.h"
+#include "app/session/shown_workspace.h"
 #include "app/session/venue_activity.h"
 #include "app/store/settings.h"
 #include "app/store/settings_store.h"
 #include "app/store/shared_settings.h"
+#include "app/voices/shown_voice_provider.h"
 #include "app/workers/audio_catalog.h"
 #include "app/workers/meeting_languages.h"
 #include "app/workers/source_control.h"
@@ -131,6 +133,10 @@ struct MainProgram {
   session::MeetingActions meeting_actions = meeting::meeting_actions(meeting_start);
   // Whether the venue runs, kept by the venue's refresh; false without a venue.
   std::shared_ptr<session::VenueActivity> venue_activity = std::make_shared<session::VenueActivity>();
+  // The Qwen workspace as the window shows it.
+  std::shared_ptr<session::ShownWorkspace> shown_workspace = std::make_shared<session::ShownWorkspace>();
+  // The provider whose voices the voice pages show.
+  std::shared_ptr<voices::ShownVoiceProvider> voice_provider = std::make_shared<voices::ShownVoiceProvider>();
   std::shared_ptr<meeting::MeetingStopContext> stop_context;  // what stop_capture_sources works on
   std::shared_ptr<session::Guarded<bool>> personal_mode;
   std::shared_ptr<StoredCredentials> stored_credentials = std::make_shared<StoredCredentials>();

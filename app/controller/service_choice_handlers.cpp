@@ -116,7 +116,7 @@ void save_workspace_id(api::MainWindow& window, const ServiceChoiceState& state,
   if (!trim_unicode_white_space(text).empty()) {
     std::optional<std::string> normalized = api::normalize_qwen_workspace_id(text);
     if (!normalized) {
-      window.set_workspace_id_status(1);
+      session::show_workspace_save(window, *state.workspace, session::WorkspaceSave::Invalid);
       return;
     }
     id = std::move(*normalized);
@@ -127,7 +127,7 @@ void save_workspace_id(api::MainWindow& window, const ServiceChoiceState& state,
     copy.qwen_workspace_id = id;
     if (Status saved = state.settings->save(copy); !saved) {
       log::failure("{}{}", settings_save_failed, saved.error().user_text);
-      window.set_workspace_id_status(2);
+      session::show_workspace_save(window, *state.workspace, session::WorkspaceSave::NotSaved);
       return;
     }
     state.settings->settings = std::move(copy);
@@ -135,8 +135,8 @@ void save_workspace_id(api::MainWindow& window, const ServiceChoiceState& state,
   state.active_keys->with([&](providers::EnvProviderKeys& keys) {
     keys.qwen_workspace_id = id.empty() ? std::nullopt : std::optional<std::string>(id);
   });
-  window.set_workspace_id_status(0);
-  window.set_qwen_workspace_id_text(id);
+  session::show_workspace_save(window, *state.workspace, session::WorkspaceSave::Saved);
+  session::show_workspace_id(window, *state.workspace, id);
 }
 
 std::string normalize_workspace_id(const std::string& text) {

@@ -13,6 +13,7 @@
 #include "app/session/guarded.h"
 #include "app/session/meeting_actions.h"
 #include "app/session/session_commands.h"
+#include "app/session/shown_workspace.h"
 #include "app/store/credentials.h"
 #include "app/store/shared_settings.h"
 #include "base/result.h"
@@ -52,6 +53,8 @@ struct ServiceChoiceState {
   std::function<bool()> venue_running = [] { return false; };
   // The account card's facts, written where the card is shown.
   std::shared_ptr<account::ShownAccount> shown_account = std::make_shared<account::ShownAccount>();
+  // The workspace as the window shows it, written by save_workspace_id.
+  std::shared_ptr<session::ShownWorkspace> workspace = std::make_shared<session::ShownWorkspace>();
 };
 
 // The meeting service: only Doubao and Qwen, only for a signed-in account,

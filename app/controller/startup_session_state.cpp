@@ -101,7 +101,7 @@ void merge_personal_keys(MainProgram& program) {
   program.provider_keys->set(merge_provider_keys(
       process.stored_keys, providers::load_env_provider_keys(program.parts.environment), process.settings));
   const providers::EnvProviderKeys keys = program.provider_keys->get();
-  write_key_state(*program.window, keys, process.settings);
+  write_key_state(*program.window, keys, process.settings, *program.shown_workspace);
   log::status(credentials_line(keys));
 }
 

@@ -65,7 +65,7 @@ void open_program_window(MainProgram& program) {
 
   load_history(program);
   write_window_group_two(*program.window, program.process.settings, api::MainWindowTexts{},
-                         program.audio.output_status.device_label);
+                         program.audio.output_status.device_label, *program.shown_workspace);
 }
 
 }  // namespace kelvra::app::controller

@@ -145,6 +145,7 @@ std::shared_ptr<const voices::VoiceSettingsContext> voice_settings(MainProgram& 
       .commands = program.audio.session.commands,
       .meeting = program.meeting_actions,
       .seams = meeting_voice_seams(program),
+      .provider = program.voice_provider,
   });
 }
 
@@ -161,6 +162,7 @@ ServiceChoiceState service_choice_state(MainProgram& program) {
       .session_commands = program.audio.session.commands,
       .account_snapshot = {},
       .venue_running = session::venue_running_query(program.venue_activity),
+      .workspace = program.shown_workspace,
   };
   if (program.account) state.shown_account = program.account->shown;
   if (program.account && program.account->service) {
@@ -265,6 +267,7 @@ std::shared_ptr<const meeting::MeetingStartContext> install_start_and_audio_setu
   start->personal_key_mode = program.personal_mode;
   start->account = program.account;
   start->venue_running = session::venue_running_query(program.venue_activity);
+  start->workspace = program.shown_workspace;
   start->preflight = meeting::MeetingPreflight{
       .dispatcher = program.dispatcher,
       .routing = &program.parts.routing,
@@ -357,6 +360,7 @@ void install_voice_page_handlers(MainProgram& program) {
   const voices::VoiceHandlerSeams seams = meeting_voice_seams(program);
   voices::VoiceManagerHandlers manager =
       install_voice_manager_handlers(program.window, program.shared_settings, program.provider_keys, seams, timers);
+  manager.context->provider = program.voice_provider;
   program.timers.push_back(std::move(manager.timer));
 
   voices::install_venue_settings_handler(program.window, voice_settings(program));
@@ -367,11 +371,14 @@ void install_voice_page_handlers(MainProgram& program) {
       program.window, program.shared_settings, voices::routing_reference_audio(program.parts.routing), std::move(chooser),
       [routes = program.device_selection] { return selected_microphone_preference(*routes); }, timers);
   reference.context->meeting_running = program.meeting_actions.running;
+  reference.context->provider = program.voice_provider;
   program.timers.push_back(std::move(reference.timer));
 
   voices::CreationHandlers creation =
       install_voice_creation_handlers(program.window, program.shared_settings, program.provider_keys,
                                       reference.context, seams, timers, program.parts.voice_enrollment_route);
+  creation.context->provider = program.voice_provider;
+  creation.context->workspace = program.shown_workspace;
   program.timers.push_back(std::move(creation.timer));
 }
 
@@ -385,6 +392,7 @@ void start_venue_controller(MainProgram& program) {
   const StartupParts& parts = program.parts;
   auto started = parts.spawn_venue_catalog(venue::VenueControllerParts{
       .activity = program.venue_activity,
+      .workspace = program.shown_workspace,
       .window = program.window,
       .timers = &program.window_host->timers(),
       .settings = program.shared_settings,

@@ -83,7 +83,7 @@ void apply_stored_keys(api::MainWindow& window, UserKeyFollow& follow, const Res
   const providers::EnvProviderKeys keys =
       merge_provider_keys(*loaded, providers::load_env_provider_keys(follow.environment), settings);
   follow.choice.active_keys->set(keys);
-  write_key_state(window, keys, settings);
+  write_key_state(window, keys, settings, *follow.choice.workspace);
   refresh_account_view(window, follow.choice, follow.choice.selected_service->get());
 }
 

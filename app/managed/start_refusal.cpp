@@ -18,8 +18,8 @@ std::string_view start_refusal_notice(StartReadiness readiness) {
   return {};
 }
 
-void offer_start_remedy(api::MainWindow& window, StartReadiness readiness, const std::function<void()>& prepare_sign_in,
-                        const std::function<void()>& sync_account) {
+void offer_start_remedy(api::MainWindow& window, StartReadiness readiness, const std::string& workspace_id,
+                        const std::function<void()>& prepare_sign_in, const std::function<void()>& sync_account) {
   switch (readiness) {
     case StartReadiness::NoProfile:
       window.set_sign_in_dialog_open(true);
@@ -31,7 +31,7 @@ void offer_start_remedy(api::MainWindow& window, StartReadiness readiness, const
       if (sync_account) sync_account();
       return;
     case StartReadiness::NoKey:
-      window.set_workspace_id_draft(window.get_qwen_workspace_id_text());
+      window.set_workspace_id_draft(workspace_id);
       window.set_personal_key_editor_open(true);
       return;
     case StartReadiness::NoPrice:

@@ -168,14 +168,14 @@ void on_devices_refreshed(const api::MainWindowWeak& weak, const MeetingStartCon
 }
 
 bool show_start_blocked(api::MainWindow& window, MeetingStart& start, const std::shared_ptr<managed::AccountWindow>& account,
-                        managed::StartReadiness readiness) {
+                        const session::ShownWorkspace& workspace, managed::StartReadiness readiness) {
   const std::string_view reason = managed::start_refusal_notice(readiness);
   if (reason.empty()) return false;
   start.refuse(window);
   window::show_status_note(window, "准备就绪");
   window.set_notice_text(std::string(reason));
   managed::offer_start_remedy(
-      window, readiness, [&] { managed::prepare_sign_in(account, window); },
+      window, readiness, workspace.id, [&] { managed::prepare_sign_in(account, window); },
       [&] { managed::sync_account(account, window); });
   return true;
 }
@@ -245,7 +245,7 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
     personal = context.personal_key_mode->get();
   }
   window->set_managed_access(!personal);
-  if (show_start_blocked(*window, start, context.account,
+  if (show_start_blocked(*window, start, context.account, *context.workspace,
                          managed::start_readiness(snapshot, personal, service, key_present))) {
     return;
   }

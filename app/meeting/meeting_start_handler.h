@@ -13,6 +13,7 @@
 #include "app/managed/managed_money.h"
 #include "app/meeting/meeting_stop_handler.h"
 #include "app/session/guarded.h"
+#include "app/session/shown_workspace.h"
 #include "app/window/ui_worker.h"
 #include "app/workers/meeting_languages.h"
 #include "audio-routing/audio_routing.h"
@@ -47,6 +48,8 @@ struct MeetingStartContext {
   std::shared_ptr<managed::AccountWindow> account;  // its service is none without a service address
   MeetingPreflight preflight;
   std::function<bool()> venue_running = [] { return false; };  // asked of the venue
+  // The key editor of a refused start opens on the shown workspace.
+  std::shared_ptr<const session::ShownWorkspace> workspace = std::make_shared<const session::ShownWorkspace>();
 };
 
 // UI thread only.
@@ -75,6 +78,6 @@ void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStar
 // The texts and actions of a blocked start, by why it is blocked. False for
 // ready.
 bool show_start_blocked(api::MainWindow& window, MeetingStart& start, const std::shared_ptr<managed::AccountWindow>& account,
-                        managed::StartReadiness readiness);
+                        const session::ShownWorkspace& workspace, managed::StartReadiness readiness);
 
 }  // namespace kelvra::app::meeting

@@ -120,6 +120,7 @@ Result<std::unique_ptr<VenueController>, std::string> spawn_venue_catalog(VenueC
   context->toast = std::move(parts.toast);
   context->requests = std::move(parts.requests);
   context->view.activity = std::move(parts.activity);
+  context->view.workspace = std::move(parts.workspace);
   context->session = std::move(*session);
   context->catalog_results.emplace(std::move(catalog->results));
   context->catalog = std::move(catalog->worker);

@@ -48,6 +48,8 @@ struct VenueRequests {
 struct VenueControllerParts {
   // Where the venue says whether it runs; the program's.
   std::shared_ptr<session::VenueActivity> activity = std::make_shared<session::VenueActivity>();
+  // The Qwen workspace as the window shows it; the program's.
+  std::shared_ptr<const session::ShownWorkspace> workspace = std::make_shared<const session::ShownWorkspace>();
   std::shared_ptr<api::MainWindow> window;
   api::UiTimers* timers = nullptr;  // the window's; outlives the controller
   std::shared_ptr<store::SharedSettings> settings;

@@ -182,7 +182,7 @@ void venue_refresh_tick(api::MainWindow& window, VenueContext& context) {
     show_captions(window, snapshot);
   }
 
-  const std::optional<std::string> blocker = venue_start_blockers(window, view, settings, keys, managed);
+  const std::optional<std::string> blocker = venue_start_blockers(view, settings, keys, managed);
   window.set_venue_notice_text(venue_notice(view, snapshot, blocker));
   const bool key_ready = venue_key_ready(settings, keys, managed);
   window.set_venue_key_ready(key_ready);

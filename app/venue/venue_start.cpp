@@ -30,7 +30,7 @@ bool refuse_by_readiness(api::MainWindow& window, VenueViewState& view, const Ve
   const std::string_view reason = managed::start_refusal_notice(readiness);
   if (reason.empty()) return false;
   view.notice = std::string(reason);
-  managed::offer_start_remedy(window, readiness, {}, requests.sync_account);
+  managed::offer_start_remedy(window, readiness, view.workspace->id, {}, requests.sync_account);
   return true;
 }
 
@@ -90,7 +90,7 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
   context.personal_mode->set(personal);
   window.set_managed_access(managed);
 
-  if (auto blocker = venue_start_blockers(window, view, settings, keys, managed)) {
+  if (auto blocker = venue_start_blockers(view, settings, keys, managed)) {
     view.notice = *blocker;
     return;
   }

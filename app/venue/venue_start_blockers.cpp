@@ -8,9 +8,8 @@
 
 namespace kelvra::app::venue {
 
-std::optional<std::string> venue_start_blockers(const api::MainWindow& window, const VenueViewState& view,
-                                                const store::Settings& settings, const providers::EnvProviderKeys& keys,
-                                                bool managed) {
+std::optional<std::string> venue_start_blockers(const VenueViewState& view, const store::Settings& settings,
+                                                const providers::EnvProviderKeys& keys, bool managed) {
   if (!view.catalog_error.empty()) return view.catalog_error;
   const store::VenueSettings effective = effective_venue_settings(settings);
   if (!find_device_for_choice(view.catalog.inputs, view.catalog.default_input, effective.input)) {
@@ -22,7 +21,7 @@ std::optional<std::string> venue_start_blockers(const api::MainWindow& window, c
     if (!has_personal_key(keys, kind)) {
     return std::string("请配置当前服务的 API Key");
   }
-    if (kind == providers::ProviderKind::QwenLiveTranslate && window.get_workspace_id_status() != 0) {
+    if (kind == providers::ProviderKind::QwenLiveTranslate && view.workspace->save != session::WorkspaceSave::Saved) {
     return std::string("请检查北京业务空间 ID 或 API URL");
   }
   }

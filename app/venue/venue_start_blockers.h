@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "api/main_window.h"
 #include "app/store/settings.h"
 #include "app/venue/venue_view_state.h"
 #include "providers/provider_factory.h"
@@ -15,9 +14,8 @@ namespace kelvra::app::venue {
 // the catalog's failure, no capture device, the outputs, (own keys only)
 // the service's key and the Qwen workspace, the language and voice pair,
 // then the voice check (its text with secrets masked). UI thread.
-std::optional<std::string> venue_start_blockers(const api::MainWindow& window, const VenueViewState& view,
-                                                const store::Settings& settings, const providers::EnvProviderKeys& keys,
-                                                bool managed);
+std::optional<std::string> venue_start_blockers(const VenueViewState& view, const store::Settings& settings,
+                                                const providers::EnvProviderKeys& keys, bool managed);
 
 // Whether the service the stored venue names can be reached: always with
 // the managed service, else when its personal key is not blank.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/window_types.h"
+#include "app/session/shown_workspace.h"
 #include "app/session/venue_activity.h"
 #include "app/store/settings_tables.h"
 #include "audio-routing/device_preference.h"
@@ -77,6 +78,8 @@ struct VenueViewState {
   // Whether a run is active, as last shown; shared with the program's other
   // parts. The venue's settings stay as they are while it runs.
   std::shared_ptr<session::VenueActivity> activity = std::make_shared<session::VenueActivity>();
+  // The Qwen workspace as the window shows it; the program's.
+  std::shared_ptr<const session::ShownWorkspace> workspace = std::make_shared<const session::ShownWorkspace>();
 };
 
 }  // namespace kelvra::app::venue

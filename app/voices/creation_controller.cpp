@@ -48,11 +48,7 @@ bool key_is_set(const std::optional<std::string>& key) {
   return key && !trim_unicode_white_space(*key).empty();
 }
 
-CreationForm read_form(const api::MainWindow& window) {
-  return {window.get_creation_display_name(), window.get_creation_voice_id(),  window.get_creation_reference_text(),
-          window.get_creation_preview_text(), window.get_creation_audio_english(), window.get_creation_doubao_postpaid(),
-          window.get_creation_option()};
-}
+const CreationForm& shown_form(const CreationController& state) { return state.forms[state.form_index]; }
 
 void write_form(api::MainWindow& window, const CreationForm& form) {
   window.set_creation_display_name(form.display_name);
@@ -138,8 +134,8 @@ void retry_pending(api::MainWindow& window, CreationContext& context) {
     show_error(window, CreationErrorCode::ResultNotSaved);
     return;
   }
-  refresh_saved_voice_rows(window, context.settings->settings, keys, context.seams);
-  refresh_voice_creation_ui(window, context.settings->settings, keys);
+  refresh_saved_voice_rows(window, *context.provider, context.settings->settings, keys, context.seams);
+  refresh_voice_creation_ui(window, context, context.settings->settings, keys);
 }
 
 // The checks of a submission in order, then the receipt, then the worker.
@@ -147,11 +143,11 @@ void submit_new_creation(api::MainWindow& window, CreationContext& context) {
   std::lock_guard settings_lock(context.settings->mutex);
   const providers::EnvProviderKeys keys = context.keys->get();
   store::Settings& settings = context.settings->settings;
-  const CreationForm form = read_form(window);
+  const CreationForm form = shown_form(context.state);
 
   const std::string display_name = trimmed(form.display_name);
   if (!is_valid_voice_display_name(display_name)) return show_error(window, CreationErrorCode::InvalidDisplayName);
-  auto target = validate_creation_target(window, settings, keys);
+  auto target = validate_creation_target(context, settings, keys);
   if (!target) return show_error(window, target.error());
 
   const auto& receipts = settings.voice_creations;
@@ -159,7 +155,7 @@ void submit_new_creation(api::MainWindow& window, CreationContext& context) {
     return receipt_blocks_target(receipt, *target);
   });
   if (blocking != receipts.end()) {
-    refresh_voice_creation_ui(window, settings, keys);
+    refresh_voice_creation_ui(window, context, settings, keys);
     const bool training = std::any_of(receipts.begin(), receipts.end(), [&](const store::CreationReceipt& receipt) {
       const auto* doubao = std::get_if<store::CreationOutcome::Doubao>(&receipt.outcome.value);
       return receipt.target == *target && doubao != nullptr && doubao->metadata.state == api::DoubaoVoiceState::Training;
@@ -202,7 +198,7 @@ void submit_new_creation(api::MainWindow& window, CreationContext& context) {
   spawn_voice_creation(window, context, std::move(job), receipt->attempt_id, *key, *target);
 }
 
-void show_result(api::MainWindow& window, const CreationCompletion& completion,
+void show_result(api::MainWindow& window, const CreationContext& context, const CreationCompletion& completion,
                  const store::Settings& settings, const providers::EnvProviderKeys& keys) {
   if (!completion.key_unchanged) return show_error(window, CreationErrorCode::AccountChanged);
   const auto& result = completion.result.value;
@@ -213,22 +209,25 @@ void show_result(api::MainWindow& window, const CreationCompletion& completion,
       std::any_of(settings.voice_creations.begin(), settings.voice_creations.end(),
                   [&](const store::CreationReceipt& receipt) { return receipt_blocks_target(receipt, completion.target); });
   if (status.state == api::DoubaoVoiceState::NotFound && still_blocked) {
-    return refresh_voice_creation_ui(window, settings, keys);
+    return refresh_voice_creation_ui(window, context, settings, keys);
   }
   show_status(window, doubao_status_form(status.state, status.model_type));
 }
 
 }  // namespace
 
-Result<store::CreationTarget, CreationErrorCode> validate_creation_target(const api::MainWindow& window,
+Result<store::CreationTarget, CreationErrorCode> validate_creation_target(const CreationContext& context,
                                                                    const store::Settings& settings,
                                                                    const providers::EnvProviderKeys& keys) {
-  const bool doubao = window.get_voice_provider_doubao();
-  if (!doubao && window.get_workspace_id_status() != 0) return fail(CreationErrorCode::InvalidWorkspace);
-  const std::string voice_id = trimmed(window.get_creation_voice_id());
+  const bool doubao = context.provider->doubao;
+  if (!doubao && context.workspace->save != session::WorkspaceSave::Saved) {
+    return fail(CreationErrorCode::InvalidWorkspace);
+  }
+  const CreationForm& form = shown_form(context.state);
+  const std::string voice_id = trimmed(form.voice_id);
   store::CreationTarget target;
   if (doubao) {
-    if (window.get_creation_doubao_postpaid()) {
+    if (form.doubao_postpaid) {
       target.value = store::CreationTarget::Doubao{{api::DoubaoVoiceSlot::Postpaid{voice_id}}};
     } else {
       target.value = store::CreationTarget::Doubao{{api::DoubaoVoiceSlot::Prepaid{voice_id}}};
@@ -250,12 +249,12 @@ Result<store::CreationTarget, CreationErrorCode> validate_creation_target(const 
   return target;
 }
 
-void refresh_voice_creation_ui(api::MainWindow& window, const store::Settings& settings,
-                               const providers::EnvProviderKeys& keys) {
+void refresh_voice_creation_ui(api::MainWindow& window, const CreationContext& context,
+                               const store::Settings& settings, const providers::EnvProviderKeys& keys) {
   window.set_creation_state(0);
   window.set_creation_error(0);
   window.set_creation_error_detail("");
-  const auto target = validate_creation_target(window, settings, keys);
+  const auto target = validate_creation_target(context, settings, keys);
   if (!target) return;
   if (const store::CreationReceipt* last = latest_receipt_for(settings.voice_creations, *target)) {
     show_status(window, receipt_status(*last));
@@ -263,21 +262,25 @@ void refresh_voice_creation_ui(api::MainWindow& window, const store::Settings& s
 }
 
 void refresh_creation_form(api::MainWindow& window, CreationContext& context) {
-  if (context.state.active || context.state.pending) return;
-  if (is_default_preview(window.get_creation_preview_text())) {
-    window.set_creation_preview_text(std::string(default_preview(window.get_creation_audio_english())));
+  auto& state = context.state;
+  if (state.active || state.pending) return;
+  CreationForm& form = state.forms[state.form_index];
+  if (state.form_loaded && is_default_preview(form.preview_text)) {
+    form.preview_text = std::string(default_preview(form.audio_english));
+    window.set_creation_preview_text(form.preview_text);
   }
   std::lock_guard settings_lock(context.settings->mutex);
-  refresh_voice_creation_ui(window, context.settings->settings, context.keys->get());
+  refresh_voice_creation_ui(window, context, context.settings->settings, context.keys->get());
 }
 
 void open_voice_creation(api::MainWindow& window, CreationContext& context) {
   auto& state = context.state;
-  if (window.get_voice_provider_doubao()) {
+  if (context.provider->doubao) {
+    state.page_open = false;
     window.set_creation_page_open(false);
     return;
   }
-  if (state.form_loaded) state.forms[state.form_index] = read_form(window);
+  state.page_open = true;
   state.form_loaded = true;
   state.form_index = qwen_form;
   absorb_reference_clip(state, context.reference->state);
@@ -285,16 +288,20 @@ void open_voice_creation(api::MainWindow& window, CreationContext& context) {
     std::lock_guard settings_lock(context.settings->mutex);
     fill_from_last_receipt(state.forms[qwen_form], context.settings->settings);
     write_form(window, state.forms[qwen_form]);
-    refresh_voice_creation_ui(window, context.settings->settings, context.keys->get());
+    refresh_voice_creation_ui(window, context, context.settings->settings, context.keys->get());
   }
   window.set_creation_busy(state.active.has_value());
   if (state.pending) show_error(window, CreationErrorCode::ResultNotSaved);
 }
 
+void close_voice_creation(CreationContext& context) { context.state.page_open = false; }
+
+void edit_creation_form(CreationContext& context, CreationForm form) {
+  context.state.forms[context.state.form_index] = std::move(form);
+}
+
 void submit_voice_creation(api::MainWindow& window, CreationContext& context) {
-  if (!window.get_creation_page_open() || context.seams.meeting_running() || window.get_voice_provider_doubao()) {
-    return;
-  }
+  if (!context.state.page_open || context.seams.meeting_running() || context.provider->doubao) return;
   if (context.state.active) return;
   if (context.state.pending) return retry_pending(window, context);
   submit_new_creation(window, context);
@@ -320,16 +327,16 @@ void voice_creation_tick(api::MainWindow& window, CreationContext& context) {
   const Status saved = complete_voice_creation(context.settings->settings, completion, context.settings->save);
   const store::Settings& settings = context.settings->settings;
   window.set_creation_busy(false);
-  refresh_saved_voice_rows(window, settings, keys, context.seams);
+  refresh_saved_voice_rows(window, *context.provider, settings, keys, context.seams);
   if (!saved) {
     state.pending = PendingCompletion{std::move(completion), std::move(finished.api_key)};
-    if (window.get_creation_page_open()) show_error(window, CreationErrorCode::ResultNotSaved);
+    if (state.page_open) show_error(window, CreationErrorCode::ResultNotSaved);
     return;
   }
-  if (!window.get_creation_page_open()) return;
-  const auto shown = validate_creation_target(window, settings, keys);
+  if (!state.page_open) return;
+  const auto shown = validate_creation_target(context, settings, keys);
   if (!shown || !(*shown == completion.target)) return;
-  show_result(window, completion, settings, keys);
+  show_result(window, context, completion, settings, keys);
 }
 
 CreationHandlers install_voice_creation_handlers(const std::shared_ptr<api::MainWindow>& window,
@@ -348,6 +355,14 @@ CreationHandlers install_voice_creation_handlers(const std::shared_ptr<api::Main
       window::window_guarded(window, [context](api::MainWindow& w) { refresh_creation_form(w, *context); }));
   window->on_creation_page_opened(
       window::window_guarded(window, [context](api::MainWindow& w) { open_voice_creation(w, *context); }));
+  window->on_creation_page_closed(window::window_guarded(window, [context](api::MainWindow&) { close_voice_creation(*context); }));
+  window->on_creation_form_edited(window::window_guarded(
+      window, [context](api::MainWindow&, const std::string& display_name, const std::string& voice_id,
+                        const std::string& reference_text, const std::string& preview_text, bool audio_english,
+                        bool doubao_postpaid, bool allow_retrain) {
+        edit_creation_form(*context, {display_name, voice_id, reference_text, preview_text, audio_english,
+                                      doubao_postpaid, allow_retrain});
+      }));
   // The page's form events and status queries need nothing from here.
   window->on_creation_page_event(window::window_guarded(window, [](api::MainWindow&) {}));
   window->on_create_voice(window::window_guarded(window, [context](api::MainWindow& w) { submit_voice_creation(w, *context); }));

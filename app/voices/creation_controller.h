@@ -8,9 +8,11 @@
 #include "api/main_window.h"
 #include "api/ui_timers.h"
 #include "app/session/guarded.h"
+#include "app/session/shown_workspace.h"
 #include "app/store/shared_settings.h"
 #include "app/voices/creation_receipts.h"
 #include "app/voices/reference_controller.h"
+#include "app/voices/shown_voice_provider.h"
 #include "app/voices/voice_creation_job.h"
 #include "app/voices/voice_handler_seams.h"
 #include "base/channel.h"
@@ -27,7 +29,9 @@ namespace kelvra::app::voices {
 inline constexpr std::string_view default_preview_text_zh = "大家好，这是我的声音试听。希望交流更加自然顺畅。";
 inline constexpr std::string_view default_preview_text_en = "Hello, this is a preview of my new voice.";
 
-// What the window's seven creation_* form properties hold.
+// What the window's seven creation_* form properties hold. The program
+// writes them when the page opens and hears of each edit
+// (creation_form_edited).
 struct CreationForm {
   std::string display_name;
   std::string voice_id = "KelvraVoice01";
@@ -53,8 +57,12 @@ struct PendingCompletion {
 };
 
 struct CreationController {
+  // The window shows the page: opened through creation_page_opened, closed
+  // by the user (creation_page_closed) or refused here.
+  bool page_open = false;
   bool form_loaded = false;
   int form_index = 0;  // 0 Qwen, 1 Doubao
+  // forms[form_index] is what the window's form holds once loaded.
   std::array<CreationForm, 2> forms;
   std::array<std::optional<ReferenceClipIdentity>, 2> absorbed_clips;
   std::optional<ActiveCreation> active;
@@ -67,21 +75,27 @@ struct CreationContext {
   std::shared_ptr<ReferenceContext> reference;
   VoiceHandlerSeams seams;  // for the saved-voice rows
   providers::EnrollmentRoute route;  // tests: the local voice services
+  // The voice manager's provider and the workspace's last save, as the
+  // window shows them; their owners'.
+  std::shared_ptr<const ShownVoiceProvider> provider = std::make_shared<const ShownVoiceProvider>();
+  std::shared_ptr<const session::ShownWorkspace> workspace = std::make_shared<const session::ShownWorkspace>();
   CreationController state;
 };
 
-// The target the form names, checked; or the code to show (14, 15, 18).
-Result<store::CreationTarget, CreationErrorCode> validate_creation_target(const api::MainWindow& window,
+// The target the shown form names, checked; or the code to show (14, 15, 18).
+Result<store::CreationTarget, CreationErrorCode> validate_creation_target(const CreationContext& context,
                                                                    const store::Settings& settings,
                                                                    const providers::EnvProviderKeys& keys);
 
 // Shows the status of the last receipt for the form's target.
-void refresh_voice_creation_ui(api::MainWindow& window, const store::Settings& settings,
-                               const providers::EnvProviderKeys& keys);
+void refresh_voice_creation_ui(api::MainWindow& window, const CreationContext& context,
+                               const store::Settings& settings, const providers::EnvProviderKeys& keys);
 
 // The window's callbacks and the 100 ms tick (UI thread, window alive).
 void refresh_creation_form(api::MainWindow& window, CreationContext& context);
 void open_voice_creation(api::MainWindow& window, CreationContext& context);
+void close_voice_creation(CreationContext& context);
+void edit_creation_form(CreationContext& context, CreationForm form);
 void submit_voice_creation(api::MainWindow& window, CreationContext& context);
 void voice_creation_tick(api::MainWindow& window, CreationContext& context);
 
@@ -90,7 +104,7 @@ struct CreationHandlers {
   std::unique_ptr<api::UiTimer> timer;  // 100 ms, runs voice_creation_tick
 };
 
-// Installs the page's four callbacks (each does nothing off the UI thread
+// Installs the page's six callbacks (each does nothing off the UI thread
 // or without the window) and starts the tick; the callbacks keep the
 // context, the caller keeps the timer for the life of the window. Results are saved through `settings->save`.
 CreationHandlers install_voice_creation_handlers(const std::shared_ptr<api::MainWindow>& window,

@@ -180,7 +180,7 @@ void open_reference_audio(api::MainWindow& window, ReferenceContext& context) {
   auto& state = context.state;
   clear_reference_audio(state);
   state.page_active = true;
-  state.for_doubao = window.get_voice_provider_doubao();
+  state.for_doubao = context.provider->doubao;
   state.english = window.get_ui_english();
   state.script_text = std::string(reference_script(state.english));
   window.set_reference_script_text(state.script_text);
@@ -241,7 +241,8 @@ void toggle_reference_preview(api::MainWindow& window, ReferenceContext& context
 
 void reference_audio_tick(api::MainWindow& window, ReferenceContext& context) {
   auto& state = context.state;
-  if (state.page_active && (!window.get_reference_page_open() || context.meeting_running())) {
+  // The window's reference_page_closed ends the page; a meeting ends it here.
+  if (state.page_active && context.meeting_running()) {
     clear_reference_audio(state);
     write_flags(window, state);
   }

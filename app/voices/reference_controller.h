@@ -13,6 +13,7 @@
 #include "api/ui_timers.h"
 #include "app/store/shared_settings.h"
 #include "app/voices/reference_audio.h"
+#include "app/voices/shown_voice_provider.h"
 #include "audio/reference_clip.h"
 #include "base/channel.h"
 #include "base/result.h"
@@ -92,6 +93,8 @@ struct ReferenceContext {
   std::function<std::optional<audio_routing::DevicePreference>()> selected_microphone;
   // The meeting start's: a running meeting takes the page's audio away.
   std::function<bool()> meeting_running = [] { return false; };
+  // The voice manager's: the page is opened for its provider.
+  std::shared_ptr<const ShownVoiceProvider> provider = std::make_shared<const ShownVoiceProvider>();
   ReferenceController state;
 };
 

@@ -17,13 +17,12 @@ namespace {
 constexpr const char* worker_stopped_text = "voice query worker stopped";
 constexpr std::uint32_t saved_voice_in_use_status = 6;
 
-bool open_and_idle(api::MainWindow& window, const VoiceManagerContext& context) {
-  return window.get_voice_manager_open() && !context.state.query;
-}
+bool open_and_idle(const VoiceManagerContext& context) { return context.state.open && !context.state.query; }
 
 void rebuild_rows(api::MainWindow& window, VoiceManagerContext& context) {
   std::lock_guard settings_lock(context.settings->mutex);
-  refresh_saved_voice_rows(window, context.settings->settings, context.personal_keys->get(), context.seams);
+  refresh_saved_voice_rows(window, *context.provider, context.settings->settings, context.personal_keys->get(),
+                           context.seams);
 }
 
 void apply_status_reply(api::MainWindow& window, VoiceManagerContext& context, const api::DoubaoVoiceStatus& reply) {
@@ -38,7 +37,7 @@ void apply_status_reply(api::MainWindow& window, VoiceManagerContext& context, c
   context.state.confirm = applied->confirm;
   window.set_voice_query_confirm(applied->confirm);
   window.set_voice_query_status(static_cast<int>(applied->status));
-  refresh_saved_voice_rows(window, shared.settings, context.personal_keys->get(), context.seams);
+  refresh_saved_voice_rows(window, *context.provider, shared.settings, context.personal_keys->get(), context.seams);
 }
 
 }  // namespace
@@ -53,7 +52,9 @@ void open_voice_manager(api::MainWindow& window, VoiceManagerContext& context, b
   VoiceManagerState& state = context.state;
   ++state.generation;
   state.confirm = false;
+  context.provider->doubao = doubao;
   window.set_voice_provider_doubao(doubao);
+  state.open = true;
   window.set_voice_manager_open(true);
   window.set_voice_query_busy(state.query.has_value());
   set_voice_manager_notice(state, window, {});
@@ -62,10 +63,13 @@ void open_voice_manager(api::MainWindow& window, VoiceManagerContext& context, b
   rebuild_rows(window, context);
 }
 
-void voice_manager_closed(VoiceManagerContext& context) { ++context.state.generation; }
+void voice_manager_closed(VoiceManagerContext& context) {
+  context.state.open = false;
+  ++context.state.generation;
+}
 
 void query_voices(api::MainWindow& window, VoiceManagerContext& context) {
-  if (!open_and_idle(window, context)) return;
+  if (!open_and_idle(context)) return;
   context.state.confirm = false;
   window.set_voice_query_confirm(false);
   set_voice_manager_notice(context.state, window, {});
@@ -73,19 +77,19 @@ void query_voices(api::MainWindow& window, VoiceManagerContext& context) {
 }
 
 void use_saved_voice(api::MainWindow& window, VoiceManagerContext& context, const std::string& voice_id) {
-  if (!open_and_idle(window, context)) return;
+  if (!open_and_idle(context)) return;
   std::optional<std::string_view> message;
   {
     store::SharedSettings& shared = *context.settings;
     std::lock_guard settings_lock(shared.mutex);
     const providers::EnvProviderKeys keys = context.personal_keys->get();
-    if (window.get_voice_provider_doubao()) {
+    if (context.provider->doubao) {
       message = saved_voice_unavailable_text;
     } else if (context.seams.meeting_running()) {
       message = voice_change_while_running_text;
     } else {
       message = choose_saved_qwen_clone(shared, keys, voice_id);
-      if (!message) refresh_saved_voice_rows(window, shared.settings, keys, context.seams);
+      if (!message) refresh_saved_voice_rows(window, *context.provider, shared.settings, keys, context.seams);
     }
   }
   if (message) {
@@ -114,7 +118,7 @@ void voice_query_tick(api::MainWindow& window, VoiceManagerContext& context) {
                                                                      : VoiceQueryReply{state.generation, worker_gone};
   state.query.reset();
   window.set_voice_query_busy(false);
-  if (reply.generation != state.generation || !window.get_voice_manager_open()) return;
+  if (reply.generation != state.generation || !state.open) return;
 
   if (auto* notice = std::get_if<VoiceManagerNotice>(&reply.result)) {
     set_voice_manager_notice(state, window, std::move(*notice));

@@ -11,6 +11,7 @@
 #include "api/ui_timers.h"
 #include "app/session/guarded.h"
 #include "app/store/shared_settings.h"
+#include "app/voices/shown_voice_provider.h"
 #include "app/voices/voice_handler_seams.h"
 #include "app/voices/voice_manager_notice.h"
 #include "base/channel.h"
@@ -29,6 +30,9 @@ struct VoiceQueryReply {
 };
 
 struct VoiceManagerState {
+  // The window shows the manager: opened here, closed by the user
+  // (voice_manager_closed).
+  bool open = false;
   // The pending query's receiving end; empty while idle.
   std::optional<Receiver<VoiceQueryReply>> query;
   // Rises on every opening and leaving of the manager, so a reply for an
@@ -45,6 +49,8 @@ struct VoiceManagerContext {
   std::shared_ptr<store::SharedSettings> settings;
   std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> personal_keys;
   VoiceHandlerSeams seams;
+  // The provider the manager was last opened for; written only here.
+  std::shared_ptr<ShownVoiceProvider> provider = std::make_shared<ShownVoiceProvider>();
   VoiceManagerState state;
 };
 
@@ -52,9 +58,10 @@ struct VoiceManagerContext {
 void set_voice_manager_notice(VoiceManagerState& state, api::MainWindow& window, VoiceManagerNotice notice);
 
 // Opens the manager fresh (ignored while translation runs) for the Doubao
-// clones (`doubao`) or the Qwen ones. The user closes it in the window.
+// clones (`doubao`) or the Qwen ones, and shows that provider. The user
+// closes it in the window.
 void open_voice_manager(api::MainWindow& window, VoiceManagerContext& context, bool doubao);
-// The window left the voice pages: a reply still on its way is stale.
+// The user closed the manager: a reply still on its way is stale.
 void voice_manager_closed(VoiceManagerContext& context);
 // Clears the notice and rebuilds the rows; only while open and idle.
 void query_voices(api::MainWindow& window, VoiceManagerContext& context);

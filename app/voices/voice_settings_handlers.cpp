@@ -73,7 +73,7 @@ void select_saved_voice(api::MainWindow& window, const VoiceSettingsContext& con
     message = voice_change_while_running_text;
   } else {
     message = choose_saved_qwen_clone(shared, keys, voice_id);
-    if (!message) refresh_saved_voice_rows(window, shared.settings, keys, context.seams);
+    if (!message) refresh_saved_voice_rows(window, *context.provider, shared.settings, keys, context.seams);
   }
   window.set_voice_settings_message(std::string(message.value_or("")));
   context.seams.voice_choice_rows(window, shared.settings);

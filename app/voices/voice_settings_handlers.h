@@ -10,6 +10,7 @@
 #include "app/session/meeting_actions.h"
 #include "app/session/session_commands.h"
 #include "app/store/shared_settings.h"
+#include "app/voices/shown_voice_provider.h"
 #include "app/voices/voice_handler_seams.h"
 #include "providers/provider_factory.h"
 
@@ -27,6 +28,8 @@ struct VoiceSettingsContext {
   session::SessionCommands commands;
   session::MeetingActions meeting;
   VoiceHandlerSeams seams;
+  // The voice manager's provider, whose saved rows a chosen clone refreshes.
+  std::shared_ptr<const ShownVoiceProvider> provider = std::make_shared<const ShownVoiceProvider>();
 };
 
 // Row 0 the real-time clone, 1 and 2 the fixed voices; other rows do

@@ -44,9 +44,10 @@ void refresh_voice_settings_ui(api::MainWindow& window, const store::Settings& s
       [](const store::SavedDoubaoVoice& entry) -> const std::string& { return entry.voice.speaker_id; }, english));
 }
 
-void refresh_saved_voice_rows(api::MainWindow& window, const store::Settings& settings,
-                              const providers::EnvProviderKeys& keys, const VoiceHandlerSeams& seams) {
-  if (window.get_voice_provider_doubao()) {
+void refresh_saved_voice_rows(api::MainWindow& window, const ShownVoiceProvider& provider,
+                              const store::Settings& settings, const providers::EnvProviderKeys& keys,
+                              const VoiceHandlerSeams& seams) {
+  if (provider.doubao) {
     window.set_voice_provider_key_configured(key_present(keys.doubao));
     window.set_saved_voice_rows(doubao_clone_rows(settings));
   } else {

@@ -3,6 +3,7 @@
 #include "api/main_window.h"
 #include "api/qwen_cloned_voice.h"
 #include "app/store/settings.h"
+#include "app/voices/shown_voice_provider.h"
 #include "app/voices/voice_handler_seams.h"
 #include "providers/provider_factory.h"
 
@@ -20,10 +21,11 @@ api::QwenVoiceScope current_qwen_voice_scope(const store::Settings& settings, co
 // or the unavailable text in the interface language when none has that id.
 void refresh_voice_settings_ui(api::MainWindow& window, const store::Settings& settings, const VoiceHandlerSeams& seams);
 
-// The voice manager's rows for the provider it shows (voice_provider_doubao):
-// whether that provider's key is set (not blank), the saved clones judged for
-// use now, then refresh_voice_settings_ui.
-void refresh_saved_voice_rows(api::MainWindow& window, const store::Settings& settings,
-                              const providers::EnvProviderKeys& keys, const VoiceHandlerSeams& seams);
+// The voice manager's rows for the provider it shows: whether that
+// provider's key is set (not blank), the saved clones judged for use now,
+// then refresh_voice_settings_ui.
+void refresh_saved_voice_rows(api::MainWindow& window, const ShownVoiceProvider& provider,
+                              const store::Settings& settings, const providers::EnvProviderKeys& keys,
+                              const VoiceHandlerSeams& seams);
 
 }  // namespace kelvra::app::voices

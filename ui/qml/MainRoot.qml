@@ -421,6 +421,7 @@ RootBindings {
     function select_voice_row(row) { MenuChoices.select_voice_row(win, row) }
     function scroll_to_voice_picker_highlight() { MenuChoices.scroll_to_voice_highlight(win) }
     function close_voice_manager() { MenuChoices.close_voice_manager(win) }
+    function close_creation_page() { MenuChoices.close_creation_page(win) }
 
     function open_device_picker(inputs, role) { DevicePicker.open(win, inputs, role, device_picker_key_scope) }
     function select_device_row(row) { DevicePicker.select_row(win, row) }

@@ -246,7 +246,7 @@ Item {
             if (win.reference_page_open) {
                 win.reference_page_opened()
             } else {
-                win.creation_page_open = false
+                win.close_creation_page()
                 win.reference_page_closed()
             }
         }

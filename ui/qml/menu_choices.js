@@ -117,3 +117,11 @@ function close_voice_manager(win) {
     win.voice_manager_open = false
     win.voice_manager_closed()
 }
+
+// The user closes the voice creation page: the program shows it no more.
+function close_creation_page(win) {
+    if (!win.creation_page_open)
+        return
+    win.creation_page_open = false
+    win.creation_page_closed()
+}

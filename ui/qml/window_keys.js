@@ -16,12 +16,14 @@ function flag_layer(name) {
 
 // Escape's layers, first open first closed. The two voice pages close only
 // over the voice manager: they do not enable Escape themselves. The install
-// prompt is not among them: it waits for its answer.
+// prompt is not among them: it waits for its answer. The creation page and
+// the manager close as their own buttons do, telling the program.
 const escape_layers = [
     flag_layer("postpaid_confirm_open"),
-    Object.assign(flag_layer("creation_page_open"), { over_voice_manager: true }),
+    Object.assign(flag_layer("creation_page_open"),
+                  { over_voice_manager: true, close: win => win.close_creation_page() }),
     Object.assign(flag_layer("reference_page_open"), { over_voice_manager: true }),
-    flag_layer("voice_manager_open"),
+    Object.assign(flag_layer("voice_manager_open"), { close: win => win.close_voice_manager() }),
     flag_layer("monitor_panel_open"),
     {
         is_open: win => win.settings_expanded_row >= 0,

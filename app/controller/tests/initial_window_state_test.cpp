@@ -34,12 +34,14 @@ TEST(InitialWindowState, GroupTwoIndexesFollowTheSavedChoices) {
     settings.direction = row.direction;
     settings.qwen_workspace_id = "ws-1";
     FakeMainWindow window;
-    write_window_group_two(window, settings, api::MainWindowTexts{}, "Headphones");
+    session::ShownWorkspace workspace;
+    write_window_group_two(window, settings, api::MainWindowTexts{}, "Headphones", workspace);
     EXPECT_EQ(window.state().service_index, row.service);
     EXPECT_EQ(window.state().qwen_voice_index, row.qwen_index);
     EXPECT_EQ(window.state().doubao_voice_index, row.doubao_index);
     EXPECT_EQ(window.state().direction_index, row.direction_index);
     EXPECT_EQ(window.state().qwen_workspace_id_text, "ws-1");
+    EXPECT_EQ(workspace.id, "ws-1");
     EXPECT_EQ(window.state().output_summary, "译语输出 Headphones");
     EXPECT_EQ(window.record().front(), "startup_flag_b=false");
   }
@@ -164,9 +166,11 @@ TEST(InitialWindowState, KeyStateShowsTheSavedServicesKeyAndFillsOnlyAnEmptyWork
     store::Settings settings;
     settings.provider = row.provider;
     FakeMainWindow window;
+    session::ShownWorkspace workspace{.id = row.workspace_shown};
     window.state().qwen_workspace_id_text = row.workspace_shown;
-    write_key_state(window, keys, settings);
+    write_key_state(window, keys, settings, workspace);
     EXPECT_EQ(window.state().qwen_workspace_id_text, row.workspace_shown.empty() ? "ws-env" : row.workspace_shown);
+    EXPECT_EQ(workspace.id, window.state().qwen_workspace_id_text);
     EXPECT_EQ(window.state().api_key_rows, (api::BoolList{true, false, false, false}));
     EXPECT_EQ(window.state().personal_key_configured, row.configured);
     EXPECT_EQ(window.state().personal_key_status, row.configured ? "已配置密钥" : "未配置密钥");

@@ -219,10 +219,13 @@ TEST_F(ServiceFixture, WorkspaceIdClearedRefusedAndUnsaved) {
   settings->settings.qwen_workspace_id = "old";
   save_workspace_id(*window, state, "not a workspace");
   EXPECT_EQ(window->state().workspace_id_status, 1);
+  EXPECT_EQ(state.workspace->save, session::WorkspaceSave::Invalid);
   EXPECT_EQ(settings->settings.qwen_workspace_id, "old");
 
   save_workspace_id(*window, state, "  ");
   EXPECT_EQ(window->state().workspace_id_status, 0);
+  EXPECT_EQ(state.workspace->save, session::WorkspaceSave::Saved);
+  EXPECT_EQ(state.workspace->id, "");
   EXPECT_EQ(saved_settings().qwen_workspace_id, "");
   EXPECT_EQ(state.active_keys->get().qwen_workspace_id, std::nullopt);
 
@@ -230,6 +233,7 @@ TEST_F(ServiceFixture, WorkspaceIdClearedRefusedAndUnsaved) {
   block("settings.toml");
   save_workspace_id(*window, state, "");
   EXPECT_EQ(window->state().workspace_id_status, 2);
+  EXPECT_EQ(state.workspace->save, session::WorkspaceSave::NotSaved);
   EXPECT_EQ(settings->settings.qwen_workspace_id, "old");
   EXPECT_EQ(normalize_workspace_id("not a workspace"), "");
 }

@@ -118,7 +118,7 @@ TEST_F(MeetingStartHandler, BlockedStartsShowTheirReasonAndAction) {
   };
   // Without an account service the sync says so at once.
   const auto account = std::make_shared<managed::AccountWindow>(context_.commands);
-  window_->state().qwen_workspace_id_text = "ws-1";
+  const session::ShownWorkspace workspace{.id = "ws-1"};
   for (const Case& c : {
            Case{managed::StartReadiness::NoProfile, "需要登录", {"sign_in_dialog_open=true"}},
            Case{managed::StartReadiness::NoPrice, "所选模型价格暂不可用", {}},
@@ -130,7 +130,7 @@ TEST_F(MeetingStartHandler, BlockedStartsShowTheirReasonAndAction) {
        }) {
     context_.start->press(*window_);
     window_->clear_record();
-    EXPECT_TRUE(show_start_blocked(*window_, *context_.start, account, c.readiness));
+    EXPECT_TRUE(show_start_blocked(*window_, *context_.start, account, workspace, c.readiness));
     std::vector<std::string> expected{"translation_running=false", "status_text=准备就绪", "session_phase=0",
                                       std::string("notice_text=") + c.notice};
     expected.insert(expected.end(), c.changes.begin(), c.changes.end());
@@ -144,7 +144,7 @@ TEST_F(MeetingStartHandler, BlockedStartsShowTheirReasonAndAction) {
     }
     EXPECT_EQ(shown, expected);
   }
-  EXPECT_FALSE(show_start_blocked(*window_, *context_.start, account, managed::StartReadiness::Ready));
+  EXPECT_FALSE(show_start_blocked(*window_, *context_.start, account, {}, managed::StartReadiness::Ready));
 }
 
 TEST_F(MeetingStartHandler, GuardsLeaveTheMeetingIdle) {

@@ -15,7 +15,7 @@ using testing::catalog_device;
 // A Doubao zh → en setup that can start on personal keys; each case
 // breaks it in one or more places.
 struct BlockerSetup {
-  kelvra::testing::FakeMainWindow window;
+  std::shared_ptr<session::ShownWorkspace> workspace = std::make_shared<session::ShownWorkspace>();
   VenueViewState view;
   store::Settings settings;
   providers::EnvProviderKeys keys;
@@ -28,8 +28,9 @@ struct BlockerSetup {
     view.catalog.default_output = "spk-1";
     keys.doubao = "doubao-key";
     keys.qwen = "qwen-key";
+    view.workspace = workspace;
   }
-  std::optional<std::string> blocker() { return venue_start_blockers(window, view, settings, keys, managed); }
+  std::optional<std::string> blocker() { return venue_start_blockers(view, settings, keys, managed); }
 };
 
 TEST(VenueStartBlockers, TheFirstFaultInOrderIsReported) {
@@ -63,12 +64,6 @@ TEST(VenueStartBlockers, TheFirstFaultInOrderIsReported) {
          bad_output(setup);
        },
        "请选择可用的采集设备"},
-      {"capture device, in Chinese in an English window",
-       [&](BlockerSetup& setup) {
-         no_input(setup);
-         setup.window.state().ui_english = true;
-       },
-       "请选择可用的采集设备"},
       {"outputs before the key",
        [&](BlockerSetup& setup) {
          bad_output(setup);
@@ -79,7 +74,7 @@ TEST(VenueStartBlockers, TheFirstFaultInOrderIsReported) {
        [&](BlockerSetup& setup) {
          qwen(setup);
          setup.keys.qwen = " \t";
-         setup.window.state().workspace_id_status = 1;
+         setup.workspace->save = session::WorkspaceSave::Invalid;
        },
        "请配置当前服务的 API Key"},
       {"an unknown service fails at its outputs",
@@ -88,22 +83,22 @@ TEST(VenueStartBlockers, TheFirstFaultInOrderIsReported) {
       {"Qwen workspace invalid",
        [&](BlockerSetup& setup) {
          qwen(setup);
-         setup.window.state().workspace_id_status = 1;
+         setup.workspace->save = session::WorkspaceSave::Invalid;
        },
        "请检查北京业务空间 ID 或 API URL"},
       {"Qwen workspace not saved",
        [&](BlockerSetup& setup) {
          qwen(setup);
-         setup.window.state().workspace_id_status = 2;
+         setup.workspace->save = session::WorkspaceSave::NotSaved;
        },
        "请检查北京业务空间 ID 或 API URL"},
       {"workspace only for Qwen",
-       [&](BlockerSetup& setup) { setup.window.state().workspace_id_status = 1; },
+       [&](BlockerSetup& setup) { setup.workspace->save = session::WorkspaceSave::Invalid; },
        std::nullopt},
       {"workspace before the voice",
        [&](BlockerSetup& setup) {
          qwen(setup);
-         setup.window.state().workspace_id_status = 1;
+         setup.workspace->save = session::WorkspaceSave::Invalid;
          combined_voice(setup);
        },
        "请检查北京业务空间 ID 或 API URL"},
@@ -117,7 +112,7 @@ TEST(VenueStartBlockers, TheFirstFaultInOrderIsReported) {
        [&](BlockerSetup& setup) {
          qwen(setup);
          setup.keys = {};
-         setup.window.state().workspace_id_status = 2;
+         setup.workspace->save = session::WorkspaceSave::NotSaved;
          setup.managed = true;
        },
        std::nullopt},

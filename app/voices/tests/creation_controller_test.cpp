@@ -29,12 +29,12 @@ TEST_F(CreationPage, SubmissionChecksInOrderAndSendNothingWhenRefused) {
     int expected;
   };
   const Row rows[] = {
-      {"blank name", [](CreationPage& t) { t.shown().creation_display_name = "  "; }, 13},
-      {"hyphen in prefix", [](CreationPage& t) { t.shown().creation_voice_id = "a-b"; }, 14},
+      {"blank name", [](CreationPage& t) { t.edit([](auto& form) { form.creation_display_name = "  "; }); }, 13},
+      {"hyphen in prefix", [](CreationPage& t) { t.edit([](auto& form) { form.creation_voice_id = "a-b"; }); }, 14},
       {"workspace marked invalid, before the prefix",
        [](CreationPage& t) {
-         t.shown().workspace_id_status = 1;
-         t.shown().creation_voice_id = "a-b";
+         t.workspace->save = session::WorkspaceSave::Invalid;
+         t.edit([](auto& form) { form.creation_voice_id = "a-b"; });
        },
        18},
       {"open receipt for the target",
@@ -53,7 +53,8 @@ TEST_F(CreationPage, SubmissionChecksInOrderAndSendNothingWhenRefused) {
        3},
       {"clip, blank key", [](CreationPage& t) { t.keys->set({{}, {}, {}, std::string(" "), {}}); }, 1},
       {"reference text of 2001 characters",
-       [](CreationPage& t) { t.shown().creation_reference_text = std::string(2001, 'x'); }, 16},
+       [](CreationPage& t) { t.edit([](auto& form) { form.creation_reference_text = std::string(2001, 'x'); }); },
+       16},
       {"256 receipts",
        [](CreationPage& t) {
          for (int i = 0; i < 256; ++i)
@@ -68,10 +69,10 @@ TEST_F(CreationPage, SubmissionChecksInOrderAndSendNothingWhenRefused) {
     t.settings->settings = {};
     std::filesystem::remove_all(t.settings_file().parent_path());
     t.keys->set({{}, {}, {}, std::string("sk-test"), {}});
-    t.shown().workspace_id_status = 0;
+    t.workspace->save = session::WorkspaceSave::Saved;
     t.ready_clip();
     t.fill_form();
-    t.shown().creation_reference_text = "";
+    t.edit([](auto& form) { form.creation_reference_text = ""; });
     const std::size_t receipts_before = [&] {
       row.setup(t);
       return t.settings->settings.voice_creations.size();
@@ -98,10 +99,12 @@ TEST_F(CreationPage, ReceiptIsOnDiskBeforeTheRequestAndTheVoiceIsSavedAfter) {
   }});
   ready_clip();
   fill_form();
-  shown().creation_preview_text = "abc";  // short previews are a Doubao rule only
   std::string longest_text;
   for (int i = 0; i < 2000; ++i) longest_text += "字";
-  shown().creation_reference_text = longest_text;
+  edit([&](auto& form) {
+    form.creation_preview_text = "abc";  // short previews are a Doubao rule only
+    form.creation_reference_text = longest_text;
+  });
   callbacks().create_voice.invoke();
   ASSERT_TRUE(creation.context->state.active);
   EXPECT_TRUE(shown().creation_busy);
@@ -136,10 +139,10 @@ TEST_F(CreationPage, SecondSubmissionWhileInFlightAndSubmissionsWhileRunningOrDo
   callbacks().create_voice.invoke();
   EXPECT_FALSE(creation.context->state.active);
   meeting_runs = false;
-  shown().voice_provider_doubao = true;
+  provider->doubao = true;
   callbacks().create_voice.invoke();
   EXPECT_FALSE(creation.context->state.active);
-  shown().voice_provider_doubao = false;
+  provider->doubao = false;
 
   callbacks().create_voice.invoke();
   ASSERT_TRUE(creation.context->state.active);
@@ -186,8 +189,10 @@ TEST_F(CreationPage, UnsavedResultIsKeptAndSavedOnceByTheNextSubmission) {
   EXPECT_TRUE(settings->settings.qwen_clones.empty());
 
   // The form keeps its text while a result waits; reopening shows 4 again.
-  shown().creation_preview_text = std::string(default_preview_text_zh);
-  shown().creation_audio_english = true;
+  edit([](auto& form) {
+    form.creation_preview_text = std::string(default_preview_text_zh);
+    form.creation_audio_english = true;
+  });
   callbacks().reset_creation_preview_text.invoke();
   EXPECT_EQ(shown().creation_preview_text, default_preview_text_zh);
   callbacks().creation_page_opened.invoke();
@@ -221,7 +226,7 @@ TEST_F(CreationPage, ResultForAnotherTargetLeavesTheFormAlone) {
   fill_form();
   callbacks().create_voice.invoke();
   ASSERT_TRUE(creation.context->state.active);
-  shown().creation_voice_id = "another";
+  edit([](auto& form) { form.creation_voice_id = "another"; });
   shown().creation_state = 0;
   shown().creation_error = 0;
   window->clear_record();
@@ -231,11 +236,32 @@ TEST_F(CreationPage, ResultForAnotherTargetLeavesTheFormAlone) {
   EXPECT_EQ(saved().qwen_clones.size(), 1u);
 }
 
+TEST_F(CreationPage, AResultForAClosedPageWaitsForItsReopening) {
+  ready_clip();
+  fill_form();
+  callbacks().create_voice.invoke();
+  ASSERT_TRUE(creation.context->state.active);
+  shown().creation_page_open = false;
+  callbacks().creation_page_closed.invoke();
+  callbacks().create_voice.invoke();  // nothing to submit from
+  window->clear_record();
+  finish_creation();
+  // Saved and listed, but nothing is shown on the page.
+  EXPECT_EQ(saved().qwen_clones.size(), 1u);
+  for (const std::string& write : window->record()) EXPECT_FALSE(write.starts_with("creation_state")) << write;
+  EXPECT_EQ(shown().creation_state, 0);
+
+  shown().creation_page_open = true;
+  callbacks().creation_page_opened.invoke();
+  EXPECT_EQ(shown().creation_state, 2);
+  EXPECT_EQ(services.qwen_requests().size(), 1u);
+}
+
 TEST_F(CreationPage, OpeningTheFormFillsItFromTheReferenceAndTheLastReceipt) {
-  shown().voice_provider_doubao = true;
+  provider->doubao = true;
   callbacks().creation_page_opened.invoke();
   EXPECT_FALSE(shown().creation_page_open);
-  shown().voice_provider_doubao = false;
+  provider->doubao = false;
   shown().creation_page_open = true;
 
   settings->settings.voice_creations = {stored_receipt(prefix_target("earlier"), {store::CreationOutcome::Pending{}}, "Earlier")};
@@ -251,16 +277,18 @@ TEST_F(CreationPage, OpeningTheFormFillsItFromTheReferenceAndTheLastReceipt) {
   EXPECT_EQ(shown().creation_error, 9);
 
   // An edited sentence stays; a default one follows the audio language.
-  shown().creation_audio_english = false;
+  edit([](auto& form) { form.creation_audio_english = false; });
   callbacks().reset_creation_preview_text.invoke();
   EXPECT_EQ(shown().creation_preview_text, default_preview_text_zh);
-  shown().creation_preview_text = "My own words";
-  shown().creation_audio_english = true;
+  edit([](auto& form) {
+    form.creation_preview_text = "My own words";
+    form.creation_audio_english = true;
+  });
   callbacks().reset_creation_preview_text.invoke();
   EXPECT_EQ(shown().creation_preview_text, "My own words");
 
   // The same clip is not taken in again; the edited form is kept.
-  shown().creation_reference_text = "edited";
+  edit([](auto& form) { form.creation_reference_text = "edited"; });
   callbacks().creation_page_opened.invoke();
   EXPECT_EQ(shown().creation_reference_text, "edited");
 }
@@ -288,7 +316,7 @@ TEST_F(CreationPage, RestartShowsTheInterruptedAttemptAndRefusesItsTarget) {
   EXPECT_FALSE(creation.context->state.active);
   EXPECT_EQ(services.qwen_requests().size(), 1u);
   // Another prefix may still be created.
-  shown().creation_voice_id = "fresh";
+  edit([](auto& form) { form.creation_voice_id = "fresh"; });
   callbacks().reset_creation_preview_text.invoke();
   EXPECT_EQ(shown().creation_error, 0);
 }

@@ -64,7 +64,7 @@ TEST_F(ReferencePage, ImportedFilesAreCheckedForQwenOnly) {
     EXPECT_FALSE(shown().reference_busy);
   }
   // The same 16 kHz file is taken when the page is for Doubao.
-  shown().voice_provider_doubao = true;
+  provider->doubao = true;
   open_page();
   import(write_wav(folder.path() / "clip.wav", 4, 16'000));
   EXPECT_EQ(shown().reference_status, 0);
@@ -162,8 +162,12 @@ TEST_F(ReferencePage, ClosingThePageOrStartingTranslationReleasesEverything) {
     callbacks().toggle_reference_recording.invoke();
     finish_reference_job();
     ASSERT_TRUE(state().recording);
-    if (way == 0) shown().reference_page_open = false;
-    else meeting_runs = true;
+    if (way == 0) {
+      shown().reference_page_open = false;
+      callbacks().reference_page_closed.invoke();
+    } else {
+      meeting_runs = true;
+    }
     timers.advance(std::chrono::milliseconds(100));
     EXPECT_FALSE(state().recording);
     EXPECT_FALSE(state().clip);

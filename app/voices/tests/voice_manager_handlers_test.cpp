@@ -23,6 +23,7 @@ struct VoiceManager : VoiceFixture {
 
   void install() { handlers = install_voice_manager_handlers(window, settings, keys, seams(), timers); }
   VoiceManagerState& state() { return handlers.context->state; }
+  ShownVoiceProvider& provider() { return *handlers.context->provider; }
   api::WindowCallbacks& callbacks() { return window->callbacks(); }
   void tick() { timers.advance(milliseconds(100)); }
 
@@ -51,24 +52,30 @@ TEST_F(VoiceManager, OpeningAndClosing) {
   callbacks().open_voice_manager.invoke(false);
   EXPECT_TRUE(window->record().empty());
   EXPECT_EQ(state().generation, 0u);
+  EXPECT_FALSE(state().open);
 
   // Opened from the Doubao voices button: the Doubao clones, not a close.
   set_running(false);
   callbacks().open_voice_manager.invoke(true);
   EXPECT_TRUE(window->state().voice_manager_open);
   EXPECT_TRUE(window->state().voice_provider_doubao);
+  EXPECT_TRUE(state().open);
+  EXPECT_TRUE(provider().doubao);
   EXPECT_EQ(state().generation, 1u);
   window->state().voice_manager_open = false;
+  callbacks().voice_manager_closed.invoke();
+  EXPECT_FALSE(state().open);
+  EXPECT_EQ(state().generation, 2u);
 
   set_running(false);
-  window->state().voice_provider_doubao = true;
   window->state().voice_query_status = 3;
   window->state().voice_query_confirm = true;
   window->state().voice_manager_message = "earlier";
   callbacks().open_voice_manager.invoke(false);
-  EXPECT_EQ(state().generation, 2u);
+  EXPECT_EQ(state().generation, 3u);
   EXPECT_TRUE(window->state().voice_manager_open);
   EXPECT_FALSE(window->state().voice_provider_doubao);
+  EXPECT_FALSE(provider().doubao);
   EXPECT_FALSE(window->state().voice_query_busy);
   EXPECT_EQ(window->state().voice_manager_message, "");
   EXPECT_EQ(window->state().voice_query_status, 0);
@@ -80,7 +87,7 @@ TEST_F(VoiceManager, OpeningAndClosing) {
   EXPECT_FALSE(window->state().voice_provider_key_configured);
 
   callbacks().voice_manager_closed.invoke();
-  EXPECT_EQ(state().generation, 3u);
+  EXPECT_EQ(state().generation, 4u);
 }
 
 TEST_F(VoiceManager, RefreshOnlyWhileOpenAndIdle) {
@@ -89,7 +96,7 @@ TEST_F(VoiceManager, RefreshOnlyWhileOpenAndIdle) {
   callbacks().query_voices.invoke();  // closed
   EXPECT_EQ(window->state().voice_manager_message, "earlier");
 
-  window->state().voice_manager_open = true;
+  state().open = true;
   Sender<VoiceQueryReply> sender = start_query();
   callbacks().query_voices.invoke();  // a query is pending
   EXPECT_EQ(window->state().voice_manager_message, "earlier");
@@ -119,10 +126,10 @@ TEST_F(VoiceManager, UseSavedVoiceMessagesInOrder) {
       {false, false, "gone", "已保存的音色不可用，请重新选择"},
       {false, false, "far", "音色的模型、地域或业务空间与当前配置不一致"},
   };
-  window->state().voice_manager_open = true;
+  state().open = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    window->state().voice_provider_doubao = c.doubao;
+    provider().doubao = c.doubao;
     set_running(c.running);
     callbacks().use_saved_voice.invoke(c.voice_id);
     EXPECT_EQ(window->state().voice_manager_message, c.message);
@@ -132,7 +139,7 @@ TEST_F(VoiceManager, UseSavedVoiceMessagesInOrder) {
 
   window->state().ui_english = true;
   block_saves();
-  window->state().voice_provider_doubao = false;
+  provider().doubao = false;
   set_running(false);
   callbacks().use_saved_voice.invoke("mine");
   EXPECT_EQ(window->state().voice_manager_message, "Could not save voice settings. Try again.");
@@ -141,7 +148,7 @@ TEST_F(VoiceManager, UseSavedVoiceMessagesInOrder) {
 
 TEST_F(VoiceManager, UseSavedVoiceSucceeds) {
   install();
-  window->state().voice_manager_open = true;
+  state().open = true;
   Sender<VoiceQueryReply> sender = start_query();
   callbacks().use_saved_voice.invoke("mine");  // a query is pending
   EXPECT_EQ(settings->settings.selected_qwen_clone, "");
@@ -208,7 +215,7 @@ TEST_F(VoiceManager, TickAppliesReplies) {
   EXPECT_EQ(window->state().voice_manager_message, "音色查询失败（HTTP 404）。");
   EXPECT_FALSE(window->state().voice_query_busy);
 
-  window->state().voice_provider_doubao = true;
+  provider().doubao = true;
   set_keys("key", std::nullopt);
   sender = start_query();
   window->state().voice_query_confirm = true;

@@ -117,8 +117,11 @@ struct VoicePageFixture : ::testing::Test {
     reference = install_voice_reference_handlers(window, settings, audio, chooser, [this] { return microphone; },
                                                  timers);
     reference.context->meeting_running = [this] { return meeting_runs; };
+    reference.context->provider = provider;
     creation = install_voice_creation_handlers(window, settings, keys, reference.context, seams(), timers,
                                                {services.service_host()});
+    creation.context->provider = provider;
+    creation.context->workspace = workspace;
   }
 
   VoiceHandlerSeams seams() {
@@ -140,11 +143,25 @@ struct VoicePageFixture : ::testing::Test {
     ++reference.context->state.clip_counter;
   }
 
+  // Changes the form as the page does: the window's fields, then the whole
+  // form to the program.
+  template <class Change>
+  void edit(Change change) {
+    kelvra::testing::WindowState& form = shown();
+    change(form);
+    callbacks().creation_form_edited.invoke(form.creation_display_name, form.creation_voice_id,
+                                            form.creation_reference_text, form.creation_preview_text,
+                                            form.creation_audio_english, form.creation_doubao_postpaid,
+                                            form.creation_option);
+  }
+
   // Opens the creation page and fills a valid form.
   void fill_form(std::string display_name = "My voice", std::string prefix = "mine") {
     callbacks().creation_page_opened.invoke();
-    shown().creation_display_name = std::move(display_name);
-    shown().creation_voice_id = std::move(prefix);
+    edit([&](kelvra::testing::WindowState& form) {
+      form.creation_display_name = std::move(display_name);
+      form.creation_voice_id = std::move(prefix);
+    });
   }
 
   // Ticks until the creation in flight is over.
@@ -188,6 +205,9 @@ struct VoicePageFixture : ::testing::Test {
   std::shared_ptr<ScriptedReferenceAudio> audio = std::make_shared<ScriptedReferenceAudio>();
   std::shared_ptr<platform::FakeFileChooser> chooser = std::make_shared<platform::FakeFileChooser>();
   std::optional<audio_routing::DevicePreference> microphone = audio_routing::DevicePreference::id("mic-1");
+  // What the voice manager and the workspace save would show.
+  std::shared_ptr<ShownVoiceProvider> provider = std::make_shared<ShownVoiceProvider>();
+  std::shared_ptr<session::ShownWorkspace> workspace = std::make_shared<session::ShownWorkspace>();
   ReferenceHandlers reference;
   CreationHandlers creation;
   int picker_pushes = 0;

@@ -98,6 +98,19 @@ TEST_F(VoicePagesFlow, ImportContinueSubmit) {
   app.type("Flow voice");
   ASSERT_TRUE(app.wait_member("creation_display_name", "Flow voice"));
 
+  // Back to the reference page and on again: the program heard the typing,
+  // so the form it writes on opening keeps the name.
+  QQuickItem* creation_page = app.item("VoiceCreationPage");
+  ASSERT_NE(creation_page, nullptr);
+  QQuickItem* back = creation_page->findChild<QQuickItem*>("back_button");
+  ASSERT_NE(back, nullptr);
+  app.click(back);
+  ASSERT_TRUE(app.wait_member("creation_page_open", false));
+  ASSERT_TRUE(app.click("bottom_button"));
+  ASSERT_TRUE(app.wait_member("creation_page_open", true));
+  ASSERT_NE(app.wait_item("display_name_field"), nullptr);
+  EXPECT_EQ(app.member("creation_display_name").toString().toStdString(), "Flow voice");
+
   QQuickItem* submit = app.item("submit_button");
   ASSERT_NE(submit, nullptr);
   EXPECT_EQ(text_of(submit), "Upload and create voice");

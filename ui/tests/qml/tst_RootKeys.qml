@@ -293,6 +293,20 @@ TestCase {
         verify(!escape_shortcut(win).enabled)
     }
 
+    // The creation page and the manager close by Escape as by their own
+    // buttons: the program hears of each once.
+    function test_escape_tells_the_program_what_it_closed() {
+        const win = make_root({ voice_manager_open: true, creation_page_open: true })
+        bridge.clear()
+        keyClick(Qt.Key_Escape)
+        verify(!win.creation_page_open)
+        verify(win.voice_manager_open)
+        compare(bridge.calls, ["creation_page_closed()"])
+        keyClick(Qt.Key_Escape)
+        verify(!win.voice_manager_open)
+        compare(bridge.calls, ["creation_page_closed()", "voice_manager_closed()"])
+    }
+
     // The voice pages alone do not take Escape (they close over the
     // manager), nor does the install prompt, which waits for its answer.
     function test_layers_that_leave_escape_data() {

@@ -329,7 +329,7 @@ TestCase {
               expect: { voice_manager_seen: true } },
             { tag: "reference page closes", start: { reference_page_open: true, creation_page_open: true },
               change: { reference_page_open: false }, expect: { creation_page_open: false },
-              calls: ["reference_page_closed()"] },
+              calls: ["creation_page_closed()", "reference_page_closed()"] },
             { tag: "reference page opens", start: {}, change: { reference_page_open: true }, expect: {},
               calls: ["reference_page_opened()"] },
         ]

@@ -95,6 +95,18 @@ Item {
             return win.bridge.calls.filter(call => call.startsWith(name + "("))
         }
 
+        // The calls other than the form's edits, and the form the last edit
+        // sent as [display name, id, reference text, preview text, English,
+        // postpaid, retrain].
+        function calls_besides_edits() {
+            return win.bridge.calls.filter(call => !call.startsWith("creation_form_edited("))
+        }
+        function last_edit() {
+            const edits = calls_named("creation_form_edited")
+            return edits.length === 0 ? null
+                : JSON.parse("[" + edits[edits.length - 1].slice("creation_form_edited(".length, -1) + "]")
+        }
+
         function type_into(field_name, text) {
             part(field_name).focus_input()
             for (const character of text)
@@ -183,6 +195,7 @@ Item {
             verify(win.creation_page_open)
             mouseClick(scene, 10, 10)
             verify(!win.creation_page_open)
+            compare(calls_named("creation_page_closed").length, 1)
         }
 
         function test_doubao_shows_only_while_allowed_and_keeps_the_form() {
@@ -283,12 +296,19 @@ Item {
             win.creation_voice_id = ""
             type_into("display_name_field", "ab")
             type_into("reference_text_field", "cd")
-            compare(win.bridge.calls, [])
+            compare(calls_besides_edits(), [])
             compare(win.creation_display_name, "ab")
             compare(win.creation_reference_text, "cd")
+            // Each keystroke sends the whole form.
+            compare(calls_named("creation_form_edited").length, 4)
+            compare(last_edit(), ["ab", "", "cd", "", false, true, false])
             type_into("voice_id_field", "Voice")
             compare(win.creation_voice_id, "Voice")
             compare(calls_named("reset_creation_preview_text").length, 5)
+            compare(last_edit(), ["ab", "Voice", "cd", "", false, true, false])
+            // The program hears of the new id before it looks at its status.
+            compare(win.bridge.calls.slice(-2), ['creation_form_edited("ab", "Voice", "cd", "", false, true, false)',
+                                                 "reset_creation_preview_text()"])
             // Return in a field submits nothing.
             keyClick(Qt.Key_Return)
             compare(calls_named("create_voice").length, 0)
@@ -320,10 +340,12 @@ Item {
             verify(!win.creation_audio_english)
             keyClick(Qt.Key_Left)
             verify(!win.creation_audio_english)
-            compare(win.bridge.calls, [])
+            compare(calls_besides_edits(), [])
+            compare(last_edit()[4], false)
             mouseClick(findChild(row, "second_option"))
             verify(win.creation_audio_english)
-            compare(win.bridge.calls, ["reset_creation_preview_text()"])
+            compare(calls_besides_edits(), ["reset_creation_preview_text()"])
+            compare(last_edit()[4], true)
             // The switch is centred in its row.
             const control = findChild(row, "switch")
             compare(control.x, (row.width - control.width) / 2)
@@ -386,6 +408,7 @@ Item {
             tryVerify(() => back.activeFocus)
             keyClick(Qt.Key_Space)
             verify(!win.creation_page_open)
+            compare(win.bridge.calls, ["creation_page_closed()"])
         }
 
         // Tab from each stop in turn, by provider and submit rule.
@@ -504,7 +527,8 @@ Item {
             verify(win.creation_doubao_postpaid)
             keyClick(Qt.Key_Space)
             verify(!win.creation_doubao_postpaid)
-            compare(win.bridge.calls, [])
+            compare(calls_besides_edits(), [])
+            compare(last_edit()[5], false)
             win.creation_busy = true
             keyClick(Qt.Key_Space)
             mouseClick(findChild(row, "second_option"))
@@ -519,9 +543,11 @@ Item {
             compare(button.text, "允许重新训练未启用音色")
             mouseClick(button)
             verify(win.creation_option)
+            compare(last_edit()[6], true)
             compare(button.text, "已确认消耗训练次数")
             mouseClick(button)
             verify(!win.creation_option)
+            compare(last_edit()[6], false)
             win.translation_running = true
             mouseClick(button)
             verify(!win.creation_option)

@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
     } else if (command == "form") {
       window->callbacks().creation_page_opened.invoke();
       words >> shown.creation_display_name >> shown.creation_voice_id;
+      window->callbacks().creation_form_edited.invoke(shown.creation_display_name, shown.creation_voice_id,
+                                                      shown.creation_reference_text, shown.creation_preview_text,
+                                                      shown.creation_audio_english, shown.creation_doubao_postpaid,
+                                                      shown.creation_option);
     } else if (command == "submit") {
       window->callbacks().create_voice.invoke();
     } else if (command == "tick") {

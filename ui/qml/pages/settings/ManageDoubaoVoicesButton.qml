@@ -2,10 +2,9 @@ import QtQuick
 import Kelvra.Ui
 
 // "Manage Doubao cloned voices", the audio devices page's last keyboard
-// stop. The window's program answers the Doubao request by closing the
-// voice manager again, so a click leaves the list closed and Doubao chosen.
-// The button takes the focus when the page asks through the window's focus
-// serial, and when the voice manager it last showed closes.
+// stop: opens the voice manager for the Doubao clones. The button takes the
+// focus when the page asks through the window's focus serial, and when the
+// voice manager it last showed closes.
 AppButton {
     id: button
 

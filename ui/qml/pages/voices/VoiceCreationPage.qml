@@ -48,7 +48,17 @@ Item {
     objectName: "VoiceCreationPage"
 
     function close_page() {
-        win.creation_page_open = false
+        win.close_creation_page()
+    }
+    function doubao_postpaid_chosen(postpaid) {
+        win.creation_doubao_postpaid = postpaid
+        form_edited()
+    }
+    // Every edit of the form goes to the program whole.
+    function form_edited() {
+        win.creation_form_edited(win.creation_display_name, win.creation_voice_id, win.creation_reference_text,
+                                 win.creation_preview_text, win.creation_audio_english, win.creation_doubao_postpaid,
+                                 win.creation_option)
     }
     function audio_language_changed() {
         win.reset_creation_preview_text()
@@ -316,7 +326,10 @@ Item {
                             text: page.win.creation_display_name
                             readonly property string stored_text: page.win.creation_display_name
                             onStored_textChanged: text = stored_text
-                            onEdited: value => page.win.creation_display_name = value
+                            onEdited: value => {
+                                page.win.creation_display_name = value
+                                page.form_edited()
+                            }
                         }
                         Label {
                             objectName: "voice_id_label"
@@ -341,6 +354,7 @@ Item {
                             // target's stored status again.
                             onEdited: value => {
                                 page.win.creation_voice_id = value
+                                page.form_edited()
                                 page.audio_language_changed()
                             }
                         }
@@ -352,9 +366,13 @@ Item {
                             second_selected: page.win.creation_audio_english
                             onChosen: second => {
                                 page.win.creation_audio_english = second
+                                page.form_edited()
                                 page.audio_language_changed()
                             }
-                            onSet_by_key: second => page.win.creation_audio_english = second
+                            onSet_by_key: second => {
+                                page.win.creation_audio_english = second
+                                page.form_edited()
+                            }
                             onActiveFocusChanged: {
                                 if (activeFocus)
                                     page.stop_focused(3, this)
@@ -375,7 +393,10 @@ Item {
                             text: page.win.creation_reference_text
                             readonly property string stored_text: page.win.creation_reference_text
                             onStored_textChanged: text = stored_text
-                            onEdited: value => page.win.creation_reference_text = value
+                            onEdited: value => {
+                                page.win.creation_reference_text = value
+                                page.form_edited()
+                            }
                         }
                         Note {
                             objectName: "transcript_note"
@@ -403,7 +424,10 @@ Item {
                                 text: page.win.creation_preview_text
                                 readonly property string stored_text: page.win.creation_preview_text
                                 onStored_textChanged: text = stored_text
-                                onEdited: value => page.win.creation_preview_text = value
+                                onEdited: value => {
+                                    page.win.creation_preview_text = value
+                                    page.form_edited()
+                                }
                                 readonly property int request_count: page.focus_request_count
                                 onRequest_countChanged: {
                                     if (page.focus_request === 5)
@@ -429,8 +453,8 @@ Item {
                                 first_label: Tr.t("已有预付费槽位", "Existing prepaid slot")
                                 second_label: Tr.t("后付费自定义名称", "Postpaid custom name")
                                 second_selected: page.win.creation_doubao_postpaid
-                                onChosen: second => page.win.creation_doubao_postpaid = second
-                                onSet_by_key: second => page.win.creation_doubao_postpaid = second
+                                onChosen: second => page.doubao_postpaid_chosen(second)
+                                onSet_by_key: second => page.doubao_postpaid_chosen(second)
                                 onActiveFocusChanged: {
                                     if (activeFocus)
                                         page.stop_focused(6, slot_kind_row)
@@ -453,7 +477,10 @@ Item {
                                 text: page.win.creation_option ? Tr.t("已确认消耗训练次数", "Training attempt confirmed")
                                                                : Tr.t("允许重新训练未启用音色", "Allow retraining an unused voice")
                                 disabled: page.locked
-                                onClicked: page.win.creation_option = !page.win.creation_option
+                                onClicked: {
+                                    page.win.creation_option = !page.win.creation_option
+                                    page.form_edited()
+                                }
                                 onFocusedChanged: {
                                     if (focused)
                                         page.stop_focused(7, form_button)
