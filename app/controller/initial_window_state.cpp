@@ -14,9 +14,10 @@ namespace kelvra::app::controller {
 void write_window_group_one(api::MainWindow& window, const store::Settings& settings, const WindowGroupOne& group) {
   window::write_window_start_values(window, settings, group.ui_font, group.select_translation_language);
   window.set_settings_file_path(group.settings_file_path);
-  window.set_listen_via_meeting_bus(settings.listen_source.kind == store::ListenSourceSetting::Kind::MeetingBus);
+  const bool meeting_bus = settings.listen_source.kind == store::ListenSourceSetting::Kind::MeetingBus;
+  window.set_listen_via_meeting_bus(meeting_bus);
   if (group.show_meeting_device_labels) {
-    group.show_meeting_device_labels(window, settings.windows_audio, settings.ui_language == "en");
+    group.show_meeting_device_labels(window, settings.windows_audio, meeting_bus, settings.ui_language == "en");
   }
   window.set_virtual_devices_missing(!group.virtual_mic_ready);
   window.set_onboarding_open(!settings.onboarding_complete);

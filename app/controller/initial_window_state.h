@@ -33,7 +33,8 @@ struct WindowGroupOne {
   bool virtual_mic_ready = false;
   window::SelectTranslationLanguage select_translation_language;
   // Writes the meeting device labels for the saved routes.
-  std::function<void(api::MainWindow&, const audio_routing::WindowsAudioRoutes&, bool english)> show_meeting_device_labels;
+  std::function<void(api::MainWindow&, const audio_routing::WindowsAudioRoutes&, bool meeting_bus, bool english)>
+      show_meeting_device_labels;
 };
 
 // The start values, then the settings file, the meeting bus choice, the

@@ -38,6 +38,7 @@ void refresh_account_view(api::MainWindow& window, const ServiceChoiceState& sta
   inputs.personal = state.personal_key_mode->get();
   inputs.service = service;
   inputs.keys = keys_as_credentials(state.active_keys->get());
+  inputs.meeting_inputs_ready = state.routes->any_input_ready();
   state.meeting.offer_start(window, managed::apply_account_to_window(window, *state.shown_account, snapshot(state), inputs));
 }
 

@@ -10,6 +10,7 @@
 #include "api/provider_kind.h"
 #include "app/account/account_snapshot.h"
 #include "app/account/shown_account.h"
+#include "app/devices/audio_route_state.h"
 #include "app/session/guarded.h"
 #include "app/session/meeting_actions.h"
 #include "app/session/session_commands.h"
@@ -55,6 +56,8 @@ struct ServiceChoiceState {
   std::shared_ptr<account::ShownAccount> shown_account = std::make_shared<account::ShownAccount>();
   // The workspace as the window shows it, written by save_workspace_id.
   std::shared_ptr<session::ShownWorkspace> workspace = std::make_shared<session::ShownWorkspace>();
+  // The pickers' state, whose inputs the card's meeting estimate follows.
+  std::shared_ptr<const devices::AudioRouteState> routes = std::make_shared<devices::AudioRouteState>();
 };
 
 // The meeting service: only Doubao and Qwen, only for a signed-in account,

@@ -119,6 +119,8 @@ void select_devices(MainProgram& program) {
   // As the window's first devices row said it.
   state.virtual_devices_missing = !state.virtual_mic_ready;
   state.playback_ready = program.audio.playback_ready;
+  // As the window's first value says it.
+  state.listen_via_meeting_bus = settings.listen_source.kind == store::ListenSourceSetting::Kind::MeetingBus;
 
   start_microphone(program, std::move(microphone_channel.sender), chosen_microphone);
   start_source_control(program);

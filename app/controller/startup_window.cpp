@@ -56,8 +56,9 @@ void open_program_window(MainProgram& program) {
       .virtual_mic_ready = program.audio.virtual_mic_ready,
       .select_translation_language = parts.toolkit.select_translation_language,
       .show_meeting_device_labels =
-          [&controllers](api::MainWindow& window, const audio_routing::WindowsAudioRoutes& routes, bool english) {
-            devices::apply_meeting_device_labels(window, controllers, routes, english);
+          [&controllers](api::MainWindow& window, const audio_routing::WindowsAudioRoutes& routes, bool meeting_bus,
+                         bool english) {
+            devices::apply_meeting_device_labels(window, controllers, routes, meeting_bus, english);
           },
   };
   write_window_group_one(*program.window, program.process.settings, group);

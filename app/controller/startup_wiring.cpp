@@ -71,7 +71,7 @@ void keep_timer(MainProgram& program, std::chrono::milliseconds interval, std::f
 
 devices::AudioSetupRoutes setup_routes(MainProgram& program, devices::DeviceRefresh refresh) {
   return devices::AudioSetupRoutes{program.shared_settings, program.process.store, program.parts.routing.routes,
-                                   std::move(refresh)};
+                                   std::move(refresh), program.device_selection};
 }
 
 // The records page's record; every copy works on the same history.
@@ -104,6 +104,7 @@ venue::VenueRequests venue_requests(MainProgram& program) {
       .open_recharge = account_call(program, managed::open_recharge),
       .prepare_sign_in = account_call(program, managed::prepare_sign_in),
       .signed_in = [shown = program.account->shown] { return shown->signed_in; },
+      .audio_held = [routes = program.device_selection] { return routes->audio_held(); },
       .open_record = [weak,
                       records = records_page(program)](const std::string& id) { history::open_record(weak, *records, id); },
       .save_personal_key =
@@ -163,6 +164,7 @@ ServiceChoiceState service_choice_state(MainProgram& program) {
       .account_snapshot = {},
       .venue_running = session::venue_running_query(program.venue_activity),
       .workspace = program.shown_workspace,
+      .routes = program.device_selection,
   };
   if (program.account) state.shown_account = program.account->shown;
   if (program.account && program.account->service) {
@@ -343,7 +345,8 @@ void install_service_settings_handlers(MainProgram& program) {
           [routes = program.device_selection, &routing = program.parts.routing](api::MainWindow& window, bool english) {
             devices::apply_device_catalog(window, *routes);
             if (auto current = routing.routes.current()) {
-              devices::apply_meeting_device_labels(window, routing.controllers, *current, english);
+              devices::apply_meeting_device_labels(window, routing.controllers, *current, routes->listen_via_meeting_bus,
+                                                   english);
             }
           },
       .history = program.history,
@@ -529,6 +532,9 @@ void start_node_check_and_configuration_coach(MainProgram& program) {
                                                     [meeting = program.meeting_actions.running,
                                                      venue = session::venue_running_query(program.venue_activity)] {
                                                       return meeting() || venue();
+                                                    },
+                                                    [routes = program.device_selection] {
+                                                      return routes->audio_setup_open;
                                                     }));
 }
 

@@ -46,10 +46,25 @@ struct AudioRouteState {
   // A Hi-Fi Cable configuration runs: the setup's own, or a start's
   // preflight; it keeps the audio busy until its result.
   bool hifi_configuring = false;
+  // A start's preflight, a cable test or a Hi-Fi Cable configuration
+  // prepares the audio: nothing may start or change it until its result.
+  bool audio_preparing = false;
+  // The audio setup guide is open, as the window last reported.
+  bool audio_setup_open = false;
+
+  // The Hi-Fi Cable as the last cable detection found it.
+  bool hifi_cable_ready = false;
+  bool hifi_cable_missing = false;
+  // The saved listen source is the meeting bus.
+  bool listen_via_meeting_bus = false;
 
   bool speak_route_ready() const { return virtual_mic_ready && microphone_ready; }
   bool listen_route_ready() const { return playback_ready && source_ready; }
   bool any_route_ready() const { return speak_route_ready() || listen_route_ready(); }
+  // A meeting direction has its input, so the meeting's time left is priced.
+  bool any_input_ready() const { return microphone_ready || source_ready; }
+  // Something holds the audio, so no start begins.
+  bool audio_held() const { return audio_preparing || audio_setup_open; }
 };
 
 }  // namespace kelvra::app::devices

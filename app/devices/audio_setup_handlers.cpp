@@ -27,8 +27,8 @@ using audio_routing::CableStatusKind;
 using audio_routing::WindowsCableDetection;
 
 // Nothing that holds the audio devices runs or is being prepared.
-bool audio_idle(const api::MainWindow& window, const AudioSetupContext& context) {
-  return !context.meeting_running() && !context.venue_running() && !window.get_audio_preparing();
+bool audio_idle(const AudioSetupContext& context) {
+  return !context.meeting_running() && !context.venue_running() && !context.state->audio_preparing;
 }
 
 template <class Operation, class Continuation>
@@ -43,7 +43,7 @@ DeviceRefresh device_refresh(const AudioSetupContext& context) {
 }
 
 AudioSetupRoutes setup_routes(const AudioSetupContext& context) {
-  return {context.settings, context.store, context.routing.routes, device_refresh(context)};
+  return {context.settings, context.store, context.routing.routes, device_refresh(context), context.state};
 }
 
 // Detects the cables and makes the Hi-Fi Cable's pair the saved listen
@@ -103,7 +103,7 @@ void install_virtual_devices(api::MainWindow& window, const AudioSetupContext& c
 }
 
 void use_hifi_cable(api::MainWindow& window, const AudioSetupContext& context) {
-  if (!audio_idle(window, context) || !window.get_hifi_cable_ready()) return;
+  if (!audio_idle(context) || !context.state->hifi_cable_ready) return;
   if (Status adopted = adopt_hifi_routes(context); !adopted) {
     window.set_audio_setup_message(adopted.error().user_text);
     window.set_notice_text(adopted.error().user_text);
@@ -132,8 +132,8 @@ void dismiss_hifi_recommendation(api::MainWindow& window, const AudioSetupContex
 }
 
 void start_cable_test(api::MainWindow& window, const AudioSetupContext& context) {
-  if (!audio_idle(window, context)) return;
-  window.set_audio_preparing(true);
+  if (!audio_idle(context)) return;
+  show_audio_preparing(window, *context.state, true);
   window.set_routes_verified(false);
   Status saved;
   {
@@ -142,7 +142,7 @@ void start_cable_test(api::MainWindow& window, const AudioSetupContext& context)
     saved = context.store->save_settings(context.settings->settings);
   }
   if (!saved) {
-    window.set_audio_preparing(false);
+    show_audio_preparing(window, *context.state, false);
     window.set_notice_text(saved.error().user_text);
     return;
   }
@@ -154,14 +154,14 @@ void start_cable_test(api::MainWindow& window, const AudioSetupContext& context)
         cable::cable_check_worker(test, [&outcome](Status result) { outcome = std::move(result); });
         return outcome;
       },
-      [refresh = device_refresh(context)](api::MainWindow& shown, Status result) {
-        apply_cable_test_result(shown, refresh, result);
+      [state = context.state, refresh = device_refresh(context)](api::MainWindow& shown, Status result) {
+        apply_cable_test_result(shown, *state, refresh, result);
       });
 }
 
 void configure_hifi_cable(api::MainWindow& window, const AudioSetupContext& context) {
-  if (!audio_idle(window, context) || device_refresh(context).shown->awaited) return;
-  window.set_audio_preparing(true);
+  if (!audio_idle(context) || device_refresh(context).shown->awaited) return;
+  show_audio_preparing(window, *context.state, true);
   context.state->hifi_configuring = true;
   window.set_hifi_configuring(true);
   window.set_hifi_setup_failed(false);
@@ -189,8 +189,9 @@ void install_audio_setup_handlers(api::MainWindow& window, const std::shared_ptr
       std::lock_guard lock(context->settings->mutex);
       shown = context->settings->settings;
     }
-    show_windows_audio_status(window, shown, *detection, context->state->hifi_configuring);
+    show_windows_audio_status(window, *context->state, shown, *detection);
   }
+  window.on_audio_setup_shown([state = context->state](bool open) { state->audio_setup_open = open; });
   window.on_configure_hifi_route(guarded(context, configure_hifi_cable));
   window.on_open_cable_download_page(guarded(context, [](api::MainWindow& shown, const AudioSetupContext& c) {
     if (!open_hifi_cable_download(shown, *c.server, device_refresh(c))) return;

@@ -39,13 +39,13 @@ Status apply_new_routes(api::MainWindow& window, const AudioSetupRoutes& setup,
     shown = settings;
   }
   // Its callers end the configuration that found these routes first.
-  show_windows_audio_status(window, shown, detection, false);
+  show_windows_audio_status(window, *setup.state, shown, detection);
   return {};
 }
 
 void apply_hifi_configuration_result(api::MainWindow& window, AudioRouteState& routes, const AudioSetupRoutes& setup,
                                      Result<WindowsCableDetection> result) {
-  window.set_audio_preparing(false);
+  show_audio_preparing(window, routes, false);
   routes.hifi_configuring = false;
   window.set_hifi_configuring(false);
   Status applied = result ? apply_new_routes(window, setup, result.value()) : Status(fail(result.error()));
@@ -85,8 +85,9 @@ void apply_cables_restored(api::MainWindow& window, const AudioRouteState& state
   request_device_refresh(window, refresh);
 }
 
-void apply_cable_test_result(api::MainWindow& window, const DeviceRefresh& refresh, const Status& result) {
-  window.set_audio_preparing(false);
+void apply_cable_test_result(api::MainWindow& window, AudioRouteState& state, const DeviceRefresh& refresh,
+                             const Status& result) {
+  show_audio_preparing(window, state, false);
   if (result) {
     window.set_routes_verified(true);
     window.set_notice_text("");

@@ -20,6 +20,8 @@ struct AudioSetupRoutes {
   std::shared_ptr<store::SettingsStore> store;
   audio_routing::WindowsRouteRegistry& routes;  // the process's, never released
   DeviceRefresh refresh{};                      // after new routes
+  // The pickers' state, which notes the cables' state the routes bring.
+  std::shared_ptr<AudioRouteState> state = std::make_shared<AudioRouteState>();
 };
 
 // The continuations of the audio-setup workers. Each runs on the UI thread
@@ -49,6 +51,7 @@ void apply_driver_install_result(api::MainWindow& window, AudioRouteState& state
 void apply_cables_restored(api::MainWindow& window, const AudioRouteState& state, const DeviceRefresh& refresh);
 
 // The cable signal and isolation test; new device lists follow either way.
-void apply_cable_test_result(api::MainWindow& window, const DeviceRefresh& refresh, const Status& result);
+void apply_cable_test_result(api::MainWindow& window, AudioRouteState& state, const DeviceRefresh& refresh,
+                             const Status& result);
 
 }  // namespace kelvra::app::devices

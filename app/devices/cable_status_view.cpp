@@ -1,6 +1,7 @@
 #include "app/devices/cable_status_view.h"
 
 #include "api/runtime_text.h"
+#include "app/devices/device_catalog.h"
 
 namespace kelvra::app::devices {
 
@@ -51,8 +52,8 @@ std::string hifi_check_detail(const store::Settings& settings, const audio_routi
                                               : cable_status_detail(detection.hifi_cable, english);
 }
 
-void show_windows_audio_status(api::MainWindow& window, const store::Settings& settings,
-                               const audio_routing::WindowsCableDetection& detection, bool hifi_configuring) {
+void show_windows_audio_status(api::MainWindow& window, AudioRouteState& routes, const store::Settings& settings,
+                               const audio_routing::WindowsCableDetection& detection) {
   // In Chinese, as every text the program builds: the window words them in
   // the interface language when it shows them, so they follow a switch.
   constexpr bool english = false;
@@ -66,13 +67,15 @@ void show_windows_audio_status(api::MainWindow& window, const store::Settings& s
   window.set_driver_status_text(speak_detail_shown ? cable_status_detail(detection.vb_cable, english) : std::string());
   window.set_cable_check_detail(hifi_check_detail(settings, detection));
   window.set_drivers_ready(speak == CableStatusKind::NotInstalled);
-  window.set_hifi_cable_ready(listen == CableStatusKind::Ready);
+  routes.hifi_cable_ready = listen == CableStatusKind::Ready;
+  routes.hifi_cable_missing = listen == CableStatusKind::NotInstalled;
+  window.set_hifi_cable_ready(routes.hifi_cable_ready);
   window.set_cable_short_status(cable_status_label(detection.hifi_cable, english));
-  if (listen != CableStatusKind::Ready && !hifi_configuring) window.set_hifi_setup_failed(false);
-  window.set_hifi_cable_missing(listen == CableStatusKind::NotInstalled);
+  if (listen != CableStatusKind::Ready && !routes.hifi_configuring) window.set_hifi_setup_failed(false);
+  window.set_hifi_cable_missing(routes.hifi_cable_missing);
   window.set_routes_verified(verified);
   window.set_audio_setup_confirmed(settings.hifi_recommendation_dismissed);
-  window.set_listen_via_meeting_bus(settings.listen_source.kind == store::ListenSourceSetting::Kind::MeetingBus);
+  show_listen_via_meeting_bus(window, routes, settings.listen_source.kind == store::ListenSourceSetting::Kind::MeetingBus);
 }
 
 }  // namespace kelvra::app::devices

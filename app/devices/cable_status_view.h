@@ -3,6 +3,7 @@
 #include <string>
 
 #include "api/main_window.h"
+#include "app/devices/audio_route_state.h"
 #include "app/store/settings.h"
 #include "audio-routing/cable_detection.h"
 
@@ -22,13 +23,14 @@ bool routes_verified(const store::Settings& settings, const audio_routing::Windo
 // cable test, or what its status means.
 std::string hifi_check_detail(const store::Settings& settings, const audio_routing::WindowsCableDetection& detection);
 
-// Writes both cables' state and the settings' route flags into the window;
-// the texts in Chinese, which the window words in the interface language.
-// A Hi-Fi Cable configuration under way (`hifi_configuring`) keeps its
-// failure flag up.
+// Notes the Hi-Fi Cable's state and the saved listen source in `routes`
+// and writes both cables' state and the settings' route flags into the
+// window; the texts in Chinese, which the window words in the interface
+// language. A Hi-Fi Cable configuration under way (`routes`'
+// `hifi_configuring`) keeps its failure flag up.
 // UI thread; the caller passes a settings copy and holds no lock, since a
 // property write may run handlers that take the settings lock.
-void show_windows_audio_status(api::MainWindow& window, const store::Settings& settings,
-                               const audio_routing::WindowsCableDetection& detection, bool hifi_configuring);
+void show_windows_audio_status(api::MainWindow& window, AudioRouteState& routes, const store::Settings& settings,
+                               const audio_routing::WindowsCableDetection& detection);
 
 }  // namespace kelvra::app::devices

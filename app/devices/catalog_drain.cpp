@@ -64,7 +64,8 @@ void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, Sh
   if (shown_refresh.awaited && !routes.hifi_configuring) window.set_audio_setup_message(shown);
   shown_refresh.awaited = false;
   window.set_devices_refreshing(false);
-  if (window.get_device_detection_pending()) {
+  if (shown_refresh.detection_pending) {
+    shown_refresh.detection_pending = false;
     window.set_device_detection_pending(false);
     window.set_device_detection_result(api::phrase("检测失败：{0}", false, {shown}));
   }
@@ -77,7 +78,8 @@ void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, Sh
 void apply_cable_detection(api::MainWindow& window, const CatalogDrainContext& context,
                            const audio_routing::WindowsCableDetection& detection) {
   const AudioSetupRoutes& setup = context.setup;
-  const bool busy = context.meeting_running() || context.venue_running() || window.get_audio_preparing();
+  AudioRouteState& routes = *context.routes;
+  const bool busy = context.meeting_running() || context.venue_running() || routes.audio_preparing;
   store::Settings shown;
   Status applied;
   {
@@ -86,8 +88,9 @@ void apply_cable_detection(api::MainWindow& window, const CatalogDrainContext& c
     shown = setup.settings->settings;
   }
   if (!applied.ok()) window.set_notice_text(applied.error().user_text);
-  show_windows_audio_status(window, shown, detection, context.routes->hifi_configuring);
-  if (window.get_device_detection_pending()) {
+  show_windows_audio_status(window, routes, shown, detection);
+  if (ShownRefresh& shown_refresh = *setup.refresh.shown; shown_refresh.detection_pending) {
+    shown_refresh.detection_pending = false;
     window.set_device_detection_pending(false);
     window.set_device_detection_result(api::phrase("检测完成 · {0}", false, {hifi_check_detail(shown, detection)}));
   }
@@ -262,7 +265,8 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
 
   show_route_rows(window, routes);
   // A cable installed or removed since start-up shows in the meeting rows.
-  show_meeting_device_labels(window, catalog.endpoints, meeting_routes, window.get_ui_english());
+  show_meeting_device_labels(window, catalog.endpoints, meeting_routes, routes.listen_via_meeting_bus,
+                             window.get_ui_english());
   log::status("KELVRA_CATALOG applied request={}", answer.request_id);
   if (context.refreshed) context.refreshed(window);
 }

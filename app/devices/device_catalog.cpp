@@ -23,4 +23,14 @@ void show_virtual_devices_missing(api::MainWindow& window, AudioRouteState& stat
   window.set_virtual_devices_missing(missing);
 }
 
+void show_audio_preparing(api::MainWindow& window, AudioRouteState& state, bool preparing) {
+  state.audio_preparing = preparing;
+  window.set_audio_preparing(preparing);
+}
+
+void show_listen_via_meeting_bus(api::MainWindow& window, AudioRouteState& state, bool meeting_bus) {
+  state.listen_via_meeting_bus = meeting_bus;
+  window.set_listen_via_meeting_bus(meeting_bus);
+}
+
 }  // namespace kelvra::app::devices

@@ -16,4 +16,11 @@ void apply_device_catalog(api::MainWindow& window, const AudioRouteState& state)
 // Notes and shows whether the virtual devices are missing. UI thread.
 void show_virtual_devices_missing(api::MainWindow& window, AudioRouteState& state, bool missing);
 
+// Notes and shows whether something prepares the audio. UI thread.
+void show_audio_preparing(api::MainWindow& window, AudioRouteState& state, bool preparing);
+
+// Notes and shows whether the saved listen source is the meeting bus. UI
+// thread.
+void show_listen_via_meeting_bus(api::MainWindow& window, AudioRouteState& state, bool meeting_bus);
+
 }  // namespace kelvra::app::devices

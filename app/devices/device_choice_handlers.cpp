@@ -132,7 +132,7 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
   auto window = context.window.upgrade();
   if (!window) return;
   AudioRouteState& state = *context.state;
-  if (window->get_audio_preparing()) {
+  if (state.audio_preparing) {
     window->set_source_index(static_cast<int>(state.selected_source));
     return;
   }
@@ -170,8 +170,9 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
     routes = settings.windows_audio;
   });
   // Window writes after the lock is released: they may run handlers that take it.
-  window->set_listen_via_meeting_bus(std::holds_alternative<listen::ListenMeetingBus>(source));
-  apply_meeting_device_labels(*window, context.controllers, routes, window->get_ui_english());
+  show_listen_via_meeting_bus(*window, state, std::holds_alternative<listen::ListenMeetingBus>(source));
+  apply_meeting_device_labels(*window, context.controllers, routes, state.listen_via_meeting_bus,
+                              window->get_ui_english());
 
   window->set_listen_enabled(state.source_ready);
   window->set_audio_routes_ready(state.any_route_ready());
@@ -183,8 +184,8 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
 void select_listen_source(const DeviceChoiceContext& context) {
   auto window = context.window.upgrade();
   if (!window) return;
-  if (context.meeting.running() || context.venue_running() || window->get_audio_preparing() ||
-      !window->get_listen_via_meeting_bus()) {
+  if (context.meeting.running() || context.venue_running() || context.state->audio_preparing ||
+      !context.state->listen_via_meeting_bus) {
     return;
   }
   const auto& rows = context.state->source_rows;
@@ -202,6 +203,12 @@ void refresh_audio_devices(const DeviceChoiceContext& context) {
   if (auto window = context.window.upgrade()) show_device_refresh_request(*window, context.refresh, requested);
 }
 
+void start_device_detection(const DeviceChoiceContext& context) {
+  context.refresh.shown->detection_pending = true;
+  if (auto window = context.window.upgrade()) window->set_device_detection_pending(true);
+  refresh_audio_devices(context);
+}
+
 void install_device_choice_handlers(api::MainWindow& window, const std::shared_ptr<const DeviceChoiceContext>& context) {
   window.on_change_microphone(guarded(context, change_microphone));
   window.on_change_playback_device(guarded(context, change_playback_device));
@@ -209,6 +216,7 @@ void install_device_choice_handlers(api::MainWindow& window, const std::shared_p
   window.on_connect_listen_source(guarded(context, connect_listen_source));
   window.on_select_listen_source(guarded(context, select_listen_source));
   window.on_refresh_audio_devices(guarded(context, refresh_audio_devices));
+  window.on_start_device_detection(guarded(context, start_device_detection));
 }
 
 }  // namespace kelvra::app::devices

@@ -67,8 +67,11 @@ void select_listen_source(const DeviceChoiceContext& context);
 // Asks the catalog worker for new device lists (asked even when the window
 // is gone); the rows follow when the answer is drained.
 void refresh_audio_devices(const DeviceChoiceContext& context);
+// The same, asked by the user as a detection: the window shows it pending
+// until the answer, which the setup guide reports.
+void start_device_detection(const DeviceChoiceContext& context);
 
-// Installs the six handlers on the window; they keep `context` and do
+// Installs the seven handlers on the window; they keep `context` and do
 // nothing off the UI thread or once the window is gone.
 void install_device_choice_handlers(api::MainWindow& window, const std::shared_ptr<const DeviceChoiceContext>& context);
 

@@ -41,9 +41,9 @@ std::string device_label_for_id(std::string_view id, std::span<const EndpointLab
 namespace {
 
 void write_meeting_device_labels(api::MainWindow& window, std::span<const EndpointLabel> endpoints,
-                                 const audio_routing::WindowsAudioRoutes& routes, bool english) {
+                                 const audio_routing::WindowsAudioRoutes& routes, bool meeting_bus, bool english) {
   window.set_meeting_mic_label(device_label_for_id(routes.speak_capture_id, endpoints, english, "虚拟麦克风"));
-  if (!routes.listen_render_id.empty() && window.get_listen_via_meeting_bus()) {
+  if (!routes.listen_render_id.empty() && meeting_bus) {
     window.set_meeting_speaker_label(device_label_for_id(routes.listen_render_id, endpoints, english, "会议扬声器"));
   } else {
     window.set_meeting_speaker_label(api::phrase("你的耳机 · 在 Kelvra 中采集会议应用", english));
@@ -53,18 +53,18 @@ void write_meeting_device_labels(api::MainWindow& window, std::span<const Endpoi
 }  // namespace
 
 void apply_meeting_device_labels(api::MainWindow& window, audio_routing::AudioControllerRegistry& controllers,
-                                 const audio_routing::WindowsAudioRoutes& routes, bool english) {
+                                 const audio_routing::WindowsAudioRoutes& routes, bool meeting_bus, bool english) {
   std::vector<audio::AudioDevice> listed;
   if (auto endpoints = audio_routing::list_audio_endpoints(controllers)) listed = std::move(endpoints).value();
-  show_meeting_device_labels(window, listed, routes, english);
+  show_meeting_device_labels(window, listed, routes, meeting_bus, english);
 }
 
 void show_meeting_device_labels(api::MainWindow& window, std::span<const audio::AudioDevice> endpoints,
-                                const audio_routing::WindowsAudioRoutes& routes, bool english) {
+                                const audio_routing::WindowsAudioRoutes& routes, bool meeting_bus, bool english) {
   std::vector<EndpointLabel> labels;
   labels.reserve(endpoints.size());
   for (const audio::AudioDevice& device : endpoints) labels.emplace_back(device.id, device.label);
-  write_meeting_device_labels(window, labels, routes, english);
+  write_meeting_device_labels(window, labels, routes, meeting_bus, english);
 }
 
 }  // namespace kelvra::app::devices

@@ -36,15 +36,15 @@ std::string device_label_for_id(std::string_view id, std::span<const EndpointLab
 // Writes which devices the meeting application must use: `meeting_mic_label`
 // for the Speak cable's capture end, and `meeting_speaker_label` for the
 // Listen cable's render end while the other side comes from the meeting bus
-// (`listen_via_meeting_bus`), else a note that the user's headphones stay
+// (`meeting_bus`), else a note that the user's headphones stay
 // and the meeting application is captured here. A failed endpoint listing
 // shows every configured device as not connected. UI thread; blocks for one
 // listing.
 void apply_meeting_device_labels(api::MainWindow& window, audio_routing::AudioControllerRegistry& controllers,
-                                 const audio_routing::WindowsAudioRoutes& routes, bool english);
+                                 const audio_routing::WindowsAudioRoutes& routes, bool meeting_bus, bool english);
 
 // The same from endpoints already listed (a catalog's); does not block.
 void show_meeting_device_labels(api::MainWindow& window, std::span<const audio::AudioDevice> endpoints,
-                                const audio_routing::WindowsAudioRoutes& routes, bool english);
+                                const audio_routing::WindowsAudioRoutes& routes, bool meeting_bus, bool english);
 
 }  // namespace kelvra::app::devices

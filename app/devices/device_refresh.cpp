@@ -24,6 +24,7 @@ void show_device_refresh_request(api::MainWindow& window, const DeviceRefresh& r
   }
   const std::string& text = requested.error().user_text;
   window.set_devices_refreshing(false);
+  refresh.shown->detection_pending = false;
   window.set_device_detection_pending(false);
   window.set_device_detection_result(text);
   window.set_audio_setup_message(text);

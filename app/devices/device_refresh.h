@@ -14,9 +14,11 @@ class CatalogAnswerWait;
 inline constexpr std::string_view catalog_worker_missing_text = "音频列表工作线程不可用";
 
 // Whether a refresh that the window shows as under way still awaits its
-// answer. UI thread only.
+// answer, and whether the user asked for it as a detection, whose outcome
+// the setup guide reports. UI thread only.
 struct ShownRefresh {
   bool awaited = false;
+  bool detection_pending = false;
 };
 
 // How new device lists are asked for: the catalog worker answers, its drain

@@ -112,11 +112,10 @@ std::string price_amount_text(std::int64_t micro_per_minute, const std::string& 
 }
 
 void apply_pricing_to_window(api::MainWindow& window, account::ShownAccount& shown,
-                             const std::optional<account::Profile>& snapshot) {
+                             const std::optional<account::Profile>& snapshot, bool meeting_inputs_ready) {
   const ProviderKind meeting = api::service_kind_from_index(window.get_service_index());
   const ProviderKind venue = api::service_kind_from_index(window.get_venue_provider_index());
-  const bool meeting_directions = window.get_speak_enabled() || window.get_listen_enabled();
-  window.set_meeting_estimated_time(meeting_directions ? estimate_for(snapshot, meeting) : "");
+  window.set_meeting_estimated_time(meeting_inputs_ready ? estimate_for(snapshot, meeting) : "");
   window.set_venue_estimated_time(estimate_for(snapshot, venue));
   if (!snapshot) {
     shown.balance_insufficient = false;
@@ -141,7 +140,7 @@ void apply_pricing_to_window(api::MainWindow& window, account::ShownAccount& sho
 api::StartOffer apply_account_to_window(api::MainWindow& window, account::ShownAccount& shown,
                                         const std::optional<account::Profile>& snapshot, const AccountViewInputs& inputs) {
   window.set_managed_access(!inputs.personal);
-  apply_pricing_to_window(window, shown, snapshot);
+  apply_pricing_to_window(window, shown, snapshot, inputs.meeting_inputs_ready);
   if (!snapshot) {
     show_signed_out(window, shown);
     // With personal keys the press opens the sign-in itself.

@@ -26,6 +26,7 @@ struct AccountViewInputs {
   bool personal = false;
   providers::ProviderKind service = providers::ProviderKind::DoubaoAst;
   store::Credentials keys;
+  bool meeting_inputs_ready = false;  // a meeting direction has its input
 };
 
 // Returns the start the account offers: "sign in" when signed out, no
@@ -37,9 +38,10 @@ struct AccountViewInputs {
 
 // The price lines, both remaining-time estimates and `balance_insufficient`;
 // the venue page prices the venue service, every other page the meeting
-// service.
+// service. The meeting's time left shows while a meeting direction has its
+// input (`meeting_inputs_ready`).
 void apply_pricing_to_window(api::MainWindow& window, account::ShownAccount& shown,
-                             const std::optional<account::Profile>& snapshot);
+                             const std::optional<account::Profile>& snapshot, bool meeting_inputs_ready);
 
 // The seam through which the account tasks show an account, reading the
 // inputs at each call and handing the start's offer to `offer_start`.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/devices/device_catalog.h"
 #include "app/window/session_status.h"
 #include "app/window/window_start_values.h"
 #include "base/log.h"
@@ -23,14 +24,12 @@ bool any_pending(const session::PendingStarts& pending) {
 
 std::size_t index_of(api::MeetingDirection direction) { return static_cast<std::size_t>(direction); }
 
-// The audio the meeting page can start from: a ready route, or on Windows
-// the meeting bus with its cable and an output.
-bool audio_ready(const api::MainWindow& window) {
-  return window.get_audio_routes_ready() || (window::is_windows && window.get_listen_via_meeting_bus() &&
-                                             !window.get_hifi_cable_missing() && window.get_playback_enabled());
-}
-
 }  // namespace
+
+bool meeting_audio_ready(const devices::AudioRouteState& routes) {
+  return routes.any_route_ready() ||
+         (window::is_windows && routes.listen_via_meeting_bus && !routes.hifi_cable_missing && routes.playback_ready);
+}
 
 bool MeetingStart::pending(api::MeetingDirection direction) const { return pending_[index_of(direction)].pending; }
 
@@ -85,7 +84,7 @@ std::uint32_t MeetingStart::wait_for_preflight(api::MainWindow& window, std::str
   ++generation_;
   waiting_ = WaitingStart{asked, std::move(audio_key)};
   running_ = false;
-  window.set_audio_preparing(true);
+  devices::show_audio_preparing(window, *routes_, true);
   routes_->hifi_configuring = true;
   window.set_hifi_configuring(true);
   window.set_audio_setup_message("");
@@ -107,6 +106,11 @@ void MeetingStart::preflight_returned(api::MainWindow& window) {
   window.set_hifi_configuring(false);
 }
 
+void MeetingStart::stale_preflight_returned(api::MainWindow& window) {
+  preflight_returned(window);
+  devices::show_audio_preparing(window, *routes_, false);
+}
+
 void MeetingStart::wait_for_device_refresh(api::MainWindow& window) {
   if (phase_ != Phase::Preflight) return;
   phase_ = Phase::DeviceRefresh;
@@ -117,7 +121,7 @@ void MeetingStart::fail_preflight(api::MainWindow& window, std::string_view erro
   log::failure("KELVRA_HIFI start_preflight_failed error={}", error);
   phase_ = Phase::Idle;
   waiting_.reset();
-  window.set_audio_preparing(false);
+  devices::show_audio_preparing(window, *routes_, false);
   window::show_status_note(window, "准备就绪");
   window.set_audio_setup_message(std::string(preflight_failed_text));
   window.set_notice_text(std::string(preflight_failed_text));
@@ -130,7 +134,7 @@ void MeetingStart::cancel_wait(api::MainWindow& window) {
   phase_ = Phase::Idle;
   waiting_.reset();
   // A Hi-Fi Cable configuration still running keeps the audio busy.
-  if (!routes_->hifi_configuring) window.set_audio_preparing(false);
+  if (!routes_->hifi_configuring) devices::show_audio_preparing(window, *routes_, false);
   publish(window);
 }
 
@@ -139,7 +143,7 @@ bool MeetingStart::take_refreshed_start(api::MainWindow& window, const std::stri
   const bool same = same_start_asked(window, now);
   const std::optional<WaitingStart> waited = std::exchange(waiting_, std::nullopt);
   phase_ = Phase::Idle;
-  window.set_audio_preparing(false);
+  devices::show_audio_preparing(window, *routes_, false);
   if (!same) {
     publish(window);
     return false;
@@ -173,7 +177,7 @@ bool MeetingStart::begin_stop(api::MainWindow& window) {
   if (phase_ == Phase::Stopping) return false;
   if (phase_ == Phase::Preflight || phase_ == Phase::DeviceRefresh) {
     ++generation_;
-    if (!routes_->hifi_configuring) window.set_audio_preparing(false);
+    if (!routes_->hifi_configuring) devices::show_audio_preparing(window, *routes_, false);
   }
   phase_ = Phase::Stopping;
   awaiting_directions_ = false;
@@ -218,7 +222,7 @@ void MeetingStart::publish(api::MainWindow& window) {
   // The window starts Idle, as the start does; nothing else writes it.
   if (state != shown_state_) window.set_meeting_start_state(number);
   shown_state_ = state;
-  api::StartOffer button = meeting_start_button(window, state, running_, account_);
+  api::StartOffer button = meeting_start_button(window, state, running_, meeting_audio_ready(*routes_), account_);
   if (button != shown_button_) {
     window.set_meeting_start_look(static_cast<int>(button.look));
     window.set_meeting_start_label(button.label);
@@ -232,20 +236,21 @@ void MeetingStart::publish(api::MainWindow& window) {
 }
 
 api::StartOffer meeting_start_button(const api::MainWindow& window, MeetingStartState state, bool running,
-                                     const api::StartOffer& account) {
+                                     bool audio_ready, const api::StartOffer& account) {
   const api::StartOffer cancel{"取消", api::StartLook::Cancel};
   if (api::start_waits_for_audio(static_cast<int>(state))) return cancel;
   const api::SessionPhase phase = window::session_phase(window);
   if (running) return phase == api::SessionPhase::Connecting ? cancel : api::StartOffer{"停止", api::StartLook::Stop};
   if (phase == api::SessionPhase::Failed) return {"重新开始", api::StartLook::Retry};
-  if (!audio_ready(window)) return {"选择音频来源", api::StartLook::Start};
+  if (!audio_ready) return {"选择音频来源", api::StartLook::Start};
   return account;
 }
 
 void show_start_as_set(api::MainWindow& window) {
   const auto state = static_cast<MeetingStartState>(window.get_meeting_start_state());
   const api::StartOffer button =
-      meeting_start_button(window, state, window.get_translation_running(), MeetingStart::first_offer());
+      meeting_start_button(window, state, window.get_translation_running(), window.get_audio_ready(),
+                           MeetingStart::first_offer());
   window.set_meeting_start_look(static_cast<int>(button.look));
   window.set_meeting_start_label(button.label);
   window.set_meeting_start_hint(api::start_waits_for_audio(static_cast<int>(state)) ? std::string(preparing_text)

@@ -94,6 +94,8 @@ class MeetingStart {
   bool same_start_asked(const api::MainWindow& window, const StartAsked& now) const;
   // The preflight's worker answered: its cable configuration is over.
   void preflight_returned(api::MainWindow& window);
+  // ... for a start cancelled meanwhile: nothing prepares the audio now.
+  void stale_preflight_returned(api::MainWindow& window);
   // Preflight succeeded: the start waits for the device refresh it asked.
   void wait_for_device_refresh(api::MainWindow& window);
   // Preflight failed: back to Idle with the failure's status and notice.
@@ -157,16 +159,20 @@ class MeetingStart {
   std::optional<std::string> shown_hint_;
 };
 
+// The audio the meeting page can start from: a ready route, or on Windows
+// the meeting bus with its cable and an output.
+bool meeting_audio_ready(const devices::AudioRouteState& routes);
+
 // The start button for the meeting page, its label a phrase of the
 // program: cancel while the start waits or connects, stop while it runs,
-// start again after a failure, choose audio while no route is ready, else
-// what the account offers. Pure.
+// start again after a failure, choose audio while none is ready
+// (`audio_ready`), else what the account offers. Pure.
 api::StartOffer meeting_start_button(const api::MainWindow& window, MeetingStartState state, bool running,
-                                     const api::StartOffer& account);
+                                     bool audio_ready, const api::StartOffer& account);
 
 // For a window whose start was written from outside (kelvra-screenshot's
-// `--set`): the button and hint for the state and running flag it holds,
-// with the account's default offer.
+// `--set`): the button and hint for the state, running flag and audio
+// readiness it holds, with the account's default offer.
 void show_start_as_set(api::MainWindow& window);
 
 // The owner's named actions for the parts below it. The actions hold the

@@ -122,7 +122,7 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
   if (!window) return;
   MeetingStart& start = *context.session.start;
   start.press(*window);
-  if (window->get_audio_preparing() || window->get_audio_setup_open() || context.venue_running()) {
+  if (context.routes->audio_held() || context.venue_running()) {
     start.refuse(*window);
     return;
   }
@@ -131,7 +131,7 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
     std::lock_guard lock(context.session.settings->mutex);
     settings = context.session.settings->settings;
   }
-  prepare_meeting_start(*window, *context.account, settings.translation_node);
+  prepare_meeting_start(*context.account, *context.routes, settings.translation_node);
   if (settings.listen_source.kind != store::ListenSourceSetting::Kind::MeetingBus || !context.account->shown->signed_in ||
       context.account->shown->balance_insufficient) {
     window.reset();
@@ -227,7 +227,7 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
   auto window = weak.upgrade();
   if (!window) return;
   MeetingStart& start = *context.session.start;
-  if (window->get_audio_preparing() || window->get_audio_setup_open()) return start.refuse(*window);
+  if (context.routes->audio_held()) return start.refuse(*window);
   if (context.venue_running()) return start.refuse(*window, "请先停止会场口译");
   if (!workers::sync_meeting_languages(*context.languages, true)) return start.refuse(*window);
   const ProviderKind service = context.service->get();

@@ -19,11 +19,8 @@ bool same_audio(const devices::AudioSetupRoutes& setup, const audio_routing::Win
 
 void apply_audio_preflight_result(api::MainWindow& window, MeetingStart& start, const devices::AudioSetupRoutes& setup,
                                   AudioPreflightOutcome outcome) {
+  if (!start.preflight_current(outcome.generation)) return start.stale_preflight_returned(window);
   start.preflight_returned(window);
-  if (!start.preflight_current(outcome.generation)) {
-    window.set_audio_preparing(false);
-    return;
-  }
   if (!outcome.result) return start.fail_preflight(window, outcome.result.error().user_text);
   // The window's values are read before the settings lock is taken.
   const bool same_start = start.same_start_asked(window, outcome.asked_now);

@@ -8,10 +8,10 @@
 
 namespace kelvra::app::meeting {
 
-void prepare_meeting_start(api::MainWindow& window, const managed::AccountWindow& account, store::NodePreference node,
-                           session::StartMark& mark) {
+void prepare_meeting_start(const managed::AccountWindow& account, const devices::AudioRouteState& routes,
+                           store::NodePreference node, session::StartMark& mark) {
   log::failure("KELVRA_START phase=click mark_ms={}", mark.elapsed_ms());
-  if (account.venue_running() || window.get_audio_preparing() || window.get_audio_setup_open()) return;
+  if (account.venue_running() || routes.audio_held()) return;
   if (!account.service || !account.shown->signed_in) {
     session::set_start_admission(account.commands, nullptr);
     return;

@@ -40,6 +40,9 @@ struct VenueRequests {
   std::function<void()> prepare_sign_in{};
   // Whether the account card shows a signed-in account.
   std::function<bool()> signed_in = [] { return false; };
+  // Whether the meeting's audio setup holds the audio (prepares it, or the
+  // user has its guide open): no venue starts meanwhile.
+  std::function<bool()> audio_held = [] { return false; };
   std::function<void(const std::string& id)> open_record{};
   // Saves as the key dialog does and says how that ended.
   std::function<api::KeySaveState(int service, const std::string& key)> save_personal_key{};

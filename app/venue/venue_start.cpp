@@ -66,7 +66,7 @@ ProviderResult prepare_provider(VenueContext& context, const ProviderRecipe& rec
 
 void start_venue(api::MainWindow& window, VenueContext& context) {
   VenueViewState& view = context.view;
-  if (window.get_audio_preparing() || window.get_audio_setup_open()) return;
+  if (context.requests.audio_held()) return;
   if (venue_run_active(venue_state_snapshot(*context.session).run_phase)) return;
 
   const std::optional<account::Profile> profile =

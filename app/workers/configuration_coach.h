@@ -16,9 +16,12 @@ namespace kelvra::app::workers {
 // in this run (`shown`) or completed, starts it when the window is idle on
 // the meeting page with an account signed in (`signed_in`, the account
 // card's) while neither the meeting nor the venue runs (asked of
-// `session_running`), and marks it shown once the window made it visible.
+// `session_running`) and the audio setup guide is closed (as the window
+// last reported it, `audio_setup_open`), and marks it shown once the window
+// made it visible.
 void coach_start_check(bool& shown, store::SharedSettings& settings, const api::MainWindowWeak& window,
-                       const std::function<bool()>& signed_in, const std::function<bool()>& session_running);
+                       const std::function<bool()>& signed_in, const std::function<bool()>& session_running,
+                       const std::function<bool()>& audio_setup_open);
 
 // Marks the coach completed in memory and saves; a failed save is logged
 // ("KELVRA_SETTINGS configuration guide save failed: ") and the flag stays
@@ -31,6 +34,7 @@ std::unique_ptr<api::UiTimer> install_configuration_coach_handlers(const std::sh
                                                                    std::shared_ptr<store::SharedSettings> settings,
                                                                    api::UiTimers& timers,
                                                                    std::function<bool()> signed_in,
-                                                                   std::function<bool()> session_running);
+                                                                   std::function<bool()> session_running,
+                                                                   std::function<bool()> audio_setup_open);
 
 }  // namespace kelvra::app::workers

@@ -260,6 +260,8 @@ Item {
     Reaction {
         value: win.audio_setup_open
         onFired: {
+            // The program keeps the audio for the guide while it is open.
+            win.audio_setup_shown(win.audio_setup_open)
             if (win.audio_setup_open) {
                 win.audio_setup_open_count = RootNumbers.raised(win.audio_setup_open_count)
                 return

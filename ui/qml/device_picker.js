@@ -76,9 +76,8 @@ function select_row(win, row) {
 function redetect(win) {
     if (win.devices_refreshing || win.audio_preparing)
         return
-    win.device_detection_pending = true
     win.device_detection_result = ""
-    win.refresh_audio_devices()
+    win.start_device_detection()
 }
 
 // The guide exists on the systems that need the cable installed; the

@@ -138,18 +138,18 @@ TEST_F(AudioSetupHandlers, CableTestWhoseSaveFailsDoesNotStart) {
 TEST_F(AudioSetupHandlers, GuardedActionsAreRefusedWhileBusy) {
   struct Case {
     const char* busy;
-    void (*make_busy)(kelvra::testing::WindowState&, AudioSetupContext&);
+    void (*make_busy)(AudioSetupContext&);
   };
   const Case cases[] = {
-      {"translation", [](kelvra::testing::WindowState&, AudioSetupContext& c) { c.meeting_running = [] { return true; }; }},
-      {"venue", [](kelvra::testing::WindowState&, AudioSetupContext& c) { c.venue_running = [] { return true; }; }},
-      {"preparing", [](kelvra::testing::WindowState& s, AudioSetupContext&) { s.audio_preparing = true; }},
+      {"translation", [](AudioSetupContext& c) { c.meeting_running = [] { return true; }; }},
+      {"venue", [](AudioSetupContext& c) { c.venue_running = [] { return true; }; }},
+      {"preparing", [](AudioSetupContext& c) { c.state->audio_preparing = true; }},
   };
   for (const auto& row : cases) {
     state() = kelvra::testing::WindowState();
-    state().hifi_cable_ready = true;
     AudioSetupContext busy = context_on(threads);
-    row.make_busy(state(), busy);
+    busy.state->hifi_cable_ready = true;
+    row.make_busy(busy);
     window->clear_record();
     start_cable_test(*window, busy);
     configure_hifi_cable(*window, busy);
@@ -179,6 +179,7 @@ TEST_F(AudioSetupHandlers, HifiConfigurationSetsItsFlagsAndStartsOneWorker) {
   state().routes_verified = true;
   configure_hifi_cable(*window, context);
   EXPECT_TRUE(state().audio_preparing);
+  EXPECT_TRUE(context.state->audio_preparing);
   EXPECT_TRUE(state().hifi_configuring);
   EXPECT_FALSE(state().hifi_setup_failed);
   EXPECT_EQ(state().audio_setup_message, "");
@@ -187,6 +188,7 @@ TEST_F(AudioSetupHandlers, HifiConfigurationSetsItsFlagsAndStartsOneWorker) {
 
   dispatcher->run_pending();
   EXPECT_FALSE(state().audio_preparing);
+  EXPECT_FALSE(context.state->audio_preparing);
   EXPECT_FALSE(state().hifi_configuring);
   EXPECT_FALSE(state().audio_setup_message.empty());
 }
@@ -202,7 +204,7 @@ TEST_F(AudioSetupHandlers, AWorkerKeepsWhatItUsesUntilItEnds) {
     holding.formats = std::make_shared<platform::FakeEndpointFormatControl>();
     formats_watched = holding.formats;
     configure_hifi_cable(*window, holding);
-    state().audio_preparing = false;
+    holding.state->audio_preparing = false;
     holding.settings = std::make_shared<store::SharedSettings>();
     settings_watched = holding.settings;
     start_cable_test(*window, holding);

@@ -20,7 +20,7 @@ class AudioSetupResults : public ::testing::Test, protected testing::AudioSetupF
 // In Chinese in the English window too, which words it.
 TEST_F(AudioSetupResults, HifiConfigurationFailureIsSaid) {
   window.state().ui_english = true;
-  window.state().audio_preparing = true;
+  routes.audio_preparing = true;
   routes.hifi_configuring = true;
   apply_hifi_configuration_result(window, routes, setup, fail(ErrorKind::Io, "endpoint busy"));
   EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_HIFI"),
@@ -85,14 +85,15 @@ TEST_F(AudioSetupResults, DriverInstallBothWays) {
 TEST_F(AudioSetupResults, CableTestRefreshesEitherWay) {
   // In Chinese whatever the interface language: the window words it.
   window.state().ui_english = true;
-  window.state().audio_preparing = true;
-  apply_cable_test_result(window, catalog.refresh, Status{});
+  routes.audio_preparing = true;
+  apply_cable_test_result(window, routes, catalog.refresh, Status{});
   EXPECT_TRUE(window.state().routes_verified);
+  EXPECT_FALSE(routes.audio_preparing);
   EXPECT_FALSE(window.state().audio_preparing);
   EXPECT_EQ(window.state().cable_check_detail,
             "线路信号与隔离检测通过。请将会议软件的麦克风设为 CABLE Output，扬声器设为 Hi-Fi Cable Input。");
 
-  apply_cable_test_result(window, catalog.refresh,
+  apply_cable_test_result(window, routes, catalog.refresh,
                           fail(ErrorKind::Io, "Audio devices changed during the test; detect again"));
   EXPECT_FALSE(window.state().routes_verified);
   EXPECT_EQ(window.state().notice_text, "Audio devices changed during the test; detect again");

@@ -69,6 +69,7 @@ TEST(RoutesVerified, NeedsTheVerifiedSignatureAndTheDetectedIds) {
 class ShowWindowsAudioStatus : public ::testing::Test {
  protected:
   kelvra::testing::FakeMainWindow window;
+  AudioRouteState routes;
   store::Settings settings;
   audio_routing::WindowsCableDetection detection = ready_detection();
 };
@@ -76,7 +77,7 @@ class ShowWindowsAudioStatus : public ::testing::Test {
 TEST_F(ShowWindowsAudioStatus, ReadyCablesInChinese) {
   settings.listen_source = store::ListenSourceSetting::meeting_bus();
   settings.hifi_recommendation_dismissed = true;
-  show_windows_audio_status(window, settings, detection, false);
+  show_windows_audio_status(window, routes, settings, detection);
   const auto& state = window.state();
   EXPECT_EQ(state.cable_status_text, "已就绪");
   EXPECT_EQ(state.driver_status_text, "");
@@ -88,13 +89,17 @@ TEST_F(ShowWindowsAudioStatus, ReadyCablesInChinese) {
   EXPECT_FALSE(state.routes_verified);
   EXPECT_TRUE(state.audio_setup_confirmed);
   EXPECT_TRUE(state.listen_via_meeting_bus);
+  // The program keeps what it showed.
+  EXPECT_TRUE(routes.hifi_cable_ready);
+  EXPECT_FALSE(routes.hifi_cable_missing);
+  EXPECT_TRUE(routes.listen_via_meeting_bus);
 }
 
 TEST_F(ShowWindowsAudioStatus, VerifiedRoutesShowTheCheckPassedDetail) {
   settings.windows_audio = detection.routes;
   settings.windows_cables_verified = audio_routing::cable_signature(detection);
   window.state().ui_english = true;
-  show_windows_audio_status(window, settings, detection, false);
+  show_windows_audio_status(window, routes, settings, detection);
   EXPECT_TRUE(window.state().routes_verified);
   // In Chinese in an English window too: the window words it when it shows it.
   EXPECT_EQ(window.state().cable_check_detail, "已安装 · 线路信号与隔离检测通过");
@@ -113,7 +118,7 @@ TEST_F(ShowWindowsAudioStatus, SpeakCableDetailOnlyWhenItNeedsAction) {
   window.state().ui_english = true;
   for (const auto& [status, detail] : table) {
     detection.vb_cable = status;
-    show_windows_audio_status(window, settings, detection, false);
+    show_windows_audio_status(window, routes, settings, detection);
     EXPECT_EQ(api::translate_runtime_text(window.state().driver_status_text, true), detail);
     EXPECT_EQ(window.state().drivers_ready, status.kind == CableStatusKind::NotInstalled);
   }
@@ -132,17 +137,21 @@ TEST_F(ShowWindowsAudioStatus, HifiSetupFlagClearsOnlyWhileNotReadyAndNotConfigu
   for (const auto& row : table) {
     window.state().hifi_setup_failed = true;
     detection.hifi_cable = CableStatus::of(row.hifi);
-    show_windows_audio_status(window, settings, detection, row.configuring);
+    routes.hifi_configuring = row.configuring;
+    show_windows_audio_status(window, routes, settings, detection);
     EXPECT_EQ(window.state().hifi_setup_failed, row.flag_after) << static_cast<int>(row.hifi) << row.configuring;
     EXPECT_EQ(window.state().hifi_cable_missing, row.hifi == CableStatusKind::NotInstalled);
+    EXPECT_EQ(routes.hifi_cable_missing, row.hifi == CableStatusKind::NotInstalled);
+    EXPECT_EQ(routes.hifi_cable_ready, row.hifi == CableStatusKind::Ready);
   }
 }
 
 TEST_F(ShowWindowsAudioStatus, MeetingBusOnlyForExactlyThatSource) {
   for (const char* source : {"meeting-bus ", "Meeting-bus", "system", "app:zoom"}) {
     settings.listen_source = store::listen_source_from_text(source);
-    show_windows_audio_status(window, settings, detection, false);
+    show_windows_audio_status(window, routes, settings, detection);
     EXPECT_FALSE(window.state().listen_via_meeting_bus) << source;
+    EXPECT_FALSE(routes.listen_via_meeting_bus) << source;
   }
 }
 

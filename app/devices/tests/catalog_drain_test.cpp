@@ -94,7 +94,7 @@ TEST_F(CatalogDrain, AFailedListingKeepsTheRowsAndSaysWhy) {
   auto& state = window->state();
   context.setup.refresh.shown->awaited = true;
   state.devices_refreshing = true;
-  state.device_detection_pending = true;
+  context.setup.refresh.shown->detection_pending = state.device_detection_pending = true;
   const AudioRouteState before = *context.routes;
   count_refreshes();
 
@@ -106,6 +106,7 @@ TEST_F(CatalogDrain, AFailedListingKeepsTheRowsAndSaysWhy) {
   EXPECT_EQ(state.audio_setup_message, "无法列出正在播放声音的应用");
   EXPECT_FALSE(state.devices_refreshing);
   EXPECT_FALSE(state.device_detection_pending);
+  EXPECT_FALSE(context.setup.refresh.shown->detection_pending);
   EXPECT_EQ(state.device_detection_result, "检测失败：无法列出正在播放声音的应用");
   EXPECT_EQ(state.notice_text, "刷新音频来源失败，保留原选择：无法列出正在播放声音的应用");
   EXPECT_EQ(refresh_failed, 1);
@@ -152,6 +153,7 @@ TEST_F(CatalogDrain, AGoneOrHungServerIsSaidSoUntilACatalogComes) {
     auto& state = window->state();
     context.setup.refresh.shown->awaited = true;
     state.devices_refreshing = state.device_detection_pending = true;
+    context.setup.refresh.shown->detection_pending = true;
     apply(fail(ErrorKind::Io, "Cannot list the sound server's audio devices"), 1, row.server);
     EXPECT_TRUE(state.sound_server_down);
     EXPECT_EQ(state.sound_server_not_responding, row.server == workers::SoundServerReach::NotResponding);
@@ -268,7 +270,7 @@ TEST_F(CatalogDrain, ACatalogReplacesTheRowsAndTellsTheFollowers) {
 TEST_F(CatalogDrain, TheSameChoicesLeaveTheFollowersAlone) {
   settings.settings.mic_source = audio_routing::DevicePreference::off();
   context.routes->playback_ready = true;
-  window->state().device_detection_pending = true;
+  window->state().device_detection_pending = context.setup.refresh.shown->detection_pending = true;
   apply(catalog());
   EXPECT_TRUE(context.routes->playback_ready);
   EXPECT_TRUE(microphone.selections().empty());

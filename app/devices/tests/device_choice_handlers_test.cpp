@@ -129,7 +129,7 @@ TEST_F(DeviceChoiceHandlers, MicrophoneWithoutItsWorkerIsStoredButNotReady) {
 
 TEST_F(DeviceChoiceHandlers, WhilePreparingOnlyTheRowInUseIsShownAgain) {
   state->selected_source = 1;
-  shown().audio_preparing = true;
+  state->audio_preparing = true;
   shown().source_index = 2;
   const auto generation = session.commands.current_generation(MeetingDirection::Listen);
   callbacks().connect_listen_source.invoke(2);
@@ -214,7 +214,7 @@ TEST_F(DeviceChoiceHandlers, SourceWithoutItsWorkerIsDisarmedAndShown) {
 }
 
 TEST_F(DeviceChoiceHandlers, SystemCaptureIsChosenOnlyWhenIdleAndFromTheMeetingBus) {
-  shown().listen_via_meeting_bus = true;
+  state->listen_via_meeting_bus = true;
   context->venue_running = [] { return true; };
   callbacks().select_listen_source.invoke();
   EXPECT_FALSE(requested_source());
@@ -225,6 +225,8 @@ TEST_F(DeviceChoiceHandlers, SystemCaptureIsChosenOnlyWhenIdleAndFromTheMeetingB
   EXPECT_EQ(state->selected_source, 2u);
   EXPECT_EQ(requested_source(), listen::ListenSource(listen::ListenOff{}));
   EXPECT_EQ(store::listen_source_text(store.load_settings().listen_source), "system");
+  EXPECT_FALSE(state->listen_via_meeting_bus);
+  EXPECT_FALSE(shown().listen_via_meeting_bus);
 
   // Not from the meeting bus any more: nothing.
   callbacks().select_listen_source.invoke();
@@ -243,8 +245,10 @@ TEST_F(DeviceChoiceHandlers, RefreshAsksTheCatalogOrShowsWhyItCannot) {
   context->refresh.catalog = std::make_shared<workers::AudioCatalogWorker>(
       requests.sender, std::move(results.receiver), std::make_shared<std::atomic<std::uint64_t>>(0),
       std::make_shared<std::atomic<bool>>(false), std::thread());
-  shown().device_detection_pending = true;
-  callbacks().refresh_audio_devices.invoke();
+  // The user's detection: pending until its answer.
+  callbacks().start_device_detection.invoke();
+  EXPECT_TRUE(shown().device_detection_pending);
+  EXPECT_TRUE(context->refresh.shown->detection_pending);
   EXPECT_TRUE(shown().devices_refreshing);
   EXPECT_TRUE(context->refresh.shown->awaited);
   EXPECT_EQ(shown().audio_setup_message, "");
@@ -255,6 +259,7 @@ TEST_F(DeviceChoiceHandlers, RefreshAsksTheCatalogOrShowsWhyItCannot) {
   EXPECT_FALSE(shown().devices_refreshing);
   EXPECT_FALSE(context->refresh.shown->awaited);
   EXPECT_FALSE(shown().device_detection_pending);
+  EXPECT_FALSE(context->refresh.shown->detection_pending);
   EXPECT_EQ(shown().notice_text, "audio catalog worker closed");
   EXPECT_EQ(shown().device_detection_result, "audio catalog worker closed");
   context->refresh.catalog = nullptr;

@@ -238,17 +238,17 @@ TEST_F(AccountCard, PricingPerPageAndEstimates) {
   profile.model_prices["doubao"].micro_per_minute_per_stream = 60'000;
   state().service_index = 0;
   state().venue_provider_index = 3;
-  state().speak_enabled = true;
-  apply_pricing_to_window(window, shown, profile);
+  bool meeting_inputs = true;
+  apply_pricing_to_window(window, shown, profile, meeting_inputs);
   EXPECT_EQ(state().meeting_estimated_time, "10.0");
   EXPECT_EQ(state().venue_estimated_time, "0.5");
   EXPECT_EQ(state().price_text, "豆包同声传译 2.0 · 每分钟 ¥0.060");
 
   // The venue page prices the venue service; the meeting estimate needs a direction.
   state().active_page = 2;
-  state().speak_enabled = false;
+  meeting_inputs = false;
   state().ui_english = true;
-  apply_pricing_to_window(window, shown, profile);
+  apply_pricing_to_window(window, shown, profile, meeting_inputs);
   EXPECT_EQ(state().meeting_estimated_time, "");
   EXPECT_EQ(state().venue_estimated_time, "0.5");
   // In Chinese in the English window too.
@@ -257,18 +257,18 @@ TEST_F(AccountCard, PricingPerPageAndEstimates) {
 
   // An index out of range is the first service; Gemini has no price.
   state().venue_provider_index = 7;
-  apply_pricing_to_window(window, shown, profile);
+  apply_pricing_to_window(window, shown, profile, meeting_inputs);
   EXPECT_EQ(state().venue_estimated_time, "10.0");
   state().venue_provider_index = 1;
   state().balance_insufficient = shown.balance_insufficient = true;
-  apply_pricing_to_window(window, shown, profile);
+  apply_pricing_to_window(window, shown, profile, meeting_inputs);
   EXPECT_EQ(state().venue_estimated_time, "");
   EXPECT_FALSE(state().balance_insufficient);
   EXPECT_FALSE(shown.balance_insufficient);
   EXPECT_EQ(state().price_text, "模型价格待定");
   EXPECT_EQ(state().price_amount_text, "");
 
-  apply_pricing_to_window(window, shown, std::nullopt);
+  apply_pricing_to_window(window, shown, std::nullopt, meeting_inputs);
   EXPECT_EQ(state().price_text, "模型价格待定");
 }
 

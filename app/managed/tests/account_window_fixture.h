@@ -99,7 +99,9 @@ class AccountWindowTest : public ManagedTest {
 
   std::shared_ptr<ManualDispatcher> dispatcher = std::make_shared<ManualDispatcher>();
   std::shared_ptr<FakeMainWindow> window = std::make_shared<FakeMainWindow>();
-  std::shared_ptr<meeting::MeetingStart> meeting_start = std::make_shared<meeting::MeetingStart>();
+  // The pickers' state the start reads; no route is ready.
+  std::shared_ptr<devices::AudioRouteState> routes = std::make_shared<devices::AudioRouteState>();
+  std::shared_ptr<meeting::MeetingStart> meeting_start = std::make_shared<meeting::MeetingStart>(routes);
   session::NewSessionCommands commands = session::new_session_commands(8, std::make_shared<audio::PlaybackQueue>(4'800),
                                                      std::make_shared<audio::PlaybackQueue>(4'800));
   std::shared_ptr<AccountWindow> account = std::make_shared<AccountWindow>(commands.commands);

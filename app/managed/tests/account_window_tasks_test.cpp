@@ -20,7 +20,7 @@ TEST_F(AccountWindowTest, PollRunsOnceAtATimeAndShowsTheFreshAccount) {
   EXPECT_EQ(window->state().account_message, "");
 
   server.reply("GET", "/v1/me", {503, R"({"code":"DOWN","message":"down"})"});
-  window->state().audio_routes_ready = true;
+  routes->virtual_mic_ready = routes->microphone_ready = true;
   poll_account(account, *window);
   ASSERT_TRUE(drain_polls());
   EXPECT_EQ(window->state().meeting_start_label, "账户校验失败，请重试");

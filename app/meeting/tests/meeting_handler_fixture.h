@@ -20,7 +20,7 @@ namespace kelvra::app::meeting {
 // in a temporary folder; the test plays the source control worker.
 struct MeetingHandlerObjects {
   MeetingHandlerObjects() {
-    context_.start = std::make_shared<MeetingStart>();
+    context_.start = std::make_shared<MeetingStart>(routes_);
     // As the program wires it: the end of a session closes its record.
     context_.start->follow_session_end([this](api::MainWindow&) { on_translation_stopped(weak_, context_); });
     context_.session_clock =
@@ -79,6 +79,8 @@ struct MeetingHandlerObjects {
   bool fail_save_ = false;
   std::shared_ptr<kelvra::testing::FakeMainWindow> window_ = std::make_shared<kelvra::testing::FakeMainWindow>();
   api::MainWindowWeak weak_{window_};
+  // The pickers' state, the start's as the program's.
+  std::shared_ptr<devices::AudioRouteState> routes_ = std::make_shared<devices::AudioRouteState>();
 };
 
 class MeetingHandlerFixture : public ::testing::Test, protected MeetingHandlerObjects {};
@@ -87,7 +89,7 @@ class MeetingHandlerFixture : public ::testing::Test, protected MeetingHandlerOb
 // system sound selected as the other side's source, Doubao, no keys.
 struct MeetingStartObjects : MeetingHandlerObjects {
   MeetingStartObjects() {
-    start_.routes = std::make_shared<devices::AudioRouteState>();
+    start_.routes = routes_;
     start_.routes->source_rows = {listen::ListenOff{}, listen::ListenSystem{}};
     start_.routes->selected_source = 1;
     start_.languages = std::make_shared<workers::MeetingLanguageContext>();

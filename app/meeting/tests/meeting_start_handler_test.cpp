@@ -155,7 +155,7 @@ TEST_F(MeetingStartHandler, GuardsLeaveTheMeetingIdle) {
     const char* notice;
   };
   for (const Case& c : {Case{true, false, ""}, Case{false, true, "请先停止会场口译"}}) {
-    window_->state().audio_preparing = c.preparing;
+    routes_->audio_preparing = c.preparing;
     start_.venue_running = [venue = c.venue] { return venue; };
     context_.start->press(*window_);
     window_->state().notice_text = "";
@@ -194,7 +194,7 @@ class MeetingBusStartHandler : public MeetingStartHandler {
     dispatcher->start();
     start_.preflight = {
         dispatcher, nullptr, nullptr,
-        std::make_shared<devices::AudioSetupRoutes>(devices::AudioSetupRoutes{context_.settings, store, registry}),
+        std::make_shared<devices::AudioSetupRoutes>(devices::AudioSetupRoutes{context_.settings, store, registry, {}, routes_}),
         &threads};
     start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
     context_.settings->settings.listen_source = store::ListenSourceSetting::meeting_bus();
@@ -290,9 +290,10 @@ TEST_F(MeetingStartHandler, TheDeviceRefreshBeginsTheWaitingStartsSession) {
 
 TEST_F(MeetingStartHandler, TheStartControlDoesNothingWhileBusy) {
   start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
-  for (int busy = 0; busy < 2; ++busy) {
-    window_->state().audio_preparing = busy == 0;
+  for (int busy = 0; busy < 3; ++busy) {
+    routes_->audio_preparing = busy == 0;
     start_.venue_running = [busy] { return busy == 1; };
+    routes_->audio_setup_open = busy == 2;
     context_.start->press(*window_);
     on_start_pressed(weak_, start_);
     EXPECT_FALSE(window_->state().translation_running);

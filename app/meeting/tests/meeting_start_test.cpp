@@ -23,7 +23,7 @@ struct Start {
     state.active_page = 0;
     state.service_index = 3;
     state.managed_access = true;
-    state.audio_routes_ready = true;
+    routes->microphone_ready = routes->virtual_mic_ready = true;
     start.offer(window, {"▶ 开始翻译", api::StartLook::Ready});
   }
 
@@ -48,7 +48,8 @@ struct Start {
   }
 
   kelvra::testing::FakeMainWindow window;
-  MeetingStart start;
+  std::shared_ptr<devices::AudioRouteState> routes = std::make_shared<devices::AudioRouteState>();
+  MeetingStart start{routes};
   StartAsked asked{api::ProviderKind::QwenLiveTranslate, true};
   std::uint32_t generation = 0;
 };
@@ -163,6 +164,7 @@ TEST(MeetingStartTransitions, EachEventMovesTheStartAsTheWindowShowsIt) {
     EXPECT_EQ(state.meeting_start_state, static_cast<int>(t.state));
     EXPECT_EQ(state.translation_running, t.running);
     EXPECT_EQ(state.audio_preparing, t.preparing);
+    EXPECT_EQ(s.routes->audio_preparing, t.preparing);
     EXPECT_EQ(state.status_text, t.status);
     EXPECT_EQ(state.notice_text, t.notice);
     EXPECT_EQ(state.meeting_start_label, t.label);
@@ -258,41 +260,52 @@ TEST(MeetingStartFacts, TakeReadyHandsOverEachWaitingStartOnce) {
 
 TEST(MeetingStartLabel, TheButtonSaysWhatAPressDoes) {
   using api::StartLook;
+  using Routes = devices::AudioRouteState;
   struct Case {
     const char* name;
     std::function<void(kelvra::testing::WindowState&)> window;
+    std::function<void(Routes&)> routes;
     State state;
     bool running;
     api::StartOffer button;
   };
   const api::StartOffer account{"充值后开始翻译", StartLook::Unavailable};
+  const auto none = [](auto&) {};
   const Case cases[] = {
-      {"waiting for the audio", [](auto&) {}, State::DeviceRefresh, false, {"取消", StartLook::Cancel}},
-      {"connecting", [](auto& w) { w.session_phase = 1; }, State::Pending, true, {"取消", StartLook::Cancel}},
-      {"running", [](auto& w) { w.session_phase = 2; }, State::Running, true, {"停止", StartLook::Stop}},
-      {"failed", [](auto& w) { w.session_phase = 4; }, State::Idle, false, {"重新开始", StartLook::Retry}},
-      {"no audio", [](auto& w) { w.audio_routes_ready = false; }, State::Idle, false,
+      {"waiting for the audio", none, none, State::DeviceRefresh, false, {"取消", StartLook::Cancel}},
+      {"connecting", [](auto& w) { w.session_phase = 1; }, none, State::Pending, true, {"取消", StartLook::Cancel}},
+      {"running", [](auto& w) { w.session_phase = 2; }, none, State::Running, true, {"停止", StartLook::Stop}},
+      {"failed", [](auto& w) { w.session_phase = 4; }, none, State::Idle, false, {"重新开始", StartLook::Retry}},
+      {"no audio", none, [](Routes& r) { r.microphone_ready = false; }, State::Idle, false,
        {"选择音频来源", StartLook::Start}},
-      {"the meeting bus on Windows",
-       [](auto& w) {
-         w.audio_routes_ready = false;
-         w.listen_via_meeting_bus = w.playback_enabled = true;
+      {"the meeting bus on Windows", none,
+       [](Routes& r) {
+         r.microphone_ready = false;
+         r.listen_via_meeting_bus = r.playback_ready = true;
        },
        State::Idle, false, account},
-      {"the meeting bus without its cable",
-       [](auto& w) {
-         w.audio_routes_ready = false;
-         w.listen_via_meeting_bus = w.playback_enabled = w.hifi_cable_missing = true;
+      {"the meeting bus without its cable", none,
+       [](Routes& r) {
+         r.microphone_ready = false;
+         r.listen_via_meeting_bus = r.playback_ready = r.hifi_cable_missing = true;
        },
        State::Idle, false, {"选择音频来源", StartLook::Start}},
-      {"ready: the account's offer", [](auto&) {}, State::Idle, false, account},
+      {"the meeting bus without an output", none,
+       [](Routes& r) {
+         r.microphone_ready = false;
+         r.listen_via_meeting_bus = true;
+       },
+       State::Idle, false, {"选择音频来源", StartLook::Start}},
+      {"ready: the account's offer", none, none, State::Idle, false, account},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kelvra::testing::FakeMainWindow window;
-    window.state().audio_routes_ready = true;
     c.window(window.state());
-    EXPECT_EQ(meeting_start_button(window, c.state, c.running, account), c.button);
+    Routes routes;
+    routes.virtual_mic_ready = routes.microphone_ready = true;
+    c.routes(routes);
+    EXPECT_EQ(meeting_start_button(window, c.state, c.running, meeting_audio_ready(routes), account), c.button);
   }
 }
 

@@ -101,6 +101,7 @@ class VenueControllerTest : public ::testing::Test {
                                          std::nullopt});
     // Signed in as the card shows it, and as the window does.
     requests.signed_in = [this] { return signed_in; };
+    requests.audio_held = [this] { return audio_held; };
     window->state().signed_in = true;
     access->make_provider = [this](providers::ProviderKind, const providers::EnvProviderKeys&,
                                    const providers::ProviderOptions&) { return next_provider(); };
@@ -125,6 +126,7 @@ class VenueControllerTest : public ::testing::Test {
   // What the page asks of the program's other parts; set before spawn().
   venue::VenueRequests requests;
   bool signed_in = true;  // what the account card shows
+  bool audio_held = false;  // what the meeting's audio setup says
 
   void open_history() {
     history = std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(sessions_folder()).value());

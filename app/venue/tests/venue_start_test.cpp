@@ -39,12 +39,9 @@ class VenueStart : public VenueControllerTest {
 TEST_F(VenueStart, NothingHappensWhileAudioIsBeingSetUpOrTheAccountIsMissing) {
   open_history();
   spawn_with_catalog();
-  window->state().audio_setup_open = true;
+  audio_held = true;
   press_start();
-  window->state().audio_setup_open = false;
-  window->state().audio_preparing = true;
-  press_start();
-  window->state().audio_preparing = false;
+  audio_held = false;
   EXPECT_EQ(polls, 0);
   expect_no_run();
 

@@ -124,7 +124,7 @@ struct CoachFixture : testing::WindowFixture {
     // Signed in as the account card shows it, and as the window does.
     window->state().signed_in = true;
     timer = install_configuration_coach_handlers(window, shared, timers, [this] { return signed_in; },
-                                                 [this] { return session_runs; });
+                                                 [this] { return session_runs; }, [this] { return audio_setup_open; });
   }
   long starts() const {
     const auto& record = window->record();
@@ -133,6 +133,7 @@ struct CoachFixture : testing::WindowFixture {
 
   bool signed_in = true;      // what the account card shows
   bool session_runs = false;  // the meeting or the venue, as their owners say
+  bool audio_setup_open = false;  // as the window last reported it
   std::unique_ptr<api::UiTimer> timer;
 };
 
@@ -164,7 +165,7 @@ TEST_F(CoachFixture, EachBusyStateHoldsTheCoachBack) {
   using State = kelvra::testing::WindowState;
   const std::pair<const char*, bool State::*> busy[] = {
       {"onboarding", &State::onboarding_open},         {"sign-in dialog", &State::sign_in_dialog_open},
-      {"audio setup", &State::audio_setup_open},       {"driver setup", &State::driver_setup_open},
+      {"driver setup", &State::driver_setup_open},
   };
   for (auto [name, member] : busy) {
     window->state().*member = true;
@@ -176,6 +177,10 @@ TEST_F(CoachFixture, EachBusyStateHoldsTheCoachBack) {
   timers.advance(500ms);
   EXPECT_EQ(starts(), 0) << "a meeting or venue runs";
   session_runs = false;
+  audio_setup_open = true;
+  timers.advance(500ms);
+  EXPECT_EQ(starts(), 0) << "the audio setup guide is open";
+  audio_setup_open = false;
   for (const api::MeetingStartState waiting : {api::MeetingStartState::Preflight, api::MeetingStartState::DeviceRefresh}) {
     window->state().meeting_start_state = static_cast<int>(waiting);
     timers.advance(500ms);

@@ -237,9 +237,9 @@ TestCase {
     function test_redetect(data) {
         const win = make_root(Object.assign({ device_detection_result: "old" }, data.state))
         win.redetect_audio_devices()
-        compare(win.device_detection_pending, data.detects)
         compare(win.device_detection_result, data.detects ? "" : "old")
-        compare(bridge.calls, data.detects ? ["refresh_audio_devices()"] : [])
+        // The program marks the detection pending as it asks.
+        compare(bridge.calls, data.detects ? ["start_device_detection()"] : [])
     }
 
     // The audio setup guide.

@@ -128,7 +128,10 @@ TestCase {
         const win = open_guide(data.state)
         data.leave(win)
         verify(!win.audio_setup_open)
-        compare(bridge.calls, data.confirms ? ["confirm_audio_setup()"] : [])
+        // The closing reaches the program too, once its reaction ran.
+        tryVerify(() => bridge.calls.includes("audio_setup_shown(false)"))
+        compare(bridge.calls, data.confirms ? ["confirm_audio_setup()", "audio_setup_shown(false)"]
+                                            : ["audio_setup_shown(false)"])
         verify(content_has_keys(win))
     }
 

@@ -141,15 +141,16 @@ TestCase {
         const detect = part(win, "action_button")
         compare(detect.text, "Detect installed devices")
         mouseClick(detect)
-        compare(bridge.calls, ["refresh_audio_devices()"])
-        verify(win.device_detection_pending)
+        compare(bridge.calls, ["start_device_detection()"])
         compare(win.device_detection_result, "")
+        // As the program shows the detection it asked for.
+        win.device_detection_pending = true
         win.devices_refreshing = true
         compare(detect.text, "Detecting…")
         verify(!detect.enabled)
         compare(detect.opacity, 0.45)
         mouseClick(detect)
-        compare(bridge.calls, ["refresh_audio_devices()"])
+        compare(bridge.calls, ["start_device_detection()"])
         win.devices_refreshing = false
         win.device_detection_pending = false
         compare(detect.text, "Detect installed devices")

@@ -126,10 +126,9 @@ Item {
             show_card()
             mouseClick(button)
             A11yProbe.press(button)
-            const refreshes = calls("refresh_audio_devices").length
+            const refreshes = calls("start_device_detection").length
             if (data.enabled) {
                 verify(refreshes >= 1)
-                verify(win.device_detection_pending)
                 compare(win.device_detection_result, "")
             } else {
                 compare(refreshes, 0)

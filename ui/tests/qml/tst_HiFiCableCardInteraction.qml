@@ -115,14 +115,14 @@ Item {
             button.forceActiveFocus()
             verify(findChild(button, "focus_ring").visible)
             keyClick(data.key, data.modifiers)
-            compare(calls("refresh_audio_devices").length, data.calls)
+            compare(calls("start_device_detection").length, data.calls)
         }
 
         function test_space_while_detecting_reaches_nothing() {
             const button = part("detect_button")
             button.forceActiveFocus()
             keyClick(Qt.Key_Space)
-            compare(calls("refresh_audio_devices").length, 1)
+            compare(calls("start_device_detection").length, 1)
             // The program answers with a refresh; the button waits for it.
             win.devices_refreshing = true
             compare(button.opacity, 0.45)
@@ -133,7 +133,7 @@ Item {
             keyClick(Qt.Key_Return)
             compare(win.bridge.calls.length, before)
             verify(A11yProbe.press(button))
-            compare(calls("refresh_audio_devices").length, 1)
+            compare(calls("start_device_detection").length, 1)
         }
 
         function test_setup_button_keys_also_while_refreshing_data() {
@@ -179,7 +179,7 @@ Item {
             keyClick(Qt.Key_Tab)
             verify(!part("detect_button").activeFocus)
             verify(!win.audio_setup_open)
-            compare(calls("refresh_audio_devices").length, 0)
+            compare(calls("start_device_detection").length, 0)
         }
 
         function test_device_card_answers_only_labels() {

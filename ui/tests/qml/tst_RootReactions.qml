@@ -68,6 +68,10 @@ TestCase {
         win.audio_setup_open = true
         settle()
         compare(win.audio_setup_open_count, 2147483647)
+        // The program hears each opening and closing, for the audio it holds.
+        compare(bridge.calls.filter(call => call.startsWith("audio_setup_shown")),
+                ["audio_setup_shown(true)", "audio_setup_shown(false)", "audio_setup_shown(true)",
+                 "audio_setup_shown(false)", "audio_setup_shown(true)"])
     }
 
     function test_start_values_fire_nothing() {

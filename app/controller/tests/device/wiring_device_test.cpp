@@ -127,8 +127,7 @@ TEST(Wiring, TheDeviceRefreshReachesTheCatalogOrFindsNone) {
               catalog ? std::vector<std::string>{}
                       : std::vector<std::string>{"KELVRA_CATALOG audio catalog worker: no threads left"});
 
-    shown.device_detection_pending = true;
-    harness.window->callbacks().refresh_audio_devices.invoke();
+    harness.window->callbacks().start_device_detection.invoke();
     if (catalog) {
       EXPECT_TRUE(shown.devices_refreshing);
       EXPECT_TRUE(harness.drain_until([&] {

@@ -70,7 +70,7 @@ TEST_F(OnTheFixture, HifiCableIsAdoptedAndTheMeetingBusConnected) {
   setup.devices = std::make_shared<const devices::DeviceChoiceContext>(
       devices::DeviceChoiceContext{api::MainWindowWeak(window), state, settings, shared_store, routing.controllers,
                                    session.commands, meeting::meeting_actions(start)});
-  shown().hifi_cable_ready = true;
+  state->hifi_cable_ready = true;
 
   devices::use_hifi_cable(*window, setup);
 
@@ -235,7 +235,7 @@ struct OnOwnDaemon : HandlerBase, ::testing::Test {
 };
 
 TEST_F(OnOwnDaemon, HifiCableThatIsNotReadyIsShownInEnglish) {
-  shown().hifi_cable_ready = true;
+  state->hifi_cable_ready = true;
   devices::use_hifi_cable(*window, setup);
   EXPECT_EQ(shown().audio_setup_message, devices::hifi_cable_not_ready_text);
   EXPECT_EQ(shown().notice_text, devices::hifi_cable_not_ready_text);

@@ -44,19 +44,19 @@ TEST_F(PickersOnTheFixture, MicrophonesAreOffThenThePhysicalInputs) {
 
 TEST_F(PickersOnTheFixture, MeetingLabelsNameTheCableEnds) {
   FakeMainWindow window;
-  devices::apply_meeting_device_labels(window, routing.controllers, fixture_cables, false);
+  devices::apply_meeting_device_labels(window, routing.controllers, fixture_cables, false, false);
   EXPECT_EQ(window.state().meeting_mic_label, "CABLE Output (VB-Audio Virtual Cable)");
   // The other side is not taken from the meeting bus: the user's headphones stay.
   EXPECT_EQ(window.state().meeting_speaker_label, "你的耳机 · 在 Kelvra 中采集会议应用");
-  devices::apply_meeting_device_labels(window, routing.controllers, fixture_cables, true);
+  devices::apply_meeting_device_labels(window, routing.controllers, fixture_cables, false, true);
   EXPECT_EQ(window.state().meeting_speaker_label, "Your headphones · capture meeting app in Kelvra");
 
-  window.set_listen_via_meeting_bus(true);
-  devices::apply_meeting_device_labels(window, routing.controllers, fixture_cables, false);
+  constexpr bool meeting_bus = true;
+  devices::apply_meeting_device_labels(window, routing.controllers, fixture_cables, meeting_bus, false);
   EXPECT_EQ(window.state().meeting_speaker_label, "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)");
 
   const audio_routing::WindowsAudioRoutes unplugged{"gone_render", "gone_capture", "", ""};
-  devices::apply_meeting_device_labels(window, routing.controllers, unplugged, true);
+  devices::apply_meeting_device_labels(window, routing.controllers, unplugged, meeting_bus, true);
   // Named by what it is: the endpoint id is internal.
   EXPECT_EQ(window.state().meeting_mic_label, "Device disconnected · Virtual microphone");
   EXPECT_EQ(window.state().meeting_speaker_label, "Your headphones · capture meeting app in Kelvra");
