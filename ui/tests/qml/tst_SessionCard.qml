@@ -388,6 +388,7 @@ Item {
             for (const name of ["input_chip", "output_chip"]) {
                 const chip = part(name)
                 const value = findChild(chip, "value_line")
+                verify(chip.width >= 110, name + " narrower than a chip's least width: " + chip.width)
                 if (data.whole.indexOf(name) >= 0)
                     verify(!value.truncated, name + " cut at " + chip.width + ", needs " + value.implicitWidth)
                 if (value.truncated)

@@ -115,8 +115,8 @@ Item {
                 // the other chip and the gap takes only what both leave; a
                 // long start label takes its room from the speaker chip first.
                 Layout.minimumWidth: card_row.input_minimum
-                Layout.preferredWidth: input_chip.natural_width
-                Layout.maximumWidth: input_chip.natural_width
+                Layout.preferredWidth: Math.max(110, input_chip.natural_width)
+                Layout.maximumWidth: Math.max(110, input_chip.natural_width)
                 Layout.preferredHeight: 42
 
                 DeviceLabel {
@@ -141,8 +141,8 @@ Item {
                 Layout.fillWidth: true
                 // A short name stays whole beside a long microphone name.
                 Layout.minimumWidth: Math.max(110, Math.min(output_chip.content_width, card_row.chips_room - card_row.input_minimum))
-                Layout.preferredWidth: output_chip.natural_width
-                Layout.maximumWidth: output_chip.natural_width
+                Layout.preferredWidth: Math.max(110, output_chip.natural_width)
+                Layout.maximumWidth: Math.max(110, output_chip.natural_width)
                 Layout.preferredHeight: 42
 
                 DeviceLabel {
