@@ -118,9 +118,12 @@ void set_interface_faces(bool english) {
   // as given.
   QFont::removeSubstitutions(family.toLower());
   QFont::insertSubstitutions(family, faces);
-  // Qt keeps each text's resolved faces until its font database changes;
-  // a font registered and dropped again is the public way to say so, and
-  // every window then lays its texts out anew.
+  // A font keeps the faces it resolved; a change of the font database
+  // drops them only for fonts its cache still lists, which a font that
+  // already lived through one change is not. Dropping the whole cache makes
+  // every font resolve again. A font registered and dropped again then
+  // makes every window lay its texts out anew.
+  QFont::cleanup();
   QFile file(QStringLiteral(":/kelvra/fonts/Lato-Medium.ttf"));
   if (!file.open(QIODevice::ReadOnly)) return;
   QFontDatabase::removeApplicationFont(QFontDatabase::addApplicationFontFromData(file.readAll()));

@@ -26,12 +26,7 @@ class InterfaceFont final : public QObject {
   // Plain texts take the application's font, copied when each is made:
   // that font names a family of ours whose faces follow the language (the
   // desktop's default face, after the Latin one in English), and the texts
-  // are laid out again when they change.
-  // TODO: a text drawn before a switch follows only the first one (Qt
-  // forgets a long-lived font's resolved faces at the first change of its
-  // font database only), so after English and back its Latin letters keep
-  // the Latin face until the next start; plain texts have no window font
-  // to follow instead.
+  // are laid out again, in the new faces, on every switch.
   Q_INVOKABLE static void follow_language(bool english);
 };
 

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "base/unicode_text.h"
 
@@ -47,10 +49,36 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
   return text;
 }
 
+// A session being recorded runs to now. One left without its end (the
+// program stopped before closing it) ends at the last moment it stored: its
+// last caption or bill.
+system_clock::time_point session_end(const Session& session, bool recording, const Clock& clock) {
+  if (session.ended_at) return as_system(*session.ended_at);
+  if (recording) return clock.system_now();
+  // In Unix milliseconds; the stored times come from a file, so one past
+  // what the clock holds is passed over.
+  constexpr std::int64_t latest_ms = duration_cast<milliseconds>(system_clock::duration::max()).count();
+  const auto later = [](std::int64_t base_ms, std::uint64_t add_ms) -> std::optional<std::int64_t> {
+    if (add_ms > static_cast<std::uint64_t>(latest_ms) || base_ms > latest_ms - static_cast<std::int64_t>(add_ms)) {
+      return std::nullopt;
+    }
+    return base_ms + static_cast<std::int64_t>(add_ms);
+  };
+  const std::int64_t start_ms = duration_cast<milliseconds>(session.started_at.time_since_epoch()).count();
+  std::int64_t end_ms = start_ms;
+  for (const Caption& caption : session.captions) {
+    end_ms = std::max(end_ms, later(start_ms, caption.elapsed_ms).value_or(start_ms));
+  }
+  for (const ArchivedBill& bill : session.bills) {
+    end_ms = std::max(end_ms, later(0, std::max(bill.started_at_ms, bill.ended_at_ms)).value_or(start_ms));
+  }
+  return system_clock::time_point(milliseconds(end_ms));
+}
+
 // Without the date and direction.
-std::string summary(const Session& session, bool english, const Clock& clock) {
+std::string summary(const Session& session, bool english, bool recording, const Clock& clock) {
   const LocalTime start = local_time(as_system(session.started_at));
-  const auto end = session.ended_at ? as_system(*session.ended_at) : clock.system_now();
+  const auto end = session_end(session, recording, clock);
   const auto minutes = duration_cast<std::chrono::minutes>(end - as_system(session.started_at)).count();
   std::string provider = session.provider;
   if (english && provider == "千问 Live") provider = "Qwen Live";
@@ -163,8 +191,8 @@ std::string session_date_label(const Session& session, bool english, const Clock
 }
 
 std::string session_summary_text(const Session& session, bool english, bool with_date_and_direction,
-                                 const Clock& clock) {
-  std::string text = summary(session, english, clock);
+                                 bool recording, const Clock& clock) {
+  std::string text = summary(session, english, recording, clock);
   if (!with_date_and_direction) return text;
   return session_date_label(session, english, clock) + " " + text + " · " +
          replace_all(session.direction, "⇄", "↔");
@@ -183,8 +211,8 @@ std::vector<HistoryListRow> filter_sessions(const SessionArchive& archive, std::
                 to_unicode_lower(session.captions[i].translation).find(query) != std::string::npos;
     }
     if (!matches) continue;
-    HistoryListRow row{session_date_label(session, english, clock), session.id, summary(session, english, clock),
-                       title, true};
+    HistoryListRow row{session_date_label(session, english, clock), session.id,
+                       summary(session, english, archive.active() == session.id, clock), title, true};
     row.starts_date_group = rows.empty() || rows.back().date_label != row.date_label;
     rows.push_back(std::move(row));
   }

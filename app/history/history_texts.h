@@ -22,11 +22,12 @@ std::string session_title(const Session& session, bool english);
 // "Today"/"今天", "Yesterday"/"昨天", else "Mar 05"/"3月5日".
 std::string session_date_label(const Session& session, bool english, const Clock& clock = Clock::system());
 
-// "14:05 · 12 min · Doubao AST 2.0 · Personal API" (an open session counts up to
-// now; at least 1 minute); with `with_date_and_direction` the date label
-// before it and " · " and the direction (⇄ shown as ↔) after it.
+// "14:05 · 12 min · Doubao AST 2.0 · Personal API" (at least 1 minute): the
+// session being `recording` counts up to now, another one without its end
+// up to its last caption or bill; with `with_date_and_direction` the date
+// label before it and " · " and the direction (⇄ shown as ↔) after it.
 std::string session_summary_text(const Session& session, bool english, bool with_date_and_direction,
-                                 const Clock& clock = Clock::system());
+                                 bool recording, const Clock& clock = Clock::system());
 
 struct HistoryListRow {
   std::string date_label;

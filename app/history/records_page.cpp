@@ -40,7 +40,7 @@ bool open_session_record(api::MainWindow& window, const SessionArchive& archive,
   const bool english = window.get_ui_english();
   window.set_selected_record_id(session->id);
   window.set_record_title(session_title(*session, english));
-  window.set_record_summary(session_summary_text(*session, english, true));
+  window.set_record_summary(session_summary_text(*session, english, true, archive.active() == session->id));
   window.set_record_source_english(session->direction == "en-zh" || session->direction.starts_with("English"));
   window.set_record_transcript(record_transcript_rows(*session));
   window.set_records_message("");

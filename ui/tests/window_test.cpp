@@ -103,20 +103,20 @@ TEST_F(WindowTest, EnglishSetsLatinTextInALatinFaceBeforeACjkDesktopFont) {
   EXPECT_EQ(face_setting(window_font(), "“I speak”"), cjk);
   EXPECT_EQ(face_setting(text_font(), "“I speak”"), cjk);
 
-  ASSERT_TRUE(Lang::instance().select("en").ok());
-  for (const QFont& font : {window_font(), text_font()}) {
-    const QString latin = face_setting(font, "“I speak”");
-    EXPECT_FALSE(latin.isEmpty());
-    EXPECT_NE(latin, cjk);
-    EXPECT_EQ(face_setting(font, "中文"), cjk);
+  // The same texts, switched both ways several times: every switch holds.
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(Lang::instance().select("en").ok());
+    for (const QFont& font : {window_font(), text_font()}) {
+      const QString latin = face_setting(font, "“I speak”");
+      EXPECT_FALSE(latin.isEmpty()) << "round " << round;
+      EXPECT_NE(latin, cjk) << "round " << round;
+      EXPECT_EQ(face_setting(font, "中文"), cjk) << "round " << round;
+    }
+    ASSERT_TRUE(Lang::instance().select("").ok());
+    EXPECT_EQ(window_font().family().toLower(), cjk);
+    EXPECT_EQ(face_setting(text_font(), "“我说”"), cjk) << "round " << round;
+    EXPECT_EQ(face_setting(QGuiApplication::font(), "“我说”"), cjk) << "round " << round;
   }
-
-  ASSERT_TRUE(Lang::instance().select("").ok());
-  EXPECT_EQ(window_font().family().toLower(), cjk);
-  // Plain texts made before the switch keep their Latin-first faces here:
-  // Qt drops a long-lived font's resolved faces only at the first change of
-  // its font database. New texts take the Chinese order.
-  EXPECT_EQ(face_setting(QGuiApplication::font(), "“我说”"), cjk);
 
   cjk_window.set_ui_font("DejaVu Sans");
   ASSERT_TRUE(Lang::instance().select("en").ok());

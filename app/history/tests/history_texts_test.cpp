@@ -69,17 +69,49 @@ TEST_F(HistoryTexts, DateLabelsAndSummaries) {
   };
   for (const Row& row : {Row{"2025-03-05T06:05:59+08:00", "1"}, Row{"2025-03-05T06:06:59+08:00", "1"},
                          Row{"2025-03-05T06:07:01+08:00", "2"}, Row{"2025-03-05T06:00:00+08:00", "1"}}) {
-    EXPECT_EQ(session_summary_text(session("2025-03-05T06:05:00+08:00", row.end), true, false, clock),
+    EXPECT_EQ(session_summary_text(session("2025-03-05T06:05:00+08:00", row.end), true, false, false, clock),
               std::string("06:05 · ") + row.minutes + " min · Doubao AST 2.0 · Personal API");
   }
-  // Open: counts up to now.
-  EXPECT_EQ(session_summary_text(session("2025-03-05T09:48:00+08:00"), false, true, clock),
+  // Being recorded: counts up to now.
+  EXPECT_EQ(session_summary_text(session("2025-03-05T09:48:00+08:00"), false, true, true, clock),
             "今天 09:48 · 12 分钟 · Doubao AST 2.0 · 个人 API · 中文 ↔ English");
   Session qwen = session("2025-03-05T09:48:00+08:00", "2025-03-05T09:58:00+08:00");
   qwen.provider = "千问 Live";
   qwen.access = std::nullopt;
-  EXPECT_EQ(session_summary_text(qwen, true, false, clock), "09:48 · 10 min · Qwen Live");
-  EXPECT_EQ(session_summary_text(qwen, false, false, clock), "09:48 · 10 分钟 · 千问 Live");
+  EXPECT_EQ(session_summary_text(qwen, true, false, false, clock), "09:48 · 10 min · Qwen Live");
+  EXPECT_EQ(session_summary_text(qwen, false, false, false, clock), "09:48 · 10 分钟 · 千问 Live");
+}
+
+// A session the program never closed (it stopped first) ends at the last
+// moment it stored, not now: days later it must not read as days long.
+TEST_F(HistoryTexts, AnUnclosedSessionEndsAtItsLastCaptionOrBill) {
+  const ManualClock clock = clock_at("2025-03-09T10:00:00+08:00");
+  const std::uint64_t start_ms = unix_ms(clock_at("2025-03-05T09:00:00+08:00").system_now());
+  struct Row {
+    const char* name;
+    std::vector<Caption> captions;
+    std::vector<ArchivedBill> bills;
+    const char* minutes;
+  };
+  const Row rows[] = {
+      {"nothing stored after the start", {}, {}, "1"},
+      {"the last caption", {{true, "a", "", 60'000}, {false, "b", "", 7 * 60'000 + 30'000}}, {}, "7"},
+      {"a bill ending after the captions",
+       {{true, "a", "", 60'000}},
+       {{"b", "speak", "m", start_ms + 60'000, start_ms + 25 * 60'000, 0, std::nullopt, false, std::nullopt, false}},
+       "25"},
+      {"a bill without times", {{true, "a", "", 3 * 60'000}}, {{"b", "speak", "m"}}, "3"},
+      {"times past the clock's range", {{true, "a", "", UINT64_MAX}},
+       {{"b", "speak", "m", UINT64_MAX, UINT64_MAX}}, "1"},
+  };
+  for (const Row& row : rows) {
+    Session left_open = session("2025-03-05T09:00:00+08:00");
+    left_open.captions = row.captions;
+    left_open.bills = row.bills;
+    EXPECT_EQ(session_summary_text(left_open, true, false, false, clock),
+              std::string("09:00 · ") + row.minutes + " min · Doubao AST 2.0 · Personal API")
+        << row.name;
+  }
 }
 
 TEST_F(HistoryTexts, FilterMatchesTitlesAndCaptionsAfterUnicodeLowerCasing) {
@@ -110,6 +142,29 @@ TEST_F(HistoryTexts, FilterMatchesTitlesAndCaptionsAfterUnicodeLowerCasing) {
   ASSERT_EQ(apfel.size(), 1u);
   EXPECT_EQ(apfel[0].id, all[1].id);
   EXPECT_TRUE(filter_sessions(archive, "pears", true, clock).empty());
+}
+
+// The list tells the session being recorded, which runs to now, from one a
+// stopped program left open, read back from its file.
+TEST_F(HistoryTexts, FilterCountsOnlyTheRecordedSessionUpToNow) {
+  ManualClock clock = clock_at("2025-03-05T10:00:00+08:00");
+  testing::TemporaryFolder folder;
+  {
+    SessionArchive archive = SessionArchive::load(folder.path(), clock).value();
+    ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());
+    clock.advance(minutes(5));
+    ASSERT_TRUE(archive.record_caption(std::vector<CaptionRow>{{"你好", "Hello", false}}).ok());
+    clock.advance(hours(50));
+    const auto rows = filter_sessions(archive, "", true, clock);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].summary, "10:00 · 3005 min · p · Kelvra service");
+  }
+  const SessionArchive reread = SessionArchive::load(folder.path(), clock).value();
+  ASSERT_EQ(reread.sessions().size(), 1u);
+  ASSERT_FALSE(reread.sessions()[0].ended_at.has_value());
+  const auto rows = filter_sessions(reread, "", true, clock);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].summary, "10:00 · 5 min · p · Kelvra service");
 }
 
 TEST_F(HistoryTexts, PersonalUsageRowsGroupBillsByDirectionAndModel) {

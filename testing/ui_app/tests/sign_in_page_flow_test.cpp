@@ -4,8 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QFont>
+
 #include <future>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "testing/temporary_folder.h"
 #include "testing/ui_app/ui_app_harness.h"
@@ -57,7 +61,16 @@ TEST_F(SignInPageFlow, Sms) {
   ASSERT_TRUE(app.click("phone_number_field"));
   app.type("13800138000");
   const auto countdown = app.record("sms_resend_seconds");
-  ASSERT_TRUE(app.click("send_code_button"));
+  // Where the form's parts are before the sent message shows.
+  const auto scene_y = [&](const char* name) { return app.item(name)->mapToScene({0, 0}).y(); };
+  const char* const parts[] = {"form_title", "code_field", "sign_in_button", "footer"};
+  std::vector<double> before;
+  for (const char* part : parts) before.push_back(scene_y(part));
+  // By keyboard from the phone field: past the code field to "Send code".
+  app.key(Qt::Key_Tab);
+  app.key(Qt::Key_Tab);
+  ASSERT_EQ(app.window().activeFocusItem(), app.item("send_code_button"));
+  app.key(Qt::Key_Space);
   ASSERT_TRUE(app.wait_until([&] { return app.account.count("/v1/auth/sms/send") == 1; }));
   EXPECT_EQ(nlohmann::json::parse(app.account.bodies("/v1/auth/sms/send").at(0))["phone"], "+8613800138000");
   ASSERT_TRUE(app.wait_until([&] { return countdown.saw(60); }));
@@ -65,8 +78,18 @@ TEST_F(SignInPageFlow, Sms) {
   EXPECT_EQ(send->width(), 120);
   EXPECT_EQ(text_of(send), std::to_string(app.member("sms_resend_seconds").toInt()) + "s to resend");
 
-  ASSERT_TRUE(app.click("code_field"));
+  // The sent message: the column's note size, one line, and the form stays.
+  QQuickItem* status = app.item("status_line");
+  EXPECT_TRUE(text_of(status).starts_with("Verification code sent to ")) << text_of(status);
+  EXPECT_EQ(status->property("font").value<QFont>().pixelSize(),
+            app.item("carrier_note")->property("font").value<QFont>().pixelSize());
+  EXPECT_EQ(status->property("lineCount").toInt(), 1);
+  for (std::size_t i = 0; i < std::size(parts); ++i) EXPECT_EQ(scene_y(parts[i]), before[i]) << parts[i];
+
+  // The code typed next lands in the code field, with no click.
+  ASSERT_TRUE(app.wait_until([&] { return app.item("code_field")->isAncestorOf(app.window().activeFocusItem()); }));
   app.type("123456");
+  EXPECT_EQ(app.member("sms_code").toString().toStdString(), "123456");
   app.key(Qt::Key_Return);
   ASSERT_TRUE(app.wait_until([&] { return app.account.count("/v1/auth/sms/verify") == 1; }));
   const auto verify = nlohmann::json::parse(app.account.bodies("/v1/auth/sms/verify").at(0));

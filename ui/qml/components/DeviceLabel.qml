@@ -26,7 +26,8 @@ Item {
     readonly property bool has_focus: activeFocus
     readonly property bool has_meter: icon === "mic"
     readonly property string accessible_text: label + ": " + value
-    readonly property real natural_width: Math.max(label_metrics.implicitWidth, value_metrics.implicitWidth)
+    // Whole pixels: a layout rounds a width down, which would cut the name.
+    readonly property real natural_width: Math.ceil(Math.max(label_metrics.implicitWidth, value_metrics.implicitWidth))
         + 46 + (has_meter ? 31 : 0)
     readonly property real content_width: Math.min(natural_width, 210)
     readonly property real text_width: Math.max(0, width - 46 - (has_meter ? 31 : 0))

@@ -351,6 +351,51 @@ Item {
             }
         }
 
+        // A chip cuts its name only when the row has no room left: while the
+        // gap before the button has room, both names are whole.
+        function test_chips_cut_names_only_without_room_data() {
+            const built_in = "Built-in Audio Analog Stereo"
+            const long_name = "Family 17h/19h HD Audio Controller Headphones + Line Out Analog Stereo"
+            return [
+                { tag: "Chinese 1280", english: false, width: 1280, mic: built_in, speaker: built_in,
+                  label: "开始双向翻译", look: 0, whole: ["input_chip", "output_chip"] },
+                { tag: "English 1280, stop", english: true, width: 1280, mic: built_in, speaker: built_in,
+                  label: "Stop translation", look: 5, whole: [] },
+                { tag: "English 980, top up", english: true, width: 980, mic: built_in, speaker: built_in,
+                  label: "Top up to start translating", look: 5, whole: [] },
+                { tag: "Chinese 980, sign in", english: false, width: 980, mic: built_in, speaker: built_in,
+                  label: "登录后使用实时翻译", look: 0, whole: [] },
+                { tag: "a short speaker beside a long microphone", english: false, width: 1280, mic: long_name,
+                  speaker: "Speakers", label: "开始双向翻译", look: 0, whole: ["output_chip"] },
+                { tag: "a short microphone beside a long speaker", english: false, width: 1280,
+                  mic: "Built-in Microphone", speaker: long_name, label: "开始双向翻译", look: 0,
+                  whole: ["input_chip"] },
+            ]
+        }
+        function test_chips_cut_names_only_without_room(data) {
+            if (data.english)
+                Lang.select_language("en")
+            win.ui_english = data.english
+            scene.width = data.width
+            win.signed_in = true
+            win.microphone_rows = ["关闭", data.mic]
+            win.microphone_index = 1
+            win.output_devices = ["系统默认", data.speaker]
+            win.output_index = 1
+            win.meeting_start_label = data.label
+            win.meeting_start_look = data.look
+            const gap = part("card_gap").width
+            for (const name of ["input_chip", "output_chip"]) {
+                const chip = part(name)
+                const value = findChild(chip, "value_line")
+                verify(chip.width >= 110, name + " narrower than a chip's least width: " + chip.width)
+                if (data.whole.indexOf(name) >= 0)
+                    verify(!value.truncated, name + " cut at " + chip.width + ", needs " + value.implicitWidth)
+                if (value.truncated)
+                    verify(gap < 1, name + " cut at " + chip.width + " beside a gap of " + gap)
+            }
+        }
+
         // A long label without an icon (a start the account cannot make
         // now) gives the icon's room to the chips, at 980 px in English.
         function test_a_label_without_an_icon_leaves_its_room_to_the_chips() {

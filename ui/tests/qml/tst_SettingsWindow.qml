@@ -197,6 +197,33 @@ Item {
             verify(!part("end_anchor").activeFocus, "wraps back")
         }
 
+        // The control that opened the panel takes the focus back when it
+        // closes, however it closes.
+        function test_focus_returns_to_the_opener_data() {
+            return [{ tag: "close button" }, { tag: "Escape" }, { tag: "backdrop" }]
+        }
+        function test_focus_returns_to_the_opener(data) {
+            win.settings_open = false
+            wait(0)
+            const opener = findChild(findChild(win, "MainView").item, "settings_entry")
+            opener.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            wait(0)
+            verify(win.settings_open)
+            verify(inside_shell(scene.Window.activeFocusItem), "the panel takes the focus")
+            if (data.tag === "close button") {
+                part("close_button").forceActiveFocus()
+                keyClick(Qt.Key_Return)
+            } else if (data.tag === "Escape") {
+                keyClick(Qt.Key_Escape)
+            } else {
+                mouseClick(scene, 109, 300)
+            }
+            wait(0)
+            verify(!win.settings_open)
+            verify(opener.activeFocus, "the focus is on " + scene.Window.activeFocusItem)
+        }
+
         function test_tab_request_moves_forward_presses_to_the_start_data() {
             return [
                 { tag: "forward", backward: false, picker: "", moves: true },

@@ -106,15 +106,17 @@ Item {
             // microphone chip keeps its width while the output chip can
             // still shrink.
             readonly property real fixed_width: monitor_cell.control_width + button.width + 4 * spacing
+            readonly property real chips_room: width - fixed_width
+            readonly property real input_minimum: Math.max(110, Math.min(input_chip.content_width, chips_room - 110))
             Item {
                 objectName: "input_chip_cell"
                 Layout.fillWidth: true
                 // What the chip's texts need, so a short one leaves the room to
-                // the other chip; a long start label takes its room from the
-                // speaker chip first.
-                Layout.minimumWidth: Math.max(110, Math.min(input_chip.content_width, 210, card_row.width - card_row.fixed_width - 110))
-                Layout.preferredWidth: input_chip.content_width
-                Layout.maximumWidth: 210
+                // the other chip and the gap takes only what both leave; a
+                // long start label takes its room from the speaker chip first.
+                Layout.minimumWidth: card_row.input_minimum
+                Layout.preferredWidth: Math.max(110, input_chip.natural_width)
+                Layout.maximumWidth: Math.max(110, input_chip.natural_width)
                 Layout.preferredHeight: 42
 
                 DeviceLabel {
@@ -137,9 +139,10 @@ Item {
             Item {
                 objectName: "output_chip_cell"
                 Layout.fillWidth: true
-                Layout.minimumWidth: 110
-                Layout.preferredWidth: output_chip.content_width
-                Layout.maximumWidth: 210
+                // A short name stays whole beside a long microphone name.
+                Layout.minimumWidth: Math.max(110, Math.min(output_chip.content_width, card_row.chips_room - card_row.input_minimum))
+                Layout.preferredWidth: Math.max(110, output_chip.natural_width)
+                Layout.maximumWidth: Math.max(110, output_chip.natural_width)
                 Layout.preferredHeight: 42
 
                 DeviceLabel {

@@ -68,7 +68,34 @@ Rectangle {
             focus_settings_window_input()
     }
 
+    // Whatever had the focus before the panel opened (the control that
+    // opened it), given back on close; noted as the panel is built, before
+    // its content takes the focus, as a guarded reference that reads null
+    // once that item is gone.
+    property Item focus_before: null
+    property var focus_note: ({ done: false })
+    readonly property bool focus_noted: {
+        const current = Window.activeFocusItem
+        if (!focus_note.done && Window.window) {
+            focus_note.done = true
+            focus_before = holds(current) ? null : current
+        }
+        return focus_note.done
+    }
+    function holds(item) {
+        for (let step = item; step; step = step.parent) {
+            if (step === shell)
+                return true
+        }
+        return false
+    }
+
     Component.onCompleted: main_scope.forceActiveFocus()
+    Component.onDestruction: {
+        const back = focus_before
+        if (back && back.visible && back.enabled && holds(Window.activeFocusItem))
+            back.forceActiveFocus()
+    }
 
     FocusScope {
         id: start_sentinel
