@@ -7,12 +7,15 @@ namespace kelvra::providers {
 boost::asio::awaitable<std::optional<AudioFrame>> next_frame_or_idle(Receiver<AudioFrame>& frames,
                                                                      IdleTimer& idle_timer,
                                                                      std::chrono::nanoseconds period,
-                                                                     bool& senders_gone) {
-  if (!senders_gone) {
-    auto first = co_await select(frames.receive(), idle_timer.wait(period));
+                                                                     FrameWait& wait) {
+  if (!wait.senders_gone) {
+    const std::chrono::nanoseconds idle = wait.after_frame ? 2 * period : period;
+    auto first = co_await select(frames.receive(), idle_timer.wait(idle));
+    wait.after_frame = first.index() == 0 && std::get<0>(first).has_value();
     if (first.index() == 1) co_return std::nullopt;
     if (auto& frame = std::get<0>(first)) co_return std::move(frame);
-    senders_gone = true;
+    wait.senders_gone = true;
+    co_return std::nullopt;
   }
   co_await idle_timer.wait(period);
   co_return std::nullopt;

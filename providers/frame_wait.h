@@ -11,14 +11,24 @@
 
 namespace kelvra::providers {
 
-// The session writers' wait: the next frame, or nothing once an idle period
-// passed without one. Once every sender is gone (`senders_gone` remembers
-// it) only the period is waited for. A frame is never lost to the losing
-// branch.
+// What a session writer's waits remember between them.
+struct FrameWait {
+  bool after_frame = false;   // the last wait ended with a frame
+  bool senders_gone = false;  // the frame channel has no sender left
+};
+
+// The session writers' wait: the next frame, or nothing once the writer is
+// idle. Idle is one period without a frame, or two after a frame: the drive
+// loop fills a stalled capture with silence at its second quiet tick, and
+// its frames come up to a period late (a capture that delivers in bursts),
+// so a shorter wait would wake between two regular frames for nothing.
+// When the last sender goes (close() drops it) the wait ends at once, so a
+// closing message does not wait for the timer; from then on only the
+// period is waited for. A frame is never lost to the losing branch.
 boost::asio::awaitable<std::optional<AudioFrame>> next_frame_or_idle(Receiver<AudioFrame>& frames,
                                                                      IdleTimer& idle_timer,
                                                                      std::chrono::nanoseconds period,
-                                                                     bool& senders_gone);
+                                                                     FrameWait& wait);
 
 // Releases the frames still queued when a writer ends, instead of keeping
 // them until the provider drops its sender.

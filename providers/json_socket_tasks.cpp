@@ -54,14 +54,11 @@ awaitable<void> run_writer(SharedWebSocket socket, Receiver<AudioFrame> frames,
                            std::shared_ptr<IdleTimer> idle_timer, WriterParameters parameters) {
   ReleaseQueuedFrames release{frames};
   PcmBatcher batcher(parameters.batch_bytes);
-  bool audio_since_expiry = false;
-  bool senders_gone = false;
+  FrameWait wait;
   std::string message;
   for (;;) {
-    std::optional<AudioFrame> frame =
-        co_await next_frame_or_idle(frames, *idle_timer, parameters.idle_period, senders_gone);
+    std::optional<AudioFrame> frame = co_await next_frame_or_idle(frames, *idle_timer, parameters.idle_period, wait);
     if (frame) {
-      audio_since_expiry = true;
       const bool sent = co_await send_batches(*socket, batcher, *frame, hooks, message);
       if (!sent) co_return;
       continue;
@@ -81,10 +78,6 @@ awaitable<void> run_writer(SharedWebSocket socket, Receiver<AudioFrame> frames,
         co_await send_text_frame(*socket, hooks.closing_message);
       }
       co_return;
-    }
-    if (audio_since_expiry) {
-      audio_since_expiry = false;
-      continue;
     }
     hooks.build_audio_message(batcher.silence(), message);
     co_await send_text_frame(*socket, message);

@@ -84,7 +84,7 @@ struct JsonSessionHooks {
   // Writes one PCM batch as the text of one service message into `message`,
   // replacing what it held: the writer keeps one buffer for all of them.
   std::function<void(std::span<const std::uint8_t> pcm, std::string& message)> build_audio_message;
-  // Sent at the first idle expiry after close(). Empty: the service has no
+  // Sent once the writer finds the provider closed. Empty: the service has no
   // such message, and the writer sends a WebSocket close frame instead.
   std::string closing_message;
   // The events one server text stands for, in order; none is fine. A Failed
@@ -111,9 +111,11 @@ WriterParameters writer_parameters_for(std::string_view closing_message);
 // and returns the sending side of the writer's 128-frame channel.
 //
 // Writer: cuts the frames into batches of `batch_bytes` and sends each as one
-// message; after an idle period without frames it sends one batch of
-// silence, and repeats that every period; at the first expiry after `closed`
-// is set it sends what is still queued, then the closing message, and ends.
+// message; once idle (an idle period without frames, two after a frame:
+// next_frame_or_idle) it sends one batch of silence, and repeats that every
+// period; when close_provider_audio() closes its channel, or at the first
+// idle wake after `closed` is set, it sends what is still queued, then the
+// closing message, and ends.
 // A failed audio send ends it. Reader: turns each server text into events
 // through `hooks.parse`, waiting for room on `events`; it ends at the end of
 // the stream, a read error (its kind's text; "socket read failed" and the

@@ -36,7 +36,7 @@ SessionReady KeyedServiceProvider::start_streaming(net::WebSocketStream socket, 
   return session_ready_for(kind);
 }
 
-void KeyedServiceProvider::close() { input_->closed->exchange(true); }
+void KeyedServiceProvider::close() { close_provider_audio(*input_); }
 
 Result<void, ProviderError> check_endpoint_override(std::string_view url) {
   auto request = net::make_websocket_request(std::string(url), {});

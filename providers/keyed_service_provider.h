@@ -38,8 +38,8 @@ class KeyedServiceProvider : public TranslationProvider {
   boost::asio::awaitable<Result<SessionReady, ProviderError>> connect(SessionParams params,
                                                                       Sender<ProviderEvent> events) final;
 
-  // Marks the provider closed; the writer sends the closing message at its
-  // next idle expiry. Also before connect; a later handshake clears it.
+  // Marks the provider closed; the writer sends the closing message at once.
+  // Also before connect; a later handshake clears it.
   void close() override;
 
  protected:

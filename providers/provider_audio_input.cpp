@@ -37,4 +37,14 @@ void install_audio_writer(ProviderAudioInput& input, Sender<AudioFrame> writer) 
   input.closed->store(false);
 }
 
+void close_provider_audio(ProviderAudioInput& input) {
+  input.closed->store(true);
+  // Dropped after the lock: the writer's channel closes and wakes it.
+  std::optional<Sender<AudioFrame>> writer;
+  {
+    std::lock_guard lock(input.pcm_lock);
+    writer = std::exchange(input.writer, std::nullopt);
+  }
+}
+
 }  // namespace kelvra::providers

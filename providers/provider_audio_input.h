@@ -21,8 +21,8 @@ inline constexpr std::size_t writer_channel_capacity = 128;
 // object and its session's tasks.
 //
 // `closed` has its own reference count so the writer and reader hold it
-// without the provider: close() sets it, a new session's writer installation
-// clears it. `writer` is the sending side of the current session's writer
+// without the provider: close_provider_audio() sets it, a new session's
+// writer installation clears it. `writer` is the sending side of the current session's writer
 // channel, absent until the first handshake completes; `pcm_lock` guards it
 // so that a frame goes either to the old writer or to the new one.
 struct ProviderAudioInput {
@@ -45,5 +45,10 @@ Result<void, ProviderError> send_provider_audio(ProviderAudioInput& input, Audio
 // Puts a new session's writer in place of the old one (whose channel closes
 // when that was its last sender), then clears `closed`.
 void install_audio_writer(ProviderAudioInput& input, Sender<AudioFrame> writer);
+
+// close(): sets `closed` and drops the writer, whose channel then closes, so
+// the session's writer sends what is queued and its closing message at once
+// instead of at its next idle expiry. Any thread; never waits.
+void close_provider_audio(ProviderAudioInput& input);
 
 }  // namespace kelvra::providers

@@ -47,8 +47,8 @@ SessionReady session_ready_for(ProviderKind kind);
 //
 // send_audio() and close() may be called from any thread and never wait.
 // send_audio() refuses a frame at a rate other than the provider's with
-// SampleRateMismatch. close() only marks the provider closed; the session's
-// writer sends the service's closing message at its next idle moment.
+// SampleRateMismatch. close() marks the provider closed and wakes the
+// session's writer, which sends the service's closing message.
 class TranslationProvider {
  public:
   virtual ~TranslationProvider() = default;

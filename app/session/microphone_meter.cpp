@@ -9,7 +9,8 @@ namespace kelvra::app::session {
 
 namespace {
 
-constexpr std::chrono::milliseconds meter_window{250};
+// Four 80 ms blocks, as PulseAudio delivers the microphone.
+constexpr std::chrono::milliseconds meter_window{320};
 // The meter's tallest bar grows 10 px over the whole range: a tenth is the
 // smallest change a user can see, and a smaller one would only make the
 // window draw its animation again.
@@ -29,7 +30,12 @@ std::optional<std::string> mic_level_text(MicrophoneMeter& meter, std::span<cons
   meter.level = static_cast<float>(std::round(level * level_steps) / level_steps);
   meter.sum_squares = 0;
   meter.samples = 0;
-  meter.window_start = now;
+  // The next window follows on from this one, not from the block that ended
+  // it: the meter then moves (and the window draws) at one pace however the
+  // server delivers the microphone, every 80 ms or in PipeWire's 43 ms
+  // cycles. After a gap it starts afresh.
+  const bool in_step = now - meter.window_start < 2 * meter_window;
+  meter.window_start = in_step ? meter.window_start + meter_window : now;
   // NaN compares false, so a broken block reads as silence.
   if (!(rms >= 0.0001)) return std::string("等待麦克风输入");
   return fmt::format("麦克风输入 {} dBFS", std::lround(decibels));

@@ -35,12 +35,10 @@ awaitable<void> run_batcher(Receiver<AudioFrame> frames, Messages messages, std:
   ReleaseQueuedFrames release{frames};
 
   PcmBatcher batcher = new_pcm_batcher(doubao_batch_bytes);
-  bool audio_seen = false;
-  bool senders_gone = false;
+  FrameWait wait;
   for (;;) {
-    std::optional<AudioFrame> frame = co_await next_frame_or_idle(frames, *idle_timer, doubao_tick, senders_gone);
+    std::optional<AudioFrame> frame = co_await next_frame_or_idle(frames, *idle_timer, doubao_tick, wait);
     if (frame) {
-      audio_seen = true;
       if (!co_await send_batches(messages, batcher, *frame)) co_return;
       continue;
     }
@@ -49,10 +47,6 @@ awaitable<void> run_batcher(Receiver<AudioFrame> frames, Messages messages, std:
       ByteBuffer finish(doubao_finish_message.begin(), doubao_finish_message.end());
       co_await messages.send(std::move(finish));
       co_return;
-    }
-    if (audio_seen) {
-      audio_seen = false;
-      continue;
     }
     ByteBuffer silence = encode_audio_message(alloc_pcm_batch(batcher));
     if (!co_await messages.send(std::move(silence))) co_return;

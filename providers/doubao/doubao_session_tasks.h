@@ -32,9 +32,11 @@ struct DoubaoTaskSettings {
 // Starts a running Doubao session's three tasks, detached, on the socket's
 // executor, and returns the sending side of the batcher's 128-frame channel.
 //
-// Batcher: cuts frames into 2,560-byte audio messages; after one quiet tick
-// sends a silence message every tick; at the first quiet tick after `closed`
-// is set sends the finish message and ends. Socket writer: sends each
+// Batcher: cuts frames into 2,560-byte audio messages; once idle (a tick
+// without frames, two after a frame: next_frame_or_idle) sends a silence
+// message every tick; when close_provider_audio() closes its channel, or at
+// the first idle wake after `closed` is set, sends the finish message and
+// ends. Socket writer: sends each
 // message as one binary frame, ends when the batcher has ended and all is
 // sent, or at a send error; it sends no close frame. Reader: turns the
 // service's binary messages into events, waiting for room on `events`; it

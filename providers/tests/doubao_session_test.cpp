@@ -75,15 +75,15 @@ TEST_F(DoubaoSession, StreamsBatchesSilenceAndEventsThenFinishesOnClose) {
                                       "Translation final ", "Audio 16000 Hz 4 bytes", "Audio 16000 Hz 6 bytes",
                                       "Audio 16000 Hz 6 bytes", "Notice usage_unavailable", "Usage "}));
 
-  // The first quiet tick sends nothing, the next 80 ms of silence.
+  // Two quiet ticks after audio, 80 ms of silence.
   ASSERT_TRUE(time.step(tick));
   ASSERT_TRUE(time.step(tick));
   ASSERT_TRUE(server.wait_for_messages(3));
 
+  // The finish message goes at once.
   provider.close();
   EXPECT_EQ(provider.send_audio(frame_of(2'560, 9, 16'000)).error(),
             ProviderError::protocol("provider session already closed"));
-  ASSERT_TRUE(time.step(tick));
   auto usage = session.next_event_value();
   ASSERT_TRUE(usage);
   ASSERT_TRUE(std::holds_alternative<ProviderEvent::Usage>(usage->value));
@@ -103,13 +103,12 @@ TEST_F(DoubaoSession, StreamsBatchesSilenceAndEventsThenFinishesOnClose) {
   EXPECT_EQ(messages[3], "\x10\x66");
 }
 
-TEST_F(DoubaoSession, CloseBeforeAnyAudioFinishesAtTheFirstTick) {
+TEST_F(DoubaoSession, CloseBeforeAnyAudioFinishesAtOnce) {
   FakeDoubaoServer server;
   DoubaoProvider provider(key, server.url(), time.settings());
   SessionHarness session(provider);
   ASSERT_TRUE(session.connect("en"));
   provider.close();
-  ASSERT_TRUE(time.step(tick));
   EXPECT_EQ(session.next_events(3), (std::vector<std::string>{"Usage ", "Ended", "(none)"}));
   EXPECT_EQ(server.messages().size(), 2u);
   EXPECT_EQ(server.messages().back(), "\x10\x66");
@@ -153,7 +152,6 @@ TEST_F(DoubaoSession, ServerCloseFrames) {
     SessionHarness session(provider);
     ASSERT_TRUE(session.connect("en"));
     provider.close();
-    ASSERT_TRUE(time.step(tick));
     EXPECT_EQ(session.next_event(), "(none)");
     EXPECT_EQ(server.messages().back(), "\x10\x66");
   }

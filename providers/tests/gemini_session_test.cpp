@@ -136,7 +136,6 @@ TEST_F(GeminiSession, StreamsOnTheDefaultEndpointAndClosesWithACloseFrame) {
   provider.close();
   EXPECT_EQ(provider.send_audio(frame_of(3'200, 0, 16'000)).error(),
             ProviderError::protocol("provider session already closed"));
-  ASSERT_TRUE(time.step(period));
   ASSERT_TRUE(secure.wait_for_client_close());
   EXPECT_EQ(secure.client_close()->code, 1000);
   EXPECT_EQ(session.next_event(), "(none)");

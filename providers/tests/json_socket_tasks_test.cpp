@@ -89,8 +89,9 @@ TEST_F(SocketTasks, WriterBatchesAudioAndFillsIdlePeriodsWithSilence) {
 
   push(5'000, 1);  // one batch; 1,800 bytes wait
   ASSERT_TRUE(server_.wait_for_messages(2));
-  ASSERT_TRUE(time_.step(period));  // audio came in this period: no silence
-  ASSERT_TRUE(time_.step(period));  // a second quiet period: silence
+  // After a frame the writer waits two periods, and then sends silence.
+  ASSERT_TRUE(time_.step(period));
+  ASSERT_TRUE(time_.step(period));
   ASSERT_TRUE(server_.wait_for_messages(3));
   ASSERT_TRUE(time_.step(period));  // and again each period
   ASSERT_TRUE(server_.wait_for_messages(4));
@@ -99,8 +100,11 @@ TEST_F(SocketTasks, WriterBatchesAudioAndFillsIdlePeriodsWithSilence) {
   push(4'000, 3);  // one more batch; 800 bytes wait and are never sent
   ASSERT_TRUE(server_.wait_for_messages(6));
 
+  // Set alone, the flag is seen at the writer's next idle wake: two periods
+  // after the frame.
   input_.closed->store(true);
-  ASSERT_TRUE(time_.step(period));  // the closing message, then the writer ends
+  ASSERT_TRUE(time_.step(period));
+  ASSERT_TRUE(time_.step(period));
   ASSERT_TRUE(server_.wait_for_messages(7));
   EXPECT_EQ(server_.messages(),
             (std::vector<std::string>{"silence 3200", "audio 3200 1..1", "silence 3200", "silence 3200",
@@ -115,6 +119,17 @@ TEST_F(SocketTasks, WriterBatchesAudioAndFillsIdlePeriodsWithSilence) {
   }
   ASSERT_FALSE(pushed);
   EXPECT_EQ(pushed.error(), ProviderError::network("provider audio writer closed"));
+}
+
+TEST_F(SocketTasks, CloseSendsWhatIsQueuedAndTheClosingMessageWithoutWaitingForTheTimer) {
+  start(hooks("bye"));
+  push(3'200, 1);
+  push(1'000, 2);  // waits for a whole batch, and is dropped
+  close_provider_audio(input_);
+  ASSERT_TRUE(server_.wait_for_messages(2));
+  EXPECT_EQ(server_.messages(), (std::vector<std::string>{"audio 3200 1..1", "bye"}));
+  EXPECT_EQ(push_provider_audio(input_, frame_of(2, 4, 16'000)).error(),
+            ProviderError::protocol("provider session already closed"));
 }
 
 TEST_F(SocketTasks, ReaderParsesTextsAndCleansFailures) {

@@ -99,9 +99,7 @@ TEST_F(OpenAiSession, StreamsAudioAndEventsThenEndsOnClose) {
   auto refused = provider.send_audio(frame_of(9'600, 2, 24'000));
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), ProviderError::protocol("provider session already closed"));
-  // The close message goes at the next idle expiry; the service answers
-  // session.closed.
-  ASSERT_TRUE(time.step(period));
+  // The close message goes at once; the service answers session.closed.
   EXPECT_EQ(session.next_event(), "Ended");
   EXPECT_EQ(session.next_event(), "(none)");
   EXPECT_EQ(server.messages(), (std::vector<std::string>{openai_update_message("ja").dump(),
@@ -231,7 +229,10 @@ TEST_F(OpenAiSession, RelaySendsTheRelayHeadersAndNoPersonalKey) {
 }
 
 TEST_F(OpenAiSession, AServerCloseFailsTheSessionUnlessTheClientAskedForIt) {
-  FakeOpenAiServer server;
+  // Asked to close, this service closes with an error instead of confirming.
+  auto options = FakeOpenAiServer::standard_options();
+  options.replies = {{"session.close", {ScriptStep::close(4001, "UNAUTHORIZED")}}};
+  FakeOpenAiServer server(options);
   OpenAiProvider provider(key, server.url(), time.settings());
   SessionHarness session(provider);
   ASSERT_TRUE(session.connect("en"));
@@ -242,7 +243,6 @@ TEST_F(OpenAiSession, AServerCloseFailsTheSessionUnlessTheClientAskedForIt) {
   // The same provider serves a new session; a close after close() is quiet.
   ASSERT_TRUE(session.connect("en"));
   provider.close();
-  server.close(4001, "UNAUTHORIZED");
   EXPECT_EQ(session.next_event(), "(none)");
 }
 

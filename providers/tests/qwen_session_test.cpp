@@ -101,9 +101,7 @@ TEST_F(QwenSession, StreamsAudioEventsAndUsageThenEndsOnClose) {
   provider.close();
   EXPECT_EQ(provider.send_audio(frame_of(3'200, 2, 16'000)).error(),
             ProviderError::protocol("provider session already closed"));
-  // The finish goes at the next idle expiry; the service answers
-  // session.finished.
-  ASSERT_TRUE(time.step(period));
+  // The finish goes at once; the service answers session.finished.
   EXPECT_EQ(session.next_event(), "Ended");
   EXPECT_EQ(session.next_event(), "(none)");
   EXPECT_EQ(server.messages(), (std::vector<std::string>{qwen_session_update("fil", "Tina").dump(),
@@ -336,7 +334,6 @@ TEST_F(QwenSession, EachSessionNumbersItsLinesAndStampsItsFirstVoiceOnce) {
   // The next session starts its notes afresh. The first one ends first, so
   // no writer is left waiting when the runtime goes.
   provider.close();
-  ASSERT_TRUE(time.step(period));
   ASSERT_EQ(session.next_event(), "Ended");
   ASSERT_TRUE(session.connect("en"));
   time.clock.advance(40ms);
@@ -366,7 +363,6 @@ TEST_F(QwenSession, FramesAtAnotherRateAreRefusedReleasedAndNotStamped) {
 
   // A close is undone by the next session's readiness.
   provider.close();
-  ASSERT_TRUE(time.step(period));
   ASSERT_EQ(session.next_event(), "Ended");
   ASSERT_TRUE(session.connect("en"));
   EXPECT_TRUE(provider.send_audio(frame_of(3'200, 4, 16'000)));
