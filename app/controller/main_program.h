@@ -22,6 +22,7 @@
 #include "app/managed/account_window_tasks.h"
 #include "app/session/guarded.h"
 #include "app/session/session_commands.h"
+#include "app/session/shown_page.h"
 #include "app/session/venue_activity.h"
 #include "app/store/settings.h"
 #include "app/store/settings_store.h"
@@ -126,7 +127,10 @@ struct MainProgram {
   // Session state.
   std::shared_ptr<session::Guarded<api::ProviderKind>> selected_service;
   std::shared_ptr<store::SharedMeetingPair> meeting_language_pair = std::make_shared<store::SharedMeetingPair>();
-  std::shared_ptr<meeting::MeetingStart> meeting_start = std::make_shared<meeting::MeetingStart>(device_selection);
+  // The main page the window shows, recorded where it says it changed.
+  std::shared_ptr<session::ShownPage> shown_page = std::make_shared<session::ShownPage>();
+  std::shared_ptr<meeting::MeetingStart> meeting_start =
+      std::make_shared<meeting::MeetingStart>(device_selection, shown_page);
   // The start's named actions, for the parts below the meeting.
   session::MeetingActions meeting_actions = meeting::meeting_actions(meeting_start);
   // Whether the venue runs, kept by the venue's refresh; false without a venue.

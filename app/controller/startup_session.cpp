@@ -9,7 +9,6 @@
 #include "app/meeting/window_session_reports.h"
 #include "app/managed/account_session_access.h"
 #include "app/managed/sign_in_actions.h"
-#include "app/window/session_status.h"
 #include "base/log.h"
 
 namespace kelvra::app::controller {
@@ -63,7 +62,7 @@ void start_session(MainProgram& program) {
   }
 
   api::MainWindow& window = *program.window;
-  window::show_status_note(window, "空闲");
+  program.meeting_start->show_status_note(window, "空闲");
   log::status("KELVRA_WINDOW title=Kelvra");
   log::status("KELVRA_ENGINE loop=running");
   std::fflush(stdout);

@@ -26,11 +26,13 @@ constexpr std::chrono::seconds sound_server_answer_wait{1};
 // Copies what the account card shows under both locks (personal mode
 // first), so the card is drawn with none held.
 managed::AccountViewInputs account_view_inputs(const session::Guarded<bool>& personal_mode, const session::Guarded<api::ProviderKind>& selected_service,
-                                      const session::Guarded<providers::EnvProviderKeys>& provider_keys) {
+                                      const session::Guarded<providers::EnvProviderKeys>& provider_keys,
+                                      const session::VenueActivity& venue, const session::ShownPage& page) {
   const api::ProviderKind service = selected_service.get();
   return personal_mode.with([&](bool personal) {
     return provider_keys.with([&](const providers::EnvProviderKeys& keys) {
-      return managed::AccountViewInputs{personal, service, credentials_of(keys)};
+      return managed::AccountViewInputs{personal, service, credentials_of(keys), venue.service,
+                                        page.is(api::MainPage::Venue)};
     });
   });
 }
@@ -67,14 +69,18 @@ void create_account(MainProgram& program) {
   account->selected_service = program.selected_service;
   account->personal_mode = program.personal_mode;
   account->venue_running = session::venue_running_query(program.venue_activity);
+  account->venue_activity = program.venue_activity;
+  account->page = program.shown_page;
   // Signing out is followed up here, where the signed-out view is written:
   // a start that waits for its audio was asked for the account that is
   // gone, and the sign-in screen that comes up needs the sign-in methods.
   // The start-up's own sign-in screen is prepared once the loop runs.
   account->show_account = [show = managed::account_view_seam(account->shown, [personal = program.personal_mode,
                                                                 service = program.selected_service,
-                                                                keys = program.provider_keys] {
-                              return account_view_inputs(*personal, *service, *keys);
+                                                                keys = program.provider_keys,
+                                                                venue = program.venue_activity,
+                                                                page = program.shown_page] {
+                              return account_view_inputs(*personal, *service, *keys, *venue, *page);
                             }, program.meeting_actions.offer_start),
                             start = program.meeting_start, weak_account = std::weak_ptr<managed::AccountWindow>(account),
                             signed_in = false](api::MainWindow& window,
@@ -110,7 +116,8 @@ void show_account_at_start(MainProgram& program) {
   window.set_startup_complete(true);
   window.set_account_check_pending(program.account->service.has_value());
   program.meeting_start->offer(window, managed::apply_account_to_window(
-      window, *program.account->shown, std::nullopt, account_view_inputs(*program.personal_mode, *program.selected_service, *program.provider_keys)));
+      window, *program.account->shown, std::nullopt, account_view_inputs(*program.personal_mode, *program.selected_service, *program.provider_keys,
+                                                         *program.venue_activity, *program.shown_page)));
   if (has_hifi_setup_flag(program.process.arguments)) window.invoke_open_audio_setup(0);
   if (program.account->service) {
     // With a gate the stored sign-in waits for its answer (follow_user_key).

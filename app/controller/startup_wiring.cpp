@@ -161,6 +161,8 @@ ServiceChoiceState service_choice_state(MainProgram& program) {
       .session_commands = program.audio.session.commands,
       .account_snapshot = {},
       .venue_running = session::venue_running_query(program.venue_activity),
+      .venue_activity = program.venue_activity,
+      .page = program.shown_page,
   };
   if (program.account) state.shown_account = program.account->shown;
   if (program.account && program.account->service) {
@@ -385,6 +387,7 @@ void start_venue_controller(MainProgram& program) {
   const StartupParts& parts = program.parts;
   auto started = parts.spawn_venue_catalog(venue::VenueControllerParts{
       .activity = program.venue_activity,
+      .page = program.shown_page,
       .window = program.window,
       .timers = &program.window_host->timers(),
       .settings = program.shared_settings,
@@ -405,6 +408,8 @@ void start_venue_controller(MainProgram& program) {
   });
   if (!started) {
     program.window->set_venue_notice_text(started.error());
+    // Without the venue the page is still recorded where the window says.
+    program.window->on_main_page_changed([page = program.shown_page](int number) { page->number = number; });
     return;
   }
   program.venue = std::move(started.value());
@@ -516,12 +521,17 @@ void start_node_check_and_configuration_coach(MainProgram& program) {
                }));
   }
   program.timers.push_back(
-      workers::install_configuration_coach_handlers(program.window, program.shared_settings, program.window_host->timers(),
-                                                    [shown = program.account->shown] { return shown->signed_in; },
-                                                    [meeting = program.meeting_actions.running,
-                                                     venue = session::venue_running_query(program.venue_activity)] {
-                                                      return meeting() || venue();
-                                                    }));
+      workers::install_configuration_coach_handlers(
+          program.window, program.shared_settings, program.window_host->timers(),
+          workers::CoachConditions{
+              .signed_in = [shown = program.account->shown] { return shown->signed_in; },
+              .session_running = [meeting = program.meeting_actions.running,
+                                  venue = session::venue_running_query(program.venue_activity)] {
+                return meeting() || venue();
+              },
+              .start_waits_for_audio = [start = program.meeting_start] { return start->waits_for_audio(); },
+              .page = program.shown_page,
+          }));
 }
 
 void start_start_button_timer(MainProgram& program) {

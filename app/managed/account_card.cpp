@@ -112,9 +112,9 @@ std::string price_amount_text(std::int64_t micro_per_minute, const std::string& 
 }
 
 void apply_pricing_to_window(api::MainWindow& window, account::ShownAccount& shown,
-                             const std::optional<account::Profile>& snapshot) {
-  const ProviderKind meeting = api::service_kind_from_index(window.get_service_index());
-  const ProviderKind venue = api::service_kind_from_index(window.get_venue_provider_index());
+                             const std::optional<account::Profile>& snapshot, const PricedServices& services) {
+  const ProviderKind meeting = services.meeting;
+  const ProviderKind venue = services.venue;
   const bool meeting_directions = window.get_speak_enabled() || window.get_listen_enabled();
   window.set_meeting_estimated_time(meeting_directions ? estimate_for(snapshot, meeting) : "");
   window.set_venue_estimated_time(estimate_for(snapshot, venue));
@@ -124,7 +124,7 @@ void apply_pricing_to_window(api::MainWindow& window, account::ShownAccount& sho
     write_unpriced(window);
     return;
   }
-  const ProviderKind priced = api::is_page(window.get_active_page(), api::MainPage::Venue) ? venue : meeting;
+  const ProviderKind priced = services.venue_page ? venue : meeting;
   shown.balance_insufficient = funds_insufficient(*snapshot, priced);
   window.set_balance_insufficient(shown.balance_insufficient);
   const account::Price* price = managed::model_price_for(*snapshot, priced);
@@ -141,7 +141,7 @@ void apply_pricing_to_window(api::MainWindow& window, account::ShownAccount& sho
 api::StartOffer apply_account_to_window(api::MainWindow& window, account::ShownAccount& shown,
                                         const std::optional<account::Profile>& snapshot, const AccountViewInputs& inputs) {
   window.set_managed_access(!inputs.personal);
-  apply_pricing_to_window(window, shown, snapshot);
+  apply_pricing_to_window(window, shown, snapshot, {inputs.service, inputs.venue_service, inputs.venue_page});
   if (!snapshot) {
     show_signed_out(window, shown);
     // With personal keys the press opens the sign-in itself.

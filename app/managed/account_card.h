@@ -26,6 +26,17 @@ struct AccountViewInputs {
   bool personal = false;
   providers::ProviderKind service = providers::ProviderKind::DoubaoAst;
   store::Credentials keys;
+  // The venue's service, and whether the venue page shows.
+  providers::ProviderKind venue_service = providers::ProviderKind::DoubaoAst;
+  bool venue_page = false;
+};
+
+// What the price lines are for: the venue page prices the venue's service,
+// every other page the meeting's.
+struct PricedServices {
+  providers::ProviderKind meeting = providers::ProviderKind::DoubaoAst;
+  providers::ProviderKind venue = providers::ProviderKind::DoubaoAst;
+  bool venue_page = false;
 };
 
 // Returns the start the account offers: "sign in" when signed out, no
@@ -35,11 +46,9 @@ struct AccountViewInputs {
                                                       const std::optional<account::Profile>& snapshot,
                                                       const AccountViewInputs& inputs);
 
-// The price lines, both remaining-time estimates and `balance_insufficient`;
-// the venue page prices the venue service, every other page the meeting
-// service.
+// The price lines, both remaining-time estimates and `balance_insufficient`.
 void apply_pricing_to_window(api::MainWindow& window, account::ShownAccount& shown,
-                             const std::optional<account::Profile>& snapshot);
+                             const std::optional<account::Profile>& snapshot, const PricedServices& services);
 
 // The seam through which the account tasks show an account, reading the
 // inputs at each call and handing the start's offer to `offer_start`.

@@ -1,7 +1,6 @@
 #include "app/meeting/meeting_stop_handler.h"
 
 #include "app/history/records_page.h"
-#include "app/window/session_status.h"
 #include "base/log.h"
 
 namespace kelvra::app::meeting {
@@ -58,7 +57,7 @@ void on_stop_pressed(const api::MainWindowWeak& weak, const MeetingStopContext& 
   auto window = weak.upgrade();
   if (!window) return;
   reset_session_clock(*window, *context.session_clock);
-  window::show_session_status(*window, api::SessionPhase::Stopped, "已停止");
+  context.start->show_status(*window, api::SessionPhase::Stopped, "已停止");
   if (context.history) {
     if (auto closed = close_meeting_record(*window, *context.history); !closed.ok()) {
       window->set_records_message("保存会话失败：" + closed.error().user_text);
@@ -113,7 +112,7 @@ void on_direction_changed(const api::MainWindowWeak& weak, const MeetingStopCont
   if (!window) return;
   const bool running = context.start->running();
   context.start->session_ended(*window, session::MeetingEnd::DirectionChanged);
-  window::show_change_notice(*window, running, "方向已更改");
+  context.start->show_change_notice(*window, running, "方向已更改");
 }
 
 }  // namespace kelvra::app::meeting

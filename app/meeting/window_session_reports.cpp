@@ -1,7 +1,6 @@
 #include "app/meeting/window_session_reports.h"
 
 #include "app/history/records_page.h"
-#include "app/window/session_status.h"
 
 namespace kelvra::app::meeting {
 namespace {
@@ -21,7 +20,7 @@ void WindowSessionReports::show_session_started(session::GenerationStamp stamp) 
     if (!stamp.is_current() || !start->running()) return;
     clock->running = true;
     window.set_session_clock_running(true);
-    window::show_session_status(window, api::SessionPhase::Running, "会话已开始");
+    start->show_status(window, api::SessionPhase::Running, "会话已开始");
     start->publish(window);
   });
 }
@@ -40,7 +39,7 @@ void WindowSessionReports::stop_on_access_failure(session::GenerationStamp stamp
     if (!stamp.is_current()) return;
     if (stop) stop();
     start->session_ended(window, session::MeetingEnd::AccessRefused);
-    window::show_status_note(window, "访问校验失败");
+    start->show_status_note(window, "访问校验失败");
     window.set_notice_text(text);
   });
 }
@@ -51,7 +50,7 @@ void WindowSessionReports::show_connection_failure(session::GenerationStamp spea
         start = start_](api::MainWindow& window) {
     if (!speak.is_current() || !listen.is_current()) return;
     // The failure first: the start's label offers to start again.
-    window::show_session_status(window, api::SessionPhase::Failed, "连接失败");
+    start->show_status(window, api::SessionPhase::Failed, "连接失败");
     window.set_notice_text(text);
     start->session_ended(window, session::MeetingEnd::ConnectionFailed);
     rebuild_lists_from(window, history);

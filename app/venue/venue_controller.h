@@ -16,6 +16,7 @@
 #include "app/session/meeting_actions.h"
 #include "app/session/meeting_session.h"
 #include "app/session/session_access.h"
+#include "app/session/shown_page.h"
 #include "app/session/venue_activity.h"
 #include "app/store/shared_settings.h"
 #include "app/venue/venue_catalog_worker.h"
@@ -48,6 +49,9 @@ struct VenueRequests {
 struct VenueControllerParts {
   // Where the venue says whether it runs; the program's.
   std::shared_ptr<session::VenueActivity> activity = std::make_shared<session::VenueActivity>();
+  // The main page the window shows; the program's, recorded by the one
+  // handler of main_page_changed, the venue's.
+  std::shared_ptr<session::ShownPage> page = std::make_shared<session::ShownPage>();
   std::shared_ptr<api::MainWindow> window;
   api::UiTimers* timers = nullptr;  // the window's; outlives the controller
   std::shared_ptr<store::SharedSettings> settings;
@@ -84,6 +88,7 @@ struct VenueContext {
   std::function<Result<std::filesystem::path>()> downloads;
   std::shared_ptr<window::Toast> toast{};
   VenueRequests requests{};
+  std::shared_ptr<session::ShownPage> page = std::make_shared<session::ShownPage>();
   VenueViewState view;
   // The refresh's copies of the shared settings and keys, taken again only
   // when they differ.

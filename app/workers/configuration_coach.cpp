@@ -9,24 +9,25 @@ namespace kelvra::app::workers {
 
 namespace {
 
-bool window_idle_on_meeting_page(api::MainWindow& window) {
+bool window_idle(api::MainWindow& window) {
   return !window.get_onboarding_open() && !window.get_settings_open() &&
-         !window.get_sign_in_dialog_open() && !window.get_audio_setup_open() && !window.get_driver_setup_open() &&
-         !api::start_waits_for_audio(window.get_meeting_start_state()) &&
-         api::is_page(window.get_active_page(), api::MainPage::Meeting);
+         !window.get_sign_in_dialog_open() && !window.get_audio_setup_open() && !window.get_driver_setup_open();
 }
 
 }  // namespace
 
 void coach_start_check(bool& shown, store::SharedSettings& settings, const api::MainWindowWeak& window,
-                       const std::function<bool()>& signed_in, const std::function<bool()>& session_running) {
+                       const CoachConditions& conditions) {
   if (shown) return;
   {
     std::lock_guard lock(settings.mutex);
     if (settings.settings.configuration_coach_complete) return;
   }
   const std::shared_ptr<api::MainWindow> strong = window.upgrade();
-  if (!strong || !signed_in() || session_running() || !window_idle_on_meeting_page(*strong)) return;
+  if (!strong || !conditions.signed_in() || conditions.session_running() || conditions.start_waits_for_audio() ||
+      !conditions.page->is(api::MainPage::Meeting) || !window_idle(*strong)) {
+    return;
+  }
   strong->invoke_start_configuration_coach();
   if (strong->get_coach_visible()) shown = true;
 }
@@ -42,14 +43,13 @@ void complete_configuration_coach(store::SharedSettings& settings) {
 std::unique_ptr<api::UiTimer> install_configuration_coach_handlers(const std::shared_ptr<api::MainWindow>& window,
                                                                    std::shared_ptr<store::SharedSettings> settings,
                                                                    api::UiTimers& timers,
-                                                                   std::function<bool()> signed_in,
-                                                                   std::function<bool()> session_running) {
+                                                                   CoachConditions conditions) {
   window->on_configuration_coach_done([settings] { complete_configuration_coach(*settings); });
   auto shown = std::make_shared<bool>(false);
   return timers.start_repeating(std::chrono::milliseconds(500),
-                                [shown, settings, weak = api::MainWindowWeak(window), signed_in = std::move(signed_in),
-                                 session_running = std::move(session_running)] {
-                                  coach_start_check(*shown, *settings, weak, signed_in, session_running);
+                                [shown, settings, weak = api::MainWindowWeak(window),
+                                 conditions = std::move(conditions)] {
+                                  coach_start_check(*shown, *settings, weak, conditions);
                                 });
 }
 

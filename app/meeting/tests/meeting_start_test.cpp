@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "app/window/session_status.h"
 #include "testing/window/fake_main_window.h"
 
 namespace kelvra::app::meeting {
@@ -20,7 +19,6 @@ struct Start {
   Start() {
     auto& state = window.state();
     state.signed_in = true;
-    state.active_page = 0;
     state.service_index = 3;
     state.managed_access = true;
     state.audio_routes_ready = true;
@@ -43,12 +41,13 @@ struct Start {
   void running() {
     pending();
     start.restart_direction(api::MeetingDirection::Speak, false, 1);
-    window::show_session_status(window, api::SessionPhase::Running, "会话已开始");
+    start.show_status(window, api::SessionPhase::Running, "会话已开始");
     start.publish(window);
   }
 
   kelvra::testing::FakeMainWindow window;
-  MeetingStart start;
+  std::shared_ptr<session::ShownPage> page = std::make_shared<session::ShownPage>();
+  MeetingStart start{std::make_shared<devices::AudioRouteState>(), page};
   StartAsked asked{api::ProviderKind::QwenLiveTranslate, true};
   std::uint32_t generation = 0;
 };
@@ -109,7 +108,7 @@ TEST(MeetingStartTransitions, EachEventMovesTheStartAsTheWindowShowsIt) {
        "准备就绪", "声音设置已更改，请重新开始", "▶ 开始翻译"},
       {"another page ends it quietly", device_refresh,
        [](Start& s) {
-         s.window.state().active_page = 2;
+         s.page->number = api::page_number(api::MainPage::Venue);
          EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key", s.asked));
        },
        State::Idle, false, false, "正在准备音频…", "", "▶ 开始翻译"},
@@ -148,7 +147,7 @@ TEST(MeetingStartTransitions, EachEventMovesTheStartAsTheWindowShowsIt) {
        "请先停止会场口译", "▶ 开始翻译"},
       {"a session that ended on its own is idle", running,
        [](Start& s) {
-         window::show_session_status(s.window, api::SessionPhase::Failed, "连接失败");
+         s.start.show_status(s.window, api::SessionPhase::Failed, "连接失败");
          s.start.session_ended(s.window, session::MeetingEnd::ConnectionFailed);
        },
        State::Idle, false, false, "连接失败", "", "重新开始"},
@@ -257,59 +256,59 @@ TEST(MeetingStartFacts, TakeReadyHandsOverEachWaitingStartOnce) {
 }
 
 TEST(MeetingStartLabel, TheButtonSaysWhatAPressDoes) {
+  using api::SessionPhase;
   using api::StartLook;
   struct Case {
     const char* name;
     std::function<void(kelvra::testing::WindowState&)> window;
     State state;
     bool running;
+    SessionPhase phase;
     api::StartOffer button;
   };
   const api::StartOffer account{"充值后开始翻译", StartLook::Unavailable};
   const Case cases[] = {
-      {"waiting for the audio", [](auto&) {}, State::DeviceRefresh, false, {"取消", StartLook::Cancel}},
-      {"connecting", [](auto& w) { w.session_phase = 1; }, State::Pending, true, {"取消", StartLook::Cancel}},
-      {"running", [](auto& w) { w.session_phase = 2; }, State::Running, true, {"停止", StartLook::Stop}},
-      {"failed", [](auto& w) { w.session_phase = 4; }, State::Idle, false, {"重新开始", StartLook::Retry}},
-      {"no audio", [](auto& w) { w.audio_routes_ready = false; }, State::Idle, false,
+      {"waiting for the audio", [](auto&) {}, State::DeviceRefresh, false, SessionPhase::Idle,
+       {"取消", StartLook::Cancel}},
+      {"connecting", [](auto&) {}, State::Pending, true, SessionPhase::Connecting, {"取消", StartLook::Cancel}},
+      {"running", [](auto&) {}, State::Running, true, SessionPhase::Running, {"停止", StartLook::Stop}},
+      {"failed", [](auto&) {}, State::Idle, false, SessionPhase::Failed, {"重新开始", StartLook::Retry}},
+      {"no audio", [](auto& w) { w.audio_routes_ready = false; }, State::Idle, false, SessionPhase::Idle,
        {"选择音频来源", StartLook::Start}},
       {"the meeting bus on Windows",
        [](auto& w) {
          w.audio_routes_ready = false;
          w.listen_via_meeting_bus = w.playback_enabled = true;
        },
-       State::Idle, false, account},
+       State::Idle, false, SessionPhase::Idle, account},
       {"the meeting bus without its cable",
        [](auto& w) {
          w.audio_routes_ready = false;
          w.listen_via_meeting_bus = w.playback_enabled = w.hifi_cable_missing = true;
        },
-       State::Idle, false, {"选择音频来源", StartLook::Start}},
-      {"ready: the account's offer", [](auto&) {}, State::Idle, false, account},
+       State::Idle, false, SessionPhase::Idle, {"选择音频来源", StartLook::Start}},
+      {"ready: the account's offer", [](auto&) {}, State::Idle, false, SessionPhase::Idle, account},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kelvra::testing::FakeMainWindow window;
     window.state().audio_routes_ready = true;
     c.window(window.state());
-    EXPECT_EQ(meeting_start_button(window, c.state, c.running, account), c.button);
+    EXPECT_EQ(meeting_start_button(window, c.state, c.running, c.phase, account), c.button);
   }
 }
 
-// The screenshot tool's window holds a state it was given, not one the
-// start moved to: the button follows what it holds.
+// The screenshot tool's window holds a start it was given, not one the
+// start moved to: the button follows the values written.
 TEST(MeetingStartLabel, AStartWrittenFromOutsideShowsItsButton) {
   kelvra::testing::FakeMainWindow window;
-  window.state().meeting_start_state = static_cast<int>(State::Preflight);
-  show_start_as_set(window);
+  window.state().audio_routes_ready = true;
+  show_start_as_set(window, {.state = State::Preflight});
   EXPECT_EQ(window.state().meeting_start_label, "取消");
   EXPECT_EQ(window.state().meeting_start_look, static_cast<int>(api::StartLook::Cancel));
   EXPECT_EQ(window.state().meeting_start_hint, "正在准备音频…");
 
-  window.state().meeting_start_state = static_cast<int>(State::Running);
-  window.state().translation_running = true;
-  window.state().session_phase = static_cast<int>(api::SessionPhase::Running);
-  show_start_as_set(window);
+  show_start_as_set(window, {.state = State::Running, .running = true, .phase = api::SessionPhase::Running});
   EXPECT_EQ(window.state().meeting_start_label, "停止");
   EXPECT_EQ(window.state().meeting_start_look, static_cast<int>(api::StartLook::Stop));
   EXPECT_EQ(window.state().meeting_start_hint, "");
