@@ -116,7 +116,7 @@ struct MainProgram {
   std::shared_ptr<meeting::SessionClock> session_clock = std::make_shared<meeting::SessionClock>();
   std::shared_ptr<history::SharedSessionHistory> history;  // none when the folder was unreadable
   std::optional<std::filesystem::path> downloads;
-  std::shared_ptr<history::RecordsMessageTimer> records_message_timer;
+  std::shared_ptr<history::RecordsMessage> records_message = std::make_shared<history::RecordsMessage>();
   std::shared_ptr<history::RecordSelection> record_selection = std::make_shared<history::RecordSelection>();
 
   // The device selection.

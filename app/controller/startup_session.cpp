@@ -42,7 +42,8 @@ void start_session(MainProgram& program) {
       .commands = std::move(program.audio.session.receiver),
       .reports = std::make_shared<meeting::WindowSessionReports>(
           program.dispatcher, program.weak_window, program.meeting_start,
-          meeting::meeting_stop_action(program.weak_window, program.stop_context), program.session_clock),
+          meeting::meeting_stop_action(program.weak_window, program.stop_context), program.session_clock,
+          program.record_selection),
       .listen_capture = program.listen_capture,
       .meeting_languages = program.meeting_language_pair,
       .personal_access = program.personal_mode,

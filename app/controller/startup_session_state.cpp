@@ -49,6 +49,8 @@ void create_session_cells(MainProgram& program) {
   stop->start = program.meeting_start;
   stop->session_clock = program.session_clock;
   stop->history = program.history;
+  stop->records = program.record_selection;
+  stop->records_message = program.records_message;
   stop->microphone = program.microphone;
   stop->source_control = program.source_control;
   stop->settings = program.shared_settings;

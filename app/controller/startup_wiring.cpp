@@ -79,7 +79,7 @@ std::shared_ptr<const history::RecordHandlerContext> records_page(const MainProg
   return std::make_shared<const history::RecordHandlerContext>(history::RecordHandlerContext{
       .history = program.history,
       .export_folder = program.downloads.value_or(std::filesystem::path()),
-      .message_timer = program.records_message_timer,
+      .message = program.records_message,
       .selection = program.record_selection,
   });
 }
@@ -347,6 +347,7 @@ void install_service_settings_handlers(MainProgram& program) {
           },
       .history = program.history,
       .selection = program.record_selection,
+      .records_message = program.records_message,
   };
   install_service_settings_callbacks(program.window, service_choice_state(program), program.account,
                                      std::move(language));
@@ -394,6 +395,7 @@ void start_venue_controller(MainProgram& program) {
       .keys = program.provider_keys,
       .personal_mode = program.personal_mode,
       .history = program.history,
+      .records = program.record_selection,
       .account_snapshot = service_choice_state(program).account_snapshot,
       .access = account_session_access(program),
       .provider_factory = parts.provider_factory,

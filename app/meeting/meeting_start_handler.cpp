@@ -69,7 +69,7 @@ void open_meeting_record(api::MainWindow& window, const MeetingStartContext& con
   }
   if (!begun.ok()) {
     log::failure("KELVRA_ARCHIVE begin failed: {}", begun.error().user_text);
-    window.set_records_message("保存会话失败：" + begun.error().user_text);
+    context.session.records_message->show(window, "保存会话失败：" + begun.error().user_text);
     return;
   }
   session::set_archive_context(commands, std::move(opened));

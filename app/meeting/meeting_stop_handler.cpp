@@ -8,13 +8,14 @@ namespace {
 
 // Closes the meeting's record (a venue record belongs to the venue run)
 // and rebuilds the record lists. The close error, if any, is returned.
-Status close_meeting_record(api::MainWindow& window, history::SharedSessionHistory& shared) {
+Status close_meeting_record(api::MainWindow& window, history::SharedSessionHistory& shared,
+                            const history::RecordSelection& records) {
   auto history = shared.lock_session_history();
   Status closed;
   const auto& active = history->active();
   const history::Session* session = active ? history->find(*active) : nullptr;
   if (session == nullptr || session->mode != "venue") closed = history->close_active_session();
-  history::refresh_records_lists(window, *history);
+  history::refresh_records_lists(window, *history, records);
   return closed;
 }
 
@@ -59,8 +60,8 @@ void on_stop_pressed(const api::MainWindowWeak& weak, const MeetingStopContext& 
   reset_session_clock(*window, *context.session_clock);
   context.start->show_status(*window, api::SessionPhase::Stopped, "已停止");
   if (context.history) {
-    if (auto closed = close_meeting_record(*window, *context.history); !closed.ok()) {
-      window->set_records_message("保存会话失败：" + closed.error().user_text);
+    if (auto closed = close_meeting_record(*window, *context.history, *context.records); !closed.ok()) {
+      context.records_message->show(*window, "保存会话失败：" + closed.error().user_text);
     }
   }
   context.start->end_stop(*window);
@@ -81,7 +82,7 @@ void on_translation_stopped(const api::MainWindowWeak& weak, const MeetingStopCo
   auto window = weak.upgrade();
   if (!window) return;
   if (context.history) {
-    if (auto closed = close_meeting_record(*window, *context.history); !closed.ok()) {
+    if (auto closed = close_meeting_record(*window, *context.history, *context.records); !closed.ok()) {
       log::failure("KELVRA_ARCHIVE session finish failed: {}", closed.error().user_text);
     }
   }

@@ -5,10 +5,11 @@
 namespace kelvra::app::meeting {
 namespace {
 
-void rebuild_lists_from(api::MainWindow& window, const std::shared_ptr<history::SharedSessionHistory>& history) {
+void rebuild_lists_from(api::MainWindow& window, const std::shared_ptr<history::SharedSessionHistory>& history,
+                        const history::RecordSelection& records) {
   if (!history) return;
   auto archive = history->lock_session_history();
-  history::refresh_records_lists(window, *archive);
+  history::refresh_records_lists(window, *archive, records);
 }
 
 }  // namespace
@@ -47,13 +48,13 @@ void WindowSessionReports::stop_on_access_failure(session::GenerationStamp stamp
 void WindowSessionReports::show_connection_failure(session::GenerationStamp speak, session::GenerationStamp listen, std::string text,
                                                    std::shared_ptr<history::SharedSessionHistory> history) {
   post([speak = std::move(speak), listen = std::move(listen), text = std::move(text), history = std::move(history),
-        start = start_](api::MainWindow& window) {
+        start = start_, records = records_](api::MainWindow& window) {
     if (!speak.is_current() || !listen.is_current()) return;
     // The failure first: the start's label offers to start again.
     start->show_status(window, api::SessionPhase::Failed, "连接失败");
     window.set_notice_text(text);
     start->session_ended(window, session::MeetingEnd::ConnectionFailed);
-    rebuild_lists_from(window, history);
+    rebuild_lists_from(window, history, *records);
   });
 }
 
@@ -69,7 +70,9 @@ void WindowSessionReports::show_caption_rows(session::GenerationStamp stamp, api
 }
 
 void WindowSessionReports::refresh_record_lists(std::shared_ptr<history::SharedSessionHistory> history) {
-  post([history = std::move(history)](api::MainWindow& window) { rebuild_lists_from(window, history); });
+  post([history = std::move(history), records = records_](api::MainWindow& window) {
+    rebuild_lists_from(window, history, *records);
+  });
 }
 
 }  // namespace kelvra::app::meeting

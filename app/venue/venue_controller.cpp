@@ -116,6 +116,7 @@ Result<std::unique_ptr<VenueController>, std::string> spawn_venue_catalog(VenueC
   context->keys = std::move(parts.keys);
   context->personal_mode = std::move(parts.personal_mode);
   context->history = std::move(parts.history);
+  context->records = std::move(parts.records);
   context->account_snapshot = std::move(parts.account_snapshot);
   context->access = std::move(parts.access);
   context->provider_factory = std::move(parts.provider_factory);

@@ -10,6 +10,7 @@
 #include "api/main_window_weak.h"
 #include "api/ui_timers.h"
 #include "app/account/account_snapshot.h"
+#include "app/history/records_page.h"
 #include "app/history/session_archive.h"
 #include "app/window/toast.h"
 #include "app/session/guarded.h"
@@ -58,6 +59,8 @@ struct VenueControllerParts {
   std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> keys;
   std::shared_ptr<session::Guarded<bool>> personal_mode;  // true: the user's own keys
   std::shared_ptr<history::SharedSessionHistory> history;  // none: the history folder was unusable
+  // The records page's search, which a rebuild of its lists keeps.
+  std::shared_ptr<const history::RecordSelection> records = std::make_shared<history::RecordSelection>();
   account::AccountSnapshot account_snapshot;               // empty: no account service
   std::shared_ptr<session::SessionAccess> access;          // none: no account service
   session::ProviderFactory provider_factory = session::default_provider_factory();
@@ -82,6 +85,7 @@ struct VenueContext {
   std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> keys;
   std::shared_ptr<session::Guarded<bool>> personal_mode;
   std::shared_ptr<history::SharedSessionHistory> history;
+  std::shared_ptr<const history::RecordSelection> records = std::make_shared<history::RecordSelection>();
   account::AccountSnapshot account_snapshot;
   std::shared_ptr<session::SessionAccess> access;
   session::ProviderFactory provider_factory;
