@@ -7,15 +7,6 @@
 
 namespace kelvra::app::workers {
 
-namespace {
-
-bool window_idle(api::MainWindow& window) {
-  return !window.get_onboarding_open() && !window.get_settings_open() &&
-         !window.get_sign_in_dialog_open() && !window.get_audio_setup_open() && !window.get_driver_setup_open();
-}
-
-}  // namespace
-
 void coach_start_check(bool& shown, store::SharedSettings& settings, const api::MainWindowWeak& window,
                        const CoachConditions& conditions) {
   if (shown) return;
@@ -25,11 +16,12 @@ void coach_start_check(bool& shown, store::SharedSettings& settings, const api::
   }
   const std::shared_ptr<api::MainWindow> strong = window.upgrade();
   if (!strong || !conditions.signed_in() || conditions.session_running() || conditions.start_waits_for_audio() ||
-      !conditions.page->is(api::MainPage::Meeting) || !window_idle(*strong)) {
+      !conditions.page->is(api::MainPage::Meeting)) {
     return;
   }
+  // The window keeps it away while a dialog or captions cover the page, and
+  // says when it is up (configuration_coach_shown).
   strong->invoke_start_configuration_coach();
-  if (strong->get_coach_visible()) shown = true;
 }
 
 void complete_configuration_coach(store::SharedSettings& settings) {
@@ -46,6 +38,7 @@ std::unique_ptr<api::UiTimer> install_configuration_coach_handlers(const std::sh
                                                                    CoachConditions conditions) {
   window->on_configuration_coach_done([settings] { complete_configuration_coach(*settings); });
   auto shown = std::make_shared<bool>(false);
+  window->on_configuration_coach_shown([shown] { *shown = true; });
   return timers.start_repeating(std::chrono::milliseconds(500),
                                 [shown, settings, weak = api::MainWindowWeak(window),
                                  conditions = std::move(conditions)] {

@@ -9,8 +9,8 @@
 #include "app/store/shared_settings.h"
 
 // The first-run configuration coach: offered once per run, when the user is
-// signed in and the window is idle on the meeting page, until the user has
-// completed it. UI thread.
+// signed in and idle on the meeting page, until the user has completed it.
+// UI thread.
 namespace kelvra::app::workers {
 
 // What the coach asks of the program's parts before it offers itself; an
@@ -23,10 +23,10 @@ struct CoachConditions {
 };
 
 // One check of the 500 ms coach timer: unless the coach was already shown
-// in this run (`shown`) or completed, starts it when the window is idle on
-// the meeting page with an account signed in while neither the meeting
-// nor the venue runs and no start waits for its audio, and marks it shown
-// once the window made it visible.
+// in this run (`shown`) or completed, asks the window to start it when the
+// meeting page shows with an account signed in while neither the meeting
+// nor the venue runs and no start waits for its audio. The window keeps it
+// away while a dialog or captions cover the page.
 void coach_start_check(bool& shown, store::SharedSettings& settings, const api::MainWindowWeak& window,
                        const CoachConditions& conditions);
 
@@ -35,8 +35,10 @@ void coach_start_check(bool& shown, store::SharedSettings& settings, const api::
 // set in memory.
 void complete_configuration_coach(store::SharedSettings& settings);
 
-// Installs the handler of configuration_coach_done and starts the 500 ms
-// coach timer; the caller keeps the timer for the life of the window.
+// Installs the handlers of configuration_coach_done and
+// configuration_coach_shown (which marks the coach shown for this run, by
+// whichever way it came up) and starts the 500 ms coach timer; the caller
+// keeps the timer for the life of the window.
 std::unique_ptr<api::UiTimer> install_configuration_coach_handlers(const std::shared_ptr<api::MainWindow>& window,
                                                                    std::shared_ptr<store::SharedSettings> settings,
                                                                    api::UiTimers& timers,

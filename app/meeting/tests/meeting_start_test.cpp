@@ -213,9 +213,9 @@ TEST(MeetingStartTransitions, ACancelLeavesWhatItDoesNotOwn) {
 TEST(MeetingStartFacts, TheEndOfASessionIsFollowedUpOnce) {
   Start s;
   int follow_ups = 0;
-  s.start.follow_session_end([&](api::MainWindow& window) {
+  s.start.follow_session_end([&](api::MainWindow&) {
     ++follow_ups;
-    EXPECT_FALSE(window.get_translation_running()) << "the window shows the end first";
+    EXPECT_FALSE(s.window.state().translation_running) << "the window shows the end first";
   });
   s.pending();
   s.start.restart_direction(api::MeetingDirection::Listen, true, 2);

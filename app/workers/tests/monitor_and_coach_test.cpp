@@ -146,41 +146,38 @@ struct CoachFixture : testing::WindowFixture {
 };
 
 TEST_F(CoachFixture, OpensOnceWhenIdleOnTheMeetingPage) {
-  window->state().settings_open = true;
-  timers.advance(1000ms);
-  EXPECT_EQ(starts(), 0);
-  window->state().settings_open = false;
   page->number = api::page_number(api::MainPage::History);
   timers.advance(1000ms);
   EXPECT_EQ(starts(), 0);
-  // The window keeps the coach away while a failed start's captions show.
-  window->state().status_text = "连接失败";
-  window->state().session_phase = static_cast<int>(api::SessionPhase::Failed);
-  window->state().caption_rows = {{"你好", "Hello", true}};
+  // The window keeps the coach away while a dialog or a failed start's
+  // captions cover the page.
+  window->state().settings_open = true;
   page->number = api::page_number(api::MainPage::Meeting);
   timers.advance(500ms);
   EXPECT_EQ(starts(), 1);
+  window->state().settings_open = false;
+  window->state().status_text = "连接失败";
+  window->state().session_phase = static_cast<int>(api::SessionPhase::Failed);
+  window->state().caption_rows = {{"你好", "Hello", true}};
+  timers.advance(500ms);
+  EXPECT_EQ(starts(), 2);
   EXPECT_FALSE(window->state().coach_visible);
   window->state().caption_rows.clear();
   timers.advance(500ms);
-  EXPECT_EQ(starts(), 2) << "tried again while the window did not show it";
+  EXPECT_EQ(starts(), 3) << "tried again while the window did not show it";
   EXPECT_TRUE(window->state().coach_visible);
   timers.advance(2000ms);
-  EXPECT_EQ(starts(), 2) << "shown once in this run";
+  EXPECT_EQ(starts(), 3) << "shown once in this run";
+}
+
+// Shown by the user's own button first: the program offers it no more.
+TEST_F(CoachFixture, ACoachTheUserOpenedIsNotOfferedAgain) {
+  window->callbacks().configuration_coach_shown.invoke();
+  timers.advance(2000ms);
+  EXPECT_EQ(starts(), 0);
 }
 
 TEST_F(CoachFixture, EachBusyStateHoldsTheCoachBack) {
-  using State = kelvra::testing::WindowState;
-  const std::pair<const char*, bool State::*> busy[] = {
-      {"onboarding", &State::onboarding_open},         {"sign-in dialog", &State::sign_in_dialog_open},
-      {"audio setup", &State::audio_setup_open},       {"driver setup", &State::driver_setup_open},
-  };
-  for (auto [name, member] : busy) {
-    window->state().*member = true;
-    timers.advance(500ms);
-    EXPECT_EQ(starts(), 0) << name;
-    window->state().*member = false;
-  }
   session_runs = true;
   timers.advance(500ms);
   EXPECT_EQ(starts(), 0) << "a meeting or venue runs";
