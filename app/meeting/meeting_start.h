@@ -38,8 +38,8 @@ struct StartAsked {
 // `meeting_start_hint`); it decides none of it.
 //
 // It is the only writer of the meeting's facts: whether the meeting runs
-// (`translation_running`, written by `publish` alone) and which
-// direction's Start waits for its input. The parts below it change them
+// (`translation_running`, written by `publish` alone), which direction's
+// Start waits for its input, and the status line's phase. The parts below it change them
 // through the named actions of `meeting_actions`. When the meeting stops
 // running, `publish` calls the follow-up it was given (the capture stops
 // and the record closes) right where it writes the flag. UI thread only.
@@ -81,7 +81,6 @@ class MeetingStart {
   void show_status_note(api::MainWindow& window, std::string text);
   // See window::SessionStatus::show_change_notice.
   void show_change_notice(api::MainWindow& window, bool ended, std::string notice);
-  api::SessionPhase session_phase() const { return status_.phase(); }
 
   // The session ended on its own or by a change elsewhere: not running,
   // and published.
