@@ -92,6 +92,7 @@ struct VenueContext {
   std::function<Result<std::filesystem::path>()> downloads;
   std::shared_ptr<window::Toast> toast{};
   VenueRequests requests{};
+  // The program's copy of the main page, which the page handler records.
   std::shared_ptr<session::ShownPage> page = std::make_shared<session::ShownPage>();
   VenueViewState view;
   // The refresh's copies of the shared settings and keys, taken again only
