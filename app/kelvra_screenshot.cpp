@@ -6,6 +6,7 @@
 // writes the meeting's start button is drawn for the state they left, as the
 // program's start would publish it; a start member set by name keeps the
 // value it was given.
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -29,6 +30,23 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> members;  // name, JSON value; no name: settle
   std::string output;
 };
+
+// The start the writes left, from the values written: a member set twice
+// keeps its last value, one not set its start value.
+kelvra::app::meeting::StartAsSet start_as_set(const std::vector<std::pair<std::string, std::string>>& members) {
+  kelvra::app::meeting::StartAsSet start;
+  const auto number = [](const std::string& json) {
+    int value = 0;
+    std::from_chars(json.data(), json.data() + json.size(), value);
+    return value;
+  };
+  for (const auto& [name, json] : members) {
+    if (name == "meeting_start_state") start.state = static_cast<kelvra::app::meeting::MeetingStartState>(number(json));
+    if (name == "translation_running") start.running = json == "true";
+    if (name == "session_phase") start.phase = static_cast<kelvra::api::SessionPhase>(number(json));
+  }
+  return start;
+}
 
 bool parse(int argc, char** argv, Options& options) {
   options.settings.dark_mode = false;
@@ -72,6 +90,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto window = kelvra::app::open_main_window(options.settings);
+  std::vector<std::pair<std::string, std::string>> written_members;
   for (const auto& [name, json] : options.members) {
     if (name.empty()) {
       window->settle();
@@ -83,8 +102,12 @@ int main(int argc, char** argv) {
       return 2;
     }
     std::printf("KELVRA_SCREENSHOT set %s=%s\n", name.c_str(), written.value().c_str());
+    written_members.emplace_back(name, written.value());
   }
-  kelvra::app::meeting::show_start_as_set(*window->window());
+  // The audio the start can use is the window's binding over the rows written.
+  kelvra::app::meeting::StartAsSet start = start_as_set(written_members);
+  start.audio_ready = window->window()->get_audio_ready();
+  kelvra::app::meeting::show_start_as_set(*window->window(), start);
   for (const auto& [name, json] : options.members) {
     // Written before, so the value is known to fit.
     if (name.starts_with("meeting_start_") && name != "meeting_start_state") {

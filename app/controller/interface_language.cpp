@@ -54,9 +54,11 @@ void change_interface_language(api::MainWindow& window, const InterfaceLanguageI
   if (!inputs.history) return;
   auto archive = inputs.history->lock_session_history();
   show_active_meeting_captions(window, *archive);
-  history::refresh_records_lists(window, *archive);
-  if (inputs.selection && !inputs.selection->id.empty())
-    history::open_session_record(window, *archive, inputs.selection->id);
+  history::refresh_records_lists(window, *archive, inputs.selection ? *inputs.selection : history::RecordSelection{});
+  if (inputs.selection && !inputs.selection->id.empty() &&
+      history::open_session_record(window, *archive, inputs.selection->id)) {
+    inputs.records_message->show(window, "");
+  }
 }
 
 }  // namespace kelvra::app::controller

@@ -19,7 +19,8 @@ struct InterfaceLanguageInputs {
   // given language.
   std::function<void(api::MainWindow&, bool english)> rebuild_device_texts;
   std::shared_ptr<history::SharedSessionHistory> history;  // none: no records to rebuild
-  std::shared_ptr<const history::RecordSelection> selection{};  // none: no record to show again
+  std::shared_ptr<const history::RecordSelection> selection{};  // none: no record to show again, no search
+  std::shared_ptr<history::RecordsMessage> records_message = std::make_shared<history::RecordsMessage>();
 };
 
 // Switches the toolkit's catalogue, saves the choice (a failure is logged,

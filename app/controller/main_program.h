@@ -23,6 +23,7 @@
 #include "app/session/guarded.h"
 #include "app/session/session_commands.h"
 #include "app/session/shown_workspace.h"
+#include "app/session/shown_page.h"
 #include "app/session/venue_activity.h"
 #include "app/store/settings.h"
 #include "app/store/settings_store.h"
@@ -117,7 +118,7 @@ struct MainProgram {
   std::shared_ptr<meeting::SessionClock> session_clock = std::make_shared<meeting::SessionClock>();
   std::shared_ptr<history::SharedSessionHistory> history;  // none when the folder was unreadable
   std::optional<std::filesystem::path> downloads;
-  std::shared_ptr<history::RecordsMessageTimer> records_message_timer;
+  std::shared_ptr<history::RecordsMessage> records_message = std::make_shared<history::RecordsMessage>();
   std::shared_ptr<history::RecordSelection> record_selection = std::make_shared<history::RecordSelection>();
 
   // The device selection.
@@ -128,7 +129,10 @@ struct MainProgram {
   // Session state.
   std::shared_ptr<session::Guarded<api::ProviderKind>> selected_service;
   std::shared_ptr<store::SharedMeetingPair> meeting_language_pair = std::make_shared<store::SharedMeetingPair>();
-  std::shared_ptr<meeting::MeetingStart> meeting_start = std::make_shared<meeting::MeetingStart>(device_selection);
+  // The main page the window shows, recorded where it says it changed.
+  std::shared_ptr<session::ShownPage> shown_page = std::make_shared<session::ShownPage>();
+  std::shared_ptr<meeting::MeetingStart> meeting_start =
+      std::make_shared<meeting::MeetingStart>(device_selection, shown_page);
   // The start's named actions, for the parts below the meeting.
   session::MeetingActions meeting_actions = meeting::meeting_actions(meeting_start);
   // Whether the venue runs, kept by the venue's refresh; false without a venue.

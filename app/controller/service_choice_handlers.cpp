@@ -2,7 +2,6 @@
 
 #include "api/qwen_workspace.h"
 #include "app/managed/account_card.h"
-#include "app/window/session_status.h"
 #include "base/log.h"
 #include "base/unicode.h"
 #include "providers/provider_kind.h"
@@ -75,7 +74,7 @@ void change_service(api::MainWindow& window, const ServiceChoiceState& state, in
   window.set_personal_key_status(store::service_key(keys, service).has_value() ? "已配置密钥" : "未配置密钥");
   refresh_account_view(window, state, service);
   // A running meeting refused the change above: there is nothing to say.
-  window::show_change_notice(window, false, "");
+  state.meeting.show_change_notice(window, false, "");
 }
 
 void change_billing_mode(api::MainWindow& window, const ServiceChoiceState& state, bool managed) {

@@ -15,6 +15,8 @@
 #include "app/session/meeting_actions.h"
 #include "app/session/session_commands.h"
 #include "app/session/shown_workspace.h"
+#include "app/session/shown_page.h"
+#include "app/session/venue_activity.h"
 #include "app/store/credentials.h"
 #include "app/store/shared_settings.h"
 #include "base/result.h"
@@ -52,6 +54,9 @@ struct ServiceChoiceState {
   session::SessionCommands session_commands;
   account::AccountSnapshot account_snapshot;
   std::function<bool()> venue_running = [] { return false; };
+  // The venue's service and the page the window shows, for the price lines.
+  std::shared_ptr<const session::VenueActivity> venue_activity = std::make_shared<session::VenueActivity>();
+  std::shared_ptr<const session::ShownPage> page = std::make_shared<session::ShownPage>();
   // The account card's facts, written where the card is shown.
   std::shared_ptr<account::ShownAccount> shown_account = std::make_shared<account::ShownAccount>();
   // The workspace as the window shows it, written by save_workspace_id.

@@ -9,7 +9,6 @@
 #include "app/meeting/window_session_reports.h"
 #include "app/managed/account_session_access.h"
 #include "app/managed/sign_in_actions.h"
-#include "app/window/session_status.h"
 #include "base/log.h"
 
 namespace kelvra::app::controller {
@@ -43,7 +42,8 @@ void start_session(MainProgram& program) {
       .commands = std::move(program.audio.session.receiver),
       .reports = std::make_shared<meeting::WindowSessionReports>(
           program.dispatcher, program.weak_window, program.meeting_start,
-          meeting::meeting_stop_action(program.weak_window, program.stop_context), program.session_clock),
+          meeting::meeting_stop_action(program.weak_window, program.stop_context), program.session_clock,
+          program.record_selection),
       .listen_capture = program.listen_capture,
       .meeting_languages = program.meeting_language_pair,
       .personal_access = program.personal_mode,
@@ -63,7 +63,7 @@ void start_session(MainProgram& program) {
   }
 
   api::MainWindow& window = *program.window;
-  window::show_status_note(window, "空闲");
+  program.meeting_start->show_status_note(window, "空闲");
   log::status("KELVRA_WINDOW title=Kelvra");
   log::status("KELVRA_ENGINE loop=running");
   std::fflush(stdout);

@@ -27,11 +27,13 @@ constexpr std::chrono::seconds sound_server_answer_wait{1};
 // first), so the card is drawn with none held.
 managed::AccountViewInputs account_view_inputs(const session::Guarded<bool>& personal_mode, const session::Guarded<api::ProviderKind>& selected_service,
                                       const session::Guarded<providers::EnvProviderKeys>& provider_keys,
+                                      const session::VenueActivity& venue, const session::ShownPage& page,
                                       const devices::AudioRouteState& routes) {
   const api::ProviderKind service = selected_service.get();
   return personal_mode.with([&](bool personal) {
     return provider_keys.with([&](const providers::EnvProviderKeys& keys) {
-      return managed::AccountViewInputs{personal, service, credentials_of(keys), routes.any_input_ready()};
+      return managed::AccountViewInputs{personal, service, credentials_of(keys), routes.any_input_ready(), venue.service,
+                                        page.is(api::MainPage::Venue)};
     });
   });
 }
@@ -48,6 +50,8 @@ void create_session_cells(MainProgram& program) {
   stop->start = program.meeting_start;
   stop->session_clock = program.session_clock;
   stop->history = program.history;
+  stop->records = program.record_selection;
+  stop->records_message = program.records_message;
   stop->microphone = program.microphone;
   stop->source_control = program.source_control;
   stop->settings = program.shared_settings;
@@ -68,6 +72,8 @@ void create_account(MainProgram& program) {
   account->selected_service = program.selected_service;
   account->personal_mode = program.personal_mode;
   account->venue_running = session::venue_running_query(program.venue_activity);
+  account->venue_activity = program.venue_activity;
+  account->page = program.shown_page;
   // Signing out is followed up here, where the signed-out view is written:
   // a start that waits for its audio was asked for the account that is
   // gone, and the sign-in screen that comes up needs the sign-in methods.
@@ -75,8 +81,10 @@ void create_account(MainProgram& program) {
   account->show_account = [show = managed::account_view_seam(account->shown, [personal = program.personal_mode,
                                                                 service = program.selected_service,
                                                                 keys = program.provider_keys,
+                                                                venue = program.venue_activity,
+                                                                page = program.shown_page,
                                                                 routes = program.device_selection] {
-                              return account_view_inputs(*personal, *service, *keys, *routes);
+                              return account_view_inputs(*personal, *service, *keys, *venue, *page, *routes);
                             }, program.meeting_actions.offer_start),
                             start = program.meeting_start, weak_account = std::weak_ptr<managed::AccountWindow>(account),
                             signed_in = false](api::MainWindow& window,
@@ -113,7 +121,8 @@ void show_account_at_start(MainProgram& program) {
   window.set_account_check_pending(program.account->service.has_value());
   program.meeting_start->offer(window, managed::apply_account_to_window(
       window, *program.account->shown, std::nullopt, account_view_inputs(*program.personal_mode, *program.selected_service, *program.provider_keys,
-                                                 *program.device_selection)));
+                                                          *program.venue_activity, *program.shown_page,
+                                                          *program.device_selection)));
   if (has_hifi_setup_flag(program.process.arguments)) window.invoke_open_audio_setup(0);
   if (program.account->service) {
     // With a gate the stored sign-in waits for its answer (follow_user_key).

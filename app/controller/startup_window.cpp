@@ -23,15 +23,18 @@ void load_history(MainProgram& program) {
   const StartupParts& parts = program.parts;
   auto folder = store::sessions_dir(parts.environment);
   auto archive = folder ? history::SessionArchive::load(*folder, parts.clock) : Result<history::SessionArchive>(fail(folder.error()));
+  program.records_message = std::make_shared<history::RecordsMessage>(program.window_host->timers());
   if (!archive) {
     log::failure("KELVRA_ARCHIVE unavailable: {}", archive.error().user_text);
-    program.window->set_records_message(std::string(history_unavailable_prefix) + archive.error().user_text);
+    program.records_message->show(*program.window,
+                                  std::string(history_unavailable_prefix) + archive.error().user_text);
   } else {
     program.history = std::make_shared<history::SharedSessionHistory>(std::move(*archive));
   }
   if (auto downloads = store::downloads_dir(parts.environment)) program.downloads = std::move(*downloads);
-  program.records_message_timer = std::make_shared<history::RecordsMessageTimer>(program.window_host->timers());
-  if (program.history) history::refresh_records_lists(*program.window, *program.history->lock_session_history());
+  if (program.history) {
+    history::refresh_records_lists(*program.window, *program.history->lock_session_history(), *program.record_selection);
+  }
   install_records_page_handlers(program);
 }
 

@@ -79,7 +79,7 @@ std::shared_ptr<const history::RecordHandlerContext> records_page(const MainProg
   return std::make_shared<const history::RecordHandlerContext>(history::RecordHandlerContext{
       .history = program.history,
       .export_folder = program.downloads.value_or(std::filesystem::path()),
-      .message_timer = program.records_message_timer,
+      .message = program.records_message,
       .selection = program.record_selection,
   });
 }
@@ -163,6 +163,8 @@ ServiceChoiceState service_choice_state(MainProgram& program) {
       .session_commands = program.audio.session.commands,
       .account_snapshot = {},
       .venue_running = session::venue_running_query(program.venue_activity),
+      .venue_activity = program.venue_activity,
+      .page = program.shown_page,
       .workspace = program.shown_workspace,
       .routes = program.device_selection,
   };
@@ -351,6 +353,7 @@ void install_service_settings_handlers(MainProgram& program) {
           },
       .history = program.history,
       .selection = program.record_selection,
+      .records_message = program.records_message,
   };
   install_service_settings_callbacks(program.window, service_choice_state(program), program.account,
                                      std::move(language));
@@ -396,12 +399,14 @@ void start_venue_controller(MainProgram& program) {
   auto started = parts.spawn_venue_catalog(venue::VenueControllerParts{
       .activity = program.venue_activity,
       .workspace = program.shown_workspace,
+      .page = program.shown_page,
       .window = program.window,
       .timers = &program.window_host->timers(),
       .settings = program.shared_settings,
       .keys = program.provider_keys,
       .personal_mode = program.personal_mode,
       .history = program.history,
+      .records = program.record_selection,
       .account_snapshot = service_choice_state(program).account_snapshot,
       .access = account_session_access(program),
       .provider_factory = parts.provider_factory,
@@ -416,6 +421,8 @@ void start_venue_controller(MainProgram& program) {
   });
   if (!started) {
     program.window->set_venue_notice_text(started.error());
+    // Without the venue the page is still recorded where the window says.
+    program.window->on_main_page_changed([page = program.shown_page](int number) { page->number = number; });
     return;
   }
   program.venue = std::move(started.value());
@@ -527,15 +534,17 @@ void start_node_check_and_configuration_coach(MainProgram& program) {
                }));
   }
   program.timers.push_back(
-      workers::install_configuration_coach_handlers(program.window, program.shared_settings, program.window_host->timers(),
-                                                    [shown = program.account->shown] { return shown->signed_in; },
-                                                    [meeting = program.meeting_actions.running,
-                                                     venue = session::venue_running_query(program.venue_activity)] {
-                                                      return meeting() || venue();
-                                                    },
-                                                    [routes = program.device_selection] {
-                                                      return routes->audio_setup_open;
-                                                    }));
+      workers::install_configuration_coach_handlers(
+          program.window, program.shared_settings, program.window_host->timers(),
+          workers::CoachConditions{
+              .signed_in = [shown = program.account->shown] { return shown->signed_in; },
+              .session_running = [meeting = program.meeting_actions.running,
+                                  venue = session::venue_running_query(program.venue_activity)] {
+                return meeting() || venue();
+              },
+              .start_waits_for_audio = [start = program.meeting_start] { return start->waits_for_audio(); },
+              .page = program.shown_page,
+          }));
 }
 
 void start_start_button_timer(MainProgram& program) {

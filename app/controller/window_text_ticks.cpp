@@ -60,7 +60,9 @@ void start_button_tick(const api::MainWindowWeak& weak, const ServiceChoiceState
     const bool previous = state.personal_key_mode->with([personal](bool& flag) { return std::exchange(flag, personal); });
     if (previous != personal) refresh_account_view(*window, state, state.selected_service->get());
   }
-  managed::apply_pricing_to_window(*window, *state.shown_account, snapshot, state.routes->any_input_ready());
+  managed::apply_pricing_to_window(*window, *state.shown_account, snapshot,
+                                   {state.selected_service->get(), state.venue_activity->service,
+                                    state.page->is(api::MainPage::Venue), state.routes->any_input_ready()});
 }
 
 }  // namespace kelvra::app::controller

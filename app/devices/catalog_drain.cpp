@@ -161,8 +161,7 @@ bool microphone_waiting(const AudioRouteState& routes) {
 
 // Listings are what bring a changed default microphone, a replaced device
 // or a returned sound server to the followers and the pickers.
-bool listing_wanted(const api::MainWindow& window, const AudioRouteState& routes, bool running, bool follows_detection,
-                    bool default_microphone) {
+bool listing_wanted(const AudioRouteState& routes, bool running, bool follows_detection, bool default_microphone) {
   if (routes.last_listing_failed) return true;
   if (follows_detection && routes.virtual_devices_missing) return true;
   // A virtual microphone lost on the server: the listing tells whether it answers.
@@ -293,7 +292,7 @@ void catalog_request_tick(const api::MainWindowWeak& weak, const CatalogDrainCon
     follows_detection = settings.windows_audio_auto || settings.windows_audio == audio_routing::WindowsAudioRoutes{};
     default_microphone = settings.mic_source.kind == audio_routing::DevicePreference::Kind::Default;
   }
-  if (!listing_wanted(*window, *context.routes, context.meeting_running(), follows_detection, default_microphone)) return;
+  if (!listing_wanted(*context.routes, context.meeting_running(), follows_detection, default_microphone)) return;
   // A closed worker has nothing to refresh.
   if (workers::request_device_catalog(*context.catalog).ok() && context.answers) context.answers->requested();
 }

@@ -16,7 +16,7 @@ struct RecordHandlerContext {
   std::shared_ptr<SharedSessionHistory> history;
   // The user's Downloads folder, fixed when the handlers are installed.
   std::filesystem::path export_folder;
-  std::shared_ptr<RecordsMessageTimer> message_timer;
+  std::shared_ptr<RecordsMessage> message = std::make_shared<RecordsMessage>();
   std::shared_ptr<RecordSelection> selection = std::make_shared<RecordSelection>();
 };
 

@@ -23,8 +23,8 @@ api::RecordRows record_rows(const std::vector<HistoryListRow>& rows, std::size_t
 
 }  // namespace
 
-void refresh_records_lists(api::MainWindow& window, const SessionArchive& archive) {
-  rebuild_records_lists(window, archive, window.get_records_search_text());
+void refresh_records_lists(api::MainWindow& window, const SessionArchive& archive, const RecordSelection& selection) {
+  rebuild_records_lists(window, archive, selection.search);
 }
 
 void rebuild_records_lists(api::MainWindow& window, const SessionArchive& archive, std::string_view search) {
@@ -43,18 +43,20 @@ bool open_session_record(api::MainWindow& window, const SessionArchive& archive,
   window.set_record_summary(session_summary_text(*session, english, true, archive.active() == session->id));
   window.set_record_source_english(session->direction == "en-zh" || session->direction.starts_with("English"));
   window.set_record_transcript(record_transcript_rows(*session));
-  window.set_records_message("");
   return true;
 }
 
-void show_records_message(const std::shared_ptr<api::MainWindow>& window, RecordsMessageTimer& timer,
-                          std::string text) {
-  window->set_records_message(text);
-  timer.running = timer.timers.start_single_shot(
-      records_message_lifetime, [weak = api::MainWindowWeak(window), text = std::move(text)] {
-        auto strong = weak.upgrade();
-        if (strong && strong->get_records_message() == text) strong->set_records_message("");
-      });
+void RecordsMessage::show(api::MainWindow& window, std::string text) {
+  clear_.reset();
+  window.set_records_message(std::move(text));
+}
+
+void RecordsMessage::show_briefly(const std::shared_ptr<api::MainWindow>& window, std::string text) {
+  show(*window, std::move(text));
+  if (!timers_) return;
+  clear_ = timers_->start_single_shot(records_message_lifetime, [weak = api::MainWindowWeak(window)] {
+    if (auto strong = weak.upgrade()) strong->set_records_message("");
+  });
 }
 
 }  // namespace kelvra::app::history

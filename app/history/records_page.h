@@ -13,8 +13,16 @@ namespace kelvra::app::history {
 // The session records page. UI thread only; the caller holds the history
 // lock while these read the archive.
 
-// Rebuilds the three record lists for the window's current search text.
-void refresh_records_lists(api::MainWindow& window, const SessionArchive& archive);
+// What the user chose on the records page: the record opened (shown again
+// after a language switch; empty once it was deleted) and the search typed,
+// as search_records last gave it. UI thread only.
+struct RecordSelection {
+  std::string id;
+  std::string search;
+};
+
+// Rebuilds the three record lists for the user's search.
+void refresh_records_lists(api::MainWindow& window, const SessionArchive& archive, const RecordSelection& selection);
 
 // `latest_records` (personal-API usage), `recent_records` (the first five
 // sessions) and `records_list` (the sessions matching `search`), in the
@@ -23,24 +31,26 @@ void rebuild_records_lists(api::MainWindow& window, const SessionArchive& archiv
 
 // Shows the session with exactly this id and its transcript, and says
 // whether it did; an id that is no longer in the archive changes nothing.
+// The caller clears the records message when it did.
 bool open_session_record(api::MainWindow& window, const SessionArchive& archive, std::string_view id);
 
-// The record the user opened, shown again after a language switch; empty
-// once it was deleted. UI thread only.
-struct RecordSelection {
-  std::string id;
-};
+// The records page's message line (`records_message`) and its one writer,
+// so a brief message is cleared only while no newer one replaced it. UI
+// thread only.
+class RecordsMessage {
+ public:
+  // Without timers a brief message stays until the next one.
+  RecordsMessage() = default;
+  explicit RecordsMessage(api::UiTimers& timers) : timers_(&timers) {}
 
-// The one timer that clears the records message; a new message restarts it.
-struct RecordsMessageTimer {
-  explicit RecordsMessageTimer(api::UiTimers& timers) : timers(timers) {}
-  api::UiTimers& timers;
-  std::unique_ptr<api::UiTimer> running;
-};
+  // Stays until the next message.
+  void show(api::MainWindow& window, std::string text);
+  // Cleared 1.8 s later unless a newer message came.
+  void show_briefly(const std::shared_ptr<api::MainWindow>& window, std::string text);
 
-// Shows `text` as the records message for 1.8 s. The message is cleared
-// only if it is still this text then; a newer one is left alone.
-void show_records_message(const std::shared_ptr<api::MainWindow>& window, RecordsMessageTimer& timer,
-                          std::string text);
+ private:
+  api::UiTimers* timers_ = nullptr;
+  std::unique_ptr<api::UiTimer> clear_;
+};
 
 }  // namespace kelvra::app::history

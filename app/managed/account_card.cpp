@@ -112,10 +112,10 @@ std::string price_amount_text(std::int64_t micro_per_minute, const std::string& 
 }
 
 void apply_pricing_to_window(api::MainWindow& window, account::ShownAccount& shown,
-                             const std::optional<account::Profile>& snapshot, bool meeting_inputs_ready) {
-  const ProviderKind meeting = api::service_kind_from_index(window.get_service_index());
-  const ProviderKind venue = api::service_kind_from_index(window.get_venue_provider_index());
-  window.set_meeting_estimated_time(meeting_inputs_ready ? estimate_for(snapshot, meeting) : "");
+                             const std::optional<account::Profile>& snapshot, const PricedServices& services) {
+  const ProviderKind meeting = services.meeting;
+  const ProviderKind venue = services.venue;
+  window.set_meeting_estimated_time(services.meeting_inputs_ready ? estimate_for(snapshot, meeting) : "");
   window.set_venue_estimated_time(estimate_for(snapshot, venue));
   if (!snapshot) {
     shown.balance_insufficient = false;
@@ -123,7 +123,7 @@ void apply_pricing_to_window(api::MainWindow& window, account::ShownAccount& sho
     write_unpriced(window);
     return;
   }
-  const ProviderKind priced = api::is_page(window.get_active_page(), api::MainPage::Venue) ? venue : meeting;
+  const ProviderKind priced = services.venue_page ? venue : meeting;
   shown.balance_insufficient = funds_insufficient(*snapshot, priced);
   window.set_balance_insufficient(shown.balance_insufficient);
   const account::Price* price = managed::model_price_for(*snapshot, priced);
@@ -140,7 +140,8 @@ void apply_pricing_to_window(api::MainWindow& window, account::ShownAccount& sho
 api::StartOffer apply_account_to_window(api::MainWindow& window, account::ShownAccount& shown,
                                         const std::optional<account::Profile>& snapshot, const AccountViewInputs& inputs) {
   window.set_managed_access(!inputs.personal);
-  apply_pricing_to_window(window, shown, snapshot, inputs.meeting_inputs_ready);
+  apply_pricing_to_window(window, shown, snapshot,
+                          {inputs.service, inputs.venue_service, inputs.venue_page, inputs.meeting_inputs_ready});
   if (!snapshot) {
     show_signed_out(window, shown);
     // With personal keys the press opens the sign-in itself.

@@ -27,6 +27,19 @@ struct AccountViewInputs {
   providers::ProviderKind service = providers::ProviderKind::DoubaoAst;
   store::Credentials keys;
   bool meeting_inputs_ready = false;  // a meeting direction has its input
+  // The venue's service, and whether the venue page shows.
+  providers::ProviderKind venue_service = providers::ProviderKind::DoubaoAst;
+  bool venue_page = false;
+};
+
+// What the price lines are for: the venue page prices the venue's service,
+// every other page the meeting's. The meeting's time left shows while a
+// meeting direction has its input.
+struct PricedServices {
+  providers::ProviderKind meeting = providers::ProviderKind::DoubaoAst;
+  providers::ProviderKind venue = providers::ProviderKind::DoubaoAst;
+  bool venue_page = false;
+  bool meeting_inputs_ready = false;
 };
 
 // Returns the start the account offers: "sign in" when signed out, no
@@ -36,12 +49,9 @@ struct AccountViewInputs {
                                                       const std::optional<account::Profile>& snapshot,
                                                       const AccountViewInputs& inputs);
 
-// The price lines, both remaining-time estimates and `balance_insufficient`;
-// the venue page prices the venue service, every other page the meeting
-// service. The meeting's time left shows while a meeting direction has its
-// input (`meeting_inputs_ready`).
+// The price lines, both remaining-time estimates and `balance_insufficient`.
 void apply_pricing_to_window(api::MainWindow& window, account::ShownAccount& shown,
-                             const std::optional<account::Profile>& snapshot, bool meeting_inputs_ready);
+                             const std::optional<account::Profile>& snapshot, const PricedServices& services);
 
 // The seam through which the account tasks show an account, reading the
 // inputs at each call and handing the start's offer to `offer_start`.

@@ -43,9 +43,8 @@ struct PageService {
   api::ProviderKind service = api::ProviderKind::DoubaoAst;
 };
 
-PageService page_service(api::MainWindow& window, const AccountWindow& account) {
-  const bool venue = api::is_page(window.get_active_page(), api::MainPage::Venue);
-  if (venue) return {"venue", api::service_kind_from_index(window.get_venue_provider_index())};
+PageService page_service(const AccountWindow& account) {
+  if (account.page->is(api::MainPage::Venue)) return {"venue", account.venue_activity->service};
   return {"meeting", meeting_service(account)};
 }
 
@@ -173,12 +172,12 @@ void node_check_tick(const std::shared_ptr<AccountWindow>& account, api::MainWin
     window.set_node_check_running(false);
     return;
   }
-  const auto [mode, kind] = page_service(window, *account);
+  const auto [mode, kind] = page_service(*account);
   window.set_active_node_index(node_index(node_in_use_for(*account->service, kind, mode)));
 
-  const int page = window.get_active_page();
+  const session::ShownPage& page = *account->page;
   if (account->meeting.running() || account->venue_running() || !managed_access(*account) ||
-      (!api::is_page(page, api::MainPage::Meeting) && !api::is_page(page, api::MainPage::Venue))) {
+      (!page.is(api::MainPage::Meeting) && !page.is(api::MainPage::Venue))) {
     return;
   }
   auto& state = *account->state;
@@ -199,7 +198,7 @@ void node_check_tick(const std::shared_ptr<AccountWindow>& account, api::MainWin
                 [account, checked = *state.node_check_key](api::MainWindow& window, Status result) {
                   account->state->node_check_in_flight = false;
                   auto now_user = account::signed_in_user(*account->service);
-                  const auto [mode, service] = page_service(window, *account);
+                  const auto [mode, service] = page_service(*account);
                   if (now_user && !(*now_user == checked.user)) return;
                   if (mode != checked.mode || service != checked.service) return;
                   window.set_node_check_running(false);

@@ -28,6 +28,8 @@
 #include "app/session/guarded.h"
 #include "app/session/meeting_actions.h"
 #include "app/session/session_commands.h"
+#include "app/session/shown_page.h"
+#include "app/session/venue_activity.h"
 #include "base/clock.h"
 #include "platform/url_opener.h"
 
@@ -121,6 +123,10 @@ struct AccountWindow {
   std::shared_ptr<session::Guarded<bool>> personal_mode{};
   // Asked of the venue; empty: no venue runs.
   std::function<bool()> venue_running = [] { return false; };
+  // The venue's service as its view shows it, and the main page the window
+  // shows: the node check follows the page's service.
+  std::shared_ptr<const session::VenueActivity> venue_activity = std::make_shared<session::VenueActivity>();
+  std::shared_ptr<const session::ShownPage> page = std::make_shared<session::ShownPage>();
 };
 
 // The meeting's service and whether the managed service is in use, from the

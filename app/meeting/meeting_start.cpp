@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "app/devices/device_catalog.h"
-#include "app/window/session_status.h"
 #include "app/window/window_start_values.h"
 #include "base/log.h"
 
@@ -53,6 +52,18 @@ void MeetingStart::session_ended(api::MainWindow& window, session::MeetingEnd re
   publish(window);
 }
 
+void MeetingStart::show_status(api::MainWindow& window, api::SessionPhase phase, std::string text) {
+  status_.show(window, phase, std::move(text));
+}
+
+void MeetingStart::show_status_note(api::MainWindow& window, std::string text) {
+  status_.show_note(window, shown_running_, std::move(text));
+}
+
+void MeetingStart::show_change_notice(api::MainWindow& window, bool ended, std::string notice) {
+  status_.show_change_notice(window, ended, std::move(notice));
+}
+
 void MeetingStart::offer(api::MainWindow& window, api::StartOffer account) {
   account_ = std::move(account);
   publish(window);
@@ -71,7 +82,7 @@ void MeetingStart::press(api::MainWindow& window) {
   awaiting_directions_ = true;
   waiting_.reset();
   running_ = true;
-  window::show_session_status(window, api::SessionPhase::Connecting, "正在连接");
+  show_status(window, api::SessionPhase::Connecting, "正在连接");
   window.set_notice_text("");
   publish(window);
 }
@@ -88,7 +99,7 @@ std::uint32_t MeetingStart::wait_for_preflight(api::MainWindow& window, std::str
   routes_->hifi_configuring = true;
   window.set_hifi_configuring(true);
   window.set_audio_setup_message("");
-  window::show_status_note(window, std::string(preparing_text));
+  show_status_note(window, std::string(preparing_text));
   publish(window);
   return generation_;
 }
@@ -97,8 +108,8 @@ bool MeetingStart::preflight_current(std::uint32_t generation) const {
   return phase_ == Phase::Preflight && generation == generation_;
 }
 
-bool MeetingStart::same_start_asked(const api::MainWindow& window, const StartAsked& now) const {
-  return waiting_ && api::is_page(window.get_active_page(), api::MainPage::Meeting) && now == waiting_->asked;
+bool MeetingStart::same_start_asked(const StartAsked& now) const {
+  return waiting_ && page_->is(api::MainPage::Meeting) && now == waiting_->asked;
 }
 
 void MeetingStart::preflight_returned(api::MainWindow& window) {
@@ -122,7 +133,7 @@ void MeetingStart::fail_preflight(api::MainWindow& window, std::string_view erro
   phase_ = Phase::Idle;
   waiting_.reset();
   devices::show_audio_preparing(window, *routes_, false);
-  window::show_status_note(window, "准备就绪");
+  show_status_note(window, "准备就绪");
   window.set_audio_setup_message(std::string(preflight_failed_text));
   window.set_notice_text(std::string(preflight_failed_text));
   publish(window);
@@ -140,7 +151,7 @@ void MeetingStart::cancel_wait(api::MainWindow& window) {
 
 bool MeetingStart::take_refreshed_start(api::MainWindow& window, const std::string& audio_key, const StartAsked& now) {
   if (phase_ != Phase::DeviceRefresh) return false;
-  const bool same = same_start_asked(window, now);
+  const bool same = same_start_asked(now);
   const std::optional<WaitingStart> waited = std::exchange(waiting_, std::nullopt);
   phase_ = Phase::Idle;
   devices::show_audio_preparing(window, *routes_, false);
@@ -149,14 +160,14 @@ bool MeetingStart::take_refreshed_start(api::MainWindow& window, const std::stri
     return false;
   }
   if (audio_key != waited->audio_key) {
-    window::show_change_notice(window, true, std::string(audio_changed_text));
+    show_change_notice(window, true, std::string(audio_changed_text));
     publish(window);
     return false;
   }
   phase_ = Phase::Started;
   awaiting_directions_ = true;
   running_ = true;
-  window::show_session_status(window, api::SessionPhase::Connecting, "正在连接");
+  show_status(window, api::SessionPhase::Connecting, "正在连接");
   publish(window);
   return true;
 }
@@ -222,7 +233,8 @@ void MeetingStart::publish(api::MainWindow& window) {
   // The window starts Idle, as the start does; nothing else writes it.
   if (state != shown_state_) window.set_meeting_start_state(number);
   shown_state_ = state;
-  api::StartOffer button = meeting_start_button(window, state, running_, meeting_audio_ready(*routes_), account_);
+  api::StartOffer button =
+      meeting_start_button(state, running_, status_.phase(), meeting_audio_ready(*routes_), account_);
   if (button != shown_button_) {
     window.set_meeting_start_look(static_cast<int>(button.look));
     window.set_meeting_start_label(button.label);
@@ -235,26 +247,23 @@ void MeetingStart::publish(api::MainWindow& window) {
   }
 }
 
-api::StartOffer meeting_start_button(const api::MainWindow& window, MeetingStartState state, bool running,
-                                     bool audio_ready, const api::StartOffer& account) {
+api::StartOffer meeting_start_button(MeetingStartState state, bool running, api::SessionPhase phase, bool audio_ready,
+                                     const api::StartOffer& account) {
   const api::StartOffer cancel{"取消", api::StartLook::Cancel};
   if (api::start_waits_for_audio(static_cast<int>(state))) return cancel;
-  const api::SessionPhase phase = window::session_phase(window);
   if (running) return phase == api::SessionPhase::Connecting ? cancel : api::StartOffer{"停止", api::StartLook::Stop};
   if (phase == api::SessionPhase::Failed) return {"重新开始", api::StartLook::Retry};
   if (!audio_ready) return {"选择音频来源", api::StartLook::Start};
   return account;
 }
 
-void show_start_as_set(api::MainWindow& window) {
-  const auto state = static_cast<MeetingStartState>(window.get_meeting_start_state());
+void show_start_as_set(api::MainWindow& window, const StartAsSet& start) {
   const api::StartOffer button =
-      meeting_start_button(window, state, window.get_translation_running(), window.get_audio_ready(),
-                           MeetingStart::first_offer());
+      meeting_start_button(start.state, start.running, start.phase, start.audio_ready, MeetingStart::first_offer());
   window.set_meeting_start_look(static_cast<int>(button.look));
   window.set_meeting_start_label(button.label);
-  window.set_meeting_start_hint(api::start_waits_for_audio(static_cast<int>(state)) ? std::string(preparing_text)
-                                                                                      : std::string());
+  window.set_meeting_start_hint(api::start_waits_for_audio(static_cast<int>(start.state)) ? std::string(preparing_text)
+                                                                                            : std::string());
 }
 
 session::MeetingActions meeting_actions(const std::shared_ptr<MeetingStart>& start) {
@@ -280,6 +289,10 @@ session::MeetingActions meeting_actions(const std::shared_ptr<MeetingStart>& sta
       .session_ended =
           [weak](api::MainWindow& window, session::MeetingEnd reason) {
             if (auto owner = weak.lock()) owner->session_ended(window, reason);
+          },
+      .show_change_notice =
+          [weak](api::MainWindow& window, bool ended, std::string notice) {
+            if (auto owner = weak.lock()) owner->show_change_notice(window, ended, std::move(notice));
           },
       .offer_start =
           [weak](api::MainWindow& window, api::StartOffer account) {

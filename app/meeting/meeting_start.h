@@ -12,6 +12,8 @@
 #include "app/devices/audio_route_state.h"
 #include "app/session/meeting_actions.h"
 #include "app/session/session_commands.h"
+#include "app/session/shown_page.h"
+#include "app/window/session_status.h"
 
 namespace kelvra::app::meeting {
 
@@ -36,8 +38,8 @@ struct StartAsked {
 // `meeting_start_hint`); it decides none of it.
 //
 // It is the only writer of the meeting's facts: whether the meeting runs
-// (`translation_running`, written by `publish` alone) and which
-// direction's Start waits for its input. The parts below it change them
+// (`translation_running`, written by `publish` alone), which direction's
+// Start waits for its input, and the status line's phase. The parts below it change them
 // through the named actions of `meeting_actions`. When the meeting stops
 // running, `publish` calls the follow-up it was given (the capture stops
 // and the record closes) right where it writes the flag. UI thread only.
@@ -45,11 +47,16 @@ class MeetingStart {
  public:
   MeetingStart() = default;
   // `routes`: the pickers' state, whose Hi-Fi Cable configuration flag the
-  // preflight raises and clears.
-  explicit MeetingStart(std::shared_ptr<devices::AudioRouteState> routes) : routes_(std::move(routes)) {}
+  // preflight raises and clears; `page`: the main page the window shows.
+  explicit MeetingStart(std::shared_ptr<devices::AudioRouteState> routes,
+                        std::shared_ptr<const session::ShownPage> page = std::make_shared<session::ShownPage>())
+      : routes_(std::move(routes)), page_(std::move(page)) {}
 
   // The state as the last publish or transition left it.
   MeetingStartState state() const { return shown_state_; }
+  // Whether the start waits for its audio (the preflight or the device
+  // refresh after it).
+  bool waits_for_audio() const { return api::start_waits_for_audio(static_cast<int>(shown_state_)); }
   // From the press until the session ended.
   bool running() const { return running_; }
 
@@ -66,6 +73,14 @@ class MeetingStart {
   void restart_direction(api::MeetingDirection direction, bool wanted, std::uint64_t generation);
   std::optional<std::uint64_t> take_ready(api::MeetingDirection direction, std::uint64_t current_generation,
                                           bool route_ready);
+
+  // The status line (`status_text`, `session_phase`), whose phase the
+  // button's label follows; the caller publishes when it matters. A note
+  // reports Running while the window shows the meeting running, else Idle.
+  void show_status(api::MainWindow& window, api::SessionPhase phase, std::string text);
+  void show_status_note(api::MainWindow& window, std::string text);
+  // See window::SessionStatus::show_change_notice.
+  void show_change_notice(api::MainWindow& window, bool ended, std::string notice);
 
   // The session ended on its own or by a change elsewhere: not running,
   // and published.
@@ -91,7 +106,7 @@ class MeetingStart {
   // The start as the preflight found it: on the meeting page, with the
   // service and access (`now`) it was pressed for. A sign-out drops the
   // waiting start at once (`cancel_wait`).
-  bool same_start_asked(const api::MainWindow& window, const StartAsked& now) const;
+  bool same_start_asked(const StartAsked& now) const;
   // The preflight's worker answered: its cable configuration is over.
   void preflight_returned(api::MainWindow& window);
   // ... for a start cancelled meanwhile: nothing prepares the audio now.
@@ -129,6 +144,7 @@ class MeetingStart {
 
  private:
   std::shared_ptr<devices::AudioRouteState> routes_ = std::make_shared<devices::AudioRouteState>();
+  std::shared_ptr<const session::ShownPage> page_ = std::make_shared<session::ShownPage>();
   // Pending and Running follow from the running flag and the waiting
   // Starts.
   enum class Phase { Idle, Preflight, DeviceRefresh, Started, Stopping };
@@ -142,6 +158,7 @@ class MeetingStart {
   void set_running(bool running);
 
   session::PendingStarts pending_{};
+  window::SessionStatus status_;
   bool running_ = false;
   std::function<void(api::MainWindow&)> follow_up_;
   // The running flag the window was last given.
@@ -164,16 +181,25 @@ class MeetingStart {
 bool meeting_audio_ready(const devices::AudioRouteState& routes);
 
 // The start button for the meeting page, its label a phrase of the
-// program: cancel while the start waits or connects, stop while it runs,
-// start again after a failure, choose audio while none is ready
-// (`audio_ready`), else what the account offers. Pure.
-api::StartOffer meeting_start_button(const api::MainWindow& window, MeetingStartState state, bool running,
-                                     bool audio_ready, const api::StartOffer& account);
+// program: cancel while the start waits or connects (`phase`, the status
+// line's), stop while it runs, start again after a failure, choose audio
+// while none is ready (`audio_ready`), else what the account offers. Pure.
+api::StartOffer meeting_start_button(MeetingStartState state, bool running, api::SessionPhase phase, bool audio_ready,
+                                     const api::StartOffer& account);
 
-// For a window whose start was written from outside (kelvra-screenshot's
-// `--set`): the button and hint for the state, running flag and audio
-// readiness it holds, with the account's default offer.
-void show_start_as_set(api::MainWindow& window);
+// A start written from outside (kelvra-screenshot's `--set`): the values
+// it was given, window members by name, and the audio readiness the
+// window's binding works out from them.
+struct StartAsSet {
+  MeetingStartState state = MeetingStartState::Idle;  // meeting_start_state
+  bool running = false;                               // translation_running
+  api::SessionPhase phase = api::SessionPhase::Idle;  // session_phase
+  bool audio_ready = false;                           // audio_ready
+};
+
+// The button and hint for a start written from outside, with the account's
+// default offer.
+void show_start_as_set(api::MainWindow& window, const StartAsSet& start);
 
 // The owner's named actions for the parts below it. The actions hold the
 // owner weakly; without it they do nothing and report nothing running.

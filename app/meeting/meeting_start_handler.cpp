@@ -13,7 +13,6 @@
 #include "app/managed/start_refusal.h"
 #include "app/meeting/preflight_result.h"
 #include "app/meeting/start_admission.h"
-#include "app/window/session_status.h"
 #include "base/log.h"
 #include "providers/personal_key.h"
 #include "providers/provider_kind.h"
@@ -70,7 +69,7 @@ void open_meeting_record(api::MainWindow& window, const MeetingStartContext& con
   }
   if (!begun.ok()) {
     log::failure("KELVRA_ARCHIVE begin failed: {}", begun.error().user_text);
-    window.set_records_message("保存会话失败：" + begun.error().user_text);
+    context.session.records_message->show(window, "保存会话失败：" + begun.error().user_text);
     return;
   }
   session::set_archive_context(commands, std::move(opened));
@@ -172,7 +171,7 @@ bool show_start_blocked(api::MainWindow& window, MeetingStart& start, const std:
   const std::string_view reason = managed::start_refusal_notice(readiness);
   if (reason.empty()) return false;
   start.refuse(window);
-  window::show_status_note(window, "准备就绪");
+  start.show_status_note(window, "准备就绪");
   window.set_notice_text(std::string(reason));
   managed::offer_start_remedy(
       window, readiness, workspace.id, [&] { managed::prepare_sign_in(account, window); },

@@ -1,7 +1,6 @@
 #include "app/meeting/meeting_stop_handler.h"
 
 #include "app/history/records_page.h"
-#include "app/window/session_status.h"
 #include "base/log.h"
 
 namespace kelvra::app::meeting {
@@ -9,13 +8,14 @@ namespace {
 
 // Closes the meeting's record (a venue record belongs to the venue run)
 // and rebuilds the record lists. The close error, if any, is returned.
-Status close_meeting_record(api::MainWindow& window, history::SharedSessionHistory& shared) {
+Status close_meeting_record(api::MainWindow& window, history::SharedSessionHistory& shared,
+                            const history::RecordSelection& records) {
   auto history = shared.lock_session_history();
   Status closed;
   const auto& active = history->active();
   const history::Session* session = active ? history->find(*active) : nullptr;
   if (session == nullptr || session->mode != "venue") closed = history->close_active_session();
-  history::refresh_records_lists(window, *history);
+  history::refresh_records_lists(window, *history, records);
   return closed;
 }
 
@@ -58,10 +58,10 @@ void on_stop_pressed(const api::MainWindowWeak& weak, const MeetingStopContext& 
   auto window = weak.upgrade();
   if (!window) return;
   reset_session_clock(*window, *context.session_clock);
-  window::show_session_status(*window, api::SessionPhase::Stopped, "已停止");
+  context.start->show_status(*window, api::SessionPhase::Stopped, "已停止");
   if (context.history) {
-    if (auto closed = close_meeting_record(*window, *context.history); !closed.ok()) {
-      window->set_records_message("保存会话失败：" + closed.error().user_text);
+    if (auto closed = close_meeting_record(*window, *context.history, *context.records); !closed.ok()) {
+      context.records_message->show(*window, "保存会话失败：" + closed.error().user_text);
     }
   }
   context.start->end_stop(*window);
@@ -82,7 +82,7 @@ void on_translation_stopped(const api::MainWindowWeak& weak, const MeetingStopCo
   auto window = weak.upgrade();
   if (!window) return;
   if (context.history) {
-    if (auto closed = close_meeting_record(*window, *context.history); !closed.ok()) {
+    if (auto closed = close_meeting_record(*window, *context.history, *context.records); !closed.ok()) {
       log::failure("KELVRA_ARCHIVE session finish failed: {}", closed.error().user_text);
     }
   }
@@ -113,7 +113,7 @@ void on_direction_changed(const api::MainWindowWeak& weak, const MeetingStopCont
   if (!window) return;
   const bool running = context.start->running();
   context.start->session_ended(*window, session::MeetingEnd::DirectionChanged);
-  window::show_change_notice(*window, running, "方向已更改");
+  context.start->show_change_notice(*window, running, "方向已更改");
 }
 
 }  // namespace kelvra::app::meeting

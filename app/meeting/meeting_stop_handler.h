@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "api/main_window_weak.h"
+#include "app/history/records_page.h"
 #include "app/history/session_archive.h"
 #include "app/meeting/meeting_start.h"
 #include "app/session/session_commands.h"
@@ -38,6 +39,10 @@ struct MeetingStopContext {
   std::shared_ptr<MeetingStart> start;
   std::shared_ptr<SessionClock> session_clock;
   std::shared_ptr<history::SharedSessionHistory> history;
+  // The records page's search, which a rebuild of its lists keeps, and its
+  // message line.
+  std::shared_ptr<const history::RecordSelection> records = std::make_shared<history::RecordSelection>();
+  std::shared_ptr<history::RecordsMessage> records_message = std::make_shared<history::RecordsMessage>();
   std::shared_ptr<audio_routing::MicrophoneFollower> microphone;
   std::shared_ptr<workers::SourceControl> source_control;
   std::shared_ptr<store::SharedSettings> settings;

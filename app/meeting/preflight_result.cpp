@@ -23,7 +23,7 @@ void apply_audio_preflight_result(api::MainWindow& window, MeetingStart& start, 
   start.preflight_returned(window);
   if (!outcome.result) return start.fail_preflight(window, outcome.result.error().user_text);
   // The window's values are read before the settings lock is taken.
-  const bool same_start = start.same_start_asked(window, outcome.asked_now);
+  const bool same_start = start.same_start_asked(outcome.asked_now);
   if (!same_audio(setup, outcome.routes) || !same_start) return start.fail_preflight(window, selection_changed_text);
   if (Status applied = devices::apply_new_routes(window, setup, outcome.result.value()); !applied) {
     return start.fail_preflight(window, applied.error().user_text);

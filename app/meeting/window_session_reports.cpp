@@ -1,15 +1,15 @@
 #include "app/meeting/window_session_reports.h"
 
 #include "app/history/records_page.h"
-#include "app/window/session_status.h"
 
 namespace kelvra::app::meeting {
 namespace {
 
-void rebuild_lists_from(api::MainWindow& window, const std::shared_ptr<history::SharedSessionHistory>& history) {
+void rebuild_lists_from(api::MainWindow& window, const std::shared_ptr<history::SharedSessionHistory>& history,
+                        const history::RecordSelection& records) {
   if (!history) return;
   auto archive = history->lock_session_history();
-  history::refresh_records_lists(window, *archive);
+  history::refresh_records_lists(window, *archive, records);
 }
 
 }  // namespace
@@ -21,7 +21,7 @@ void WindowSessionReports::show_session_started(session::GenerationStamp stamp) 
     if (!stamp.is_current() || !start->running()) return;
     clock->running = true;
     window.set_session_clock_running(true);
-    window::show_session_status(window, api::SessionPhase::Running, "会话已开始");
+    start->show_status(window, api::SessionPhase::Running, "会话已开始");
     start->publish(window);
   });
 }
@@ -40,7 +40,7 @@ void WindowSessionReports::stop_on_access_failure(session::GenerationStamp stamp
     if (!stamp.is_current()) return;
     if (stop) stop();
     start->session_ended(window, session::MeetingEnd::AccessRefused);
-    window::show_status_note(window, "访问校验失败");
+    start->show_status_note(window, "访问校验失败");
     window.set_notice_text(text);
   });
 }
@@ -48,13 +48,13 @@ void WindowSessionReports::stop_on_access_failure(session::GenerationStamp stamp
 void WindowSessionReports::show_connection_failure(session::GenerationStamp speak, session::GenerationStamp listen, std::string text,
                                                    std::shared_ptr<history::SharedSessionHistory> history) {
   post([speak = std::move(speak), listen = std::move(listen), text = std::move(text), history = std::move(history),
-        start = start_](api::MainWindow& window) {
+        start = start_, records = records_](api::MainWindow& window) {
     if (!speak.is_current() || !listen.is_current()) return;
     // The failure first: the start's label offers to start again.
-    window::show_session_status(window, api::SessionPhase::Failed, "连接失败");
+    start->show_status(window, api::SessionPhase::Failed, "连接失败");
     window.set_notice_text(text);
     start->session_ended(window, session::MeetingEnd::ConnectionFailed);
-    rebuild_lists_from(window, history);
+    rebuild_lists_from(window, history, *records);
   });
 }
 
@@ -70,7 +70,9 @@ void WindowSessionReports::show_caption_rows(session::GenerationStamp stamp, api
 }
 
 void WindowSessionReports::refresh_record_lists(std::shared_ptr<history::SharedSessionHistory> history) {
-  post([history = std::move(history)](api::MainWindow& window) { rebuild_lists_from(window, history); });
+  post([history = std::move(history), records = records_](api::MainWindow& window) {
+    rebuild_lists_from(window, history, *records);
+  });
 }
 
 }  // namespace kelvra::app::meeting

@@ -19,15 +19,18 @@ class WindowSessionReports final : public session::SessionReports {
  public:
   // `start` is the meeting's start, told when its session started or
   // ended; `stop_meeting` ends the meeting as the stop control does.
-  // `clock` runs from the session's start report.
+  // `clock` runs from the session's start report. `records`: the records
+  // page's search, which a rebuild of its lists keeps.
   WindowSessionReports(std::shared_ptr<api::UiDispatcher> dispatcher, api::MainWindowWeak window,
                        std::shared_ptr<MeetingStart> start, std::function<void()> stop_meeting,
-                       std::shared_ptr<SessionClock> clock)
+                       std::shared_ptr<SessionClock> clock,
+                       std::shared_ptr<const history::RecordSelection> records = std::make_shared<history::RecordSelection>())
       : dispatcher_(std::move(dispatcher)),
         window_(std::move(window)),
         start_(std::move(start)),
         stop_meeting_(std::move(stop_meeting)),
-        clock_(std::move(clock)) {}
+        clock_(std::move(clock)),
+        records_(std::move(records)) {}
 
   void show_session_started(session::GenerationStamp stamp) override;
   void show_microphone_status(session::GenerationStamp stamp, std::string text, float level) override;
@@ -46,6 +49,7 @@ class WindowSessionReports final : public session::SessionReports {
   std::shared_ptr<MeetingStart> start_;
   std::function<void()> stop_meeting_;
   std::shared_ptr<SessionClock> clock_;
+  std::shared_ptr<const history::RecordSelection> records_;
 };
 
 }  // namespace kelvra::app::meeting

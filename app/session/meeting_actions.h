@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "api/main_window.h"
@@ -47,6 +48,11 @@ struct MeetingActions {
   // The session ended on its own or by a change elsewhere: the meeting
   // stops running, its record closes and the window shows it idle.
   std::function<void(api::MainWindow& window, MeetingEnd reason)> session_ended = [](api::MainWindow&, MeetingEnd) {};
+  // After a change the user made: the notice line says `notice` when the
+  // change ended the meeting or its start (`ended`), else clears; the
+  // status line goes back to ready.
+  std::function<void(api::MainWindow& window, bool ended, std::string notice)> show_change_notice =
+      [](api::MainWindow&, bool, std::string) {};
   // What the account offers to start with: the start button's label and
   // look while the meeting neither runs nor waits.
   std::function<void(api::MainWindow& window, api::StartOffer account)> offer_start = [](api::MainWindow&,

@@ -64,7 +64,10 @@ void install_venue_handlers(api::MainWindow& window, const std::shared_ptr<Venue
   }));
   window.on_start_venue(venue_handler(context, start_venue));
   window.on_stop_venue(venue_handler(context, stop_venue));
-  window.on_main_page_changed(venue_handler(context, venue_page_changed));
+  window.on_main_page_changed(venue_handler(context, [](api::MainWindow& shown, VenueContext& venue, int page) {
+    venue.page->number = page;
+    venue_page_changed(shown, venue, page);
+  }));
   window.on_check_venue_running(venue_handler(context, clear_venue_starting));
   window.on_export_venue_record(venue_handler(context, export_venue_record));
   window.on_open_venue_record(venue_handler(context, open_venue_record));
@@ -113,6 +116,7 @@ Result<std::unique_ptr<VenueController>, std::string> spawn_venue_catalog(VenueC
   context->keys = std::move(parts.keys);
   context->personal_mode = std::move(parts.personal_mode);
   context->history = std::move(parts.history);
+  context->records = std::move(parts.records);
   context->account_snapshot = std::move(parts.account_snapshot);
   context->access = std::move(parts.access);
   context->provider_factory = std::move(parts.provider_factory);
@@ -121,6 +125,7 @@ Result<std::unique_ptr<VenueController>, std::string> spawn_venue_catalog(VenueC
   context->requests = std::move(parts.requests);
   context->view.activity = std::move(parts.activity);
   context->view.workspace = std::move(parts.workspace);
+  context->page = std::move(parts.page);
   context->session = std::move(*session);
   context->catalog_results.emplace(std::move(catalog->results));
   context->catalog = std::move(catalog->worker);

@@ -10,12 +10,14 @@
 #include "api/main_window_weak.h"
 #include "api/ui_timers.h"
 #include "app/account/account_snapshot.h"
+#include "app/history/records_page.h"
 #include "app/history/session_archive.h"
 #include "app/window/toast.h"
 #include "app/session/guarded.h"
 #include "app/session/meeting_actions.h"
 #include "app/session/meeting_session.h"
 #include "app/session/session_access.h"
+#include "app/session/shown_page.h"
 #include "app/session/venue_activity.h"
 #include "app/store/shared_settings.h"
 #include "app/venue/venue_catalog_worker.h"
@@ -53,12 +55,17 @@ struct VenueControllerParts {
   std::shared_ptr<session::VenueActivity> activity = std::make_shared<session::VenueActivity>();
   // The Qwen workspace as the window shows it; the program's.
   std::shared_ptr<const session::ShownWorkspace> workspace = std::make_shared<const session::ShownWorkspace>();
+  // The main page the window shows; the program's, recorded by the one
+  // handler of main_page_changed, the venue's.
+  std::shared_ptr<session::ShownPage> page = std::make_shared<session::ShownPage>();
   std::shared_ptr<api::MainWindow> window;
   api::UiTimers* timers = nullptr;  // the window's; outlives the controller
   std::shared_ptr<store::SharedSettings> settings;
   std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> keys;
   std::shared_ptr<session::Guarded<bool>> personal_mode;  // true: the user's own keys
   std::shared_ptr<history::SharedSessionHistory> history;  // none: the history folder was unusable
+  // The records page's search, which a rebuild of its lists keeps.
+  std::shared_ptr<const history::RecordSelection> records = std::make_shared<history::RecordSelection>();
   account::AccountSnapshot account_snapshot;               // empty: no account service
   std::shared_ptr<session::SessionAccess> access;          // none: no account service
   session::ProviderFactory provider_factory = session::default_provider_factory();
@@ -83,12 +90,15 @@ struct VenueContext {
   std::shared_ptr<session::Guarded<providers::EnvProviderKeys>> keys;
   std::shared_ptr<session::Guarded<bool>> personal_mode;
   std::shared_ptr<history::SharedSessionHistory> history;
+  std::shared_ptr<const history::RecordSelection> records = std::make_shared<history::RecordSelection>();
   account::AccountSnapshot account_snapshot;
   std::shared_ptr<session::SessionAccess> access;
   session::ProviderFactory provider_factory;
   std::function<Result<std::filesystem::path>()> downloads;
   std::shared_ptr<window::Toast> toast{};
   VenueRequests requests{};
+  // The program's copy of the main page, which the page handler records.
+  std::shared_ptr<session::ShownPage> page = std::make_shared<session::ShownPage>();
   VenueViewState view;
   // The refresh's copies of the shared settings and keys, taken again only
   // when they differ.

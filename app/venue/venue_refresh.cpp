@@ -163,7 +163,7 @@ void venue_refresh_tick(api::MainWindow& window, VenueContext& context) {
     if (Status updated = update_venue_history(view, snapshot, *archive); !updated) {
       view.notice = "会场记录保存失败：" + updated.error().user_text;
     }
-    if (captions_stale || phase_changed) history::refresh_records_lists(window, *archive);
+    if (captions_stale || phase_changed) history::refresh_records_lists(window, *archive, *context.records);
   }
 
   if (phase_changed) {

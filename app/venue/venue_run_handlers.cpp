@@ -68,7 +68,8 @@ void export_venue_record(api::MainWindow& window, VenueContext& context) {
 
 void open_venue_record(api::MainWindow& window, VenueContext& context) {
   if (context.view.record_id && context.requests.open_record) context.requests.open_record(*context.view.record_id);
-  window.set_active_page(api::page_number(api::MainPage::History));
+  context.page->number = api::page_number(api::MainPage::History);
+  window.set_active_page(context.page->number);
 }
 
 void save_venue_personal_key(api::MainWindow& window, const VenueRequests& requests, int service,

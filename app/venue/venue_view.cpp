@@ -94,6 +94,7 @@ void build_venue_view(api::MainWindow& window, VenueViewState& state, const stor
   window.set_venue_voices(row_labels_model(state.voice_rows));
   window.set_venue_input_device_index(venue_row_index(state.input_rows, stored.input));
   window.set_venue_output_device_index(venue_row_index(state.output_rows, stored.output));
+  state.activity->service = kind;
   window.set_venue_provider_index(api::service_index_of(kind));
   window.set_venue_source_language_index(
       kind == ProviderKind::DoubaoAst ? venue_row_index(state.source_rows, stored.source_language) : 0);

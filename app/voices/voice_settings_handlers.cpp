@@ -7,7 +7,6 @@
 #include "api/qwen_cloned_voice.h"
 #include "api/voice_catalog.h"
 #include "app/voices/voice_settings_view.h"
-#include "app/window/session_status.h"
 
 namespace kelvra::app::voices {
 
@@ -91,7 +90,7 @@ void change_qwen_voice(api::MainWindow& window, const VoiceSettingsContext& cont
   context.meeting.clear_pending();
   session::stop_both_directions(context.commands);
   context.meeting.session_ended(window, session::MeetingEnd::VoiceChanged);
-  window::show_change_notice(window, running, "音色已更改，请重新开始翻译");
+  context.meeting.show_change_notice(window, running, "音色已更改，请重新开始翻译");
 }
 
 }  // namespace kelvra::app::voices

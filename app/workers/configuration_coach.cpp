@@ -7,31 +7,21 @@
 
 namespace kelvra::app::workers {
 
-namespace {
-
-bool window_idle_on_meeting_page(api::MainWindow& window) {
-  return !window.get_onboarding_open() && !window.get_settings_open() &&
-         !window.get_sign_in_dialog_open() && !window.get_driver_setup_open() &&
-         !api::start_waits_for_audio(window.get_meeting_start_state()) &&
-         api::is_page(window.get_active_page(), api::MainPage::Meeting);
-}
-
-}  // namespace
-
 void coach_start_check(bool& shown, store::SharedSettings& settings, const api::MainWindowWeak& window,
-                       const std::function<bool()>& signed_in, const std::function<bool()>& session_running,
-                       const std::function<bool()>& audio_setup_open) {
+                       const CoachConditions& conditions) {
   if (shown) return;
   {
     std::lock_guard lock(settings.mutex);
     if (settings.settings.configuration_coach_complete) return;
   }
   const std::shared_ptr<api::MainWindow> strong = window.upgrade();
-  if (!strong || !signed_in() || session_running() || audio_setup_open() || !window_idle_on_meeting_page(*strong)) {
+  if (!strong || !conditions.signed_in() || conditions.session_running() || conditions.start_waits_for_audio() ||
+      !conditions.page->is(api::MainPage::Meeting)) {
     return;
   }
+  // The window keeps it away while a dialog or captions cover the page, and
+  // says when it is up (configuration_coach_shown).
   strong->invoke_start_configuration_coach();
-  if (strong->get_coach_visible()) shown = true;
 }
 
 void complete_configuration_coach(store::SharedSettings& settings) {
@@ -45,16 +35,14 @@ void complete_configuration_coach(store::SharedSettings& settings) {
 std::unique_ptr<api::UiTimer> install_configuration_coach_handlers(const std::shared_ptr<api::MainWindow>& window,
                                                                    std::shared_ptr<store::SharedSettings> settings,
                                                                    api::UiTimers& timers,
-                                                                   std::function<bool()> signed_in,
-                                                                   std::function<bool()> session_running,
-                                                                   std::function<bool()> audio_setup_open) {
+                                                                   CoachConditions conditions) {
   window->on_configuration_coach_done([settings] { complete_configuration_coach(*settings); });
   auto shown = std::make_shared<bool>(false);
+  window->on_configuration_coach_shown([shown] { *shown = true; });
   return timers.start_repeating(std::chrono::milliseconds(500),
-                                [shown, settings, weak = api::MainWindowWeak(window), signed_in = std::move(signed_in),
-                                 session_running = std::move(session_running),
-                                 audio_setup_open = std::move(audio_setup_open)] {
-                                  coach_start_check(*shown, *settings, weak, signed_in, session_running, audio_setup_open);
+                                [shown, settings, weak = api::MainWindowWeak(window),
+                                 conditions = std::move(conditions)] {
+                                  coach_start_check(*shown, *settings, weak, conditions);
                                 });
 }
 

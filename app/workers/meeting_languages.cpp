@@ -36,13 +36,20 @@ MeetingLanguageRefreshKey refresh_key(const store::Settings& settings, bool engl
           settings.qwen_meeting_languages, english};
 }
 
-void push_language_models(api::MainWindow& window, api::ProviderKind service, bool fixed_voice,
-                          const api::LanguagePair& pair) {
+void push_language_models(api::MainWindow& window, MeetingLanguageContext& context, api::ProviderKind service,
+                          bool fixed_voice, const api::LanguagePair& pair) {
   if (service == qwen_service) {
     api::set_qwen_route_models(window, pair);
-  } else {
-    api::set_meeting_language_models(window, service, fixed_voice, pair);
+    context.bar_codes.clear();
+    context.bar_target_row = -1;
+    return;
   }
+  api::set_meeting_language_models(window, service, fixed_voice, pair);
+  // The bar lists the service's source languages in order.
+  const auto codes = api::source_languages(service);
+  context.bar_codes.assign(codes.begin(), codes.end());
+  const auto target = std::find(codes.begin(), codes.end(), pair.speak_target());
+  context.bar_target_row = target == codes.end() ? -1 : static_cast<int>(target - codes.begin());
 }
 
 // The window, when called on its UI thread while it exists.
@@ -140,7 +147,7 @@ bool sync_meeting_languages(MeetingLanguageContext& context, bool force) {
   }
   MeetingLanguageRefreshKey now_shown = refresh_key(shared.settings, window->get_ui_english());
   if (context.shown != now_shown) {
-    push_language_models(*window, service, fixed_voice, pair);
+    push_language_models(*window, context, service, fixed_voice, pair);
     context.shown = std::move(now_shown);
   }
   return true;
@@ -175,9 +182,8 @@ void select_meeting_language(MeetingLanguageContext& context, int which, int row
 void set_meeting_language_pair(MeetingLanguageContext& context, int side, int row) {
   const std::shared_ptr<api::MainWindow> window = usable_window(context);
   if (!window || context.meeting_running() || (side != 0 && side != 1) || row < 0) return;
-  const api::MeetingLanguageRows options = window->get_language_pair_options();
-  if (static_cast<std::size_t>(row) >= options.size()) return;
-  const std::string code = options[static_cast<std::size_t>(row)].code;
+  if (static_cast<std::size_t>(row) >= context.bar_codes.size()) return;
+  const std::string code(context.bar_codes[static_cast<std::size_t>(row)]);
   {
     store::SharedSettings& shared = *context.settings;
     std::lock_guard settings_lock(shared.mutex);
@@ -236,9 +242,7 @@ MeetingLanguageHandlers install_meeting_language_handlers(const std::shared_ptr<
   // only weakly.
   window->on_set_meeting_language_pair(
       [context](int side, int row) { set_meeting_language_pair(*context, side, row); });
-  window->on_apply_language_pair([context, weak = context->window] {
-    if (auto strong = weak.upgrade()) set_meeting_language_pair(*context, 0, strong->get_language_pair_index());
-  });
+  window->on_apply_language_pair([context] { set_meeting_language_pair(*context, 0, context->bar_target_row); });
   window->on_select_meeting_language([context](int which, int row) { select_meeting_language(*context, which, row); });
   auto timer = timers.start_repeating(std::chrono::milliseconds(100), [context] { sync_meeting_languages(*context, false); });
   return {std::move(context), std::move(timer)};

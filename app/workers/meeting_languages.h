@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "api/language_table.h"
 #include "api/main_window_weak.h"
@@ -60,6 +62,11 @@ struct MeetingLanguageContext {
   std::function<bool()> meeting_running = [] { return false; };
   // UI thread only.
   std::optional<MeetingLanguageRefreshKey> shown;
+  // The language bar's rows as last pushed (`language_pair_options`, empty
+  // for Qwen's four routes) and the row of the pair's target
+  // (`language_pair_index`): the window's row numbers name these.
+  std::vector<std::string_view> bar_codes;
+  int bar_target_row = -1;
 };
 
 // Validates and corrects the languages, saving a correction; keeps the
@@ -77,7 +84,7 @@ bool sync_meeting_languages(MeetingLanguageContext& context, bool force);
 void select_meeting_language(MeetingLanguageContext& context, int which, int row);
 
 // The handler of set_meeting_language_pair: sets the pair's source (side 0)
-// or target (side 1) to the code of the window's language_pair_options row;
+// or target (side 1) to the code of the language bar's row as last pushed;
 // choosing the other side's language swaps the pair. Not for Qwen.
 void set_meeting_language_pair(MeetingLanguageContext& context, int side, int row);
 

@@ -48,9 +48,11 @@ bool captions_shown(const WindowState& state) {
 void FakeMainWindow::invoke_start_configuration_coach() {
   note("start_configuration_coach()");
   if (!state_.signed_in || session_active(state_) || state_.venue_running || state_.onboarding_open ||
+      state_.settings_open || state_.sign_in_dialog_open || state_.audio_setup_open || state_.driver_setup_open ||
       captions_shown(state_))
     return;
   state_.coach_visible = true;
+  callbacks().configuration_coach_shown.invoke();
 }
 
 void FakeMainWindow::FakeTheme::set_dark(bool dark) {

@@ -197,8 +197,7 @@ Item {
             win.voice_picker_open = false
             win.key_dialog_for_venue = false
             content_scope.forceActiveFocus()
-            if (page === MainPage.meeting || page === MainPage.venue)
-                win.main_page_changed(page)
+            win.main_page_changed(page)
             if (page === MainPage.venue && win.signed_in)
                 win.poll_account()
         }

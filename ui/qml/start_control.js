@@ -68,14 +68,18 @@ function open_sign_in(win) {
     win.prepare_sign_in()
 }
 
+// Shows the coach unless what the window shows keeps it away (a dialog, a
+// session, captions), and tells the program it is up.
 function start_configuration_coach(win) {
-    if (!win.signed_in || win.session_active || win.venue_running || win.onboarding_open)
+    if (!win.signed_in || win.session_active || win.venue_running || win.onboarding_open || win.settings_open
+            || win.sign_in_dialog_open || win.audio_setup_open || win.driver_setup_open)
         return
     const captions = win.visible_caption_rows
     if (captions && captions.count > 0)
         return
     win.coach_step = 0
     win.coach_visible = true
+    win.configuration_coach_shown()
 }
 
 function choose_own_api(win) {

@@ -143,6 +143,24 @@ const std::vector<FunctionCase>& function_cases() {
          window.set_onboarding_open(true);
        },
        [](api::MainWindow& window) { window.invoke_start_configuration_coach(); }},
+      {"start_configuration_coach", "settings open",
+       [](api::MainWindow& window) {
+         window.set_signed_in(true);
+         window.set_settings_open(true);
+       },
+       [](api::MainWindow& window) { window.invoke_start_configuration_coach(); }},
+      {"start_configuration_coach", "sign-in dialog open",
+       [](api::MainWindow& window) {
+         window.set_signed_in(true);
+         window.set_sign_in_dialog_open(true);
+       },
+       [](api::MainWindow& window) { window.invoke_start_configuration_coach(); }},
+      {"start_configuration_coach", "driver setup open",
+       [](api::MainWindow& window) {
+         window.set_signed_in(true);
+         window.set_driver_setup_open(true);
+       },
+       [](api::MainWindow& window) { window.invoke_start_configuration_coach(); }},
   };
   return cases;
 }

@@ -10,7 +10,7 @@ TEST_F(WindowTest, OpenAccountSettingsSignedOutInvokesNothing) {
   window->on_sync_account([&] { ++syncs; });
   window->invoke_open_account_settings();
   EXPECT_EQ(window->read_member<int>("settings_page"), 3);
-  EXPECT_TRUE(window->get_settings_open());
+  EXPECT_TRUE(window->read_member<bool>("settings_open"));
   EXPECT_EQ(syncs, 0);
 }
 
@@ -22,7 +22,7 @@ TEST_F(WindowTest, OpenAccountSettingsSignedInSynchronisesFromAnotherPage) {
   window->set_settings_open(true);
   window->invoke_open_account_settings();
   EXPECT_EQ(window->read_member<int>("settings_page"), 3);
-  EXPECT_TRUE(window->get_settings_open());
+  EXPECT_TRUE(window->read_member<bool>("settings_open"));
   EXPECT_EQ(syncs, 1);
 }
 
@@ -54,7 +54,7 @@ TEST_F(WindowTest, StartConfigurationCoachOpensTheCoachAtItsFirstStep) {
   window->set_signed_in(true);
   root().setProperty("coach_step", 2);
   window->invoke_start_configuration_coach();
-  EXPECT_TRUE(window->get_coach_visible());
+  EXPECT_TRUE(window->read_member<bool>("coach_visible"));
   EXPECT_EQ(window->read_member<int>("coach_step"), 0);
 }
 

@@ -59,7 +59,7 @@ TEST_F(ShownWindowTest, ControlReturnStartsAndEscapeClosesTheSettings) {
 
   window->set_settings_open(true);
   QTest::keyClick(&quick, Qt::Key_Escape);
-  EXPECT_FALSE(window->get_settings_open());
+  EXPECT_FALSE(window->read_member<bool>("settings_open"));
 }
 
 TEST(RootTree, MeasuringElementsAreNoNodes) {

@@ -38,7 +38,7 @@ TEST_F(WindowTest, CoachStaysAwayWhileCaptionsShow) {
     window->set_translation_running(c.translating);
     window->set_caption_rows({{"你好", "Hello", true}});
     call("start_configuration_coach");
-    EXPECT_EQ(window->get_coach_visible(), c.opens) << c.name;
+    EXPECT_EQ(window->read_member<bool>("coach_visible"), c.opens) << c.name;
   }
 }
 
@@ -70,7 +70,7 @@ TEST_F(WindowTest, ListModeOpensAtTheComputedPositionAndRowTop) {
   std::vector<std::pair<int, int>> pairs;
   window->on_set_meeting_language_pair([&](int side, int row) { pairs.emplace_back(side, row); });
   api::set_meeting_language_models(*window, api::ProviderKind::OpenAiTranslate, false, *api::parse_language_pair("fr->de"));
-  const int chosen = window->get_language_pair_index();
+  const int chosen = window->read_member<int>("language_pair_index");
   const auto choices = window->read_member<api::IntList>("other_language_choices");
   const auto tops = window->read_member<api::FloatList>("aux_number_list");
   ASSERT_GT(chosen, 0);

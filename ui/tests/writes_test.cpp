@@ -35,10 +35,10 @@ TEST_F(WindowTest, ListsAndNumbersRoundTrip) {
   window->set_venue_target_languages({"英语", "日语"});
   EXPECT_EQ(window->get_venue_target_languages(), (api::TextList{"英语", "日语"}));
   window->set_meeting_start_state(-5);
-  EXPECT_EQ(window->get_meeting_start_state(), -5);
+  EXPECT_EQ(window->read_member<int>("meeting_start_state"), -5);
   const api::MeetingLanguageRows rows{{"中文", "zh", "Chinese", "中文", 0, -1}, {"英语", "en", "English", "English", -1, 1}};
   window->set_language_pair_options(rows);
-  EXPECT_EQ(window->get_language_pair_options(), rows);
+  EXPECT_EQ(window->read_member<api::MeetingLanguageRows>("language_pair_options"), rows);
 }
 
 TEST_F(WindowTest, CaptionRowsChangeWithRowSignals) {

@@ -58,7 +58,7 @@ class InterfaceLanguageTest : public ::testing::Test {
 TEST_F(InterfaceLanguageTest, SwitchesTheCatalogueSavesAndRebuildsTheTexts) {
   settings->settings.ui_language = "zh";
   window->state().ui_english = true;
-  auto selection = std::make_shared<history::RecordSelection>(history::RecordSelection{closed_id});
+  auto selection = std::make_shared<history::RecordSelection>(history::RecordSelection{.id = closed_id, .search = {}});
   inputs.selection = selection;
   change_interface_language(*window, inputs, true);
   EXPECT_EQ(catalogues, std::vector<std::string>{"en"});

@@ -34,7 +34,7 @@ class RecordHandlers : public ::testing::Test {
     environment.set("HOME", (folder_.path() / "home").string());
     context_.export_folder = store::downloads_dir(environment).value();
     std::filesystem::create_directories(context_.export_folder);
-    context_.message_timer = std::make_shared<RecordsMessageTimer>(timers_);
+    context_.message = std::make_shared<RecordsMessage>(timers_);
   }
   std::string id(std::size_t index) { return context_.history->lock_session_history()->sessions()[index].id; }
   std::size_t session_count() { return context_.history->lock_session_history()->sessions().size(); }
@@ -51,9 +51,12 @@ TEST_F(RecordHandlers, SearchFiltersTheListAndOpenShowsTheRecord) {
   ASSERT_EQ(window_->state().records_list.size(), 1u);
   EXPECT_EQ(window_->state().records_list[0].record_id, id(0));
   EXPECT_EQ(window_->state().recent_records.size(), 2u);
+  EXPECT_EQ(context_.selection->search, "NEEDLE") << "the program's copy of the search";
 
+  context_.message->show(*window_, "导出失败：会话不存在");
   open_record(weak_, context_, id(1));
   EXPECT_EQ(window_->state().selected_record_id, id(1));
+  EXPECT_EQ(window_->state().records_message, "");
   EXPECT_EQ(context_.selection->id, id(1));
   open_record(weak_, context_, "gone");  // no such record: the selection stays
   EXPECT_EQ(context_.selection->id, id(1));
@@ -63,7 +66,6 @@ TEST_F(RecordHandlers, SearchFiltersTheListAndOpenShowsTheRecord) {
 TEST_F(RecordHandlers, DeletingTheSelectedRecordClearsItsDetailAndFlashesTheMessage) {
   const std::string doomed = id(0);
   open_record(weak_, context_, doomed);
-  window_->state().records_search_text = "";
   delete_record(weak_, context_, doomed);
 
   EXPECT_EQ(session_count(), 1u);
@@ -126,7 +128,7 @@ TEST_F(RecordHandlers, ExportWritesTheTranscriptIntoDownloads) {
 }
 
 TEST_F(RecordHandlers, NothingHappensWithoutHistoryOrWindow) {
-  const RecordHandlerContext no_history{nullptr, context_.export_folder, context_.message_timer};
+  const RecordHandlerContext no_history{nullptr, context_.export_folder, context_.message};
   search_records(weak_, no_history, "");
   open_record(weak_, no_history, id(0));
   delete_record(weak_, no_history, id(0));

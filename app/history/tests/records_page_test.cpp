@@ -35,7 +35,7 @@ class RecordsPage : public ::testing::Test {
 
 TEST_F(RecordsPage, EmptyArchiveGivesThreeEmptyLists) {
   window_->state().recent_records = {{"x", "old", "", "", false}};
-  refresh_records_lists(*window_, archive_);
+  refresh_records_lists(*window_, archive_, {});
   EXPECT_TRUE(window_->state().latest_records.empty());
   EXPECT_TRUE(window_->state().recent_records.empty());
   EXPECT_TRUE(window_->state().records_list.empty());
@@ -54,8 +54,7 @@ TEST_F(RecordsPage, RecentListsFiveAndTheListFollowsTheSearchText) {
   bill.finalized = true;
   ASSERT_TRUE(archive_.record_usage_bill(archive_.sessions().front().id, bill).ok());
 
-  window_->state().records_search_text = "  NEEDLE ";
-  refresh_records_lists(*window_, archive_);
+  refresh_records_lists(*window_, archive_, {.search = "  NEEDLE "});
   const auto& sessions = archive_.sessions();
   EXPECT_EQ(ids(window_->state().recent_records),
             (std::vector<std::string>{sessions[0].id, sessions[1].id, sessions[2].id, sessions[3].id, sessions[4].id}));
@@ -71,7 +70,6 @@ TEST_F(RecordsPage, OpensARecordByItsExactIdOnly) {
   add_session("zh-en", "from chinese");
   const std::string en_zh = archive_.sessions()[1].id;
   const std::string zh_en = archive_.sessions()[0].id;
-  window_->state().records_message = "已删除";
 
   open_session_record(*window_, archive_, en_zh + "x");
   open_session_record(*window_, archive_, "");
@@ -84,7 +82,6 @@ TEST_F(RecordsPage, OpensARecordByItsExactIdOnly) {
   EXPECT_TRUE(window_->state().record_source_english);
   ASSERT_EQ(window_->state().record_transcript.size(), 1u);
   EXPECT_EQ(window_->state().record_transcript[0].original, "from english");
-  EXPECT_EQ(window_->state().records_message, "");
 
   open_session_record(*window_, archive_, zh_en);
   EXPECT_FALSE(window_->state().record_source_english);
@@ -99,10 +96,10 @@ TEST_F(RecordsPage, OpensARecordByItsExactIdOnly) {
 
 TEST_F(RecordsPage, ANewerMessageOutlivesTheTimerOfTheOlderOne) {
   testing::ManualTimers timers;
-  RecordsMessageTimer timer(timers);
-  show_records_message(window_, timer, "已导出");
+  RecordsMessage message(timers);
+  message.show_briefly(window_, "已导出");
   timers.advance(1s);
-  show_records_message(window_, timer, "已删除");
+  message.show_briefly(window_, "已删除");
   EXPECT_EQ(timers.active(), 1u);
   timers.advance(799ms);  // the first message's 1.8 s are up
   EXPECT_EQ(window_->state().records_message, "已删除");
@@ -111,14 +108,15 @@ TEST_F(RecordsPage, ANewerMessageOutlivesTheTimerOfTheOlderOne) {
   timers.advance(1ms);  // 1.8 s after the second
   EXPECT_EQ(window_->state().records_message, "");
 
-  // A message changed by other means is left alone.
-  show_records_message(window_, timer, "已导出");
-  window_->state().records_message = "其他";
+  // A lasting message (a failed save) shown meanwhile stays.
+  message.show_briefly(window_, "已导出");
+  message.show(*window_, "保存会话失败：磁盘已满");
   timers.advance(2s);
-  EXPECT_EQ(window_->state().records_message, "其他");
+  EXPECT_EQ(window_->state().records_message, "保存会话失败：磁盘已满");
+  EXPECT_EQ(timers.active(), 0u);
 
   // The window gone: the timer does nothing.
-  show_records_message(window_, timer, "已导出");
+  message.show_briefly(window_, "已导出");
   window_.reset();
   timers.advance(2s);
 }

@@ -31,7 +31,6 @@ account::Profile doubao_profile(std::int64_t available) {
 class AccountCard : public ::testing::Test {
  protected:
   void show(const std::optional<account::Profile>& snapshot, AccountViewInputs inputs = {}) {
-    window.state().service_index = static_cast<int>(inputs.service);
     offered = apply_account_to_window(window, shown, snapshot, inputs);
   }
   api::StartOffer offered;
@@ -236,39 +235,37 @@ TEST_F(AccountCard, PricingPerPageAndEstimates) {
   account::Profile profile = doubao_profile(550'000);  // spendable 600,000
   profile.model_prices["qwen"] = {"cny-q1", "CNY", 1'200'000, std::nullopt, std::nullopt, std::nullopt};
   profile.model_prices["doubao"].micro_per_minute_per_stream = 60'000;
-  state().service_index = 0;
-  state().venue_provider_index = 3;
-  bool meeting_inputs = true;
-  apply_pricing_to_window(window, shown, profile, meeting_inputs);
+  PricedServices services{ProviderKind::DoubaoAst, ProviderKind::QwenLiveTranslate, false, true};
+  apply_pricing_to_window(window, shown, profile, services);
   EXPECT_EQ(state().meeting_estimated_time, "10.0");
   EXPECT_EQ(state().venue_estimated_time, "0.5");
   EXPECT_EQ(state().price_text, "豆包同声传译 2.0 · 每分钟 ¥0.060");
 
   // The venue page prices the venue service; the meeting estimate needs a direction.
-  state().active_page = 2;
-  meeting_inputs = false;
+  services.venue_page = true;
+  services.meeting_inputs_ready = false;
   state().ui_english = true;
-  apply_pricing_to_window(window, shown, profile, meeting_inputs);
+  apply_pricing_to_window(window, shown, profile, services);
   EXPECT_EQ(state().meeting_estimated_time, "");
   EXPECT_EQ(state().venue_estimated_time, "0.5");
   // In Chinese in the English window too.
   EXPECT_EQ(state().price_text, "千问 qwen3.8-livetranslate · 每分钟 ¥1.200");
   EXPECT_EQ(state().price_detail_text, "cny-q1");
 
-  // An index out of range is the first service; Gemini has no price.
-  state().venue_provider_index = 7;
-  apply_pricing_to_window(window, shown, profile, meeting_inputs);
+  // Gemini has no price.
+  services.venue = ProviderKind::DoubaoAst;
+  apply_pricing_to_window(window, shown, profile, services);
   EXPECT_EQ(state().venue_estimated_time, "10.0");
-  state().venue_provider_index = 1;
+  services.venue = ProviderKind::GeminiLiveTranslate;
   state().balance_insufficient = shown.balance_insufficient = true;
-  apply_pricing_to_window(window, shown, profile, meeting_inputs);
+  apply_pricing_to_window(window, shown, profile, services);
   EXPECT_EQ(state().venue_estimated_time, "");
   EXPECT_FALSE(state().balance_insufficient);
   EXPECT_FALSE(shown.balance_insufficient);
   EXPECT_EQ(state().price_text, "模型价格待定");
   EXPECT_EQ(state().price_amount_text, "");
 
-  apply_pricing_to_window(window, shown, std::nullopt, meeting_inputs);
+  apply_pricing_to_window(window, shown, std::nullopt, services);
   EXPECT_EQ(state().price_text, "模型价格待定");
 }
 

@@ -127,6 +127,8 @@ TEST_F(AccountWindowTest, NodeCheckKeyingAndPageSwitch) {
   shanghai.route("GET", "/v1/node-probe", answer_for("cn-shanghai-1"));
   const auto checks = [&] { return server.requests_for("/v1/service-nodes").size(); };
   const auto finished = [&] { return drain_until([&] { return !account->state->node_check_in_flight; }); };
+  auto page = std::make_shared<session::ShownPage>();
+  account->page = page;
 
   node_check_tick(account, *window);
   EXPECT_TRUE(window->state().node_check_running);
@@ -143,7 +145,7 @@ TEST_F(AccountWindowTest, NodeCheckKeyingAndPageSwitch) {
   account->selected_service->set(api::ProviderKind::QwenLiveTranslate);  // a new key at once
   node_check_tick(account, *window);
   EXPECT_TRUE(account->state->node_check_in_flight);
-  window->state().active_page = 2;  // the venue page while it runs
+  page->number = api::page_number(api::MainPage::Venue);  // the venue page while it runs
   ASSERT_TRUE(finished());
   EXPECT_TRUE(window->state().node_check_running);
   EXPECT_EQ(checks(), 2u);

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "app/window/session_status.h"
 #include "testing/window/fake_main_window.h"
 
 namespace kelvra::app::meeting {
@@ -20,7 +19,6 @@ struct Start {
   Start() {
     auto& state = window.state();
     state.signed_in = true;
-    state.active_page = 0;
     state.service_index = 3;
     state.managed_access = true;
     routes->microphone_ready = routes->virtual_mic_ready = true;
@@ -43,13 +41,14 @@ struct Start {
   void running() {
     pending();
     start.restart_direction(api::MeetingDirection::Speak, false, 1);
-    window::show_session_status(window, api::SessionPhase::Running, "会话已开始");
+    start.show_status(window, api::SessionPhase::Running, "会话已开始");
     start.publish(window);
   }
 
   kelvra::testing::FakeMainWindow window;
   std::shared_ptr<devices::AudioRouteState> routes = std::make_shared<devices::AudioRouteState>();
-  MeetingStart start{routes};
+  std::shared_ptr<session::ShownPage> page = std::make_shared<session::ShownPage>();
+  MeetingStart start{routes, page};
   StartAsked asked{api::ProviderKind::QwenLiveTranslate, true};
   std::uint32_t generation = 0;
 };
@@ -110,7 +109,7 @@ TEST(MeetingStartTransitions, EachEventMovesTheStartAsTheWindowShowsIt) {
        "准备就绪", "声音设置已更改，请重新开始", "▶ 开始翻译"},
       {"another page ends it quietly", device_refresh,
        [](Start& s) {
-         s.window.state().active_page = 2;
+         s.page->number = api::page_number(api::MainPage::Venue);
          EXPECT_FALSE(s.start.take_refreshed_start(s.window, "audio key", s.asked));
        },
        State::Idle, false, false, "正在准备音频…", "", "▶ 开始翻译"},
@@ -149,7 +148,7 @@ TEST(MeetingStartTransitions, EachEventMovesTheStartAsTheWindowShowsIt) {
        "请先停止会场口译", "▶ 开始翻译"},
       {"a session that ended on its own is idle", running,
        [](Start& s) {
-         window::show_session_status(s.window, api::SessionPhase::Failed, "连接失败");
+         s.start.show_status(s.window, api::SessionPhase::Failed, "连接失败");
          s.start.session_ended(s.window, session::MeetingEnd::ConnectionFailed);
        },
        State::Idle, false, false, "连接失败", "", "重新开始"},
@@ -216,9 +215,9 @@ TEST(MeetingStartTransitions, ACancelLeavesWhatItDoesNotOwn) {
 TEST(MeetingStartFacts, TheEndOfASessionIsFollowedUpOnce) {
   Start s;
   int follow_ups = 0;
-  s.start.follow_session_end([&](api::MainWindow& window) {
+  s.start.follow_session_end([&](api::MainWindow&) {
     ++follow_ups;
-    EXPECT_FALSE(window.get_translation_running()) << "the window shows the end first";
+    EXPECT_FALSE(s.window.state().translation_running) << "the window shows the end first";
   });
   s.pending();
   s.start.restart_direction(api::MeetingDirection::Listen, true, 2);
@@ -259,73 +258,73 @@ TEST(MeetingStartFacts, TakeReadyHandsOverEachWaitingStartOnce) {
 }
 
 TEST(MeetingStartLabel, TheButtonSaysWhatAPressDoes) {
+  using api::SessionPhase;
   using api::StartLook;
   using Routes = devices::AudioRouteState;
   struct Case {
     const char* name;
-    std::function<void(kelvra::testing::WindowState&)> window;
     std::function<void(Routes&)> routes;
     State state;
     bool running;
+    SessionPhase phase;
     api::StartOffer button;
   };
   const api::StartOffer account{"充值后开始翻译", StartLook::Unavailable};
-  const auto none = [](auto&) {};
+  const auto none = [](Routes&) {};
   const Case cases[] = {
-      {"waiting for the audio", none, none, State::DeviceRefresh, false, {"取消", StartLook::Cancel}},
-      {"connecting", [](auto& w) { w.session_phase = 1; }, none, State::Pending, true, {"取消", StartLook::Cancel}},
-      {"running", [](auto& w) { w.session_phase = 2; }, none, State::Running, true, {"停止", StartLook::Stop}},
-      {"failed", [](auto& w) { w.session_phase = 4; }, none, State::Idle, false, {"重新开始", StartLook::Retry}},
-      {"no audio", none, [](Routes& r) { r.microphone_ready = false; }, State::Idle, false,
+      {"waiting for the audio", none, State::DeviceRefresh, false, SessionPhase::Idle, {"取消", StartLook::Cancel}},
+      {"connecting", none, State::Pending, true, SessionPhase::Connecting, {"取消", StartLook::Cancel}},
+      {"running", none, State::Running, true, SessionPhase::Running, {"停止", StartLook::Stop}},
+      {"failed", none, State::Idle, false, SessionPhase::Failed, {"重新开始", StartLook::Retry}},
+      {"no audio", [](Routes& r) { r.microphone_ready = false; }, State::Idle, false, SessionPhase::Idle,
        {"选择音频来源", StartLook::Start}},
-      {"the meeting bus on Windows", none,
+      {"the meeting bus on Windows",
        [](Routes& r) {
          r.microphone_ready = false;
          r.listen_via_meeting_bus = r.playback_ready = true;
        },
-       State::Idle, false, account},
-      {"the meeting bus without its cable", none,
+       State::Idle, false, SessionPhase::Idle, account},
+      {"the meeting bus without its cable",
        [](Routes& r) {
          r.microphone_ready = false;
          r.listen_via_meeting_bus = r.playback_ready = r.hifi_cable_missing = true;
        },
-       State::Idle, false, {"选择音频来源", StartLook::Start}},
-      {"the meeting bus without an output", none,
+       State::Idle, false, SessionPhase::Idle, {"选择音频来源", StartLook::Start}},
+      {"the meeting bus without an output",
        [](Routes& r) {
          r.microphone_ready = false;
          r.listen_via_meeting_bus = true;
        },
-       State::Idle, false, {"选择音频来源", StartLook::Start}},
-      {"ready: the account's offer", none, none, State::Idle, false, account},
+       State::Idle, false, SessionPhase::Idle, {"选择音频来源", StartLook::Start}},
+      {"ready: the account's offer", none, State::Idle, false, SessionPhase::Idle, account},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kelvra::testing::FakeMainWindow window;
-    c.window(window.state());
     Routes routes;
     routes.virtual_mic_ready = routes.microphone_ready = true;
     c.routes(routes);
-    EXPECT_EQ(meeting_start_button(window, c.state, c.running, meeting_audio_ready(routes), account), c.button);
+    EXPECT_EQ(meeting_start_button(c.state, c.running, c.phase, meeting_audio_ready(routes), account), c.button);
   }
 }
 
-// The screenshot tool's window holds a state it was given, not one the
-// start moved to: the button follows what it holds.
+// The screenshot tool's window holds a start it was given, not one the
+// start moved to: the button follows the values written.
 TEST(MeetingStartLabel, AStartWrittenFromOutsideShowsItsButton) {
   kelvra::testing::FakeMainWindow window;
-  window.state().meeting_start_state = static_cast<int>(State::Preflight);
-  show_start_as_set(window);
+  show_start_as_set(window, {.state = State::Preflight});
   EXPECT_EQ(window.state().meeting_start_label, "取消");
   EXPECT_EQ(window.state().meeting_start_look, static_cast<int>(api::StartLook::Cancel));
   EXPECT_EQ(window.state().meeting_start_hint, "正在准备音频…");
 
-  window.state().meeting_start_state = static_cast<int>(State::Running);
-  window.state().translation_running = true;
-  window.state().session_phase = static_cast<int>(api::SessionPhase::Running);
-  show_start_as_set(window);
+  show_start_as_set(window, {.state = State::Running, .running = true, .phase = api::SessionPhase::Running});
   EXPECT_EQ(window.state().meeting_start_label, "停止");
   EXPECT_EQ(window.state().meeting_start_look, static_cast<int>(api::StartLook::Stop));
   EXPECT_EQ(window.state().meeting_start_hint, "");
+  // Idle, the window's binding decides between choosing audio and the offer.
+  show_start_as_set(window, {});
+  EXPECT_EQ(window.state().meeting_start_label, "选择音频来源");
+  show_start_as_set(window, {.audio_ready = true});
+  EXPECT_EQ(window.state().meeting_start_label, MeetingStart::first_offer().label);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ class PreflightResult : public ::testing::Test, protected testing::AudioSetupFix
   void pending_start() {
     auto& state = window.state();
     state.signed_in = true;
-    state.active_page = 0;
+    page->number = api::page_number(api::MainPage::Meeting);
     state.service_index = 2;
     state.managed_access = false;
     settings.settings.listen_source = store::ListenSourceSetting::meeting_bus();
@@ -48,7 +48,8 @@ class PreflightResult : public ::testing::Test, protected testing::AudioSetupFix
     EXPECT_EQ(catalog.count(), 0);
   }
 
-  MeetingStart start;
+  std::shared_ptr<session::ShownPage> page = std::make_shared<session::ShownPage>();
+  MeetingStart start{std::make_shared<devices::AudioRouteState>(), page};
   StartAsked asked;
   std::uint32_t generation = 0;
   audio_routing::WindowsCableDetection detection = ready_detection();
@@ -78,7 +79,7 @@ TEST_F(PreflightResult, PreflightFailsWhenItsSelectionChanged) {
   const std::function<void()> changes[] = {
       [this] { settings.settings.listen_source = store::ListenSourceSetting::system(); },
       [this] { settings.settings.windows_audio.listen_render_id = "other"; },
-      [this] { window.state().active_page = 1; },
+      [this] { page->number = api::page_number(api::MainPage::History); },
       [this] { asked.service = api::ProviderKind::QwenLiveTranslate; },
       [this] { asked.managed = true; },
   };

@@ -84,6 +84,7 @@ TEST_F(VenuePage, LanguagesVoicesAndFlags) {
   settings->settings.qwen_clones = {{"Mine", {"clone-1", "m", {}, {}}}};
   build(true);
   EXPECT_EQ(w.venue_provider_index, 3);
+  EXPECT_EQ(state.activity->service, api::ProviderKind::QwenLiveTranslate) << "the account prices it";
   EXPECT_EQ(w.venue_source_languages, (Texts{"Auto detect · 60 input languages"}));
   EXPECT_EQ(w.venue_target_languages.size(), 29u);
   EXPECT_EQ(w.venue_target_languages[static_cast<std::size_t>(w.venue_target_language_index)], "日本語");

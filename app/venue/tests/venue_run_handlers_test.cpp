@@ -61,6 +61,7 @@ TEST_F(VenueRunHandlers, OnlyTheMeetingPageStopsTheVenueAndOnlyTheVenuePageStops
   callbacks().main_page_changed.invoke(1);
   EXPECT_TRUE(shown().venue_running);
   EXPECT_EQ(meeting_stops, 0);
+  EXPECT_TRUE(context().page->is(api::MainPage::History)) << "the program's copy of the page";
 
   callbacks().main_page_changed.invoke(2);
   EXPECT_TRUE(shown().venue_running);
@@ -70,6 +71,7 @@ TEST_F(VenueRunHandlers, OnlyTheMeetingPageStopsTheVenueAndOnlyTheVenuePageStops
   EXPECT_EQ(meeting_stops, 1);
 
   callbacks().main_page_changed.invoke(0);
+  EXPECT_TRUE(context().page->is(api::MainPage::Meeting));
   EXPECT_FALSE(shown().venue_running);
   EXPECT_TRUE(view().record_closed);
 }
@@ -102,10 +104,11 @@ TEST_F(VenueRunHandlers, ExportWritesTheRecordOnlyOnceThereIsOne) {
   EXPECT_EQ(shown().toast_text, "已导出：" + file.string());
   EXPECT_TRUE(std::filesystem::is_regular_file(file));
 
-  window->state().active_page = 2;
+  callbacks().main_page_changed.invoke(2);
   callbacks().open_venue_record.invoke();
   EXPECT_EQ(opened_records, (std::vector<std::string>{*view().record_id}));
   EXPECT_EQ(shown().active_page, 1);
+  EXPECT_TRUE(context().page->is(api::MainPage::History)) << "written where the window is";
 }
 
 TEST_F(VenueRunHandlers, AFailedExportSaysWhy) {

@@ -94,8 +94,7 @@ TEST_F(MeetingLanguagesFixture, ChoosingTheSourceAsTargetSwapsThePair) {
   EXPECT_EQ(pair_changes, 1);
   EXPECT_EQ(window->state().notice_text, "");
 
-  window->state().language_pair_index = row_of("zh");
-  window->callbacks().apply_language_pair.invoke();
+  window->callbacks().apply_language_pair.invoke();  // the pushed target, zh, as the source
   EXPECT_EQ(settings().direction, "zh-en");
   EXPECT_EQ(pair_changes, 2);
 }
@@ -105,11 +104,6 @@ TEST_F(MeetingLanguagesFixture, EachServiceIgnoresTheOtherKindOfChoice) {
   install();
   const std::size_t saves = saved.size();
   window->clear_record();
-  api::MeetingLanguageRow chinese;
-  chinese.code = "zh";
-  api::MeetingLanguageRow english;
-  english.code = "en";
-  window->state().language_pair_options = {chinese, english};
   window->callbacks().set_meeting_language_pair.invoke(0, 1);
   EXPECT_EQ(saved.size(), saves);
   EXPECT_TRUE(window->record().empty());

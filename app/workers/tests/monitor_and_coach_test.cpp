@@ -44,10 +44,12 @@ TEST_F(SpeakMonitorFixture, PreviewOnlyWhileSwitchedOn) {
     EXPECT_EQ(window->state().speak_monitor_volume_percent, row.shown) << row.percent;
     EXPECT_EQ(monitor->volume_percent(), static_cast<std::uint32_t>(row.shown)) << row.percent;
   }
-  window->state().speak_monitor_switch = false;
+  EXPECT_TRUE(saved.empty());
+  window->callbacks().change_speak_monitor.invoke(false);
   window->callbacks().preview_speak_monitor_volume.invoke(90);
   EXPECT_EQ(window->state().speak_monitor_volume_percent, 40);
-  EXPECT_TRUE(saved.empty());
+  EXPECT_EQ(monitor->volume_percent(), 40u);
+  EXPECT_EQ(saved.size(), 1u) << "only the switch saved";
 }
 
 TEST_F(SpeakMonitorFixture, VolumeIsLimitedAndTheStoredValueDoesNothing) {
@@ -84,7 +86,7 @@ TEST_F(SpeakMonitorFixture, FailedVolumeSaveKeepsTheVolumeUnlessMuting) {
 
 TEST_F(SpeakMonitorFixture, SwitchSavesTheShownVolume) {
   install();
-  window->state().speak_monitor_volume_percent = 70;
+  window->callbacks().preview_speak_monitor_volume.invoke(70);
   window->callbacks().change_speak_monitor.invoke(false);
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_FALSE(saved[0].speak_monitor_enabled);
@@ -123,8 +125,13 @@ struct CoachFixture : testing::WindowFixture {
   CoachFixture() {
     // Signed in as the account card shows it, and as the window does.
     window->state().signed_in = true;
-    timer = install_configuration_coach_handlers(window, shared, timers, [this] { return signed_in; },
-                                                 [this] { return session_runs; }, [this] { return audio_setup_open; });
+    timer = install_configuration_coach_handlers(window, shared, timers,
+                                                 CoachConditions{
+                                                     .signed_in = [this] { return signed_in; },
+                                                     .session_running = [this] { return session_runs; },
+                                                     .start_waits_for_audio = [this] { return start_waits; },
+                                                     .page = page,
+                                                 });
   }
   long starts() const {
     const auto& record = window->record();
@@ -133,60 +140,52 @@ struct CoachFixture : testing::WindowFixture {
 
   bool signed_in = true;      // what the account card shows
   bool session_runs = false;  // the meeting or the venue, as their owners say
-  bool audio_setup_open = false;  // as the window last reported it
+  bool start_waits = false;   // the meeting start waits for its audio
+  std::shared_ptr<session::ShownPage> page = std::make_shared<session::ShownPage>();
   std::unique_ptr<api::UiTimer> timer;
 };
 
 TEST_F(CoachFixture, OpensOnceWhenIdleOnTheMeetingPage) {
+  page->number = api::page_number(api::MainPage::History);
+  timers.advance(1000ms);
+  EXPECT_EQ(starts(), 0);
+  // The window keeps the coach away while a dialog or a failed start's
+  // captions cover the page.
   window->state().settings_open = true;
-  timers.advance(1000ms);
-  EXPECT_EQ(starts(), 0);
+  page->number = api::page_number(api::MainPage::Meeting);
+  timers.advance(500ms);
+  EXPECT_EQ(starts(), 1);
   window->state().settings_open = false;
-  window->state().active_page = 1;
-  timers.advance(1000ms);
-  EXPECT_EQ(starts(), 0);
-  // The window keeps the coach away while a failed start's captions show.
   window->state().status_text = "连接失败";
   window->state().session_phase = static_cast<int>(api::SessionPhase::Failed);
   window->state().caption_rows = {{"你好", "Hello", true}};
-  window->state().active_page = 0;
   timers.advance(500ms);
-  EXPECT_EQ(starts(), 1);
+  EXPECT_EQ(starts(), 2);
   EXPECT_FALSE(window->state().coach_visible);
   window->state().caption_rows.clear();
   timers.advance(500ms);
-  EXPECT_EQ(starts(), 2) << "tried again while the window did not show it";
+  EXPECT_EQ(starts(), 3) << "tried again while the window did not show it";
   EXPECT_TRUE(window->state().coach_visible);
   timers.advance(2000ms);
-  EXPECT_EQ(starts(), 2) << "shown once in this run";
+  EXPECT_EQ(starts(), 3) << "shown once in this run";
+}
+
+// Shown by the user's own button first: the program offers it no more.
+TEST_F(CoachFixture, ACoachTheUserOpenedIsNotOfferedAgain) {
+  window->callbacks().configuration_coach_shown.invoke();
+  timers.advance(2000ms);
+  EXPECT_EQ(starts(), 0);
 }
 
 TEST_F(CoachFixture, EachBusyStateHoldsTheCoachBack) {
-  using State = kelvra::testing::WindowState;
-  const std::pair<const char*, bool State::*> busy[] = {
-      {"onboarding", &State::onboarding_open},         {"sign-in dialog", &State::sign_in_dialog_open},
-      {"driver setup", &State::driver_setup_open},
-  };
-  for (auto [name, member] : busy) {
-    window->state().*member = true;
-    timers.advance(500ms);
-    EXPECT_EQ(starts(), 0) << name;
-    window->state().*member = false;
-  }
   session_runs = true;
   timers.advance(500ms);
   EXPECT_EQ(starts(), 0) << "a meeting or venue runs";
   session_runs = false;
-  audio_setup_open = true;
+  start_waits = true;
   timers.advance(500ms);
-  EXPECT_EQ(starts(), 0) << "the audio setup guide is open";
-  audio_setup_open = false;
-  for (const api::MeetingStartState waiting : {api::MeetingStartState::Preflight, api::MeetingStartState::DeviceRefresh}) {
-    window->state().meeting_start_state = static_cast<int>(waiting);
-    timers.advance(500ms);
-    EXPECT_EQ(starts(), 0) << "a start waits for its audio";
-  }
-  window->state().meeting_start_state = 0;
+  EXPECT_EQ(starts(), 0) << "a start waits for its audio";
+  start_waits = false;
   signed_in = false;
   timers.advance(500ms);
   EXPECT_EQ(starts(), 0) << "signed out";

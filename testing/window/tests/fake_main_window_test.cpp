@@ -51,7 +51,8 @@ TEST(FakeMainWindow, RecordsWritesAndFunctionCallsInOrder) {
   EXPECT_EQ(window.record(), (Record{"status_text=已停止", "active_page=2", "caption_rows=[{你好, hello, true}]",
                                      "api_key_rows=[true, false, false, true]", "Theme.dark=true",
                                      "open_audio_setup(0)", "status_text=已停止"}));
-  EXPECT_EQ(interface.get_active_page(), 2);
+  EXPECT_EQ(interface.get_status_text(), "已停止");
+  EXPECT_EQ(window.state().active_page, 2);
   EXPECT_TRUE(interface.theme().get_dark());
 }
 

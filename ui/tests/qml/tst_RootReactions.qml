@@ -114,7 +114,7 @@ TestCase {
     function test_page_changes_data() {
         return [
             { tag: "records to meeting", from: 1, to: 0, signed_in: true, calls: ["main_page_changed(0)"] },
-            { tag: "meeting to records", from: 0, to: 1, signed_in: true, calls: [] },
+            { tag: "meeting to records", from: 0, to: 1, signed_in: true, calls: ["main_page_changed(1)"] },
             { tag: "to venue signed in", from: 0, to: 2, signed_in: true,
               calls: ["main_page_changed(2)", "poll_account()"] },
             { tag: "to venue signed out", from: 1, to: 2, signed_in: false, calls: ["main_page_changed(2)"] },

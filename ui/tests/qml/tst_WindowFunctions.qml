@@ -113,15 +113,22 @@ TestCase {
             { tag: "translating", state: { signed_in: true, translation_running: true }, opens: false },
             { tag: "venue running", state: { signed_in: true, venue_running: true }, opens: false },
             { tag: "onboarding", state: { signed_in: true, onboarding_open: true }, opens: false },
+            { tag: "settings", state: { signed_in: true, settings_open: true }, opens: false },
+            { tag: "sign-in dialog", state: { signed_in: true, sign_in_dialog_open: true }, opens: false },
+            { tag: "audio setup", state: { signed_in: true, audio_setup_open: true }, opens: false },
+            { tag: "driver setup", state: { signed_in: true, driver_setup_open: true }, opens: false },
         ]
     }
 
+    // The program hears that the coach is up, and only then.
     function test_coach(data) {
         const win = make_root(data.state)
         win.coach_step = 2
+        bridge.clear()
         win.start_configuration_coach()
         compare(win.coach_visible, data.opens)
         compare(win.coach_step, data.opens ? 0 : 2)
+        compare(bridge.calls, data.opens ? ["configuration_coach_shown()"] : [])
     }
 
     function test_choose_own_api_data() {

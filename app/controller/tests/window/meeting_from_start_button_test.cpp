@@ -194,14 +194,14 @@ TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
     // The account's label once the audio is ready, within a tick.
     EXPECT_TRUE(QTest::qWaitFor([&] { return label() == "▶   开始双向翻译"; }, generous_ms)) << label();
     press(window, "toggle_translation");
-    EXPECT_TRUE(window.get_translation_running()) << status_of(window);
+    EXPECT_TRUE(window.read_member<bool>("translation_running")) << status_of(window);
     EXPECT_EQ(window.get_status_text(), "正在连接");
-    EXPECT_EQ(window.get_meeting_start_state(), static_cast<int>(api::MeetingStartState::Pending));
+    EXPECT_EQ(window.read_member<int>("meeting_start_state"), static_cast<int>(api::MeetingStartState::Pending));
     EXPECT_EQ(label(), "取消");
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.get_status_text() == "会话已开始"; }, generous_ms))
         << status_of(window);
     // Both Starts went out and the session said it started.
-    EXPECT_EQ(window.get_meeting_start_state(), static_cast<int>(api::MeetingStartState::Running));
+    EXPECT_EQ(window.read_member<int>("meeting_start_state"), static_cast<int>(api::MeetingStartState::Running));
     EXPECT_EQ(label(), "停止");
 
     doubao.send_binary(FakeDoubaoServer::subtitle(652, caption.original));
@@ -213,9 +213,9 @@ TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
 
     // The second press stops through stop_translation.
     press(window, "toggle_translation");
-    EXPECT_FALSE(window.get_translation_running());
+    EXPECT_FALSE(window.read_member<bool>("translation_running"));
     EXPECT_EQ(window.get_status_text(), "已停止");
-    EXPECT_EQ(window.get_meeting_start_state(), static_cast<int>(api::MeetingStartState::Idle));
+    EXPECT_EQ(window.read_member<int>("meeting_start_state"), static_cast<int>(api::MeetingStartState::Idle));
     EXPECT_EQ(label(), "▶   开始双向翻译");
   };
 
