@@ -62,7 +62,19 @@ Item {
     }
     readonly property bool chips_enabled: !(venue_page && win.venue_running)
 
-    implicitHeight: running ? 100 : 100.5
+    readonly property real row_width: Math.max(0, card_width - 18)
+    // One row while it holds the chips' names beside the button; else the
+    // button takes a row of its own under them. The Monitor stays on the
+    // first row, where the coach finds the card's top. One row until the
+    // card has a width: the page hands it the first one while it lays out
+    // the height this decides, and a change then would be a binding loop.
+    readonly property bool two_rows: {
+        const names_width = Math.max(110, input_chip.natural_width) + Math.max(110, output_chip.natural_width)
+        return row_width > 0 && names_width > row_width - monitor_cell.control_width - button.width - 4 * card_row.spacing
+    }
+    readonly property real body_height: two_rows ? 110 : 60
+
+    implicitHeight: body_height + (running ? 40 : 40.5)
 
     function open_picker(inputs, role) {
         win.open_device_picker(inputs, role)
@@ -79,7 +91,7 @@ Item {
         x: card.card_x
         y: 2
         width: card.card_width
-        height: 60
+        height: card.body_height
         radius: 22
         color: Theme.shadow
     }
@@ -87,7 +99,7 @@ Item {
         objectName: "card_body"
         x: card.card_x
         width: card.card_width
-        height: 60
+        height: card.body_height
         radius: 22
         color: Theme.surface
         border.width: 1
@@ -98,22 +110,20 @@ Item {
             objectName: "card_row"
             x: 9
             y: 9
-            width: Math.max(0, parent.width - 18)
+            width: card.two_rows ? card.row_width : Math.max(0, card.row_width - button.width - spacing)
             height: 42
             spacing: 4
 
-            // A long label takes its room from the output chip first: the
-            // microphone chip keeps its width while the output chip can
-            // still shrink.
-            readonly property real fixed_width: monitor_cell.control_width + button.width + 4 * spacing
-            readonly property real chips_room: width - fixed_width
+            // Names too long for the room take it from the output chip
+            // first: the microphone chip keeps its width while the output
+            // chip can still shrink.
+            readonly property real chips_room: width - monitor_cell.control_width - 3 * spacing
             readonly property real input_minimum: Math.max(110, Math.min(input_chip.content_width, chips_room - 110))
             Item {
                 objectName: "input_chip_cell"
                 Layout.fillWidth: true
                 // What the chip's texts need, so a short one leaves the room to
-                // the other chip and the gap takes only what both leave; a
-                // long start label takes its room from the speaker chip first.
+                // the other chip and the gap takes only what both leave.
                 Layout.minimumWidth: card_row.input_minimum
                 Layout.preferredWidth: Math.max(110, input_chip.natural_width)
                 Layout.maximumWidth: Math.max(110, input_chip.natural_width)
@@ -181,48 +191,49 @@ Item {
                 Layout.minimumWidth: 0
                 Layout.preferredHeight: 42
             }
-            ButtonKeyCell {
-                objectName: "button_cell"
-                Layout.minimumWidth: button.width
-                Layout.maximumWidth: button.width
-                Layout.preferredWidth: button.width
-                Layout.preferredHeight: 42
+        }
+        // After the row, so Tab reaches it last in either form.
+        ButtonKeyCell {
+            objectName: "button_cell"
+            x: 9 + card.row_width - width
+            y: card.two_rows ? 59 : 9
+            width: button.width
+            height: 42
 
-                Text {
-                    id: label_metrics
-                    visible: false
-                    text: card.action_label
-                    textFormat: Text.PlainText
-                    font.pixelSize: 14
-                    font.weight: Font.DemiBold
-                    Accessible.ignored: true
-                }
-                AppButton {
-                    id: button
-                    objectName: "session_button"
-                    // The icon and its gap take 20 of the sides' room; a
-                    // label alone leaves that room to the chips.
-                    width: label_metrics.implicitWidth + (icon !== "" ? 68 : 48)
-                    height: 42
-                    radius: 21
-                    text: card.action_label
-                    icon: card.button_look[0]
-                    variant: card.button_look[1]
-                    disabled: !card.button_enabled
-                    soft_disabled: card.venue_page && !card.win.session_active && !card.win.signed_in
-                    label_font_size: 14
-                    label_font_weight: Font.DemiBold
-                    icon_label_padding: 16
-                    focus: true
-                    onClicked: card.win.toggle_translation()
-                }
+            Text {
+                id: label_metrics
+                visible: false
+                text: card.action_label
+                textFormat: Text.PlainText
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                Accessible.ignored: true
+            }
+            AppButton {
+                id: button
+                objectName: "session_button"
+                // The icon and its gap take 20 of the sides' room; a
+                // label alone leaves that room to the chips.
+                width: label_metrics.implicitWidth + (icon !== "" ? 68 : 48)
+                height: 42
+                radius: 21
+                text: card.action_label
+                icon: card.button_look[0]
+                variant: card.button_look[1]
+                disabled: !card.button_enabled
+                soft_disabled: card.venue_page && !card.win.session_active && !card.win.signed_in
+                label_font_size: 14
+                label_font_weight: Font.DemiBold
+                icon_label_padding: 16
+                focus: true
+                onClicked: card.win.toggle_translation()
             }
         }
     }
     RowLayout {
         objectName: "status_row"
         x: card.card_x + 8
-        y: 68
+        y: card.body_height + 8
         width: Math.max(0, card.card_width - 16)
         height: 18
         spacing: 0
