@@ -351,10 +351,10 @@ Item {
             }
         }
 
-        // One row while it holds the chips' names beside the button; else
-        // the button takes a row of its own under the chips and the Monitor,
-        // and the card grows into the page's body rather than over it. A name
-        // is cut only when its row has no room left.
+        // One row while it holds the chips' names beside the Monitor and the
+        // button; else the chips take the first row and the Monitor and the
+        // button the second, and the card grows into the page's body rather
+        // than over it. A name is cut only when its row has no room left.
         function test_chips_cut_names_only_without_room_data() {
             const built_in = "Built-in Audio Analog Stereo"
             const long_name = "Family 17h/19h HD Audio Controller Headphones + Line Out Analog Stereo"
@@ -372,6 +372,9 @@ Item {
                   label: "Sign in to use live translation", look: 0, rows: 2, whole: both },
                 { tag: "Chinese 980, sign in", english: false, width: 980, mic: built_in, speaker: built_in,
                   label: "登录后使用实时翻译", look: 0, rows: 2, whole: both },
+                { tag: "English 980, the system default's name", english: true, width: 980, mic: built_in,
+                  speaker: "System default · " + built_in, label: "Start two-way translation", look: 0, rows: 2,
+                  whole: both },
                 { tag: "venue, English 980", page: 2, english: true, width: 980, mic: built_in, speaker: built_in,
                   label: "Start interpreting", look: 0, rows: 2, whole: both },
                 { tag: "a short speaker beside a long microphone", english: false, width: 1280, mic: long_name,
@@ -409,6 +412,8 @@ Item {
             const body = part("card_body")
             compare(button.y, data.rows === 2 ? row.y + row.height + 8 : row.y)
             compare(button.x + button.width, body.width - 9)
+            if (data.page !== 2)
+                compare(part("SessionCardPart").y, button.y)
             compare(body.height, data.rows === 2 ? 110 : 60)
             compare(part("card_shadow").height, body.height)
             compare(part("status_row").y, body.height + 8)
@@ -418,7 +423,8 @@ Item {
             compare(page_body.y + page_body.height, card().y)
             verify(card().y + card().height <= page.height)
 
-            const gap = part("card_gap").width
+            const chips_fill_their_row = row.width === body.width - 18
+                && part("input_chip").width + part("output_chip").width + row.spacing > row.width - 1
             for (const name of ["input_chip", "output_chip"]) {
                 const chip = part(name)
                 const value = findChild(chip, "value_line")
@@ -426,7 +432,7 @@ Item {
                 if (data.whole.indexOf(name) >= 0)
                     verify(!value.truncated, name + " cut at " + chip.width + ", needs " + value.implicitWidth)
                 if (value.truncated)
-                    verify(gap < 1, name + " cut at " + chip.width + " beside a gap of " + gap)
+                    verify(chips_fill_their_row, name + " cut at " + chip.width + " in a row of " + row.width)
             }
         }
 

@@ -63,15 +63,14 @@ Item {
     readonly property bool chips_enabled: !(venue_page && win.venue_running)
 
     readonly property real row_width: Math.max(0, card_width - 18)
-    // One row while it holds the chips' names beside the button; else the
-    // button takes a row of its own under them. The Monitor stays on the
-    // first row, where the coach finds the card's top. One row until the
-    // card has a width: the page hands it the first one while it lays out
-    // the height this decides, and a change then would be a binding loop.
-    readonly property bool two_rows: {
-        const names_width = Math.max(110, input_chip.natural_width) + Math.max(110, output_chip.natural_width)
-        return row_width > 0 && names_width > row_width - monitor_cell.control_width - button.width - 4 * card_row.spacing
-    }
+    readonly property real names_width: Math.max(110, input_chip.natural_width) + Math.max(110, output_chip.natural_width)
+    readonly property real monitor_room: monitor_cell.active ? monitor_cell.control_width + 4 : 0
+    // One row while it holds the chips' names beside the Monitor and the
+    // button; else the chips take the first row whole and the Monitor and
+    // the button the second. One row until the card has a width: the page
+    // hands it the first one while it lays out the height this decides,
+    // and a change then would be a binding loop.
+    readonly property bool two_rows: row_width > 0 && names_width + 4 + monitor_room + 4 + button.width > row_width
     readonly property real body_height: two_rows ? 110 : 60
 
     implicitHeight: body_height + (running ? 40 : 40.5)
@@ -110,20 +109,20 @@ Item {
             objectName: "card_row"
             x: 9
             y: 9
-            width: card.two_rows ? card.row_width : Math.max(0, card.row_width - button.width - spacing)
+            width: Math.min(card.names_width + spacing, card.row_width)
             height: 42
             spacing: 4
 
-            // Names too long for the room take it from the output chip
+            // Names too long for the row take its room from the output chip
             // first: the microphone chip keeps its width while the output
             // chip can still shrink.
-            readonly property real chips_room: width - monitor_cell.control_width - 3 * spacing
+            readonly property real chips_room: width - spacing
             readonly property real input_minimum: Math.max(110, Math.min(input_chip.content_width, chips_room - 110))
             Item {
                 objectName: "input_chip_cell"
                 Layout.fillWidth: true
                 // What the chip's texts need, so a short one leaves the room to
-                // the other chip and the gap takes only what both leave.
+                // the other chip.
                 Layout.minimumWidth: card_row.input_minimum
                 Layout.preferredWidth: Math.max(110, input_chip.natural_width)
                 Layout.maximumWidth: Math.max(110, input_chip.natural_width)
@@ -171,28 +170,22 @@ Item {
                     onAnchor_changed: (x, y, width, height) => card.win.venue_output_chip_rect = Qt.rect(x, y, width, height)
                 }
             }
-            Loader {
-                id: monitor_cell
-                objectName: "SessionCardPart"
-                active: !card.venue_page
-                visible: active
-                readonly property real control_width: item ? (item as Item).implicitWidth : 0
-                Layout.minimumWidth: control_width
-                Layout.preferredWidth: control_width
-                Layout.maximumWidth: control_width
-                Layout.preferredHeight: 42
-                sourceComponent: MonitorControl {
-                    win: card.win
-                }
-            }
-            Item {
-                objectName: "card_gap"
-                Layout.fillWidth: true
-                Layout.minimumWidth: 0
-                Layout.preferredHeight: 42
+        }
+        // After the chips, so Tab follows the reading order in either form.
+        Loader {
+            id: monitor_cell
+            objectName: "SessionCardPart"
+            x: card.two_rows ? 9 : 9 + card_row.width + 4
+            y: card.two_rows ? 59 : 9
+            width: control_width
+            height: 42
+            active: !card.venue_page
+            visible: active
+            readonly property real control_width: item ? (item as Item).implicitWidth : 0
+            sourceComponent: MonitorControl {
+                win: card.win
             }
         }
-        // After the row, so Tab reaches it last in either form.
         ButtonKeyCell {
             objectName: "button_cell"
             x: 9 + card.row_width - width
