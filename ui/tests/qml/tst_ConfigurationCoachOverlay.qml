@@ -155,7 +155,9 @@ Item {
             return [{ tag: "zh, Doubao", language: "", service: 0, chips: false },
                     { tag: "en, Doubao", language: "en", service: 0, chips: false },
                     { tag: "zh, Qwen, four chips", language: "", service: 3, chips: true },
-                    { tag: "en, Qwen, four chips", language: "en", service: 3, chips: true }]
+                    { tag: "en, Qwen, four chips", language: "en", service: 3, chips: true },
+                    { tag: "en, Doubao, the start card on two rows", language: "en", service: 0, chips: false,
+                      device: "Built-in Audio Analog Stereo" }]
         }
         function test_first_step_at_980_by_700_covers_neither_its_rows_nor_the_start_card(data) {
             Lang.select_language(data.language)
@@ -164,6 +166,13 @@ Item {
             win.output_language_rows = ["Chinese (Simplified)", "English", "Japanese"]
             win.language_chip_rows = [0, 1, 2, 0]
             win.four_chip_layout = data.chips
+            if (data.device) {
+                win.microphone_rows = ["关闭", data.device]
+                win.microphone_index = 1
+                win.output_devices = ["系统默认", data.device]
+                win.output_index = 1
+                win.meeting_start_label = "Sign in to use live translation"
+            }
             scene.width = 980
             scene.height = 700
             win.coach_step = 0
@@ -182,6 +191,12 @@ Item {
             // The chips took the header's second row.
             if (data.chips)
                 verify(findChild(view, "session_status_header").height > 52)
+            if (data.device) {
+                verify(start_card.height > 101, "the start card kept one row")
+                // Without a target: as low as the start card's top allows.
+                win.coach_target_devices = Qt.rect(NaN, NaN, 0, 0)
+                compare(c.y, start_card.mapToItem(null, 0, 0).y - 12 - c.height)
+            }
         }
 
         function test_next_next_got_it_finishes_once() {

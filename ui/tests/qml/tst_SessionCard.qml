@@ -351,25 +351,39 @@ Item {
             }
         }
 
-        // A chip cuts its name only when the row has no room left: while the
-        // gap before the button has room, both names are whole.
+        // One row while it holds the chips' names beside the Monitor and the
+        // button; else the chips take the first row and the Monitor and the
+        // button the second, and the card grows into the page's body rather
+        // than over it. A name is cut only when its row has no room left.
         function test_chips_cut_names_only_without_room_data() {
             const built_in = "Built-in Audio Analog Stereo"
             const long_name = "Family 17h/19h HD Audio Controller Headphones + Line Out Analog Stereo"
+            const both = ["input_chip", "output_chip"]
             return [
                 { tag: "Chinese 1280", english: false, width: 1280, mic: built_in, speaker: built_in,
-                  label: "开始双向翻译", look: 0, whole: ["input_chip", "output_chip"] },
+                  label: "开始双向翻译", look: 0, rows: 1, whole: both },
+                { tag: "English 1100, short names", english: true, width: 1100, mic: "USB Audio Device",
+                  speaker: "Speakers", label: "Stop translation", look: 5, rows: 1, whole: both },
                 { tag: "English 1280, stop", english: true, width: 1280, mic: built_in, speaker: built_in,
-                  label: "Stop translation", look: 5, whole: [] },
+                  label: "Stop translation", look: 5, rows: 2, whole: both },
                 { tag: "English 980, top up", english: true, width: 980, mic: built_in, speaker: built_in,
-                  label: "Top up to start translating", look: 5, whole: [] },
+                  label: "Top up to start translating", look: 5, rows: 2, whole: both },
+                { tag: "English 980, sign in", english: true, width: 980, mic: built_in, speaker: built_in,
+                  label: "Sign in to use live translation", look: 0, rows: 2, whole: both },
                 { tag: "Chinese 980, sign in", english: false, width: 980, mic: built_in, speaker: built_in,
-                  label: "登录后使用实时翻译", look: 0, whole: [] },
+                  label: "登录后使用实时翻译", look: 0, rows: 2, whole: both },
+                { tag: "English 980, the system default's name", english: true, width: 980, mic: built_in,
+                  speaker: "System default · " + built_in, label: "Start two-way translation", look: 0, rows: 2,
+                  whole: both },
+                { tag: "venue, English 980", page: 2, english: true, width: 980, mic: built_in, speaker: built_in,
+                  label: "Start interpreting", look: 0, rows: 2, whole: both },
                 { tag: "a short speaker beside a long microphone", english: false, width: 1280, mic: long_name,
-                  speaker: "Speakers", label: "开始双向翻译", look: 0, whole: ["output_chip"] },
+                  speaker: "Speakers", label: "开始双向翻译", look: 0, rows: 2, whole: ["output_chip"] },
                 { tag: "a short microphone beside a long speaker", english: false, width: 1280,
-                  mic: "Built-in Microphone", speaker: long_name, label: "开始双向翻译", look: 0,
+                  mic: "Built-in Microphone", speaker: long_name, label: "开始双向翻译", look: 0, rows: 2,
                   whole: ["input_chip"] },
+                { tag: "two long names, English 980", english: true, width: 980, mic: long_name, speaker: long_name,
+                  label: "Stop translation", look: 5, rows: 2, whole: [] },
             ]
         }
         function test_chips_cut_names_only_without_room(data) {
@@ -378,13 +392,39 @@ Item {
             win.ui_english = data.english
             scene.width = data.width
             win.signed_in = true
-            win.microphone_rows = ["关闭", data.mic]
-            win.microphone_index = 1
-            win.output_devices = ["系统默认", data.speaker]
-            win.output_index = 1
-            win.meeting_start_label = data.label
-            win.meeting_start_look = data.look
-            const gap = part("card_gap").width
+            if (data.page === 2) {
+                win.active_page = 2
+                win.venue_input_devices = [data.mic]
+                win.venue_input_device_index = 0
+                win.venue_output_devices = [data.speaker]
+                win.venue_output_device_index = 0
+                win.venue_start_label = data.label
+            } else {
+                win.microphone_rows = ["关闭", data.mic]
+                win.microphone_index = 1
+                win.output_devices = ["系统默认", data.speaker]
+                win.output_index = 1
+                win.meeting_start_label = data.label
+                win.meeting_start_look = data.look
+            }
+            const row = part("card_row")
+            const button = part("button_cell")
+            const body = part("card_body")
+            compare(button.y, data.rows === 2 ? row.y + row.height + 8 : row.y)
+            compare(button.x + button.width, body.width - 9)
+            if (data.page !== 2)
+                compare(part("SessionCardPart").y, button.y)
+            compare(body.height, data.rows === 2 ? 110 : 60)
+            compare(part("card_shadow").height, body.height)
+            compare(part("status_row").y, body.height + 8)
+            compare(card().height, body.height + 40.5)
+            const page = findChild(findChild(win, "MainView").item, "MeetingTranslationPage")
+            const page_body = findChild(page, "MeetingTranslationPagePart2")
+            compare(page_body.y + page_body.height, card().y)
+            verify(card().y + card().height <= page.height)
+
+            const chips_fill_their_row = row.width === body.width - 18
+                && part("input_chip").width + part("output_chip").width + row.spacing > row.width - 1
             for (const name of ["input_chip", "output_chip"]) {
                 const chip = part(name)
                 const value = findChild(chip, "value_line")
@@ -392,26 +432,76 @@ Item {
                 if (data.whole.indexOf(name) >= 0)
                     verify(!value.truncated, name + " cut at " + chip.width + ", needs " + value.implicitWidth)
                 if (value.truncated)
-                    verify(gap < 1, name + " cut at " + chip.width + " beside a gap of " + gap)
+                    verify(chips_fill_their_row, name + " cut at " + chip.width + " in a row of " + row.width)
             }
         }
 
-        // A long label without an icon (a start the account cannot make
-        // now) gives the icon's room to the chips, at 980 px in English.
-        function test_a_label_without_an_icon_leaves_its_room_to_the_chips() {
+        // A window that opens too narrow for the names opens with two rows
+        // (and no loop between the card's height and its width).
+        function test_a_window_opens_with_the_rows_its_names_need() {
             Lang.select_language("en")
-            win.ui_english = true
             scene.width = 980
+            const built_in = "Built-in Audio Analog Stereo"
+            const root = createTemporaryObject(root_component, scene, {
+                ui_english: true, microphone_rows: ["关闭", built_in], microphone_index: 1,
+                output_devices: ["系统默认", built_in], output_index: 1 })
+            win = root
+            compare(part("card_body").height, 110)
+            verify(!findChild(part("output_chip"), "value_line").truncated)
+        }
+
+        // Tab follows the reading order in either form: the chips, the
+        // Monitor, then the button; Shift+Tab goes back the same way.
+        function test_tab_follows_the_footer_in_reading_order_data() {
+            return [{ tag: "one row", english: false, width: 1280, label: "开始双向翻译", rows: 1 },
+                    { tag: "two rows", english: true, width: 980, label: "Sign in to use live translation", rows: 2 }]
+        }
+        function test_tab_follows_the_footer_in_reading_order(data) {
+            if (data.english)
+                Lang.select_language("en")
+            win.ui_english = data.english
+            scene.width = data.width
+            win.audio_routes_ready = true
             win.microphone_rows = ["关闭", "Built-in Audio Analog Stereo"]
             win.microphone_index = 1
             win.output_devices = ["系统默认", "Built-in Audio Analog Stereo"]
             win.output_index = 1
+            win.meeting_start_label = data.label
+            compare(part("card_body").height, data.rows === 2 ? 110 : 60)
+            const order = [part("input_chip"), part("output_chip"), part("SessionCardPart").item, part("session_button")]
+            const before = (first, second) => {
+                const a = first.mapToItem(null, 0, 0)
+                const b = second.mapToItem(null, 0, 0)
+                return b.y >= a.y + first.height || (Math.abs(b.y - a.y) < first.height && b.x > a.x)
+            }
+            order[0].forceActiveFocus()
+            for (let i = 1; i < order.length; ++i) {
+                keyClick(Qt.Key_Tab)
+                verify(order[i].activeFocus, "Tab " + i + " missed " + order[i].objectName)
+                verify(before(order[i - 1], order[i]), order[i].objectName + " is not after " + order[i - 1].objectName)
+            }
+            for (let i = order.length - 2; i >= 0; --i) {
+                keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+                verify(order[i].activeFocus, "Shift+Tab missed " + order[i].objectName)
+            }
+        }
+
+        // Names that fit only without the icon's room: a long label without
+        // an icon (a start the account cannot make now) keeps one row.
+        function test_a_label_without_an_icon_leaves_its_room_to_the_chips() {
+            Lang.select_language("en")
+            win.ui_english = true
+            win.microphone_rows = ["关闭", "USB Audio Device"]
+            win.microphone_index = 1
+            win.output_devices = ["系统默认", "HDMI / DisplayPort"]
+            win.output_index = 1
             win.meeting_start_label = "Top up to start translating"
-            const chips_width = () => part("input_chip").width + part("output_chip").width
             win.meeting_start_look = 0
-            const with_icon = chips_width()
+            compare(part("card_body").height, 110)
             win.meeting_start_look = 5
-            compare(chips_width(), with_icon + 20)
+            compare(part("card_body").height, 60)
+            for (const name of ["input_chip", "output_chip"])
+                verify(!findChild(part(name), "value_line").truncated, name)
         }
 
         function test_chips_are_disabled_while_the_venue_runs() {

@@ -5,8 +5,9 @@
 // window's margins and never over the start card at the window's foot; the
 // top margin wins on a window too short for all of it.
 
-// The Monitor button sits 9 px into the start card's body (SessionCard.qml).
-const monitor_inset = 9
+// The microphone chip sits 10 px into the start card's body, on its first
+// row in either form (SessionCard.qml).
+const chip_inset = 10
 
 function target(win, step) {
     if (step === 0)
@@ -14,11 +15,11 @@ function target(win, step) {
     return step === 1 ? win.coach_target_meeting_app : win.coach_target_monitor
 }
 
-// The top of the start card, found by its Monitor button; NaN while the
-// button has reported nothing.
+// The top of the start card, found by its microphone chip; NaN while the
+// chip has reported nothing.
 function start_card_top(win) {
-    const monitor = win.coach_target_monitor
-    return monitor && monitor.width > 0 ? monitor.y - monitor_inset : NaN
+    const chip = win.venue_input_chip_rect
+    return chip && chip.width > 0 ? chip.y - chip_inset : NaN
 }
 
 function card_x(target_rect, window_width, card_width) {

@@ -62,7 +62,18 @@ Item {
     }
     readonly property bool chips_enabled: !(venue_page && win.venue_running)
 
-    implicitHeight: running ? 100 : 100.5
+    readonly property real row_width: Math.max(0, card_width - 18)
+    readonly property real names_width: Math.max(110, input_chip.natural_width) + Math.max(110, output_chip.natural_width)
+    readonly property real monitor_room: monitor_cell.active ? monitor_cell.control_width + 4 : 0
+    // One row while it holds the chips' names beside the Monitor and the
+    // button; else the chips take the first row whole and the Monitor and
+    // the button the second. One row until the card has a width: the page
+    // hands it the first one while it lays out the height this decides,
+    // and a change then would be a binding loop.
+    readonly property bool two_rows: row_width > 0 && names_width + 4 + monitor_room + 4 + button.width > row_width
+    readonly property real body_height: two_rows ? 110 : 60
+
+    implicitHeight: body_height + (running ? 40 : 40.5)
 
     function open_picker(inputs, role) {
         win.open_device_picker(inputs, role)
@@ -79,7 +90,7 @@ Item {
         x: card.card_x
         y: 2
         width: card.card_width
-        height: 60
+        height: card.body_height
         radius: 22
         color: Theme.shadow
     }
@@ -87,7 +98,7 @@ Item {
         objectName: "card_body"
         x: card.card_x
         width: card.card_width
-        height: 60
+        height: card.body_height
         radius: 22
         color: Theme.surface
         border.width: 1
@@ -98,22 +109,20 @@ Item {
             objectName: "card_row"
             x: 9
             y: 9
-            width: Math.max(0, parent.width - 18)
+            width: Math.min(card.names_width + spacing, card.row_width)
             height: 42
             spacing: 4
 
-            // A long label takes its room from the output chip first: the
-            // microphone chip keeps its width while the output chip can
-            // still shrink.
-            readonly property real fixed_width: monitor_cell.control_width + button.width + 4 * spacing
-            readonly property real chips_room: width - fixed_width
+            // Names too long for the row take its room from the output chip
+            // first: the microphone chip keeps its width while the output
+            // chip can still shrink.
+            readonly property real chips_room: width - spacing
             readonly property real input_minimum: Math.max(110, Math.min(input_chip.content_width, chips_room - 110))
             Item {
                 objectName: "input_chip_cell"
                 Layout.fillWidth: true
                 // What the chip's texts need, so a short one leaves the room to
-                // the other chip and the gap takes only what both leave; a
-                // long start label takes its room from the speaker chip first.
+                // the other chip.
                 Layout.minimumWidth: card_row.input_minimum
                 Layout.preferredWidth: Math.max(110, input_chip.natural_width)
                 Layout.maximumWidth: Math.max(110, input_chip.natural_width)
@@ -161,68 +170,63 @@ Item {
                     onAnchor_changed: (x, y, width, height) => card.win.venue_output_chip_rect = Qt.rect(x, y, width, height)
                 }
             }
-            Loader {
-                id: monitor_cell
-                objectName: "SessionCardPart"
-                active: !card.venue_page
-                visible: active
-                readonly property real control_width: item ? (item as Item).implicitWidth : 0
-                Layout.minimumWidth: control_width
-                Layout.preferredWidth: control_width
-                Layout.maximumWidth: control_width
-                Layout.preferredHeight: 42
-                sourceComponent: MonitorControl {
-                    win: card.win
-                }
+        }
+        // After the chips, so Tab follows the reading order in either form.
+        Loader {
+            id: monitor_cell
+            objectName: "SessionCardPart"
+            x: card.two_rows ? 9 : 9 + card_row.width + 4
+            y: card.two_rows ? 59 : 9
+            width: control_width
+            height: 42
+            active: !card.venue_page
+            visible: active
+            readonly property real control_width: item ? (item as Item).implicitWidth : 0
+            sourceComponent: MonitorControl {
+                win: card.win
             }
-            Item {
-                objectName: "card_gap"
-                Layout.fillWidth: true
-                Layout.minimumWidth: 0
-                Layout.preferredHeight: 42
-            }
-            ButtonKeyCell {
-                objectName: "button_cell"
-                Layout.minimumWidth: button.width
-                Layout.maximumWidth: button.width
-                Layout.preferredWidth: button.width
-                Layout.preferredHeight: 42
+        }
+        ButtonKeyCell {
+            objectName: "button_cell"
+            x: 9 + card.row_width - width
+            y: card.two_rows ? 59 : 9
+            width: button.width
+            height: 42
 
-                Text {
-                    id: label_metrics
-                    visible: false
-                    text: card.action_label
-                    textFormat: Text.PlainText
-                    font.pixelSize: 14
-                    font.weight: Font.DemiBold
-                    Accessible.ignored: true
-                }
-                AppButton {
-                    id: button
-                    objectName: "session_button"
-                    // The icon and its gap take 20 of the sides' room; a
-                    // label alone leaves that room to the chips.
-                    width: label_metrics.implicitWidth + (icon !== "" ? 68 : 48)
-                    height: 42
-                    radius: 21
-                    text: card.action_label
-                    icon: card.button_look[0]
-                    variant: card.button_look[1]
-                    disabled: !card.button_enabled
-                    soft_disabled: card.venue_page && !card.win.session_active && !card.win.signed_in
-                    label_font_size: 14
-                    label_font_weight: Font.DemiBold
-                    icon_label_padding: 16
-                    focus: true
-                    onClicked: card.win.toggle_translation()
-                }
+            Text {
+                id: label_metrics
+                visible: false
+                text: card.action_label
+                textFormat: Text.PlainText
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                Accessible.ignored: true
+            }
+            AppButton {
+                id: button
+                objectName: "session_button"
+                // The icon and its gap take 20 of the sides' room; a
+                // label alone leaves that room to the chips.
+                width: label_metrics.implicitWidth + (icon !== "" ? 68 : 48)
+                height: 42
+                radius: 21
+                text: card.action_label
+                icon: card.button_look[0]
+                variant: card.button_look[1]
+                disabled: !card.button_enabled
+                soft_disabled: card.venue_page && !card.win.session_active && !card.win.signed_in
+                label_font_size: 14
+                label_font_weight: Font.DemiBold
+                icon_label_padding: 16
+                focus: true
+                onClicked: card.win.toggle_translation()
             }
         }
     }
     RowLayout {
         objectName: "status_row"
         x: card.card_x + 8
-        y: 68
+        y: card.body_height + 8
         width: Math.max(0, card.card_width - 16)
         height: 18
         spacing: 0
