@@ -39,10 +39,11 @@ struct StartAsked {
 //
 // It is the only writer of the meeting's facts: whether the meeting runs
 // (`translation_running`, written by `publish` alone), which direction's
-// Start waits for its input, and the status line's phase. The parts below it change them
-// through the named actions of `meeting_actions`. When the meeting stops
-// running, `publish` calls the follow-up it was given (the capture stops
-// and the record closes) right where it writes the flag. UI thread only.
+// Start waits for its input, and the status line's phase. The parts below
+// it change them through the named actions of `meeting_actions`. When the
+// meeting stops running, `publish` calls the follow-up it was given (the
+// capture stops and the record closes) right where it writes the flag. UI
+// thread only.
 class MeetingStart {
  public:
   MeetingStart() = default;
