@@ -47,7 +47,9 @@ QString read_until_line(QProcess& process, const QString& prefix) {
 }
 
 // The login keyring is locked and its unlock prompt stays open, as when
-// the user leaves the desktop's dialog unanswered.
+// the user leaves the desktop's dialog unanswered. A quit leaves the prompt
+// to the desktop: gnome-keyring 42 ends itself when a waiting prompt is
+// dismissed, and its successor starts with the login keyring locked.
 TEST(ProgramKeyring, APendingUnlockPromptHoldsNeitherTheWindowNorSigterm) {
   kelvra::testing::TemporaryFolder folder("kelvra-program-keyring");
   const PrivateSecretService service(folder.path() / "service", SecretServiceSetup{.pending_prompter = true});
@@ -67,6 +69,9 @@ TEST(ProgramKeyring, APendingUnlockPromptHoldsNeitherTheWindowNorSigterm) {
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "data" / "kelvra-keys"));
+  // The same daemon still answers, its prompt still open for the user.
+  EXPECT_TRUE(service.prompt_open());
+  EXPECT_EQ(service.service_owner_pid(), service.daemon_pid());
 }
 
 }  // namespace
