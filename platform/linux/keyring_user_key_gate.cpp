@@ -199,7 +199,7 @@ void KeyringUserKeyGate::Shared::settle(KeyringPrompt prompt, bool asked) {
   }
   if (cancel.cancelled()) return;
   UserKeyState answer = answer_of(access, prompt, asked, took);
-  // Asked for a new keyring, the user made one: the key file's key moves in.
+  // Asked again and answered: a key file's key moves into a new keyring.
   if (asked && answer == UserKeyState::Ready) move_key_file_into_keyring();
   {
     std::lock_guard lock(mutex);
@@ -244,9 +244,16 @@ UserKeyState KeyringUserKeyGate::Shared::answer_of(const Result<KeyringAccess>& 
   return UserKeyState::Locked;
 }
 
-// Removes the file only once the keyring gives its key back.
+// Only into a keyring that holds no key yet: one it holds opens what it
+// sealed and is never replaced. The file goes only once the keyring gives
+// its key back.
 void KeyringUserKeyGate::Shared::move_key_file_into_keyring() {
   if (!key_path) return;
+  auto held = keyring.load(&cancel);
+  if (!held || !held->answered || held->locked || held->key) {
+    if (held && held->key) held->key->fill(0);
+    return;
+  }
   auto file_key = read_user_key_file(*key_path);
   if (!file_key || !file_key->has_value()) return;
   auto kept = move_user_key_into_keyring(keyring, *key_path, **file_key, &cancel);

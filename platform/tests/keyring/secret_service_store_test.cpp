@@ -252,6 +252,27 @@ TEST_F(SecretServiceStore, ALockedKeyringWithoutAPrompterIsLockedUntilTheDesktop
   gate.stop();
 }
 
+// Unlocked on asking again, the keyring keeps its own key: a key file with
+// another one stays beside it and is not moved in.
+TEST_F(SecretServiceStore, AnswerToAskingAgainNeverReplacesTheKeyringsKeyWithTheFilesKey) {
+  const std::string in_keyring = UserKeySecretStore(with_keyring_).protect("keyring").value();
+  const std::string in_file = UserKeySecretStore(file_only_).protect("file").value();
+  const std::string kept = keyring_key();
+  ASSERT_TRUE(service_->lock_login());
+  KeyringUserKeyGate gate(with_keyring_, std::chrono::hours(1));
+  SeenStates seen;
+  gate.start(seen.recorder());
+  ASSERT_TRUE(seen.reached(UserKeyState::Locked));
+  ASSERT_TRUE(service_->unlock_login());
+  gate.ask_again();
+  ASSERT_TRUE(seen.reached(UserKeyState::Ready));
+  EXPECT_EQ(keyring_key(), kept);
+  EXPECT_TRUE(fs::exists(key_file()));
+  const UserKeySecretStore store(with_keyring_, &gate);
+  EXPECT_EQ(store.unprotect(in_keyring).value(), "keyring");
+  EXPECT_EQ(store.unprotect(in_file).value(), "file");
+}
+
 // Started on demand outside a desktop login: no default collection, and
 // no prompter to ask for a new keyring's password, or the user cancels it.
 using NoDefaultCollection = KeyringSuite<false, false>;
