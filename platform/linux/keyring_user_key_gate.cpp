@@ -139,9 +139,10 @@ std::string KeyringUserKeyGate::key_file_text() const {
 }
 
 UserKeyState KeyringUserKeyGate::wait_for_answer() const {
-  std::unique_lock lock(shared_->mutex);
-  shared_->changed.wait(lock, [this] { return shared_->stopping || shared_->state != UserKeyState::Waiting; });
-  return shared_->state;
+  const std::shared_ptr<Shared> shared = shared_;
+  std::unique_lock lock(shared->mutex);
+  shared->changed.wait(lock, [&shared] { return shared->stopping || shared->state != UserKeyState::Waiting; });
+  return shared->state;
 }
 
 void KeyringUserKeyGate::note_locked() const {

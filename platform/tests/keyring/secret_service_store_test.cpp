@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <future>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -361,15 +360,15 @@ using PendingPrompt = KeyringSuite<true, true>;
 TEST_F(PendingPrompt, StopLeavesAnOpenUnlockPromptToTheDesktopAndReleasesTheWaitingCalls) {
   const std::string blob = UserKeySecretStore(with_keyring_).protect("sk-canary").value();
   ASSERT_TRUE(service_->lock_login());
-  auto gate = std::make_unique<KeyringUserKeyGate>(with_keyring_);
+  KeyringUserKeyGate gate(with_keyring_);
   SeenStates seen;
-  gate->start(seen.recorder());
+  gate.start(seen.recorder());
   ASSERT_TRUE(seen.reached(UserKeyState::Waiting));
   ASSERT_TRUE(testing::wait_until([&] { return service_->prompt_open(); }));
-  const UserKeySecretStore store(with_keyring_, gate.get());
+  const UserKeySecretStore store(with_keyring_, &gate);
   auto waiting = std::async(std::launch::async, [&] { return store.unprotect(blob); });
   EXPECT_EQ(waiting.wait_for(100ms), std::future_status::timeout);
-  auto stopped = std::async(std::launch::async, [&] { gate.reset(); });
+  auto stopped = std::async(std::launch::async, [&] { gate.stop(); });
   // A hang would be the fault.
   ASSERT_EQ(stopped.wait_for(testing::generous_deadline), std::future_status::ready);
   ASSERT_EQ(waiting.wait_for(testing::generous_deadline), std::future_status::ready);
