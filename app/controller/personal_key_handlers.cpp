@@ -18,7 +18,7 @@ std::optional<std::string_view> refusal_text(StoredKeysAccess access) {
     case StoredKeysAccess::Unreadable:
       return "凭据文件读取失败，未写入新密钥";
     case StoredKeysAccess::KeyringWaiting:
-      return "正在等待钥匙串解锁，未写入新密钥";
+      return "正在等待系统钥匙串，未写入新密钥";
     case StoredKeysAccess::KeyringLocked:
       return "钥匙串已锁定，未写入新密钥";
   }

@@ -19,12 +19,15 @@ namespace {
 
 using platform::UserKeyState;
 
-// What the window shows of the keyring: `keyring_state`.
-enum class KeyringShown { Nothing = 0, Waiting = 1, Locked = 2, KeyFile = 3 };
+// What the window shows of the keyring: `keyring_state`. KeyFileMovable
+// offers a new default keyring for the key (the "ask again" callback).
+enum class KeyringShown { Nothing = 0, Waiting = 1, Locked = 2, KeyFile = 3, KeyFileMovable = 4 };
 
-constexpr std::string_view keyring_waiting = "正在等待钥匙串解锁…";
+constexpr std::string_view keyring_waiting = "正在等待系统钥匙串…";
 constexpr std::string_view keyring_locked = "钥匙串已锁定，已保存的登录和密钥暂时无法读取";
-constexpr std::string_view key_in_file = "系统钥匙串无法保存密钥，用户密钥已改存在本机文件 {}";
+constexpr std::string_view keyring_locked_no_prompt = "钥匙串已锁定，且没有显示解锁提示；请从桌面解锁钥匙串";
+constexpr std::string_view key_in_file = "系统钥匙串没有默认钥匙串，用户密钥保存在本机文件 {}";
+constexpr std::string_view key_in_file_no_service = "没有运行中的系统钥匙串服务，用户密钥保存在本机文件 {}";
 
 // What the gate's callback and its window updates share.
 struct UserKeyFollow {
@@ -48,10 +51,14 @@ void show_keyring(api::MainWindow& window, const UserKeyFollow& follow, UserKeyS
       return show(KeyringShown::Waiting, std::string(keyring_waiting));
     case UserKeyState::Locked:
       return show(KeyringShown::Locked, std::string(keyring_locked));
+    case UserKeyState::LockedNoPrompt:
+      return show(KeyringShown::Locked, std::string(keyring_locked_no_prompt));
     case UserKeyState::Ready:
       return show(KeyringShown::Nothing, "");
     case UserKeyState::InKeyFile:
-      return show(KeyringShown::KeyFile, fmt::format(fmt::runtime(key_in_file), follow.key_file));
+      return show(KeyringShown::KeyFileMovable, fmt::format(fmt::runtime(key_in_file), follow.key_file));
+    case UserKeyState::NoService:
+      return show(KeyringShown::KeyFile, fmt::format(fmt::runtime(key_in_file_no_service), follow.key_file));
   }
 }
 
@@ -96,10 +103,12 @@ void follow_sign_in(api::MainWindow& window, const UserKeyFollow& follow, UserKe
       window.set_account_check_pending(true);
       return;
     case UserKeyState::Locked:
+    case UserKeyState::LockedNoPrompt:
       window.set_account_check_pending(false);
       return;
     case UserKeyState::Ready:
     case UserKeyState::InKeyFile:
+    case UserKeyState::NoService:
       // A failure the locked keyring caused is not the answer any more.
       follow.account->service->with_state([](account::AccountState& account) { account.token_store_failure.reset(); });
       managed::start_account_refresh_at_startup(follow.account, window);
@@ -116,7 +125,7 @@ void show_answer(api::MainWindow& window, UserKeyFollow& follow, UserKeyState st
       apply_stored_keys(window, follow, *loaded);
     } else if (state == UserKeyState::Waiting) {
       stored.access = StoredKeysAccess::KeyringWaiting;
-    } else if (state == UserKeyState::Locked) {
+    } else if (platform::is_locked(state)) {
       stored.access = StoredKeysAccess::KeyringLocked;
     }
   }
@@ -140,7 +149,7 @@ void follow_user_key(MainProgram& program) {
                                                            gate->key_file_text()});
   gate->start([follow](UserKeyState state) {
     std::optional<Result<store::Credentials>> loaded;
-    if (!follow->keys_read && (state == UserKeyState::Ready || state == UserKeyState::InKeyFile)) {
+    if (!follow->keys_read && (state == UserKeyState::Ready || platform::is_in_key_file(state))) {
       loaded = store::load_credentials(follow->environment, follow->secrets);
     }
     api::post_update(*follow->dispatcher, follow->window,

@@ -3,27 +3,70 @@
 #include <pthread.h>
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
 #include "base/log.h"
+#include "platform/linux/user_key_file.h"
 #include "platform/linux/user_key_path.h"
 
 namespace kelvra::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The variables the keyring and the key file read, copied: the gate's
+// thread may outlive the caller's environment while a prompt stays open.
+class CopiedEnvironment final : public Environment {
+ public:
+  explicit CopiedEnvironment(const Environment& from) {
+    for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "HOME"}) {
+      if (auto value = from.get(name)) values_.emplace(name, std::move(*value));
+    }
+  }
+  std::optional<std::string> get(std::string_view name) const override {
+    auto found = values_.find(name);
+    if (found == values_.end()) return std::nullopt;
+    return found->second;
+  }
+
+ private:
+  std::map<std::string, std::string, std::less<>> values_;
+};
+
+std::optional<fs::path> key_path_of(const Environment& environment) {
+  auto path = user_key_path(environment);
+  if (!path) return std::nullopt;
+  return *path;
+}
+
+}  // namespace
 
 // What the gate's thread uses: it may outlive the gate (see stop).
 struct KeyringUserKeyGate::Shared {
-  Shared(const Environment& environment, std::chrono::milliseconds recheck, std::string key_file)
-      : recheck(recheck), keyring(environment), key_file(std::move(key_file)) {}
+  Shared(const Environment& from, std::chrono::milliseconds recheck, std::chrono::milliseconds no_prompt_within)
+      : recheck(recheck),
+        no_prompt_within(no_prompt_within),
+        environment(from),
+        keyring(environment),
+        key_path(key_path_of(environment)) {}
 
   void run();
-  void settle(KeyringPrompt prompt);
+  KeyringPrompt first_prompt() const;
+  void settle(KeyringPrompt prompt, bool asked);
+  UserKeyState answer_of(const Result<KeyringAccess>& access, KeyringPrompt prompt, bool asked,
+                         std::chrono::steady_clock::duration took);
+  void move_key_file_into_keyring();
   void publish(UserKeyState state);
 
   const std::chrono::milliseconds recheck;
+  const std::chrono::milliseconds no_prompt_within;
+  const CopiedEnvironment environment;
   const SecretServiceKeyring keyring;
-  const std::string key_file;
+  const std::optional<fs::path> key_path;  // none without HOME or XDG_DATA_HOME
   KeyringCancel cancel;
 
   std::mutex mutex;
@@ -31,6 +74,7 @@ struct KeyringUserKeyGate::Shared {
   UserKeyState state = UserKeyState::Ready;
   bool started = false;
   bool asked_again = false;
+  bool prompting = false;  // a call that may show a prompt is under way
   bool stopping = false;
   bool finished = false;
   bool stop_waited = false;
@@ -38,20 +82,9 @@ struct KeyringUserKeyGate::Shared {
   std::function<void(UserKeyState)> on_change;
 };
 
-namespace {
-
-// The key file as the user reads it; empty without HOME or XDG_DATA_HOME.
-std::string key_file_of(const Environment& environment) {
-  auto path = user_key_path(environment);
-  return path ? path->string() : std::string();
-}
-
-}  // namespace
-
 KeyringUserKeyGate::KeyringUserKeyGate(const Environment& environment, std::chrono::milliseconds recheck,
-                                       std::chrono::milliseconds stop_wait)
-    : stop_wait_(stop_wait),
-      shared_(std::make_shared<Shared>(environment, recheck, key_file_of(environment))) {}
+                                       std::chrono::milliseconds stop_wait, std::chrono::milliseconds no_prompt_within)
+    : stop_wait_(stop_wait), shared_(std::make_shared<Shared>(environment, recheck, no_prompt_within)) {}
 
 KeyringUserKeyGate::~KeyringUserKeyGate() { stop(); }
 
@@ -75,7 +108,7 @@ void KeyringUserKeyGate::start(std::function<void(UserKeyState)> changed) {
 
 void KeyringUserKeyGate::ask_again() {
   std::lock_guard lock(shared_->mutex);
-  if (shared_->state != UserKeyState::Locked) return;
+  if (!is_locked(shared_->state) && shared_->state != UserKeyState::InKeyFile) return;
   shared_->asked_again = true;
   shared_->changed.notify_all();
 }
@@ -92,17 +125,24 @@ void KeyringUserKeyGate::stop() {
   }
   // One wait in all, however often stop is called.
   if (!shared_->started || std::exchange(shared_->stop_waited, true)) return;
+  if (shared_->prompting) {
+    log::status("KELVRA_SECRETS the keyring's prompt stays open for the desktop");
+    return;
+  }
   if (!shared_->changed.wait_for(lock, stop_wait_, [this] { return shared_->finished; })) {
-    log::failure("KELVRA_SECRETS the Secret Service did not end the dismissed prompt; the program goes on without it");
+    log::failure("KELVRA_SECRETS the Secret Service did not answer in time; the program goes on without it");
   }
 }
 
-std::string KeyringUserKeyGate::key_file_text() const { return shared_->key_file; }
+std::string KeyringUserKeyGate::key_file_text() const {
+  return shared_->key_path ? shared_->key_path->string() : std::string();
+}
 
 UserKeyState KeyringUserKeyGate::wait_for_answer() const {
-  std::unique_lock lock(shared_->mutex);
-  shared_->changed.wait(lock, [this] { return shared_->stopping || shared_->state != UserKeyState::Waiting; });
-  return shared_->state;
+  const std::shared_ptr<Shared> shared = shared_;
+  std::unique_lock lock(shared->mutex);
+  shared->changed.wait(lock, [&shared] { return shared->stopping || shared->state != UserKeyState::Waiting; });
+  return shared->state;
 }
 
 void KeyringUserKeyGate::note_locked() const {
@@ -116,46 +156,110 @@ void KeyringUserKeyGate::note_locked() const {
 const KeyringCancel& KeyringUserKeyGate::cancel() const { return shared_->cancel; }
 
 void KeyringUserKeyGate::Shared::run() {
-  settle(KeyringPrompt::Allowed);
+  settle(first_prompt(), false);
   std::unique_lock lock(mutex);
   while (!stopping) {
-    if (state != UserKeyState::Locked) {
-      changed.wait(lock, [this] { return stopping || state == UserKeyState::Locked; });
-      continue;
+    if (!is_locked(state)) {
+      changed.wait(lock, [this] { return stopping || is_locked(state) || asked_again; });
+    } else {
+      changed.wait_for(lock, recheck, [this] { return stopping || asked_again; });
     }
-    changed.wait_for(lock, recheck, [this] { return stopping || asked_again; });
     if (stopping) break;
     const bool asked = std::exchange(asked_again, false);
+    if (!asked && !is_locked(state)) continue;
     lock.unlock();
     if (asked) publish(UserKeyState::Waiting);
-    settle(asked ? KeyringPrompt::Allowed : KeyringPrompt::Never);
+    settle(asked ? KeyringPrompt::Allowed : KeyringPrompt::Never, asked);
     lock.lock();
   }
 }
 
-void KeyringUserKeyGate::Shared::settle(KeyringPrompt prompt) {
-  auto access = keyring.prepare(prompt, &cancel);
-  if (cancel.cancelled()) return;
-  UserKeyState answer = UserKeyState::Ready;
-  if (!access) {
-    // The calls that need the key meet the same fault and say it.
-    log::failure("KELVRA_SECRETS {}", access.error().detail);
-  } else if (*access == KeyringAccess::Locked) {
-    answer = UserKeyState::Locked;
-  } else if (*access == KeyringAccess::NoCollection) {
-    answer = UserKeyState::InKeyFile;
-  }
+// A key file that holds the key means no new keyring at start: the user
+// declined one before, or none ran then. It stays asked for on ask_again.
+KeyringPrompt KeyringUserKeyGate::Shared::first_prompt() const {
+  if (!key_path) return KeyringPrompt::Allowed;
+  auto file_key = read_user_key_file(*key_path);
+  const bool held = file_key && file_key->has_value();
+  if (held) (*file_key)->fill(0);
+  return held ? KeyringPrompt::Unlock : KeyringPrompt::Allowed;
+}
+
+void KeyringUserKeyGate::Shared::settle(KeyringPrompt prompt, bool asked) {
+  const bool may_prompt = prompt != KeyringPrompt::Never;
   {
     std::lock_guard lock(mutex);
-    if (answer == UserKeyState::Locked && prompt == KeyringPrompt::Allowed) {
-      log::status("KELVRA_SECRETS the keyring that holds the user key stays locked; the saved keys and the sign-in wait for it");
-    }
-    if (answer == UserKeyState::InKeyFile && !std::exchange(told_key_file, true)) {
-      log::status("KELVRA_SECRETS the Secret Service has no keyring for the user key; it is kept in {}", key_file);
-    }
+    if (stopping) return;
+    prompting = may_prompt;
+  }
+  const auto began = std::chrono::steady_clock::now();
+  auto access = keyring.prepare(prompt, &cancel);
+  const auto took = std::chrono::steady_clock::now() - began;
+  {
+    std::lock_guard lock(mutex);
+    prompting = false;
+  }
+  if (cancel.cancelled()) return;
+  UserKeyState answer = answer_of(access, prompt, asked, took);
+  // Asked again and answered: a key file's key moves into a new keyring.
+  if (asked && answer == UserKeyState::Ready) move_key_file_into_keyring();
+  {
+    std::lock_guard lock(mutex);
+    // A recheck that finds it still locked keeps what the last ask said.
+    if (!may_prompt && is_locked(answer) && is_locked(state)) return;
     if (state == answer) return;
   }
   publish(answer);
+}
+
+UserKeyState KeyringUserKeyGate::Shared::answer_of(const Result<KeyringAccess>& access, KeyringPrompt prompt,
+                                                   bool asked, std::chrono::steady_clock::duration took) {
+  if (!access) {
+    // The calls that need the key meet the same fault and say it.
+    log::failure("KELVRA_SECRETS {}", access.error().detail);
+    return UserKeyState::Ready;
+  }
+  const std::string file = key_path ? key_path->string() : std::string("its file");
+  std::lock_guard lock(mutex);
+  switch (*access) {
+    case KeyringAccess::Open:
+      return UserKeyState::Ready;
+    case KeyringAccess::NoService:
+      if (!std::exchange(told_key_file, true)) {
+        log::status("KELVRA_SECRETS no Secret Service answers on the session bus; the user key is kept in {}", file);
+      }
+      return UserKeyState::NoService;
+    case KeyringAccess::NoCollection:
+      if (!std::exchange(told_key_file, true)) {
+        log::status("KELVRA_SECRETS the Secret Service has no keyring for the user key; it is kept in {}", file);
+      }
+      return UserKeyState::InKeyFile;
+    case KeyringAccess::Locked:
+      break;
+  }
+  if (prompt == KeyringPrompt::Never) return UserKeyState::Locked;
+  if (asked && took < no_prompt_within) {
+    log::status("KELVRA_SECRETS the keyring answered the unlock at once without a prompt; it stays locked");
+    return UserKeyState::LockedNoPrompt;
+  }
+  log::status("KELVRA_SECRETS the keyring that holds the user key stays locked; the saved keys and the sign-in wait for it");
+  return UserKeyState::Locked;
+}
+
+// Only into a keyring that holds no key yet: one it holds opens what it
+// sealed and is never replaced. The file goes only once the keyring gives
+// its key back.
+void KeyringUserKeyGate::Shared::move_key_file_into_keyring() {
+  if (!key_path) return;
+  auto held = keyring.load(&cancel);
+  if (!held || !held->answered || held->locked || held->key) {
+    if (held && held->key) held->key->fill(0);
+    return;
+  }
+  auto file_key = read_user_key_file(*key_path);
+  if (!file_key || !file_key->has_value()) return;
+  auto kept = move_user_key_into_keyring(keyring, *key_path, **file_key, &cancel);
+  (*file_key)->fill(0);
+  if (kept) kept->fill(0);
 }
 
 void KeyringUserKeyGate::Shared::publish(UserKeyState next) {

@@ -12,23 +12,24 @@ namespace kelvra::platform {
 
 // The gate over the Secret Service, on its thread "kelvra-keyring". It
 // asks once with the prompts allowed: an unlock of the keyring that holds
-// the key, or a new default keyring where the service has none. The
-// answer: Ready (unlocked, or no service at all: the key file serves),
-// Locked (the unlock declined or impossible) or InKeyFile (no default
-// keyring, none made). While Locked it looks every `recheck` whether the
-// desktop unlocked it meanwhile, and prompts again on ask_again.
+// the key, or a new default keyring where the service has none, unless the
+// key file already holds the key (the user declined one before, or no
+// keyring ran then). The answer: Ready (unlocked), NoService, Locked (the
+// unlock declined or impossible) or InKeyFile (no default keyring). While
+// locked it looks every `recheck` whether the desktop unlocked it
+// meanwhile, and prompts again on ask_again; an answer within
+// `no_prompt_within` is one the keyring gave without showing its prompt.
 //
-// stop cancels whatever call is open through the gate's cancel, which the
-// store also hands to its own keyring calls, and waits for the thread at
-// most `stop_wait`: libsecret waits for the service to confirm a dismissed
-// prompt, and a service that never does (one that died meanwhile) must not
-// keep the program from ending. A thread left behind then only holds the
-// gate's shared state and never calls back.
+// stop cancels the calls that show no prompt (the store hands the gate's
+// cancel to its own) and waits for the thread at most `stop_wait`; a
+// prompt that is open is left to the desktop, and its call to the thread,
+// which then only holds the gate's shared state and never calls back.
 class KeyringUserKeyGate final : public UserKeyGate {
  public:
   explicit KeyringUserKeyGate(const Environment& environment,
                               std::chrono::milliseconds recheck = std::chrono::seconds(2),
-                              std::chrono::milliseconds stop_wait = std::chrono::milliseconds(500));
+                              std::chrono::milliseconds stop_wait = std::chrono::milliseconds(500),
+                              std::chrono::milliseconds no_prompt_within = std::chrono::seconds(1));
   ~KeyringUserKeyGate() override;
   KeyringUserKeyGate(const KeyringUserKeyGate&) = delete;
   KeyringUserKeyGate& operator=(const KeyringUserKeyGate&) = delete;

@@ -88,6 +88,12 @@ bool is_absent_service(const GError* error) {
 
 bool is_cancelled(const GError* error) { return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED); }
 
+// A cancel that came before a prompt keeps it from being shown; once shown
+// the call takes no cancel, since libsecret would dismiss the prompt.
+bool cancelled_before_prompt(GCancellable* cancellable) {
+  return cancellable != nullptr && g_cancellable_is_cancelled(cancellable);
+}
+
 // The service's message and object paths are for the log, not the window.
 Failure<Error> service_error(std::string_view action, const GError* error) {
   const std::string detail = std::string("Secret Service: ") + std::string(action) + ": " + error->message;
@@ -166,16 +172,20 @@ Result<OwnedCollection> default_collection(SecretService* service, GCancellable*
   return collection;
 }
 
+Failure<Error> cancelled_prompt() {
+  return fail(ErrorKind::Closed, keyring_failed_text, "Secret Service: cancelled before the prompt");
+}
+
 // Asks the service to unlock `object` (it prompts); whether it is unlocked.
 Result<bool> unlock(SecretService* service, gpointer object, GCancellable* cancellable) {
+  if (cancelled_before_prompt(cancellable)) return cancelled_prompt();
   GList objects{object, nullptr, nullptr};
   OwnedError error;
   GList* unlocked = nullptr;
-  secret_service_unlock_sync(service, &objects, cancellable, &unlocked, error.out());
+  secret_service_unlock_sync(service, &objects, nullptr, &unlocked, error.out());
   const bool any = unlocked != nullptr;
   g_list_free_full(unlocked, g_object_unref);
   if (error.get() != nullptr) {
-    if (is_cancelled(error.get())) return service_error("unlock", error.get());
     log::failure("KELVRA_SECRETS the keyring stays locked: {}", error.get()->message);
     return false;
   }
@@ -195,12 +205,12 @@ Result<KeyringAccess> open_or_unlock(SecretService* service, gpointer object, bo
 // Asks the service for a default collection, as libsecret does on a first
 // save (the service prompts for its password); whether one was made.
 Result<bool> create_default_collection(SecretService* service, GCancellable* cancellable) {
+  if (cancelled_before_prompt(cancellable)) return cancelled_prompt();
   OwnedError error;
   OwnedCollection created(secret_collection_create_sync(service, "Default keyring", SECRET_COLLECTION_DEFAULT,
-                                                        SECRET_COLLECTION_CREATE_NONE, cancellable, error.out()));
+                                                        SECRET_COLLECTION_CREATE_NONE, nullptr, error.out()));
   if (created.get() != nullptr) return true;
   if (error.get() != nullptr) {
-    if (is_cancelled(error.get())) return service_error("create the default keyring", error.get());
     log::failure("KELVRA_SECRETS no default keyring was made: {}", error.get()->message);
   }
   return false;
@@ -249,7 +259,7 @@ Result<KeyringAccess> SecretServiceKeyring::prepare(KeyringPrompt prompt, const 
   auto opened = open_service(service, cancellable);
   if (!opened) return fail(std::move(opened.error()));
   if (!*opened) return KeyringAccess::NoService;
-  const bool may_prompt = prompt == KeyringPrompt::Allowed;
+  const bool may_prompt = prompt != KeyringPrompt::Never;
 
   auto item = find_item(service.get(), cancellable);
   if (!item) return fail(std::move(item.error()));
@@ -260,7 +270,7 @@ Result<KeyringAccess> SecretServiceKeyring::prepare(KeyringPrompt prompt, const 
   auto collection = default_collection(service.get(), cancellable);
   if (!collection) return fail(std::move(collection.error()));
   if (collection->get() == nullptr) {
-    if (!may_prompt) return KeyringAccess::NoCollection;
+    if (prompt != KeyringPrompt::Allowed) return KeyringAccess::NoCollection;
     auto created = create_default_collection(service.get(), cancellable);
     if (!created) return fail(std::move(created.error()));
     return *created ? KeyringAccess::Open : KeyringAccess::NoCollection;

@@ -28,12 +28,15 @@ enum class KeyringAccess {
   NoCollection,  // the service has no default collection, and none was made
 };
 
-// Whether a call may show the service's prompt (unlock, new keyring
-// password). A prompt stays open for as long as the user likes.
-enum class KeyringPrompt { Never, Allowed };
+// Which of the service's prompts a call may show: none, an unlock of what
+// holds the key, or also a new default keyring's password where there is
+// none. A prompt stays open for as long as the user likes.
+enum class KeyringPrompt { Never, Unlock, Allowed };
 
-// Cancels the keyring calls given it, from any thread: a pending prompt is
-// dismissed and its call fails (kind Closed). Once cancelled, for good.
+// Cancels the keyring calls given it, from any thread: the call fails (kind
+// Closed). A prompt that is already shown is never dismissed: it stays the
+// desktop's until the user answers it (gnome-keyring 42 ends itself when a
+// waiting prompt is dismissed). Once cancelled, for good.
 class KeyringCancel {
  public:
   KeyringCancel();
@@ -62,9 +65,9 @@ Result<SecretKey> parse_user_key_text(std::string_view text);
 // bus is never launched). A bus on which no service answers counts as no
 // service; a service that answers and fails is an error.
 //
-// Only `prepare` with KeyringPrompt::Allowed may show a prompt and so wait
-// on the user; `load` and `store` never do. Every call takes an optional
-// cancel. Any thread; never on the UI thread, since the bus may be slow.
+// Only `prepare` with a prompt allowed may show one and so wait on the
+// user; `load` and `store` never do. Every call takes an optional cancel,
+// which ends it except while its prompt is shown. Any thread; never on the UI thread, since the bus may be slow.
 // Errors never hold the key; their user texts are plain words (the
 // service's own message and object paths go to `detail`): kind Refused
 // for a locked keyring, NotSupported for a missing default collection,
@@ -73,8 +76,9 @@ class SecretServiceKeyring {
  public:
   explicit SecretServiceKeyring(const Environment& environment);
 
-  // Where the key can go; with a prompt allowed, unlocks what holds it or
-  // asks the service to create a default collection where there is none.
+  // Where the key can go; with a prompt allowed, unlocks what holds it,
+  // and with Allowed asks the service to create a default collection where
+  // there is none.
   Result<KeyringAccess> prepare(KeyringPrompt prompt, const KeyringCancel* cancel = nullptr) const;
   Result<KeyringKey> load(const KeyringCancel* cancel = nullptr) const;
   // Stores `key` in place of the one held, then reads it back: the key the

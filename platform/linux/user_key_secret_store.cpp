@@ -1,17 +1,9 @@
 #include "platform/linux/user_key_secret_store.h"
 
 #include <fmt/format.h>
-#include <signal.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <charconv>
-#include <cstring>
-
-#include "base/atomic_file.h"
 #include "base/log.h"
-#include "base/uuid.h"
+#include "platform/linux/user_key_file.h"
 #include "platform/linux/user_key_path.h"
 #include "platform/secret_blob.h"
 
@@ -19,78 +11,6 @@ namespace kelvra::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Nothing when there is no key file yet. A key that anyone but this user
-// could have planted or read is refused, never used: a link in its place,
-// a file or folder of another owner, or a key open to group or others.
-Result<std::optional<SecretKey>> read_key(const fs::path& path) {
-  if (auto status = check_private_folder(path.parent_path()); !status) return fail(std::move(status.error()));
-  auto bytes = read_private_file(path, SecretKey{}.size());
-  if (!bytes) return fail(std::move(bytes.error()));
-  if (!bytes->has_value()) return std::optional<SecretKey>{};
-  if ((*bytes)->size() != SecretKey{}.size()) {
-    return fail(make_error(ErrorKind::Io, fmt::format("{} is not a key of 32 bytes", path.string())));
-  }
-  SecretKey key{};
-  std::copy((*bytes)->begin(), (*bytes)->end(), key.begin());
-  std::fill((*bytes)->begin(), (*bytes)->end(), '\0');
-  return std::optional<SecretKey>(key);
-}
-
-// "user.<pid>.<id>.tmp": the name create_key gives a new key before linking it.
-std::string temporary_key_name() {
-  return fmt::format("user.{}.{}.tmp", ::getpid(), new_uuid_v4().to_simple_string());
-}
-
-// The process that made a temporary key file, from its name.
-std::optional<pid_t> temporary_key_maker(std::string_view name) {
-  constexpr std::string_view prefix = "user.";
-  constexpr std::string_view suffix = ".tmp";
-  if (!name.starts_with(prefix) || !name.ends_with(suffix)) return std::nullopt;
-  name.remove_prefix(prefix.size());
-  pid_t pid = 0;
-  auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
-  if (error != std::errc() || end == name.data() || *end != '.' || pid <= 0) return std::nullopt;
-  return pid;
-}
-
-// Removes the temporary key files of first saves that were cut short: those
-// whose process has ended. A running one may still be about to link its own.
-void remove_abandoned_keys(const fs::path& folder) {
-  std::error_code error;
-  for (fs::directory_iterator entries(folder, error), end; !error && entries != end; entries.increment(error)) {
-    const auto maker = temporary_key_maker(entries->path().filename().string());
-    if (maker && ::kill(*maker, 0) != 0 && errno == ESRCH) ::unlink(entries->path().c_str());
-  }
-}
-
-// Writes a new key beside its final name and links it into place: link()
-// never replaces, so when two processes create a key at once both end up
-// with the one that won.
-Result<SecretKey> create_key(const fs::path& path) {
-  if (auto status = create_private_folder(path.parent_path()); !status) return fail(std::move(status.error()));
-  auto key = new_secret_key();
-  if (!key) return key;
-  const fs::path temporary = path.parent_path() / temporary_key_name();
-  const std::string_view bytes(reinterpret_cast<const char*>(key->data()), key->size());
-  if (auto status = write_temporary_file(temporary, bytes, TemporaryCreation::Exclusive); !status) {
-    ::unlink(temporary.c_str());
-    return fail(std::move(status.error()));
-  }
-  const int linked = ::link(temporary.c_str(), path.c_str());
-  const int link_error = errno;
-  ::unlink(temporary.c_str());
-  if (linked != 0) {
-    if (link_error != EEXIST) return fail(file_error("cannot create", path, link_error));
-    auto existing = read_key(path);
-    if (!existing) return fail(std::move(existing.error()));
-    if (!existing->has_value()) return fail(file_error("cannot create", path, ENOENT));
-    return **existing;
-  }
-  // The link must survive a power cut as much as the data it protects.
-  if (auto status = sync_folder(path.parent_path()); !status) return fail(std::move(status.error()));
-  return *key;
-}
 
 // Seals with `key` and wipes the copy afterwards.
 Result<std::string> seal_with(SecretKey key, std::string_view plain) {
@@ -110,10 +30,12 @@ Result<bool> UserKeySecretStore::keyring_in_use() const {
   if (gate_ == nullptr) return true;
   switch (gate_->wait_for_answer()) {
     case UserKeyState::Ready:
+    case UserKeyState::NoService:  // asked all the same: one may have come meanwhile
       return true;
     case UserKeyState::InKeyFile:
       return false;
     case UserKeyState::Locked:
+    case UserKeyState::LockedNoPrompt:
       return fail(ErrorKind::Refused, keyring_locked_text, "Secret Service: the keyring of the Kelvra user key is locked");
     case UserKeyState::Waiting:
       break;
@@ -140,35 +62,17 @@ Result<KeyringKey> UserKeySecretStore::load_keyring() const {
 Result<std::optional<SecretKey>> UserKeySecretStore::read_file_key() const {
   auto path = key_path();
   if (!path) return fail(std::move(path.error()));
-  return read_key(*path);
+  return read_user_key_file(*path);
 }
 
-// The file's key into the keyring; once the keyring holds the very same key
-// the file goes. Nothing else changes: what the file's key sealed still
-// opens. A failure leaves the file in place and is only noted.
 std::optional<SecretKey> UserKeySecretStore::move_into_keyring(const SecretKey& file_key) const {
-  auto stored = keyring_.store(file_key, cancel());
-  if (!stored) {
-    log::failure("KELVRA_SECRETS the user key stays in its file: " + stored.error().detail);
-    return std::nullopt;
-  }
-  retire_file_key(file_key, *stored);
-  return *stored;
+  auto path = key_path();
+  if (!path) return std::nullopt;
+  return move_user_key_into_keyring(keyring_, *path, file_key, cancel());
 }
 
-// A key file whose key the keyring holds is left over from a move that was
-// cut short: it goes. A file with another key stays, since only it opens
-// what it sealed.
 void UserKeySecretStore::retire_file_key(const SecretKey& file_key, const SecretKey& keyring_key) const {
-  if (file_key != keyring_key) return;
-  auto path = key_path();
-  if (!path) return;
-  if (::unlink(path->c_str()) != 0 && errno != ENOENT) {
-    log::failure("KELVRA_SECRETS " + file_error("cannot remove", *path, errno).user_text);
-    return;
-  }
-  (void)sync_folder(path->parent_path());
-  log::status("KELVRA_SECRETS the user key moved into the Secret Service; " + path->string() + " removed");
+  if (auto path = key_path()) retire_user_key_file(*path, file_key, keyring_key);
 }
 
 Result<std::string> UserKeySecretStore::protect(std::string_view plain) const {
@@ -201,10 +105,10 @@ Result<std::string> UserKeySecretStore::protect(std::string_view plain) const {
 Result<std::string> UserKeySecretStore::protect_with_file(std::string_view plain) const {
   auto path = key_path();
   if (!path) return fail(std::move(path.error()));
-  auto key = read_key(*path);
-  if (key) remove_abandoned_keys(path->parent_path());
+  auto key = read_user_key_file(*path);
+  if (key) remove_abandoned_user_keys(path->parent_path());
   if (key && !key->has_value()) {
-    auto created = create_key(*path);
+    auto created = create_user_key_file(*path);
     if (!created) return fail(std::move(created.error()));
     *key = *created;
   }

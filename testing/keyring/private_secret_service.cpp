@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -32,13 +33,17 @@ ShellOutput run_shell(const std::string& command) {
   return output;
 }
 
-// The prompter's name activates a process that never takes it, so the
-// daemon's prompt waits; it ends with the test process.
-void write_pending_prompter(const fs::path& services) {
+// The prompter's name activates a process that notes the try in `prompts`
+// and never takes the name: failing, the daemon's prompt fails at once (a
+// child that exits 0 would leave the bus waiting for the name), or with
+// `pending` it waits for as long as the test process runs.
+void write_prompter(const fs::path& services, const fs::path& prompts, bool pending) {
   fs::create_directories(services);
+  const std::string wait =
+      pending ? "; while kill -0 " + std::to_string(::getpid()) + " 2>/dev/null; do sleep 1; done" : "; exit 1";
   std::ofstream(services / "org.gnome.keyring.SystemPrompter.service")
       << "[D-BUS Service]\nName=org.gnome.keyring.SystemPrompter\n"
-      << "Exec=/bin/sh -c \"while kill -0 " << ::getpid() << " 2>/dev/null; do sleep 1; done\"\n";
+      << "Exec=/bin/sh -c \"echo prompt >>'" << prompts.string() << "'" << wait << "\"\n";
 }
 
 }  // namespace
@@ -47,12 +52,9 @@ PrivateSecretService::PrivateSecretService(const fs::path& folder, SecretService
   fs::create_directories(folder_ / "runtime");
   fs::permissions(folder_ / "runtime", fs::perms::owner_all);
   fs::create_directories(folder_ / "home");
-  std::string services;
-  if (setup.pending_prompter) {
-    write_pending_prompter(folder_ / "services");
-    services = "<servicedir>" + (folder_ / "services").string() +
-               "</servicedir><limit name=\"service_start_timeout\">3600000</limit>";
-  }
+  write_prompter(folder_ / "services", folder_ / "prompts", setup.pending_prompter);
+  const std::string services = "<servicedir>" + (folder_ / "services").string() +
+                               "</servicedir><limit name=\"service_start_timeout\">3600000</limit>";
   std::ofstream(folder_ / "bus.conf") << "<busconfig><type>session</type><listen>unix:dir=" << folder_.string()
                                       << "</listen><auth>EXTERNAL</auth>" << services
                                       << "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
@@ -126,12 +128,33 @@ bool PrivateSecretService::prompt_open() const {
              .text.find("node ") != std::string::npos;
 }
 
+int PrivateSecretService::prompts_asked() const {
+  std::ifstream file(folder_ / "prompts");
+  int count = 0;
+  for (std::string line; std::getline(file, line);) ++count;
+  return count;
+}
+
+int PrivateSecretService::service_owner_pid() const {
+  const ShellOutput owner = gdbus(
+      "call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus"
+      " --method org.freedesktop.DBus.GetConnectionUnixProcessID org.freedesktop.secrets");
+  // "(uint32 1234,)" when someone owns it.
+  const auto number = owner.text.find("uint32 ");
+  if (owner.exit_code != 0 || number == std::string::npos) return 0;
+  return std::atoi(owner.text.c_str() + number + 7);
+}
+
+namespace {
+
 // The daemon's own interface for a login manager: the password goes in a
-// plain session opened on the same connection.
-bool PrivateSecretService::unlock_login() const {
+// plain session opened on the same connection. `call` gets the connection
+// and the secret; false when the session could not be opened.
+template <class Call>
+bool with_password(const std::string& address, Call call) {
   GError* error = nullptr;
   GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-      address_.c_str(),
+      address.c_str(),
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, &error);
@@ -139,7 +162,7 @@ bool PrivateSecretService::unlock_login() const {
     g_error_free(error);
     return false;
   }
-  bool unlocked = false;
+  bool done = false;
   GVariant* opened = g_dbus_connection_call_sync(
       bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "OpenSession",
       g_variant_new("(sv)", "plain", g_variant_new_string("")), G_VARIANT_TYPE("(vo)"), G_DBUS_CALL_FLAGS_NONE, 10000,
@@ -152,18 +175,60 @@ bool PrivateSecretService::unlock_login() const {
         "(o@ay@ays)", session, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
         g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, password, std::char_traits<char>::length(password), 1),
         "text/plain");
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
-        "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", "UnlockWithMasterPassword",
-        g_variant_new("(o@(oayays))", login_path, secret), nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
-    unlocked = reply != nullptr;
-    if (reply != nullptr) g_variant_unref(reply);
+    done = call(bus, secret);
     g_variant_unref(output);
     g_variant_unref(opened);
   }
   if (error != nullptr) g_error_free(error);
   g_object_unref(bus);
-  return unlocked && !login_locked();
+  return done;
+}
+
+// A call of the daemon's that answers `type`; whether it did, and its reply.
+bool call_daemon(GDBusConnection* bus, const char* interface, const char* method, GVariant* parameters,
+                 const GVariantType* type, GVariant** reply = nullptr) {
+  GVariant* answer =
+      g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", interface, method,
+                                  parameters, type, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
+  if (answer == nullptr) return false;
+  if (reply != nullptr) {
+    *reply = answer;
+  } else {
+    g_variant_unref(answer);
+  }
+  return true;
+}
+
+constexpr const char* internal_interface = "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface";
+
+}  // namespace
+
+bool PrivateSecretService::unlock_login() const {
+  return with_password(address_,
+                       [](GDBusConnection* bus, GVariant* secret) {
+                         return call_daemon(bus, internal_interface, "UnlockWithMasterPassword",
+                                            g_variant_new("(o@(oayays))", login_path, secret), nullptr);
+                       }) &&
+         !login_locked();
+}
+
+bool PrivateSecretService::make_login() const {
+  return with_password(address_, [](GDBusConnection* bus, GVariant* secret) {
+    GVariantBuilder properties;
+    g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&properties, "{sv}", "org.freedesktop.Secret.Collection.Label", g_variant_new_string("Login"));
+    GVariant* created = nullptr;
+    if (!call_daemon(bus, internal_interface, "CreateWithMasterPassword",
+                     g_variant_new("(a{sv}@(oayays))", &properties, secret), G_VARIANT_TYPE("(o)"), &created)) {
+      return false;
+    }
+    const gchar* collection = nullptr;
+    g_variant_get(created, "(&o)", &collection);
+    const bool named = call_daemon(bus, "org.freedesktop.Secret.Service", "SetAlias",
+                                   g_variant_new("(so)", "default", collection), nullptr);
+    g_variant_unref(created);
+    return named;
+  });
 }
 
 }  // namespace kelvra::testing

@@ -18,7 +18,8 @@ struct SecretServiceSetup {
   // when D-Bus starts it outside a GNOME login.
   bool login_keyring = true;
   // A prompter that never answers: every prompt stays open. Without it a
-  // prompt fails at once, as where no prompter can be shown.
+  // prompt fails at once, as where no prompter can be shown or the user
+  // cancels it.
   bool pending_prompter = false;
 };
 
@@ -44,8 +45,18 @@ class PrivateSecretService {
   bool lock_login() const;
   bool unlock_login() const;
   bool login_locked() const;
+  // A login keyring made over D-Bus (no prompt) and named the default one,
+  // as a desktop's keyring manager does; where the daemon started without.
+  bool make_login() const;
   // Whether a prompt of the daemon's is open (waiting for the prompter).
   bool prompt_open() const;
+  // How often the daemon tried to reach the prompter so far (one prompt
+  // may take more than one try).
+  int prompts_asked() const;
+  // The process id of the daemon, and of whoever owns the service's name
+  // now (0 when nobody does).
+  int daemon_pid() const { return keyring_; }
+  int service_owner_pid() const;
 
  private:
   std::filesystem::path folder_;

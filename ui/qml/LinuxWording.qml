@@ -17,14 +17,14 @@ QtObject {
         {
             from: ["在此保存的密钥由 Windows DPAPI 加密，不会写入 settings.toml。",
                    "Keys saved here are encrypted with Windows DPAPI, never written to settings.toml."],
-            to: ["在此保存的密钥写入本机私有文件（权限 0600），不会写入 settings.toml。",
-                 "Keys saved here go to a private local file (mode 0600), never settings.toml."]
+            to: ["在此保存的密钥加密存入凭据文件，其密钥在系统钥匙串中（没有钥匙串时在私有密钥文件中），不会写入 settings.toml。",
+                 "Keys saved here are encrypted in the credentials file; its key is in the system keyring (or a private key file where there is none), never in settings.toml."]
         },
         {
             from: ["在此保存的密钥由 Windows DPAPI 加密并绑定当前用户",
                    "Keys saved here are encrypted with Windows DPAPI and bound to this user"],
-            to: ["在此保存的密钥仅写入本机私有文件（权限 0600）",
-                 "Keys saved here go only to a private local file (mode 0600)"]
+            to: ["在此保存的密钥加密存入凭据文件，其密钥在系统钥匙串中（没有钥匙串时在私有密钥文件中）",
+                 "Keys saved here are encrypted in the credentials file; its key is in the system keyring (or a private key file where there is none)"]
         },
         {
             from: ["安装（需要管理员授权）", "Install (requires admin)"],

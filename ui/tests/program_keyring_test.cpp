@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <signal.h>
 
+#include "platform/linux/user_key_file.h"
 #include "testing/keyring/private_secret_service.h"
 #include "testing/temporary_folder.h"
 #include "testing/wait_until.h"
@@ -47,7 +48,9 @@ QString read_until_line(QProcess& process, const QString& prefix) {
 }
 
 // The login keyring is locked and its unlock prompt stays open, as when
-// the user leaves the desktop's dialog unanswered.
+// the user leaves the desktop's dialog unanswered. A quit leaves the prompt
+// to the desktop: gnome-keyring 42 ends itself when a waiting prompt is
+// dismissed, and its successor starts with the login keyring locked.
 TEST(ProgramKeyring, APendingUnlockPromptHoldsNeitherTheWindowNorSigterm) {
   kelvra::testing::TemporaryFolder folder("kelvra-program-keyring");
   const PrivateSecretService service(folder.path() / "service", SecretServiceSetup{.pending_prompter = true});
@@ -67,6 +70,31 @@ TEST(ProgramKeyring, APendingUnlockPromptHoldsNeitherTheWindowNorSigterm) {
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "data" / "kelvra-keys"));
+  // The same daemon still answers, its prompt still open for the user.
+  EXPECT_TRUE(service.prompt_open());
+  EXPECT_EQ(service.service_owner_pid(), service.daemon_pid());
+}
+
+// A new keyring declined at the first start (the key file then holds the
+// key): the next start asks for none and keeps to the file.
+TEST(ProgramKeyring, ADeclinedNewKeyringIsNotAskedForAtTheNextStart) {
+  kelvra::testing::TemporaryFolder folder("kelvra-program-keyring");
+  const PrivateSecretService service(folder.path() / "service", SecretServiceSetup{.login_keyring = false});
+  const auto key_file = folder.path() / "data" / "kelvra-keys" / "user.key";
+  ASSERT_TRUE(kelvra::platform::create_user_key_file(key_file).ok());
+  QProcess program;
+  program.setProcessEnvironment(keyring_environment(folder.path(), service));
+  program.start(KELVRA_PROGRAM, {});
+  ASSERT_TRUE(program.waitForStarted(deadline_ms));
+  const QString output = read_until_line(program, "KELVRA_SECRETS ");
+  EXPECT_TRUE(output.contains("KELVRA_SECRETS the Secret Service has no keyring for the user key; it is kept in " +
+                              QString::fromStdString(key_file.string())))
+      << output.toStdString();
+  EXPECT_EQ(service.prompts_asked(), 0);
+  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(deadline_ms));
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  EXPECT_TRUE(std::filesystem::exists(key_file));
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ TEST_F(ServiceFixture, UnsavedKeyIsKeptForTheRunAndNeverShownOrLogged) {
 TEST_F(ServiceFixture, KeyNotWrittenOverAnUnreadableStoreOrForNoService) {
   // Each refusal says its cause: a damaged file, or a keyring not answered.
   for (const auto& [access, notice] : {std::pair{StoredKeysAccess::Unreadable, "凭据文件读取失败，未写入新密钥"},
-                                       std::pair{StoredKeysAccess::KeyringWaiting, "正在等待钥匙串解锁，未写入新密钥"},
+                                       std::pair{StoredKeysAccess::KeyringWaiting, "正在等待系统钥匙串，未写入新密钥"},
                                        std::pair{StoredKeysAccess::KeyringLocked, "钥匙串已锁定，未写入新密钥"}}) {
     credentials->access = access;
     window->state().key_save_state = 9;

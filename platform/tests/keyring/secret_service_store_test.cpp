@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log.h"
 #include "platform/linux/keyring_user_key_gate.h"
 #include "platform/linux/user_key_secret_store.h"
 #include "testing/keyring/private_secret_service.h"
@@ -29,8 +30,9 @@ using testing::SecretServiceSetup;
 
 constexpr const char* lookup_arguments = "lookup xdg:schema org.kelvra.UserKey kelvra user-key";
 
-// One daemon per suite, set up as `Setup` says.
-template <bool login_keyring, bool pending_prompter>
+// One daemon per suite, set up as the flags say; `copy` tells apart suites
+// whose cases change the daemon's keyrings.
+template <bool login_keyring, bool pending_prompter, int copy = 0>
 class KeyringSuite : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -65,10 +67,10 @@ class KeyringSuite : public ::testing::Test {
   FakeEnvironment with_keyring_;
   FakeEnvironment file_only_;
 };
-template <bool login_keyring, bool pending_prompter>
-testing::TemporaryFolder* KeyringSuite<login_keyring, pending_prompter>::folder_ = nullptr;
-template <bool login_keyring, bool pending_prompter>
-PrivateSecretService* KeyringSuite<login_keyring, pending_prompter>::service_ = nullptr;
+template <bool login_keyring, bool pending_prompter, int copy>
+testing::TemporaryFolder* KeyringSuite<login_keyring, pending_prompter, copy>::folder_ = nullptr;
+template <bool login_keyring, bool pending_prompter, int copy>
+PrivateSecretService* KeyringSuite<login_keyring, pending_prompter, copy>::service_ = nullptr;
 
 // The states a gate went through, as its callback saw them.
 struct SeenStates {
@@ -158,6 +160,18 @@ TEST_F(SecretServiceStore, AKeyFileWithAnotherKeyStaysAndOpensWhatItSealed) {
 TEST_F(SecretServiceStore, ABusWithoutASecretServiceFallsBackToTheKeyFile) {
   // libsecret's own switch for the service's name: nobody owns this one.
   ::setenv("SECRET_SERVICE_BUS_NAME", "org.kelvra.NoSecretService", 1);
+  const log::Capture log;
+  {
+    KeyringUserKeyGate gate(with_keyring_);
+    SeenStates seen;
+    gate.start(seen.recorder());
+    ASSERT_TRUE(seen.reached(UserKeyState::NoService));
+    const UserKeySecretStore gated(with_keyring_, &gate);
+    EXPECT_EQ(gated.unprotect(gated.protect("gated").value()).value(), "gated");
+  }
+  const std::vector<std::string> said = log.matching(log::Stream::Out, "KELVRA_SECRETS");
+  EXPECT_EQ(said, std::vector<std::string>{"KELVRA_SECRETS no Secret Service answers on the session bus; the user key "
+                                           "is kept in " + key_file().string()});
   const UserKeySecretStore store(with_keyring_);
   auto blob = store.protect("sk-canary");
   ::unsetenv("SECRET_SERVICE_BUS_NAME");
@@ -215,10 +229,11 @@ TEST_F(SecretServiceStore, ALockedKeyringWithoutAPrompterIsLockedUntilTheDesktop
   EXPECT_EQ(store.protect("x").error().kind, ErrorKind::Refused);
   EXPECT_FALSE(fs::exists(key_file()));
 
-  // Asking again prompts again (Waiting), and fails again.
+  // Asking again prompts again (Waiting), and fails again at once: the
+  // keyring showed no prompt, which the rechecks keep saying.
   const std::size_t before = seen.count();
   gate.ask_again();
-  ASSERT_TRUE(seen.reached(UserKeyState::Locked, before + 1));
+  ASSERT_TRUE(seen.reached(UserKeyState::LockedNoPrompt, before + 1));
   EXPECT_EQ(seen.states[before], UserKeyState::Waiting);
   EXPECT_TRUE(service_->login_locked());
 
@@ -236,8 +251,29 @@ TEST_F(SecretServiceStore, ALockedKeyringWithoutAPrompterIsLockedUntilTheDesktop
   gate.stop();
 }
 
+// Unlocked on asking again, the keyring keeps its own key: a key file with
+// another one stays beside it and is not moved in.
+TEST_F(SecretServiceStore, AnswerToAskingAgainNeverReplacesTheKeyringsKeyWithTheFilesKey) {
+  const std::string in_keyring = UserKeySecretStore(with_keyring_).protect("keyring").value();
+  const std::string in_file = UserKeySecretStore(file_only_).protect("file").value();
+  const std::string kept = keyring_key();
+  ASSERT_TRUE(service_->lock_login());
+  KeyringUserKeyGate gate(with_keyring_, std::chrono::hours(1));
+  SeenStates seen;
+  gate.start(seen.recorder());
+  ASSERT_TRUE(seen.reached(UserKeyState::Locked));
+  ASSERT_TRUE(service_->unlock_login());
+  gate.ask_again();
+  ASSERT_TRUE(seen.reached(UserKeyState::Ready));
+  EXPECT_EQ(keyring_key(), kept);
+  EXPECT_TRUE(fs::exists(key_file()));
+  const UserKeySecretStore store(with_keyring_, &gate);
+  EXPECT_EQ(store.unprotect(in_keyring).value(), "keyring");
+  EXPECT_EQ(store.unprotect(in_file).value(), "file");
+}
+
 // Started on demand outside a desktop login: no default collection, and
-// no prompter to ask for a new keyring's password.
+// no prompter to ask for a new keyring's password, or the user cancels it.
 using NoDefaultCollection = KeyringSuite<false, false>;
 
 TEST_F(NoDefaultCollection, TheKeyIsKeptInThePrivateKeyFileAndSaidSo) {
@@ -262,22 +298,78 @@ TEST_F(NoDefaultCollection, TheKeyIsKeptInThePrivateKeyFileAndSaidSo) {
   EXPECT_TRUE(fs::exists(key_file()));
 }
 
+// Declined once, the new keyring is not asked for at every start: the key
+// file that holds the key remembers it, and the saved sign-in opens at
+// once. Asked for on purpose, it is prompted for again.
+TEST_F(NoDefaultCollection, ADeclinedNewKeyringIsNotAskedForAgainWhileTheKeyFileHoldsTheKey) {
+  int before = service_->prompts_asked();
+  std::string sign_in;
+  {
+    KeyringUserKeyGate first(with_keyring_);
+    SeenStates seen;
+    first.start(seen.recorder());
+    ASSERT_TRUE(seen.reached(UserKeyState::InKeyFile));
+    EXPECT_GT(service_->prompts_asked(), before);
+    sign_in = UserKeySecretStore(with_keyring_, &first).protect("refresh-token").value();
+  }
+  ASSERT_TRUE(fs::exists(key_file()));
+  before = service_->prompts_asked();
+
+  KeyringUserKeyGate second(with_keyring_);
+  SeenStates seen;
+  second.start(seen.recorder());
+  ASSERT_TRUE(seen.reached(UserKeyState::InKeyFile));
+  EXPECT_EQ(seen.states, (std::vector{UserKeyState::Waiting, UserKeyState::InKeyFile}));
+  EXPECT_EQ(UserKeySecretStore(with_keyring_, &second).unprotect(sign_in).value(), "refresh-token");
+  EXPECT_EQ(service_->prompts_asked(), before);
+
+  const std::size_t asked = seen.count();
+  second.ask_again();
+  ASSERT_TRUE(seen.reached(UserKeyState::InKeyFile, asked + 1));
+  EXPECT_GT(service_->prompts_asked(), before);
+  EXPECT_TRUE(fs::exists(key_file()));
+  EXPECT_EQ(keyring_key(), "");
+}
+
+// A default keyring made meanwhile (here over D-Bus, as a keyring manager
+// does): asked again, the key file's key moves there and the file goes.
+using NewDefaultCollection = KeyringSuite<false, false, 1>;
+
+TEST_F(NewDefaultCollection, AskedAgainTheKeyMovesIntoANewDefaultKeyringAndTheFileGoes) {
+  const std::string sign_in = UserKeySecretStore(file_only_).protect("refresh-token").value();
+  KeyringUserKeyGate gate(with_keyring_);
+  SeenStates seen;
+  gate.start(seen.recorder());
+  ASSERT_TRUE(seen.reached(UserKeyState::InKeyFile));
+  ASSERT_TRUE(service_->make_login());
+  EXPECT_TRUE(fs::exists(key_file()));
+
+  const std::size_t asked = seen.count();
+  gate.ask_again();
+  ASSERT_TRUE(seen.reached(UserKeyState::Ready, asked));
+  EXPECT_EQ(seen.states[asked], UserKeyState::Waiting);
+  EXPECT_FALSE(fs::exists(key_file()));
+  EXPECT_EQ(keyring_key().size(), 64u);
+  EXPECT_EQ(UserKeySecretStore(with_keyring_, &gate).unprotect(sign_in).value(), "refresh-token");
+}
+
 // A prompter that never answers: the prompt stays open as long as the
-// user likes, and a quit still ends it.
+// user likes, and a quit neither waits for it nor dismisses it.
 using PendingPrompt = KeyringSuite<true, true>;
 
-TEST_F(PendingPrompt, StopDismissesAnOpenUnlockPromptAndReleasesTheWaitingCalls) {
+TEST_F(PendingPrompt, StopLeavesAnOpenUnlockPromptToTheDesktopAndReleasesTheWaitingCalls) {
   const std::string blob = UserKeySecretStore(with_keyring_).protect("sk-canary").value();
   ASSERT_TRUE(service_->lock_login());
   KeyringUserKeyGate gate(with_keyring_);
   SeenStates seen;
   gate.start(seen.recorder());
   ASSERT_TRUE(seen.reached(UserKeyState::Waiting));
+  ASSERT_TRUE(testing::wait_until([&] { return service_->prompt_open(); }));
   const UserKeySecretStore store(with_keyring_, &gate);
   auto waiting = std::async(std::launch::async, [&] { return store.unprotect(blob); });
   EXPECT_EQ(waiting.wait_for(100ms), std::future_status::timeout);
   auto stopped = std::async(std::launch::async, [&] { gate.stop(); });
-  // A hang would be the fault; the bound is far above a prompt's dismissal.
+  // A hang would be the fault.
   ASSERT_EQ(stopped.wait_for(testing::generous_deadline), std::future_status::ready);
   ASSERT_EQ(waiting.wait_for(testing::generous_deadline), std::future_status::ready);
   auto released = waiting.get();
@@ -285,6 +377,10 @@ TEST_F(PendingPrompt, StopDismissesAnOpenUnlockPromptAndReleasesTheWaitingCalls)
   EXPECT_EQ(released.error().kind, ErrorKind::Closed);
   EXPECT_EQ(seen.states, std::vector{UserKeyState::Waiting});
   EXPECT_FALSE(fs::exists(key_file()));
+  // The daemon that asked still runs, its prompt open for the user.
+  EXPECT_TRUE(service_->prompt_open());
+  EXPECT_EQ(service_->service_owner_pid(), service_->daemon_pid());
+  EXPECT_TRUE(service_->login_locked());
 }
 
 }  // namespace

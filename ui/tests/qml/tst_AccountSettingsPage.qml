@@ -30,7 +30,7 @@ Item {
             id: polish
         }
 
-        readonly property var row_names: ["account_header", "keyring_locked_card", "keyring_note", "sign_in_state_card", "sign_in_methods_heading",
+        readonly property var row_names: ["account_header", "keyring_locked_card", "keyring_key_file_card", "keyring_note", "sign_in_state_card", "sign_in_methods_heading",
             "google_sign_in_method_card", "phone_sign_in_method_card", "balance_heading", "balance_card",
             "service_mode_heading", "service_mode_card", "api_usage_card", "services_and_keys_card",
             "account_info_heading", "account_info_card", "sign_out_card", "personal_usage_heading", "usage_note",
@@ -222,6 +222,8 @@ Item {
                 { tag: "waiting", state: 1, rows: ["account_header", "keyring_note", "sign_in_state_card"] },
                 { tag: "locked", state: 2, rows: ["account_header", "keyring_locked_card", "sign_in_state_card"] },
                 { tag: "key file", state: 3, rows: ["account_header", "keyring_note", "sign_in_state_card"] },
+                { tag: "key file, a keyring could hold it", state: 4,
+                  rows: ["account_header", "keyring_key_file_card", "sign_in_state_card"] },
                 { tag: "usage view", state: 2, page: 4, rows: ["sign_in_state_card"] }
             ]
         }
@@ -238,6 +240,12 @@ Item {
             page()
             win.bridge.calls = []
             click_action("keyring_locked_card")
+            compare(win.bridge.calls.map(call => call.name), ["ask_keyring_again"])
+            // Kept in the file: the keyring is asked for a new default keyring.
+            win.keyring_state = 4
+            win.keyring_message = "系统钥匙串没有默认钥匙串，用户密钥保存在本机文件 /home/user/.local/share/kelvra-keys/user.key"
+            win.bridge.calls = []
+            click_action("keyring_key_file_card")
             compare(win.bridge.calls.map(call => call.name), ["ask_keyring_again"])
         }
 

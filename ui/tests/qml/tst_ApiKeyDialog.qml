@@ -108,10 +108,10 @@ Item {
         }
 
         function test_card_geometry_data() {
-            return [{ tag: "Doubao", service: 0, x: 275, y: 225, height: 250, workspace: false },
-                    { tag: "Gemini", service: 1, x: 275, y: 225, height: 250, workspace: false },
-                    { tag: "Qwen", service: 3, x: 275, y: 200, height: 300, workspace: true },
-                    { tag: "narrow window", service: 0, window_width: 400, x: -25, y: 225, height: 250, workspace: false }]
+            return [{ tag: "Doubao", service: 0, x: 275, y: 221, height: 258, workspace: false },
+                    { tag: "Gemini", service: 1, x: 275, y: 221, height: 258, workspace: false },
+                    { tag: "Qwen", service: 3, x: 275, y: 196, height: 308, workspace: true },
+                    { tag: "narrow window", service: 0, window_width: 400, x: -25, y: 221, height: 258, workspace: false }]
         }
         function test_card_geometry(data) {
             if (data.window_width)
@@ -162,12 +162,12 @@ Item {
             compare(workspace_input().text, "ws-typed")
             win.service_index = 0
             compare(part("workspace_id_input"), null)
-            compare(part("card").height, 250)
+            compare(part("card").height, 258)
             compare(win.workspace_id_draft, "ws-typed")
             compare(part("service_line").text, "豆包同声传译")
             win.service_index = 3
             compare(workspace_input().text, "ws-typed")
-            compare(part("card").height, 300)
+            compare(part("card").height, 308)
             compare(part("service_line").text, "千问 Live")
             Lang.select_language("en")
             compare(part("service_line").text, "Qwen Live")
@@ -433,12 +433,12 @@ Item {
 
         function test_storage_hint_data() {
             return [{ tag: "zh, Windows flag", windows: true, language: "",
-                      text: "在此保存的密钥仅写入本机私有文件（权限 0600）" },
+                      text: "在此保存的密钥加密存入凭据文件，其密钥在系统钥匙串中（没有钥匙串时在私有密钥文件中）" },
                     { tag: "en, Windows flag", windows: true, language: "en",
-                      text: "Keys saved here go only to a private local file (mode 0600)" },
-                    { tag: "zh", windows: false, language: "", text: "在此保存的密钥仅写入本机私有文件（权限 0600）" },
+                      text: "Keys saved here are encrypted in the credentials file; its key is in the system keyring (or a private key file where there is none)" },
+                    { tag: "zh", windows: false, language: "", text: "在此保存的密钥加密存入凭据文件，其密钥在系统钥匙串中（没有钥匙串时在私有密钥文件中）" },
                     { tag: "en", windows: false, language: "en",
-                      text: "Keys saved here go only to a private local file (mode 0600)" }]
+                      text: "Keys saved here are encrypted in the credentials file; its key is in the system keyring (or a private key file where there is none)" }]
         }
         function test_storage_hint(data) {
             win.is_windows = data.windows
@@ -455,7 +455,7 @@ Item {
             const named = A11yProbe.nodes(dialog()).map(node => node.role_name + " " + node.name)
             compare(named, ["StaticText 设置 API 密钥", "StaticText 千问 Live", "StaticText 粘贴 API Key",
                             "EditableText ", "StaticText 空间 ID 或 API URL", "EditableText ",
-                            "StaticText 在此保存的密钥仅写入本机私有文件（权限 0600）",
+                            "StaticText 在此保存的密钥加密存入凭据文件，其密钥在系统钥匙串中（没有钥匙串时在私有密钥文件中）",
                             "Button 配置指南", "Button 取消", "Button 保存"])
             win.service_index = 0
             const save = part("save_button")

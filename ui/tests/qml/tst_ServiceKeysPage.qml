@@ -149,9 +149,9 @@ Item {
 
         function test_storage_note_names_the_private_file_in_both_languages() {
             const note = findChild(part("KeyStorageNote"), "note_text")
-            compare(note.text, "在此保存的密钥写入本机私有文件（权限 0600），不会写入 settings.toml。")
+            compare(note.text, "在此保存的密钥加密存入凭据文件，其密钥在系统钥匙串中（没有钥匙串时在私有密钥文件中），不会写入 settings.toml。")
             Lang.select_language("en")
-            compare(note.text, "Keys saved here go to a private local file (mode 0600), never settings.toml.")
+            compare(note.text, "Keys saved here are encrypted in the credentials file; its key is in the system keyring (or a private key file where there is none), never in settings.toml.")
         }
 
         function test_one_select_open_at_a_time() {

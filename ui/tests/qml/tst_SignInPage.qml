@@ -239,7 +239,7 @@ TestCase {
     // and the way to ask again (by mouse and by keyboard) stand in for the form.
     function test_keyring_states() {
         const win = make({ account_check_pending: true, keyring_state: 1,
-                           keyring_message: "正在等待钥匙串解锁…" })
+                           keyring_message: "正在等待系统钥匙串…" })
         // The program's texts, as the window's runtime table gives them here.
         compare(part(win, "restoring_slot").item.text, win.keyring_message_localized)
         verify(win.keyring_message_localized !== "")

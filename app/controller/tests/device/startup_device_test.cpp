@@ -218,7 +218,7 @@ TEST(Startup, TheStoredKeysAndTheSignInWaitForTheKeyringAndComeBackOnceItIsUnloc
 
   // The window is up before the keyring answers; nothing stored is read yet.
   ASSERT_TRUE(shows(1));
-  EXPECT_EQ(harness.shown().keyring_message, "正在等待钥匙串解锁…");
+  EXPECT_EQ(harness.shown().keyring_message, "正在等待系统钥匙串…");
   EXPECT_TRUE(harness.shown().account_check_pending);
   EXPECT_EQ(harness.session_keys->get().doubao, std::nullopt);
   EXPECT_TRUE(harness.lines(log::Stream::Err, "KELVRA_CREDENTIALS").empty());
@@ -233,6 +233,12 @@ TEST(Startup, TheStoredKeysAndTheSignInWaitForTheKeyringAndComeBackOnceItIsUnloc
   EXPECT_EQ(harness.shown().notice_text, "钥匙串已锁定，未写入新密钥");
   harness.window->callbacks().ask_keyring_again.invoke();
   EXPECT_EQ(gate.asked_again, 1);
+  // Asked again, it came back at once: no prompt was shown.
+  gate.answer(UserKeyState::LockedNoPrompt);
+  ASSERT_TRUE(harness.drain_until([&] { return harness.shown().keyring_message.find("桌面") != std::string::npos; }));
+  EXPECT_EQ(harness.shown().keyring_state, 2);
+  EXPECT_EQ(harness.shown().keyring_message, "钥匙串已锁定，且没有显示解锁提示；请从桌面解锁钥匙串");
+  EXPECT_EQ(program->stored_credentials->access, StoredKeysAccess::KeyringLocked);
 
   // Unlocked later in the same run: the stored keys come back and the saved
   // sign-in is asked for again.
@@ -244,11 +250,16 @@ TEST(Startup, TheStoredKeysAndTheSignInWaitForTheKeyringAndComeBackOnceItIsUnloc
   EXPECT_TRUE(harness.shown().account_check_pending);
   EXPECT_TRUE(harness.shown().api_key_rows.at(0));
 
-  // Where no keyring can hold the key, the account page says where it is.
+  // Where no keyring holds the key, the account page says where it is, and
+  // offers a new keyring where a service could make one.
   gate.answer(UserKeyState::InKeyFile);
+  ASSERT_TRUE(shows(4));
+  EXPECT_EQ(harness.shown().keyring_message,
+            "系统钥匙串没有默认钥匙串，用户密钥保存在本机文件 /home/user/.local/share/kelvra-keys/user.key");
+  gate.answer(UserKeyState::NoService);
   ASSERT_TRUE(shows(3));
   EXPECT_EQ(harness.shown().keyring_message,
-            "系统钥匙串无法保存密钥，用户密钥已改存在本机文件 /home/user/.local/share/kelvra-keys/user.key");
+            "没有运行中的系统钥匙串服务，用户密钥保存在本机文件 /home/user/.local/share/kelvra-keys/user.key");
   shut_down_main_program(*program);
   program.reset();
   EXPECT_GE(gate.stopped, 1);

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls as Controls
+import Kelvra.Ui
 
 // The settings window's account page: the account view (page 3) or the
 // usage view (page 4) as one scrolling column of rows, each present only
@@ -24,7 +25,8 @@ Item {
     property string balance_detail_text
     property string available_balance_text
     property string account_message
-    // What the keyring does with the user key: 1 waiting, 2 locked, 3 the key kept in a file.
+    // What the keyring does with the user key: 1 waiting, 2 locked, 3 the key
+    // kept in a file, 4 kept in a file where a new default keyring could hold it.
     property int keyring_state: 0
     property string keyring_message
     property string recharge_url
@@ -43,6 +45,7 @@ Item {
     signal usage_page_requested()
     signal sign_out_requested()
     signal keyring_unlock_requested()
+    signal keyring_keep_requested()
 
     readonly property bool has_records: latest_records !== null && latest_records !== undefined
         && latest_records.count > 0
@@ -90,6 +93,14 @@ Item {
                     action_text: Tr.t("再次请求解锁", "Ask again")
                     action_width: 112
                     onActivated: account_page.keyring_unlock_requested()
+                } }
+            PageRow { name: "keyring_key_file_card"; shown: !account_page.usage_view && account_page.keyring_state === 4
+                component_: AccountCard {
+                    title: Tr.t("系统钥匙串", "System keyring")
+                    description: account_page.keyring_message
+                    action_text: Tr.t("将密钥保存到系统钥匙串", "Keep the key in the system keyring")
+                    action_width: Lang.index === 1 ? 236 : 168
+                    onActivated: account_page.keyring_keep_requested()
                 } }
             PageRow { name: "keyring_note"; shown: !account_page.usage_view
                 && (account_page.keyring_state === 1 || account_page.keyring_state === 3)

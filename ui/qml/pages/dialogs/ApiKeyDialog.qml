@@ -16,7 +16,7 @@ Item {
     readonly property bool qwen: service === ServiceIndex.qwen
     readonly property bool save_enabled: win.key_input_text !== "" || qwen
     readonly property real card_width: 450
-    readonly property real card_height: qwen ? 300 : 250
+    readonly property real card_height: qwen ? 308 : 258
     readonly property real content_width: 402
     // The height left between the hint and the buttons; below zero the
     // buttons run into the bottom padding, the card never grows.
@@ -132,11 +132,15 @@ Item {
                 text: dialog.win.is_windows
                       ? LinuxWording.t("在此保存的密钥由 Windows DPAPI 加密并绑定当前用户",
                                        "Keys saved here are encrypted with Windows DPAPI and bound to this user")
-                      : Tr.t("在此保存的密钥仅写入本机私有文件（权限 0600）",
-                             "Keys saved here go only to a private local file (mode 0600)")
+                      : Tr.t("在此保存的密钥加密存入凭据文件，其密钥在系统钥匙串中（没有钥匙串时在私有密钥文件中）",
+                             "Keys saved here are encrypted in the credentials file; its key is in the system keyring (or a private key file where there is none)")
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: Theme.text_muted
+                // Where the keys are takes two lines; the card's height
+                // holds them.
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

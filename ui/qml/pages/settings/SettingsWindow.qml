@@ -351,6 +351,7 @@ Rectangle {
                                 onUsage_page_requested: win.open_usage_page()
                                 onSign_out_requested: win.request_sign_out()
                                 onKeyring_unlock_requested: win.ask_keyring_again()
+                                onKeyring_keep_requested: win.ask_keyring_again()
                             }
                         }
                         Loader {
