@@ -62,12 +62,6 @@ std::string translate_runtime_text(std::string_view text, bool english);
 // filled in Chinese, a missing argument is empty. Any thread; never fails.
 std::string phrase(std::string_view chinese, bool english, std::initializer_list<std::string_view> arguments = {});
 
-// One of the program's own texts given in both languages, in the interface
-// language; for texts the table above does not hold.
-inline std::string in_language(bool english, std::string_view chinese, std::string_view english_text) {
-  return std::string(english ? english_text : chinese);
-}
-
 // Serves the window's RuntimeText from this table: installs the translator,
 // copies `ui_english` into its `english` and enables it. UI thread, once,
 // right after the window was created.

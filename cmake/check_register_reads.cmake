@@ -11,7 +11,8 @@
 # A read is win.<name> or root.<name> not followed by "=" (a write), or, in
 # the root's own files (ROOT_FILES, relative to WINDOW/qml), the bare name
 # anywhere but its own binding ("<name>:" opening a line) and a write. A
-# screen's local property of the same name is not a read. Strings and line
+# screen's local property of the same name is not a read, nor, in the
+# root's files, a function's parameter of the same name. Strings and
 # comments are left out.
 cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED ROOT_FILES)
@@ -22,13 +23,29 @@ foreach(file ${ROOT_FILES})
   list(APPEND root_paths ${WINDOW}/qml/${file})
 endforeach()
 
-# Code without its strings and line comments; quotes inside a string are
-# rare enough in the screens to be taken as its end.
+# Code without its strings and comments; quotes inside a string are rare
+# enough in the screens to be taken as its end.
 function(code_of out text)
   string(REGEX REPLACE "\"[^\"\n]*\"" "\"\"" text "${text}")
   string(REGEX REPLACE "'[^'\n]*'" "''" text "${text}")
+  string(REGEX REPLACE "/[*]([^*]|[*]+[^*/])*[*]+/" "" text "${text}")
   string(REGEX REPLACE "//[^\n]*" "" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The names a file's functions take as parameters (function f(a, b),
+# (a, b) => and a =>): inside them the bare name is the parameter.
+function(parameters_of out text)
+  set(names)
+  string(REGEX MATCHALL "function[ \t]*[A-Za-z0-9_]*[ \t]*[(][^)]*[)]" lists "${text}")
+  string(REGEX MATCHALL "[(][^()]*[)][ \t]*=>" arrows "${text}")
+  string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*[ \t]*=>" bare "${text}")
+  foreach(list ${lists} ${arrows} ${bare})
+    string(REGEX REPLACE "^function[ \t]*[A-Za-z0-9_]*" "" list "${list}")
+    string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" found "${list}")
+    list(APPEND names ${found})
+  endforeach()
+  set(${out} "${names}" PARENT_SCOPE)
 endfunction()
 
 set(reads)
@@ -37,7 +54,9 @@ foreach(file ${screens})
   file(READ ${file} text)
   code_of(text "${text}")
   set(tokens)
+  set(parameters)
   if(file IN_LIST root_paths)
+    parameters_of(parameters "${text}")
     # A line's own binding is not a read of what it binds.
     string(REGEX REPLACE "(^|\n)[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*:" "\\1" text "${text}")
     string(REGEX MATCHALL "[.]?[A-Za-z_][A-Za-z0-9_.]*[ \t]*=?=?" tokens "${text}")
@@ -51,6 +70,9 @@ foreach(file ${screens})
     string(REGEX REPLACE "[ \t=]+$" "" chain "${token}")
     string(REGEX REPLACE "^(win|root)[.]" "" chain "${chain}")
     string(REGEX REPLACE "[.].*" "" name "${chain}")
+    if(name IN_LIST parameters AND NOT token MATCHES "^(win|root)[.]")
+      continue()
+    endif()
     list(APPEND reads ${name})
   endforeach()
   list(REMOVE_DUPLICATES reads)

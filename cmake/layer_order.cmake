@@ -116,6 +116,37 @@ function(kelvra_layers_from_links out)
   set(${out} "${layers}" PARENT_SCOPE)
 endfunction()
 
+# kelvra_refuse_layer_reaches(<layers> <rule...>)
+# Each rule is "folder:other,other": what <folder> must never reach, however
+# its links get there. The order from the links takes any new link that
+# makes no cycle, so the house's lasting rules (the setup program never uses
+# the program, the transport never the sound) are held here. Stops the
+# configure step on the first folder that breaks one.
+function(kelvra_refuse_layer_reaches layers)
+  string(REPLACE "|" ";" layers "${layers}")
+  foreach(layer ${layers})
+    string(REPLACE ":" ";" parts "${layer}")
+    list(GET parts 0 folder)
+    set(reach_${folder})
+    list(LENGTH parts count)
+    if(count GREATER 1)
+      list(GET parts 1 reach)
+      string(REPLACE "," ";" reach_${folder} "${reach}")
+    endif()
+  endforeach()
+  foreach(rule ${ARGN})
+    string(REPLACE ":" ";" parts "${rule}")
+    list(GET parts 0 folder)
+    list(GET parts 1 never)
+    string(REPLACE "," ";" never "${never}")
+    foreach(other ${never})
+      if(other IN_LIST reach_${folder})
+        message(FATAL_ERROR "${folder}/ reaches ${other}/ through its links, which it must never use")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # kelvra_add_layers_check(<target> TREE <folder> LAYERS <layers> [ARGS <-D...>])
 # A target that runs check_layers.cmake over TREE's layers and stops the
 # build when it fails. It reruns only when one of the layers' files (or the

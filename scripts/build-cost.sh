@@ -61,7 +61,7 @@ export CCACHE_DISABLE=1
 jobs=${KELVRA_JOBS:-$(nproc)}
 echo "Load before: $(cut -d' ' -f1-3 /proc/loadavg)" >"$build/load.log"
 if ! /usr/bin/time -v -o "$build/build-time.log" bash -c '
-    cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVRA_SANITIZE=ON -DKELVRA_TESTS=ON \
+    cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVRA_SANITIZE=ON -DKELVRA_TESTS=ON -DKELVRA_WERROR=ON \
           -DKELVRA_STEP_LOG="$2/steps.log" &&
     cmake --build "$2" --parallel "$3"' build "$root" "$build" "$jobs" >"$build/build.log" 2>&1; then
   tail -n 40 "$build/build.log" >&2

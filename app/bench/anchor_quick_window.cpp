@@ -8,8 +8,8 @@
 //   kelvra-anchor-quick-window         one line of text changing ten times a second
 //   kelvra-anchor-quick-window --page  a page like the meeting's, about 80 items: a
 //                                      side bar, a header, two cards, a 23 x 14 meter
-//                                      stepping every 90 ms and a status figure changing
-//                                      ten times a second
+//                                      and a status figure stepping together ten times
+//                                      a second, the frames the program draws
 //
 // SIGTERM ends it.
 #include <signal.h>
@@ -49,8 +49,9 @@ Window {
     color: "#f5f6f8"
     property int ticks: 0
     property int meter_step: 0
-    Timer { interval: 100; repeat: true; running: true; onTriggered: ticks += 1 }
-    Timer { interval: 90; repeat: true; running: true; onTriggered: meter_step += 1 }
+    // One step for the meter and the figure, at the program's own pace of
+    // about ten frames a second: two timers out of phase drew three times as many.
+    Timer { interval: 100; repeat: true; running: true; onTriggered: { ticks += 1; meter_step += 1 } }
 
     Rectangle {
         id: side_bar

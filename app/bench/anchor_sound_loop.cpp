@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -138,16 +139,28 @@ int main() {
   std::printf("KELVRA_ANCHOR ready pid=%d\n", getpid());
   std::fflush(stdout);
 
-  // Two seconds of tone, two corked, as speech comes and goes.
-  for (bool playing = true; !stopping; playing = !playing) {
+  // Two seconds of tone, two corked, as speech comes and goes. The speakers
+  // follow the speak cable 130 ms later, as the program's outputs go idle
+  // apart: corked in one instant, the two sinks would share their wake-ups.
+  const auto sleep_unless_stopping = [](std::chrono::milliseconds duration) {
+    for (auto left = duration; left.count() > 0 && !stopping; left -= std::chrono::milliseconds(10)) {
+      std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(10)));
+    }
+  };
+  constexpr std::chrono::milliseconds second_output_after{130};
+  constexpr std::chrono::milliseconds half_period{2000};
+  const auto set_playing = [&loop](Output& output, bool playing) {
     pa_threaded_mainloop_lock(loop.loop);
-    for (Output& output : loop.outputs) {
-      if (pa_operation* operation = pa_stream_cork(output.stream, playing ? 0 : 1, nullptr, nullptr)) {
-        pa_operation_unref(operation);
-      }
+    if (pa_operation* operation = pa_stream_cork(output.stream, playing ? 0 : 1, nullptr, nullptr)) {
+      pa_operation_unref(operation);
     }
     pa_threaded_mainloop_unlock(loop.loop);
-    for (int tenth = 0; tenth < 20 && !stopping; ++tenth) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  };
+  for (bool playing = true; !stopping; playing = !playing) {
+    set_playing(loop.outputs[0], playing);
+    sleep_unless_stopping(second_output_after);
+    set_playing(loop.outputs[1], playing);
+    sleep_unless_stopping(half_period - second_output_after);
   }
   pa_threaded_mainloop_stop(loop.loop);
   return 0;

@@ -21,9 +21,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <stop_token>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -264,7 +266,10 @@ int run(const std::string& mode, int argc, char** argv) {
     }, "sign-in");
   };
 
-  platform::PulseCableDriver cables;
+  // Wired as the program's own main: a quit ends the server calls it waits on.
+  std::stop_source quit;
+  audio_routing::set_process_audio_quit(quit.get_token());
+  platform::PulseCableDriver cables(platform::PulseClient({}, std::chrono::seconds(5), quit.get_token()));
   controller::StartupParts parts{
       .toolkit =
           controller::WindowToolkit{
@@ -297,6 +302,7 @@ int run(const std::string& mode, int argc, char** argv) {
             return providers::create_provider(kind, keys, pointed);
           },
       .own_pid = static_cast<std::int32_t>(getpid()),
+      .quit = quit,
   };
   const int exit_code = controller::run_kelvra({"kelvra"}, parts);
   if (const char* ca_file = std::getenv("SSL_CERT_FILE")) unlink(ca_file);  // the process ends without unwinding

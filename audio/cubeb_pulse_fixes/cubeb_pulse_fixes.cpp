@@ -56,6 +56,9 @@ LibraryObjects& library_objects() {
 }
 
 thread_local int library_scopes = 0;
+// Set while this thread runs a library loop (pa_mainloop_run below): every
+// stream whose callbacks it dispatches is then the library's.
+thread_local const pa_mainloop* library_loop_of_this_thread = nullptr;
 thread_local const char* restore_key_of_this_thread = nullptr;
 thread_local pa_stream* output_made_on_this_thread = nullptr;
 
@@ -68,6 +71,13 @@ pa_threaded_mainloop* library_loop_of(const pa_context* context) {
 
 pa_threaded_mainloop* library_loop_of(const pa_stream* stream) {
   return library_loop_of(pa_stream_get_context(stream));
+}
+
+// For the calls the library makes from its write callback, several times a
+// block for every output: on the library's own loop thread the answer needs
+// no lookup, so the audio path takes no process-wide lock.
+bool is_library_stream(const pa_stream* stream) {
+  return library_loop_of_this_thread != nullptr || library_loop_of(stream) != nullptr;
 }
 
 bool is_library_api(const pa_mainloop_api* api) {
@@ -321,10 +331,6 @@ extern "C" int pa_stream_disconnect(pa_stream* stream) {
 // packet of every stream. A loop that is dispatching is not in poll and
 // looks at its events again before it next polls, so such a wake-up of the
 // library's loop is left out; other threads still wake it.
-namespace {
-thread_local const pa_mainloop* library_loop_of_this_thread = nullptr;
-}  // namespace
-
 extern "C" int pa_mainloop_run(pa_mainloop* loop, int* retval) {
   static const auto next = libpulse_definition<int (*)(pa_mainloop*, int*)>("pa_mainloop_run");
   const pa_mainloop* library_loop = is_library_api(pa_mainloop_get_api(loop)) ? loop : nullptr;
@@ -396,7 +402,7 @@ void whole_frames_request(pa_stream* stream, std::size_t bytes, void* record) {
 extern "C" std::size_t pa_stream_writable_size(const pa_stream* stream) {
   static const auto next = libpulse_definition<std::size_t (*)(const pa_stream*)>("pa_stream_writable_size");
   const std::size_t bytes = next(stream);
-  if (library_loop_of(stream) == nullptr) return bytes;
+  if (!is_library_stream(stream)) return bytes;
   return bytes == static_cast<std::size_t>(-1) ? 0 : whole_frames(stream, bytes);
 }
 
@@ -406,7 +412,7 @@ extern "C" int pa_stream_begin_write(pa_stream* stream, void** data, std::size_t
   // stream's callback is not carried over.
   static_cast<void>(kelvra::audio::take_write_at_read_index_request());
   const int result = next(stream, data, bytes);
-  if (result == 0 && bytes != nullptr && library_loop_of(stream) != nullptr) {
+  if (result == 0 && bytes != nullptr && is_library_stream(stream)) {
     // A buffer shorter than one frame is handed on as it is: the library
     // asks for more than nothing.
     if (const std::size_t whole = whole_frames(stream, *bytes); whole > 0) *bytes = whole;
@@ -421,7 +427,7 @@ extern "C" int pa_stream_write(pa_stream* stream, const void* data, std::size_t 
   using Write = int (*)(pa_stream*, const void*, std::size_t, pa_free_cb_t, std::int64_t, pa_seek_mode_t);
   static const auto next = libpulse_definition<Write>("pa_stream_write");
   if (kelvra::audio::take_write_at_read_index_request() && seek == PA_SEEK_RELATIVE && offset == 0 &&
-      library_loop_of(stream) != nullptr) {
+      is_library_stream(stream)) {
     seek = PA_SEEK_RELATIVE_ON_READ;
   }
   return next(stream, data, bytes, free_data, offset, seek);

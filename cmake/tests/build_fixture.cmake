@@ -1,10 +1,11 @@
 # cmake -DSOURCE=<project> -DBINARY=<folder> -DGENERATOR=<generator> [-DCYCLE=ON]
-#       -P build_fixture.cmake
+#       [-DNEVER=<rule>] -P build_fixture.cmake
 # Configures and builds a fixture project afresh and prints what both steps
 # said; the test reads the refusal from that.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${BINARY})
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} -G ${GENERATOR} -DCYCLE=${CYCLE}
+                        "-DNEVER=${NEVER}"
                 OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE configured)
 message("${out}")
 if(configured EQUAL 0)

@@ -54,7 +54,7 @@ TEST_F(RecordsPage, RecentListsFiveAndTheListFollowsTheSearchText) {
   bill.finalized = true;
   ASSERT_TRUE(archive_.record_usage_bill(archive_.sessions().front().id, bill).ok());
 
-  refresh_records_lists(*window_, archive_, {.search = "  NEEDLE "});
+  refresh_records_lists(*window_, archive_, {.id = "", .search = "  NEEDLE "});
   const auto& sessions = archive_.sessions();
   EXPECT_EQ(ids(window_->state().recent_records),
             (std::vector<std::string>{sessions[0].id, sessions[1].id, sessions[2].id, sessions[3].id, sessions[4].id}));

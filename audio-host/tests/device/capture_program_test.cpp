@@ -218,7 +218,9 @@ TEST_F(CaptureProgram, ListShowsThePlayingClient) {
   // Labelled with the name the player gives itself (pacat: its file's).
   for (const auto& row : rows) {
     EXPECT_FALSE(row.value("label", "").empty());
-    if (row.value("id", "") == "pid:" + std::to_string(player->pid())) EXPECT_EQ(row.value("label", ""), "pacat");
+    if (row.value("id", "") == "pid:" + std::to_string(player->pid())) {
+      EXPECT_EQ(row.value("label", ""), "pacat");
+    }
     EXPECT_EQ(row["active"], false);
   }
 }

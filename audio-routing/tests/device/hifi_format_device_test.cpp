@@ -75,7 +75,9 @@ TEST_F(HifiFormatOnOwnDaemon, A44100CableIsReloadedAtStereo48k) {
 
   const auto after = client.read_state().value();
   // PipeWire's service gives a new module the index of the one unloaded.
-  if (!testing::on_pipewire()) EXPECT_NE(module_indices(after), module_indices(before));
+  if (!testing::on_pipewire()) {
+    EXPECT_NE(module_indices(after), module_indices(before));
+  }
   // As loaded: PipeWire keeps the argument's escapes in the description.
   const auto description_before = [&] {
     for (const auto& sink : before.sinks) {
@@ -83,7 +85,9 @@ TEST_F(HifiFormatOnOwnDaemon, A44100CableIsReloadedAtStereo48k) {
     }
     return std::string();
   }();
-  if (!testing::on_pipewire()) EXPECT_EQ(description_before, description);
+  if (!testing::on_pipewire()) {
+    EXPECT_EQ(description_before, description);
+  }
   for (const auto& sink : after.sinks) {
     if (sink.name != "listen") continue;
     EXPECT_EQ(sink.rate_hz, 48000u);

@@ -60,7 +60,9 @@ TEST(PulseClient, FailuresCarryTheServersText) {
   ASSERT_FALSE(bad.ok());
   EXPECT_THAT(bad.error().user_text, ::testing::AnyOf("Module initialization failed", "No such entity"));
   EXPECT_EQ(bad.error().detail.rfind("PulseAudio error ", 0), 0u) << bad.error().detail;
-  if (!testing::on_pipewire()) EXPECT_FALSE(client.load_module("module-null-sink", "no_such_argument=1").ok());
+  if (!testing::on_pipewire()) {
+    EXPECT_FALSE(client.load_module("module-null-sink", "no_such_argument=1").ok());
+  }
   EXPECT_FALSE(client.unload_module(4242).ok());
 
   ASSERT_TRUE(daemon.kill());

@@ -381,7 +381,9 @@ TEST(KelvraProgram, HelpVersionAndAWrongOptionAnswerWithoutOpeningAnything) {
     const auto err = read_lines(child.err());
     EXPECT_EQ(out.empty() ? "" : out.front(), row.out_first_line);
     EXPECT_EQ(err.empty() ? "" : err.front(), row.err_first_line);
-    if (row.exit_code == 2) EXPECT_EQ(err.at(1), "Usage: kelvra [OPTION]");
+    if (row.exit_code == 2) {
+      EXPECT_EQ(err.at(1), "Usage: kelvra [OPTION]");
+    }
     EXPECT_FALSE(untouched.reached());
     EXPECT_FALSE(std::filesystem::exists(child.runtime() / "kelvra.lock"));
   }

@@ -69,7 +69,7 @@ TEST_F(OnTheFixture, HifiCableIsAdoptedAndTheMeetingBusConnected) {
   session::NewSessionCommands session = session::new_session_commands(4, audio::new_playback_queue(1), audio::new_playback_queue(1));
   setup.devices = std::make_shared<const devices::DeviceChoiceContext>(
       devices::DeviceChoiceContext{api::MainWindowWeak(window), state, settings, shared_store, routing.controllers,
-                                   session.commands, meeting::meeting_actions(start)});
+                                   session.commands, meeting::meeting_actions(start), nullptr, nullptr, nullptr});
   state->hifi_cable_ready = true;
 
   devices::use_hifi_cable(*window, setup);

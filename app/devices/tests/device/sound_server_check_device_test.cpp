@@ -32,7 +32,9 @@ TEST(SoundServerCheck, AFrozenServerPastAFullQueueIsRunningAKilledOneIsDown) {
   ::kill(daemon.pid(), SIGCONT);
   // pipewire-pulse listens with a deeper queue than these attempts fill:
   // there the frozen server is only shown to read as running.
-  if (!kelvra::testing::on_pipewire()) EXPECT_GT(refused, 0) << "the queue never filled: the case is not shown";
+  if (!kelvra::testing::on_pipewire()) {
+    EXPECT_GT(refused, 0) << "the queue never filled: the case is not shown";
+  }
   EXPECT_FALSE(sound_server_down(client));
 
   ASSERT_TRUE(daemon.kill());

@@ -12,4 +12,6 @@ Text {
         win.written_only = true
         win.fired_once()
     }
+    /* Nor in a block comment:
+       win.commented_text */
 }
