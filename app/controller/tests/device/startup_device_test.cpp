@@ -241,13 +241,19 @@ TEST(Startup, TheStoredKeysAndTheSignInWaitForTheKeyringAndComeBackOnceItIsUnloc
   EXPECT_EQ(program->stored_credentials->access, StoredKeysAccess::KeyringLocked);
 
   // Unlocked later in the same run: the stored keys come back and the saved
-  // sign-in is asked for again.
+  // sign-in is asked for again. The account check may answer within the
+  // same drain, so what is looked for is that it was started, not that it
+  // still runs.
+  const std::size_t writes_before_unlock = harness.window->record().size();
   gate.answer(UserKeyState::Ready);
   ASSERT_TRUE(harness.drain_until([&] { return harness.session_keys->get().doubao == "stored-doubao"; }));
   EXPECT_EQ(harness.shown().keyring_state, 0);
   EXPECT_EQ(harness.shown().keyring_message, "");
   EXPECT_EQ(program->stored_credentials->access, StoredKeysAccess::Readable);
-  EXPECT_TRUE(harness.shown().account_check_pending);
+  const auto& writes = harness.window->record();
+  EXPECT_NE(std::find(writes.begin() + static_cast<std::ptrdiff_t>(writes_before_unlock), writes.end(),
+                      "account_check_pending=true"),
+            writes.end());
   EXPECT_TRUE(harness.shown().api_key_rows.at(0));
 
   // Where no keyring holds the key, the account page says where it is, and
