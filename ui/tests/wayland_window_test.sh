@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window on a Wayland compositor (weston's headless backend, whose seat
-# has no keyboard), X11 as the fallback when Wayland does not start, and
-# the program's own end when nothing starts. Each compositor, X server and
+# has no keyboard), X11 as the fallback when Wayland does not start, the
+# program's own quit when either display goes away, and its own end when
+# nothing starts. Each compositor, X server and
 # sound server is this test's own, stopped by its process id.
 #
 #   wayland_window_test.sh KELVRA PULSE_FIXTURE
@@ -90,4 +91,15 @@ kill -TERM $program
 status=0
 wait $program || status=$?
 [[ $status == 0 ]] || fail "kelvra ended with $status after SIGTERM on X11"
-echo "wayland, a compositor that goes away, the X11 fallback and the end without a display: ok"
+
+# The X server goes away mid-run: the program's own quit, not Qt's exit 1.
+DISPLAY=:$(cat "$work/display") "$kelvra" >"$work/out" 2>&1 &
+program=$!
+wait_for "the window did not open on X11 again" \
+  'grep -q "^KELVRA_ENGINE loop=running" "$work/out" || ! kill -0 $program 2>/dev/null'
+kill -KILL "${pids[1]}"
+status=0
+wait $program || status=$?
+[[ $status == 0 ]] || fail "kelvra ended with $status when the X server went away"
+grep -q '^KELVRA_DISPLAY the X server went away; ending$' "$work/out" || fail "no line for the lost X server"
+echo "wayland, a compositor that goes away, the X11 fallback, an X server that goes away and the end without a display: ok"
