@@ -10,6 +10,7 @@
 
 #include "api/desktop_id.h"
 #include "base/log.h"
+#include "ui/controls_style.h"
 #include "ui/display_platform.h"
 #include "ui/quit_signals.h"
 #include "ui/scene_graph_choice.h"
@@ -132,6 +133,7 @@ Result<std::unique_ptr<UiApplication>> UiApplication::start(int& argc, char** ar
   if (!environment.contains("RESOURCE_NAME")) qputenv("RESOURCE_NAME", "kelvra");
   QGuiApplication::setDesktopFileName(QString::fromLatin1(api::desktop_id));
   const std::optional<bool> renders_on_the_cpu = ask_whether_opengl_renders_on_the_cpu();
+  keep_controls_style_from_widget_option(argc, argv);
   handler_before_start = qInstallMessageHandler(end_without_platform);
   std::unique_ptr<UiApplication> application = std::make_unique<QtUiApplication>(argc, argv, renders_on_the_cpu);
   qInstallMessageHandler(handler_before_start);

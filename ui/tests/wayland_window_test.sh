@@ -2,8 +2,8 @@
 # The window on a Wayland compositor (weston's headless backend, whose seat
 # has no keyboard), X11 as the fallback when Wayland does not start, the
 # program's own quit when either display goes away, and its own end when
-# nothing starts. Each compositor, X server and
-# sound server is this test's own, stopped by its process id.
+# nothing starts. Each compositor, X server and sound server is this test's
+# own, stopped by its process id.
 #
 #   wayland_window_test.sh KELVRA PULSE_FIXTURE
 set -euo pipefail
@@ -93,7 +93,9 @@ wait $program || status=$?
 [[ $status == 0 ]] || fail "kelvra ended with $status after SIGTERM on X11"
 
 # The X server goes away mid-run: the program's own quit, not Qt's exit 1.
-DISPLAY=:$(cat "$work/display") "$kelvra" >"$work/out" 2>&1 &
+# Started with a widget style (Qt's -style), which the window's controls
+# do not take for theirs.
+DISPLAY=:$(cat "$work/display") "$kelvra" -style=fusion >"$work/out" 2>&1 &
 program=$!
 wait_for "the window did not open on X11 again" \
   'grep -q "^KELVRA_ENGINE loop=running" "$work/out" || ! kill -0 $program 2>/dev/null'
