@@ -34,6 +34,23 @@ wait_for() {
   fail "$what"
 }
 
+# Runs `env "$@"` (the program on a display), kills the display's process
+# (the first argument) once the program's session loop runs, and expects
+# the program's own quit with 0 and the line given third.
+quits_itself_when_its_display_goes() {
+  local display_pid=$1 what=$2 line=$3
+  shift 3
+  env "$@" >"$work/out" 2>&1 &
+  program=$!
+  wait_for "the window did not open before $what went away" \
+    'grep -q "^KELVRA_ENGINE loop=running" "$work/out" || ! kill -0 $program 2>/dev/null'
+  kill -KILL "$display_pid"
+  status=0
+  wait $program || status=$?
+  [[ $status == 0 ]] || fail "kelvra ended with $status when $what went away"
+  grep -qxF "$line" "$work/out" || fail "no line for $what"
+}
+
 mkdir -p "$work/runtime" "$work/home"
 chmod 700 "$work/runtime"
 bash "$fixture" start "$work/pulse" --no-cables --owner $$
@@ -61,15 +78,8 @@ wait $program || status=$?
 [[ $status == 0 ]] || fail "kelvra ended with $status after SIGTERM on Wayland"
 
 # The compositor goes away mid-run: the program's own quit, not Qt's exit 1.
-WAYLAND_DISPLAY=kelvra-test "$kelvra" >"$work/out" 2>&1 &
-program=$!
-wait_for "the window did not open on Wayland again" \
-  'grep -q "^KELVRA_ENGINE loop=running" "$work/out" || ! kill -0 $program 2>/dev/null'
-kill -KILL "${pids[0]}"
-status=0
-wait $program || status=$?
-[[ $status == 0 ]] || fail "kelvra ended with $status when the compositor went away"
-grep -q '^KELVRA_DISPLAY the Wayland compositor went away; ending$' "$work/out" || fail "no line for the lost compositor"
+quits_itself_when_its_display_goes "${pids[0]}" "the compositor" \
+  "KELVRA_DISPLAY the Wayland compositor went away; ending" WAYLAND_DISPLAY=kelvra-test "$kelvra"
 ! grep -q '^KELVRA_ARCHIVE' "$work/out" || fail "the shut-down did not save the usage and close the history"
 
 # A compositor named but gone, no X server: the program's own fatal line.
@@ -95,13 +105,6 @@ wait $program || status=$?
 # The X server goes away mid-run: the program's own quit, not Qt's exit 1.
 # Started with a widget style (Qt's -style), which the window's controls
 # do not take for theirs.
-DISPLAY=:$(cat "$work/display") "$kelvra" -style=fusion >"$work/out" 2>&1 &
-program=$!
-wait_for "the window did not open on X11 again" \
-  'grep -q "^KELVRA_ENGINE loop=running" "$work/out" || ! kill -0 $program 2>/dev/null'
-kill -KILL "${pids[1]}"
-status=0
-wait $program || status=$?
-[[ $status == 0 ]] || fail "kelvra ended with $status when the X server went away"
-grep -q '^KELVRA_DISPLAY the X server went away; ending$' "$work/out" || fail "no line for the lost X server"
+quits_itself_when_its_display_goes "${pids[1]}" "the X server" "KELVRA_DISPLAY the X server went away; ending" \
+  DISPLAY=":$(cat "$work/display")" "$kelvra" -style=fusion
 echo "wayland, a compositor that goes away, the X11 fallback, an X server that goes away and the end without a display: ok"

@@ -1,13 +1,18 @@
 #pragma once
 
-// The real program as a child on the display tests' own X server.
+// The real program as a child on the display tests' own X server, and
+// what the tests ask that server.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +28,12 @@ using namespace std::chrono_literals;
 
 // A bound on a hang: what the tests wait for takes well under a second.
 constexpr auto program_deadline = 60s;
+
+inline xcb_atom_t intern_atom(xcb_connection_t* connection, const char* name) {
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, strlen(name), name), nullptr), &free);
+  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
 
 // The program as a user starts it, on this test's display and sound server,
 // with folders of its own and no session bus (never the user's keyring); its

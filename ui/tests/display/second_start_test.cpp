@@ -69,11 +69,7 @@ class StartupMessages {
   }
 
  private:
-  xcb_atom_t atom(const char* name) {
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
-        xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, strlen(name), name), nullptr), &free);
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-  }
+  xcb_atom_t atom(const char* name) { return kelvra::ui::testing::intern_atom(connection_, name); }
 
   xcb_connection_t* connection_;
   xcb_atom_t begin_ = XCB_ATOM_NONE;
