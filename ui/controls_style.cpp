@@ -2,7 +2,7 @@
 
 #include <QQuickStyle>
 #include <QString>
-#include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace kelvra::ui {
@@ -15,12 +15,12 @@ bool names_widget_style(std::string_view argument) {
 
 }  // namespace
 
-void keep_controls_style_from_widget_option(int argc, char** argv) {
+void keep_controls_style_from_widget_option(int argc, char** argv, const Environment& environment) {
   bool named = false;
   for (int at = 1; at < argc && !named; ++at) named = names_widget_style(argv[at]);
   if (!named) return;
-  const char* chosen = std::getenv("QT_QUICK_CONTROLS_STYLE");
-  QQuickStyle::setStyle(chosen != nullptr && *chosen != '\0' ? QString::fromLocal8Bit(chosen) : QStringLiteral("Fusion"));
+  const std::string chosen = environment.get("QT_QUICK_CONTROLS_STYLE").value_or("");
+  QQuickStyle::setStyle(chosen.empty() ? QStringLiteral("Fusion") : QString::fromStdString(chosen));
 }
 
 }  // namespace kelvra::ui

@@ -133,7 +133,7 @@ Result<std::unique_ptr<UiApplication>> UiApplication::start(int& argc, char** ar
   if (!environment.contains("RESOURCE_NAME")) qputenv("RESOURCE_NAME", "kelvra");
   QGuiApplication::setDesktopFileName(QString::fromLatin1(api::desktop_id));
   const std::optional<bool> renders_on_the_cpu = ask_whether_opengl_renders_on_the_cpu();
-  keep_controls_style_from_widget_option(argc, argv);
+  keep_controls_style_from_widget_option(argc, argv, environment);
   handler_before_start = qInstallMessageHandler(end_without_platform);
   std::unique_ptr<UiApplication> application = std::make_unique<QtUiApplication>(argc, argv, renders_on_the_cpu);
   qInstallMessageHandler(handler_before_start);
