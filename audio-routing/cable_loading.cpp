@@ -115,24 +115,6 @@ class LoadedModules {
   bool kept_ = false;
 };
 
-// Every maker of a cable, in any process (the window, the keeper, the setup
-// program), checks and loads it under this lock: two that both found it
-// missing would both load it, and PipeWire keeps two sinks of one name.
-// Without a usable runtime folder only the process's own makers are kept
-// apart (nothing held: null).
-Result<std::unique_ptr<platform::FileLock>> lock_cable_making(const CableDefinition& cable) {
-  auto folder = platform::user_runtime_folder(Environment::system());
-  if (!folder) {
-    log::failure("KELVRA_CABLES no lock across programs: {}", folder.error().user_text);
-    return std::unique_ptr<platform::FileLock>();
-  }
-  auto lock = platform::FileLock::take(*folder / fmt::format("kelvra-cable-{}.lock", cable.hardware_id), cable_lock_wait);
-  if (!lock && lock.error().kind == ErrorKind::Refused) {
-    return fail(ErrorKind::Timeout, "lock cable setup: another program is still setting up the cable", lock.error().user_text);
-  }
-  return lock;
-}
-
 }  // namespace
 
 std::string pulse_step_error(std::string_view step, const Error& error) {
@@ -141,10 +123,31 @@ std::string pulse_step_error(std::string_view step, const Error& error) {
   return fmt::format("{}: {}", step, error.detail.empty() ? error.user_text : error.detail);
 }
 
+// Two makers that both found the cable missing would both load it, and
+// PipeWire keeps two sinks of one name.
+Result<CableMaking> lock_cable_making(const CableDefinition& cable) {
+  auto folder = platform::user_runtime_folder(Environment::system());
+  if (!folder) {
+    log::failure("KELVRA_CABLES no lock across programs: {}", folder.error().user_text);
+    return CableMaking(nullptr);
+  }
+  auto lock = platform::FileLock::take(*folder / fmt::format("kelvra-cable-{}.lock", cable.hardware_id), cable_lock_wait);
+  if (!lock && lock.error().kind == ErrorKind::Refused) {
+    return fail(ErrorKind::Timeout, "lock cable setup: another program is still setting up the cable", lock.error().user_text);
+  }
+  if (!lock) return fail(std::move(lock.error()));
+  return CableMaking(std::move(lock.value()));
+}
+
 Result<bool> load_cable(const CableDefinition& cable, const platform::PulseClient& server,
                         std::string_view unhealthy_text) {
   auto making = lock_cable_making(cable);
   if (!making) return fail(std::move(making.error()));
+  return load_cable(*making, cable, server, unhealthy_text);
+}
+
+Result<bool> load_cable(const CableMaking&, const CableDefinition& cable, const platform::PulseClient& server,
+                        std::string_view unhealthy_text) {
   auto before = server.read_state();
   if (!before) return step_failed("enumerate audio adapters", before.error());
   if (auto existing = existing_cable(*before, cable.hardware_id, unhealthy_text)) {

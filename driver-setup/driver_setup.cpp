@@ -11,6 +11,7 @@
 #include "app/store/cable_autostart.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/cable_detection.h"
+#include "audio-routing/cable_loading.h"
 #include "base/environment.h"
 #include "driver-setup/driver_package.h"
 #include "driver-setup/login_restore.h"
@@ -41,9 +42,16 @@ Result<bool> run_driver_setup(std::span<char* const> arguments) {
 
   auto package = verify_driver_package(package_folder);
   if (!package) return fail(std::move(package.error()));
+  auto cable = vb_cable_definition(*package);
+  if (!cable) return fail(std::move(cable.error()));
 
   const platform::PulseClient server;
   platform::PulseCableDriver cables(server);
+  // Another maker (a second setup run, the window's keeper) may be half way
+  // through loading the cable: the detection waits for it, and then finds
+  // the cable it made.
+  auto making = lock_cable_making(*cable);
+  if (!making) return fail(std::move(making.error()));
   auto detection = audio_routing::detect_windows_cables(cables, audio_routing::process_audio_controllers());
   if (!detection) return fail(std::move(detection.error()));
   switch (detection->vb_cable.kind) {
@@ -57,7 +65,7 @@ Result<bool> run_driver_setup(std::span<char* const> arguments) {
     case audio_routing::CableStatusKind::NotInstalled:
       break;
   }
-  return install_vb_cable(*package, server);
+  return load_cable(*making, *cable, server, unhealthy_cable_text);
 }
 
 namespace {

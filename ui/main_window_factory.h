@@ -8,6 +8,7 @@
 #include "api/ui_dispatcher.h"
 #include "api/ui_timers.h"
 #include "base/result.h"
+#include "platform/instance_request.h"
 
 // The program's way to the real window without seeing the UI toolkit.
 namespace kelvra::ui {
@@ -29,9 +30,9 @@ class UiWindow {
   // closes or SIGINT or SIGTERM arrives), hides the window.
   virtual Status run() = 0;
   // Shows the window (also when minimised), raises it and asks for the
-  // focus; on Wayland with `activation_token` when it is not empty, the
-  // token a launcher gave. UI thread.
-  virtual void present(const std::string& activation_token) = 0;
+  // focus with what the launcher of a later start gave (present_window).
+  // UI thread.
+  virtual void present(const platform::ShowRequest& launch) = 0;
   // Writes any register member by name from its JSON form (row lists as
   // arrays of objects keyed by the row's fields) and returns the value read
   // back as compact JSON. Fails with InvalidInput naming the member when

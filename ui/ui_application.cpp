@@ -10,6 +10,7 @@
 
 #include "api/desktop_id.h"
 #include "base/log.h"
+#include "ui/controls_style.h"
 #include "ui/display_platform.h"
 #include "ui/quit_signals.h"
 #include "ui/scene_graph_choice.h"
@@ -18,16 +19,24 @@
 namespace kelvra::ui {
 namespace {
 
-// The program's end when the Wayland compositor is gone; UI thread only.
+// The program's end when the Wayland compositor or the X server is gone;
+// UI thread only.
 std::function<void()> display_lost_quit;
 QtMessageHandler handler_after_start = nullptr;
 
-bool wayland_connection_lost(QtMsgType type, const QString& message) {
-  return type == QtWarningMsg && (message.startsWith(QLatin1String("The Wayland connection broke")) ||
-                                  message.startsWith(QLatin1String("The Wayland connection experienced a fatal error")));
+// Which display went away, by Qt's warning just before it ends the process.
+const char* lost_display(QtMsgType type, const QString& message) {
+  if (type != QtWarningMsg) return nullptr;
+  if (message.startsWith(QLatin1String("The Wayland connection broke")) ||
+      message.startsWith(QLatin1String("The Wayland connection experienced a fatal error"))) {
+    return "the Wayland compositor";
+  }
+  if (message.startsWith(QLatin1String("The X11 connection broke"))) return "the X server";
+  return nullptr;
 }
 
-// Qt warns, then calls _exit(1) once this returns: for the lost compositor
+// Qt warns, then ends the process with status 1 once this returns (the
+// Wayland client with _exit, the X11 one with exit): for the lost display
 // the program's own quit runs here instead. On another thread (a render
 // thread waiting for a frame) it waits for the UI thread, which meets the
 // same broken connection at its next flush; a second loss during the quit
@@ -38,14 +47,15 @@ void end_when_display_lost(QtMsgType type, const QMessageLogContext& context, co
   } else {
     std::fprintf(stderr, "%s\n", qPrintable(message));
   }
-  if (!wayland_connection_lost(type, message) || !display_lost_quit) return;
+  const char* lost = lost_display(type, message);
+  if (lost == nullptr || !display_lost_quit) return;
   if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
     for (;;) ::pause();
   }
   static bool quitting = false;
   if (quitting) return;
   quitting = true;
-  log::failure("KELVRA_DISPLAY the Wayland compositor went away; ending");
+  log::failure("KELVRA_DISPLAY {} went away; ending", lost);
   display_lost_quit();
 }
 
@@ -123,6 +133,7 @@ Result<std::unique_ptr<UiApplication>> UiApplication::start(int& argc, char** ar
   if (!environment.contains("RESOURCE_NAME")) qputenv("RESOURCE_NAME", "kelvra");
   QGuiApplication::setDesktopFileName(QString::fromLatin1(api::desktop_id));
   const std::optional<bool> renders_on_the_cpu = ask_whether_opengl_renders_on_the_cpu();
+  keep_controls_style_from_widget_option(argc, argv, environment);
   handler_before_start = qInstallMessageHandler(end_without_platform);
   std::unique_ptr<UiApplication> application = std::make_unique<QtUiApplication>(argc, argv, renders_on_the_cpu);
   qInstallMessageHandler(handler_before_start);

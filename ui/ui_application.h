@@ -29,8 +29,8 @@ class UiApplication {
 
   virtual ~UiApplication() = default;
 
-  // Qt 6.4's Wayland client ends the process with status 1 when the
-  // compositor goes away. From then on `quit_now` runs instead, on the UI
+  // Qt 6.4 ends the process with status 1 when the Wayland compositor or
+  // the X server goes away. From then on `quit_now` runs instead, on the UI
   // thread, inside the event loop that can no longer return: it must end
   // the process itself (the program's own shut-down, then _exit). UI thread.
   virtual void on_display_lost(std::function<void()> quit_now) = 0;

@@ -7,18 +7,23 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/controller/terminal_language.h"
 #include "base/check.h"
 
 namespace kelvra::app::controller {
 namespace {
 
-constexpr std::array<std::string_view, 2> own_flags = {"--list-audio-devices", "--hifi-setup"};
-// Qt's own options, which its application object takes out of the
-// arguments: those followed by a value, and those without one.
-constexpr std::array<std::string_view, 12> toolkit_options_with_value = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
-    "qwindowtitle", "session", "display", "name", "style", "stylesheet"};
-constexpr std::array<std::string_view, 1> toolkit_flags = {"reverse"};
+constexpr std::string_view list_audio_devices_flag = "--list-audio-devices";
+constexpr std::array<std::string_view, 2> own_flags = {list_audio_devices_flag, "--hifi-setup"};
+// The options of Qt's application objects (QGuiApplication, QApplication
+// and the X11 platform's), which Qt takes out of the arguments: those with
+// a value, given as the next argument or after "=", those without one, and
+// the one whose value only follows "=".
+constexpr std::array<std::string_view, 16> toolkit_options_with_value = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry", "qwindowicon", "icon",
+    "qwindowtitle", "title", "session", "display", "name", "visual", "style", "stylesheet"};
+constexpr std::array<std::string_view, 6> toolkit_flags = {"reverse", "nograb", "dograb", "sync", "cmap", "widgetcount"};
+constexpr std::string_view toolkit_option_with_attached_value = "qmljsdebugger";
 
 template <std::size_t N>
 bool listed(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -30,14 +35,6 @@ std::string_view toolkit_option_name(std::string_view argument) {
   if (argument.starts_with("--")) return argument.substr(2);
   if (argument.starts_with("-")) return argument.substr(1);
   return {};
-}
-
-bool chinese_locale(const Environment& environment) {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const auto value = environment.get(name);
-    if (value && !value->empty()) return value->starts_with("zh");
-  }
-  return false;
 }
 
 constexpr std::string_view english_usage = R"(Usage: kelvra [OPTION]
@@ -131,14 +128,21 @@ std::string shown_argument(std::string_view argument) {
 }  // namespace
 
 CommandLine read_command_line(std::span<const std::string> arguments) {
+  // The listing runs whatever else the command line holds.
+  if (arguments.size() > 1 && std::find(arguments.begin() + 1, arguments.end(), list_audio_devices_flag) != arguments.end()) {
+    return {};
+  }
   for (std::size_t at = 1; at < arguments.size(); ++at) {
     const std::string& argument = arguments[at];
     if (argument == "-h" || argument == "--help") return {CommandMode::Help, {}};
     if (argument == "--version") return {CommandMode::Version, {}};
-    if (listed(own_flags, argument)) continue;
+    if (argument == "--" || listed(own_flags, argument)) continue;
     const std::string_view toolkit = toolkit_option_name(argument);
     if (listed(toolkit_flags, toolkit)) continue;
-    if (listed(toolkit_options_with_value, toolkit) && at + 1 < arguments.size()) {
+    if (const auto equals = toolkit.find('='); equals != std::string_view::npos) {
+      const std::string_view name = toolkit.substr(0, equals);
+      if (listed(toolkit_options_with_value, name) || name == toolkit_option_with_attached_value) continue;
+    } else if (listed(toolkit_options_with_value, toolkit) && at + 1 < arguments.size()) {
       ++at;
       continue;
     }
@@ -148,7 +152,7 @@ CommandLine read_command_line(std::span<const std::string> arguments) {
 }
 
 std::string usage_text(const Environment& environment) {
-  return std::string(chinese_locale(environment) ? chinese_usage : english_usage);
+  return std::string(terminal_speaks_chinese(environment) ? chinese_usage : english_usage);
 }
 
 std::string version_text() { return fmt::format("kelvra {}\n", KELVRA_VERSION); }
@@ -162,7 +166,7 @@ int answer_command_line(const CommandLine& line, const Environment& environment)
       std::fputs(version_text().c_str(), stdout);
       return 0;
     case CommandMode::Unknown: {
-      const bool chinese = chinese_locale(environment);
+      const bool chinese = terminal_speaks_chinese(environment);
       const std::string shown = shown_argument(line.unknown);
       const std::string said =
           chinese ? fmt::format("kelvra：未知选项“{}”\n", shown) : fmt::format("kelvra: unknown option '{}'\n", shown);

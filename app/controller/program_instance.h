@@ -19,9 +19,10 @@ struct ProgramInstance {
   std::optional<int> exit_code;
 };
 
-// The second start carries the launcher's Wayland activation token
-// (XDG_ACTIVATION_TOKEN) to the running program. Blocks up to a few
-// seconds for its answer; main thread.
+// The second start carries what the launcher gave it to the running
+// program: the Wayland activation token (XDG_ACTIVATION_TOKEN) and the X11
+// startup id (DESKTOP_STARTUP_ID). Its lines follow the terminal's locale.
+// Blocks up to a few seconds for the answer; main thread.
 ProgramInstance claim_program_instance(const Environment& environment);
 
 // Shows `window` whenever a later start asks (each request a

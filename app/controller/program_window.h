@@ -11,6 +11,7 @@
 #include "base/result.h"
 #include "platform/clipboard.h"
 #include "platform/file_chooser.h"
+#include "platform/instance_request.h"
 
 namespace kelvra::app::controller {
 
@@ -25,12 +26,12 @@ class ProgramWindow {
   virtual api::UiTimers& timers() = 0;
   // Shows the window and runs the UI event loop until it quits.
   virtual Status run() = 0;
-  // Brings the window to the front and asks for the focus, with a Wayland
-  // activation token when another start handed one over (empty: none).
-  // UI thread, while run() runs.
-  virtual void present(const std::string& activation_token) = 0;
-  // Where the display can go away for good (a Wayland compositor that
-  // ended), `quit_now` runs then on the UI thread in place of the
+  // Brings the window to the front and asks for the focus, with what the
+  // launcher of another start handed over (its activation token, its
+  // startup id). UI thread, while run() runs.
+  virtual void present(const platform::ShowRequest& launch) = 0;
+  // Where the display can go away for good (a Wayland compositor or an X
+  // server that ended), `quit_now` runs then on the UI thread in place of the
   // toolkit's own exit; it must end the process. Windows without a display
   // ignore it. UI thread.
   virtual void on_display_lost(std::function<void()> /*quit_now*/) {}

@@ -27,13 +27,17 @@ struct CableAutostart {
 std::optional<std::filesystem::path> cable_autostart_entry_path(const Environment& environment);
 
 // The entry's text: a hidden application that runs `setup_program` with
-// cable_autostart_option, quoted as the desktop entry format asks. Fails
-// (InvalidInput) for a relative path or one with control characters.
+// cable_autostart_option, quoted as the desktop entry format asks, and
+// names it in TryExec, so that a desktop skips the entry once the program
+// is gone. Fails (InvalidInput) for a relative path or one with control
+// characters.
 Result<std::string> cable_autostart_entry(const std::filesystem::path& setup_program);
 
 // Writes the entry when a cable is flagged (unless it reads so already,
 // creating the autostart folder when missing), removes it when none is.
-// Fails (Io) with the system's wording. Reads and writes files; any thread.
+// An entry the user turned off (login_entry_turned_off) keeps every line
+// but its Exec and TryExec, which follow `setup_program`. Fails (Io) with
+// the system's wording. Reads and writes files; any thread.
 Status keep_cable_autostart(const CableAutostart& autostart, bool virtual_installed, bool hifi_installed);
 
 // Removes the entry when it is there.

@@ -180,7 +180,7 @@ Status ask_running_instance(const Environment& environment, std::string_view nam
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  const std::string line = encode_show_request(request.activation_token);
+  const std::string line = encode_show_request(request);
   if (::send(connection->get(), line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) {
     return fail(ErrorKind::Io, system_text("send"));
   }

@@ -83,37 +83,45 @@ TEST(FileLock, ExcludesAnotherOpenUntilReleasedAndFollowsNoLink) {
 TEST(ShowRequest, ParsesOnlyWholeBoundedLines) {
   struct Row {
     std::string line;
-    std::optional<std::string> token;  // nothing: refused
+    std::optional<ShowRequest> request;  // nothing: refused
   };
   const std::string longest(1000, 'a');
   const Row rows[] = {
-      {"show\n", ""},
-      {"show kwin-1a2b:3_4.5\n", "kwin-1a2b:3_4.5"},
-      {"show " + longest + "\n", longest},
-      {"show " + longest + "a\n", std::nullopt},
+      {"show\n", ShowRequest{}},
+      {"show activation=kwin-1a2b:3_4.5\n", ShowRequest{.activation_token = "kwin-1a2b:3_4.5", .startup_id = ""}},
+      {"show startup=gtk-launch-42-host-kelvra_TIME1234\n",
+       ShowRequest{.activation_token = "", .startup_id = "gtk-launch-42-host-kelvra_TIME1234"}},
+      {"show activation=a=b startup=" + longest + "\n",
+       ShowRequest{.activation_token = "a=b", .startup_id = longest}},
+      {"show activation=" + longest + " startup=" + longest + "\n",
+       ShowRequest{.activation_token = longest, .startup_id = longest}},
+      {"show activation=" + longest + "a\n", std::nullopt},
+      {"show startup=x activation=y\n", std::nullopt},
+      {"show activation=x activation=y\n", std::nullopt},
+      {"show activation=\n", std::nullopt},
+      {"show token\n", std::nullopt},
       {"show", std::nullopt},
       {"show\nshow\n", std::nullopt},
       {"show \n", std::nullopt},
-      {"show  token\n", std::nullopt},
-      {"show tok en\n", std::nullopt},
-      {std::string("show tok\0en\n", 12), std::nullopt},
-      {"show t\xc3\xa4\n", std::nullopt},
-      {"showtoken\n", std::nullopt},
+      {"show activation=tok en\n", std::nullopt},
+      {std::string("show startup=tok\0en\n", 20), std::nullopt},
+      {"show startup=t\xc3\xa4\n", std::nullopt},
+      {"showactivation=x\n", std::nullopt},
       {"raise\n", std::nullopt},
       {"", std::nullopt},
   };
   for (const Row& row : rows) {
     const auto parsed = parse_show_request(row.line);
-    if (row.token) {
+    if (row.request) {
       ASSERT_TRUE(parsed) << row.line;
-      EXPECT_EQ(parsed->activation_token, *row.token);
-      EXPECT_EQ(encode_show_request(*row.token), row.line);
+      EXPECT_EQ(*parsed, *row.request);
+      EXPECT_EQ(encode_show_request(*row.request), row.line);
     } else {
       EXPECT_FALSE(parsed) << row.line;
     }
   }
-  // A token that cannot be carried is left out, not sent broken.
-  EXPECT_EQ(encode_show_request("two words"), "show\n");
+  // A value that cannot be carried is left out, not sent broken.
+  EXPECT_EQ(encode_show_request({.activation_token = "two words", .startup_id = "id_TIME1"}), "show startup=id_TIME1\n");
 }
 
 // A runtime folder of the test's own: the lock, the socket and the peer.
@@ -166,7 +174,7 @@ TEST_F(SingleInstance, ASecondStartHandsItsTokenToTheFirstAndTheLockGoesWithTheF
   std::atomic<bool> answered = false;
   std::thread second([&] {
     EXPECT_EQ(claim_single_instance(environment_, "kelvra").kind, InstanceClaim::Kind::AnotherRuns);
-    const Status asked = ask_running_instance(environment_, "kelvra", {.activation_token = "token-1"}, 30s);
+    const Status asked = ask_running_instance(environment_, "kelvra", {.activation_token = "token-1", .startup_id = ""}, 30s);
     EXPECT_TRUE(asked) << asked.error().user_text;
     answered = true;
   });
@@ -195,7 +203,7 @@ TEST_F(SingleInstance, MalformedRequestsGoUnansweredAndLeaveTheServingOn) {
   EXPECT_EQ(send_raw("raise me\n"), "");
   EXPECT_EQ(send_raw(std::string(4096, 'x')), "");
   EXPECT_EQ(send_raw("show"), "");  // never finished: dropped after its second
-  EXPECT_EQ(send_raw("show ok\n"), "shown\n");
+  EXPECT_EQ(send_raw("show activation=ok\n"), "shown\n");
   EXPECT_EQ(shown(), std::vector<std::string>{"ok"});
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window on a Wayland compositor (weston's headless backend, whose seat
-# has no keyboard), X11 as the fallback when Wayland does not start, and
-# the program's own end when nothing starts. Each compositor, X server and
-# sound server is this test's own, stopped by its process id.
+# has no keyboard), X11 as the fallback when Wayland does not start, the
+# program's own quit when either display goes away, and its own end when
+# nothing starts. Each compositor, X server and sound server is this test's
+# own, stopped by its process id.
 #
 #   wayland_window_test.sh KELVRA PULSE_FIXTURE
 set -euo pipefail
@@ -33,6 +34,23 @@ wait_for() {
   fail "$what"
 }
 
+# Runs `env "$@"` (the program on a display), kills the display's process
+# (the first argument) once the program's session loop runs, and expects
+# the program's own quit with 0 and the line given third.
+quits_itself_when_its_display_goes() {
+  local display_pid=$1 what=$2 line=$3
+  shift 3
+  env "$@" >"$work/out" 2>&1 &
+  program=$!
+  wait_for "the window did not open before $what went away" \
+    'grep -q "^KELVRA_ENGINE loop=running" "$work/out" || ! kill -0 $program 2>/dev/null'
+  kill -KILL "$display_pid"
+  status=0
+  wait $program || status=$?
+  [[ $status == 0 ]] || fail "kelvra ended with $status when $what went away"
+  grep -qxF "$line" "$work/out" || fail "no line for $what"
+}
+
 mkdir -p "$work/runtime" "$work/home"
 chmod 700 "$work/runtime"
 bash "$fixture" start "$work/pulse" --no-cables --owner $$
@@ -60,15 +78,8 @@ wait $program || status=$?
 [[ $status == 0 ]] || fail "kelvra ended with $status after SIGTERM on Wayland"
 
 # The compositor goes away mid-run: the program's own quit, not Qt's exit 1.
-WAYLAND_DISPLAY=kelvra-test "$kelvra" >"$work/out" 2>&1 &
-program=$!
-wait_for "the window did not open on Wayland again" \
-  'grep -q "^KELVRA_ENGINE loop=running" "$work/out" || ! kill -0 $program 2>/dev/null'
-kill -KILL "${pids[0]}"
-status=0
-wait $program || status=$?
-[[ $status == 0 ]] || fail "kelvra ended with $status when the compositor went away"
-grep -q '^KELVRA_DISPLAY the Wayland compositor went away; ending$' "$work/out" || fail "no line for the lost compositor"
+quits_itself_when_its_display_goes "${pids[0]}" "the compositor" \
+  "KELVRA_DISPLAY the Wayland compositor went away; ending" WAYLAND_DISPLAY=kelvra-test "$kelvra"
 ! grep -q '^KELVRA_ARCHIVE' "$work/out" || fail "the shut-down did not save the usage and close the history"
 
 # A compositor named but gone, no X server: the program's own fatal line.
@@ -90,4 +101,10 @@ kill -TERM $program
 status=0
 wait $program || status=$?
 [[ $status == 0 ]] || fail "kelvra ended with $status after SIGTERM on X11"
-echo "wayland, a compositor that goes away, the X11 fallback and the end without a display: ok"
+
+# The X server goes away mid-run: the program's own quit, not Qt's exit 1.
+# Started with a widget style (Qt's -style), which the window's controls
+# do not take for theirs.
+quits_itself_when_its_display_goes "${pids[1]}" "the X server" "KELVRA_DISPLAY the X server went away; ending" \
+  DISPLAY=":$(cat "$work/display")" "$kelvra" -style=fusion
+echo "wayland, a compositor that goes away, the X11 fallback, an X server that goes away and the end without a display: ok"

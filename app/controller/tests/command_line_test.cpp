@@ -29,6 +29,17 @@ TEST(CommandLine, OptionsAndTheToolkitsOwnAreKnownAnythingElseIsNot) {
       {{"kelvra", ""}, CommandMode::Unknown, ""},
       // A toolkit option without its value is nobody's.
       {{"kelvra", "-platform"}, CommandMode::Unknown, "-platform"},
+      // Qt's documented options, each form it takes; "--" ends nothing.
+      {{"kelvra", "-title", "T", "-geometry", "800x600", "-style=fusion", "-stylesheet", "a.qss",
+        "-qmljsdebugger=port:1234,block", "-nograb", "-dograb", "-sync", "--", "-name", "k", "--session=s",
+        "-widgetcount", "-qwindowtitle=T", "-visual", "TrueColor", "-cmap"},
+       CommandMode::Run, ""},
+      {{"kelvra", "-qmljsdebugger"}, CommandMode::Unknown, "-qmljsdebugger"},
+      {{"kelvra", "-bogus=1"}, CommandMode::Unknown, "-bogus=1"},
+      {{"kelvra", "--", "--bogus"}, CommandMode::Unknown, "--bogus"},
+      // The listing runs whatever else is there.
+      {{"kelvra", "--list-audio-devices", "--bogus"}, CommandMode::Run, ""},
+      {{"kelvra", "--help", "meeting.srt", "--list-audio-devices"}, CommandMode::Run, ""},
   };
   for (const Row& row : rows) {
     const CommandLine line = read_command_line(row.arguments);

@@ -2,8 +2,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "driver-setup/driver_package.h"
 #include "driver-setup/driver_setup.h"
@@ -103,6 +107,49 @@ TEST_F(DriverSetupProgram, InstallsTheCableOnceFromAnyWorkingDirectory) {
   const ProgramResult again = run();
   EXPECT_EQ(again.exit_code, 0) << again.err;
   EXPECT_EQ(state().modules.size(), installed.modules.size());
+}
+
+// Setup runs at once (two clicks, the login entry beside the window's
+// Install) agree: each waits for the one making the cable and then finds
+// it made.
+TEST_F(DriverSetupProgram, ThreeAtOnceEachEndWithZeroAndLeaveOneCable) {
+  testing::TemporaryFolder runtime;
+  fs::permissions(runtime.path(), fs::perms::owner_all, fs::perm_options::replace);
+  const char* user_runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::optional<std::string> kept_runtime = user_runtime ? std::optional<std::string>(user_runtime) : std::nullopt;
+  setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+  for (int round = 0; round < 10 && !HasFailure(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ProgramResult results[3];
+    std::vector<std::thread> runs;
+    for (ProgramResult& result : results) runs.emplace_back([&result] { result = run(); });
+    for (std::thread& each : runs) each.join();
+    for (const ProgramResult& result : results) EXPECT_EQ(result.exit_code, 0) << result.err;
+
+    const PulseServerState after = state();
+    std::vector<std::uint32_t> cable_modules;
+    int sinks = 0;
+    int sources = 0;
+    for (const auto& sink : after.sinks) {
+      if (property(sink.properties, "kelvra.cable.hwid") != "VBAudioVACWDM") continue;
+      ++sinks;
+      if (sink.owner_module) cable_modules.push_back(*sink.owner_module);
+    }
+    for (const auto& source : after.sources) {
+      if (source.monitor_of_sink || property(source.properties, "kelvra.cable.hwid") != "VBAudioVACWDM") continue;
+      ++sources;
+      if (source.owner_module) cable_modules.insert(cable_modules.begin(), *source.owner_module);
+    }
+    EXPECT_EQ(sinks, 1);
+    EXPECT_EQ(sources, 1);
+    // The next round starts without the cable again, capture end first.
+    for (const std::uint32_t module : cable_modules) EXPECT_TRUE(server_.unload_module(module));
+  }
+  if (kept_runtime) {
+    setenv("XDG_RUNTIME_DIR", kept_runtime->c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
 }
 
 TEST_F(DriverSetupProgram, CableWithoutCaptureEndWantsARestart) {

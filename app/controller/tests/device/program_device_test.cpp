@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -340,8 +341,8 @@ TEST(KelvraProgram, ASecondStartShowsTheFirstsWindowAndEndsWithoutOpeningAnythin
             std::vector<std::string>{"KELVRA_INSTANCE Kelvra is running already: its window is shown"});
   EXPECT_FALSE(untouched.reached());
   EXPECT_TRUE(first.wait_for_line("KELVRA_INSTANCE another start asked to show the window"));
-  // The listing mode runs beside the window.
-  ProgramChild listing(ChildOptions{.arguments = {"--list-audio-devices"}, .runtime = first.runtime()});
+  // The listing mode runs beside the window, whatever else the command line holds.
+  ProgramChild listing(ChildOptions{.arguments = {"--bogus", "--list-audio-devices"}, .runtime = first.runtime()});
   ASSERT_TRUE(listing.spawned());
   const std::optional<int> listed = listing.wait_for_end();
   ASSERT_TRUE(listed.has_value()) << listing.threads();
@@ -353,6 +354,41 @@ TEST(KelvraProgram, ASecondStartShowsTheFirstsWindowAndEndsWithoutOpeningAnythin
   ASSERT_TRUE(status.has_value()) << first.threads();
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   EXPECT_FALSE(has_line_starting(read_lines(first.err()), "KELVRA_FATAL"));
+}
+
+// A first instance that holds the lock and takes the request but never
+// answers: the second start gives up with 1, in the terminal's language.
+TEST(KelvraProgram, ASecondStartWhoseFirstDoesNotAnswerSaysSoInTheTerminalsLanguage) {
+  struct Row {
+    const char* locale;
+    const char* line;
+  };
+  const Row rows[] = {
+      {"LC_ALL=C.UTF-8", "KELVRA_INSTANCE Kelvra is running but did not answer: "},
+      {"LC_ALL=zh_CN.UTF-8", "KELVRA_INSTANCE Kelvra 已在运行，但没有应答："},
+  };
+  kelvra::testing::TemporaryFolder runtime;
+  ::chmod(runtime.path().c_str(), 0700);
+  const int lock = ::open((runtime.path() / "kelvra.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+  const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = (runtime.path() / "kelvra.socket").string();
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(silent, 8), 0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.locale);
+    ProgramChild second(ChildOptions{.runtime = runtime.path(), .variables = {row.locale}});
+    ASSERT_TRUE(second.spawned());
+    const std::optional<int> status = second.wait_for_end();
+    ASSERT_TRUE(status.has_value()) << second.threads();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    EXPECT_TRUE(has_line_starting(read_lines(second.err()), row.line)) << ::testing::PrintToString(read_lines(second.err()));
+  }
+  ::close(silent);
+  ::close(lock);
 }
 
 TEST(KelvraProgram, HelpVersionAndAWrongOptionAnswerWithoutOpeningAnything) {

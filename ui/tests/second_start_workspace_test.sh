@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# A second start from a launcher while the window sits on another
+# workspace, under a window manager (openbox): the window comes to the
+# workspace the user is on and takes the focus. The X server, the window
+# manager and the sound server are this test's own, stopped by their
+# process ids.
+#
+#   second_start_workspace_test.sh KELVRA PULSE_FIXTURE
+set -euo pipefail
+
+kelvra=$1
+fixture=$2
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  bash "$fixture" stop "$work/pulse" || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [[ -f $work/out ]] && sed 's/^/  kelvra: /' "$work/out" >&2
+  exit 1
+}
+wait_for() {
+  local what=$1 test=$2
+  for _ in $(seq 300); do
+    eval "$test" && return 0
+    sleep 0.1
+  done
+  fail "$what"
+}
+
+mkdir -p "$work/runtime" "$work/home"
+chmod 700 "$work/runtime"
+bash "$fixture" start "$work/pulse" --no-cables --owner $$
+export PULSE_SERVER=unix:$work/pulse/native HOME=$work/home APPDATA=$work/data XDG_DATA_HOME=$work/home/share
+export XDG_CONFIG_HOME=$work/home/config XDG_RUNTIME_DIR=$work/runtime
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+unset WAYLAND_DISPLAY WAYLAND_SOCKET QT_QPA_PLATFORM QT_IM_MODULE DESKTOP_STARTUP_ID XDG_ACTIVATION_TOKEN
+
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1400x1000x24 3>"$work/display" 2>/dev/null &
+pids+=($!)
+wait_for "Xvfb did not start" '[[ -s $work/display ]]'
+export DISPLAY=:$(cat "$work/display")
+openbox --config-file /dev/null >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for "openbox did not start" '[[ $(xdotool get_num_desktops 2>/dev/null || echo 0) -gt 1 ]]'
+
+"$kelvra" >"$work/out" 2>&1 &
+program=$!
+pids+=($program)
+wait_for "the window did not open" 'grep -q "^KELVRA_ENGINE loop=running" "$work/out" || ! kill -0 $program 2>/dev/null'
+window=$(xdotool search --sync --pid $program --class kelvra | head -1)
+[[ -n $window ]] || fail "no window of the program"
+xdotool set_desktop_for_window "$window" 1
+wait_for "the window did not move to the second workspace" '[[ $(xdotool get_desktop_for_window $window) == 1 ]]'
+[[ $(xdotool get_desktop) == 0 ]] || fail "the user is not on the first workspace"
+
+status=0
+DESKTOP_STARTUP_ID=second-start-test_TIME1000 "$kelvra" >"$work/second" 2>&1 || status=$?
+[[ $status == 0 ]] || fail "the second start ended with $status: $(cat "$work/second")"
+wait_for "the window did not come to the user's workspace" '[[ $(xdotool get_desktop_for_window $window) == 0 ]]'
+wait_for "the window did not take the focus" '[[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]'
+[[ $(xdotool get_desktop) == 0 ]] || fail "the user was moved to another workspace"
+
+kill -TERM $program
+status=0
+wait $program || status=$?
+[[ $status == 0 ]] || fail "kelvra ended with $status after SIGTERM"
+echo "a second start brings the window from another workspace and focuses it: ok"
