@@ -114,10 +114,10 @@ Item {
             spacing: 4
 
             // Names too long for the row take its room from the output chip
-            // first: the microphone chip keeps its width while the output
-            // chip can still shrink.
+            // first: the microphone chip keeps its whole name while the
+            // output chip can still shrink.
             readonly property real chips_room: width - spacing
-            readonly property real input_minimum: Math.max(110, Math.min(input_chip.content_width, chips_room - 110))
+            readonly property real input_minimum: Math.max(110, Math.min(input_chip.natural_width, chips_room - 110))
             Item {
                 objectName: "input_chip_cell"
                 Layout.fillWidth: true
@@ -149,7 +149,7 @@ Item {
                 objectName: "output_chip_cell"
                 Layout.fillWidth: true
                 // A short name stays whole beside a long microphone name.
-                Layout.minimumWidth: Math.max(110, Math.min(output_chip.content_width, card_row.chips_room - card_row.input_minimum))
+                Layout.minimumWidth: Math.max(110, Math.min(output_chip.natural_width, card_row.chips_room - card_row.input_minimum))
                 Layout.preferredWidth: Math.max(110, output_chip.natural_width)
                 Layout.maximumWidth: Math.max(110, output_chip.natural_width)
                 Layout.preferredHeight: 42
