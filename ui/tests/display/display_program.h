@@ -15,13 +15,13 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "testing/pulse/private_pulse.h"
 #include "testing/temporary_folder.h"
+#include "ui/tests/display/qml_warnings.h"
 
 extern char** environ;
 
@@ -216,21 +216,6 @@ inline std::string stacks_of(pid_t pid) {
   const kelvra::testing::ProgramResult stacks = kelvra::testing::run_program(
       {"gdb", "-batch", "-nx", "-p", std::to_string(pid), "-ex", "thread apply all bt 12"});
   return stacks.exit_code == 0 ? stacks.out : "(no stacks: gdb " + std::to_string(stacks.exit_code) + ")";
-}
-
-// The lines of a program's output that are warnings of its QML: Qt names
-// the file and line of the markup ("…/LanguageBar.qml:101:5: QML
-// LanguageBar: Binding loop detected …").
-inline std::string qml_warnings(const std::string& output) {
-  std::istringstream lines(output);
-  std::string found;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find(".qml:") != std::string::npos || line.find(".js:") != std::string::npos ||
-        line.find("QML ") != std::string::npos) {
-      found += line + "\n";
-    }
-  }
-  return found;
 }
 
 }  // namespace kelvra::ui::display_testing

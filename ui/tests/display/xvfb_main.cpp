@@ -1,14 +1,32 @@
 // The main of the display tests: a private Xvfb on a display number it
 // picks itself (Mesa's software OpenGL, as on a virtual machine or a remote
-// desktop), started before Qt and stopped by its process id.
+// desktop), started before Qt and stopped by its process id. A warning of
+// the window's QML printed meanwhile fails the test that printed it.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "ui/scene_graph_choice.h"
 #include "ui/tests/display/private_xvfb.h"
+#include "ui/tests/display/qml_warnings.h"
+
+namespace {
+
+QtMessageHandler qt_handler = nullptr;
+
+void fail_on_qml_warning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (qt_handler != nullptr) qt_handler(type, context, message);
+  if (type == QtDebugMsg || type == QtInfoMsg) return;
+  const std::string text = message.toStdString();
+  const bool qml_category = context.category != nullptr && std::string_view(context.category).starts_with("qml");
+  if (qml_category || kelvra::ui::display_testing::is_qml_warning(text)) ADD_FAILURE() << "QML warning: " << text;
+}
+
+}  // namespace
 
 #if defined(__SANITIZE_THREAD__)
 // Qt's X11 platform hands memory to the main thread from threads of its own
@@ -36,6 +54,7 @@ int main(int argc, char** argv) {
     const auto on_the_cpu = kelvra::ui::ask_whether_opengl_renders_on_the_cpu();
     QGuiApplication application(argc, argv);
     kelvra::ui::choose_scene_graph_backend(on_the_cpu);
+    qt_handler = qInstallMessageHandler(fail_on_qml_warning);
     status = RUN_ALL_TESTS();
   }
   return status;
