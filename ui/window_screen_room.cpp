@@ -31,7 +31,8 @@ void WindowScreenRoom::fit() {
   if (!screen_) return;
   const QSize room = room_on_screen(screen_->availableGeometry(), frame_);
   // The minimum first: bounded by the room, it lets the window shrink.
-  window_.setProperty("screen_room", QSizeF(room));
+  window_.setProperty("room_width", room.width());
+  window_.setProperty("room_height", room.height());
   const QSize fitted = window_.size().boundedTo(room);
   if (fitted != window_.size()) window_.resize(fitted);
 }

@@ -16,13 +16,14 @@ ApplicationWindow {
 
     // What the screen leaves the window (WindowScreenRoom keeps it, and
     // keeps the window within it); unbounded without a real screen.
-    property size screen_room: Qt.size(Infinity, Infinity)
+    property real room_width: Infinity
+    property real room_height: Infinity
     // The preferred size, and never smaller than 980 x 760 whatever the
     // root measures, unless the screen is: then the page scrolls.
     width: root.window_preferred_width
     height: root.window_preferred_height
-    minimumWidth: Math.min(root.window_preferred_width, 980, screen_room.width)
-    minimumHeight: Math.min(root.window_preferred_height, 760, screen_room.height)
+    minimumWidth: Math.min(root.window_preferred_width, 980, room_width)
+    minimumHeight: Math.min(root.window_preferred_height, 760, room_height)
     color: Theme.background
     font.family: InterfaceFont.family(root.ui_font, english)
     readonly property bool english: Lang.index === 1
