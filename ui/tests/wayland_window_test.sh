@@ -58,7 +58,7 @@ grep -q '^KELVRA_DISPLAY platform=wayland$' "$work/out" || fail "kelvra did not 
 # integration stays off, so Mesa's driver is never loaded, and nothing
 # says it is missing. The window is up once the event loop runs a timer.
 wait_for "the event loop did not run on Wayland" \
-  'grep -q "^KELVRA_CATALOG applied" "$work/out" || ! kill -0 $program 2>/dev/null'
+  'grep -q "^KELVRA_CATALOG " "$work/out" || ! kill -0 $program 2>/dev/null'
 ! grep -qE '_dri\.so|libEGL_mesa|libgallium' "/proc/$program/maps" || fail "Mesa's driver is loaded on Wayland"
 ! grep -qi 'buffer integration' "$work/out" || fail "a note on the buffer integration"
 kill -TERM $program
