@@ -110,6 +110,7 @@ QtMainWindow::QtMainWindow()
 QtMainWindow::~QtMainWindow() {
   dispatcher_->close();
   shown_watch_.reset();
+  screen_room_.reset();
   member_properties_.clear();
   slot_properties_.fill(QQmlProperty());
   window_.reset();
@@ -139,6 +140,8 @@ Status QtMainWindow::build(const QStringList& preferred_locales) {
   Lang::instance().select_from_locales(preferred_locales);
   window_->setIcon(QIcon(QStringLiteral(":/kelvra/icons/window_icon.svg")));
   check_members();
+  // Before it shows: it opens at its preferred size within the screen.
+  screen_room_ = std::make_unique<WindowScreenRoom>(*window_);
   shown_watch_ =
       std::make_unique<WindowShownWatch>(*window_, [this](bool shown) { write_value("window_shown", shown); });
   // Keys go to the content until a popup takes them.

@@ -18,6 +18,7 @@
 #include "ui/qt_ui_dispatcher.h"
 #include "ui/row_list_model.h"
 #include "ui/window_bridge.h"
+#include "ui/window_screen_room.h"
 #include "ui/window_shown_watch.h"
 #include "ui/window_values.h"
 
@@ -220,6 +221,7 @@ class QtMainWindow final : public api::MainWindow {
   RuntimeTextBackend runtime_text_backend_;
   std::unique_ptr<QQuickWindow> window_;
   std::unique_ptr<WindowShownWatch> shown_watch_;  // goes before the window
+  std::unique_ptr<WindowScreenRoom> screen_room_;  // goes before the window
   QObject* root_ = nullptr;
   // Resolving a property by name costs more than reading it, and the
   // controller's timers read and write many members several times a second.

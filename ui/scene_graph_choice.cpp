@@ -100,6 +100,39 @@ bool backend_named_by_the_user() {
   return qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
 }
 
+// Qt's Wayland client warns that the client buffer integration named does
+// not load and lists those that would: with none asked for on purpose, the
+// two lines say nothing. Everything else goes on as before.
+QtMessageHandler handler_before_quieting = nullptr;
+
+void drop_notes_on_the_integration_left_out(QtMsgType type, const QMessageLogContext& context,
+                                            const QString& message) {
+  if (type == QtWarningMsg && context.category != nullptr && qstrcmp(context.category, "qt.qpa.wayland") == 0 &&
+      (message.startsWith(QLatin1String("Failed to load client buffer integration:")) ||
+       message.startsWith(QLatin1String("Available client buffer integrations:")))) {
+    return;
+  }
+  if (handler_before_quieting != nullptr) {
+    handler_before_quieting(type, context, message);
+  } else {
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+  }
+}
+
+// Qt's X11 platform starts its GLX support with the application, and Qt's
+// Wayland client its EGL buffer integration with the first window; either
+// way Mesa then loads its whole driver and starts its threads, even for a
+// window that never draws with OpenGL.
+void keep_opengl_out_of_the_platform(const std::string& platform) {
+  if (platform == "xcb" && !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+  }
+  if (platform.starts_with("wayland") && !qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")) {
+    qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
+    handler_before_quieting = qInstallMessageHandler(drop_notes_on_the_integration_left_out);
+  }
+}
+
 }  // namespace
 
 void answer_renderer_probe_if_asked(int argc, char** argv) {
@@ -121,12 +154,7 @@ std::optional<bool> ask_whether_opengl_renders_on_the_cpu() {
   log::status("KELVRA_DISPLAY renderer=" +
               (answer->renderer.isEmpty() ? std::string("none") : answer->renderer.toStdString()));
   const bool on_the_cpu = renders_on_the_cpu(answer->renderer);
-  // Qt's X11 platform starts its GLX support with the application, and
-  // Mesa then loads its whole driver and starts its threads, even for a
-  // window that never draws with OpenGL.
-  if (on_the_cpu && answer->platform == "xcb" && !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
-    qputenv("QT_XCB_GL_INTEGRATION", "none");
-  }
+  if (on_the_cpu) keep_opengl_out_of_the_platform(answer->platform);
   return on_the_cpu;
 }
 

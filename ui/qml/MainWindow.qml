@@ -14,12 +14,16 @@ ApplicationWindow {
     readonly property QtObject theme_global: Theme
     readonly property QtObject runtime_text_global: RuntimeText
 
+    // What the screen leaves the window (WindowScreenRoom keeps it, and
+    // keeps the window within it); unbounded without a real screen.
+    property real room_width: Infinity
+    property real room_height: Infinity
     // The preferred size, and never smaller than 980 x 760 whatever the
-    // root measures.
+    // root measures, unless the screen is: then the page scrolls.
     width: root.window_preferred_width
     height: root.window_preferred_height
-    minimumWidth: Math.min(root.window_preferred_width, 980)
-    minimumHeight: Math.min(root.window_preferred_height, 760)
+    minimumWidth: Math.min(root.window_preferred_width, 980, room_width)
+    minimumHeight: Math.min(root.window_preferred_height, 760, room_height)
     color: Theme.background
     font.family: InterfaceFont.family(root.ui_font, english)
     readonly property bool english: Lang.index === 1

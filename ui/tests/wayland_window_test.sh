@@ -72,6 +72,13 @@ wait_for "the window did not open on Wayland" \
   'grep -q "^KELVRA_WINDOW title=Kelvra" "$work/out" || ! kill -0 $program 2>/dev/null'
 kill -0 $program 2>/dev/null || fail "kelvra ended on Wayland"
 grep -q '^KELVRA_DISPLAY platform=wayland$' "$work/out" || fail "kelvra did not run on Wayland"
+# Drawn in software (Mesa renders on the CPU here): Qt's EGL buffer
+# integration stays off, so Mesa's driver is never loaded, and nothing
+# says it is missing. The window is up once the event loop runs a timer.
+wait_for "the event loop did not run on Wayland" \
+  'grep -q "^KELVRA_CATALOG " "$work/out" || ! kill -0 $program 2>/dev/null'
+! grep -qE '_dri\.so|libEGL_mesa|libgallium' "/proc/$program/maps" || fail "Mesa's driver is loaded on Wayland"
+! grep -qi 'buffer integration' "$work/out" || fail "a note on the buffer integration"
 kill -TERM $program
 status=0
 wait $program || status=$?

@@ -9,6 +9,9 @@ Text {
 
     property bool show_caret: false
     property real line_height: font.pixelSize * 1.5
+    // Qt sets each line's glyphs at the top of its fixed height: half of
+    // the rest moves a box's text to the middle of its lines.
+    readonly property real half_leading: Math.max(0, (line_height - metrics.implicitHeight) / 2)
 
     // Foreground of the toolkit's light style; hosts set their colour.
     color: "#e6000000"

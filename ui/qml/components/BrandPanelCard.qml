@@ -2,7 +2,8 @@ import QtQuick
 
 // One card of the route diagram: a title over a subtitle, both centred and
 // wrapped. An emphasized card names a device the user has to pick
-// elsewhere, so it is monospace and strongly outlined.
+// elsewhere, so its title is monospace and the card strongly outlined; the
+// subtitle says what the device is for and keeps the interface's face.
 Rectangle {
     id: card
 
@@ -46,7 +47,9 @@ Rectangle {
         height: implicitHeight
         text: card.subtitle
         font.pixelSize: 11
-        font.family: title_text.font.family
+        // qmllint disable
+        font.family: Qt.application.font.family
+        // qmllint enable
         color: Theme.text_muted
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap

@@ -27,7 +27,7 @@ Item {
     readonly property bool has_meter: icon === "mic"
     readonly property string accessible_text: label + ": " + value
     // Whole pixels: a layout rounds a width down, which would cut the name.
-    readonly property real natural_width: Math.ceil(Math.max(label_metrics.implicitWidth, value_metrics.implicitWidth))
+    readonly property real natural_width: Math.ceil(Math.max(label_metrics.text_width, value_metrics.text_width))
         + 46 + (has_meter ? 31 : 0)
     readonly property real content_width: Math.min(natural_width, 210)
     readonly property real text_width: Math.max(0, width - 46 - (has_meter ? 31 : 0))
@@ -75,21 +75,17 @@ Item {
             forceActiveFocus()
     }
 
-    component MeasuredLine: Text {
-        visible: false
-        textFormat: Text.PlainText
-        Accessible.ignored: true
-    }
-
-    MeasuredLine {
+    LabelMeasure {
         id: label_metrics
         text: chip.label
-        font.pixelSize: 11
+        font_size: 11
+        font_weight: Font.Normal
     }
-    MeasuredLine {
+    LabelMeasure {
         id: value_metrics
         text: chip.value
-        font.pixelSize: 13
+        font_size: 13
+        font_weight: Font.Normal
     }
 
     Rectangle {

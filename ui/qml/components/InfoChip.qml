@@ -23,12 +23,14 @@ Rectangle {
     signal clicked()
     signal rect_reported(real x, real y, real width, real height)
 
-    readonly property real preferred_width: main_text.implicitWidth + detail_text.implicitWidth + 40
+    // Measured on copies, never on the drawn texts: their drawn widths
+    // follow the chip's, which its host takes from these.
+    readonly property real preferred_width: main_measure.text_width + detail_measure.text_width + 40
     readonly property real main_width: {
         const room = width - 40
         if (isNaN(room))
-            return main_text.implicitWidth
-        return Math.max(0, detail === "" ? room : Math.min(main_text.implicitWidth, room))
+            return main_measure.text_width
+        return Math.max(0, detail === "" ? room : Math.min(main_measure.text_width, room))
     }
     readonly property real detail_width: Math.max(0, width - (main_width + 8) - 32)
     readonly property var window_position: WindowPosition.of(chip)
@@ -63,6 +65,18 @@ Rectangle {
             chip.forceActiveFocus()
     }
 
+    LabelMeasure {
+        id: main_measure
+        text: main_text.text
+        font_size: 14
+        font_weight: Font.Normal
+    }
+    LabelMeasure {
+        id: detail_measure
+        text: detail_text.text
+        font_size: 14
+        font_weight: Font.Normal
+    }
     Rectangle {
         objectName: "focus_ring"
         visible: chip.focused && FocusLook.keyboard

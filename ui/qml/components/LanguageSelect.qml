@@ -24,10 +24,12 @@ Item {
     property alias has_focus: select.focus_ring_visible
     property alias padding: select.horizontal_padding
 
-    readonly property real preferred_width: 2 * horizontal_padding + caption.implicitWidth + value_label.implicitWidth
-        + spacing + (expandable ? 14 + spacing : 0)
+    // Measured on copies, never on the drawn texts: the value's drawn width
+    // follows the select's, which its host may take from these.
+    readonly property real preferred_width: 2 * horizontal_padding + caption_measure.text_width
+        + value_measure.text_width + spacing + (expandable ? 14 + spacing : 0)
     // The value's own width, before any eliding.
-    readonly property real value_width: value_label.implicitWidth
+    readonly property real value_width: value_measure.text_width
     readonly property real content_start: align_start ? horizontal_padding
         : horizontal_padding + Math.max(0, (width - preferred_width) / 2)
 
@@ -50,6 +52,18 @@ Item {
             clicked()
     }
 
+    LabelMeasure {
+        id: caption_measure
+        text: select.label
+        font_size: 14
+        font_weight: Font.Normal
+    }
+    LabelMeasure {
+        id: value_measure
+        text: select.value
+        font_size: 14
+        font_weight: Font.Medium
+    }
     Rectangle {
         objectName: "background"
         anchors.fill: parent

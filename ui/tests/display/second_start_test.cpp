@@ -23,8 +23,8 @@ namespace {
 
 using kelvra::testing::PrivatePulseDaemon;
 using kelvra::testing::TemporaryFolder;
-using kelvra::ui::testing::Program;
-using kelvra::ui::testing::program_deadline;
+using kelvra::ui::display_testing::Program;
+using kelvra::ui::display_testing::program_deadline;
 
 // A connection of the test's own that reads the startup-notification
 // messages sent to the root window.
@@ -69,7 +69,7 @@ class StartupMessages {
   }
 
  private:
-  xcb_atom_t atom(const char* name) { return kelvra::ui::testing::intern_atom(connection_, name); }
+  xcb_atom_t atom(const char* name) { return kelvra::ui::display_testing::intern_atom(connection_, name); }
 
   xcb_connection_t* connection_;
   xcb_atom_t begin_ = XCB_ATOM_NONE;

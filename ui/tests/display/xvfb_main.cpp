@@ -1,48 +1,29 @@
 // The main of the display tests: a private Xvfb on a display number it
 // picks itself (Mesa's software OpenGL, as on a virtual machine or a remote
-// desktop), started before Qt and stopped by its process id.
+// desktop), started before Qt and stopped by its process id. A warning of
+// the window's QML printed meanwhile fails the test that printed it.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "ui/scene_graph_choice.h"
+#include "ui/tests/display/private_xvfb.h"
+#include "ui/tests/display/qml_warnings.h"
 
 namespace {
 
-pid_t xvfb = 0;
+QtMessageHandler qt_handler = nullptr;
 
-// Starts Xvfb on a free display number it picks itself and points DISPLAY at it.
-bool start_xvfb() {
-  int report[2];
-  if (pipe(report) != 0) return false;
-  const pid_t parent = getpid();
-  xvfb = fork();
-  if (xvfb < 0) return false;
-  if (xvfb == 0) {
-    // Ends with this program however it ends (a crash, a sanitizer's halt):
-    // a server left running would keep ctest waiting on the output it holds.
-    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
-    close(report[0]);
-    const std::string fd = std::to_string(report[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(report[1]);
-  std::string number;
-  char c = 0;
-  while (read(report[0], &c, 1) == 1 && c != '\n') number += c;
-  close(report[0]);
-  if (number.empty()) return false;
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  return true;
+void fail_on_qml_warning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (qt_handler != nullptr) qt_handler(type, context, message);
+  if (type == QtDebugMsg || type == QtInfoMsg) return;
+  const std::string text = message.toStdString();
+  const bool qml_category = context.category != nullptr && std::string_view(context.category).starts_with("qml");
+  if (qml_category || kelvra::ui::display_testing::is_qml_warning(text)) ADD_FAILURE() << "QML warning: " << text;
 }
 
 }  // namespace
@@ -59,10 +40,12 @@ extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented
 int main(int argc, char** argv) {
   kelvra::ui::answer_renderer_probe_if_asked(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  if (!start_xvfb()) {
+  kelvra::ui::display_testing::PrivateXvfb xvfb("1024x768x24");
+  if (xvfb.display().empty()) {
     std::fprintf(stderr, "cannot start Xvfb\n");
     return 1;
   }
+  setenv("DISPLAY", xvfb.display().c_str(), 1);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   unsetenv("QT_QUICK_BACKEND");
   unsetenv("QSG_RHI_BACKEND");
@@ -71,9 +54,8 @@ int main(int argc, char** argv) {
     const auto on_the_cpu = kelvra::ui::ask_whether_opengl_renders_on_the_cpu();
     QGuiApplication application(argc, argv);
     kelvra::ui::choose_scene_graph_backend(on_the_cpu);
+    qt_handler = qInstallMessageHandler(fail_on_qml_warning);
     status = RUN_ALL_TESTS();
   }
-  kill(xvfb, SIGTERM);
-  waitpid(xvfb, nullptr, 0);
   return status;
 }

@@ -104,7 +104,7 @@ Item {
             verify(Qt.colorEqual(left.color, data.fill))
             compare(part(right, "title").font.family, "monospace")
             compare(part(right, "title").font.weight, Font.Medium)
-            compare(part(right, "subtitle").font.family, "monospace")
+            compare(part(right, "subtitle").font.family, Qt.application.font.family)
             compare(part(left, "title").font.weight, Font.Normal)
             compare(part(left, "title").font.family, Qt.application.font.family)
             verify(Qt.colorEqual(part(left, "subtitle").color, data.arrow))

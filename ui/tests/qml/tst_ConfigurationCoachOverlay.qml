@@ -199,6 +199,71 @@ Item {
             }
         }
 
+        function set_up_page(data) {
+            Lang.select_language(data.language)
+            win.ui_english = data.language === "en"
+            win.service_index = data.service || 0
+            win.input_language_rows = ["Chinese (Simplified)", "English", "Japanese"]
+            win.output_language_rows = ["Chinese (Simplified)", "English", "Japanese"]
+            win.language_chip_rows = [0, 1, 2, 0]
+            win.four_chip_layout = !!data.chips
+            win.microphone_rows = ["关闭", data.device]
+            win.microphone_index = 1
+            win.output_devices = ["系统默认", data.device]
+            win.output_index = 1
+            scene.width = data.width
+            scene.height = data.height
+        }
+
+        // The last step points down at the Monitor, whichever row of the
+        // start card holds it, and hides neither it nor the start button.
+        function test_last_step_points_at_the_monitor_in_either_footer_form_data() {
+            return [{ tag: "one row", language: "", width: 1252, height: 880, device: "USB Audio", rows: 1 },
+                    { tag: "two rows", language: "en", width: 980, height: 760,
+                      device: "Built-in Audio Analog Stereo", rows: 2 }]
+        }
+        function test_last_step_points_at_the_monitor_in_either_footer_form(data) {
+            set_up_page(data)
+            win.coach_step = 2
+            const c = card()
+            polish.settle(this, scene)
+            const view = findChild(win, "MainView").item
+            compare(findChild(view, "card_body").height, data.rows === 2 ? 110 : 60)
+            const monitor = findChild(view, "SessionCardPart").item
+            const place = monitor.mapToItem(null, 0, 0)
+            const tip = part("pointer").mapToItem(null, 8, 8)
+            verify(tip.x > place.x && tip.x < place.x + monitor.width, "pointer at x " + tip.x + ", Monitor at " + place.x)
+            verify(tip.y <= place.y && tip.y >= place.y - 12, "pointer tip at y " + tip.y + ", Monitor at " + place.y)
+            const shown = Qt.rect(c.x, c.y, c.width, c.height)
+            verify(!overlaps(shown, monitor), "the card covers the Monitor")
+            verify(!overlaps(shown, findChild(view, "session_button")), "the card covers the start button")
+        }
+
+        // However the header grows (the language bar or Qwen's chips on a
+        // second row), a later step's card stays under it, at the smallest
+        // window the program may open on a short screen.
+        function test_a_later_step_stays_under_the_header_data() {
+            return [{ tag: "zh", language: "", width: 980, height: 700, device: "USB Audio" },
+                    { tag: "en, the language bar on a second row", language: "en", width: 980, height: 700,
+                      device: "Built-in Audio Analog Stereo" },
+                    { tag: "en, Qwen's chips on a second row", language: "en", width: 980, height: 700,
+                      device: "Built-in Audio Analog Stereo", service: 3, chips: true }]
+        }
+        function test_a_later_step_stays_under_the_header(data) {
+            set_up_page(data)
+            win.coach_step = 1
+            const c = card()
+            polish.settle(this, scene)
+            const header = findChild(findChild(win, "MainView").item, "session_status_header")
+            const bottom = header.mapToItem(null, 0, header.height).y
+            if (data.language === "en")
+                verify(header.height > 52, "the languages kept the first row")
+            verify(c.y >= bottom + 8, "card at " + c.y + ", header to " + bottom)
+            // A target near the top: held under the header even over it.
+            win.coach_target_meeting_app = Qt.rect(280, 30, 660, 158)
+            compare(c.y, bottom + 8)
+        }
+
         function test_next_next_got_it_finishes_once() {
             win.bridge.clear()
             mouseClick(part("next_button"))

@@ -58,6 +58,19 @@ Item {
             Theme.dark = false
         }
 
+        // A text's own width on one line, whatever width a chip gives its
+        // drawn copy.
+        Text {
+            id: natural
+            visible: false
+            font.pixelSize: 14
+            textFormat: Text.PlainText
+        }
+        function natural_width(text) {
+            natural.text = text
+            return natural.implicitWidth
+        }
+
         function test_text_widths_data() {
             return [{ tag: "no detail", width: 200, detail: "", main: 160, rest: 0 },
                     { tag: "detail fits", width: 400, detail: "Built-in", main: -1, rest: -1 },
@@ -69,7 +82,8 @@ Item {
             const chip = createTemporaryObject(chip_component, scene, { width: data.width, detail: data.detail })
             const main = findChild(chip, "main_text")
             const detail = findChild(chip, "detail_text")
-            const p1 = main.implicitWidth
+            // The chip's own measure, not its drawn texts', at any width.
+            const p1 = natural_width(chip.text)
             const expected_main = data.main >= 0 ? data.main : Math.max(0, Math.min(p1, data.width - 40))
             const expected_rest = data.rest >= 0 ? data.rest : Math.max(0, data.width - (expected_main + 8) - 32)
             compare(main.width, expected_main)
@@ -77,7 +91,7 @@ Item {
             compare(detail.x, expected_main + 8)
             compare(detail.width, expected_rest)
             verify(main.width >= 0 && detail.width >= 0)
-            compare(chip.preferred_width, p1 + detail.implicitWidth + 40)
+            compare(chip.preferred_width, p1 + natural_width(detail.text) + 40)
             compare(findChild(chip, "chevron").x, data.width - 26)
         }
 

@@ -183,6 +183,34 @@ Item {
             compare(after.value_y, before.value_y)
         }
 
+        // Cut at the view's edge, the line ends in an ellipsis over what is
+        // cut, until it is scrolled to its end; a line that fits has none.
+        function test_a_line_cut_at_the_edge_ends_in_an_ellipsis_data() {
+            return [{ tag: "fits", page: 1000, english: false, cut: false },
+                    { tag: "English at the narrowest window", page: 980 - 252, english: true, cut: true }]
+        }
+        function test_a_line_cut_at_the_edge_ends_in_an_ellipsis(data) {
+            if (data.english)
+                Lang.select_language("en")
+            win.ui_english = data.english
+            scene.width = 252 + data.page
+            const row = show_row({ balance_text: "¥1234.56", speak_enabled: false, listen_enabled: false })
+            const view = findChild(row, "figures_view")
+            const mark = findChild(row, "more_mark")
+            compare(view.contentWidth > view.width, data.cut)
+            compare(mark.visible, data.cut)
+            if (!data.cut)
+                return
+            const edge = view.mapToItem(null, view.width, 0).x
+            compare(mark.mapToItem(null, mark.width, 0).x, edge)
+            const time = findChild(row, "time_value")
+            verify(time.mapToItem(null, 0, 0).x < edge && time.mapToItem(null, time.implicitWidth, 0).x > edge)
+            view.contentX = view.contentWidth - view.width
+            polish.settle(this, scene)
+            compare(mark.visible, false)
+            compare(time.mapToItem(null, time.implicitWidth, 0).x <= edge, true)
+        }
+
         function test_a_longer_balance_shifts_the_other_groups() {
             const row = show_row()
             const balance = findChild(row, "balance_value")

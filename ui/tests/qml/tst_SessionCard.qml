@@ -382,6 +382,11 @@ Item {
                 { tag: "a short microphone beside a long speaker", english: false, width: 1280,
                   mic: "Built-in Microphone", speaker: long_name, label: "开始双向翻译", look: 0, rows: 2,
                   whole: ["input_chip"] },
+                { tag: "the system's microphone beside a long speaker, 1280", english: false, width: 1280,
+                  mic: built_in, speaker: long_name, label: "开始双向翻译", look: 0, rows: 2, whole: ["input_chip"] },
+                { tag: "the system's microphone beside a long speaker, English 980", english: true, width: 980,
+                  mic: built_in, speaker: long_name, label: "Start two-way translation", look: 0, rows: 2,
+                  whole: ["input_chip"] },
                 { tag: "two long names, English 980", english: true, width: 980, mic: long_name, speaker: long_name,
                   label: "Stop translation", look: 5, rows: 2, whole: [] },
             ]

@@ -49,7 +49,8 @@ Item {
             id: message
             objectName: "message"
             x: 14
-            y: 8
+            // 8 above and below the text's lines, their glyphs in the middle.
+            y: 8 + half_leading
             width: Math.max(0, card.width - 28)
             text: overlay.win.toast_message
             font.pixelSize: 13

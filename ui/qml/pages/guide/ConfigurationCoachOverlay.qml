@@ -23,7 +23,8 @@ Item {
     readonly property real card_gap: card_height - 16 - content_height
     readonly property var target: Placement.target(win, step)
     readonly property real card_x: Placement.card_x(target, width, card_width)
-    readonly property real card_y: Placement.card_y(step, target, height, card_height, Placement.start_card_top(win))
+    readonly property real card_y: Placement.card_y(step, target, height, card_height, Placement.start_card_top(win),
+                                                     Placement.top_margin(win))
     // The pointer stands on the edge that faces the target.
     readonly property bool card_below_target: isNaN(target.y) || card_y >= target.y + target.height
 

@@ -5,7 +5,7 @@ import "window_position.js" as WindowPosition
 
 // The setup card's figures for the account's service: balance, the model's
 // rate and the time the balance lasts, on one line that scrolls sideways
-// when it does not fit. The window keeps where each figure group is on
+// when it does not fit, an ellipsis at the edge while more follows. The window keeps where each figure group is on
 // screen: per group the lead element (the wallet icon, the rate and time
 // labels) and the value's left and right edge, all at the row's middle.
 PanelCardRow {
@@ -93,6 +93,39 @@ PanelCardRow {
                 objectName: "time_value"
                 strong: true
                 text: row.win.estimated_minutes_label
+            }
+        }
+        // Over the cut glyphs, at the view's right edge while the line goes
+        // on past it: the text fades into an ellipsis. Scrolled to its end,
+        // the line shows whole.
+        Item {
+            objectName: "more_mark"
+            visible: figures_view.contentX + figures_view.width < figures.implicitWidth - 0.5
+            x: figures_view.contentX + figures_view.width - width
+            width: 12 + more_text.implicitWidth
+            height: 51
+
+            Rectangle {
+                width: 12
+                height: 51
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: Qt.rgba(Theme.surface.r, Theme.surface.g, Theme.surface.b, 0) }
+                    GradientStop { position: 1; color: Theme.surface }
+                }
+            }
+            PriceFigure {
+                id: more_text
+                x: 12
+                strong: true
+                text: "…"
+                Accessible.ignored: true
+
+                Rectangle {
+                    z: -1
+                    anchors.fill: parent
+                    color: Theme.surface
+                }
             }
         }
     }

@@ -15,7 +15,8 @@ Item {
     property int page: win.active_page
 
     readonly property bool strip_shown: win.active_page !== MainPage.venue && win.translation_running
-    // What the page needs at least: the fixed slots; the body may be 0.
+    // What the page needs at least: the fixed slots; the body may be 0. The
+    // card's height follows the form it takes for the page's width.
     readonly property real fixed_height: header.implicitHeight + (strip_shown ? 26 : 0) + card.implicitHeight
     readonly property real minimum_width: header.minimum_width
 
@@ -76,6 +77,7 @@ Item {
             id: card
             objectName: "session_card"
             win: page.win
+            page_width: page.width
             Layout.fillWidth: true
             Layout.minimumHeight: implicitHeight
             Layout.maximumHeight: implicitHeight

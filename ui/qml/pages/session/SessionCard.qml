@@ -18,7 +18,11 @@ Item {
 
     readonly property bool venue_page: win.active_page === MainPage.venue
     readonly property bool running: win.session_active && !win.session_connecting
-    readonly property real card_width: Math.max(0, Math.min(width - 64, 760))
+    // The page's width, handed over by the page before its layout gives the
+    // card the same: the card's form (and so its height, which the page's
+    // layout takes) never waits on the width that layout hands out.
+    property real page_width: width
+    readonly property real card_width: Math.max(0, Math.min(page_width - 64, 760))
     readonly property real card_x: (width - card_width) / 2
 
     // The page's start owner gives the button's label and look (the
@@ -67,9 +71,7 @@ Item {
     readonly property real monitor_room: monitor_cell.active ? monitor_cell.control_width + 4 : 0
     // One row while it holds the chips' names beside the Monitor and the
     // button; else the chips take the first row whole and the Monitor and
-    // the button the second. One row until the card has a width: the page
-    // hands it the first one while it lays out the height this decides,
-    // and a change then would be a binding loop.
+    // the button the second. One row while the page has no width yet.
     readonly property bool two_rows: row_width > 0 && names_width + 4 + monitor_room + 4 + button.width > row_width
     readonly property real body_height: two_rows ? 110 : 60
 
@@ -114,10 +116,10 @@ Item {
             spacing: 4
 
             // Names too long for the row take its room from the output chip
-            // first: the microphone chip keeps its width while the output
-            // chip can still shrink.
+            // first: the microphone chip keeps its whole name while the
+            // output chip can still shrink.
             readonly property real chips_room: width - spacing
-            readonly property real input_minimum: Math.max(110, Math.min(input_chip.content_width, chips_room - 110))
+            readonly property real input_minimum: Math.max(110, Math.min(input_chip.natural_width, chips_room - 110))
             Item {
                 objectName: "input_chip_cell"
                 Layout.fillWidth: true
@@ -149,7 +151,7 @@ Item {
                 objectName: "output_chip_cell"
                 Layout.fillWidth: true
                 // A short name stays whole beside a long microphone name.
-                Layout.minimumWidth: Math.max(110, Math.min(output_chip.content_width, card_row.chips_room - card_row.input_minimum))
+                Layout.minimumWidth: Math.max(110, Math.min(output_chip.natural_width, card_row.chips_room - card_row.input_minimum))
                 Layout.preferredWidth: Math.max(110, output_chip.natural_width)
                 Layout.maximumWidth: Math.max(110, output_chip.natural_width)
                 Layout.preferredHeight: 42

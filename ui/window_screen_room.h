@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QMargins>
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QRect>
+#include <QScreen>
+#include <QSize>
+
+namespace kelvra::ui {
+
+// What of a screen a window's own area may take: the screen's available
+// area (without the desktop's panels) less the window's frame.
+QSize room_on_screen(const QRect& available, const QMargins& frame);
+
+// Keeps the window's `room_width` and `room_height` (MainWindow.qml bounds
+// its minimum by them) the room on the screen it is on, and keeps the
+// window no larger than that room: at once, so it opens at its preferred
+// size within the screen, when its frame becomes known once it shows, and
+// when it moves to another screen or the screen's available area changes.
+// On Qt's offscreen platform there is no real screen to fit, and the window
+// keeps its own size. On Wayland the screen is the whole output: Qt 6.4's
+// client learns nothing of the compositor's panels. Lives on the window's
+// thread and must go before the window.
+class WindowScreenRoom final : public QObject {
+ public:
+  explicit WindowScreenRoom(QQuickWindow& window);
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void follow_screen(QScreen* screen);
+  void fit();
+
+  QQuickWindow& window_;
+  QPointer<QScreen> screen_;
+  QMetaObject::Connection screen_area_changed_;
+  QMargins frame_;
+};
+
+}  // namespace kelvra::ui
