@@ -127,7 +127,7 @@ Item {
                   shown: ["check_audio_slot", "setup_tips_slot", "hifi_recommendation_slot", "headphones_badge_slot",
                           "install_slot", "voice_notice_slot", "example_link_cell", "meeting_speaker_slot",
                           "incoming_audio_slot"],
-                  setup: 251, meeting_app: 158 },
+                  setup: 211, meeting_app: 158 },
                 // No device to name either: the meeting speaker row says why.
                 { tag: "sound server down: nothing to install",
                   writes: { virtual_devices_missing: true, sound_server_down: true },

@@ -133,15 +133,7 @@ Item {
             win.ui_english = true
             compare(button.text, "Check sound settings")
             compare(button.height, 36)
-            // In the setup card under the devices row, whose notice it
-            // answers: its text starts where the row's value does.
-            const devices_value = part("devices_value")
-            const link_text = button.mapToItem(null, 10, 0)
-            compare(link_text.x, devices_value.mapToItem(null, 0, 0).x)
-            const row = part("devices_row")
-            verify(link_text.y >= row.mapToItem(null, 0, 0).y + row.height - 4)
-            verify(link_text.y + 36 <= part("setup_card").mapToItem(null, 0, 0).y + part("setup_card").height)
-            compare(part("title_row").y, 0)
+            compare(button.width, part("content_column").width)
             // Preparing: still there, dimmed, and no way presses it.
             win.audio_preparing = true
             compare(part("CheckWindowsAudioButton"), button)

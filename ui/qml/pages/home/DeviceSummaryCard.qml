@@ -26,7 +26,7 @@ Rectangle {
 
     // Computed, not summed from the rows: the billing rows come and go with
     // the same flags.
-    implicitHeight: 211 + install_failure.implicitHeight + sound_settings_link.implicitHeight + (win.signed_in ? 52 : 0)
+    implicitHeight: 211 + install_failure.implicitHeight + (win.signed_in ? 52 : 0)
         + (win.own_api_option_available ? 52 : 0) + (win.managed_and_signed_in ? 52 : 0)
     radius: 12
     color: Theme.surface
@@ -218,12 +218,6 @@ Rectangle {
         }
         InstallFailureNotice {
             id: install_failure
-            width: parent.width
-            height: implicitHeight
-            win: card.win
-        }
-        SoundSettingsLinkRow {
-            id: sound_settings_link
             width: parent.width
             height: implicitHeight
             win: card.win

@@ -6,10 +6,9 @@ import "main_page.js" as MainPage
 
 // The session page's body while nothing runs: one scrolling column that
 // says whether a session can start and leads to what is missing. Top to
-// bottom: the failure notice, the title with the set-up prompts and its
-// explanation, the setup card (with the sound settings link under its
-// devices row), the venue mode chooser (venue page), the voice notice, the
-// meeting app card with its intro line and example link.
+// bottom: the failure notice, the set-up prompts, the title and its
+// explanation, the setup card, the venue mode chooser (venue page), the
+// voice notice, the meeting app card with its intro line and example link.
 // Each optional piece exists only while its condition holds and takes no
 // room otherwise. The panel also reports its two cards' window rectangles
 // (the configuration coach points at them), scrolls for the coach and gives
@@ -65,6 +64,16 @@ Item {
                 visible: panel.win.session_failed
                 width: parent.width
                 height: 20
+            }
+            Loader {
+                objectName: "check_audio_slot"
+                active: panel.win.is_windows && panel.win.audio_setup_message !== ""
+                visible: active
+                width: Math.max(parent.width, 80)
+                height: 36
+                sourceComponent: CheckWindowsAudioButton {
+                    win: panel.win
+                }
             }
             RowLayout {
                 objectName: "title_row"
