@@ -35,6 +35,8 @@ struct Options {
 // keeps its last value, one not set its start value.
 kelvra::app::meeting::StartAsSet start_as_set(const std::vector<std::pair<std::string, std::string>>& members) {
   kelvra::app::meeting::StartAsSet start;
+  bool server_down = false;
+  bool not_responding = false;
   const auto number = [](const std::string& json) {
     int value = 0;
     std::from_chars(json.data(), json.data() + json.size(), value);
@@ -44,7 +46,11 @@ kelvra::app::meeting::StartAsSet start_as_set(const std::vector<std::pair<std::s
     if (name == "meeting_start_state") start.state = static_cast<kelvra::app::meeting::MeetingStartState>(number(json));
     if (name == "translation_running") start.running = json == "true";
     if (name == "session_phase") start.phase = static_cast<kelvra::api::SessionPhase>(number(json));
+    if (name == "sound_server_down") server_down = json == "true";
+    if (name == "sound_server_not_responding") not_responding = json == "true";
   }
+  using kelvra::app::meeting::StartAudio;
+  if (server_down) start.audio = not_responding ? StartAudio::ServerNotResponding : StartAudio::ServerDown;
   return start;
 }
 
@@ -106,7 +112,9 @@ int main(int argc, char** argv) {
   }
   // The audio the start can use is the window's binding over the rows written.
   kelvra::app::meeting::StartAsSet start = start_as_set(written_members);
-  start.audio_ready = window->window()->get_audio_ready();
+  if (start.audio == kelvra::app::meeting::StartAudio::NoRoute && window->window()->get_audio_ready()) {
+    start.audio = kelvra::app::meeting::StartAudio::Ready;
+  }
   kelvra::app::meeting::show_start_as_set(*window->window(), start);
   for (const auto& [name, json] : options.members) {
     // Written before, so the value is known to fit.

@@ -39,6 +39,15 @@ struct Timings {
   // Device followers
   ms follower_pass = ms(750);
 
+  // Sound server, while nothing else asks it anything
+  ms sound_server_quiet = ms(5'000);   // asked whether it answers once nothing has for this long
+  ms sound_server_retry = ms(1'000);   // ... and this often while it is gone or does not answer
+  ms sound_server_answer = ms(1'000);  // how long that question waits for the answer
+
+  // A meeting start's wait for its inputs before any Start is sent: as long
+  // as an opening may take.
+  ms start_audio_wait = ms(20'000);
+
   // Long-lived workers
   ms source_control_wait = ms(50);      // the listen-source control's wait for a selection
   ms source_control_ready = ms(5'000);  // start-up's wait for the control's first pass

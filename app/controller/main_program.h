@@ -14,6 +14,7 @@
 #include "app/devices/catalog_drain.h"
 #include "app/devices/desktop_actions.h"
 #include "app/devices/installed_cables.h"
+#include "app/devices/sound_server_probe.h"
 #include "app/meeting/meeting_stop_handler.h"
 #include "app/controller/service_choice_handlers.h"
 #include "app/controller/startup_parts.h"
@@ -153,6 +154,8 @@ struct MainProgram {
 
   // The sound server the cable setup and the start's preflight work on.
   std::shared_ptr<SoundServerControl> sound_server;
+  // The device-health timer's question to it while nothing else asks.
+  std::shared_ptr<devices::SoundServerProbe> sound_server_probe;
 
   // Closes the venue's history record at exit; empty without a venue.
   std::function<Status()> finish_venue_history;

@@ -22,6 +22,8 @@
 #include "app/devices/device_choice_handlers.h"
 #include "app/devices/device_health.h"
 #include "app/devices/device_labels.h"
+#include "app/devices/sound_server_check.h"
+#include "app/devices/sound_server_probe.h"
 #include "app/history/record_handlers.h"
 #include "app/managed/account_page_handlers.h"
 #include "app/managed/account_window_tasks.h"
@@ -46,6 +48,7 @@
 #include "app/workers/meeting_languages.h"
 #include "app/workers/speak_monitor_settings.h"
 #include "app/workers/venue_catalog.h"
+#include "platform/linux/pulse_client.h"
 
 namespace kelvra::app::controller {
 namespace {
@@ -67,6 +70,16 @@ constexpr std::chrono::milliseconds start_button_period = 250ms;
 // Starts one of the main routine's repeating timers; it runs until exit.
 void keep_timer(MainProgram& program, std::chrono::milliseconds interval, std::function<void()> tick) {
   program.timers.push_back(program.window_host->timers().start_repeating(interval, std::move(tick)));
+}
+
+// One short question at a time, which the program's quit ends at once.
+std::shared_ptr<devices::SoundServerProbe> make_sound_server_probe(MainProgram& program) {
+  const Timings& timings = *program.parts.timings;
+  return std::make_shared<devices::SoundServerProbe>(
+      program.dispatcher,
+      [client = platform::PulseClient(program.sound_server->client.server(), timings.sound_server_answer,
+                                      program.parts.quit.get_token())] { return devices::sound_server_reach(client); },
+      devices::SoundServerProbeTimes{device_health_period, timings.sound_server_quiet, timings.sound_server_retry});
 }
 
 devices::AudioSetupRoutes setup_routes(MainProgram& program, devices::DeviceRefresh refresh) {
@@ -224,6 +237,8 @@ void start_device_health_timers(MainProgram& program) {
   starts->service = program.selected_service;
   starts->meeting_pair = program.meeting_language_pair;
   starts->stop_meeting = meeting::meeting_stop_action(program.weak_window, program.stop_context);
+  starts->clock = &program.parts.clock;
+  starts->audio_wait = program.parts.timings->start_audio_wait;
   auto health = std::make_shared<devices::DeviceHealthContext>(program.audio.session.commands);
   health->meeting = program.meeting_actions;
   health->routes = program.device_selection;
@@ -233,6 +248,8 @@ void start_device_health_timers(MainProgram& program) {
   health->microphone = program.microphone;
   health->stop_meeting = starts->stop_meeting;
   health->send_starts = [starts](api::MainWindow& window) { meeting::send_ready_starts(window, *starts); };
+  program.sound_server_probe = make_sound_server_probe(program);
+  health->server_probe = program.sound_server_probe;
   keep_timer(program, device_health_period,
              [weak = program.weak_window, health, seen = devices::DeviceHealthSeen{}]() mutable {
                devices::device_health_tick(weak, *health, seen);
@@ -473,6 +490,7 @@ void start_audio_catalog_timers(MainProgram& program, const devices::DeviceRefre
   });
   const api::MainWindowWeak& weak = program.weak_window;
   keep_timer(program, catalog_request_period, [weak, catalog] { devices::catalog_request_tick(weak, *catalog); });
+  if (program.sound_server_probe) program.sound_server_probe->ask_listings_with(refresh);
   // The wait holds the drain, the drain's context the wait: weakly, so
   // neither keeps the other.
   if (refresh.answers) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,13 @@ struct AudioRouteState {
   // (no sound server) repeats with every request and is logged once.
   std::string logged_catalog_failure{};
   bool last_listing_failed = false;  // the newest answer was a failure
-  bool sound_server_down = false;    // ... because no sound server takes connections or answers
+  // No sound server takes connections or answers, as the last listing or
+  // question to it found: no route is ready then, whatever the followers
+  // last reported.
+  bool sound_server_down = false;
+  bool sound_server_not_responding = false;  // ... because the one there does not answer
   RaisedNotice listing_notice{};     // what that failure put up
+  std::uint64_t answered_listings = 0;  // listings applied whole: each one a server that answered
 
   bool driver_installing = false;  // the virtual cable installation runs
   // The devices row says the virtual devices are missing: the Speak cable's
@@ -58,8 +64,8 @@ struct AudioRouteState {
   // The saved listen source is the meeting bus.
   bool listen_via_meeting_bus = false;
 
-  bool speak_route_ready() const { return virtual_mic_ready && microphone_ready; }
-  bool listen_route_ready() const { return playback_ready && source_ready; }
+  bool speak_route_ready() const { return !sound_server_down && virtual_mic_ready && microphone_ready; }
+  bool listen_route_ready() const { return !sound_server_down && playback_ready && source_ready; }
   bool any_route_ready() const { return speak_route_ready() || listen_route_ready(); }
   // A meeting direction has its input, so the meeting's time left is priced.
   bool any_input_ready() const { return microphone_ready || source_ready; }

@@ -12,6 +12,7 @@
 #include "app/devices/device_causes.h"
 #include "app/devices/device_labels.h"
 #include "app/devices/route_redetection.h"
+#include "app/devices/sound_server_view.h"
 #include "app/listen/listen_sources.h"
 #include "base/log.h"
 
@@ -53,15 +54,15 @@ void report_catalog_failure(api::MainWindow& window, AudioRouteState& routes, Sh
   }
   routes.last_listing_failed = true;
   const bool server_unusable = answer.sound_server != workers::SoundServerReach::Answers;
-  const bool not_responding = answer.sound_server == workers::SoundServerReach::NotResponding;
-  routes.sound_server_down = server_unusable;
-  window.set_sound_server_down(server_unusable);
-  window.set_sound_server_not_responding(not_responding);
-  const std::string_view server_text = not_responding ? sound_server_not_responding_text : sound_server_down_text;
+  show_sound_server_reach(window, routes, answer.sound_server);
+  const std::string_view server_text = sound_server_trouble_text(routes);
   // The listing's own text, with its ids and codes, stays in the log.
   const std::string_view cause = server_unusable ? server_text : device_failure_text(error);
   const std::string shown(cause);
-  if (shown_refresh.awaited && !routes.hifi_configuring) window.set_audio_setup_message(shown);
+  if (shown_refresh.awaited && !routes.hifi_configuring) {
+    window.set_audio_setup_message(shown);
+    shown_refresh.failure_shown = true;
+  }
   shown_refresh.awaited = false;
   window.set_devices_refreshing(false);
   if (shown_refresh.detection_pending) {
@@ -244,10 +245,15 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   routes.microphone_follows_default = default_microphone;
   routes.logged_catalog_failure.clear();
   routes.last_listing_failed = false;
-  routes.sound_server_down = false;
-  window.set_sound_server_down(false);
-  window.set_sound_server_not_responding(false);
+  ++routes.answered_listings;
+  show_sound_server_reach(window, routes, workers::SoundServerReach::Answers);
   take_down_notice(window, routes.listing_notice);
+  // The setup guide's link to the sound settings went up with a failed
+  // refresh; the listing works again.
+  if (ShownRefresh& shown_refresh = *context.setup.refresh.shown; shown_refresh.failure_shown) {
+    shown_refresh.failure_shown = false;
+    window.set_audio_setup_message("");
+  }
   const workers::InputChoice& microphone = rows.microphone_rows[rows.selected_microphone];
   const bool microphone_changed = workers::input_choice_preference(microphone) != microphone_preference(routes);
   if (microphone_changed) follow_microphone_change(running, context, microphone);

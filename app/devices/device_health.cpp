@@ -192,6 +192,7 @@ void device_health_tick(const api::MainWindowWeak& weak, const DeviceHealthConte
   if (!window) return;
   AudioRouteState& routes = *context.routes;
   apply_device_readings(*window, readings, seen, routes, context.meeting, context.stop_meeting);
+  if (context.server_probe) context.server_probe->tick(weak, context.routes);
   if (context.send_starts) context.send_starts(*window);
   window->set_speak_enabled(routes.microphone_ready);
   window->set_listen_enabled(routes.source_ready);

@@ -9,6 +9,7 @@
 #include "api/provider_kind.h"
 #include "app/devices/audio_route_state.h"
 #include "app/devices/raised_notice.h"
+#include "app/devices/sound_server_probe.h"
 #include "app/session/meeting_actions.h"
 #include "app/session/session_commands.h"
 #include "app/store/shared_settings.h"
@@ -36,6 +37,9 @@ struct DeviceHealthContext {
   // Sends the meeting's pending starts once the readings are in; empty:
   // none to send.
   std::function<void(api::MainWindow&)> send_starts{};
+  // Asks the sound server whether it answers while nothing else has; none:
+  // never asked.
+  std::shared_ptr<SoundServerProbe> server_probe{};
 };
 
 // The workers' statuses as one tick read them.
@@ -76,8 +80,9 @@ void apply_device_readings(api::MainWindow& window, const DeviceReadings& readin
                            AudioRouteState& routes, const session::MeetingActions& meeting,
                            const std::function<void()>& stop_meeting);
 
-// The 250 ms timer: readings, flags and texts, the meeting's pending
-// starts, then the window's enable flags.
+// The 250 ms timer: readings, flags and texts, the sound server's
+// question when it is due, the meeting's pending starts, then the window's
+// enable flags.
 void device_health_tick(const api::MainWindowWeak& weak, const DeviceHealthContext& context, DeviceHealthSeen& seen);
 
 }  // namespace kelvra::app::devices

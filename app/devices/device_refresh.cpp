@@ -20,6 +20,7 @@ void show_device_refresh_request(api::MainWindow& window, const DeviceRefresh& r
   if (requested) {
     window.set_devices_refreshing(true);
     window.set_audio_setup_message("");
+    refresh.shown->failure_shown = false;
     return;
   }
   const std::string& text = requested.error().user_text;
@@ -28,6 +29,7 @@ void show_device_refresh_request(api::MainWindow& window, const DeviceRefresh& r
   window.set_device_detection_pending(false);
   window.set_device_detection_result(text);
   window.set_audio_setup_message(text);
+  refresh.shown->failure_shown = true;
   window.set_notice_text(text);
 }
 

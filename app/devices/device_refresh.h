@@ -19,6 +19,9 @@ inline constexpr std::string_view catalog_worker_missing_text = "音频列表工
 struct ShownRefresh {
   bool awaited = false;
   bool detection_pending = false;
+  // The setup message is a failed refresh's, which the next listing that
+  // works takes down.
+  bool failure_shown = false;
 };
 
 // How new device lists are asked for: the catalog worker answers, its drain

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/devices/catalog_drain.h"
 #include "app/devices/device_catalog.h"
 #include "app/window/window_start_values.h"
 #include "base/log.h"
@@ -25,9 +26,17 @@ std::size_t index_of(api::MeetingDirection direction) { return static_cast<std::
 
 }  // namespace
 
+StartAudio meeting_start_audio(const devices::AudioRouteState& routes) {
+  if (routes.sound_server_down) {
+    return routes.sound_server_not_responding ? StartAudio::ServerNotResponding : StartAudio::ServerDown;
+  }
+  const bool ready = routes.any_route_ready() || (window::is_windows && routes.listen_via_meeting_bus &&
+                                                  !routes.hifi_cable_missing && routes.playback_ready);
+  return ready ? StartAudio::Ready : StartAudio::NoRoute;
+}
+
 bool meeting_audio_ready(const devices::AudioRouteState& routes) {
-  return routes.any_route_ready() ||
-         (window::is_windows && routes.listen_via_meeting_bus && !routes.hifi_cable_missing && routes.playback_ready);
+  return meeting_start_audio(routes) == StartAudio::Ready;
 }
 
 bool MeetingStart::pending(api::MeetingDirection direction) const { return pending_[index_of(direction)].pending; }
@@ -43,7 +52,17 @@ std::optional<std::uint64_t> MeetingStart::take_ready(api::MeetingDirection dire
   session::PendingStart& start = pending_[index_of(direction)];
   if (start.pending && start.generation != current_generation) start = session::PendingStart{};
   if (!start.pending || !route_ready) return std::nullopt;
+  start_sent_ = true;
   return std::exchange(start, session::PendingStart{}).generation;
+}
+
+bool MeetingStart::inputs_wait_over(std::chrono::steady_clock::time_point now, std::chrono::milliseconds bound) {
+  if (current() != MeetingStartState::Pending || start_sent_) {
+    inputs_awaited_since_.reset();
+    return false;
+  }
+  if (!inputs_awaited_since_) inputs_awaited_since_ = now;
+  return now - *inputs_awaited_since_ >= bound;
 }
 
 void MeetingStart::session_ended(api::MainWindow& window, session::MeetingEnd reason) {
@@ -80,6 +99,8 @@ void MeetingStart::set_running(bool running) {
 void MeetingStart::press(api::MainWindow& window) {
   phase_ = Phase::Started;
   awaiting_directions_ = true;
+  start_sent_ = false;
+  inputs_awaited_since_.reset();
   waiting_.reset();
   running_ = true;
   show_status(window, api::SessionPhase::Connecting, "正在连接");
@@ -166,6 +187,8 @@ bool MeetingStart::take_refreshed_start(api::MainWindow& window, const std::stri
   }
   phase_ = Phase::Started;
   awaiting_directions_ = true;
+  start_sent_ = false;
+  inputs_awaited_since_.reset();
   running_ = true;
   show_status(window, api::SessionPhase::Connecting, "正在连接");
   publish(window);
@@ -234,7 +257,7 @@ void MeetingStart::publish(api::MainWindow& window) {
   if (state != shown_state_) window.set_meeting_start_state(number);
   shown_state_ = state;
   api::StartOffer button =
-      meeting_start_button(state, running_, status_.phase(), meeting_audio_ready(*routes_), account_);
+      meeting_start_button(state, running_, status_.phase(), meeting_start_audio(*routes_), account_);
   if (button != shown_button_) {
     window.set_meeting_start_look(static_cast<int>(button.look));
     window.set_meeting_start_label(button.label);
@@ -247,19 +270,26 @@ void MeetingStart::publish(api::MainWindow& window) {
   }
 }
 
-api::StartOffer meeting_start_button(MeetingStartState state, bool running, api::SessionPhase phase, bool audio_ready,
+api::StartOffer meeting_start_button(MeetingStartState state, bool running, api::SessionPhase phase, StartAudio audio,
                                      const api::StartOffer& account) {
   const api::StartOffer cancel{"取消", api::StartLook::Cancel};
   if (api::start_waits_for_audio(static_cast<int>(state))) return cancel;
   if (running) return phase == api::SessionPhase::Connecting ? cancel : api::StartOffer{"停止", api::StartLook::Stop};
   if (phase == api::SessionPhase::Failed) return {"重新开始", api::StartLook::Retry};
-  if (!audio_ready) return {"选择音频来源", api::StartLook::Start};
+  switch (audio) {
+    case StartAudio::Ready: return account;
+    case StartAudio::NoRoute: return {"选择音频来源", api::StartLook::Start};
+    // No audio source the user could choose helps then.
+    case StartAudio::ServerDown: return {std::string(devices::sound_server_down_text), api::StartLook::Start};
+    case StartAudio::ServerNotResponding:
+      return {std::string(devices::sound_server_not_responding_text), api::StartLook::Start};
+  }
   return account;
 }
 
 void show_start_as_set(api::MainWindow& window, const StartAsSet& start) {
   const api::StartOffer button =
-      meeting_start_button(start.state, start.running, start.phase, start.audio_ready, MeetingStart::first_offer());
+      meeting_start_button(start.state, start.running, start.phase, start.audio, MeetingStart::first_offer());
   window.set_meeting_start_look(static_cast<int>(button.look));
   window.set_meeting_start_label(button.label);
   window.set_meeting_start_hint(api::start_waits_for_audio(static_cast<int>(start.state)) ? std::string(preparing_text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -130,6 +131,10 @@ class MeetingStart {
 
   // The session's directions are recorded as pending (or none was ready).
   void directions_started(api::MainWindow& window);
+  // Asked each time the pending starts are sent, at `now`: whether the
+  // start has waited `bound` for its inputs since it first showed Pending
+  // with no direction's Start sent yet.
+  bool inputs_wait_over(std::chrono::steady_clock::time_point now, std::chrono::milliseconds bound);
   // A start refused or failed: Idle, not running, with `notice` when it
   // has one.
   void refuse(api::MainWindow& window, std::optional<std::string> notice = std::nullopt);
@@ -170,6 +175,10 @@ class MeetingStart {
   bool awaiting_directions_ = false;
   std::uint32_t generation_ = 0;
   std::optional<WaitingStart> waiting_;
+  // Since the press: whether a direction's Start went out, and when the
+  // wait for the inputs was first seen.
+  bool start_sent_ = false;
+  std::optional<std::chrono::steady_clock::time_point> inputs_awaited_since_;
   MeetingStartState shown_state_ = MeetingStartState::Idle;
   // What the window was last given; none before the first publish.
   api::StartOffer account_ = first_offer();
@@ -177,25 +186,29 @@ class MeetingStart {
   std::optional<std::string> shown_hint_;
 };
 
-// The audio the meeting page can start from: a ready route, or on Windows
-// the meeting bus with its cable and an output.
+// What the meeting page's audio gives a start: a ready route (or on
+// Windows the meeting bus with its cable and an output), none, or nothing
+// at all because the sound server is gone or does not answer.
+enum class StartAudio { Ready, NoRoute, ServerDown, ServerNotResponding };
+StartAudio meeting_start_audio(const devices::AudioRouteState& routes);
 bool meeting_audio_ready(const devices::AudioRouteState& routes);
 
 // The start button for the meeting page, its label a phrase of the
 // program: cancel while the start waits or connects (`phase`, the status
 // line's), stop while it runs, start again after a failure, choose audio
-// while none is ready (`audio_ready`), else what the account offers. Pure.
-api::StartOffer meeting_start_button(MeetingStartState state, bool running, api::SessionPhase phase, bool audio_ready,
+// while no route is ready, the sound server's state while it cannot be
+// used, else what the account offers. Pure.
+api::StartOffer meeting_start_button(MeetingStartState state, bool running, api::SessionPhase phase, StartAudio audio,
                                      const api::StartOffer& account);
 
 // A start written from outside (kelvra-screenshot's `--set`): the values
-// it was given, window members by name, and the audio readiness the
-// window's binding works out from them.
+// it was given, window members by name, and the audio the window's
+// binding and the sound server's members work out from them.
 struct StartAsSet {
   MeetingStartState state = MeetingStartState::Idle;  // meeting_start_state
   bool running = false;                               // translation_running
   api::SessionPhase phase = api::SessionPhase::Idle;  // session_phase
-  bool audio_ready = false;                           // audio_ready
+  StartAudio audio = StartAudio::NoRoute;             // audio_ready, sound_server_down, sound_server_not_responding
 };
 
 // The button and hint for a start written from outside, with the account's

@@ -7,6 +7,7 @@
 #include "app/account/account_queries.h"
 #include "app/cable/audio_preflight.h"
 #include "app/devices/route_redetection.h"
+#include "app/devices/sound_server_view.h"
 #include "app/managed/account_card.h"
 #include "app/managed/managed_money.h"
 #include "app/managed/sign_in_actions.h"
@@ -114,6 +115,16 @@ void start_audio_preflight(const api::MainWindowWeak& weak, const MeetingPreflig
                    *preflight.threads);
 }
 
+// A sound server that is gone or does not answer gives no audio: the
+// start is refused in its words, as the start button says already.
+bool refuse_without_sound_server(api::MainWindow& window, MeetingStart& start, const devices::AudioRouteState& routes) {
+  const std::string_view server = devices::sound_server_trouble_text(routes);
+  if (server.empty()) return false;
+  start.refuse(window, std::string(server));
+  start.show_status_note(window, "准备就绪");
+  return true;
+}
+
 }  // namespace
 
 void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext& context) {
@@ -125,6 +136,7 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
     start.refuse(*window);
     return;
   }
+  if (refuse_without_sound_server(*window, start, *context.routes)) return;
   store::Settings settings;
   {
     std::lock_guard lock(context.session.settings->mutex);
@@ -228,6 +240,7 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
   MeetingStart& start = *context.session.start;
   if (context.routes->audio_held()) return start.refuse(*window);
   if (context.venue_running()) return start.refuse(*window, "请先停止会场口译");
+  if (refuse_without_sound_server(*window, start, *context.routes)) return;
   if (!workers::sync_meeting_languages(*context.languages, true)) return start.refuse(*window);
   const ProviderKind service = context.service->get();
   const bool key_present = has_personal_key(context.personal_keys->get(), service);

@@ -1,13 +1,19 @@
 #include "app/meeting/ready_starts.h"
 
 #include <mutex>
+#include <string>
+#include <string_view>
 
+#include "app/devices/sound_server_view.h"
 #include "app/managed/account_card.h"
+#include "base/log.h"
 
 namespace kelvra::app::meeting {
 namespace {
 
 using api::MeetingDirection;
+
+constexpr std::string_view check_audio_devices_text = "请检查音频设备";
 
 // Sends the direction's Start at its recorded generation when it is pending
 // and its route is ready.
@@ -40,12 +46,26 @@ void send_ready_start(api::MainWindow& window, const ReadyStartsContext& context
   }
 }
 
+// Audio that never came ready: the start ends instead of showing itself
+// connecting to a service it never reached.
+void end_start_without_audio(api::MainWindow& window, const ReadyStartsContext& context) {
+  const std::string_view server = devices::sound_server_trouble_text(*context.routes);
+  log::failure("KELVRA_START phase=audio_wait_over waited_ms={} sound_server={}", context.audio_wait.count(),
+               server.empty() ? "answers" : context.routes->sound_server_not_responding ? "not_responding" : "not_running");
+  if (context.stop_meeting) context.stop_meeting();
+  context.start->session_ended(window, session::MeetingEnd::AudioNotReady);
+  window.set_notice_text(server.empty() ? std::string(check_audio_devices_text) : std::string(server));
+}
+
 }  // namespace
 
 void send_ready_starts(api::MainWindow& window, const ReadyStartsContext& context) {
   const devices::AudioRouteState& routes = *context.routes;
   send_ready_start(window, context, MeetingDirection::Speak, routes.speak_route_ready());
   send_ready_start(window, context, MeetingDirection::Listen, routes.listen_route_ready());
+  if (context.start->inputs_wait_over(context.clock->steady_now(), context.audio_wait)) {
+    end_start_without_audio(window, context);
+  }
   context.start->publish(window);
 }
 

@@ -17,6 +17,7 @@ std::string_view meeting_end_name(MeetingEnd reason) {
     case MeetingEnd::SignedOut: return "signed_out";
     case MeetingEnd::VenueStarted: return "venue_started";
     case MeetingEnd::StartRefused: return "start_refused";
+    case MeetingEnd::AudioNotReady: return "audio_not_ready";
   }
   return "unknown";
 }

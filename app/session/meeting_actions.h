@@ -25,6 +25,7 @@ enum class MeetingEnd {
   SignedOut,
   VenueStarted,
   StartRefused,
+  AudioNotReady,
 };
 
 std::string_view meeting_end_name(MeetingEnd reason);

@@ -181,6 +181,22 @@ TEST_F(CatalogDrain, AGoneOrHungServerIsSaidSoUntilACatalogComes) {
   EXPECT_EQ(window->state().audio_setup_message, "声音服务器无响应");
 }
 
+// The setup guide's link to the sound settings shows while the setup
+// message does: a failed refresh's message goes once a listing works, one
+// that something else wrote stays.
+TEST_F(CatalogDrain, AFailedRefreshsSetupMessageGoesWithTheNextCatalog) {
+  context.setup.refresh.shown->awaited = true;
+  apply(fail(ErrorKind::Io, "listing failed"), 1, workers::SoundServerReach::NotResponding);
+  EXPECT_EQ(window->state().audio_setup_message, "声音服务器无响应");
+  apply(catalog(), 2);
+  EXPECT_EQ(window->state().audio_setup_message, "");
+
+  window->state().audio_setup_message = "音频准备失败";
+  apply(fail(ErrorKind::Io, "listing failed"), 3);  // nobody waited for it: the message is not its own
+  apply(catalog(), 4);
+  EXPECT_EQ(window->state().audio_setup_message, "音频准备失败");
+}
+
 TEST_F(CatalogDrain, AListingFailuresNoticeGoesWithTheNextCatalog) {
   apply(fail(ErrorKind::Io, "listing failed"));
   EXPECT_FALSE(window->state().sound_server_down);

@@ -245,6 +245,38 @@ TEST_F(MeetingBusStartHandler, AMeetingBusStartWaitsForTheAudioPreflight) {
   EXPECT_EQ(dispatcher->pending(), 0u);
 }
 
+// A sound server that is gone or hung gives no audio: the start is refused
+// in its words before any preflight, and the session start refuses it too.
+TEST_F(MeetingBusStartHandler, AStartOnAGoneOrHungServerIsRefusedInItsWords) {
+  speak_ready();
+  auto& state = window_->state();
+  struct Case {
+    bool not_responding;
+    const char* words;
+  };
+  for (const Case& c : {Case{false, "声音服务器未运行"}, Case{true, "声音服务器无响应"}}) {
+    SCOPED_TRACE(c.words);
+    routes_->sound_server_down = true;
+    routes_->sound_server_not_responding = c.not_responding;
+    on_start_pressed(weak_, start_);
+    EXPECT_FALSE(state.translation_running);
+    EXPECT_EQ(state.meeting_start_state, static_cast<int>(MeetingStartState::Idle));
+    EXPECT_EQ(state.notice_text, c.words);
+    EXPECT_EQ(state.meeting_start_label, c.words);
+    EXPECT_EQ(state.status_text, "准备就绪");
+    EXPECT_FALSE(state.audio_preparing);
+    EXPECT_EQ(dispatcher->pending(), 0u) << "no preflight";
+
+    state.notice_text = "";
+    context_.start->press(*window_);
+    begin_meeting_session(weak_, start_);
+    EXPECT_FALSE(state.translation_running);
+    EXPECT_EQ(state.notice_text, c.words);
+  }
+  EXPECT_TRUE(queued_stops().empty());
+  EXPECT_TRUE(record_directions().empty());
+}
+
 // A press during the preflight wait drops the start: the preflight's late
 // result then frees the audio and says nothing; a second press starts anew.
 TEST_F(MeetingBusStartHandler, APressDuringThePreflightWaitDropsTheStart) {

@@ -297,13 +297,29 @@ TEST(MeetingStartLabel, TheButtonSaysWhatAPressDoes) {
        },
        State::Idle, false, SessionPhase::Idle, {"选择音频来源", StartLook::Start}},
       {"ready: the account's offer", none, State::Idle, false, SessionPhase::Idle, account},
+      // Ready as the followers last said, on a server that went or hung:
+      // no source the user could choose helps, the server's state is said.
+      {"the sound server gone", [](Routes& r) { r.sound_server_down = true; }, State::Idle, false, SessionPhase::Idle,
+       {"声音服务器未运行", StartLook::Start}},
+      {"the sound server not responding",
+       [](Routes& r) { r.sound_server_down = r.sound_server_not_responding = true; }, State::Idle, false,
+       SessionPhase::Idle, {"声音服务器无响应", StartLook::Start}},
+      {"the meeting bus on a gone server",
+       [](Routes& r) {
+         r.microphone_ready = false;
+         r.listen_via_meeting_bus = r.playback_ready = r.sound_server_down = true;
+       },
+       State::Idle, false, SessionPhase::Idle, {"声音服务器未运行", StartLook::Start}},
+      {"running on a hung server", [](Routes& r) { r.sound_server_down = r.sound_server_not_responding = true; },
+       State::Running, true, SessionPhase::Running, {"停止", StartLook::Stop}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Routes routes;
     routes.virtual_mic_ready = routes.microphone_ready = true;
     c.routes(routes);
-    EXPECT_EQ(meeting_start_button(c.state, c.running, c.phase, meeting_audio_ready(routes), account), c.button);
+    EXPECT_EQ(meeting_start_button(c.state, c.running, c.phase, meeting_start_audio(routes), account), c.button);
+    EXPECT_EQ(meeting_audio_ready(routes), meeting_start_audio(routes) == StartAudio::Ready);
   }
 }
 
@@ -323,8 +339,10 @@ TEST(MeetingStartLabel, AStartWrittenFromOutsideShowsItsButton) {
   // Idle, the window's binding decides between choosing audio and the offer.
   show_start_as_set(window, {});
   EXPECT_EQ(window.state().meeting_start_label, "选择音频来源");
-  show_start_as_set(window, {.audio_ready = true});
+  show_start_as_set(window, {.audio = StartAudio::Ready});
   EXPECT_EQ(window.state().meeting_start_label, MeetingStart::first_offer().label);
+  show_start_as_set(window, {.audio = StartAudio::ServerNotResponding});
+  EXPECT_EQ(window.state().meeting_start_label, "声音服务器无响应");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "audio/playback_queue.h"
+#include "base/clock.h"
+#include "base/log.h"
 #include "testing/window/fake_main_window.h"
 
 namespace kelvra::app::meeting {
@@ -124,6 +126,66 @@ TEST_F(ReadyStarts, TheStartRunsOnceNoDirectionWaits) {
   speak_route_ready();
   send_ready_starts(*window, context);
   EXPECT_EQ(window->state().meeting_start_state, static_cast<int>(MeetingStartState::Running));
+}
+
+// A start that sent no Start within the audio wait ends, saying why,
+// instead of showing itself connecting: the sound server's state while it
+// cannot be used, else that the audio devices want a look. One Start sent
+// and it is a session, whose own bounds hold.
+TEST_F(ReadyStarts, AStartWhoseInputsNeverCameEndsAtTheAudioWait) {
+  ManualClock clock;
+  context.clock = &clock;
+  context.audio_wait = std::chrono::seconds(20);
+  int stops = 0;
+  context.stop_meeting = [&] { ++stops; };
+  struct Case {
+    const char* name;
+    bool server_down;
+    bool not_responding;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"a hung server", true, true, "声音服务器无响应"},
+      {"a gone server", true, false, "声音服务器未运行"},
+      {"a server that answers", false, false, "请检查音频设备"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log::Capture capture;
+    routes().sound_server_down = c.server_down;
+    routes().sound_server_not_responding = c.not_responding;
+    context.start->press(*window);
+    arm(MeetingDirection::Speak);
+    context.start->directions_started(*window);
+    send_ready_starts(*window, context);  // the wait is first seen here
+    clock.advance(std::chrono::milliseconds(19'999));
+    send_ready_starts(*window, context);
+    EXPECT_TRUE(window->state().translation_running);
+    EXPECT_EQ(stops, static_cast<int>(&c - cases));
+
+    clock.advance(std::chrono::milliseconds(1));
+    send_ready_starts(*window, context);
+    EXPECT_EQ(stops, static_cast<int>(&c - cases) + 1);
+    EXPECT_FALSE(window->state().translation_running);
+    EXPECT_EQ(window->state().meeting_start_state, static_cast<int>(MeetingStartState::Idle));
+    EXPECT_EQ(window->state().notice_text, c.notice);
+    EXPECT_EQ(pending()[0], session::PendingStart{});
+    EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_START phase=audio_wait_over waited_ms=20000").size(), 1u);
+    EXPECT_TRUE(queued().empty()) << "no Start went out";
+  }
+
+  // Speak's Start sent, Listen still waiting: nothing ends.
+  routes() = devices::AudioRouteState{};
+  context.start->press(*window);
+  arm(MeetingDirection::Speak);
+  arm(MeetingDirection::Listen);
+  context.start->directions_started(*window);
+  speak_route_ready();
+  send_ready_starts(*window, context);
+  clock.advance(std::chrono::seconds(60));
+  send_ready_starts(*window, context);
+  EXPECT_TRUE(window->state().translation_running);
+  EXPECT_EQ(stops, 3);
 }
 
 }  // namespace

@@ -304,6 +304,7 @@ Item {
             win.output_index = 1
             win.mic_level = 0.6
             win.translation_running = true
+            win.speak_enabled = true
             const input = part("input_chip")
             const output = part("output_chip")
             compare(input.label, "我的麦克风")
@@ -327,6 +328,31 @@ Item {
             win.venue_output_device_index = 0
             compare(part("output_chip").value, "Hall")
             compare(part("output_chip").label, "播报扬声器")
+        }
+
+        // The meter moves only with a stream that captures: its bars rest
+        // while the stream is lost or the sound server is gone, on either page.
+        function test_meter_rests_without_a_capturing_stream() {
+            win.microphone_rows = ["关闭", "USB Microphone"]
+            win.microphone_index = 1
+            win.translation_running = true
+            win.speak_enabled = true
+            const input = part("input_chip")
+            const meter = findChild(input, "meter_slot").item
+            compare(input.level_active, true)
+            compare(meter.live, true)
+            win.speak_enabled = false
+            compare(meter.live, false)
+            win.speak_enabled = true
+            win.sound_server_down = true
+            compare(meter.live, false)
+            win.sound_server_down = false
+            win.active_page = 2
+            win.venue_running = true
+            win.venue_input_device_found = true
+            compare(part("input_chip").level_active, true)
+            win.sound_server_down = true
+            compare(part("input_chip").level_active, false)
         }
 
         // At the narrowest window, in English, the chips share their room by

@@ -7,28 +7,16 @@
 #include <mutex>
 
 #include "api/service_origins.h"
-#include "app/account/account_service.h"
-#include "app/account/token_store.h"
-#include "app/controller/tests/device/startup_harness.h"
+#include "app/controller/tests/window/scripted_window.h"
 #include "audio/audio_controller.h"
 #include "audio/tests/sine_fit.h"
 #include "providers/provider_factory.h"
 #include "testing/fake_doubao_server.h"
-#include "testing/http_test_server.h"
 #include "testing/pulse/private_pulse_daemon.h"
-#include "testing/test_certificates.h"
 // Qt's keyword macros after the project's headers, which use the words.
-#include <QCoreApplication>
-#include <QJSValue>
 #include <QTest>
-#include <QTimer>
 
-#include "ui/main_window_factory.h"
-#include "ui/qt_main_window.h"
-#include "ui/qt_ui_timers.h"
 #include "ui/quit_signals.h"
-#include "ui/ui_application.h"
-#include "ui/window_presenting.h"
 
 namespace kelvra::app::controller {
 namespace {
@@ -36,64 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using kelvra::testing::FakeDoubaoServer;
 
-constexpr int generous_ms = 30'000;
 constexpr double tone_hz = 440.0;
-
-// The real window and its toolkit, with a script the test runs on the UI
-// thread once the event loop runs; the window closes when it ends.
-class ScriptedWindow final : public ProgramWindow {
- public:
-  using Script = std::function<void(ui::QtMainWindow&)>;
-
-  ScriptedWindow(std::unique_ptr<ui::UiApplication> application, std::shared_ptr<ui::QtMainWindow> window,
-                 Script script)
-      : application_(std::move(application)), window_(std::move(window)), script_(std::move(script)) {}
-
-  std::shared_ptr<api::MainWindow> window() const override { return window_; }
-  std::shared_ptr<api::UiDispatcher> dispatcher() const override { return window_->dispatcher(); }
-  api::UiTimers& timers() override { return timers_; }
-  void present(const platform::ShowRequest& launch) override { ui::present_window(window_->quick_window(), launch); }
-  Status run() override {
-    QTimer::singleShot(0, &window_->quick_window(), [this] {
-      script_(*window_);
-      window_->quick_window().close();
-      QCoreApplication::quit();
-    });
-    return window_->run();
-  }
-
- private:
-  std::unique_ptr<ui::UiApplication> application_;  // goes last
-  std::shared_ptr<ui::QtMainWindow> window_;
-  ui::QtUiTimers timers_;
-  Script script_;
-};
-
-WindowToolkit offscreen_toolkit(const Environment& environment, ScriptedWindow::Script script) {
-  static int argc = 1;
-  static char program_name[] = "kelvra";
-  static char* argv[] = {program_name, nullptr};
-  return WindowToolkit{
-      .create_window = [&environment, script]() -> Result<std::unique_ptr<ProgramWindow>> {
-        auto application = ui::UiApplication::start(argc, argv, environment, ui::UiApplication::Platform::Offscreen);
-        if (!application) return fail(std::move(application.error()));
-        auto window = ui::create_qt_main_window();
-        if (!window) return fail(std::move(window.error()));
-        return std::unique_ptr<ProgramWindow>(
-            std::make_unique<ScriptedWindow>(std::move(application.value()), std::move(window.value()), script));
-      },
-      .select_translation_language = ui::select_translation_language,
-      .file_chooser = nullptr,
-      .clipboard = nullptr,
-  };
-}
-
-// Calls a function of the window's root from script, as a control does.
-void press(ui::QtMainWindow& window, const char* function) {
-  QJSValue root = window.engine().newQObject(&window.root());
-  QJSValue result = root.property(function).callWithInstance(root);
-  EXPECT_FALSE(result.isError()) << function << ": " << result.toString().toStdString();
-}
 
 // What plays into the speak cable, heard on its monitor (the meeting app's
 // microphone).
@@ -143,11 +74,6 @@ bool shows_caption(ui::QtMainWindow& window, const api::CaptionRow& row) {
   return std::find(rows.begin(), rows.end(), row) != rows.end();
 }
 
-std::string status_of(ui::QtMainWindow& window) {
-  return "status \"" + window.get_status_text() + "\", notice \"" + window.read_member<std::string>("notice_text") +
-         "\"";
-}
-
 TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
   ui::install_quit_signal_handlers();  // as the program does before its window
   kelvra::testing::trust_test_ca();
@@ -156,32 +82,13 @@ TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
   kelvra::testing::ScopedPulseServer aim(daemon.server());
 
   kelvra::testing::HttpTestServer account{{.tls = true}};
-  ASSERT_TRUE(api::replace_service_origins({account.url("localhost"), account.url("localhost"), "rci_"}));
-  account.reply("POST", "/v1/auth/refresh", {200, kelvra::testing::token_response_body("access-1", "refresh-2", 3600)});
-  account.reply("GET", "/v1/me", {200, kelvra::testing::profile_body("u1")});
-  account.reply("GET", "/v1/auth/capabilities", {200, R"({"google":true,"sms":true})"});
   FakeDoubaoServer doubao;
   CableListener cable;
   ASSERT_TRUE(cable.open().ok());
 
   StartupHarness harness(daemon.server());
-  harness.environment.set("KELVRA_DOUBAO_API_KEY", "doubao-key");
-  store::Settings settings;
-  settings.provider = "doubao";
-  settings.access_mode = store::AccessMode::PersonalKey;
-  settings.access_mode_user_selected = true;
-  settings.mic_source = audio_routing::DevicePreference::id("kelvra_test_mic");
-  settings.listen_source = store::ListenSourceSetting::off();
-  settings.listen_source_user_selected = true;
-  settings.ui_language = "zh";
-  settings.onboarding_complete = true;
-  ASSERT_TRUE(store::SettingsStore(harness.environment).save_settings(settings).ok());
-  {
-    auto service = account::create_account_service(
-        {harness.environment, harness.secrets, Clock::system(), Timings::defaults()});
-    ASSERT_TRUE(service.ok());
-    ASSERT_TRUE(account::store_token_file(harness.environment, harness.secrets, service->base_url(), "refresh-1"));
-  }
+  sign_in_to_speak_with_doubao(harness, account);
+  if (HasFatalFailure()) return;
 
   const api::CaptionRow caption{"你好", "Hello", true};
   const auto meeting = [&](ui::QtMainWindow& window) {

@@ -139,7 +139,8 @@ Item {
                     label: card.win.input_section_title
                     value: RootLists.entry(card.win.current_input_rows, card.win.current_input_index, "")
                     muted: card.win.microphone_off
-                    level_active: card.win.session_active
+                    // Bars only for a stream that captures: not one lost, nor on a server that is gone.
+                    level_active: card.win.session_active && card.win.input_active && !card.win.sound_server_down
                     level: card.win.current_input_level
                     enabled: card.chips_enabled
                     focus_request: card.picker_returns_to(3)
