@@ -10,7 +10,7 @@
 #include "api/desktop_id.h"
 #include "app/devices/list_audio_devices.h"
 #include "app/devices/virtual_driver_install.h"
-#include "app/store/cable_autostart.h"
+#include "platform/linux/cable_autostart.h"
 #include "app/controller/command_line.h"
 #include "app/controller/program_instance.h"
 #include "app/controller/run_kelvra.h"
@@ -33,11 +33,11 @@ namespace {
 void install_quit_signals_first(int, char**, char**) { kelvra::ui::install_quit_signal_handlers(); }
 
 // The login entry runs the setup program that stands beside this one.
-std::shared_ptr<const kelvra::app::store::CableAutostart> cable_autostart(const kelvra::Environment& environment) {
-  auto entry = kelvra::app::store::cable_autostart_entry_path(environment);
+std::shared_ptr<const kelvra::platform::CableAutostart> cable_autostart(const kelvra::Environment& environment) {
+  auto entry = kelvra::platform::cable_autostart_entry_path(environment);
   auto program = kelvra::platform::running_program_path();
   if (!entry || !program) return nullptr;
-  return std::make_shared<const kelvra::app::store::CableAutostart>(kelvra::app::store::CableAutostart{
+  return std::make_shared<const kelvra::platform::CableAutostart>(kelvra::platform::CableAutostart{
       .entry = std::move(*entry),
       .setup_program = kelvra::platform::helper_program_path(*program, kelvra::app::devices::setup_program_name)});
 }

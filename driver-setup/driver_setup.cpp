@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/store/cable_autostart.h"
+#include "platform/linux/cable_autostart.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "audio-routing/cable_detection.h"
 #include "audio-routing/cable_loading.h"
@@ -22,10 +22,10 @@
 namespace kelvra::driver_setup {
 
 Result<bool> run_driver_setup(std::span<char* const> arguments) {
-  const bool at_login = arguments.size() == 2 && arguments[1] == app::store::cable_autostart_option;
+  const bool at_login = arguments.size() == 2 && arguments[1] == platform::cable_autostart_option;
   if (arguments.size() > 1 && !at_login) {
     return fail(ErrorKind::InvalidInput, fmt::format("driver setup takes no arguments but {}",
-                                                     app::store::cable_autostart_option));
+                                                     platform::cable_autostart_option));
   }
   const auto program = platform::running_program_path();
   if (!program) return fail(ErrorKind::Io, "cannot read the running program's path from /proc/self/exe");

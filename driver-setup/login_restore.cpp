@@ -2,11 +2,11 @@
 
 #include <thread>
 
-#include "app/store/cable_autostart.h"
-#include "app/store/settings_store.h"
+#include "platform/linux/cable_autostart.h"
 #include "audio-routing/cable_loading.h"
 #include "audio-routing/hifi_cable_definition.h"
 #include "driver-setup/driver_package.h"
+#include "driver-setup/installed_cable_flags.h"
 #include "driver-setup/vb_cable_install.h"
 #include "platform/linux/pulse_client.h"
 
@@ -41,18 +41,17 @@ Status restore_listen_cable(const platform::PulseClient& server) {
 }  // namespace
 
 Status restore_cables_at_login(const Environment& environment, const std::filesystem::path& package_folder) {
-  app::store::SettingsStore settings_store(environment);
-  const app::store::Settings settings = settings_store.load_settings();
-  if (!settings.virtual_cable_installed && !settings.hifi_cable_installed) {
-    auto entry = app::store::cable_autostart_entry_path(environment);
+  const InstalledCableFlags installed = read_installed_cable_flags(environment);
+  if (!installed.virtual_cable && !installed.hifi_cable) {
+    auto entry = platform::cable_autostart_entry_path(environment);
     if (!entry) return {};
-    return app::store::remove_cable_autostart(*entry);
+    return platform::remove_cable_autostart(*entry);
   }
   const platform::PulseClient server;
   if (Status reached = wait_for_server(server); !reached) return reached;
   Status first;
-  if (settings.virtual_cable_installed) first = restore_speak_cable(package_folder, server);
-  if (settings.hifi_cable_installed) {
+  if (installed.virtual_cable) first = restore_speak_cable(package_folder, server);
+  if (installed.hifi_cable) {
     if (Status made = restore_listen_cable(server); !made && first) first = std::move(made);
   }
   return first;

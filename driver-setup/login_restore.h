@@ -12,7 +12,7 @@ namespace kelvra::driver_setup {
 // may start the server after the autostart entries).
 inline constexpr std::chrono::seconds login_server_wait{20};
 
-// The run of the login entry (store::cable_autostart_option): creates
+// The run of the login entry (platform::cable_autostart_option): creates
 // again, under their own names, the cables settings.toml flags as installed
 // and the server lacks; a cable that is there is left alone, and nothing
 // else on the server is touched. With neither flag set it removes the login

@@ -10,7 +10,7 @@
 #include "api/service_origins.h"
 #include "app/account/account_texts.h"
 #include "app/account/service_address.h"
-#include "app/store/data_folder.h"
+#include "platform/linux/data_folder.h"
 #include "base/atomic_file.h"
 #include "base/digest.h"
 #include "base/unicode.h"
@@ -35,7 +35,7 @@ std::string token_file_name(boost::urls::url_view base_url) {
 }
 
 Result<fs::path> token_file_path(const Environment& environment, boost::urls::url_view base_url) {
-  auto folder = store::app_data_dir(environment);
+  auto folder = platform::app_data_dir(environment);
   if (!folder) return fail(std::move(folder.error()));
   return *folder / token_file_name(base_url);
 }

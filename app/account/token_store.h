@@ -23,7 +23,7 @@ namespace kelvra::app::account {
 // serialization, and ".dpapi".
 std::string token_file_name(boost::urls::url_view base_url);
 
-// The token file in the data folder (app/store/data_folder.h).
+// The token file in the data folder (platform/linux/data_folder.h).
 Result<std::filesystem::path> token_file_path(const Environment& environment, boost::urls::url_view base_url);
 
 // The stored refresh token, nothing when there is no file, or a failure: the

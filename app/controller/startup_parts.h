@@ -10,7 +10,7 @@
 #include "app/controller/program_window.h"
 #include "app/listen/listen_source_start.h"
 #include "app/session/meeting_session.h"
-#include "app/store/cable_autostart.h"
+#include "platform/linux/cable_autostart.h"
 #include "app/venue/venue_controller.h"
 #include "app/workers/audio_catalog.h"
 #include "app/workers/source_control.h"
@@ -72,7 +72,7 @@ struct StartupParts {
   std::function<int()> list_audio_devices{};
   // The login entry that brings installed cables back while the program is
   // closed; none in tests, which keep out of the user's autostart folder.
-  std::shared_ptr<const store::CableAutostart> cable_autostart{};
+  std::shared_ptr<const platform::CableAutostart> cable_autostart{};
   // The program's one-instance guard, which shows the window when another
   // start asks; none in tests, which run beside each other.
   std::shared_ptr<platform::InstanceGuard> instance{};

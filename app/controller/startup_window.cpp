@@ -6,7 +6,7 @@
 #include "app/controller/initial_window_state.h"
 #include "app/controller/startup_steps.h"
 #include "app/controller/startup_wiring.h"
-#include "app/store/data_folder.h"
+#include "platform/linux/data_folder.h"
 #include "base/log.h"
 #include "base/unicode.h"
 #include "platform/system_ui_font.h"
@@ -15,13 +15,13 @@ namespace kelvra::app::controller {
 namespace {
 
 std::string settings_path_text(const Environment& environment) {
-  auto path = store::settings_file_path(environment);
+  auto path = platform::settings_file_path(environment);
   return path ? utf8_lossy(path->string()) : std::string();
 }
 
 void load_history(MainProgram& program) {
   const StartupParts& parts = program.parts;
-  auto folder = store::sessions_dir(parts.environment);
+  auto folder = platform::sessions_dir(parts.environment);
   auto archive = folder ? history::SessionArchive::load(*folder, parts.clock) : Result<history::SessionArchive>(fail(folder.error()));
   program.records_message = std::make_shared<history::RecordsMessage>(program.window_host->timers());
   if (!archive) {
@@ -31,7 +31,7 @@ void load_history(MainProgram& program) {
   } else {
     program.history = std::make_shared<history::SharedSessionHistory>(std::move(*archive));
   }
-  if (auto downloads = store::downloads_dir(parts.environment)) program.downloads = std::move(*downloads);
+  if (auto downloads = platform::downloads_dir(parts.environment)) program.downloads = std::move(*downloads);
   if (program.history) {
     history::refresh_records_lists(*program.window, *program.history->lock_session_history(), *program.record_selection);
   }

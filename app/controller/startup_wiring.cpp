@@ -33,7 +33,7 @@
 #include "app/meeting/meeting_start_handler.h"
 #include "app/meeting/meeting_stop_handler.h"
 #include "app/meeting/ready_starts.h"
-#include "app/store/data_folder.h"
+#include "platform/linux/data_folder.h"
 #include "app/venue/venue_controller.h"
 #include "app/venue/venue_devices.h"
 #include "app/voices/creation_controller.h"
@@ -427,7 +427,7 @@ void start_venue_controller(MainProgram& program) {
       .account_snapshot = service_choice_state(program).account_snapshot,
       .access = account_session_access(program),
       .provider_factory = parts.provider_factory,
-      .downloads = [&environment = parts.environment] { return store::downloads_dir(environment); },
+      .downloads = [&environment = parts.environment] { return platform::downloads_dir(environment); },
       .toast = program.toast,
       .gather_catalog = [&routing = parts.routing] { return workers::gather_venue_catalog(routing); },
       .catalog_refresh = parts.timings->venue_catalog_refresh,

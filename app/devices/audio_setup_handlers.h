@@ -10,7 +10,7 @@
 #include "api/ui_dispatcher.h"
 #include "app/devices/audio_route_state.h"
 #include "app/devices/device_choice_handlers.h"
-#include "app/store/cable_autostart.h"
+#include "platform/linux/cable_autostart.h"
 #include "app/store/settings_store.h"
 #include "app/store/shared_settings.h"
 #include "app/window/ui_worker.h"
@@ -43,7 +43,7 @@ struct AudioSetupContext {
   // switches the other side to the meeting bus through them. None: neither.
   std::shared_ptr<const DeviceChoiceContext> devices{};
   // The login entry an installed cable gets; none: no entry is written.
-  std::shared_ptr<const store::CableAutostart> autostart{};
+  std::shared_ptr<const platform::CableAutostart> autostart{};
   // Asked of their owners: the setup waits while either holds the devices.
   std::function<bool()> meeting_running = [] { return false; };
   std::function<bool()> venue_running = [] { return false; };

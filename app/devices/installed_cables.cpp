@@ -21,8 +21,8 @@ bool& installed_flag(store::Settings& settings, InstalledCable cable) {
 
 const char* cable_name(InstalledCable cable) { return cable == InstalledCable::Virtual ? "virtual" : "hifi"; }
 
-void keep_login_entry(const store::CableAutostart& autostart, bool virtual_installed, bool hifi_installed) {
-  if (Status kept = store::keep_cable_autostart(autostart, virtual_installed, hifi_installed); !kept) {
+void keep_login_entry(const platform::CableAutostart& autostart, bool virtual_installed, bool hifi_installed) {
+  if (Status kept = platform::keep_cable_autostart(autostart, virtual_installed, hifi_installed); !kept) {
     log::failure("KELVRA_CABLES login entry: {}", kept.error().user_text);
   }
 }
@@ -43,7 +43,7 @@ std::mutex& cable_installation_mutex(InstalledCable cable) {
 }
 
 Status remember_installed_cable(store::SharedSettings& settings, store::SettingsStore& store, InstalledCable cable,
-                                const store::CableAutostart* autostart) {
+                                const platform::CableAutostart* autostart) {
   std::lock_guard lock(settings.mutex);
   if (!installed_flag(settings.settings, cable)) {
     store::Settings copy = settings.settings;

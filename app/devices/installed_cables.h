@@ -35,7 +35,7 @@ std::mutex& cable_installation_mutex(InstalledCable cable);
 // back while the program is closed (`autostart`, when given); its failure
 // is logged, the flag stays.
 Status remember_installed_cable(store::SharedSettings& settings, store::SettingsStore& store, InstalledCable cable,
-                                const store::CableAutostart* autostart);
+                                const platform::CableAutostart* autostart);
 
 struct InstalledCablesContext {
   DriverInstallContext install;  // the virtual cable's setup program and the routes it reconciles

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/store/cable_autostart.h"
+#include "platform/linux/cable_autostart.h"
 #include "app/store/settings_store.h"
 #include "app/store/shared_settings.h"
 #include "audio-routing/audio_routing.h"
@@ -25,7 +25,7 @@ struct DriverInstallContext {
   std::function<std::optional<std::filesystem::path>()> program_path = platform::running_program_path;
   const Timings& timings = Timings::defaults();
   // The login entry an installed cable gets; none: no entry is written.
-  std::shared_ptr<const store::CableAutostart> autostart{};
+  std::shared_ptr<const platform::CableAutostart> autostart{};
 };
 
 inline constexpr std::string_view setup_program_name = "kelvra-driver-setup";

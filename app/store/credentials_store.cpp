@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "app/store/credentials_document.h"
-#include "app/store/data_folder.h"
+#include "platform/linux/data_folder.h"
 #include "base/atomic_file.h"
 #include "base/unicode.h"
 
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 constexpr std::size_t max_file_bytes = 1024 * 1024;
 
 Result<fs::path> credentials_file_path(const Environment& environment) {
-  auto data = app_data_dir(environment);
+  auto data = platform::app_data_dir(environment);
   if (!data) return data;
   return *data / "credentials.dpapi";
 }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/store/data_folder.h"
+#include "platform/linux/data_folder.h"
 #include "app/store/settings_document.h"
 #include "base/atomic_file.h"
 #include "base/log.h"
@@ -76,7 +76,7 @@ void SettingsStore::remember(const fs::path& path, DiskState state) {
 }
 
 Settings SettingsStore::load_settings() {
-  auto path = settings_file_path(environment_);
+  auto path = platform::settings_file_path(environment_);
   if (!path) {
     log::failure(path.error().user_text);
     std::exit(EXIT_FAILURE);
@@ -94,7 +94,7 @@ Settings SettingsStore::load_settings() {
 }
 
 Status SettingsStore::save_settings(const Settings& settings) {
-  auto path = settings_file_path(environment_);
+  auto path = platform::settings_file_path(environment_);
   if (!path) return fail(std::move(path.error()));
   KELVRA_CHECK(path->has_parent_path(), "settings parent");
   const fs::path folder = path->parent_path();

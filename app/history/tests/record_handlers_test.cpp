@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "api/runtime_text.h"
-#include "app/store/data_folder.h"
+#include "platform/linux/data_folder.h"
 #include "base/environment.h"
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
@@ -32,7 +32,7 @@ class RecordHandlers : public ::testing::Test {
     // The export folder as the installer finds it, in a home of the test's own.
     FakeEnvironment environment;
     environment.set("HOME", (folder_.path() / "home").string());
-    context_.export_folder = store::downloads_dir(environment).value();
+    context_.export_folder = platform::downloads_dir(environment).value();
     std::filesystem::create_directories(context_.export_folder);
     context_.message = std::make_shared<RecordsMessage>(timers_);
   }

@@ -17,7 +17,7 @@
 
 #include "app/history/session_archive.h"
 #include "app/session/tests/session_fakes.h"
-#include "app/store/data_folder.h"
+#include "platform/linux/data_folder.h"
 #include "app/store/settings_store.h"
 #include "app/venue/tests/venue_fakes.h"
 #include "app/venue/venue_controller.h"
@@ -131,7 +131,7 @@ class VenueControllerTest : public ::testing::Test {
   void open_history() {
     history = std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(sessions_folder()).value());
   }
-  std::filesystem::path sessions_folder() const { return store::sessions_dir(environment).value(); }
+  std::filesystem::path sessions_folder() const { return platform::sessions_dir(environment).value(); }
 
   // Catalogs come at once and then only on request (the refresh is an hour).
   void spawn(std::chrono::milliseconds refresh = std::chrono::hours(1)) {
@@ -150,7 +150,7 @@ class VenueControllerTest : public ::testing::Test {
         },
         .access = access,
         .provider_factory = provider_factory,
-        .downloads = [this] { return store::downloads_dir(environment); },
+        .downloads = [this] { return platform::downloads_dir(environment); },
         .gather_catalog = gather_catalog,
         .catalog_refresh = refresh,
         .worker = venue::VenueWorkerOptions{device_layer, engine::DriveContext{*wait_clock, timings}, 2},

@@ -8,7 +8,7 @@
 #include <optional>
 #include <thread>
 
-#include "app/store/cable_autostart.h"
+#include "platform/linux/cable_autostart.h"
 #include "app/store/settings_store.h"
 #include "platform/linux/pulse_client.h"
 #include "testing/pulse/private_pulse_daemon.h"
@@ -89,7 +89,7 @@ class LoginRestore : public ::testing::Test {
   }
 
   static ProgramResult at_login() {
-    return testing::run_program({KELVRA_DRIVER_SETUP_PROGRAM, std::string(app::store::cable_autostart_option)});
+    return testing::run_program({KELVRA_DRIVER_SETUP_PROGRAM, std::string(platform::cable_autostart_option)});
   }
 
   kelvra::testing::TemporaryFolder folder_;
@@ -123,9 +123,9 @@ TEST_F(LoginRestore, TwoMakersLeaveOneOfEachCableThroughTenServerRestarts) {
 
 TEST_F(LoginRestore, TheEntrysCommandMakesTheFlaggedCablesOnlyAndGoesWithTheFlags) {
   flag(true, false);
-  const app::store::CableAutostart autostart{.entry = *app::store::cable_autostart_entry_path(environment_),
+  const platform::CableAutostart autostart{.entry = *platform::cable_autostart_entry_path(environment_),
                                              .setup_program = KELVRA_DRIVER_SETUP_PROGRAM};
-  ASSERT_TRUE(app::store::keep_cable_autostart(autostart, true, false));
+  ASSERT_TRUE(platform::keep_cable_autostart(autostart, true, false));
   std::ifstream entry(autostart.entry);
   const std::string text((std::istreambuf_iterator<char>(entry)), {});
   EXPECT_NE(text.find("\nExec=\"" KELVRA_DRIVER_SETUP_PROGRAM "\" --at-login\n"), std::string::npos) << text;

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace kelvra::app::store {
+namespace kelvra::platform {
 
 // Whether the [Desktop Entry] group of an autostart entry's text says the
 // user turned it off: Hidden=true, or X-GNOME-Autostart-enabled=false (what
@@ -15,4 +15,4 @@ bool login_entry_turned_off(std::string_view text);
 // asks); every other byte as it was.
 std::string with_login_entry_program(std::string_view text, std::string_view exec, std::string_view try_exec);
 
-}  // namespace kelvra::app::store
+}  // namespace kelvra::platform

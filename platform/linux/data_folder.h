@@ -7,7 +7,7 @@
 #include "base/environment.h"
 #include "base/result.h"
 
-namespace kelvra::app::store {
+namespace kelvra::platform {
 
 // Nothing here is cached or created: each call reads the environment again.
 
@@ -35,4 +35,4 @@ Result<std::filesystem::path> settings_file_path(const Environment& environment)
 // The session history folder `sessions` in the data folder.
 Result<std::filesystem::path> sessions_dir(const Environment& environment);
 
-}  // namespace kelvra::app::store
+}  // namespace kelvra::platform

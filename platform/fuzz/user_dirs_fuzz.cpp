@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/store/data_folder.h"
+#include "platform/linux/data_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const auto found = kelvra::app::store::user_dirs_download(input, "/home/user");
+  const auto found = kelvra::platform::user_dirs_download(input, "/home/user");
   if (found && !found->is_absolute()) std::abort();
   return 0;
 }

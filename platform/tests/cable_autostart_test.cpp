@@ -1,4 +1,4 @@
-#include "app/store/cable_autostart.h"
+#include "platform/linux/cable_autostart.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "testing/temporary_folder.h"
 
-namespace kelvra::app::store {
+namespace kelvra::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -120,4 +120,4 @@ TEST(CableAutostart, AnEntryTheUserTurnedOffKeepsAllButItsProgram) {
 }
 
 }  // namespace
-}  // namespace kelvra::app::store
+}  // namespace kelvra::platform

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/store/login_entry_edit.h"
+#include "platform/linux/login_entry_edit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace kelvra::app::store;
+  using namespace kelvra::platform;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const bool off = login_entry_turned_off(input);
   const std::string edited = with_login_entry_program(input, "\"/opt/k/kelvra-driver-setup\" --at-login", "/opt/k/x");

@@ -1,10 +1,10 @@
-#include "app/store/data_folder.h"
+#include "platform/linux/data_folder.h"
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
-namespace kelvra::app::store {
+namespace kelvra::platform {
 namespace {
 
 std::optional<std::filesystem::path> variable(const Environment& environment, std::string_view name) {
@@ -81,4 +81,4 @@ Result<std::filesystem::path> sessions_dir(const Environment& environment) {
   return *data / "sessions";
 }
 
-}  // namespace kelvra::app::store
+}  // namespace kelvra::platform

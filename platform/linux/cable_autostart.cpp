@@ -1,4 +1,4 @@
-#include "app/store/cable_autostart.h"
+#include "platform/linux/cable_autostart.h"
 
 #include <fmt/format.h>
 
@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <system_error>
 
-#include "app/store/login_entry_edit.h"
+#include "platform/linux/login_entry_edit.h"
 #include "base/atomic_file.h"
 
-namespace kelvra::app::store {
+namespace kelvra::platform {
 namespace {
 
 constexpr std::string_view entry_name = "kelvra-cables.desktop";
@@ -123,4 +123,4 @@ Status remove_cable_autostart(const std::filesystem::path& entry) {
   return {};
 }
 
-}  // namespace kelvra::app::store
+}  // namespace kelvra::platform

@@ -1,9 +1,9 @@
-#include "app/store/login_entry_edit.h"
+#include "platform/linux/login_entry_edit.h"
 
 #include <functional>
 #include <optional>
 
-namespace kelvra::app::store {
+namespace kelvra::platform {
 namespace {
 
 constexpr std::string_view main_group = "Desktop Entry";
@@ -78,4 +78,4 @@ std::string with_login_entry_program(std::string_view text, std::string_view exe
   return edited;
 }
 
-}  // namespace kelvra::app::store
+}  // namespace kelvra::platform

@@ -8,7 +8,7 @@
 #include "base/environment.h"
 #include "base/result.h"
 
-namespace kelvra::app::store {
+namespace kelvra::platform {
 
 // The virtual cables live only as long as the sound server. Once the user
 // has installed one, an XDG autostart entry runs the setup program at login
@@ -43,4 +43,4 @@ Status keep_cable_autostart(const CableAutostart& autostart, bool virtual_instal
 // Removes the entry when it is there.
 Status remove_cable_autostart(const std::filesystem::path& entry);
 
-}  // namespace kelvra::app::store
+}  // namespace kelvra::platform
