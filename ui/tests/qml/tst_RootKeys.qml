@@ -307,19 +307,29 @@ TestCase {
         compare(bridge.calls, ["creation_page_closed()", "voice_manager_closed()"])
     }
 
-    // The voice pages alone do not take Escape (they close over the
-    // manager), nor does the install prompt, which waits for its answer.
-    function test_layers_that_leave_escape_data() {
-        return [{ tag: "voice creation page", flag: "creation_page_open" },
-                { tag: "install prompt", flag: "driver_setup_open" }]
-    }
-
-    function test_layers_that_leave_escape(data) {
-        const win = make_root({ [data.flag]: true })
+    // The voice pages alone do not take Escape: they close over the manager.
+    function test_voice_page_alone_leaves_escape() {
+        const win = make_root({ creation_page_open: true })
         verify(!escape_shortcut(win).enabled)
         keyClick(Qt.Key_Escape)
-        verify(win[data.flag])
+        verify(win.creation_page_open)
         compare(outside.keys_seen, 1)
+    }
+
+    // The install prompt waits for its answer and the installing notice for
+    // the install: Escape closes neither, nor anything below them.
+    function test_escape_held_by_the_install_layers_data() {
+        return [{ tag: "install prompt", flag: "driver_setup_open" },
+                { tag: "installing notice", flag: "driver_installing" }]
+    }
+
+    function test_escape_held_by_the_install_layers(data) {
+        const win = make_root({ settings_open: true, settings_expanded_row: 1, monitor_panel_open: true,
+                                [data.flag]: true })
+        verify(escape_shortcut(win).enabled)
+        keyClick(Qt.Key_Escape)
+        expect(win, { [data.flag]: true, settings_open: true, settings_expanded_row: 1, monitor_panel_open: true })
+        compare(outside.keys_seen, 0)
     }
 
     function test_escape_sign_in_data() {
@@ -342,8 +352,12 @@ TestCase {
         compare(win.settings_open, !!data.state.settings_open)
     }
 
-    function test_escape_belongs_to_the_guide_while_it_is_open() {
-        const win = make_root({ audio_setup_open: true, settings_open: true })
+    function test_escape_belongs_to_the_guide_while_it_is_open_data() {
+        return [{ tag: "audio setup guide", state: { audio_setup_open: true } },
+                { tag: "meeting-app guide", state: { meeting_app_example_open: true, is_windows: true } }]
+    }
+    function test_escape_belongs_to_the_guide_while_it_is_open(data) {
+        const win = make_root(Object.assign({ settings_open: true }, data.state))
         verify(!escape_shortcut(win).enabled)
         keyClick(Qt.Key_Escape)
         verify(win.settings_open)
