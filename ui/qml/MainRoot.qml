@@ -402,6 +402,7 @@ RootBindings {
     // What the screens call: the start control and its remedies, the
     // language list, and the choices of the menus and the voice picker.
     function toggle_translation() { StartControl.toggle_translation(win) }
+    function focus_start_button() { return StartControl.focus_start_button(main_view_layer.item) }
     function resolve_start_blocker() { StartControl.resolve_start_blocker(win) }
     function choose_own_api() { StartControl.choose_own_api(win) }
     function open_account_or_sign_in() { StartControl.open_account_or_sign_in(win) }

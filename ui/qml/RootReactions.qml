@@ -254,6 +254,14 @@ Item {
         value: win.is_windows
         onFired: Platform.is_windows = win.is_windows
     }
+    // "Start using Kelvra" leads to the meeting's start button.
+    Reaction {
+        value: win.onboarding_open
+        onFired: {
+            if (!win.onboarding_open && !win.sign_in_required)
+                win.focus_start_button()
+        }
+    }
     // Each opening of the setup guide counts, so the guide starts again at
     // its first step.
     Reaction {

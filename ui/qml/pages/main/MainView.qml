@@ -15,6 +15,12 @@ Item {
     readonly property real view_height: height
     readonly property real page_width: page_area.width
 
+    // The session page's start button takes the keys; false without one.
+    function focus_start_button() {
+        const session_page = session_pages.count > 0 ? session_pages.itemAt(0) as MeetingTranslationPage : null
+        return session_page !== null && session_page.focus_start_button()
+    }
+
     RowLayout {
         objectName: "main_view_row"
         anchors.fill: parent

@@ -75,6 +75,14 @@ Item {
 
     implicitHeight: body_height + (running ? 40 : 40.5)
 
+    // The start button takes the keys; false while it is off.
+    function focus_start_button() {
+        if (!button.enabled)
+            return false
+        button.forceActiveFocus(Qt.TabFocusReason)
+        return true
+    }
+
     function open_picker(inputs, role) {
         win.open_device_picker(inputs, role)
     }
