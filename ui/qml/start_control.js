@@ -97,9 +97,3 @@ function open_account_or_sign_in(win) {
     else
         open_sign_in(win)
 }
-
-// The main view's start button takes the keys, where the view shows one
-// and it is on; false otherwise. `main_view` is its layer's screen or null.
-function focus_start_button(main_view) {
-    return main_view !== null && main_view.focus_start_button()
-}

@@ -14,6 +14,9 @@ Item {
     required property Item holder
 
     property Item focus_before: null
+    // Where the focus goes instead once the noted control is gone (what the
+    // layer did took it away): a function that places it; none by default.
+    property var fallback: null
     property var focus_note: ({ done: false })
     readonly property bool noted: {
         const current = holder.Window.activeFocusItem
@@ -36,8 +39,12 @@ Item {
     // Only while the focus is still the holder's: a layer closed by a
     // click elsewhere leaves the focus where that click put it.
     function give_back() {
+        if (!holds(holder.Window.activeFocusItem))
+            return
         const back = focus_before
-        if (back && back.visible && back.enabled && holds(holder.Window.activeFocusItem))
+        if (back && back.visible && back.enabled)
             back.forceActiveFocus()
+        else if (fallback)
+            fallback()
     }
 }

@@ -19,6 +19,9 @@ FocusScope {
     property bool bordered: false
     // Where the focus goes when the dialog opens; the card itself when none.
     property Item first_focus: null
+    // Where it goes on close when what had it before is gone (a function
+    // that places it); it stays put when none.
+    property var focus_fallback: null
     default property alias content: card.data
 
     signal scrim_clicked()
@@ -29,6 +32,7 @@ FocusScope {
     FocusReturn {
         id: focus_return
         holder: modal
+        fallback: modal.focus_fallback
     }
 
     function holds(item) {

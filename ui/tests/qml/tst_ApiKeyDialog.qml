@@ -401,6 +401,57 @@ Item {
             }
         }
 
+        // A saved key gives the keys back to the control the dialog was
+        // opened from, by keys or by a click; the home panel's "Set key"
+        // goes with the saved key, so the start button takes them.
+        function test_focus_after_a_save_data() {
+            return [{ tag: "settings' key card, by keys", settings: true, how: "keys" },
+                    { tag: "settings' key card, by a click", settings: true, how: "click" },
+                    { tag: "home panel's Set key, by keys", settings: false, how: "keys" },
+                    { tag: "home panel's Set key, by a click", settings: false, how: "click" }]
+        }
+        function test_focus_after_a_save(data) {
+            win.managed_access = false
+            win.start_allowed = false
+            win.audio_routes_ready = true
+            win.bridge.actions = Object.assign(win.bridge.actions, {
+                save_personal_key: () => {
+                    win.start_allowed = true
+                    win.api_key_rows = [true, false, false, false]
+                }
+            })
+            if (data.settings) {
+                win.settings_open = true
+                polish.settle(this, scene)
+            }
+            const opener = data.settings
+                ? findChild(findChild(findChild(win, "SettingsWindow").item, "ApiKeyCard"), "action_button")
+                : findChild(findChild(win, "MainView").item, "SetKeyButton_button")
+            verify(opener !== null)
+            if (data.how === "click") {
+                // Scrolled into view by the keys, which then go elsewhere:
+                // the click alone makes it the opener.
+                if (data.settings) {
+                    opener.forceActiveFocus()
+                    findChild(findChild(win, "SettingsWindow").item, "nav_entry_0").forceActiveFocus()
+                    polish.settle(this, scene)
+                }
+                mouseClick(opener)
+            } else {
+                opener.forceActiveFocus(Qt.TabFocusReason)
+                keyClick(Qt.Key_Space)
+            }
+            polish.settle(this, scene)
+            verify(win.personal_key_editor_open)
+            type_key("sk-abcdefghijk")
+            keyClick(Qt.Key_Return)
+            polish.settle(this, scene)
+            wait(0)
+            verify(!win.personal_key_editor_open)
+            const expected = data.settings ? opener : findChild(findChild(win, "MainView").item, "session_button")
+            compare(scene.Window.activeFocusItem, expected)
+        }
+
         // The key is drawn as bullets, and neither a screen reader nor the
         // clipboard can take it out of the field.
         function test_key_stays_in_the_field() {

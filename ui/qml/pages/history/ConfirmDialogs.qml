@@ -14,6 +14,15 @@ Item {
 
     objectName: "ConfirmDialogs"
 
+    function row_of(record_id) {
+        const rows = win.records_list
+        for (let row = 0; row < rows.count; ++row) {
+            if (rows.get(row).record_id === record_id)
+                return row
+        }
+        return 0
+    }
+
     TextMetrics {
         id: cancel_label
         text: cancel_button.text
@@ -90,6 +99,10 @@ Item {
                 onClicked: {
                     // Closing removes this dialog; the window stays.
                     const root = dialogs.win
+                    const index = dialogs.row_of(root.selected_record_id)
+                    // The record's place in the list takes the focus once
+                    // its Delete button has gone with it.
+                    card.focus_fallback = () => root.focus_record_row(index)
                     root.delete_record(root.selected_record_id)
                     root.confirm_dialog_open = false
                 }

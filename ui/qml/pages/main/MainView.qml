@@ -15,10 +15,16 @@ Item {
     readonly property real view_height: height
     readonly property real page_width: page_area.width
 
-    // The session page's start button takes the keys; false without one.
+    // The page's control for the keys after an action (focus_moves.js);
+    // false where the page shows none.
     function focus_start_button() {
         const session_page = session_pages.count > 0 ? session_pages.itemAt(0) as MeetingTranslationPage : null
         return session_page !== null && session_page.focus_start_button()
+    }
+    function focus_record_row(row) {
+        const list = history_page.item as HistoryPage
+        const empty = history_empty.item as HistoryEmptyState
+        return list !== null ? list.focus_record_row(row) : empty !== null && empty.focus_start_button()
     }
 
     RowLayout {
@@ -108,6 +114,7 @@ Item {
                     }
                 }
                 Loader {
+                    id: history_empty
                     objectName: "history_empty_slot"
                     active: view.win.active_page === MainPage.history && view.win.records_list.count === 0
                             && view.win.records_search_text === ""

@@ -14,7 +14,26 @@ Item {
     readonly property bool account_check_pending: win.account_check_pending
     // The keyring is asked for the key that opens the saved sign-in, or stays locked.
     readonly property bool keyring_waiting: win.keyring_state === 1
+    // "Ask again" pressed: while the keyring is asked the locked view stays,
+    // its button reading "Asking…", so the focus stays on it.
+    property bool keyring_asked: false
+    readonly property bool keyring_asking: keyring_asked && keyring_waiting
+    // Read in one expression: through `keyring_asking` a change of the
+    // state could turn this false for a moment and rebuild the button.
     readonly property bool keyring_locked: win.keyring_state === 2 && !account_check_pending
+                                           || keyring_asked && win.keyring_state === 1
+    readonly property int keyring_state: win.keyring_state
+    onKeyring_stateChanged: {
+        if (!keyring_waiting)
+            keyring_asked = false
+    }
+
+    function ask_keyring_again() {
+        if (keyring_asking)
+            return
+        keyring_asked = true
+        win.ask_keyring_again()
+    }
 
     // Page geometry.
     readonly property real window_width: width
@@ -139,7 +158,7 @@ Item {
         }
         Loader {
             objectName: "restoring_slot"
-            active: page.account_check_pending
+            active: page.account_check_pending && !page.keyring_asking
             visible: active
             x: page.side_margin + 1
             y: (page.available_height - height) / 2
@@ -179,8 +198,9 @@ Item {
                     width: page.english ? 120 : 132
                     height: 44
                     border_width: 1
-                    text: Tr.pick("再次请求解锁", "Ask again", page.english)
-                    onClicked: page.win.ask_keyring_again()
+                    text: page.keyring_asking ? Tr.pick("正在请求解锁…", "Asking…", page.english)
+                                              : Tr.pick("再次请求解锁", "Ask again", page.english)
+                    onClicked: page.ask_keyring_again()
                 }
             }
         }
