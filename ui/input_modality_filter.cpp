@@ -46,6 +46,8 @@ InputModalityFilter::~InputModalityFilter() { watch(nullptr); }
 
 QObject* InputModalityFilter::item() const { return item_; }
 
+QObject* InputModalityFilter::pressed_control() const { return pressed_control_; }
+
 void InputModalityFilter::set_item(QObject* item) {
   QObject::disconnect(window_changes_);
   item_ = qobject_cast<QQuickItem*>(item);
@@ -72,7 +74,7 @@ void InputModalityFilter::set_keyboard(bool keyboard) {
 
 void InputModalityFilter::note_press(QPointF window_point) {
   QQuickItem* control = watched_ ? control_holding(press_receiver(watched_->contentItem(), window_point)) : nullptr;
-  if (pressed_control_ == control) return;
+  if (pressed_control_.data() == control) return;
   pressed_control_ = control;
   emit pressed_control_changed();
 }

@@ -2,9 +2,9 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+class QQuickItem;
 class QQuickWindow;
 
 namespace kelvra::ui {
@@ -23,7 +23,8 @@ class InputModalityFilter : public QObject {
   QML_ELEMENT
   Q_PROPERTY(QObject* item READ item WRITE set_item NOTIFY item_changed)
   Q_PROPERTY(bool keyboard READ keyboard NOTIFY keyboard_changed)
-  Q_PROPERTY(QQuickItem* pressed_control READ pressed_control NOTIFY pressed_control_changed)
+  // A QObject for QML's sake: its type tools know no QQuickItem here.
+  Q_PROPERTY(QObject* pressed_control READ pressed_control NOTIFY pressed_control_changed)
 
  public:
   explicit InputModalityFilter(QObject* parent = nullptr) : QObject(parent) {}
@@ -32,7 +33,7 @@ class InputModalityFilter : public QObject {
   QObject* item() const;
   void set_item(QObject* item);
   bool keyboard() const { return keyboard_; }
-  QQuickItem* pressed_control() const { return pressed_control_; }
+  QObject* pressed_control() const;
 
  signals:
   void item_changed();

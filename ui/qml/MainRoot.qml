@@ -355,7 +355,7 @@ RootBindings {
         objectName: "input_modality_filter"
         item: win
         onKeyboardChanged: FocusLook.keyboard = keyboard
-        onPressed_controlChanged: FocusLook.clicked_control = pressed_control
+        onPressed_controlChanged: FocusLook.clicked_control = pressed_control as Item
     }
 
     // The window's reactions to its own changes, loaded by file name as the

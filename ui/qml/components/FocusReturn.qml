@@ -14,9 +14,9 @@ Item {
     required property Item holder
 
     property Item focus_before: null
-    // Where the focus goes instead once the noted control is gone (what the
-    // layer did took it away): a function that places it; none by default.
-    property var fallback: null
+    // The noted control is gone (what the layer did took it away): the
+    // holder places the focus itself, or it stays put.
+    signal opener_gone()
     property var focus_note: ({ done: false })
     readonly property bool noted: {
         const current = holder.Window.activeFocusItem
@@ -44,7 +44,7 @@ Item {
         const back = focus_before
         if (back && back.visible && back.enabled)
             back.forceActiveFocus()
-        else if (fallback)
-            fallback()
+        else
+            opener_gone()
     }
 }

@@ -19,20 +19,20 @@ FocusScope {
     property bool bordered: false
     // Where the focus goes when the dialog opens; the card itself when none.
     property Item first_focus: null
-    // Where it goes on close when what had it before is gone (a function
-    // that places it); it stays put when none.
-    property var focus_fallback: null
     default property alias content: card.data
 
     signal scrim_clicked()
     signal card_clicked()
+    // On close, what had the focus before is gone: the dialog places it,
+    // or it stays put.
+    signal opener_gone()
 
     // Whatever had the focus before the dialog opened (or the control
     // clicked to open it), given back on close.
     FocusReturn {
         id: focus_return
         holder: modal
-        fallback: modal.focus_fallback
+        onOpener_gone: modal.opener_gone()
     }
 
     function holds(item) {

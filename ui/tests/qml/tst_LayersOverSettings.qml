@@ -139,6 +139,19 @@ Item {
             compare(Theme.dark, false)
         }
 
+        // A finished link turns the card's button off ("Linked"): the
+        // panel's first control takes the keys when the layer goes.
+        function test_finished_link_leaves_the_keys_in_the_panel() {
+            open_settings(3)
+            open_from(phone_link_button(), "Space")
+            verify(win.sign_in_dialog_open)
+            win.phone_linked = true
+            win.sign_in_dialog_open = false
+            polish.settle(this, scene)
+            wait(0)
+            compare(focused(), findChild(layer_item("SettingsWindow"), "close_button"))
+        }
+
         function test_install_prompt_data() {
             return [{ tag: "by keys", how: "Space" }, { tag: "by a click", how: "click" },
                     { tag: "by keys, English", how: "Space", english: true }]

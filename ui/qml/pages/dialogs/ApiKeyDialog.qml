@@ -52,8 +52,12 @@ Item {
         // A saved key takes away the home panel's "Set key" that opened
         // the dialog: the start it was wanted for is next (or the settings
         // panel the dialog lay over).
-        focus_fallback: () => dialog.win.settings_open ? dialog.win.focus_settings_panel()
-                                                       : dialog.win.focus_start_button()
+        onOpener_gone: {
+            if (dialog.win.settings_open)
+                dialog.win.focus_settings_panel()
+            else
+                dialog.win.focus_start_button()
+        }
 
         // Title to hint; the spacer and the buttons follow below it, out of
         // the column, which would drop a collapsed spacer's spacing.

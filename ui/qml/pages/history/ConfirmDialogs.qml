@@ -14,6 +14,10 @@ Item {
 
     objectName: "ConfirmDialogs"
 
+    // The deleted record's place in the list, which takes the focus once its
+    // Delete button has gone with it; -1 before a deletion.
+    property int deleted_row: -1
+
     function row_of(record_id) {
         const rows = win.records_list
         for (let row = 0; row < rows.count; ++row) {
@@ -42,6 +46,10 @@ Item {
         card_height: dialogs.message_height + 147
         bordered: true
         first_focus: cancel_button
+        onOpener_gone: {
+            if (dialogs.deleted_row >= 0)
+                dialogs.win.focus_record_row(dialogs.deleted_row)
+        }
 
         BodyText {
             objectName: "confirm_title"
@@ -99,10 +107,7 @@ Item {
                 onClicked: {
                     // Closing removes this dialog; the window stays.
                     const root = dialogs.win
-                    const index = dialogs.row_of(root.selected_record_id)
-                    // The record's place in the list takes the focus once
-                    // its Delete button has gone with it.
-                    card.focus_fallback = () => root.focus_record_row(index)
+                    dialogs.deleted_row = dialogs.row_of(root.selected_record_id)
                     root.delete_record(root.selected_record_id)
                     root.confirm_dialog_open = false
                 }

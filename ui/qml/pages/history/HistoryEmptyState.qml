@@ -16,7 +16,7 @@ Rectangle {
 
     // The page's one control takes the keys (the last record deleted).
     function focus_start_button() {
-        start_button.forceActiveFocus(Qt.TabFocusReason)
+        start_button.forceActiveFocus()
         return true
     }
 

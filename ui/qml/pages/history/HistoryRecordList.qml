@@ -25,7 +25,7 @@ ListView {
         const item = itemAtIndex(row)
         if (!item)
             return false
-        item.forceActiveFocus(Qt.TabFocusReason)
+        item.forceActiveFocus()
         return true
     }
 

@@ -18,7 +18,7 @@ Item {
     function focus_button() {
         if (!install_button.enabled)
             return false
-        install_button.forceActiveFocus(Qt.TabFocusReason)
+        install_button.forceActiveFocus()
         return true
     }
 

@@ -50,7 +50,7 @@ Item {
     function focus_button(button) {
         if (!button || !button.enabled)
             return false
-        button.forceActiveFocus(Qt.TabFocusReason)
+        button.forceActiveFocus()
         return true
     }
     function focus_primary() {

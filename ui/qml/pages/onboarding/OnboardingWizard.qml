@@ -43,8 +43,8 @@ Rectangle {
         footer.focus_primary() || content.focus_install_button() || footer.focus_later()
     }
     Reaction {
-        value: [wizard.step, wizard.win.virtual_devices_missing, wizard.win.driver_installing,
-                wizard.win.driver_setup_open].join()
+        value: `${wizard.step} ${wizard.win.virtual_devices_missing} ${wizard.win.driver_installing}`
+               + ` ${wizard.win.driver_setup_open}`
         onFired: wizard.settle_focus()
     }
 

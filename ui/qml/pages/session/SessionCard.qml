@@ -79,7 +79,7 @@ Item {
     function focus_start_button() {
         if (!button.enabled)
             return false
-        button.forceActiveFocus(Qt.TabFocusReason)
+        button.forceActiveFocus()
         return true
     }
 

@@ -25,7 +25,10 @@ Rectangle {
         holder: frame
         // A finished link turns off the button that opened the card: the
         // settings panel it lay over takes the keys then.
-        fallback: () => frame.win.settings_open && frame.win.focus_settings_panel()
+        onOpener_gone: {
+            if (frame.win.settings_open)
+                frame.win.focus_settings_panel()
+        }
     }
 
     // The screen's first control (forward) or its last; the anchor when it
