@@ -35,6 +35,11 @@ const escape_layers = [
         is_open: win => win.settings_expanded_row >= 0,
         close: win => { win.settings_expanded_row = -1 }
     },
+    // A meeting language's list open in the settings panel.
+    {
+        is_open: win => win.meeting_select_open_side >= 0,
+        close: win => { win.meeting_select_open_side = -1 }
+    },
     // The history's delete confirmation.
     flag_layer("confirm_dialog_open"),
     {

@@ -254,6 +254,7 @@ TestCase {
             { tag: "voice manager", state: { voice_manager_open: true } },
             { tag: "monitor panel", state: { monitor_panel_open: true } },
             { tag: "expanded settings row", state: { settings_expanded_row: 2 }, after: { settings_expanded_row: -1 } },
+            { tag: "meeting language list", state: { meeting_select_open_side: 1 }, after: { meeting_select_open_side: -1 } },
             { tag: "confirmation", state: { confirm_dialog_open: true } },
             { tag: "key dialog", state: { personal_key_editor_open: true } },
             { tag: "voice picker", state: { voice_picker_open: true } },
@@ -276,12 +277,12 @@ TestCase {
     }
 
     function test_escape_order() {
-        const win = make_root({ settings_open: true, settings_expanded_row: 1, service_menu_open: true,
+        const win = make_root({ settings_open: true, settings_expanded_row: 1, meeting_select_open_side: 0, service_menu_open: true,
                                 voice_manager_open: true, creation_page_open: true, reference_page_open: true,
                                 personal_key_editor_open: true, key_input_text: "sk-half" })
         const closed = []
         const watched = ["creation_page_open", "reference_page_open", "voice_manager_open", "settings_expanded_row",
-                         "personal_key_editor_open", "service_menu_open", "settings_open"]
+                         "meeting_select_open_side", "personal_key_editor_open", "service_menu_open", "settings_open"]
         for (let press = 0; press < watched.length; ++press) {
             keyClick(Qt.Key_Escape)
             const now = watched.filter(name => win[name] === false || win[name] === -1)
