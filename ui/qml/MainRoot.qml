@@ -406,6 +406,7 @@ RootBindings {
     // The keys move on to the natural next control after an action that
     // took away the one that had them.
     function focus_start_button() { return FocusMoves.focus_start_button(main_view_layer.item) }
+    function focus_page_entry() { return FocusMoves.focus_page_entry(main_view_layer.item) }
     function focus_record_row(row) { return FocusMoves.focus_record_row(main_view_layer.item, row) }
     function focus_settings_panel() { return FocusMoves.focus_settings_panel(settings_layer.item) }
     function resolve_start_blocker() { StartControl.resolve_start_blocker(win) }

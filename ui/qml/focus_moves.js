@@ -17,6 +17,11 @@ function focus_start_button(main_view) {
     return main_view !== null && main_view.focus_start_button()
 }
 
+// The sidebar's entry of the page shown.
+function focus_page_entry(main_view) {
+    return main_view !== null && main_view.focus_page_entry()
+}
+
 // The history's record at `row` (or the last one), else its search field,
 // else the empty page's button.
 function focus_record_row(main_view, row) {

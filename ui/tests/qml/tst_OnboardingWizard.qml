@@ -253,6 +253,17 @@ Item {
             verify(findChild(start, "focus_ring").visible)
         }
 
+        // Run again from the history, the wizard ends on a page without a
+        // start button: the page's sidebar entry takes the keys.
+        function test_start_using_from_the_history_leads_to_its_entry() {
+            win.active_page = 1
+            open_at(3)
+            part("primary_button").forceActiveFocus()
+            press(Qt.Key_Return)
+            verify(!win.onboarding_open)
+            compare(focused(), findChild(findChild(win, "MainView").item, "page_entry_1"))
+        }
+
         // Continue by a click leaves the keys nowhere either: they wait on
         // the step's next control, without a ring.
         function test_click_on_continue_leaves_the_keys_on_the_next_control() {

@@ -21,6 +21,9 @@ Item {
         const session_page = session_pages.count > 0 ? session_pages.itemAt(0) as MeetingTranslationPage : null
         return session_page !== null && session_page.focus_start_button()
     }
+    function focus_page_entry() {
+        return sidebar.focus_page_entry()
+    }
     function focus_record_row(row) {
         const list = history_page.item as HistoryPage
         const empty = history_empty.item as HistoryEmptyState
@@ -33,6 +36,7 @@ Item {
         spacing: 0
 
         Sidebar {
+            id: sidebar
             objectName: "sidebar"
             win: view.win
             Layout.preferredWidth: 252
