@@ -286,12 +286,19 @@ TestCase {
         compare(part(win, "keyring_locked_notice").text, win.keyring_message_localized)
         keyClick(Qt.Key_Space)
         compare(win.bridge.calls, ["ask_keyring_again()"])
-        win.account_check_pending = false
+        // Locked again, told in the program's order: the state, then the
+        // stored sign-in's check off.
         win.keyring_message = "钥匙串已锁定，已保存的登录和密钥暂时无法读取"
         win.keyring_state = 2
+        win.account_check_pending = false
         wait(0)
+        verify(part(win, "keyring_ask_again_button") === again, "the button stays")
         verify(again.activeFocus)
         compare(again.text, data.again)
+        // Unlocked: the form comes back.
+        win.keyring_state = 0
+        wait(0)
+        verify(part(win, "form").visible)
     }
 
     // Each action clears the other channel's message, then calls the window.

@@ -14,17 +14,19 @@ Item {
     readonly property bool account_check_pending: win.account_check_pending
     // The keyring is asked for the key that opens the saved sign-in, or stays locked.
     readonly property bool keyring_waiting: win.keyring_state === 1
-    // "Ask again" pressed: while the keyring is asked the locked view stays,
-    // its button reading "Asking…", so the focus stays on it.
+    // "Ask again" pressed: the locked view stays until the keyring opens,
+    // its button reading "Asking…" while the keyring is asked, so the focus
+    // stays on it (the program turns the stored sign-in's check on and off
+    // with the asking, a moment after the state).
     property bool keyring_asked: false
     readonly property bool keyring_asking: keyring_asked && keyring_waiting
-    // Read in one expression: through `keyring_asking` a change of the
-    // state could turn this false for a moment and rebuild the button.
+    // The state read here, not through `keyring_asking`: a change could
+    // turn this false for a moment and rebuild the button.
     readonly property bool keyring_locked: win.keyring_state === 2 && !account_check_pending
-                                           || keyring_asked && win.keyring_state === 1
+                                           || keyring_asked && (win.keyring_state === 1 || win.keyring_state === 2)
     readonly property int keyring_state: win.keyring_state
     onKeyring_stateChanged: {
-        if (!keyring_waiting)
+        if (keyring_state !== 1 && keyring_state !== 2)
             keyring_asked = false
     }
 
@@ -158,7 +160,7 @@ Item {
         }
         Loader {
             objectName: "restoring_slot"
-            active: page.account_check_pending && !page.keyring_asking
+            active: page.account_check_pending && !page.keyring_locked
             visible: active
             x: page.side_margin + 1
             y: (page.available_height - height) / 2
