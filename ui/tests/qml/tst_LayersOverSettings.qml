@@ -139,6 +139,26 @@ Item {
             compare(Theme.dark, false)
         }
 
+        // An install from the panel that succeeds takes its button away:
+        // the panel's first control takes the keys when the notice goes.
+        function test_finished_install_leaves_the_keys_in_the_panel() {
+            open_settings(1, { virtual_devices_missing: true })
+            win.bridge.on_invoke = name => {
+                if (name === "install_virtual_devices")
+                    win.driver_installing = true
+            }
+            open_from(install_button(), "Space")
+            findChild(layer_item("InstallPromptDialog"), "install_button").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            polish.settle(this, scene)
+            verify(win.driver_installing)
+            win.virtual_devices_missing = false
+            win.driver_installing = false
+            polish.settle(this, scene)
+            wait(0)
+            compare(focused(), findChild(layer_item("SettingsWindow"), "close_button"))
+        }
+
         // A finished link turns the card's button off ("Linked"): the
         // panel's first control takes the keys when the layer goes.
         function test_finished_link_leaves_the_keys_in_the_panel() {
