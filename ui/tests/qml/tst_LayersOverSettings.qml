@@ -139,9 +139,13 @@ Item {
             compare(Theme.dark, false)
         }
 
-        // An install from the panel that succeeds takes its button away:
-        // the panel's first control takes the keys when the notice goes.
-        function test_finished_install_leaves_the_keys_in_the_panel() {
+        // An install from the panel that succeeds takes its button away,
+        // before the notice goes or after: the panel's first control takes
+        // the keys.
+        function test_finished_install_leaves_the_keys_in_the_panel_data() {
+            return [{ tag: "devices first", devices_first: true }, { tag: "notice first", devices_first: false }]
+        }
+        function test_finished_install_leaves_the_keys_in_the_panel(data) {
             open_settings(1, { virtual_devices_missing: true })
             win.bridge.on_invoke = name => {
                 if (name === "install_virtual_devices")
@@ -152,8 +156,16 @@ Item {
             keyClick(Qt.Key_Return)
             polish.settle(this, scene)
             verify(win.driver_installing)
-            win.virtual_devices_missing = false
-            win.driver_installing = false
+            if (data.devices_first) {
+                win.virtual_devices_missing = false
+                win.driver_installing = false
+            } else {
+                win.driver_installing = false
+                polish.settle(this, scene)
+                wait(0)
+                compare(focused(), install_button())
+                win.virtual_devices_missing = false
+            }
             polish.settle(this, scene)
             wait(0)
             compare(focused(), findChild(layer_item("SettingsWindow"), "close_button"))
