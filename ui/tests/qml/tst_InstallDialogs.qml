@@ -200,7 +200,8 @@ Item {
         // from the prompt, and once the install brings the devices (before
         // the notice goes or after) the start button has them.
         function test_focus_after_an_install_from_the_home_panel_data() {
-            return [{ tag: "devices first", devices_first: true }, { tag: "notice first", devices_first: false }]
+            return [{ tag: "devices first", devices_first: true }, { tag: "notice first", devices_first: false },
+                    { tag: "the audio after the devices", devices_first: false, audio_later: true }]
         }
         function test_focus_after_an_install_from_the_home_panel(data) {
             win.startup_complete = true
@@ -227,9 +228,15 @@ Item {
             } else {
                 win.driver_installing = false
                 wait(0)
+                if (data.audio_later)
+                    win.audio_routes_ready = false
                 win.virtual_devices_missing = false
             }
             wait(0)
+            if (data.audio_later) {
+                win.audio_routes_ready = true
+                wait(0)
+            }
             compare(scene.Window.activeFocusItem, findChild(view, "session_button"))
         }
 
