@@ -1,8 +1,11 @@
 #include "ui/input_modality_filter.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+
+#include <algorithm>
 
 namespace kelvra::ui {
 namespace {
@@ -12,11 +15,38 @@ bool modifier_alone(int key) {
          key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
 }
 
+// The item a press at `point` (scene coordinates) reaches first, as Qt
+// delivers it: the topmost visible, enabled item under it that takes mouse
+// buttons, searched from the last painted child down; a clipping item hides
+// its children outside itself.
+QQuickItem* press_receiver(QQuickItem* item, QPointF point) {
+  if (!item->isVisible() || !item->isEnabled()) return nullptr;
+  const QPointF local = item->mapFromScene(point);
+  if (item->clip() && !item->contains(local)) return nullptr;
+  QList<QQuickItem*> children = item->childItems();
+  std::stable_sort(children.begin(), children.end(),
+                   [](const QQuickItem* a, const QQuickItem* b) { return a->z() < b->z(); });
+  for (auto child = children.crbegin(); child != children.crend(); ++child) {
+    if (QQuickItem* receiver = press_receiver(*child, point)) return receiver;
+  }
+  if (item->acceptedMouseButtons() != Qt::NoButton && item->contains(local)) return item;
+  return nullptr;
+}
+
+QQuickItem* control_holding(QQuickItem* item) {
+  for (; item != nullptr; item = item->parentItem()) {
+    if (item->activeFocusOnTab()) return item;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 InputModalityFilter::~InputModalityFilter() { watch(nullptr); }
 
 QObject* InputModalityFilter::item() const { return item_; }
+
+QObject* InputModalityFilter::pressed_control() const { return pressed_control_; }
 
 void InputModalityFilter::set_item(QObject* item) {
   QObject::disconnect(window_changes_);
@@ -42,6 +72,13 @@ void InputModalityFilter::set_keyboard(bool keyboard) {
   emit keyboard_changed();
 }
 
+void InputModalityFilter::note_press(QPointF window_point) {
+  QQuickItem* control = watched_ ? control_holding(press_receiver(watched_->contentItem(), window_point)) : nullptr;
+  if (pressed_control_.data() == control) return;
+  pressed_control_ = control;
+  emit pressed_control_changed();
+}
+
 bool InputModalityFilter::eventFilter(QObject* watched, QEvent* event) {
   if (watched != watched_) return false;
   switch (event->type()) {
@@ -49,6 +86,9 @@ bool InputModalityFilter::eventFilter(QObject* watched, QEvent* event) {
       if (!modifier_alone(static_cast<QKeyEvent*>(event)->key())) set_keyboard(true);
       break;
     case QEvent::MouseButtonPress:
+      set_keyboard(false);
+      note_press(static_cast<QMouseEvent*>(event)->scenePosition());
+      break;
     case QEvent::MouseButtonDblClick:
     case QEvent::TouchBegin:
     case QEvent::TabletPress:

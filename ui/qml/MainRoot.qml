@@ -10,6 +10,7 @@ import "device_picker.js" as DevicePicker
 import "api_key.js" as ApiKey
 import "main_page.js" as MainPage
 import "settings_page.js" as SettingsPage
+import "focus_moves.js" as FocusMoves
 
 // The window's root: the register's members (MainRootMembers, generated),
 // their derived values (RootBindings), the default bindings of the public
@@ -354,6 +355,7 @@ RootBindings {
         objectName: "input_modality_filter"
         item: win
         onKeyboardChanged: FocusLook.keyboard = keyboard
+        onPressed_controlChanged: FocusLook.clicked_control = pressed_control as Item
     }
 
     // The window's reactions to its own changes, loaded by file name as the
@@ -401,6 +403,12 @@ RootBindings {
     // What the screens call: the start control and its remedies, the
     // language list, and the choices of the menus and the voice picker.
     function toggle_translation() { StartControl.toggle_translation(win) }
+    // The keys move on to the natural next control after an action that
+    // took away the one that had them.
+    function focus_start_button() { return FocusMoves.focus_start_button(main_view_layer.item) }
+    function focus_page_entry() { return FocusMoves.focus_page_entry(main_view_layer.item) }
+    function focus_record_row(row) { return FocusMoves.focus_record_row(main_view_layer.item, row) }
+    function focus_settings_panel() { return FocusMoves.focus_settings_panel(settings_layer.item) }
     function resolve_start_blocker() { StartControl.resolve_start_blocker(win) }
     function choose_own_api() { StartControl.choose_own_api(win) }
     function open_account_or_sign_in() { StartControl.open_account_or_sign_in(win) }

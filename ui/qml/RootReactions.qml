@@ -254,6 +254,16 @@ Item {
         value: win.is_windows
         onFired: Platform.is_windows = win.is_windows
     }
+    // "Start using Kelvra" leads to the meeting's start button, or to the
+    // shown page's entry where the page has none (the wizard run again
+    // from the history).
+    Reaction {
+        value: win.onboarding_open
+        onFired: {
+            if (!win.onboarding_open && !win.sign_in_required && !win.focus_start_button())
+                win.focus_page_entry()
+        }
+    }
     // Each opening of the setup guide counts, so the guide starts again at
     // its first step.
     Reaction {

@@ -14,11 +14,17 @@ function flag_layer(name) {
     }
 }
 
-// Escape's layers, first open first closed. The two voice pages close only
-// over the voice manager: they do not enable Escape themselves. The install
-// prompt is not among them: it waits for its answer. The creation page and
-// the manager close as their own buttons do, telling the program.
+// Escape's layers, first open first closed. The install prompt waits for
+// its answer and the installing notice for the install: while either is up,
+// Escape closes nothing, least of all what lies below them. The two voice
+// pages close only over the voice manager: they do not enable Escape
+// themselves. The creation page and the manager close as their own buttons
+// do, telling the program.
 const escape_layers = [
+    {
+        is_open: win => win.driver_setup_open || win.driver_installing,
+        close: win => {}
+    },
     flag_layer("postpaid_confirm_open"),
     Object.assign(flag_layer("creation_page_open"),
                   { over_voice_manager: true, close: win => win.close_creation_page() }),
@@ -28,6 +34,11 @@ const escape_layers = [
     {
         is_open: win => win.settings_expanded_row >= 0,
         close: win => { win.settings_expanded_row = -1 }
+    },
+    // A meeting language's list open in the settings panel.
+    {
+        is_open: win => win.meeting_select_open_side >= 0,
+        close: win => { win.meeting_select_open_side = -1 }
     },
     // The history's delete confirmation.
     flag_layer("confirm_dialog_open"),
@@ -46,10 +57,11 @@ const escape_layers = [
     flag_layer("settings_open"),
 ]
 
-// While the audio setup guide is open Escape is the guide's, and while a
-// dropdown is open the dropdown's.
+// While the audio setup guide or the meeting-app guide is open Escape is
+// the guide's, and while a dropdown is open the dropdown's.
 function escape_enabled(win) {
-    if (win.audio_setup_open || win.dropdown_overlay_active)
+    if (win.audio_setup_open || (win.meeting_app_example_allowed && win.meeting_app_example_open)
+        || win.dropdown_overlay_active)
         return false
     if (win.sign_in_required || win.sign_in_dialog_open)
         return true

@@ -1,4 +1,5 @@
 import QtQuick
+import "tab_ring.js" as TabRing
 
 // A window dialog's frame: the scrim over the whole window and a card
 // centred on it, which holds the dialog's content. A card larger than the
@@ -22,37 +23,28 @@ FocusScope {
 
     signal scrim_clicked()
     signal card_clicked()
+    // On close, what had the focus before is gone: the dialog places it,
+    // or it stays put.
+    signal opener_gone()
 
-    // Whatever had the focus before the dialog opened, given it back on
-    // close; a guarded reference, so it reads null once that item is gone.
-    property Item focus_before: null
-    // Noted as the dialog is built, once it stands in the window and before
-    // any of its content (a field taking the focus) has run; the note is a
-    // plain object, so marking it done re-runs nothing.
-    property var focus_note: ({ done: false })
-    readonly property bool focus_noted: {
-        const current = Window.activeFocusItem
-        if (!focus_note.done && Window.window) {
-            focus_note.done = true
-            focus_before = holds(current) ? null : current
-        }
-        return focus_note.done
+    // Whatever had the focus before the dialog opened (or the control
+    // clicked to open it), given back on close.
+    FocusReturn {
+        id: focus_return
+        holder: modal
+        onOpener_gone: modal.opener_gone()
     }
 
     function holds(item) {
-        for (let step = item; step; step = step.parent) {
-            if (step === modal)
-                return true
-        }
-        return false
+        return focus_return.holds(item)
     }
 
     function take_focus() {
         const current = Window.activeFocusItem
         if (holds(current))
             return
-        if (!focus_noted)
-            focus_before = current
+        if (!focus_return.noted)
+            focus_return.focus_before = current
         if (first_focus && first_focus.enabled)
             first_focus.forceActiveFocus()
         else
@@ -63,24 +55,15 @@ FocusScope {
     focus: true
 
     // The ends of the card's own Tab ring, first and last in its focus
-    // chain: Tab past the last control lands on the end and goes round to
-    // the first, Shift+Tab before the first the other way. The ring lives in
-    // the chain itself, so it holds however the platform spells Shift+Tab
-    // and whether or not the window counts as active; a card without
-    // controls keeps the focus on itself.
+    // chain (tab_ring.js); a card without controls keeps the focus on
+    // itself.
     component RingEnd: FocusScope {
         width: 0
         height: 0
         activeFocusOnTab: true
     }
-    function go_round(from_end, forward) {
-        const next = from_end.nextItemInFocusChain(forward)
-        // Qt 6.4's qmllint does not know the focus reasons.
-        // qmllint disable
-        if (next && next !== ring_start && next !== ring_end && holds(next))
-            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
-        // qmllint enable
-        else
+    function go_round(forward) {
+        if (!TabRing.go_round(ring_start, ring_end, forward, item => holds(item)))
             card_focus.forceActiveFocus()
     }
     // Qt moves the focus on from the nearest item on the Tab chain that
@@ -89,29 +72,22 @@ FocusScope {
     // from its first control, behind the card.
     Keys.onTabPressed: event => {
         event.accepted = true
-        if (event.modifiers & Qt.ShiftModifier)
-            go_round(ring_end, false)
-        else
-            go_round(ring_start, true)
+        go_round(!(event.modifiers & Qt.ShiftModifier))
     }
     Keys.onBacktabPressed: event => {
         event.accepted = true
-        go_round(ring_end, false)
+        go_round(false)
     }
     RingEnd {
         id: ring_start
         objectName: "ring_start"
-        onActiveFocusChanged: if (activeFocus) modal.go_round(ring_end, false)
+        onActiveFocusChanged: if (activeFocus) modal.go_round(false)
     }
 
     // A dialog's own content that takes the focus when it is built (a
     // field) runs first; only then is the card's choice needed.
     Component.onCompleted: take_focus()
-    Component.onDestruction: {
-        const back = focus_before
-        if (back && back.visible && holds(Window.activeFocusItem))
-            back.forceActiveFocus()
-    }
+    Component.onDestruction: focus_return.give_back()
 
     Rectangle {
         objectName: "scrim"
@@ -158,6 +134,6 @@ FocusScope {
     RingEnd {
         id: ring_end
         objectName: "ring_end"
-        onActiveFocusChanged: if (activeFocus) modal.go_round(ring_start, true)
+        onActiveFocusChanged: if (activeFocus) modal.go_round(true)
     }
 }

@@ -249,6 +249,42 @@ Item {
             compare(win.bridge.calls.map(call => call.name), ["ask_keyring_again"])
         }
 
+        // By keys: while the keyring is asked the card stays in place of the
+        // note, its button reading "Asking…" and keeping the keys, and it
+        // reads "Ask again" once the keyring answers locked again.
+        function test_keyring_ask_again_keeps_the_focus_data() {
+            return [{ tag: "en", english: true, asking: "Asking…", again: "Ask again" },
+                    { tag: "zh", english: false, asking: "正在请求解锁…", again: "再次请求解锁" }]
+        }
+        function test_keyring_ask_again_keeps_the_focus(data) {
+            if (data.english)
+                Lang.select_language("en")
+            win.keyring_state = 2
+            win.keyring_message = "钥匙串已锁定，已保存的登录和密钥暂时无法读取"
+            win.bridge.on_invoke = name => {
+                if (name === "ask_keyring_again") {
+                    win.keyring_message = "正在等待钥匙串解锁…"
+                    win.keyring_state = 1
+                }
+            }
+            const card = findChild(page(), "keyring_locked_card").item
+            const action = findChild(card, "action")
+            action.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            polish.settle(this, scene)
+            verify(findChild(page(), "keyring_locked_card").item === card, "the card stays")
+            verify(action.activeFocus)
+            compare(action.text, data.asking)
+            verify(!present_rows().includes("keyring_note"))
+            keyClick(Qt.Key_Space)
+            compare(win.bridge.calls_of("ask_keyring_again").length, 1)
+            win.keyring_message = "钥匙串已锁定，已保存的登录和密钥暂时无法读取"
+            win.keyring_state = 2
+            polish.settle(this, scene)
+            verify(action.activeFocus)
+            compare(action.text, data.again)
+        }
+
         function test_requests_data() {
             return [
                 { tag: "sign in", signed_in: false, row: "sign_in_state_card", calls: ["prepare_sign_in"],

@@ -369,38 +369,87 @@ Item {
             verify(key_input().activeFocus)
         }
 
-        function test_tab_from_the_key_field_data() {
-            return [{ tag: "Tab", service: 0, key: "", target: "cancel_button" },
-                    { tag: "Shift+Tab, no key", service: 0, key: "", shift: true, target: "cancel_button" },
-                    { tag: "Shift+Tab, a key", service: 0, key: "k", shift: true, target: "save_button" },
-                    { tag: "Shift+Tab, Qwen", service: 3, key: "", shift: true, target: "save_button" }]
+        // Tab from the key field walks the controls in their order, each
+        // with its ring, and comes back to the key field; Shift+Tab (as X11
+        // sends it) walks the same ring the other way. A disabled Save is
+        // skipped.
+        function test_tab_order_data() {
+            return [{ tag: "Qwen", service: 3, key: "",
+                      chain: ["workspace", "setup_guide_button", "cancel_button", "save_button"] },
+                    { tag: "Doubao, a key", service: 0, key: "k",
+                      chain: ["setup_guide_button", "cancel_button", "save_button"] },
+                    { tag: "Doubao, no key", service: 0, key: "", chain: ["setup_guide_button", "cancel_button"] }]
         }
-        function test_tab_from_the_key_field(data) {
+        function test_tab_order(data) {
             open_for(data.service)
             type_key(data.key)
-            if (data.shift)
-                keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
-            else
-                keyClick(Qt.Key_Tab)
-            const target = part(data.target)
-            verify(target.activeFocus)
-            verify(findChild(target, "focus_ring").visible)
+            const item = name => name === "key" ? key_input() : name === "workspace" ? workspace_input() : part(name)
+            const ring_of = name => findChild(name === "key" ? part("api_key_input")
+                                              : name === "workspace" ? part("workspace_id_input") : part(name),
+                                              "focus_ring")
+            for (const backward of [false, true]) {
+                const stops = backward ? data.chain.slice().reverse().concat(["key"]) : data.chain.concat(["key"])
+                for (const name of stops) {
+                    if (backward)
+                        keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+                    else
+                        keyClick(Qt.Key_Tab)
+                    verify(item(name).activeFocus, (backward ? "Shift+Tab to " : "Tab to ") + name + ", focus on "
+                           + scene.Window.activeFocusItem)
+                    verify(ring_of(name).visible, name + " shows its ring")
+                }
+            }
         }
 
-        // The chain runs through the controls in order and comes back to
-        // the key field; a disabled Save is skipped.
-        function test_tab_stays_inside_data() {
-            return [{ tag: "Qwen", service: 3, chain: ["workspace", "setup_guide_button", "cancel_button", "save_button", "key"] },
-                    { tag: "Doubao, no key", service: 0, chain: ["setup_guide_button", "cancel_button", "key"] }]
+        // A saved key gives the keys back to the control the dialog was
+        // opened from, by keys or by a click; the home panel's "Set key"
+        // goes with the saved key, so the start button takes them.
+        function test_focus_after_a_save_data() {
+            return [{ tag: "settings' key card, by keys", settings: true, how: "keys" },
+                    { tag: "settings' key card, by a click", settings: true, how: "click" },
+                    { tag: "home panel's Set key, by keys", settings: false, how: "keys" },
+                    { tag: "home panel's Set key, by a click", settings: false, how: "click" }]
         }
-        function test_tab_stays_inside(data) {
-            open_for(data.service)
-            const item = name => name === "key" ? key_input() : name === "workspace" ? workspace_input() : part(name)
-            item(data.chain[0]).forceActiveFocus()
-            for (let step = 1; step < data.chain.length; ++step) {
-                keyClick(Qt.Key_Tab)
-                verify(item(data.chain[step]).activeFocus, data.chain[step])
+        function test_focus_after_a_save(data) {
+            win.managed_access = false
+            win.start_allowed = false
+            win.audio_routes_ready = true
+            win.bridge.actions = Object.assign(win.bridge.actions, {
+                save_personal_key: () => {
+                    win.start_allowed = true
+                    win.api_key_rows = [true, false, false, false]
+                }
+            })
+            if (data.settings) {
+                win.settings_open = true
+                polish.settle(this, scene)
             }
+            const opener = data.settings
+                ? findChild(findChild(findChild(win, "SettingsWindow").item, "ApiKeyCard"), "action_button")
+                : findChild(findChild(win, "MainView").item, "SetKeyButton_button")
+            verify(opener !== null)
+            if (data.how === "click") {
+                // Scrolled into view by the keys, which then go elsewhere:
+                // the click alone makes it the opener.
+                if (data.settings) {
+                    opener.forceActiveFocus()
+                    findChild(findChild(win, "SettingsWindow").item, "nav_entry_0").forceActiveFocus()
+                    polish.settle(this, scene)
+                }
+                mouseClick(opener)
+            } else {
+                opener.forceActiveFocus(Qt.TabFocusReason)
+                keyClick(Qt.Key_Space)
+            }
+            polish.settle(this, scene)
+            verify(win.personal_key_editor_open)
+            type_key("sk-abcdefghijk")
+            keyClick(Qt.Key_Return)
+            polish.settle(this, scene)
+            wait(0)
+            verify(!win.personal_key_editor_open)
+            const expected = data.settings ? opener : findChild(findChild(win, "MainView").item, "session_button")
+            compare(scene.Window.activeFocusItem, expected)
         }
 
         // The key is drawn as bullets, and neither a screen reader nor the

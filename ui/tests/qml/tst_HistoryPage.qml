@@ -87,6 +87,57 @@ Item {
             return win.bridge.calls_of("search_records").map(call => call.args[0])
         }
 
+        // Deleting the open record by keys: the program drops it, clears the
+        // selection and lists the rest; the keys go to the record that took
+        // its place (the one before it when it was last), to the search
+        // field when the search has nothing left, and to the empty page's
+        // button when nothing is stored any more.
+        function test_focus_after_a_delete_data() {
+            const all = [["Today", "a", "Weekly sync", "09:00", true], ["Today", "b", "Design review", "11:00", false],
+                         ["Today", "c", "Standup", "14:00", false]]
+            return [{ tag: "the middle one", records: all, deleted: "b", focus: "c" },
+                    { tag: "the last one", records: all, deleted: "c", focus: "b" },
+                    { tag: "the first one, English", records: all, deleted: "a", focus: "b", english: true },
+                    { tag: "the only match of a search", records: [all[2]], search: "stand", deleted: "c",
+                      focus: "search" },
+                    { tag: "the only record", records: [all[0]], deleted: "a", focus: "empty" }]
+        }
+        function test_focus_after_a_delete(data) {
+            if (data.english)
+                Lang.select_language("en")
+            win.bridge.on_invoke = (name, args) => {
+                if (name === "delete_record") {
+                    win.selected_record_id = ""
+                    win.records_list = rows(data.records.filter(row => row[1] !== args[0]))
+                }
+            }
+            win.records_search_text = data.search || ""
+            win.records_list = rows(data.records)
+            win.selected_record_id = data.deleted
+            polish.settle(this, scene)
+            const delete_button = findChild(part("history_detail_slot").item, "delete_button")
+            delete_button.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            polish.settle(this, scene)
+            const confirm = findChild(findChild(win, "ConfirmDialogs").item, "confirm_delete_button")
+            confirm.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            polish.settle(this, scene)
+            wait(0)
+            compare(win.bridge.calls_of("delete_record").map(call => call.args[0]), [data.deleted])
+            verify(!win.confirm_dialog_open)
+            const focused = scene.Window.activeFocusItem
+            if (data.focus === "search") {
+                compare(focused, input())
+            } else if (data.focus === "empty") {
+                compare(focused, findChild(findChild(findChild(win, "MainView").item, "history_empty_slot").item,
+                                           "start_meeting_button"))
+            } else {
+                verify(focused !== null && focused.record_id === data.focus,
+                       "the focus is on " + (focused ? focused.record_id || focused : "nothing"))
+            }
+        }
+
         function test_typing_reports_every_edit_raw() {
             win.records_list = four_records()
             page().focus_search_field()

@@ -196,6 +196,50 @@ Item {
             verify(Qt.colorEqual(notice_part("card").color, data.panel))
         }
 
+        // The home panel's install link, by keys: it takes the keys back
+        // from the prompt, and once the install brings the devices (before
+        // the notice goes or after) the start button has them.
+        function test_focus_after_an_install_from_the_home_panel_data() {
+            return [{ tag: "devices first", devices_first: true }, { tag: "notice first", devices_first: false },
+                    { tag: "the audio after the devices", devices_first: false, audio_later: true }]
+        }
+        function test_focus_after_an_install_from_the_home_panel(data) {
+            win.startup_complete = true
+            win.signed_in = true
+            win.audio_routes_ready = true
+            win.virtual_devices_missing = true
+            win.bridge.on_invoke = name => {
+                if (name === "install_virtual_devices")
+                    win.driver_installing = true
+            }
+            wait(0)
+            const view = findChild(win, "MainView").item
+            const link = findChild(findChild(view, "InstallButton"), "InstallButton_button")
+            link.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            wait(0)
+            part("install_button").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            wait(0)
+            verify(win.driver_installing)
+            if (data.devices_first) {
+                win.virtual_devices_missing = false
+                win.driver_installing = false
+            } else {
+                win.driver_installing = false
+                wait(0)
+                if (data.audio_later)
+                    win.audio_routes_ready = false
+                win.virtual_devices_missing = false
+            }
+            wait(0)
+            if (data.audio_later) {
+                win.audio_routes_ready = true
+                wait(0)
+            }
+            compare(scene.Window.activeFocusItem, findChild(view, "session_button"))
+        }
+
         function test_installing_notice_exists_exactly_while_installing() {
             compare(notice_part("card"), null)
             win.driver_installing = true

@@ -201,6 +201,80 @@ Item {
             compare(win.bridge.calls, ["finish_onboarding()"])
         }
 
+        function focused() {
+            return scene.Window.activeFocusItem
+        }
+
+        function press(key) {
+            keyClick(key)
+            polish.settle(this, scene)
+            wait(0)
+        }
+
+        // By keys through the devices step: Continue onto it while the
+        // devices are missing leads to the install button, a finished
+        // install to Continue, and "Start using Kelvra" to the meeting's
+        // start button, each with its ring.
+        function test_focus_follows_each_step_data() {
+            return [{ tag: "zh" }, { tag: "en", english: true }]
+        }
+        function test_focus_follows_each_step(data) {
+            if (data.english)
+                Lang.select_language("en")
+            win.bridge.actions = { install_virtual_devices: () => { win.driver_installing = true } }
+            open_at(1, { virtual_devices_missing: true, audio_routes_ready: true })
+            part("primary_button").forceActiveFocus(Qt.TabFocusReason)
+            press(Qt.Key_Space)
+            compare(win.onboarding_step, 2)
+            const install = findChild(part("InstallVirtualDevicesAdminButton"), "install_button")
+            compare(focused(), install)
+            verify(findChild(install, "focus_ring").visible)
+
+            press(Qt.Key_Space)
+            verify(win.driver_setup_open)
+            findChild(findChild(win, "InstallPromptDialog").item, "install_button").forceActiveFocus(Qt.TabFocusReason)
+            press(Qt.Key_Return)
+            verify(win.driver_installing)
+            // The program ends the install with the devices there.
+            win.virtual_devices_missing = false
+            win.driver_installing = false
+            polish.settle(this, scene)
+            wait(0)
+            compare(focused(), part("primary_button"))
+            verify(findChild(part("primary_button"), "focus_ring").visible)
+
+            press(Qt.Key_Return)
+            compare(win.onboarding_step, 3)
+            compare(focused(), part("primary_button"))
+            press(Qt.Key_Return)
+            verify(!win.onboarding_open)
+            const start = findChild(findChild(win, "MainView").item, "session_button")
+            compare(focused(), start)
+            verify(findChild(start, "focus_ring").visible)
+        }
+
+        // Run again from the history, the wizard ends on a page without a
+        // start button: the page's sidebar entry takes the keys.
+        function test_start_using_from_the_history_leads_to_its_entry() {
+            win.active_page = 1
+            open_at(3)
+            part("primary_button").forceActiveFocus()
+            press(Qt.Key_Return)
+            verify(!win.onboarding_open)
+            compare(focused(), findChild(findChild(win, "MainView").item, "page_entry_1"))
+        }
+
+        // Continue by a click leaves the keys nowhere either: they wait on
+        // the step's next control, without a ring.
+        function test_click_on_continue_leaves_the_keys_on_the_next_control() {
+            open_at(1, { virtual_devices_missing: true })
+            mouseClick(part("primary_button"))
+            polish.settle(this, scene)
+            wait(0)
+            compare(focused(), findChild(part("InstallVirtualDevicesAdminButton"), "install_button"))
+            verify(!findChild(focused(), "focus_ring").visible)
+        }
+
         function test_reopening_at_the_last_step() {
             Lang.select_language("en")
             open_at(3)

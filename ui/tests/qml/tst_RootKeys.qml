@@ -254,6 +254,7 @@ TestCase {
             { tag: "voice manager", state: { voice_manager_open: true } },
             { tag: "monitor panel", state: { monitor_panel_open: true } },
             { tag: "expanded settings row", state: { settings_expanded_row: 2 }, after: { settings_expanded_row: -1 } },
+            { tag: "meeting language list", state: { meeting_select_open_side: 1 }, after: { meeting_select_open_side: -1 } },
             { tag: "confirmation", state: { confirm_dialog_open: true } },
             { tag: "key dialog", state: { personal_key_editor_open: true } },
             { tag: "voice picker", state: { voice_picker_open: true } },
@@ -276,12 +277,12 @@ TestCase {
     }
 
     function test_escape_order() {
-        const win = make_root({ settings_open: true, settings_expanded_row: 1, service_menu_open: true,
+        const win = make_root({ settings_open: true, settings_expanded_row: 1, meeting_select_open_side: 0, service_menu_open: true,
                                 voice_manager_open: true, creation_page_open: true, reference_page_open: true,
                                 personal_key_editor_open: true, key_input_text: "sk-half" })
         const closed = []
         const watched = ["creation_page_open", "reference_page_open", "voice_manager_open", "settings_expanded_row",
-                         "personal_key_editor_open", "service_menu_open", "settings_open"]
+                         "meeting_select_open_side", "personal_key_editor_open", "service_menu_open", "settings_open"]
         for (let press = 0; press < watched.length; ++press) {
             keyClick(Qt.Key_Escape)
             const now = watched.filter(name => win[name] === false || win[name] === -1)
@@ -307,19 +308,29 @@ TestCase {
         compare(bridge.calls, ["creation_page_closed()", "voice_manager_closed()"])
     }
 
-    // The voice pages alone do not take Escape (they close over the
-    // manager), nor does the install prompt, which waits for its answer.
-    function test_layers_that_leave_escape_data() {
-        return [{ tag: "voice creation page", flag: "creation_page_open" },
-                { tag: "install prompt", flag: "driver_setup_open" }]
-    }
-
-    function test_layers_that_leave_escape(data) {
-        const win = make_root({ [data.flag]: true })
+    // The voice pages alone do not take Escape: they close over the manager.
+    function test_voice_page_alone_leaves_escape() {
+        const win = make_root({ creation_page_open: true })
         verify(!escape_shortcut(win).enabled)
         keyClick(Qt.Key_Escape)
-        verify(win[data.flag])
+        verify(win.creation_page_open)
         compare(outside.keys_seen, 1)
+    }
+
+    // The install prompt waits for its answer and the installing notice for
+    // the install: Escape closes neither, nor anything below them.
+    function test_escape_held_by_the_install_layers_data() {
+        return [{ tag: "install prompt", flag: "driver_setup_open" },
+                { tag: "installing notice", flag: "driver_installing" }]
+    }
+
+    function test_escape_held_by_the_install_layers(data) {
+        const win = make_root({ settings_open: true, settings_expanded_row: 1, monitor_panel_open: true,
+                                [data.flag]: true })
+        verify(escape_shortcut(win).enabled)
+        keyClick(Qt.Key_Escape)
+        expect(win, { [data.flag]: true, settings_open: true, settings_expanded_row: 1, monitor_panel_open: true })
+        compare(outside.keys_seen, 0)
     }
 
     function test_escape_sign_in_data() {
@@ -342,8 +353,12 @@ TestCase {
         compare(win.settings_open, !!data.state.settings_open)
     }
 
-    function test_escape_belongs_to_the_guide_while_it_is_open() {
-        const win = make_root({ audio_setup_open: true, settings_open: true })
+    function test_escape_belongs_to_the_guide_while_it_is_open_data() {
+        return [{ tag: "audio setup guide", state: { audio_setup_open: true } },
+                { tag: "meeting-app guide", state: { meeting_app_example_open: true, is_windows: true } }]
+    }
+    function test_escape_belongs_to_the_guide_while_it_is_open(data) {
+        const win = make_root(Object.assign({ settings_open: true }, data.state))
         verify(!escape_shortcut(win).enabled)
         keyClick(Qt.Key_Escape)
         verify(win.settings_open)

@@ -190,11 +190,11 @@ Item {
                 ++presses
             }
             verify(part("close_button").activeFocus, "wraps forward")
-            keyClick(Qt.Key_Backtab)
-            verify(part("end_anchor").activeFocus, "trapped at the start")
-            keyClick(Qt.Key_Backtab)
-            verify(inside_shell(scene.Window.activeFocusItem), "wraps back")
-            verify(!part("end_anchor").activeFocus, "wraps back")
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            const last = scene.Window.activeFocusItem
+            verify(inside_shell(last), "wraps back")
+            verify(last.objectName !== "end_sentinel" && last.objectName !== "start_sentinel",
+                   "wraps back to a control, not to " + last)
         }
 
         // The control that opened the panel takes the focus back when it

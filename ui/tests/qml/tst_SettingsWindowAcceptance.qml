@@ -180,9 +180,9 @@ Item {
             }
             verify(part("close_button").activeFocus)
             verify(last !== null, "the page had controls")
-            // Back from the close button: the page's last control.
-            keyClick(Qt.Key_Backtab)
-            keyClick(Qt.Key_Backtab)
+            // One Shift+Tab back from the close button: the page's last
+            // control, with no stop between them.
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
             compare(scene.Window.activeFocusItem, last)
         }
 

@@ -76,13 +76,13 @@ TestCase {
             keyClick(Qt.Key_Tab)
             forward.push(focus_name(win))
         }
-        compare(forward, ["google_button", "cancel_button", "start_anchor", "google_button"])
+        compare(forward, ["google_button", "cancel_button", "google_button", "cancel_button"])
         const backward = []
         for (let i = 0; i < 3; ++i) {
-            keyClick(Qt.Key_Backtab)
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
             backward.push(focus_name(win))
         }
-        compare(backward, ["end_anchor", "cancel_button", "google_button"])
+        compare(backward, ["google_button", "cancel_button", "google_button"])
     }
 
     // The setup guide above keeps the focus the frame would have taken.

@@ -259,6 +259,48 @@ TestCase {
         verify(part(win, "form").visible)
     }
 
+    // "Ask again" by keys keeps the keys while the keyring is asked: the
+    // button stays, reads "Asking…" and takes no second press, and reads
+    // "Ask again" once the keyring answers locked again.
+    function test_ask_again_keeps_the_focus_data() {
+        return [{ tag: "en", english: true, asking: "Asking…", again: "Ask again" },
+                { tag: "zh", english: false, asking: "正在请求解锁…", again: "再次请求解锁" }]
+    }
+    function test_ask_again_keeps_the_focus(data) {
+        const win = make({ ui_english: data.english, keyring_state: 2,
+                           keyring_message: "钥匙串已锁定，已保存的登录和密钥暂时无法读取" })
+        // The program asks: the keyring waits, and so does the stored sign-in.
+        win.bridge.actions = { ask_keyring_again: () => {
+            win.keyring_message = "正在等待钥匙串解锁…"
+            win.keyring_state = 1
+            win.account_check_pending = true
+        } }
+        const again = part(win, "keyring_ask_again_button")
+        again.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        wait(0)
+        verify(part(win, "keyring_ask_again_button") === again, "the button stays")
+        verify(again.activeFocus)
+        compare(again.text, data.asking)
+        compare(part(win, "restoring_slot").item, null)
+        compare(part(win, "keyring_locked_notice").text, win.keyring_message_localized)
+        keyClick(Qt.Key_Space)
+        compare(win.bridge.calls, ["ask_keyring_again()"])
+        // Locked again, told in the program's order: the state, then the
+        // stored sign-in's check off.
+        win.keyring_message = "钥匙串已锁定，已保存的登录和密钥暂时无法读取"
+        win.keyring_state = 2
+        win.account_check_pending = false
+        wait(0)
+        verify(part(win, "keyring_ask_again_button") === again, "the button stays")
+        verify(again.activeFocus)
+        compare(again.text, data.again)
+        // Unlocked: the form comes back.
+        win.keyring_state = 0
+        wait(0)
+        verify(part(win, "form").visible)
+    }
+
     // Each action clears the other channel's message, then calls the window.
     function test_actions() {
         const win = make({ google_sign_in_available: true })

@@ -29,6 +29,14 @@ Item {
     // kept in a file, 4 kept in a file where a new default keyring could hold it.
     property int keyring_state: 0
     property string keyring_message
+    // "Ask again" pressed: while the keyring is asked the card stays, its
+    // button reading "Asking…", so the focus stays on it.
+    property bool keyring_asked: false
+    readonly property bool keyring_asking: keyring_asked && keyring_state === 1
+    onKeyring_stateChanged: {
+        if (keyring_state !== 1)
+            keyring_asked = false
+    }
     property string recharge_url
     property var latest_records: null
     property bool is_windows: false
@@ -86,13 +94,22 @@ Item {
 
             PageRow { name: "account_header"; shown: !account_page.usage_view
                 component_: AccountHeader { page: account_page } }
-            PageRow { name: "keyring_locked_card"; shown: !account_page.usage_view && account_page.keyring_state === 2
+            // The state read here, not through `keyring_asking`: a change
+            // could drop the card for a moment and rebuild it.
+            PageRow { name: "keyring_locked_card"; shown: !account_page.usage_view
+                && (account_page.keyring_state === 2 || account_page.keyring_asked && account_page.keyring_state === 1)
                 component_: AccountCard {
                     title: Tr.t("系统钥匙串", "System keyring")
                     description: account_page.keyring_message
-                    action_text: Tr.t("再次请求解锁", "Ask again")
+                    action_text: account_page.keyring_asking ? Tr.t("正在请求解锁…", "Asking…")
+                                                             : Tr.t("再次请求解锁", "Ask again")
                     action_width: 112
-                    onActivated: account_page.keyring_unlock_requested()
+                    onActivated: {
+                        if (account_page.keyring_asking)
+                            return
+                        account_page.keyring_asked = true
+                        account_page.keyring_unlock_requested()
+                    }
                 } }
             PageRow { name: "keyring_key_file_card"; shown: !account_page.usage_view && account_page.keyring_state === 4
                 component_: AccountCard {
@@ -102,7 +119,7 @@ Item {
                     action_width: Lang.index === 1 ? 236 : 168
                     onActivated: account_page.keyring_keep_requested()
                 } }
-            PageRow { name: "keyring_note"; shown: !account_page.usage_view
+            PageRow { name: "keyring_note"; shown: !account_page.usage_view && !account_page.keyring_asking
                 && (account_page.keyring_state === 1 || account_page.keyring_state === 3)
                 component_: NoteText { text: account_page.keyring_message; topPadding: 8; bottomPadding: 12 } }
             PageRow { name: "sign_in_state_card"; shown: !account_page.signed_in

@@ -5,8 +5,8 @@ import "service_index.js" as ServiceIndex
 // workspace, and how the key is kept. Everything typed lives in the window;
 // Save and Return in the key field hand it to `submit_api_key`, Cancel and
 // a click beside the controls drop the key; the page behind takes no
-// pointer meanwhile. Tab stays inside: the focus holder after Save hands the keys
-// back to the key field. Escape is the window's.
+// pointer meanwhile. Tab walks the controls in their order and stays inside:
+// past Save it comes back to the key field. Escape is the window's.
 Item {
     id: dialog
 
@@ -49,6 +49,15 @@ Item {
         // the dialog.
         onScrim_clicked: dialog.close()
         onCard_clicked: dialog.close()
+        // A saved key takes away the home panel's "Set key" that opened
+        // the dialog: the start it was wanted for is next (or the settings
+        // panel the dialog lay over).
+        onOpener_gone: {
+            if (dialog.win.settings_open)
+                dialog.win.focus_settings_panel()
+            else
+                dialog.win.focus_start_button()
+        }
 
         // Title to hint; the spacer and the buttons follow below it, out of
         // the column, which would drop a collapsed spacer's spacing.
@@ -92,12 +101,10 @@ Item {
                 width: parent.width
                 height: implicitHeight
                 password: true
-                handle_tab: true
                 placeholder: Tr.t("粘贴 API Key", "Paste API key")
                 error_text: RuntimeText.localize_text(dialog.win.key_dialog_error)
                 onEdited: value => dialog.key_edited(value)
                 onAccepted: dialog.win.submit_api_key()
-                onTab_pressed: shift => (shift && dialog.save_enabled ? save_button : cancel_button).forceActiveFocus()
                 // Typing replaces this binding; the window's later writes
                 // (a close, a submit) still reach the field.
                 text: dialog.win.key_input_text

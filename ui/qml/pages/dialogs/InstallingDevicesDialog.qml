@@ -13,6 +13,15 @@ Item {
     ModalCard {
         card_width: 450
         card_height: Math.max(155, title.implicitHeight + 14 + description.implicitHeight + 48)
+        // The install button that started it goes once the devices are
+        // there: the settings panel it lay over, or the start it was wanted
+        // for, takes the keys (the wizard places its own).
+        onOpener_gone: {
+            if (notice.win.settings_open)
+                notice.win.focus_settings_panel()
+            else if (!notice.win.onboarding_open)
+                notice.win.focus_start_button()
+        }
 
         DialogText {
             id: title

@@ -14,6 +14,19 @@ Item {
 
     objectName: "ConfirmDialogs"
 
+    // The deleted record's place in the list, which takes the focus once its
+    // Delete button has gone with it; -1 before a deletion.
+    property int deleted_row: -1
+
+    function row_of(record_id) {
+        const rows = win.records_list
+        for (let row = 0; row < rows.count; ++row) {
+            if (rows.get(row).record_id === record_id)
+                return row
+        }
+        return 0
+    }
+
     TextMetrics {
         id: cancel_label
         text: cancel_button.text
@@ -33,6 +46,10 @@ Item {
         card_height: dialogs.message_height + 147
         bordered: true
         first_focus: cancel_button
+        onOpener_gone: {
+            if (dialogs.deleted_row >= 0)
+                dialogs.win.focus_record_row(dialogs.deleted_row)
+        }
 
         BodyText {
             objectName: "confirm_title"
@@ -90,6 +107,7 @@ Item {
                 onClicked: {
                     // Closing removes this dialog; the window stays.
                     const root = dialogs.win
+                    dialogs.deleted_row = dialogs.row_of(root.selected_record_id)
                     root.delete_record(root.selected_record_id)
                     root.confirm_dialog_open = false
                 }

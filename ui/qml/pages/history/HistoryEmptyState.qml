@@ -14,6 +14,12 @@ Rectangle {
     objectName: "HistoryEmptyState"
     color: Theme.background
 
+    // The page's one control takes the keys (the last record deleted).
+    function focus_start_button() {
+        start_button.forceActiveFocus()
+        return true
+    }
+
     TextMetrics {
         id: button_label
         text: start_button.text

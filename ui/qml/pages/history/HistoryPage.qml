@@ -18,6 +18,16 @@ Item {
         search_field.focus_input()
     }
 
+    // The record at `row`, or the last one when the list ends before it;
+    // the search field when the list is empty.
+    function focus_record_row(row) {
+        if (!has_rows) {
+            focus_search_field()
+            return true
+        }
+        return record_list.focus_row(Math.min(row, win.records_list.count - 1))
+    }
+
     // Stores the search text and asks the program to filter by it. The
     // main view keeps this page while there are rows or a search text, so
     // the order keeps one of them through the change: a text is stored
@@ -107,6 +117,7 @@ Item {
                 Layout.fillHeight: true
 
                 HistoryRecordList {
+                    id: record_list
                     objectName: "history_record_list"
                     x: 8
                     width: 283

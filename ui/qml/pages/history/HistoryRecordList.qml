@@ -18,6 +18,17 @@ ListView {
     currentIndex: -1
     Accessible.role: Accessible.List
 
+    // Scrolls the row into view and gives it the keys.
+    function focus_row(row) {
+        positionViewAtIndex(row, ListView.Contain)
+        forceLayout()
+        const item = itemAtIndex(row)
+        if (!item)
+            return false
+        item.forceActiveFocus()
+        return true
+    }
+
     delegate: HistoryRecordRow {
         win: record_list.win
         width: record_list.width

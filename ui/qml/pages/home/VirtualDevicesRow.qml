@@ -56,6 +56,12 @@ PanelCardRow {
         sourceComponent: InstallButton {
             win: row.win
         }
+        // The devices came while the button had the keys (it got them back
+        // from the install): the start they were wanted for takes them.
+        onActiveChanged: {
+            if (!active && activeFocus)
+                row.win.focus_start_button()
+        }
     }
     StatusCell {
         objectName: "devices_status"

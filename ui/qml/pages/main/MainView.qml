@@ -15,12 +15,28 @@ Item {
     readonly property real view_height: height
     readonly property real page_width: page_area.width
 
+    // The page's control for the keys after an action (focus_moves.js);
+    // false where the page shows none.
+    function focus_start_button() {
+        const session_page = session_pages.count > 0 ? session_pages.itemAt(0) as MeetingTranslationPage : null
+        return session_page !== null && session_page.focus_start_button()
+    }
+    function focus_page_entry() {
+        return sidebar.focus_page_entry()
+    }
+    function focus_record_row(row) {
+        const list = history_page.item as HistoryPage
+        const empty = history_empty.item as HistoryEmptyState
+        return list !== null ? list.focus_record_row(row) : empty !== null && empty.focus_start_button()
+    }
+
     RowLayout {
         objectName: "main_view_row"
         anchors.fill: parent
         spacing: 0
 
         Sidebar {
+            id: sidebar
             objectName: "sidebar"
             win: view.win
             Layout.preferredWidth: 252
@@ -102,6 +118,7 @@ Item {
                     }
                 }
                 Loader {
+                    id: history_empty
                     objectName: "history_empty_slot"
                     active: view.win.active_page === MainPage.history && view.win.records_list.count === 0
                             && view.win.records_search_text === ""

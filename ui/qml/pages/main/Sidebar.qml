@@ -11,6 +11,18 @@ Rectangle {
 
     required property MainRoot win
 
+    // The shown page's entry takes the keys.
+    function focus_page_entry() {
+        for (let row = 0; row < page_entries.count; ++row) {
+            const entry = page_entries.itemAt(row) as NavItem
+            if (entry && entry.selected) {
+                entry.forceActiveFocus()
+                return true
+            }
+        }
+        return false
+    }
+
     color: Theme.surface_sunken
 
     ColumnLayout {
@@ -52,6 +64,7 @@ Rectangle {
         }
 
         Repeater {
+            id: page_entries
             model: [{ "page": MainPage.meeting, "icon": "wave", "zh": "会议翻译", "en": "Meeting translation" },
                     { "page": MainPage.venue, "icon": "wave", "zh": "会场口译", "en": "Venue interpretation" },
                     { "page": MainPage.history, "icon": "clock", "zh": "历史记录", "en": "History" }]

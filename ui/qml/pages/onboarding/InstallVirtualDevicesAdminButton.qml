@@ -14,6 +14,14 @@ Item {
     objectName: "InstallVirtualDevicesAdminButton"
     implicitHeight: 55
 
+    // False while an install runs: the button is off then.
+    function focus_button() {
+        if (!install_button.enabled)
+            return false
+        install_button.forceActiveFocus()
+        return true
+    }
+
     LabelMeasure {
         id: measure
         text: band.label
@@ -21,6 +29,7 @@ Item {
         font_weight: Font.Medium
     }
     AppButton {
+        id: install_button
         objectName: "install_button"
         x: (band.width - width) / 2
         y: 16

@@ -53,6 +53,12 @@ Item {
     objectName: "onboarding_content"
     implicitHeight: column.implicitHeight + 88 + 24
 
+    // The devices step's install button takes the keys; false without one.
+    function focus_install_button() {
+        const band = install_button_slot.item as InstallVirtualDevicesAdminButton
+        return band !== null && band.focus_button()
+    }
+
     // A fixed gap that exists with its step.
     component Gap: Item {
         property bool shown
@@ -168,6 +174,7 @@ Item {
             }
         }
         Piece {
+            id: install_button_slot
             objectName: "install_button_slot"
             // Nothing can be installed without a sound server.
             active: content.step === 2 && content.win.virtual_devices_missing && !content.win.sound_server_down

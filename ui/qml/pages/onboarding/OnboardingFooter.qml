@@ -46,6 +46,20 @@ Item {
         root.onboarding_step = Math.min(root.onboarding_step + 1, 2147483647)
     }
 
+    // Each gives its button the keys; false while it is off or absent.
+    function focus_button(button) {
+        if (!button || !button.enabled)
+            return false
+        button.forceActiveFocus()
+        return true
+    }
+    function focus_primary() {
+        return focus_button(primary_button)
+    }
+    function focus_later() {
+        return focus_button(later_slot.item as Item)
+    }
+
     component Measure: LabelMeasure {
         font_size: 14
         font_weight: Font.Medium
@@ -82,6 +96,7 @@ Item {
         }
     }
     Loader {
+        id: later_slot
         objectName: "later_slot"
         active: footer.step === 2 && footer.win.virtual_devices_missing
         x: primary_button.x - 8 - later_measure.text_width - 34

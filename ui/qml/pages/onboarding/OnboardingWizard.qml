@@ -30,6 +30,24 @@ Rectangle {
 
     onStepChanged: viewport.contentY = 0
 
+    // Where the keys go when a step or an install leaves them on no
+    // control (a button turned off or gone): Continue while it is on, else
+    // the install button, else "Install later". Not while the install
+    // prompt or notice holds them.
+    function settle_focus() {
+        if (win.driver_setup_open || win.driver_installing)
+            return
+        const item = Window.activeFocusItem
+        if (item && item.visible && item.enabled && item.activeFocusOnTab)
+            return
+        footer.focus_primary() || content.focus_install_button() || footer.focus_later()
+    }
+    Reaction {
+        value: `${wizard.step} ${wizard.win.virtual_devices_missing} ${wizard.win.driver_installing}`
+               + ` ${wizard.win.driver_setup_open}`
+        onFired: wizard.settle_focus()
+    }
+
     // Nothing under the wizard takes a click meant for it.
     MouseArea {
         anchors.fill: parent
@@ -92,6 +110,7 @@ Rectangle {
             color: Theme.border
         }
         OnboardingFooter {
+            id: footer
             objectName: "onboarding_footer"
             win: wizard.win
             y: wizard.content_area_height + 1

@@ -22,6 +22,10 @@ Item {
 
     implicitHeight: fixed_height
 
+    function focus_start_button() {
+        return card.focus_start_button()
+    }
+
     ColumnLayout {
         objectName: "page_slots"
         anchors.left: parent.left

@@ -77,6 +77,27 @@ Item {
 
     implicitHeight: body_height + (running ? 40 : 40.5)
 
+    // The start button takes the keys. While it is off (the audio comes up
+    // a moment after an install) its cell holds them, and hands them on
+    // once the button is on.
+    property bool start_focus_waits: false
+    function focus_start_button() {
+        if (button.enabled) {
+            button.forceActiveFocus()
+        } else {
+            start_focus_waits = true
+            button_cell.forceActiveFocus()
+        }
+        return true
+    }
+    onButton_enabledChanged: {
+        if (!button_enabled || !start_focus_waits)
+            return
+        start_focus_waits = false
+        if (button_cell.activeFocus)
+            button.forceActiveFocus()
+    }
+
     function open_picker(inputs, role) {
         win.open_device_picker(inputs, role)
     }
@@ -190,6 +211,7 @@ Item {
             }
         }
         ButtonKeyCell {
+            id: button_cell
             objectName: "button_cell"
             x: 9 + card.row_width - width
             y: card.two_rows ? 59 : 9

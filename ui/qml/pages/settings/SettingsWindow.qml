@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import "account_requests.js" as AccountRequests
 import "settings_page.js" as SettingsPage
+import "tab_ring.js" as TabRing
 
 // The modal settings panel: navigation on the left (close button, five
 // entries), the current page's title and header button above its page on
@@ -52,6 +53,12 @@ Rectangle {
         from.nextItemInFocusChain(forward).forceActiveFocus()
     }
 
+    // The sentinels at the panel's ends hand the focus round to the control
+    // at the other end (tab_ring.js), so every stop shows its ring.
+    function go_round(forward) {
+        TabRing.go_round(start_sentinel, end_sentinel, forward, item => focus_return.holds(item))
+    }
+
     onFocus_requestChanged: {
         if (focus_request > 0 && !win.settings_focus_blocked && !picker_open)
             focus_settings_window_input()
@@ -69,39 +76,19 @@ Rectangle {
     }
 
     // Whatever had the focus before the panel opened (the control that
-    // opened it), given back on close; noted as the panel is built, before
-    // its content takes the focus, as a guarded reference that reads null
-    // once that item is gone.
-    property Item focus_before: null
-    property var focus_note: ({ done: false })
-    readonly property bool focus_noted: {
-        const current = Window.activeFocusItem
-        if (!focus_note.done && Window.window) {
-            focus_note.done = true
-            focus_before = holds(current) ? null : current
-        }
-        return focus_note.done
+    // opened it), given back on close.
+    FocusReturn {
+        id: focus_return
+        holder: shell
     }
-    function holds(item) {
-        for (let step = item; step; step = step.parent) {
-            if (step === shell)
-                return true
-        }
-        return false
-    }
-
     Component.onCompleted: main_scope.forceActiveFocus()
-    Component.onDestruction: {
-        const back = focus_before
-        if (back && back.visible && back.enabled && holds(Window.activeFocusItem))
-            back.forceActiveFocus()
-    }
+    Component.onDestruction: focus_return.give_back()
 
     FocusScope {
         id: start_sentinel
         objectName: "start_sentinel"
         activeFocusOnTab: true
-        onActiveFocusChanged: if (activeFocus) end_anchor.forceActiveFocus()
+        onActiveFocusChanged: if (activeFocus) shell.go_round(false)
     }
     // Off the Tab chain, so Tab from here is moved on by hand: left alone it
     // would reach the root's scope and leave the panel.
@@ -377,16 +364,11 @@ Rectangle {
         }
     }
 
-    Item {
-        id: end_anchor
-        objectName: "end_anchor"
-        Keys.onTabPressed: shell.move_focus(end_anchor, true)
-        Keys.onBacktabPressed: shell.move_focus(end_anchor, false)
-    }
     FocusScope {
+        id: end_sentinel
         objectName: "end_sentinel"
         activeFocusOnTab: true
-        onActiveFocusChanged: if (activeFocus) main_scope.forceActiveFocus()
+        onActiveFocusChanged: if (activeFocus) shell.go_round(true)
     }
 
     component SettingsEntry: NavItem {

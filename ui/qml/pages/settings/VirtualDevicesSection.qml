@@ -87,6 +87,12 @@ Column {
         sourceComponent: InstallVirtualDevicesButton {
             win: section.win
         }
+        // The devices came while the button had the keys (it got them back
+        // from the install): the panel keeps them.
+        onActiveChanged: {
+            if (!active && activeFocus)
+                section.win.focus_settings_panel()
+        }
     }
     Loader {
         objectName: "vendor_terms_slot"

@@ -1,10 +1,14 @@
 import QtQuick
+import "tab_ring.js" as TabRing
 
 // The account layer: the full sign-in page on an opaque page colour while a
 // sign-in is required, else the account-linking card over a scrim. It keeps
-// pointer input from the window beneath and Tab inside itself: the two
-// sentinels at the ends hand the focus round to the anchor at the other end.
-// It has no texts, actions or keys of its own.
+// pointer input from the window beneath and Tab inside itself: Tab past the
+// screen's last control lands on the end sentinel, which goes round to the
+// first control, and Shift+Tab before the first the other way, so every stop
+// is a control with its ring. It opens on an anchor off the Tab chain (the
+// first Tab reaches the first control) and gives the focus back to its
+// opener when it closes. It has no texts, actions or keys of its own.
 Rectangle {
     id: frame
 
@@ -15,6 +19,24 @@ Rectangle {
     width: win.width
     height: win.height
     color: page_shown ? (Theme.dark ? "#1f1f1f" : "#fafafa") : (Theme.dark ? "#99000000" : "#61111111")
+
+    FocusReturn {
+        id: focus_return
+        holder: frame
+        // A finished link turns off the button that opened the card: the
+        // settings panel it lay over takes the keys then.
+        onOpener_gone: {
+            if (frame.win.settings_open)
+                frame.win.focus_settings_panel()
+        }
+    }
+
+    // The screen's first control (forward) or its last; the anchor when it
+    // has none.
+    function go_round(forward) {
+        if (!TabRing.go_round(start_sentinel, end_sentinel, forward, item => focus_return.holds(item)))
+            start_anchor.forceActiveFocus()
+    }
 
     component Sentinel: FocusScope {
         width: 0
@@ -29,18 +51,18 @@ Rectangle {
         activeFocusOnTab: false
         Keys.onTabPressed: event => {
             event.accepted = true
-            start_sentinel.nextItemInFocusChain(true).forceActiveFocus()
+            frame.go_round(true)
         }
         Keys.onBacktabPressed: event => {
             event.accepted = true
-            end_sentinel.nextItemInFocusChain(false).forceActiveFocus()
+            frame.go_round(false)
         }
     }
 
     Sentinel {
         id: start_sentinel
         objectName: "start_sentinel"
-        onActiveFocusChanged: if (activeFocus) end_anchor.forceActiveFocus()
+        onActiveFocusChanged: if (activeFocus) frame.go_round(false)
     }
     Anchor {
         id: start_anchor
@@ -74,14 +96,10 @@ Rectangle {
             win: frame.win
         }
     }
-    Anchor {
-        id: end_anchor
-        objectName: "end_anchor"
-    }
     Sentinel {
         id: end_sentinel
         objectName: "end_sentinel"
-        onActiveFocusChanged: if (activeFocus) start_anchor.forceActiveFocus()
+        onActiveFocusChanged: if (activeFocus) frame.go_round(true)
     }
 
     function take_focus() {
@@ -94,4 +112,5 @@ Rectangle {
         if (!win.audio_setup_open)
             Qt.callLater(take_focus)
     }
+    Component.onDestruction: focus_return.give_back()
 }

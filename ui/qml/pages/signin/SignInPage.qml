@@ -14,7 +14,28 @@ Item {
     readonly property bool account_check_pending: win.account_check_pending
     // The keyring is asked for the key that opens the saved sign-in, or stays locked.
     readonly property bool keyring_waiting: win.keyring_state === 1
+    // "Ask again" pressed: the locked view stays until the keyring opens,
+    // its button reading "Asking…" while the keyring is asked, so the focus
+    // stays on it (the program turns the stored sign-in's check on and off
+    // with the asking, a moment after the state).
+    property bool keyring_asked: false
+    readonly property bool keyring_asking: keyring_asked && keyring_waiting
+    // The state read here, not through `keyring_asking`: a change could
+    // turn this false for a moment and rebuild the button.
     readonly property bool keyring_locked: win.keyring_state === 2 && !account_check_pending
+                                           || keyring_asked && (win.keyring_state === 1 || win.keyring_state === 2)
+    readonly property int keyring_state: win.keyring_state
+    onKeyring_stateChanged: {
+        if (keyring_state !== 1 && keyring_state !== 2)
+            keyring_asked = false
+    }
+
+    function ask_keyring_again() {
+        if (keyring_asking)
+            return
+        keyring_asked = true
+        win.ask_keyring_again()
+    }
 
     // Page geometry.
     readonly property real window_width: width
@@ -139,7 +160,7 @@ Item {
         }
         Loader {
             objectName: "restoring_slot"
-            active: page.account_check_pending
+            active: page.account_check_pending && !page.keyring_locked
             visible: active
             x: page.side_margin + 1
             y: (page.available_height - height) / 2
@@ -179,8 +200,9 @@ Item {
                     width: page.english ? 120 : 132
                     height: 44
                     border_width: 1
-                    text: Tr.pick("再次请求解锁", "Ask again", page.english)
-                    onClicked: page.win.ask_keyring_again()
+                    text: page.keyring_asking ? Tr.pick("正在请求解锁…", "Asking…", page.english)
+                                              : Tr.pick("再次请求解锁", "Ask again", page.english)
+                    onClicked: page.ask_keyring_again()
                 }
             }
         }
