@@ -10,28 +10,10 @@ set -euo pipefail
 
 kelvra=$1
 fixture=$2
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  bash "$fixture" stop "$work/pulse" || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [[ -f $work/out ]] && sed 's/^/  kelvra: /' "$work/out" >&2
+source "$(dirname "${BASH_SOURCE[0]}")/program_script_fixture.sh"
+fail_details() {
   [[ -f $work/weston.log ]] && tail -n 20 "$work/weston.log" | sed 's/^/  weston: /' >&2
-  exit 1
-}
-wait_for() {
-  local what=$1 test=$2
-  for _ in $(seq 300); do
-    eval "$test" && return 0
-    sleep 0.1
-  done
-  fail "$what"
+  return 0
 }
 
 # Runs `env "$@"` (the program on a display), kills the display's process
