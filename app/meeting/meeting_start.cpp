@@ -77,7 +77,12 @@ void MeetingStart::set_running(bool running) {
   }
 }
 
+bool MeetingStart::awaits_directions(std::uint64_t press) const {
+  return press == presses_ && phase_ == Phase::Started && running_ && awaiting_directions_;
+}
+
 void MeetingStart::press(api::MainWindow& window) {
+  ++presses_;
   phase_ = Phase::Started;
   awaiting_directions_ = true;
   waiting_.reset();
@@ -164,6 +169,7 @@ bool MeetingStart::take_refreshed_start(api::MainWindow& window, const std::stri
     publish(window);
     return false;
   }
+  ++presses_;
   phase_ = Phase::Started;
   awaiting_directions_ = true;
   running_ = true;

@@ -4,6 +4,10 @@
 // TLS, the interpretation service a local fake behind the provider factory.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 
 #include "api/service_origins.h"
@@ -16,6 +20,7 @@
 #include "testing/fake_doubao_server.h"
 #include "testing/http_test_server.h"
 #include "testing/pulse/private_pulse_daemon.h"
+#include "testing/temporary_folder.h"
 #include "testing/test_certificates.h"
 // Qt's keyword macros after the project's headers, which use the words.
 #include <QCoreApplication>
@@ -150,6 +155,119 @@ std::string status_of(ui::QtMainWindow& window) {
          "\"";
 }
 
+// A capture program of the test's own: "--list" prints what `list.json`
+// holds now (the test rewrites it between calls) once the sound server
+// answers, as the real one needs it to; a capture notes its arguments in
+// `captures` and then runs until it is ended, or ends by itself when told.
+class ScriptedCaptureProgram {
+ public:
+  ScriptedCaptureProgram() {
+    std::ofstream script(path());
+    script << "#!/bin/sh\n"
+              "folder=$(dirname \"$0\")\n"
+              "if [ \"$1\" = --list ]; then\n"
+              "  echo list >> \"$folder/lists\"\n"
+              "  timeout 2 pactl info > /dev/null 2>&1 || exit 1\n"
+              "  cat \"$folder/list.json\"; exit 0\n"
+              "fi\n"
+              "echo \"$*\" >> \"$folder/captures\"\n"
+              "while [ ! -e \"$folder/end\" ]; do sleep 0.05; done\n"
+              "rm -f \"$folder/end\"\n"
+              "exit 1\n";
+    script.close();
+    std::filesystem::permissions(path(), std::filesystem::perms::owner_all);
+    gone();
+  }
+
+  std::filesystem::path path() const { return folder_.path() / "kelvra-audio-host"; }
+
+  // The player plays as process `pid`, started at `start`.
+  void runs(int pid, int start) const {
+    write("[{\"id\":\"pid:" + std::to_string(pid) + "\",\"label\":\"Meeting player\",\"exe\":\"" + std::string(player_exe) +
+          "\",\"start_time\":" + std::to_string(start) + ",\"active\":false}]");
+  }
+  void gone() const { write("[]"); }
+  // The running capture ends by itself, as one does in a long freeze.
+  void end_capture() const { std::ofstream(folder_.path() / "end") << ""; }
+
+  std::vector<std::string> captures() const { return lines("captures"); }
+  std::size_t lists() const { return lines("lists").size(); }
+  static std::string capture_of(int pid, int start) {
+    return "--target pid:" + std::to_string(pid) + " --exclude-pids 4242 --expected-exe " + player_exe +
+           " --expected-start " + std::to_string(start);
+  }
+
+  static constexpr const char* player_exe = "/usr/bin/kelvra-test-player";
+
+ private:
+  void write(const std::string& json) const {
+    const auto next = folder_.path() / "list.json.next";
+    std::ofstream(next) << json;
+    std::filesystem::rename(next, folder_.path() / "list.json");  // never read half written
+  }
+  std::vector<std::string> lines(const char* name) const {
+    std::ifstream file(folder_.path() / name);
+    std::vector<std::string> found;
+    for (std::string line; std::getline(file, line);) found.push_back(line);
+    return found;
+  }
+
+  kelvra::testing::TemporaryFolder folder_{"kelvra-scripted-capture"};
+};
+
+// What a meeting from the start button runs against: the account service
+// with a saved sign-in, the interpretation service, and the settings a
+// test changes before the program starts.
+struct MeetingRig {
+  explicit MeetingRig(const std::string& server) : harness(server) {
+    EXPECT_TRUE(api::replace_service_origins({account.url("localhost"), account.url("localhost"), "rci_"}));
+    account.reply("POST", "/v1/auth/refresh", {200, kelvra::testing::token_response_body("access-1", "refresh-2", 3600)});
+    account.reply("GET", "/v1/me", {200, kelvra::testing::profile_body("u1")});
+    account.reply("GET", "/v1/auth/capabilities", {200, R"({"google":true,"sms":true})"});
+    harness.environment.set("KELVRA_DOUBAO_API_KEY", "doubao-key");
+    settings.provider = "doubao";
+    settings.access_mode = store::AccessMode::PersonalKey;
+    settings.access_mode_user_selected = true;
+    settings.mic_source = audio_routing::DevicePreference::id("kelvra_test_mic");
+    settings.listen_source = store::ListenSourceSetting::off();
+    settings.listen_source_user_selected = true;
+    settings.ui_language = "zh";
+    settings.onboarding_complete = true;
+  }
+  ~MeetingRig() { EXPECT_TRUE(api::replace_service_origins(api::built_in_service_origins())); }
+
+  // Saves the settings and the sign-in, then runs the program with
+  // `script` on its window.
+  int run(ScriptedWindow::Script script) {
+    EXPECT_TRUE(store::SettingsStore(harness.environment).save_settings(settings).ok());
+    auto service = account::create_account_service(
+        {harness.environment, harness.secrets, Clock::system(), Timings::defaults()});
+    EXPECT_TRUE(service.ok());
+    if (!service.ok()) return -1;
+    EXPECT_TRUE(account::store_token_file(harness.environment, harness.secrets, service->base_url(), "refresh-1"));
+    StartupParts parts = harness.parts();
+    parts.toolkit = offscreen_toolkit(harness.environment, std::move(script));
+    parts.provider_factory = [this](providers::ProviderKind kind, const providers::EnvProviderKeys& keys,
+                                    const providers::ProviderOptions& options) {
+      auto pointed = options;
+      pointed.endpoint_override = doubao.url("/api/v4/ast/v2/translate");
+      return providers::create_provider(kind, keys, pointed);
+    };
+    return run_kelvra({"kelvra"}, parts);
+  }
+
+  kelvra::testing::HttpTestServer account{{.tls = true}};
+  FakeDoubaoServer doubao;
+  StartupHarness harness;
+  store::Settings settings;
+};
+
+std::string selected_source_row(ui::QtMainWindow& window) {
+  const auto rows = window.read_member<api::TextList>("source_options");
+  const int index = window.read_member<int>("source_index");
+  return index >= 0 && static_cast<std::size_t>(index) < rows.size() ? rows[static_cast<std::size_t>(index)] : "";
+}
+
 TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
   ui::install_quit_signal_handlers();  // as the program does before its window
   kelvra::testing::trust_test_ca();
@@ -157,33 +275,11 @@ TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
   ASSERT_TRUE(daemon.running()) << daemon.log();
   kelvra::testing::ScopedPulseServer aim(daemon.server());
 
-  kelvra::testing::HttpTestServer account{{.tls = true}};
-  ASSERT_TRUE(api::replace_service_origins({account.url("localhost"), account.url("localhost"), "rci_"}));
-  account.reply("POST", "/v1/auth/refresh", {200, kelvra::testing::token_response_body("access-1", "refresh-2", 3600)});
-  account.reply("GET", "/v1/me", {200, kelvra::testing::profile_body("u1")});
-  account.reply("GET", "/v1/auth/capabilities", {200, R"({"google":true,"sms":true})"});
-  FakeDoubaoServer doubao;
+  MeetingRig rig(daemon.server());
+  FakeDoubaoServer& doubao = rig.doubao;
+  StartupHarness& harness = rig.harness;
   CableListener cable;
   ASSERT_TRUE(cable.open().ok());
-
-  StartupHarness harness(daemon.server());
-  harness.environment.set("KELVRA_DOUBAO_API_KEY", "doubao-key");
-  store::Settings settings;
-  settings.provider = "doubao";
-  settings.access_mode = store::AccessMode::PersonalKey;
-  settings.access_mode_user_selected = true;
-  settings.mic_source = audio_routing::DevicePreference::id("kelvra_test_mic");
-  settings.listen_source = store::ListenSourceSetting::off();
-  settings.listen_source_user_selected = true;
-  settings.ui_language = "zh";
-  settings.onboarding_complete = true;
-  ASSERT_TRUE(store::SettingsStore(harness.environment).save_settings(settings).ok());
-  {
-    auto service = account::create_account_service(
-        {harness.environment, harness.secrets, Clock::system(), Timings::defaults()});
-    ASSERT_TRUE(service.ok());
-    ASSERT_TRUE(account::store_token_file(harness.environment, harness.secrets, service->base_url(), "refresh-1"));
-  }
 
   const api::CaptionRow caption{"你好", "Hello", true};
   const auto meeting = [&](ui::QtMainWindow& window) {
@@ -219,15 +315,7 @@ TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
     EXPECT_EQ(label(), "▶   开始双向翻译");
   };
 
-  StartupParts parts = harness.parts();
-  parts.toolkit = offscreen_toolkit(harness.environment, meeting);
-  parts.provider_factory = [&doubao](providers::ProviderKind kind, const providers::EnvProviderKeys& keys,
-                                     const providers::ProviderOptions& options) {
-    auto pointed = options;
-    pointed.endpoint_override = doubao.url("/api/v4/ast/v2/translate");
-    return providers::create_provider(kind, keys, pointed);
-  };
-  EXPECT_EQ(run_kelvra({"kelvra"}, parts), 0);
+  EXPECT_EQ(rig.run(meeting), 0);
 
   EXPECT_TRUE(harness.lines(log::Stream::Err, "KELVRA_ARCHIVE ").empty());
   ASSERT_TRUE(doubao.wait_for_finished(1, 30s)) << "the service's connection was left open";
@@ -248,7 +336,122 @@ TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
   EXPECT_EQ(bill.direction, "speak");
   ASSERT_TRUE(bill.tokens.has_value());
   EXPECT_EQ(bill.tokens->total_tokens, 42.0);  // the service's usage report at the finish
-  EXPECT_TRUE(api::replace_service_origins(api::built_in_service_origins()));
+}
+
+// The player the other side speaks through, saved as the source, is
+// started after Kelvra, restarted while it waits, then closed: each Start
+// lists the applications again and captures the process running then, or
+// says the player is not running; coming back to the window lists them
+// again too.
+TEST(MeetingFromTheStartButton, EachStartCapturesTheSavedAppAsItRunsNow) {
+  ui::install_quit_signal_handlers();
+  kelvra::testing::trust_test_ca();
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  ScriptedCaptureProgram capture;
+  MeetingRig rig(daemon.server());
+  rig.harness.environment.set("KELVRA_AUDIO_HOST", capture.path().string());
+  rig.settings.listen_source = store::ListenSourceSetting::app(ScriptedCaptureProgram::player_exe);
+
+  const auto meeting = [&](ui::QtMainWindow& window) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.get_signed_in() && window.get_speak_enabled(); }, generous_ms));
+    EXPECT_EQ(selected_source_row(window), "应用未运行 · kelvra-test-player");
+    const auto running = [&] { return window.read_member<bool>("translation_running"); };
+    const auto start_until_running = [&] {
+      press(window, "toggle_translation");
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] { return window.read_member<int>("meeting_start_state") == static_cast<int>(api::MeetingStartState::Running); },
+          generous_ms))
+          << status_of(window);
+    };
+    const auto stop = [&] {
+      press(window, "toggle_translation");
+      EXPECT_FALSE(running());
+    };
+
+    capture.runs(4001, 11);
+    start_until_running();
+    EXPECT_EQ(capture.captures(), std::vector<std::string>{ScriptedCaptureProgram::capture_of(4001, 11)});
+    EXPECT_EQ(selected_source_row(window), "Meeting player (4001)");
+    EXPECT_TRUE(window.read_member<bool>("listen_enabled"));
+    // Coming back to the window during a meeting lists nothing.
+    const std::size_t lists = capture.lists();
+    press(window, "window_activated");
+    QTest::qWait(100);
+    EXPECT_EQ(capture.lists(), lists);
+    stop();
+
+    capture.runs(4002, 12);
+    start_until_running();
+    EXPECT_EQ(capture.captures().back(), ScriptedCaptureProgram::capture_of(4002, 12));
+    EXPECT_EQ(selected_source_row(window), "Meeting player (4002)");
+    stop();
+
+    capture.gone();
+    const std::size_t captures = capture.captures().size();
+    start_until_running();
+    EXPECT_EQ(selected_source_row(window), "应用未运行 · Meeting player");
+    EXPECT_EQ(capture.captures().size(), captures);
+    stop();
+
+    // Back in the window, the row is true again without a start.
+    capture.runs(4003, 13);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          press(window, "window_activated");
+          return selected_source_row(window) == "Meeting player (4003)";
+        },
+        generous_ms))
+        << selected_source_row(window);
+    EXPECT_EQ(capture.captures().size(), captures);
+  };
+  EXPECT_EQ(rig.run(meeting), 0);
+}
+
+// The capture of the other side ends while the sound server is frozen, and
+// the player restarted meanwhile: the listings fail until the server
+// answers again, and then Listen captures the player as it runs now.
+TEST(MeetingFromTheStartButton, ACaptureThatEndedInAFreezeComesBackAfterTheThaw) {
+  ui::install_quit_signal_handlers();
+  kelvra::testing::trust_test_ca();
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  ScriptedCaptureProgram capture;
+  MeetingRig rig(daemon.server());
+  rig.harness.environment.set("KELVRA_AUDIO_HOST", capture.path().string());
+  rig.settings.listen_source = store::ListenSourceSetting::app(ScriptedCaptureProgram::player_exe);
+  capture.runs(4001, 11);
+
+  const auto meeting = [&](ui::QtMainWindow& window) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.get_signed_in() && window.get_speak_enabled(); }, generous_ms));
+    const auto running_both = [&] {
+      return window.read_member<int>("meeting_start_state") == static_cast<int>(api::MeetingStartState::Running) &&
+             window.read_member<bool>("listen_enabled");
+    };
+    press(window, "toggle_translation");
+    ASSERT_TRUE(QTest::qWaitFor(running_both, generous_ms)) << status_of(window);
+    ASSERT_EQ(capture.captures(), std::vector<std::string>{ScriptedCaptureProgram::capture_of(4001, 11)});
+
+    ASSERT_EQ(::kill(daemon.pid(), SIGSTOP), 0);
+    capture.runs(4002, 12);
+    capture.end_capture();
+    const auto failed_listings = [&] { return rig.harness.lines(log::Stream::Err, "KELVRA_SOURCES listing failed").size(); };
+    const bool failed = QTest::qWaitFor([&] { return failed_listings() >= 1; }, generous_ms);
+    const bool lost = !window.read_member<bool>("listen_enabled");
+    ::kill(daemon.pid(), SIGCONT);
+    ASSERT_TRUE(failed) << status_of(window);
+    EXPECT_TRUE(lost);
+    EXPECT_EQ(capture.captures().size(), 1u);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return capture.captures().size() == 2 && running_both(); }, generous_ms))
+        << status_of(window) << " " << ::testing::PrintToString(capture.captures());
+    EXPECT_EQ(capture.captures().back(), ScriptedCaptureProgram::capture_of(4002, 12));
+    EXPECT_TRUE(window.read_member<bool>("translation_running"));
+    press(window, "toggle_translation");
+  };
+  EXPECT_EQ(rig.run(meeting), 0);
 }
 
 }  // namespace
