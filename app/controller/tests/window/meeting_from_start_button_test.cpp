@@ -4,11 +4,15 @@
 // TLS, the interpretation service a local fake behind the provider factory.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 
 #include "api/service_origins.h"
 #include "app/account/account_service.h"
@@ -19,9 +23,11 @@
 #include "providers/provider_factory.h"
 #include "testing/fake_doubao_server.h"
 #include "testing/http_test_server.h"
+#include "testing/pulse/private_pulse.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/temporary_folder.h"
 #include "testing/test_certificates.h"
+#include "testing/wait_until.h"
 // Qt's keyword macros after the project's headers, which use the words.
 #include <QCoreApplication>
 #include <QJSValue>
@@ -246,6 +252,7 @@ struct MeetingRig {
     if (!service.ok()) return -1;
     EXPECT_TRUE(account::store_token_file(harness.environment, harness.secrets, service->base_url(), "refresh-1"));
     StartupParts parts = harness.parts();
+    if (own_pid) parts.own_pid = *own_pid;
     parts.toolkit = offscreen_toolkit(harness.environment, std::move(script));
     parts.provider_factory = [this](providers::ProviderKind kind, const providers::EnvProviderKeys& keys,
                                     const providers::ProviderOptions& options) {
@@ -260,12 +267,114 @@ struct MeetingRig {
   FakeDoubaoServer doubao;
   StartupHarness harness;
   store::Settings settings;
+  // The real capture program checks that it was given its parent's.
+  std::optional<std::int32_t> own_pid;
 };
 
 std::string selected_source_row(ui::QtMainWindow& window) {
   const auto rows = window.read_member<api::TextList>("source_options");
   const int index = window.read_member<int>("source_index");
   return index >= 0 && static_cast<std::size_t>(index) < rows.size() ? rows[static_cast<std::size_t>(index)] : "";
+}
+
+// A player of the other side's speech, started in a session of its own:
+// spoken words (espeak-ng), a minute of them (sox), played by a copy of
+// paplay of its own (the fixture's microphone runs pacat, paplay's program)
+// under an application name of its own.
+class SpeechPlayer {
+ public:
+  static std::filesystem::path program(const std::filesystem::path& folder) { return folder / "meeting-player"; }
+
+  static std::optional<std::filesystem::path> make_speech(const std::filesystem::path& folder) {
+    std::filesystem::copy_file(std::filesystem::canonical("/usr/bin/paplay"), program(folder));
+    const auto words = folder / "words.wav";
+    const auto minute = folder / "minute.wav";
+    if (kelvra::testing::run_program({"/usr/bin/espeak-ng", "-w", words.string(),
+                                      "Good morning. This is the other side of the meeting speaking."})
+            .exit_code != 0 ||
+        kelvra::testing::run_program({"/usr/bin/sox", words.string(), minute.string(), "repeat", "15"}).exit_code != 0) {
+      return std::nullopt;
+    }
+    return minute;
+  }
+
+  // Outside this process's tree, as a meeting program is: the capture of
+  // an application leaves out the tree of the program that asks for it.
+  SpeechPlayer(const std::filesystem::path& program, const std::filesystem::path& file) {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return;
+    const pid_t middle = ::fork();
+    if (middle == 0) {
+      ::setsid();
+      const pid_t player = ::fork();
+      if (player == 0) {
+        ::execl(program.c_str(), "paplay", "--client-name=Meeting player", file.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      (void)!::write(report[1], &player, sizeof player);
+      ::_exit(0);
+    }
+    ::close(report[1]);
+    if (::read(report[0], &pid_, sizeof pid_) != sizeof pid_) pid_ = -1;
+    ::close(report[0]);
+    ::waitpid(middle, nullptr, 0);
+  }
+  ~SpeechPlayer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    EXPECT_TRUE(kelvra::testing::wait_until([this] { return !std::filesystem::exists("/proc/" + std::to_string(pid_)); }));
+  }
+  SpeechPlayer(const SpeechPlayer&) = delete;
+  SpeechPlayer& operator=(const SpeechPlayer&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The process that started `pid`; 0 when it cannot be read.
+pid_t parent_of(const std::filesystem::path& process) {
+  std::ifstream stat(process / "stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos) return 0;
+  std::istringstream fields(line.substr(name_end + 1));
+  char state = 0;
+  pid_t parent = 0;
+  fields >> state >> parent;
+  return parent;
+}
+
+// The --target of every capture program this process (the program under
+// test) runs now.
+std::vector<std::string> capture_targets() {
+  std::vector<std::string> targets;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    if (parent_of(entry.path()) != ::getpid()) continue;
+    std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(file, argument, '\0');) arguments.push_back(argument);
+    if (arguments.size() < 3 || !arguments[0].ends_with("kelvra-audio-host") || arguments[1] != "--target") continue;
+    targets.push_back(arguments[2]);
+  }
+  return targets;
+}
+
+bool sink_input_of(const kelvra::testing::PrivatePulseDaemon& daemon, const std::string& application) {
+  return daemon.pactl({"list", "sink-inputs"}).out.find("application.name = \"" + application + "\"") !=
+         std::string::npos;
+}
+
+// Messages a client sent that carry sound: more than a block's worth of
+// bytes, most of them not zero (silence is zeros).
+std::size_t sound_messages(const std::vector<std::string>& messages) {
+  return static_cast<std::size_t>(std::count_if(messages.begin(), messages.end(), [](const std::string& message) {
+    if (message.size() < 1000) return false;
+    const auto zeros = std::count(message.begin(), message.end(), '\0');
+    return static_cast<std::size_t>(zeros) * 2 < message.size();
+  }));
 }
 
 TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
@@ -450,6 +559,66 @@ TEST(MeetingFromTheStartButton, ACaptureThatEndedInAFreezeComesBackAfterTheThaw)
     EXPECT_EQ(capture.captures().back(), ScriptedCaptureProgram::capture_of(4002, 12));
     EXPECT_TRUE(window.read_member<bool>("translation_running"));
     press(window, "toggle_translation");
+  };
+  EXPECT_EQ(rig.run(meeting), 0);
+}
+
+// As a user meets it, with the real capture program and a real player as
+// the other side: the player starts after Kelvra, and the first Start
+// captures it; the player is restarted while Kelvra waits, and the next
+// Start captures the new one. Each time its words reach the service and the
+// service's words come back as captions.
+TEST(MeetingFromTheStartButton, APlayerStartedOrRestartedWhileKelvraWaitsIsCapturedAtStart) {
+  ui::install_quit_signal_handlers();
+  kelvra::testing::trust_test_ca();
+  kelvra::testing::TemporaryFolder folder{"kelvra-speech"};
+  const std::optional<std::filesystem::path> speech = SpeechPlayer::make_speech(folder.path());
+  if (!speech) GTEST_SKIP() << "no espeak-ng or sox";
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  MeetingRig rig(daemon.server());
+  rig.harness.environment.set("KELVRA_AUDIO_HOST", KELVRA_AUDIO_HOST_PROGRAM);
+  rig.own_pid = static_cast<std::int32_t>(::getpid());
+  rig.settings.mic_source = audio_routing::DevicePreference::off();
+  rig.settings.listen_source = store::ListenSourceSetting::app(SpeechPlayer::program(folder.path()).string());
+
+  const auto meeting = [&](ui::QtMainWindow& window) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.get_signed_in(); }, generous_ms));
+    EXPECT_EQ(selected_source_row(window), "应用未运行 · meeting-player");
+    std::optional<SpeechPlayer> player;
+    for (const char* round : {"started after Kelvra", "restarted while Kelvra waits"}) {
+      SCOPED_TRACE(round);
+      player.reset();
+      player.emplace(SpeechPlayer::program(folder.path()), *speech);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return sink_input_of(daemon, "Meeting player"); }, generous_ms));
+      const std::size_t heard_before = sound_messages(rig.doubao.messages());
+      const auto pressed = std::chrono::steady_clock::now();
+      press(window, "toggle_translation");
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] {
+            return window.read_member<int>("meeting_start_state") == static_cast<int>(api::MeetingStartState::Running);
+          },
+          generous_ms))
+          << status_of(window);
+      const auto running_ms =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed).count();
+      EXPECT_EQ(capture_targets(), std::vector<std::string>{"pid:" + std::to_string(player->pid())})
+          << ::testing::PrintToString(rig.harness.lines(log::Stream::Err));
+      EXPECT_EQ(selected_source_row(window), "Meeting player (" + std::to_string(player->pid()) + ")");
+      EXPECT_TRUE(QTest::qWaitFor([&] { return sound_messages(rig.doubao.messages()) >= heard_before + 10; }, generous_ms))
+          << "the player's words never reached the service";
+      const api::CaptionRow caption{"早上好", "Good morning", false};
+      rig.doubao.send_binary(FakeDoubaoServer::subtitle(652, caption.original));
+      rig.doubao.send_binary(FakeDoubaoServer::subtitle(655, caption.translation));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return shows_caption(window, caption); }, generous_ms))
+          << ::testing::PrintToString(window.read_member<api::CaptionRows>("caption_rows"));
+      RecordProperty(std::string(round == std::string("started after Kelvra") ? "first" : "second") + "_start_to_running_ms",
+                     static_cast<int>(running_ms));
+      press(window, "toggle_translation");
+      EXPECT_FALSE(window.read_member<bool>("translation_running"));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return capture_targets().empty(); }, generous_ms));
+    }
   };
   EXPECT_EQ(rig.run(meeting), 0);
 }
