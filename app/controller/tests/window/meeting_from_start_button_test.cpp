@@ -186,6 +186,12 @@ class ScriptedCaptureProgram {
   }
 
   std::filesystem::path path() const { return folder_.path() / "kelvra-audio-host"; }
+  // The program `rig` runs, with the player saved as the source.
+  template <class Rig>
+  void serve(Rig& rig) const {
+    rig.harness.environment.set("KELVRA_AUDIO_HOST", path().string());
+    rig.settings.listen_source = store::ListenSourceSetting::app(player_exe);
+  }
 
   // The player plays as process `pid`, started at `start`.
   void runs(int pid, int start) const {
@@ -377,13 +383,22 @@ std::size_t sound_messages(const std::vector<std::string>& messages) {
   }));
 }
 
-TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
-  ui::install_quit_signal_handlers();  // as the program does before its window
-  kelvra::testing::trust_test_ca();
-  kelvra::testing::PrivatePulseDaemon daemon;
-  ASSERT_TRUE(daemon.running()) << daemon.log();
-  kelvra::testing::ScopedPulseServer aim(daemon.server());
+// Each case runs the program on a sound server of its own, signed in at a
+// local account service over TLS.
+class MeetingFromTheStartButton : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::install_quit_signal_handlers();  // as the program does before its window
+    kelvra::testing::trust_test_ca();
+    ASSERT_TRUE(daemon.running()) << daemon.log();
+    aim.emplace(daemon.server());
+  }
 
+  kelvra::testing::PrivatePulseDaemon daemon;
+  std::optional<kelvra::testing::ScopedPulseServer> aim;
+};
+
+TEST_F(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
   MeetingRig rig(daemon.server());
   FakeDoubaoServer& doubao = rig.doubao;
   StartupHarness& harness = rig.harness;
@@ -452,16 +467,10 @@ TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
 // lists the applications again and captures the process running then, or
 // says the player is not running; coming back to the window lists them
 // again too.
-TEST(MeetingFromTheStartButton, EachStartCapturesTheSavedAppAsItRunsNow) {
-  ui::install_quit_signal_handlers();
-  kelvra::testing::trust_test_ca();
-  kelvra::testing::PrivatePulseDaemon daemon;
-  ASSERT_TRUE(daemon.running()) << daemon.log();
-  kelvra::testing::ScopedPulseServer aim(daemon.server());
+TEST_F(MeetingFromTheStartButton, EachStartCapturesTheSavedAppAsItRunsNow) {
   ScriptedCaptureProgram capture;
   MeetingRig rig(daemon.server());
-  rig.harness.environment.set("KELVRA_AUDIO_HOST", capture.path().string());
-  rig.settings.listen_source = store::ListenSourceSetting::app(ScriptedCaptureProgram::player_exe);
+  capture.serve(rig);
 
   const auto meeting = [&](ui::QtMainWindow& window) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.get_signed_in() && window.get_speak_enabled(); }, generous_ms));
@@ -521,16 +530,10 @@ TEST(MeetingFromTheStartButton, EachStartCapturesTheSavedAppAsItRunsNow) {
 // The capture of the other side ends while the sound server is frozen, and
 // the player restarted meanwhile: the listings fail until the server
 // answers again, and then Listen captures the player as it runs now.
-TEST(MeetingFromTheStartButton, ACaptureThatEndedInAFreezeComesBackAfterTheThaw) {
-  ui::install_quit_signal_handlers();
-  kelvra::testing::trust_test_ca();
-  kelvra::testing::PrivatePulseDaemon daemon;
-  ASSERT_TRUE(daemon.running()) << daemon.log();
-  kelvra::testing::ScopedPulseServer aim(daemon.server());
+TEST_F(MeetingFromTheStartButton, ACaptureThatEndedInAFreezeComesBackAfterTheThaw) {
   ScriptedCaptureProgram capture;
   MeetingRig rig(daemon.server());
-  rig.harness.environment.set("KELVRA_AUDIO_HOST", capture.path().string());
-  rig.settings.listen_source = store::ListenSourceSetting::app(ScriptedCaptureProgram::player_exe);
+  capture.serve(rig);
   capture.runs(4001, 11);
 
   const auto meeting = [&](ui::QtMainWindow& window) {
@@ -568,15 +571,10 @@ TEST(MeetingFromTheStartButton, ACaptureThatEndedInAFreezeComesBackAfterTheThaw)
 // captures it; the player is restarted while Kelvra waits, and the next
 // Start captures the new one. Each time its words reach the service and the
 // service's words come back as captions.
-TEST(MeetingFromTheStartButton, APlayerStartedOrRestartedWhileKelvraWaitsIsCapturedAtStart) {
-  ui::install_quit_signal_handlers();
-  kelvra::testing::trust_test_ca();
+TEST_F(MeetingFromTheStartButton, APlayerStartedOrRestartedWhileKelvraWaitsIsCapturedAtStart) {
   kelvra::testing::TemporaryFolder folder{"kelvra-speech"};
   const std::optional<std::filesystem::path> speech = SpeechPlayer::make_speech(folder.path());
   if (!speech) GTEST_SKIP() << "no espeak-ng or sox";
-  kelvra::testing::PrivatePulseDaemon daemon;
-  ASSERT_TRUE(daemon.running()) << daemon.log();
-  kelvra::testing::ScopedPulseServer aim(daemon.server());
   MeetingRig rig(daemon.server());
   rig.harness.environment.set("KELVRA_AUDIO_HOST", KELVRA_AUDIO_HOST_PROGRAM);
   rig.own_pid = static_cast<std::int32_t>(::getpid());
