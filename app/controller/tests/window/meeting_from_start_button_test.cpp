@@ -567,10 +567,11 @@ TEST_F(MeetingFromTheStartButton, ACaptureThatEndedInAFreezeComesBackAfterTheTha
 }
 
 // As a user meets it, with the real capture program and a real player as
-// the other side: the player starts after Kelvra, and the first Start
-// captures it; the player is restarted while Kelvra waits, and the next
-// Start captures the new one. Each time its words reach the service and the
-// service's words come back as captions.
+// the other side, in English: the player starts after Kelvra, and the first
+// Start (the button) captures it; the player is restarted while Kelvra
+// waits, and the next Start (Control+Return) captures the new one. Each
+// time its words reach the service and the service's words come back as
+// captions.
 TEST_F(MeetingFromTheStartButton, APlayerStartedOrRestartedWhileKelvraWaitsIsCapturedAtStart) {
   kelvra::testing::TemporaryFolder folder{"kelvra-speech"};
   const std::optional<std::filesystem::path> speech = SpeechPlayer::make_speech(folder.path());
@@ -580,43 +581,62 @@ TEST_F(MeetingFromTheStartButton, APlayerStartedOrRestartedWhileKelvraWaitsIsCap
   rig.own_pid = static_cast<std::int32_t>(::getpid());
   rig.settings.mic_source = audio_routing::DevicePreference::off();
   rig.settings.listen_source = store::ListenSourceSetting::app(SpeechPlayer::program(folder.path()).string());
+  rig.settings.ui_language = "en";
 
+  using std::chrono::steady_clock;
+  const auto ms_since = [](steady_clock::time_point from) {
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - from).count());
+  };
   const auto meeting = [&](ui::QtMainWindow& window) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.get_signed_in(); }, generous_ms));
-    EXPECT_EQ(selected_source_row(window), "应用未运行 · meeting-player");
+    EXPECT_EQ(selected_source_row(window), "App not running · meeting-player");
     std::optional<SpeechPlayer> player;
-    for (const char* round : {"started after Kelvra", "restarted while Kelvra waits"}) {
-      SCOPED_TRACE(round);
+    for (const bool by_keyboard : {false, true}) {
+      SCOPED_TRACE(by_keyboard ? "restarted while Kelvra waits, Control+Return" : "started after Kelvra, the button");
       player.reset();
       player.emplace(SpeechPlayer::program(folder.path()), *speech);
       ASSERT_TRUE(QTest::qWaitFor([&] { return sink_input_of(daemon, "Meeting player"); }, generous_ms));
       const std::size_t heard_before = sound_messages(rig.doubao.messages());
-      const auto pressed = std::chrono::steady_clock::now();
-      press(window, "toggle_translation");
+      const auto pressed = steady_clock::now();
+      if (by_keyboard) {
+        QTest::keyClick(&window.quick_window(), Qt::Key_Return, Qt::ControlModifier);
+      } else {
+        press(window, "toggle_translation");
+      }
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !capture_targets().empty(); }, generous_ms)) << status_of(window);
+      const int captured_ms = ms_since(pressed);
       ASSERT_TRUE(QTest::qWaitFor(
           [&] {
             return window.read_member<int>("meeting_start_state") == static_cast<int>(api::MeetingStartState::Running);
           },
           generous_ms))
           << status_of(window);
-      const auto running_ms =
-          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed).count();
+      const int running_ms = ms_since(pressed);
       EXPECT_EQ(capture_targets(), std::vector<std::string>{"pid:" + std::to_string(player->pid())})
           << ::testing::PrintToString(rig.harness.lines(log::Stream::Err));
       EXPECT_EQ(selected_source_row(window), "Meeting player (" + std::to_string(player->pid()) + ")");
       EXPECT_TRUE(QTest::qWaitFor([&] { return sound_messages(rig.doubao.messages()) >= heard_before + 10; }, generous_ms))
           << "the player's words never reached the service";
-      const api::CaptionRow caption{"早上好", "Good morning", false};
+      const int words_ms = ms_since(pressed);
+      const api::CaptionRow caption{"Good morning", "早上好", false};
       rig.doubao.send_binary(FakeDoubaoServer::subtitle(652, caption.original));
       rig.doubao.send_binary(FakeDoubaoServer::subtitle(655, caption.translation));
       EXPECT_TRUE(QTest::qWaitFor([&] { return shows_caption(window, caption); }, generous_ms))
           << ::testing::PrintToString(window.read_member<api::CaptionRows>("caption_rows"));
-      RecordProperty(std::string(round == std::string("started after Kelvra") ? "first" : "second") + "_start_to_running_ms",
-                     static_cast<int>(running_ms));
+      const std::string round = by_keyboard ? "second" : "first";
+      RecordProperty(round + "_start_to_capture_ms", captured_ms);
+      RecordProperty(round + "_start_to_running_ms", running_ms);
+      RecordProperty(round + "_start_to_words_ms", words_ms);
       press(window, "toggle_translation");
       EXPECT_FALSE(window.read_member<bool>("translation_running"));
       EXPECT_TRUE(QTest::qWaitFor([&] { return capture_targets().empty(); }, generous_ms));
     }
+    player.reset();
+    // The player gone, the next start says so and opens nothing.
+    press(window, "window_activated");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return selected_source_row(window) == "App not running · Meeting player"; },
+                                generous_ms))
+        << selected_source_row(window);
   };
   EXPECT_EQ(rig.run(meeting), 0);
 }
