@@ -55,7 +55,8 @@ void capture_after_listing(const DeviceChoiceContext& context, std::uint64_t gen
     const DeviceChoiceContext& now = *kept;
     if (now.commands.current_generation(MeetingDirection::Listen) != generation || !now.meeting.running()) return;
     const AudioRouteState& state = *now.state;
-    const listen::ListenSource& source = state.source_rows.at(state.selected_source);
+    const listen::ListenSource source =
+        state.selected_source < state.source_rows.size() ? state.source_rows[state.selected_source] : listen::ListenSource{};
     if (!std::holds_alternative<listen::ListenApp>(source)) {
       now.meeting.restart_direction(MeetingDirection::Listen, false, generation);
       window.set_listen_enabled(false);

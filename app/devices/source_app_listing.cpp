@@ -68,11 +68,12 @@ void SourceAppListing::list(const api::MainWindowWeak& weak, Then then) {
       }
       show_listen_source_rows(window, routes);
     }
-    const listen::ListenSource& selected = routes.source_rows[routes.selected_source];
-    if (then) {
-      log_unresolved(selected);
-      then(window, selected);
-    }
+    if (!then) return;
+    const listen::ListenSource selected = routes.selected_source < routes.source_rows.size()
+                                              ? routes.source_rows[routes.selected_source]
+                                              : listen::ListenSource{};
+    log_unresolved(selected);
+    then(window, selected);
   };
   window::start_worker_job(
       window::make_blocking_ui_worker_job(context_.dispatcher, weak, std::move(operation), std::move(continuation)),

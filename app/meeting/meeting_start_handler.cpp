@@ -132,7 +132,8 @@ void start_after_listing(const api::MainWindowWeak& weak, const MeetingStartCont
     const devices::AudioRouteState& now = *kept->routes;
     // A failed listing leaves the rows as they were: the capture program
     // still checks the process it is given.
-    const listen::ListenSource& source = found ? *found : now.source_rows.at(now.selected_source);
+    listen::ListenSource source = found ? *found : listen::ListenSource{};
+    if (!found && now.selected_source < now.source_rows.size()) source = now.source_rows[now.selected_source];
     start_meeting_directions(weak, *kept, service, managed,
                              {speak, playback && devices::ready_while_idle(source, now.meeting_bus_present)});
   });

@@ -529,7 +529,8 @@ TEST_F(MeetingFromTheStartButton, EachStartCapturesTheSavedAppAsItRunsNow) {
 
 // The capture of the other side ends while the sound server is frozen, and
 // the player restarted meanwhile: the listings fail until the server
-// answers again, and then Listen captures the player as it runs now.
+// answers again, and then Listen captures the player as it runs now. Once
+// the player has closed, a capture that ends is not started again.
 TEST_F(MeetingFromTheStartButton, ACaptureThatEndedInAFreezeComesBackAfterTheThaw) {
   ScriptedCaptureProgram capture;
   MeetingRig rig(daemon.server());
@@ -560,6 +561,16 @@ TEST_F(MeetingFromTheStartButton, ACaptureThatEndedInAFreezeComesBackAfterTheTha
     EXPECT_TRUE(QTest::qWaitFor([&] { return capture.captures().size() == 2 && running_both(); }, generous_ms))
         << status_of(window) << " " << ::testing::PrintToString(capture.captures());
     EXPECT_EQ(capture.captures().back(), ScriptedCaptureProgram::capture_of(4002, 12));
+    EXPECT_TRUE(window.read_member<bool>("translation_running"));
+
+    // The player closed: the capture ends, the list no longer holds it, and
+    // after a while the row says so; nothing is started for it.
+    capture.gone();
+    capture.end_capture();
+    const auto given_up = [&] { return !rig.harness.lines(log::Stream::Out, "KELVRA_LISTEN capture not started again").empty(); };
+    EXPECT_TRUE(QTest::qWaitFor(given_up, generous_ms));
+    EXPECT_EQ(selected_source_row(window), "应用未运行 · Meeting player");
+    EXPECT_EQ(capture.captures().size(), 2u);
     EXPECT_TRUE(window.read_member<bool>("translation_running"));
     press(window, "toggle_translation");
   };
