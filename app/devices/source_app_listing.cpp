@@ -18,7 +18,7 @@ using Listed = listen::ListedSources<listen::ListenApp>;
 void log_unresolved(const listen::ListenSource& selected) {
   const auto* missing = std::get_if<listen::ListenMissingApp>(&selected);
   if (missing == nullptr) return;
-  log::status("KELVRA_SOURCES saved app {} exe={}", missing->several_running ? "runs several times" : "not running",
+  log::failure("KELVRA_SOURCES saved app {} exe={}", missing->several_running ? "runs several times" : "not running",
               missing->exe);
 }
 

@@ -32,7 +32,7 @@ void ListenRecovery::tick(const api::MainWindowWeak& weak) {
     loss_seen_ = true;
     unlisted_since_.reset();
     if (last_restart_ && now - *last_restart_ >= lasting_capture) restarts_in_a_row_ = 0;
-    log::status("KELVRA_LISTEN capture ended; restarting once the sound server answers");
+    log::failure("KELVRA_LISTEN capture ended; restarting once the sound server answers");
   }
   if (restarts_in_a_row_ >= most_restarts_in_a_row) return give_up();
   if (!context_.apps || !context_.source_control || context_.apps->busy()) return;
@@ -72,14 +72,14 @@ void ListenRecovery::restart(const listen::ListenSource& source) {
     log::failure("KELVRA_LISTEN restart failed: {}", requested.error().user_text);
     return;
   }
-  log::status("KELVRA_LISTEN capture started again");
+  log::failure("KELVRA_LISTEN capture started again");
 }
 
 // The notice the loss raised stays up, and the row says what the list found.
 void ListenRecovery::give_up() {
   context_.routes->listen_capture_lost = false;
   loss_seen_ = false;
-  log::status("KELVRA_LISTEN capture not started again");
+  log::failure("KELVRA_LISTEN capture not started again");
 }
 
 }  // namespace kelvra::app::meeting

@@ -398,6 +398,13 @@ class MeetingFromTheStartButton : public ::testing::Test {
   std::optional<kelvra::testing::ScopedPulseServer> aim;
 };
 
+// A suite each, so each runs in a process of its own: Qt's animation timer
+// outlives one application object and fails the next one's in the same
+// process.
+class SavedAppAtStart : public MeetingFromTheStartButton {};
+class ListenAfterAFreeze : public MeetingFromTheStartButton {};
+class RealPlayerAtStart : public MeetingFromTheStartButton {};
+
 TEST_F(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
   MeetingRig rig(daemon.server());
   FakeDoubaoServer& doubao = rig.doubao;
@@ -467,7 +474,7 @@ TEST_F(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
 // lists the applications again and captures the process running then, or
 // says the player is not running; coming back to the window lists them
 // again too.
-TEST_F(MeetingFromTheStartButton, EachStartCapturesTheSavedAppAsItRunsNow) {
+TEST_F(SavedAppAtStart, EachStartCapturesTheSavedAppAsItRunsNow) {
   ScriptedCaptureProgram capture;
   MeetingRig rig(daemon.server());
   capture.serve(rig);
@@ -531,7 +538,7 @@ TEST_F(MeetingFromTheStartButton, EachStartCapturesTheSavedAppAsItRunsNow) {
 // the player restarted meanwhile: the listings fail until the server
 // answers again, and then Listen captures the player as it runs now. Once
 // the player has closed, a capture that ends is not started again.
-TEST_F(MeetingFromTheStartButton, ACaptureThatEndedInAFreezeComesBackAfterTheThaw) {
+TEST_F(ListenAfterAFreeze, ACaptureThatEndedInAFreezeComesBackAfterTheThaw) {
   ScriptedCaptureProgram capture;
   MeetingRig rig(daemon.server());
   capture.serve(rig);
@@ -567,7 +574,7 @@ TEST_F(MeetingFromTheStartButton, ACaptureThatEndedInAFreezeComesBackAfterTheTha
     // after a while the row says so; nothing is started for it.
     capture.gone();
     capture.end_capture();
-    const auto given_up = [&] { return !rig.harness.lines(log::Stream::Out, "KELVRA_LISTEN capture not started again").empty(); };
+    const auto given_up = [&] { return !rig.harness.lines(log::Stream::Err, "KELVRA_LISTEN capture not started again").empty(); };
     EXPECT_TRUE(QTest::qWaitFor(given_up, generous_ms));
     EXPECT_EQ(selected_source_row(window), "应用未运行 · Meeting player");
     EXPECT_EQ(capture.captures().size(), 2u);
@@ -583,7 +590,7 @@ TEST_F(MeetingFromTheStartButton, ACaptureThatEndedInAFreezeComesBackAfterTheTha
 // waits, and the next Start (Control+Return) captures the new one. Each
 // time its words reach the service and the service's words come back as
 // captions.
-TEST_F(MeetingFromTheStartButton, APlayerStartedOrRestartedWhileKelvraWaitsIsCapturedAtStart) {
+TEST_F(RealPlayerAtStart, APlayerStartedOrRestartedWhileKelvraWaitsIsCapturedAtStart) {
   kelvra::testing::TemporaryFolder folder{"kelvra-speech"};
   const std::optional<std::filesystem::path> speech = SpeechPlayer::make_speech(folder.path());
   if (!speech) GTEST_SKIP() << "no espeak-ng or sox";
