@@ -15,6 +15,7 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr milliseconds operation_deadline{5000};
+constexpr const char* capture_restore_key = "kelvra.meeting-capture";
 constexpr std::size_t frame_bytes = capture_channels * sizeof(float);
 // Packets of about 20 ms, the size the capture worker hands on.
 constexpr std::uint32_t fragment_bytes = capture_rate_hz / 50 * frame_bytes;
@@ -236,7 +237,12 @@ Result<std::uint32_t> PulseCaptureClient::open_monitor_stream(const std::string&
   const pa_sample_spec sample_format{PA_SAMPLE_FLOAT32LE, capture_rate_hz, static_cast<std::uint8_t>(capture_channels)};
   pa_channel_map map;
   pa_channel_map_init_stereo(&map);
-  pa_stream* stream = pa_stream_new(context_, "Meeting audio capture", &sample_format, &map);
+  // Its own key in the server's volume memory, apart from every other
+  // stream of the program (the mixer still shows the program's name).
+  pa_proplist* properties = pa_proplist_new();
+  pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, capture_restore_key);
+  pa_stream* stream = pa_stream_new_with_proplist(context_, "Meeting audio capture", &sample_format, &map, properties);
+  pa_proplist_free(properties);
   if (!stream) return pulse_failure(context, context_);
   if (sink_input && pa_stream_set_monitor_stream(stream, *sink_input) < 0) {
     pa_stream_unref(stream);
@@ -269,9 +275,21 @@ Result<std::uint32_t> PulseCaptureClient::open_monitor_stream(const std::string&
     if (!settled) return fail(std::move(settled).error());
     return pulse_failure(context, context_);
   }
+  open_at_full_volume(stream);
   const std::uint32_t id = next_stream_id_++;
   streams_.emplace(id, stream);
   return id;
+}
+
+// A capture level is not a listening level: a level lowered in the mixer,
+// and given back by the server at the next start, only loses words of the
+// other side. A server that refuses leaves the level as it is.
+void PulseCaptureClient::open_at_full_volume(pa_stream* stream) {
+  pa_cvolume full;
+  pa_cvolume_set(&full, capture_channels, PA_VOLUME_NORM);
+  const std::uint32_t index = pa_stream_get_index(stream);
+  (void)complete(pa_context_set_source_output_volume(context_, index, &full, nullptr, nullptr), "capture volume");
+  (void)complete(pa_context_set_source_output_mute(context_, index, 0, nullptr, nullptr), "capture mute");
 }
 
 void PulseCaptureClient::close_stream(std::uint32_t id) {

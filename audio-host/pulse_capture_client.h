@@ -99,6 +99,7 @@ class PulseCaptureClient {
   template <class Done>
   Status run_until(Done done, std::chrono::milliseconds deadline, const char* context);
   Status complete(pa_operation* operation, const char* context);
+  void open_at_full_volume(pa_stream* stream);
   Status connection_status() const;
   Result<SinkMonitor> finish_sink_lookup(pa_operation* operation, SinkLookup& lookup, const char* context);
 

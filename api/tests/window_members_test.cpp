@@ -33,9 +33,9 @@ TEST(WindowMembers, PublicInterfaceHasItsFullSize) {
   EXPECT_TRUE(std::is_partitioned(properties.begin(), properties.end(), [](const auto& p) { return p.is_public; }));
   // The window's own callbacks, then one that only the controller's venue
   // settings name.
-  ASSERT_EQ(window_callbacks().size(), 98u);
+  ASSERT_EQ(window_callbacks().size(), 99u);
   EXPECT_EQ(window_callbacks().front().name, "sync_account");
-  EXPECT_EQ(window_callbacks()[96].name, "postpaid_confirm_action");
+  EXPECT_EQ(window_callbacks()[97].name, "postpaid_confirm_action");
   EXPECT_EQ(window_functions().size(), 3u);
 }
 

@@ -15,6 +15,7 @@
 #include "app/devices/desktop_actions.h"
 #include "app/devices/installed_cables.h"
 #include "app/devices/sound_server_probe.h"
+#include "app/devices/source_app_listing.h"
 #include "app/meeting/meeting_stop_handler.h"
 #include "app/controller/service_choice_handlers.h"
 #include "app/controller/startup_parts.h"
@@ -151,6 +152,10 @@ struct MainProgram {
   std::shared_ptr<workers::MeetingLanguageContext> meeting_languages;  // the language handlers' record
   std::shared_ptr<window::Toast> toast;                       // every toast of the window
   std::shared_ptr<devices::ClipboardCopier> clipboard_copier;  // none without a clipboard
+
+  // Lists the capturable applications again for the listen-source picker,
+  // a start and a Listen that starts again.
+  std::shared_ptr<devices::SourceAppListing> source_apps;
 
   // The sound server the cable setup and the start's preflight work on.
   std::shared_ptr<SoundServerControl> sound_server;

@@ -156,6 +156,7 @@ void build_session_state(MainProgram& program) {
   api::MainWindow& window = *program.window;
   create_session_cells(program);
   install_session_stopped_handler(program);
+  create_source_app_listing(program);
   start_device_health_timers(program);
   write_window_group_three(window, *program.device_selection, program.process.cable_failure);
 

@@ -29,6 +29,7 @@
 #include "app/managed/account_window_tasks.h"
 #include "app/managed/recharge_actions.h"
 #include "app/managed/sign_in_actions.h"
+#include "app/meeting/listen_recovery.h"
 #include "app/meeting/meeting_handlers.h"
 #include "app/meeting/meeting_start_handler.h"
 #include "app/meeting/meeting_stop_handler.h"
@@ -230,6 +231,25 @@ void install_session_stopped_handler(MainProgram& program) {
   meeting::install_session_stopped_handler(*program.window, program.weak_window, program.stop_context);
 }
 
+void create_source_app_listing(MainProgram& program) {
+  const StartupParts& parts = program.parts;
+  program.source_apps = std::make_shared<devices::SourceAppListing>(devices::SourceAppListingContext{
+      .dispatcher = program.dispatcher,
+      .program = program.process.audio_host,
+      .own_pid = parts.own_pid,
+      .timings = *parts.timings,
+      .quit = parts.quit.get_token(),
+      .routes = program.device_selection,
+      .settings = program.shared_settings,
+      .meeting_running = program.meeting_actions.running,
+  });
+  const auto relist = [weak = program.weak_window, apps = program.source_apps] { apps->list_if_due(weak); };
+  program.window->on_window_activated(relist);
+  program.shown_page->turned = [relist](int page) {
+    if (api::is_page(page, api::MainPage::Meeting)) relist();
+  };
+}
+
 void start_device_health_timers(MainProgram& program) {
   auto starts = std::make_shared<meeting::ReadyStartsContext>(program.audio.session.commands);
   starts->start = program.meeting_start;
@@ -250,9 +270,16 @@ void start_device_health_timers(MainProgram& program) {
   health->send_starts = [starts](api::MainWindow& window) { meeting::send_ready_starts(window, *starts); };
   program.sound_server_probe = make_sound_server_probe(program);
   health->server_probe = program.sound_server_probe;
+  meeting::ListenRecoveryContext recovery_context(program.audio.session.commands);
+  recovery_context.start = program.meeting_start;
+  recovery_context.routes = program.device_selection;
+  recovery_context.apps = program.source_apps;
+  recovery_context.source_control = program.source_control;
+  auto recovery = std::make_shared<meeting::ListenRecovery>(std::move(recovery_context));
   keep_timer(program, device_health_period,
-             [weak = program.weak_window, health, seen = devices::DeviceHealthSeen{}]() mutable {
+             [weak = program.weak_window, health, recovery, seen = devices::DeviceHealthSeen{}]() mutable {
                devices::device_health_tick(weak, *health, seen);
+               recovery->tick(weak);
              });
   keep_timer(program, queue_status_period,
              [weak = program.weak_window, routes = program.device_selection, commands = program.audio.session.commands] {
@@ -289,6 +316,7 @@ std::shared_ptr<const meeting::MeetingStartContext> install_start_and_audio_setu
   start->account = program.account;
   start->venue_running = session::venue_running_query(program.venue_activity);
   start->workspace = program.shown_workspace;
+  start->apps = program.source_apps;
   start->preflight = meeting::MeetingPreflight{
       .dispatcher = program.dispatcher,
       .routing = &program.parts.routing,
@@ -439,7 +467,7 @@ void start_venue_controller(MainProgram& program) {
   if (!started) {
     program.window->set_venue_notice_text(started.error());
     // Without the venue the page is still recorded where the window says.
-    program.window->on_main_page_changed([page = program.shown_page](int number) { page->number = number; });
+    program.window->on_main_page_changed([page = program.shown_page](int number) { page->turn_to(number); });
     return;
   }
   program.venue = std::move(started.value());
@@ -468,6 +496,7 @@ std::shared_ptr<const devices::DeviceChoiceContext> install_audio_device_handler
       .output = program.audio.output,
       .source_control = std::move(source_control),
       .refresh = {program.audio_catalog, program.catalog_answers},
+      .apps = program.source_apps,
       .venue_running = session::venue_running_query(program.venue_activity),
   });
   devices::install_device_choice_handlers(*program.window, context);

@@ -19,7 +19,10 @@ ServiceChoiceState service_choice_state(MainProgram& program);
 void install_desktop_handlers(MainProgram& program);                   // privacy settings, clipboard
 void install_records_page_handlers(MainProgram& program);              // search, open, delete, export
 void install_session_stopped_handler(MainProgram& program);
-void start_device_health_timers(MainProgram& program);                 // device health, playback queue
+// The applications listed again for the listen-source picker: when the
+// window becomes active and when the meeting page shows.
+void create_source_app_listing(MainProgram& program);
+void start_device_health_timers(MainProgram& program);                 // device health, playback queue, Listen's recovery
 void install_speak_monitor_controls(MainProgram& program);             // volume, speak monitor
 void install_meeting_language_pickers(MainProgram& program);
 // The meeting start's record, for the device refresh that finishes a

@@ -31,6 +31,10 @@ struct AudioRouteState {
   // answer: that says nothing about whether the cable is installed.
   bool virtual_mic_server_trouble = false;
   bool playback_ready = false;       // the output follower plays on the chosen output
+  // The running meeting's capture of the other side ended on its own (a
+  // long freeze or a restart of the sound server ends it); cleared by the
+  // recovery that starts it again, a new choice of source, or the end.
+  bool listen_capture_lost = false;
   bool microphone_follows_default = false;  // the saved microphone is the system's default
 
   // The catalog failure last logged; cleared by a catalog. A lasting failure

@@ -242,6 +242,7 @@ void apply_device_catalog_answer(api::MainWindow& window, const CatalogDrainCont
   }
   if (default_microphone && !catalog.default_input_id) keep_lost_microphone(rows, routes);
   remember_device_descriptions(rows.microphone_rows, routes.microphone_rows);
+  listen::remember_app_names(rows.source_rows, routes.source_rows);
   routes.microphone_follows_default = default_microphone;
   routes.logged_catalog_failure.clear();
   routes.last_listing_failed = false;

@@ -18,6 +18,14 @@ void apply_device_catalog(api::MainWindow& window, const AudioRouteState& state)
   window.set_playback_enabled(state.playback_ready);
 }
 
+void show_listen_source_rows(api::MainWindow& window, const AudioRouteState& state) {
+  window.set_source_options(
+      listen::source_option_rows(state.source_rows, window.get_ui_english(), state.meeting_bus_present));
+  window.set_source_index(static_cast<int>(state.selected_source));
+  window.set_listen_enabled(state.source_ready);
+  window.set_audio_routes_ready(state.any_route_ready());
+}
+
 void show_virtual_devices_missing(api::MainWindow& window, AudioRouteState& state, bool missing) {
   state.virtual_devices_missing = missing;
   window.set_virtual_devices_missing(missing);

@@ -13,6 +13,10 @@ namespace kelvra::app::devices {
 // microphone's, source's and playback's readiness. UI thread.
 void apply_device_catalog(api::MainWindow& window, const AudioRouteState& state);
 
+// Writes the listen-source picker alone: `source_options`, `source_index`,
+// `listen_enabled` and `audio_routes_ready`. UI thread.
+void show_listen_source_rows(api::MainWindow& window, const AudioRouteState& state);
+
 // Notes and shows whether the virtual devices are missing. UI thread.
 void show_virtual_devices_missing(api::MainWindow& window, AudioRouteState& state, bool missing);
 

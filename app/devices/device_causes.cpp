@@ -81,7 +81,7 @@ std::string_view device_cause_text(DeviceCause cause) {
     case DeviceCause::Interrupted:
       return "连接中断，正在重连";
     case DeviceCause::CaptureLost:
-      return "对方音频采集已中断；请重新选择来源或检查权限";
+      return "对方音频采集已中断；请重新选择来源";
     case DeviceCause::ServerUnavailable:
       return "无法连接声音服务器";
     case DeviceCause::OpenRefused:

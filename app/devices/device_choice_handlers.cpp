@@ -46,6 +46,29 @@ bool source_ready_after(const listen::ListenSource& source, bool running, bool w
   return false;
 }
 
+// The application chosen while a meeting runs is captured as a new list
+// finds it, unless another choice or a stop came meanwhile; not running
+// now, it leaves Listen stopped and the row says so.
+void capture_after_listing(const DeviceChoiceContext& context, std::uint64_t generation) {
+  auto kept = std::make_shared<const DeviceChoiceContext>(context);
+  context.apps->list(context.window, [kept, generation](api::MainWindow& window, const Result<listen::ListenSource>&) {
+    const DeviceChoiceContext& now = *kept;
+    if (now.commands.current_generation(MeetingDirection::Listen) != generation || !now.meeting.running()) return;
+    const AudioRouteState& state = *now.state;
+    const listen::ListenSource source =
+        state.selected_source < state.source_rows.size() ? state.source_rows[state.selected_source] : listen::ListenSource{};
+    if (!std::holds_alternative<listen::ListenApp>(source)) {
+      now.meeting.restart_direction(MeetingDirection::Listen, false, generation);
+      window.set_listen_enabled(false);
+      return;
+    }
+    if (auto requested = workers::request_listen_source(*now.source_control, source); !requested) {
+      now.meeting.restart_direction(MeetingDirection::Listen, false, generation);
+      window.set_notice_text(requested.error().user_text);
+    }
+  });
+}
+
 // The window's handler: nothing off the UI thread or once the window is
 // gone; the closure keeps the context.
 template <class Handler>
@@ -150,14 +173,19 @@ void connect_listen_source(const DeviceChoiceContext& context, int row) {
     waits = false;
   } else {
     // The tap captures only for a running meeting.
-    auto requested = workers::request_listen_source(*context.source_control, waits ? source : listen::ListenSource{});
+    const bool fresh = waits && context.apps && std::holds_alternative<listen::ListenApp>(source);
+    auto requested =
+        workers::request_listen_source(*context.source_control, waits && !fresh ? source : listen::ListenSource{});
     if (!requested) {
       result = fail(std::move(requested).error());
       waits = false;
+    } else if (fresh) {
+      capture_after_listing(context, generation);
     }
   }
   context.meeting.restart_direction(MeetingDirection::Listen, waits, generation);
   state.selected_source = static_cast<std::size_t>(row);
+  state.listen_capture_lost = false;
   state.source_ready =
       source_ready_after(source, running, context.source_control != nullptr, state.meeting_bus_present);
 

@@ -7,6 +7,7 @@
 #include "api/main_window_weak.h"
 #include "app/devices/audio_route_state.h"
 #include "app/devices/device_refresh.h"
+#include "app/devices/source_app_listing.h"
 #include "app/session/meeting_actions.h"
 #include "app/session/session_commands.h"
 #include "app/store/settings_store.h"
@@ -35,6 +36,9 @@ struct DeviceChoiceContext {
   std::shared_ptr<audio_routing::OutputFollower> output;
   std::shared_ptr<workers::SourceControlHandle> source_control;  // shares the ownership of its control
   DeviceRefresh refresh{};
+  // Finds a chosen application afresh before a running meeting captures
+  // it; none: the row as it stands.
+  std::shared_ptr<SourceAppListing> apps{};
   // Cable setup switches to the meeting bus through connect_listen_source.
   std::function<bool()> venue_running = [] { return false; };  // asked of the venue
 };
@@ -58,8 +62,10 @@ void change_playback_device(const DeviceChoiceContext& context, int row);
 // Switches the followed microphone: while a meeting runs the follower
 // captures the new device, else nothing (the choice is only stored).
 void change_microphone(const DeviceChoiceContext& context, int row);
-// Stops Listen and hands the new source to the source control; while a
-// meeting runs, Listen starts again once its inputs are ready.
+// Stops Listen and hands the new source to the source control (an
+// application once the applications are listed again, so the capture takes
+// the process running now); while a meeting runs, Listen starts again once
+// its inputs are ready.
 void connect_listen_source(const DeviceChoiceContext& context, int row);
 // Switches the other side from the meeting bus to the whole system while
 // nothing runs or prepares.

@@ -126,6 +126,7 @@ void apply_source(api::MainWindow& window, const workers::SourceState& status, D
           meeting.restart_direction(MeetingDirection::Listen, false, 0);
           if (capture_lost) {
             window.set_listen_enabled(false);
+            routes.listen_capture_lost = true;
           } else {
             if (stop_meeting) stop_meeting();
             meeting.session_ended(window, session::MeetingEnd::SourceLost);

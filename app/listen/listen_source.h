@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "app/store/listen_source_setting.h"
 
@@ -37,6 +38,9 @@ struct ListenApp {
 struct ListenMissingApp {
   std::string exe{};
   bool several_running = false;
+  // The application's name as a list last gave it; none: the name of its
+  // program file stands in.
+  std::string name{};
 
   bool operator==(const ListenMissingApp&) const = default;
 };
@@ -45,5 +49,13 @@ using ListenSource = std::variant<ListenOff, ListenMeetingBus, ListenSystem, Lis
 
 // The setting that chooses `source` again: an application by its executable.
 store::ListenSourceSetting listen_source_setting(const ListenSource& source);
+
+// What the window calls a missing application: its name, else the file
+// name of its executable (the path itself is for the log).
+std::string missing_app_name(const ListenMissingApp& app);
+
+// Missing applications of `sources` that have no name yet take the one
+// `before` knew them by: a listed application's label, or a missing one's name.
+void remember_app_names(std::vector<ListenSource>& sources, const std::vector<ListenSource>& before);
 
 }  // namespace kelvra::app::listen

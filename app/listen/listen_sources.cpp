@@ -1,6 +1,7 @@
 #include "app/listen/listen_sources.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "api/runtime_text.h"
 #include "base/check.h"
@@ -39,7 +40,7 @@ std::string listen_source_label_zh(const ListenSource& source) {
     std::string operator()(const ListenSystem&) const { return "系统声音（所有应用）"; }
     std::string operator()(const ListenApp& app) const { return app_label(app); }
     std::string operator()(const ListenMissingApp& app) const {
-      return api::phrase(app.several_running ? several_running_label : not_running_label, false, {app.exe});
+      return api::phrase(app.several_running ? several_running_label : not_running_label, false, {missing_app_name(app)});
     }
   };
   return std::visit(Label{}, source);
@@ -59,7 +60,8 @@ std::string listen_source_label(const ListenSource& source, bool english, bool m
     }
     std::string operator()(const ListenApp& app) const { return app_label(app); }
     std::string operator()(const ListenMissingApp& app) const {
-      return api::phrase(app.several_running ? several_running_label : not_running_label, english, {app.exe});
+      return api::phrase(app.several_running ? several_running_label : not_running_label, english,
+                         {missing_app_name(app)});
     }
   };
   return std::visit(Label{english, meeting_bus_ready}, source);
@@ -99,6 +101,25 @@ std::size_t listen_source_index(std::vector<ListenSource>& sources, const store:
   if (const std::size_t bus = first_of<ListenMeetingBus>(sources); bus < sources.size()) return bus;
   if (const std::size_t system = first_of<ListenSystem>(sources); system < sources.size()) return system;
   return 0;
+}
+
+std::size_t replace_listed_apps(std::vector<ListenSource>& sources, std::vector<ListenApp> apps,
+                                std::span<const std::string> repeated_exes, const store::ListenSourceSetting& saved,
+                                const ListenSource* captured) {
+  // `captured` may be one of the rows replaced here.
+  const std::optional<ListenSource> kept_capture = captured ? std::optional(*captured) : std::nullopt;
+  std::vector<ListenSource> rows;
+  for (const ListenSource& source : sources) {
+    if (!std::holds_alternative<ListenApp>(source) && !std::holds_alternative<ListenMissingApp>(source)) {
+      rows.push_back(source);
+    }
+  }
+  if (rows.empty()) rows.emplace_back(ListenOff{});
+  for (ListenApp& app : apps) rows.emplace_back(std::move(app));
+  const std::size_t selected = listen_source_index(rows, saved, repeated_exes, kept_capture ? &*kept_capture : nullptr);
+  remember_app_names(rows, sources);
+  sources = std::move(rows);
+  return selected;
 }
 
 void insert_after_off(std::vector<ListenSource>& sources, ListenSource source) {

@@ -40,6 +40,15 @@ std::size_t listen_source_index(std::vector<ListenSource>& sources, const store:
                                 std::span<const std::string> repeated_exes = {},
                                 const ListenSource* captured = nullptr);
 
+// The rows after a new list of the applications (`apps`, with the
+// executables it left out as running several times): the rows that are not
+// applications keep their order, the new applications follow, and the
+// saved setting selects its row as listen_source_index does; a missing
+// application keeps the name the rows knew it by. The selected row.
+std::size_t replace_listed_apps(std::vector<ListenSource>& sources, std::vector<ListenApp> apps,
+                                std::span<const std::string> repeated_exes, const store::ListenSourceSetting& saved,
+                                const ListenSource* captured = nullptr);
+
 // Puts `source` directly after Off. `sources` must not be empty.
 void insert_after_off(std::vector<ListenSource>& sources, ListenSource source);
 

@@ -17,7 +17,7 @@ namespace kelvra::app::listen {
 namespace {
 
 constexpr const char* capture_ended_notice = "对方音频采集已中断；请重新选择来源";
-constexpr const char* capture_failed_notice = "对方音频采集失败；请重新选择来源或检查录制权限";
+constexpr const char* capture_failed_notice = "对方音频采集失败；请重新选择来源";
 constexpr const char* no_permission_notice =
     "Zoom 进程音频无权限，已停止我听；请改选 KelvraMeetingBus 会议扬声器";
 

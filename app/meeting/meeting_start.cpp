@@ -96,7 +96,12 @@ void MeetingStart::set_running(bool running) {
   }
 }
 
+bool MeetingStart::awaits_directions(std::uint64_t press) const {
+  return press == presses_ && phase_ == Phase::Started && running_ && awaiting_directions_;
+}
+
 void MeetingStart::press(api::MainWindow& window) {
+  ++presses_;
   phase_ = Phase::Started;
   awaiting_directions_ = true;
   start_sent_ = false;
@@ -185,6 +190,7 @@ bool MeetingStart::take_refreshed_start(api::MainWindow& window, const std::stri
     publish(window);
     return false;
   }
+  ++presses_;
   phase_ = Phase::Started;
   awaiting_directions_ = true;
   start_sent_ = false;

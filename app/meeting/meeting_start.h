@@ -94,6 +94,13 @@ class MeetingStart {
   // The offer before the account card's first.
   static api::StartOffer first_offer() { return {"登录后使用实时翻译", api::StartLook::Start}; }
 
+  // Moves on with every press (and a start that goes on after the device
+  // refresh), so work a start waits for can tell its start from a later one.
+  std::uint64_t press_number() const { return presses_; }
+  // The start pressed as `press` has not recorded its directions yet: it
+  // was neither stopped nor refused meanwhile.
+  bool awaits_directions(std::uint64_t press) const;
+
   // Idle, press: the session is started at once. Sets the window running
   // and connecting, as the press shows before anything is known.
   void press(api::MainWindow& window);
@@ -174,6 +181,7 @@ class MeetingStart {
   // yet and the start is still Pending.
   bool awaiting_directions_ = false;
   std::uint32_t generation_ = 0;
+  std::uint64_t presses_ = 0;
   std::optional<WaitingStart> waiting_;
   // Since the press: whether a direction's Start went out, and when the
   // wait for the inputs was first seen.

@@ -125,6 +125,31 @@ bool refuse_without_sound_server(api::MainWindow& window, MeetingStart& start, c
   return true;
 }
 
+// The rows may name a process that ended since they were listed, or miss
+// one that started since: the saved application is looked for afresh, and
+// the start goes on with what runs now. The readiness the press found
+// holds for all but the source (the device-health timer reads a pressed
+// start as running).
+void start_after_listing(const api::MainWindowWeak& weak, const MeetingStartContext& context, ProviderKind service,
+                         bool managed) {
+  const devices::AudioRouteState& routes = *context.routes;
+  const bool speak = routes.speak_route_ready();
+  const bool playback = routes.playback_ready;
+  const std::uint64_t press = context.session.start->press_number();
+  auto kept = std::make_shared<const MeetingStartContext>(context);
+  context.apps->list(weak, [weak, kept, service, managed, speak, playback, press](
+                               api::MainWindow&, const Result<listen::ListenSource>& found) {
+    if (!kept->session.start->awaits_directions(press)) return;
+    const devices::AudioRouteState& now = *kept->routes;
+    // A failed listing leaves the rows as they were: the capture program
+    // still checks the process it is given.
+    listen::ListenSource source = found ? *found : listen::ListenSource{};
+    if (!found && now.selected_source < now.source_rows.size()) source = now.source_rows[now.selected_source];
+    start_meeting_directions(weak, *kept, service, managed,
+                             {speak, playback && devices::ready_while_idle(source, now.meeting_bus_present)});
+  });
+}
+
 }  // namespace
 
 void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext& context) {
@@ -193,14 +218,20 @@ bool show_start_blocked(api::MainWindow& window, MeetingStart& start, const std:
 
 void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStartContext& context,
                               ProviderKind service, bool managed) {
+  const devices::AudioRouteState& routes = *context.routes;
+  start_meeting_directions(weak, context, service, managed, {routes.speak_route_ready(), routes.listen_route_ready()});
+}
+
+void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStartContext& context,
+                              ProviderKind service, bool managed, DirectionsReady ready) {
   auto window = weak.upgrade();
   if (!window) return;
   window->set_notice_text("");
   reset_session_clock(*window, *context.session.session_clock);
 
   devices::AudioRouteState& routes = *context.routes;
-  const bool speak = routes.speak_route_ready();
-  const bool listen = routes.listen_route_ready();
+  const bool speak = ready.speak;
+  const bool listen = ready.listen;
   MeetingStart& start = *context.session.start;
   // Only the other direction can start: say why this one cannot.
   if (routes.selected_source < routes.source_rows.size()) {
@@ -262,6 +293,10 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
     return;
   }
   window.reset();
+  if (context.apps && devices::saved_source_is_app(*context.session.settings)) {
+    start_after_listing(weak, context, service, !personal);
+    return;
+  }
   start_meeting_directions(weak, context, service, !personal);
 }
 

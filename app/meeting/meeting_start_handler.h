@@ -9,6 +9,7 @@
 
 #include "app/devices/audio_route_state.h"
 #include "app/devices/audio_setup_results.h"
+#include "app/devices/source_app_listing.h"
 #include "app/managed/account_window_tasks.h"
 #include "app/managed/managed_money.h"
 #include "app/meeting/meeting_stop_handler.h"
@@ -50,6 +51,15 @@ struct MeetingStartContext {
   std::function<bool()> venue_running = [] { return false; };  // asked of the venue
   // The key editor of a refused start opens on the shown workspace.
   std::shared_ptr<const session::ShownWorkspace> workspace = std::make_shared<const session::ShownWorkspace>();
+  // Finds a saved application afresh before its start; none: the rows as
+  // they stand.
+  std::shared_ptr<devices::SourceAppListing> apps;
+};
+
+// Which directions a start can open.
+struct DirectionsReady {
+  bool speak = false;
+  bool listen = false;
 };
 
 // UI thread only.
@@ -64,8 +74,10 @@ void on_start_pressed(const api::MainWindowWeak& weak, const MeetingStartContext
 void on_devices_refreshed(const api::MainWindowWeak& weak, const MeetingStartContext& context);
 
 // The start_meeting_session callback: guards, the language check, the
-// access readiness, then the history record and a pending start for each
-// direction whose audio route is ready. A refused start returns to Idle.
+// access readiness, then (for a saved application, once the applications
+// are listed again and the rows show what runs now) the history record and
+// a pending start for each direction whose audio route is ready. A refused
+// start returns to Idle.
 void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartContext& context);
 
 // The part of a start after readiness: opens the history record and, for
@@ -74,6 +86,9 @@ void begin_meeting_session(const api::MainWindowWeak& weak, const MeetingStartCo
 // happens when no route is ready. `managed` picks the record's access label.
 void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStartContext& context,
                               providers::ProviderKind service, bool managed);
+// ... for the directions `ready` names.
+void start_meeting_directions(const api::MainWindowWeak& weak, const MeetingStartContext& context,
+                              providers::ProviderKind service, bool managed, DirectionsReady ready);
 
 // The texts and actions of a blocked start, by why it is blocked. False for
 // ready.

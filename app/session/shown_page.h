@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "api/window_types.h"
 
 namespace kelvra::app::session {
@@ -11,8 +13,15 @@ namespace kelvra::app::session {
 // UI thread only.
 struct ShownPage {
   int number = api::page_number(api::MainPage::Meeting);
+  // Told of every page the user turns to; empty: nobody asks.
+  std::function<void(int)> turned{};
 
   bool is(api::MainPage page) const { return api::is_page(number, page); }
+  // The window says it shows `page` now.
+  void turn_to(int page) {
+    number = page;
+    if (turned) turned(page);
+  }
 };
 
 }  // namespace kelvra::app::session

@@ -65,7 +65,7 @@ void install_venue_handlers(api::MainWindow& window, const std::shared_ptr<Venue
   window.on_start_venue(venue_handler(context, start_venue));
   window.on_stop_venue(venue_handler(context, stop_venue));
   window.on_main_page_changed(venue_handler(context, [](api::MainWindow& shown, VenueContext& venue, int page) {
-    venue.page->number = page;
+    venue.page->turn_to(page);
     venue_page_changed(shown, venue, page);
   }));
   window.on_check_venue_running(venue_handler(context, clear_venue_starting));

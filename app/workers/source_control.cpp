@@ -8,7 +8,7 @@ namespace kelvra::app::workers {
 
 namespace {
 
-constexpr const char* capture_lost_text = "对方音频采集已中断；请重新选择来源或检查权限";
+constexpr const char* capture_lost_text = "对方音频采集已中断；请重新选择来源";
 
 class ListenSourceCapture final : public ListenCapture {
  public:

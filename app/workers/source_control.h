@@ -75,7 +75,7 @@ struct SourceControlContext {
 // The thread body. Each pass takes every waiting selection (the last one
 // wins), switches the capture when that selection is new and still the
 // latest (a failed switch is not retried until the next selection), then
-// publishes the capture's status, or "对方音频采集已中断；请重新选择来源或检查权限"
+// publishes the capture's status, or "对方音频采集已中断；请重新选择来源"
 // once the capture ended on its own; then waits up to `wait` for a
 // selection, or for the next selection without a limit while nothing runs
 // that needs watching. Ends when the stop flag is seen or every sender is gone,

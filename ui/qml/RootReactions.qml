@@ -202,6 +202,15 @@ Item {
                 win.poll_account()
         }
     }
+    // The user back from another program (the meeting program, say): what
+    // runs there may have changed.
+    Reaction {
+        value: Window.active
+        onFired: {
+            if (Window.active)
+                win.window_activated()
+        }
+    }
     Reaction {
         value: win.creation_page_open
         onFired: {

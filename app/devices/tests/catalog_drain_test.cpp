@@ -306,7 +306,8 @@ TEST_F(CatalogDrain, ASecondCopyOfTheCapturedAppLeavesItsRowAlone) {
   };
   const Case cases[] = {
       {true, firefox, "Firefox (4100)"},
-      {false, listen::ListenMissingApp{firefox.exe, true}, "来源应用有多个实例 · /usr/lib/firefox/firefox"},
+      // Named as the list last gave it; the path is for the log.
+      {false, listen::ListenMissingApp{firefox.exe, true, "Firefox"}, "来源应用有多个实例 · Firefox"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.running);

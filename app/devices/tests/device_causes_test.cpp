@@ -58,7 +58,7 @@ TEST(DeviceCauses, ReportedFailuresMapToTheirCause) {
       {"meeting bus endpoint lost; reconnecting", DeviceCause::Interrupted},
       {"audio stream closed", DeviceCause::Interrupted},
       {"stream closed", DeviceCause::Interrupted},
-      {"对方音频采集已中断；请重新选择来源或检查权限", DeviceCause::CaptureLost},
+      {"对方音频采集已中断；请重新选择来源", DeviceCause::CaptureLost},
       {"cubeb context: Error", DeviceCause::ServerUnavailable},
       {"cubeb enumerate: Error", DeviceCause::ServerUnavailable},
       {"Cannot list the sound server's audio devices", DeviceCause::ServerUnavailable},

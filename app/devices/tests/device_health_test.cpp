@@ -288,7 +288,7 @@ TEST_F(DeviceHealth, ASourceErrorEndsTheMeetingUnlessItIsTheMeetingBus) {
 // The capture program ending on its own (with exit code 0 as well) is a
 // lost capture: Listen stops, the meeting and its Speak direction go on.
 TEST_F(DeviceHealth, ALostCaptureStopsListenButNotTheMeeting) {
-  const std::string lost = "对方音频采集已中断；请重新选择来源或检查权限";
+  const std::string lost = "对方音频采集已中断；请重新选择来源";
   int stops = 0;
   window->on_stop_translation([&] { ++stops; });
   select_source(2);

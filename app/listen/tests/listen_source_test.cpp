@@ -13,7 +13,7 @@ using testing::process_running;
 using testing::wait_until;
 
 constexpr const char* ended_notice = "notice_text=对方音频采集已中断；请重新选择来源";
-constexpr const char* failed_notice = "notice_text=对方音频采集失败；请重新选择来源或检查录制权限";
+constexpr const char* failed_notice = "notice_text=对方音频采集失败；请重新选择来源";
 constexpr const char* no_permission_notice =
     "notice_text=Zoom 进程音频无权限，已停止我听；请改选 KelvraMeetingBus 会议扬声器";
 

@@ -133,7 +133,7 @@ TEST_F(ListenSourcesOnOwnDaemon, TwoCopiesOfOneProgramAreNotOfferedAndTheSavedCh
   apply_device_catalog(window, state);
   const api::TextList& options = window.state().source_options;
   ASSERT_LT(window.state().source_index, static_cast<int>(options.size()));
-  EXPECT_EQ(options[window.state().source_index], "来源应用有多个实例 · " + exe);
+  EXPECT_EQ(options[window.state().source_index], "来源应用有多个实例 · pacat");
 }
 
 }  // namespace

@@ -24,6 +24,12 @@ TEST(ListenSources, LabelsInBothLanguages) {
       {ListenMissingApp{"zoom.exe", true}, true, "来源应用有多个实例 · zoom.exe",
        "Several copies of the source app are running · zoom.exe"},
       {ListenApp{std::nullopt, "/app/bin/zoom", "Zoom Meetings", 0, 5u}, true, "Zoom Meetings", "Zoom Meetings"},
+      // The window names an application, never its path.
+      {ListenMissingApp{"/usr/lib/chromium/chromium"}, true, "应用未运行 · chromium", "App not running · chromium"},
+      {ListenMissingApp{"/usr/lib/chromium/chromium", false, "Chromium"}, true, "应用未运行 · Chromium",
+       "App not running · Chromium"},
+      {ListenMissingApp{"/usr/lib/chromium/chromium", true, "Chromium"}, true, "来源应用有多个实例 · Chromium",
+       "Several copies of the source app are running · Chromium"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(listen_source_label(c.source, false, c.bus_ready), c.chinese);
@@ -96,6 +102,40 @@ TEST(ListenSources, ASavedAppTheListLeftOutForASecondCopy) {
     std::vector<ListenSource> sources = listed;
     EXPECT_EQ(listen_source_index(sources, store::listen_source_from_text(c.key), repeated, c.captured), 2u) << c.key;
     EXPECT_EQ(sources.back(), c.appended) << c.key;
+  }
+}
+
+// A new list of the applications: the saved one is the process running
+// now, under its new id, or a missing row named as the rows knew it.
+TEST(ListenSources, ANewListReplacesTheApplications) {
+  const ListenApp old_player{100, "/usr/bin/pw-play", "Meeting player", 41};
+  const ListenApp new_player{200, "/usr/bin/pw-play", "Meeting player", 52};
+  const ListenApp browser{300, "/usr/lib/chromium/chromium", "Chromium", 60};
+  const auto saved = store::ListenSourceSetting::app("/usr/bin/pw-play");
+  struct Case {
+    const char* name;
+    std::vector<ListenSource> before;
+    std::vector<ListenApp> listed;
+    std::vector<std::string> repeated;
+    std::vector<ListenSource> after;
+    std::size_t selected;
+  };
+  const Case cases[] = {
+      {"started since", {ListenOff{}, ListenSystem{}, ListenMissingApp{"/usr/bin/pw-play"}}, {browser, new_player}, {},
+       {ListenOff{}, ListenSystem{}, browser, new_player}, 3},
+      {"restarted with a new id", {ListenOff{}, ListenMeetingBus{}, ListenSystem{}, old_player}, {new_player}, {},
+       {ListenOff{}, ListenMeetingBus{}, ListenSystem{}, new_player}, 3},
+      {"gone", {ListenOff{}, ListenSystem{}, browser, old_player}, {browser}, {},
+       {ListenOff{}, ListenSystem{}, browser, ListenMissingApp{"/usr/bin/pw-play", false, "Meeting player"}}, 3},
+      {"a second copy", {ListenOff{}, ListenSystem{}, old_player}, {}, {"/usr/bin/pw-play"},
+       {ListenOff{}, ListenSystem{}, ListenMissingApp{"/usr/bin/pw-play", true, "Meeting player"}}, 2},
+      {"still gone", {ListenOff{}, ListenSystem{}, ListenMissingApp{"/usr/bin/pw-play", false, "Meeting player"}}, {}, {},
+       {ListenOff{}, ListenSystem{}, ListenMissingApp{"/usr/bin/pw-play", false, "Meeting player"}}, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<ListenSource> sources = c.before;
+    EXPECT_EQ(replace_listed_apps(sources, c.listed, c.repeated, saved), c.selected) << c.name;
+    EXPECT_EQ(sources, c.after) << c.name;
   }
 }
 

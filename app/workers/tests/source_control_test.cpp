@@ -173,7 +173,7 @@ TEST_F(SourceControlFixture, LostCaptureIsReportedOnce) {
   log::Capture lines;
   script_change([](CaptureScript& s) { s.lost = true; });
   ASSERT_TRUE(wait_until([&] { return state().failures == 1; }));
-  EXPECT_EQ(*state().error, "对方音频采集已中断；请重新选择来源或检查权限");
+  EXPECT_EQ(*state().error, "对方音频采集已中断；请重新选择来源");
   EXPECT_FALSE(state().ready);
   let_passes(3);
   EXPECT_EQ(lines.matching(log::Stream::Err, "KELVRA_SOURCE_STATE ").size(), 1u);

@@ -482,6 +482,71 @@ TEST_F(CaptureProgram, AListingThatTimesOutIsAStalledServer) {
   expect_clean_stop(host, SIGTERM);
 }
 
+// The capture's record stream keeps a restore key of its own and opens at
+// full volume: lowered in the mixer during one capture, which the server
+// remembers, it is at full volume again at the next (a lowered capture only
+// loses words of the other side).
+TEST_F(CaptureProgram, ItsStreamHasARestoreKeyOfItsOwnAndOpensAtFullVolume) {
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  // A stock PulseAudio loads it; the private one starts bare. WirePlumber
+  // restores streams by itself.
+  if (!kelvra::testing::on_pipewire()) {
+    ASSERT_EQ(daemon.pactl({"load-module", "module-stream-restore"}).exit_code, 0) << daemon.log();
+  }
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  play_tone(system_tone_hz);
+  struct Stream {
+    std::string index;
+    std::string application_id;
+    double volume_percent = 0;
+  };
+  const auto find_stream = [&](const std::string& media_name) -> std::optional<Stream> {
+    const auto streams = nlohmann::json::parse(daemon.pactl({"--format=json", "list", "source-outputs"}).out, nullptr, false);
+    if (!streams.is_array()) return std::nullopt;
+    for (const auto& stream : streams) {
+      const auto& properties = stream.value("properties", nlohmann::json::object());
+      const auto& volume = stream.value("volume", nlohmann::json::object());
+      if (properties.value("media.name", "") != media_name || volume.empty()) continue;
+      return Stream{std::to_string(stream.value("index", 0u)), properties.value("application.id", ""),
+                    100.0 * volume.begin().value().value("value", 0) / 65536.0};
+    }
+    return std::nullopt;
+  };
+  const auto capture_stream = [&] { return find_stream("Meeting audio capture"); };
+  const auto near = [](const std::optional<Stream>& stream, double percent) {
+    return stream && std::abs(stream->volume_percent - percent) < 2;
+  };
+
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("capture " + std::to_string(run + 1));
+    ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "system", "--exclude-pids", self_pid()});
+    // Half a second of sound: by then the server has given the stream
+    // whatever level it remembered.
+    ASSERT_TRUE(host.wait_for_error_text(format_event_line())) << host.errors();
+    ASSERT_GE(host.read_output(rate_hz).size(), rate_hz) << host.errors();
+    std::optional<Stream> stream = capture_stream();
+    ASSERT_TRUE(stream) << daemon.pactl({"list", "source-outputs"}).out;
+    EXPECT_EQ(stream->application_id, "kelvra.meeting-capture");
+    EXPECT_TRUE(near(stream, 100)) << stream->volume_percent;
+    if (run == 0) {
+      ASSERT_EQ(daemon.pactl({"set-source-output-volume", stream->index, "30%"}).exit_code, 0);
+      ASSERT_TRUE(kelvra::testing::wait_until([&] { return near(capture_stream(), 30); }));
+      // The server keeps a change a moment after it saw it: a recorder under
+      // the same key comes back at the lowered level once it has.
+      const bool remembered = kelvra::testing::wait_until([&] {
+        DetachedProcess recorder({"/usr/bin/parec", "--stream-name=Remembered level",
+                                  "--property=application.id=kelvra.meeting-capture", "/dev/null"});
+        std::optional<Stream> found;
+        kelvra::testing::wait_until([&] { return (found = find_stream("Remembered level")).has_value(); });
+        return near(found, 30);
+      });
+      ASSERT_TRUE(remembered) << "the server never remembered the lowered level";
+    }
+    expect_clean_stop(host, SIGTERM);
+  }
+}
+
 TEST_F(CaptureProgram, FollowsStreamsThatTheProcessTreeStartsLater) {
   // A shell plays one tone through a child, then, when told, a second tone
   // itself; the capture targets the shell.

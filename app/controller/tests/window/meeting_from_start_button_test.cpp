@@ -4,15 +4,30 @@
 // TLS, the interpretation service a local fake behind the provider factory.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 
 #include "api/service_origins.h"
+#include "app/account/account_service.h"
+#include "app/account/token_store.h"
 #include "app/controller/tests/window/scripted_window.h"
 #include "audio/audio_controller.h"
 #include "audio/tests/sine_fit.h"
 #include "providers/provider_factory.h"
 #include "testing/fake_doubao_server.h"
+#include "testing/http_test_server.h"
+#include "testing/pulse/private_pulse.h"
 #include "testing/pulse/private_pulse_daemon.h"
+#include "testing/temporary_folder.h"
+#include "testing/test_certificates.h"
+#include "testing/wait_until.h"
 // Qt's keyword macros after the project's headers, which use the words.
 #include <QTest>
 
@@ -74,21 +89,256 @@ bool shows_caption(ui::QtMainWindow& window, const api::CaptionRow& row) {
   return std::find(rows.begin(), rows.end(), row) != rows.end();
 }
 
-TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
-  ui::install_quit_signal_handlers();  // as the program does before its window
-  kelvra::testing::trust_test_ca();
-  kelvra::testing::PrivatePulseDaemon daemon;
-  ASSERT_TRUE(daemon.running()) << daemon.log();
-  kelvra::testing::ScopedPulseServer aim(daemon.server());
+// A capture program of the test's own: "--list" prints what `list.json`
+// holds now (the test rewrites it between calls) once the sound server
+// answers, as the real one needs it to; a capture notes its arguments in
+// `captures` and then runs until it is ended, or ends by itself when told.
+class ScriptedCaptureProgram {
+ public:
+  ScriptedCaptureProgram() {
+    std::ofstream script(path());
+    script << "#!/bin/sh\n"
+              "folder=$(dirname \"$0\")\n"
+              "if [ \"$1\" = --list ]; then\n"
+              "  echo list >> \"$folder/lists\"\n"
+              "  timeout 2 pactl info > /dev/null 2>&1 || exit 1\n"
+              "  cat \"$folder/list.json\"; exit 0\n"
+              "fi\n"
+              "echo \"$*\" >> \"$folder/captures\"\n"
+              "while [ ! -e \"$folder/end\" ]; do sleep 0.05; done\n"
+              "rm -f \"$folder/end\"\n"
+              "exit 1\n";
+    script.close();
+    std::filesystem::permissions(path(), std::filesystem::perms::owner_all);
+    gone();
+  }
+
+  std::filesystem::path path() const { return folder_.path() / "kelvra-audio-host"; }
+  // The program `rig` runs, with the player saved as the source.
+  template <class Rig>
+  void serve(Rig& rig) const {
+    rig.harness.environment.set("KELVRA_AUDIO_HOST", path().string());
+    rig.settings.listen_source = store::ListenSourceSetting::app(player_exe);
+  }
+
+  // The player plays as process `pid`, started at `start`.
+  void runs(int pid, int start) const {
+    write("[{\"id\":\"pid:" + std::to_string(pid) + "\",\"label\":\"Meeting player\",\"exe\":\"" + std::string(player_exe) +
+          "\",\"start_time\":" + std::to_string(start) + ",\"active\":false}]");
+  }
+  void gone() const { write("[]"); }
+  // The running capture ends by itself, as one does in a long freeze.
+  void end_capture() const { std::ofstream(folder_.path() / "end") << ""; }
+
+  std::vector<std::string> captures() const { return lines("captures"); }
+  std::size_t lists() const { return lines("lists").size(); }
+  static std::string capture_of(int pid, int start) {
+    return "--target pid:" + std::to_string(pid) + " --exclude-pids 4242 --expected-exe " + player_exe +
+           " --expected-start " + std::to_string(start);
+  }
+
+  static constexpr const char* player_exe = "/usr/bin/kelvra-test-player";
+
+ private:
+  void write(const std::string& json) const {
+    const auto next = folder_.path() / "list.json.next";
+    std::ofstream(next) << json;
+    std::filesystem::rename(next, folder_.path() / "list.json");  // never read half written
+  }
+  std::vector<std::string> lines(const char* name) const {
+    std::ifstream file(folder_.path() / name);
+    std::vector<std::string> found;
+    for (std::string line; std::getline(file, line);) found.push_back(line);
+    return found;
+  }
+
+  kelvra::testing::TemporaryFolder folder_{"kelvra-scripted-capture"};
+};
+
+// What a meeting from the start button runs against: the account service
+// with a saved sign-in, the interpretation service, and the settings a
+// test changes before the program starts.
+struct MeetingRig {
+  explicit MeetingRig(const std::string& server) : harness(server) {
+    EXPECT_TRUE(api::replace_service_origins({account.url("localhost"), account.url("localhost"), "rci_"}));
+    account.reply("POST", "/v1/auth/refresh", {200, kelvra::testing::token_response_body("access-1", "refresh-2", 3600)});
+    account.reply("GET", "/v1/me", {200, kelvra::testing::profile_body("u1")});
+    account.reply("GET", "/v1/auth/capabilities", {200, R"({"google":true,"sms":true})"});
+    harness.environment.set("KELVRA_DOUBAO_API_KEY", "doubao-key");
+    settings.provider = "doubao";
+    settings.access_mode = store::AccessMode::PersonalKey;
+    settings.access_mode_user_selected = true;
+    settings.mic_source = audio_routing::DevicePreference::id("kelvra_test_mic");
+    settings.listen_source = store::ListenSourceSetting::off();
+    settings.listen_source_user_selected = true;
+    settings.ui_language = "zh";
+    settings.onboarding_complete = true;
+  }
+  ~MeetingRig() { EXPECT_TRUE(api::replace_service_origins(api::built_in_service_origins())); }
+
+  // Saves the settings and the sign-in, then runs the program with
+  // `script` on its window.
+  int run(ScriptedWindow::Script script) {
+    EXPECT_TRUE(store::SettingsStore(harness.environment).save_settings(settings).ok());
+    auto service = account::create_account_service(
+        {harness.environment, harness.secrets, Clock::system(), Timings::defaults()});
+    EXPECT_TRUE(service.ok());
+    if (!service.ok()) return -1;
+    EXPECT_TRUE(account::store_token_file(harness.environment, harness.secrets, service->base_url(), "refresh-1"));
+    StartupParts parts = harness.parts();
+    if (own_pid) parts.own_pid = *own_pid;
+    parts.toolkit = offscreen_toolkit(harness.environment, std::move(script));
+    parts.provider_factory = [this](providers::ProviderKind kind, const providers::EnvProviderKeys& keys,
+                                    const providers::ProviderOptions& options) {
+      auto pointed = options;
+      pointed.endpoint_override = doubao.url("/api/v4/ast/v2/translate");
+      return providers::create_provider(kind, keys, pointed);
+    };
+    return run_kelvra({"kelvra"}, parts);
+  }
 
   kelvra::testing::HttpTestServer account{{.tls = true}};
   FakeDoubaoServer doubao;
+  StartupHarness harness;
+  store::Settings settings;
+  // The real capture program checks that it was given its parent's.
+  std::optional<std::int32_t> own_pid;
+};
+
+std::string selected_source_row(ui::QtMainWindow& window) {
+  const auto rows = window.read_member<api::TextList>("source_options");
+  const int index = window.read_member<int>("source_index");
+  return index >= 0 && static_cast<std::size_t>(index) < rows.size() ? rows[static_cast<std::size_t>(index)] : "";
+}
+
+// A player of the other side's speech, started in a session of its own:
+// spoken words (espeak-ng), a minute of them (sox), played by a copy of
+// paplay of its own (the fixture's microphone runs pacat, paplay's program)
+// under an application name of its own.
+class SpeechPlayer {
+ public:
+  static std::filesystem::path program(const std::filesystem::path& folder) { return folder / "meeting-player"; }
+
+  static std::optional<std::filesystem::path> make_speech(const std::filesystem::path& folder) {
+    std::filesystem::copy_file(std::filesystem::canonical("/usr/bin/paplay"), program(folder));
+    const auto words = folder / "words.wav";
+    const auto minute = folder / "minute.wav";
+    if (kelvra::testing::run_program({"/usr/bin/espeak-ng", "-w", words.string(),
+                                      "Good morning. This is the other side of the meeting speaking."})
+            .exit_code != 0 ||
+        kelvra::testing::run_program({"/usr/bin/sox", words.string(), minute.string(), "repeat", "15"}).exit_code != 0) {
+      return std::nullopt;
+    }
+    return minute;
+  }
+
+  // Outside this process's tree, as a meeting program is: the capture of
+  // an application leaves out the tree of the program that asks for it.
+  SpeechPlayer(const std::filesystem::path& program, const std::filesystem::path& file) {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return;
+    const pid_t middle = ::fork();
+    if (middle == 0) {
+      ::setsid();
+      const pid_t player = ::fork();
+      if (player == 0) {
+        ::execl(program.c_str(), "paplay", "--client-name=Meeting player", file.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      (void)!::write(report[1], &player, sizeof player);
+      ::_exit(0);
+    }
+    ::close(report[1]);
+    if (::read(report[0], &pid_, sizeof pid_) != sizeof pid_) pid_ = -1;
+    ::close(report[0]);
+    ::waitpid(middle, nullptr, 0);
+  }
+  ~SpeechPlayer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    EXPECT_TRUE(kelvra::testing::wait_until([this] { return !std::filesystem::exists("/proc/" + std::to_string(pid_)); }));
+  }
+  SpeechPlayer(const SpeechPlayer&) = delete;
+  SpeechPlayer& operator=(const SpeechPlayer&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The process that started `pid`; 0 when it cannot be read.
+pid_t parent_of(const std::filesystem::path& process) {
+  std::ifstream stat(process / "stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos) return 0;
+  std::istringstream fields(line.substr(name_end + 1));
+  char state = 0;
+  pid_t parent = 0;
+  fields >> state >> parent;
+  return parent;
+}
+
+// The --target of every capture program this process (the program under
+// test) runs now.
+std::vector<std::string> capture_targets() {
+  std::vector<std::string> targets;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    if (parent_of(entry.path()) != ::getpid()) continue;
+    std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(file, argument, '\0');) arguments.push_back(argument);
+    if (arguments.size() < 3 || !arguments[0].ends_with("kelvra-audio-host") || arguments[1] != "--target") continue;
+    targets.push_back(arguments[2]);
+  }
+  return targets;
+}
+
+bool sink_input_of(const kelvra::testing::PrivatePulseDaemon& daemon, const std::string& application) {
+  return daemon.pactl({"list", "sink-inputs"}).out.find("application.name = \"" + application + "\"") !=
+         std::string::npos;
+}
+
+// Messages a client sent that carry sound: more than a block's worth of
+// bytes, most of them not zero (silence is zeros).
+std::size_t sound_messages(const std::vector<std::string>& messages) {
+  return static_cast<std::size_t>(std::count_if(messages.begin(), messages.end(), [](const std::string& message) {
+    if (message.size() < 1000) return false;
+    const auto zeros = std::count(message.begin(), message.end(), '\0');
+    return static_cast<std::size_t>(zeros) * 2 < message.size();
+  }));
+}
+
+// Each case runs the program on a sound server of its own, signed in at a
+// local account service over TLS.
+class MeetingFromTheStartButton : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::install_quit_signal_handlers();  // as the program does before its window
+    kelvra::testing::trust_test_ca();
+    ASSERT_TRUE(daemon.running()) << daemon.log();
+    aim.emplace(daemon.server());
+  }
+
+  kelvra::testing::PrivatePulseDaemon daemon;
+  std::optional<kelvra::testing::ScopedPulseServer> aim;
+};
+
+// A suite each, so each runs in a process of its own: Qt's animation timer
+// outlives one application object and fails the next one's in the same
+// process.
+class SavedAppAtStart : public MeetingFromTheStartButton {};
+class ListenAfterAFreeze : public MeetingFromTheStartButton {};
+class RealPlayerAtStart : public MeetingFromTheStartButton {};
+
+TEST_F(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
+  MeetingRig rig(daemon.server());
+  FakeDoubaoServer& doubao = rig.doubao;
+  StartupHarness& harness = rig.harness;
   CableListener cable;
   ASSERT_TRUE(cable.open().ok());
-
-  StartupHarness harness(daemon.server());
-  sign_in_to_speak_with_doubao(harness, account);
-  if (HasFatalFailure()) return;
 
   const api::CaptionRow caption{"你好", "Hello", true};
   const auto meeting = [&](ui::QtMainWindow& window) {
@@ -124,15 +374,7 @@ TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
     EXPECT_EQ(label(), "▶   开始双向翻译");
   };
 
-  StartupParts parts = harness.parts();
-  parts.toolkit = offscreen_toolkit(harness.environment, meeting);
-  parts.provider_factory = [&doubao](providers::ProviderKind kind, const providers::EnvProviderKeys& keys,
-                                     const providers::ProviderOptions& options) {
-    auto pointed = options;
-    pointed.endpoint_override = doubao.url("/api/v4/ast/v2/translate");
-    return providers::create_provider(kind, keys, pointed);
-  };
-  EXPECT_EQ(run_kelvra({"kelvra"}, parts), 0);
+  EXPECT_EQ(rig.run(meeting), 0);
 
   EXPECT_TRUE(harness.lines(log::Stream::Err, "KELVRA_ARCHIVE ").empty());
   ASSERT_TRUE(doubao.wait_for_finished(1, 30s)) << "the service's connection was left open";
@@ -153,7 +395,196 @@ TEST(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
   EXPECT_EQ(bill.direction, "speak");
   ASSERT_TRUE(bill.tokens.has_value());
   EXPECT_EQ(bill.tokens->total_tokens, 42.0);  // the service's usage report at the finish
-  EXPECT_TRUE(api::replace_service_origins(api::built_in_service_origins()));
+}
+
+// The player the other side speaks through, saved as the source, is
+// started after Kelvra, restarted while it waits, then closed: each Start
+// lists the applications again and captures the process running then, or
+// says the player is not running; coming back to the window lists them
+// again too.
+TEST_F(SavedAppAtStart, EachStartCapturesTheSavedAppAsItRunsNow) {
+  ScriptedCaptureProgram capture;
+  MeetingRig rig(daemon.server());
+  capture.serve(rig);
+
+  const auto meeting = [&](ui::QtMainWindow& window) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.get_signed_in() && window.get_speak_enabled(); }, generous_ms));
+    EXPECT_EQ(selected_source_row(window), "应用未运行 · kelvra-test-player");
+    const auto running = [&] { return window.read_member<bool>("translation_running"); };
+    const auto start_until_running = [&] {
+      press(window, "toggle_translation");
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] { return window.read_member<int>("meeting_start_state") == static_cast<int>(api::MeetingStartState::Running); },
+          generous_ms))
+          << status_of(window);
+    };
+    const auto stop = [&] {
+      press(window, "toggle_translation");
+      EXPECT_FALSE(running());
+    };
+
+    capture.runs(4001, 11);
+    start_until_running();
+    EXPECT_EQ(capture.captures(), std::vector<std::string>{ScriptedCaptureProgram::capture_of(4001, 11)});
+    EXPECT_EQ(selected_source_row(window), "Meeting player (4001)");
+    EXPECT_TRUE(window.read_member<bool>("listen_enabled"));
+    // Coming back to the window during a meeting lists nothing.
+    const std::size_t lists = capture.lists();
+    press(window, "window_activated");
+    QTest::qWait(100);
+    EXPECT_EQ(capture.lists(), lists);
+    stop();
+
+    capture.runs(4002, 12);
+    start_until_running();
+    EXPECT_EQ(capture.captures().back(), ScriptedCaptureProgram::capture_of(4002, 12));
+    EXPECT_EQ(selected_source_row(window), "Meeting player (4002)");
+    stop();
+
+    capture.gone();
+    const std::size_t captures = capture.captures().size();
+    start_until_running();
+    EXPECT_EQ(selected_source_row(window), "应用未运行 · Meeting player");
+    EXPECT_EQ(capture.captures().size(), captures);
+    stop();
+
+    // Back in the window, the row is true again without a start.
+    capture.runs(4003, 13);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          press(window, "window_activated");
+          return selected_source_row(window) == "Meeting player (4003)";
+        },
+        generous_ms))
+        << selected_source_row(window);
+    EXPECT_EQ(capture.captures().size(), captures);
+  };
+  EXPECT_EQ(rig.run(meeting), 0);
+}
+
+// The capture of the other side ends while the sound server is frozen, and
+// the player restarted meanwhile: the listings fail until the server
+// answers again, and then Listen captures the player as it runs now. Once
+// the player has closed, a capture that ends is not started again.
+TEST_F(ListenAfterAFreeze, ACaptureThatEndedInAFreezeComesBackAfterTheThaw) {
+  ScriptedCaptureProgram capture;
+  MeetingRig rig(daemon.server());
+  capture.serve(rig);
+  capture.runs(4001, 11);
+
+  const auto meeting = [&](ui::QtMainWindow& window) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.get_signed_in() && window.get_speak_enabled(); }, generous_ms));
+    const auto running_both = [&] {
+      return window.read_member<int>("meeting_start_state") == static_cast<int>(api::MeetingStartState::Running) &&
+             window.read_member<bool>("listen_enabled");
+    };
+    press(window, "toggle_translation");
+    ASSERT_TRUE(QTest::qWaitFor(running_both, generous_ms)) << status_of(window);
+    ASSERT_EQ(capture.captures(), std::vector<std::string>{ScriptedCaptureProgram::capture_of(4001, 11)});
+
+    ASSERT_EQ(::kill(daemon.pid(), SIGSTOP), 0);
+    capture.runs(4002, 12);
+    capture.end_capture();
+    const auto failed_listings = [&] { return rig.harness.lines(log::Stream::Err, "KELVRA_SOURCES listing failed").size(); };
+    const bool failed = QTest::qWaitFor([&] { return failed_listings() >= 1; }, generous_ms);
+    const bool lost = !window.read_member<bool>("listen_enabled");
+    ::kill(daemon.pid(), SIGCONT);
+    ASSERT_TRUE(failed) << status_of(window);
+    EXPECT_TRUE(lost);
+    EXPECT_EQ(capture.captures().size(), 1u);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return capture.captures().size() == 2 && running_both(); }, generous_ms))
+        << status_of(window) << " " << ::testing::PrintToString(capture.captures());
+    EXPECT_EQ(capture.captures().back(), ScriptedCaptureProgram::capture_of(4002, 12));
+    EXPECT_TRUE(window.read_member<bool>("translation_running"));
+
+    // The player closed: the capture ends, the list no longer holds it, and
+    // after a while the row says so; nothing is started for it.
+    capture.gone();
+    capture.end_capture();
+    const auto given_up = [&] { return !rig.harness.lines(log::Stream::Err, "KELVRA_LISTEN capture not started again").empty(); };
+    EXPECT_TRUE(QTest::qWaitFor(given_up, generous_ms));
+    EXPECT_EQ(selected_source_row(window), "应用未运行 · Meeting player");
+    EXPECT_EQ(capture.captures().size(), 2u);
+    EXPECT_TRUE(window.read_member<bool>("translation_running"));
+    press(window, "toggle_translation");
+  };
+  EXPECT_EQ(rig.run(meeting), 0);
+}
+
+// As a user meets it, with the real capture program and a real player as
+// the other side, in English: the player starts after Kelvra, and the first
+// Start (the button) captures it; the player is restarted while Kelvra
+// waits, and the next Start (Control+Return) captures the new one. Each
+// time its words reach the service and the service's words come back as
+// captions.
+TEST_F(RealPlayerAtStart, APlayerStartedOrRestartedWhileKelvraWaitsIsCapturedAtStart) {
+  kelvra::testing::TemporaryFolder folder{"kelvra-speech"};
+  const std::optional<std::filesystem::path> speech = SpeechPlayer::make_speech(folder.path());
+  if (!speech) GTEST_SKIP() << "no espeak-ng or sox";
+  MeetingRig rig(daemon.server());
+  rig.harness.environment.set("KELVRA_AUDIO_HOST", KELVRA_AUDIO_HOST_PROGRAM);
+  rig.own_pid = static_cast<std::int32_t>(::getpid());
+  rig.settings.mic_source = audio_routing::DevicePreference::off();
+  rig.settings.listen_source = store::ListenSourceSetting::app(SpeechPlayer::program(folder.path()).string());
+  rig.settings.ui_language = "en";
+
+  using std::chrono::steady_clock;
+  const auto ms_since = [](steady_clock::time_point from) {
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - from).count());
+  };
+  const auto meeting = [&](ui::QtMainWindow& window) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.get_signed_in(); }, generous_ms));
+    EXPECT_EQ(selected_source_row(window), "App not running · meeting-player");
+    std::optional<SpeechPlayer> player;
+    for (const bool by_keyboard : {false, true}) {
+      SCOPED_TRACE(by_keyboard ? "restarted while Kelvra waits, Control+Return" : "started after Kelvra, the button");
+      player.reset();
+      player.emplace(SpeechPlayer::program(folder.path()), *speech);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return sink_input_of(daemon, "Meeting player"); }, generous_ms));
+      const std::size_t heard_before = sound_messages(rig.doubao.messages());
+      const auto pressed = steady_clock::now();
+      if (by_keyboard) {
+        QTest::keyClick(&window.quick_window(), Qt::Key_Return, Qt::ControlModifier);
+      } else {
+        press(window, "toggle_translation");
+      }
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !capture_targets().empty(); }, generous_ms)) << status_of(window);
+      const int captured_ms = ms_since(pressed);
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] {
+            return window.read_member<int>("meeting_start_state") == static_cast<int>(api::MeetingStartState::Running);
+          },
+          generous_ms))
+          << status_of(window);
+      const int running_ms = ms_since(pressed);
+      EXPECT_EQ(capture_targets(), std::vector<std::string>{"pid:" + std::to_string(player->pid())})
+          << ::testing::PrintToString(rig.harness.lines(log::Stream::Err));
+      EXPECT_EQ(selected_source_row(window), "Meeting player (" + std::to_string(player->pid()) + ")");
+      EXPECT_TRUE(QTest::qWaitFor([&] { return sound_messages(rig.doubao.messages()) >= heard_before + 10; }, generous_ms))
+          << "the player's words never reached the service";
+      const int words_ms = ms_since(pressed);
+      const api::CaptionRow caption{"Good morning", "早上好", false};
+      rig.doubao.send_binary(FakeDoubaoServer::subtitle(652, caption.original));
+      rig.doubao.send_binary(FakeDoubaoServer::subtitle(655, caption.translation));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return shows_caption(window, caption); }, generous_ms))
+          << ::testing::PrintToString(window.read_member<api::CaptionRows>("caption_rows"));
+      const std::string round = by_keyboard ? "second" : "first";
+      RecordProperty(round + "_start_to_capture_ms", captured_ms);
+      RecordProperty(round + "_start_to_running_ms", running_ms);
+      RecordProperty(round + "_start_to_words_ms", words_ms);
+      press(window, "toggle_translation");
+      EXPECT_FALSE(window.read_member<bool>("translation_running"));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return capture_targets().empty(); }, generous_ms));
+    }
+    player.reset();
+    // The player gone, the next start says so and opens nothing.
+    press(window, "window_activated");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return selected_source_row(window) == "App not running · Meeting player"; },
+                                generous_ms))
+        << selected_source_row(window);
+  };
+  EXPECT_EQ(rig.run(meeting), 0);
 }
 
 }  // namespace

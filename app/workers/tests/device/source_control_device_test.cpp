@@ -48,7 +48,7 @@ TEST(SourceControlWithTheCaptureProgram, ACaptureThatEndsIsReportedLostUntilTheN
 
   std::ofstream(go) << "go";
   ASSERT_TRUE(wait_until([&] { return current().failures == 1; }));
-  EXPECT_EQ(current().error, "对方音频采集已中断；请重新选择来源或检查权限");
+  EXPECT_EQ(current().error, "对方音频采集已中断；请重新选择来源");
   EXPECT_FALSE(current().ready);
 
   ASSERT_EQ(request_listen_source(control.handle(), listen::ListenOff{}).value(), 1u);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "api/main_window_weak.h"
+#include "app/devices/audio_route_state.h"
+#include "app/devices/source_app_listing.h"
+#include "app/meeting/meeting_start.h"
+#include "app/session/session_commands.h"
+#include "app/workers/source_control.h"
+
+namespace kelvra::app::meeting {
+
+// Tries no more often than this.
+inline constexpr std::chrono::milliseconds listen_recovery_interval{2000};
+// A saved application the answering server does not list is looked for so
+// long, while it comes back to the server after a restart.
+inline constexpr std::chrono::milliseconds unlisted_app_patience{10'000};
+// Restarts in a row whose capture ended within `lasting_capture` again;
+// after that many the user chooses again.
+inline constexpr int most_restarts_in_a_row = 3;
+inline constexpr std::chrono::seconds lasting_capture{30};
+
+struct ListenRecoveryContext {
+  explicit ListenRecoveryContext(session::SessionCommands commands) : commands(std::move(commands)) {}
+
+  session::SessionCommands commands;
+  std::shared_ptr<MeetingStart> start;
+  std::shared_ptr<devices::AudioRouteState> routes;
+  std::shared_ptr<devices::SourceAppListing> apps;
+  std::shared_ptr<workers::SourceControl> source_control;
+  std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
+};
+
+// Brings back the other side when its capture ended while the meeting ran
+// (AudioRouteState::listen_capture_lost): the applications are listed
+// again, which succeeds only once the sound server answers, and Listen is
+// started again with the source as that list finds it, as the other
+// followers reopen their streams. A saved application the list lacks is
+// looked for a little longer, then the row says that it is not running.
+// UI thread only; shared, since a listing's answer comes back to it.
+class ListenRecovery : public std::enable_shared_from_this<ListenRecovery> {
+ public:
+  explicit ListenRecovery(ListenRecoveryContext context) : context_(std::move(context)) {}
+
+  // Asked on the device-health timer.
+  void tick(const api::MainWindowWeak& weak);
+
+ private:
+  void listed(api::MainWindow& window, const Result<listen::ListenSource>& found);
+  void restart(const listen::ListenSource& source);
+  void give_up();
+
+  ListenRecoveryContext context_;
+  bool loss_seen_ = false;
+  std::optional<std::chrono::steady_clock::time_point> last_try_;
+  std::optional<std::chrono::steady_clock::time_point> unlisted_since_;
+  std::optional<std::chrono::steady_clock::time_point> last_restart_;
+  int restarts_in_a_row_ = 0;
+};
+
+}  // namespace kelvra::app::meeting
