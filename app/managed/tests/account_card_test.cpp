@@ -116,6 +116,7 @@ TEST_F(AccountCard, ProfileWordsAreShownInTheirSafeFormAndCut) {
   const std::string cut(account::profile_word_characters_max - 17, 'x');
   EXPECT_EQ(state().account_name, "Name\\u{202e}gnp.exe\\u{1b}[2J\\u{2066}" + cut + "…");
   EXPECT_EQ(state().account_user_id, "id\\u{202e}\\u{2067}-1");
+  EXPECT_EQ(state().account_user_id_copy, "id\u202e\u2067-1");  // copied as it came
   const std::string methods = state().sign_in_methods_text;
   EXPECT_NE(methods.find("ada\\u{200b}@example.com\\nBcc: x"), std::string::npos) << methods;
   EXPECT_NE(methods.find("+86 1**\\u{202d}*0\\u{e0041}"), std::string::npos) << methods;
