@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "api/runtime_text.h"
 #include "app/venue/tests/venue_fakes.h"
 #include "app/venue/venue_worker.h"
 #include "base/log.h"
@@ -193,6 +194,21 @@ TEST(VenueRun, AKeyEchoedByAFailingOutputIsRedactedAndNoDeviceOpens) {
   EXPECT_EQ(venue.state().failure_text, "输出 2：key <redacted> refused, key=<redacted>");
   EXPECT_EQ(venue.devices->opened_count(), 0u);
   EXPECT_EQ(testing::extra_queue_count(venue.handle->shares()), 0u);
+}
+
+// The failure keeps the output's number and the service's reason apart, so
+// that each window words both: no English in the Chinese one, no Chinese in
+// the English one.
+TEST(VenueRun, AFailedOutputIsNamedByItsNumberWithTheMeetingsReason) {
+  VenueHarness venue;
+  venue.fakes[0].script_connect(
+      FakeConnect{providers::ProviderError::network("翻译节点暂不可达，请检查网络后重试"), false, {}, {}});
+  venue.start(venue.request(2));
+  ASSERT_TRUE(venue.wait_for_phase(VenuePhase::Failed));
+  EXPECT_EQ(venue.state().failure_text, "输出 1：翻译节点暂不可达，请检查网络后重试");
+  EXPECT_EQ(api::translate_runtime_text(venue.state().failure_text, true),
+            "Output 1: " + api::translate_runtime_text("翻译节点暂不可达，请检查网络后重试", true));
+  EXPECT_EQ(venue.devices->opened_count(), 0u);
 }
 
 TEST(VenueRun, RedactionReplacesEveryOccurrenceOfEveryKey) {
