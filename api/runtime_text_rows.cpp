@@ -1092,6 +1092,7 @@ constexpr RuntimeTextSourceRow rows[] = {
     {"实时复刻与预先创建的音色不能同时使用", "A live cloned voice and a created voice can't be used together", false},
     {"未选择千问地域", "No Qwen region is selected", false},
     {"翻译服务地址设置无效", "The translation service address setting is invalid", false},
+    {"翻译服务的连接参数无效", "The translation service's connection settings are invalid", false},
     // The setup program's known reasons for a failed install.
     {"驱动包未通过完整性校验（{0}），请重新安装 Kelvra", "The bundled driver failed its integrity check ({0}). Reinstall Kelvra.", false},
     {"驱动包不完整，缺少 {0}，请重新安装 Kelvra", "The driver package is incomplete: {0} is missing. Reinstall Kelvra.", false},

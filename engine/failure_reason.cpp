@@ -17,11 +17,11 @@ constexpr std::array all_reasons{
     Reason::ReconnectEnded,      Reason::PartStopped,       Reason::AudioBacklog,       Reason::AudioConversion,
     Reason::VenueOutputsInvalid, Reason::VoiceNotConfirmed, Reason::VoiceUnavailable,   Reason::ClonedVoiceManaged,
     Reason::VoiceModesCombined,  Reason::LanguageUnsupported, Reason::WorkspaceInvalid, Reason::RegionMissing,
-    Reason::EndpointInvalid,
+    Reason::EndpointInvalid,     Reason::VoiceMismatch,     Reason::VoiceNotReady,      Reason::ConnectionSettingsInvalid,
 };
 
 // A reason added to the enumeration and not here fails to build.
-static_assert(all_reasons.size() == static_cast<std::size_t>(Reason::EndpointInvalid) + 1);
+static_assert(all_reasons.size() == static_cast<std::size_t>(Reason::ConnectionSettingsInvalid) + 1);
 
 struct ReasonRule {
   std::string_view prefix;
@@ -51,6 +51,15 @@ constexpr ReasonRule rules[] = {
     {"qwen selected voice mode was not confirmed", Reason::VoiceNotConfirmed},
     {"unsupported qwen voice", Reason::VoiceUnavailable},
     {"unsupported doubao voice", Reason::VoiceUnavailable},
+    {"invalid qwen cloned voice id", Reason::VoiceUnavailable},
+    {"invalid doubao clone slot id", Reason::VoiceUnavailable},
+    {"invalid doubao cloned speaker id", Reason::VoiceUnavailable},
+    {"doubao cloned speaker does not match its slot", Reason::VoiceUnavailable},
+    {"doubao voice model is unavailable", Reason::VoiceUnavailable},
+    {"invalid qwen voice workspace", Reason::VoiceMismatch},
+    {"qwen cloned voice model does not match", Reason::VoiceMismatch},
+    {"qwen cloned voice workspace or region does not match", Reason::VoiceMismatch},
+    {"doubao clone is not ready for translation", Reason::VoiceNotReady},
     {"personal cloned voice cannot be used", Reason::ClonedVoiceManaged},
     {"qwen realtime and pre-created voice modes", Reason::VoiceModesCombined},
     {"unsupported qwen speech target language", Reason::LanguageUnsupported},
@@ -64,13 +73,22 @@ constexpr ReasonRule rules[] = {
     {"dialogue endpoint is not the translation product", Reason::EndpointInvalid},
     {"not the translation model", Reason::EndpointInvalid},
     {"endpoint override must use wss://", Reason::EndpointInvalid},
+    {"unsupported WebSocket scheme", Reason::EndpointInvalid},
+    {"missing WebSocket host", Reason::EndpointInvalid},
+    {"invalid WebSocket host", Reason::EndpointInvalid},
+    {"invalid WebSocket URL", Reason::EndpointInvalid},
+    {"WebSocket URL has no host", Reason::EndpointInvalid},
+    {"invalid port in WebSocket URL", Reason::EndpointInvalid},
+    {"invalid HTTP header name", Reason::ConnectionSettingsInvalid},
+    {"failed to parse header value", Reason::ConnectionSettingsInvalid},
 };
 
 // For the log, in declaration order.
 constexpr std::string_view reason_names[] = {
     "reconnect_ended",  "part_stopped",    "audio_backlog",    "audio_conversion",     "venue_outputs_invalid",
     "voice_not_confirmed", "voice_unavailable", "cloned_voice_managed", "voice_modes_combined", "language_unsupported",
-    "workspace_invalid", "region_missing", "endpoint_invalid",
+    "workspace_invalid", "region_missing", "endpoint_invalid", "voice_mismatch", "voice_not_ready",
+    "connection_settings_invalid",
 };
 static_assert(std::size(reason_names) == all_reasons.size());
 
@@ -99,6 +117,9 @@ std::string_view failure_reason_text(FailureReason reason) {
     case Reason::WorkspaceInvalid: return "业务空间 ID 或北京 API URL 无效";
     case Reason::RegionMissing: return "未选择千问地域";
     case Reason::EndpointInvalid: return "翻译服务地址设置无效";
+    case Reason::VoiceMismatch: return "音色的模型、地域或业务空间与当前配置不一致";
+    case Reason::VoiceNotReady: return "音色尚未就绪，请查询创建状态";
+    case Reason::ConnectionSettingsInvalid: return "翻译服务的连接参数无效";
   }
   return "翻译内部组件已停止，请重新开始";
 }

@@ -22,12 +22,15 @@ enum class FailureReason : std::uint8_t {
   VenueOutputsInvalid,  // the outputs disagree on input language or model, or lack a target
   VoiceNotConfirmed,    // the service did not confirm the chosen voice
   VoiceUnavailable,     // the chosen voice is not one the service offers
+  VoiceMismatch,        // a cloned voice made for another model, region or workspace
+  VoiceNotReady,        // a cloned voice that is not trained for translation yet
   ClonedVoiceManaged,   // a personal cloned voice with the Kelvra service
   VoiceModesCombined,   // a live cloned voice and a created one at once
   LanguageUnsupported,  // the service does not offer the chosen language
   WorkspaceInvalid,     // the Qwen workspace id is not one
   RegionMissing,        // no Qwen region is chosen
   EndpointInvalid,      // a service address override that cannot be used
+  ConnectionSettingsInvalid,  // a request header that cannot be sent
 };
 
 // Every reason, in declaration order.

@@ -89,6 +89,24 @@ TEST(FailureReasons, TheEnginesAndProvidersFixedTextsMapToTheirReason) {
       {ProviderError::protocol("not the translation model"), FailureReason::EndpointInvalid},
       {ProviderError::protocol("endpoint override must use wss:// unless it names a loopback host"),
        FailureReason::EndpointInvalid},
+      // Texts of the layers below that a provider passes on.
+      {ProviderError::protocol("invalid qwen cloned voice id"), FailureReason::VoiceUnavailable},
+      {ProviderError::protocol("invalid doubao clone slot id"), FailureReason::VoiceUnavailable},
+      {ProviderError::protocol("invalid doubao cloned speaker id"), FailureReason::VoiceUnavailable},
+      {ProviderError::protocol("doubao cloned speaker does not match its slot"), FailureReason::VoiceUnavailable},
+      {ProviderError::protocol("doubao voice model is unavailable"), FailureReason::VoiceUnavailable},
+      {ProviderError::protocol("invalid qwen voice workspace"), FailureReason::VoiceMismatch},
+      {ProviderError::protocol("qwen cloned voice model does not match"), FailureReason::VoiceMismatch},
+      {ProviderError::protocol("qwen cloned voice workspace or region does not match"), FailureReason::VoiceMismatch},
+      {ProviderError::protocol("doubao clone is not ready for translation"), FailureReason::VoiceNotReady},
+      {ProviderError::protocol("unsupported WebSocket scheme"), FailureReason::EndpointInvalid},
+      {ProviderError::protocol("missing WebSocket host"), FailureReason::EndpointInvalid},
+      {ProviderError::protocol("invalid WebSocket host"), FailureReason::EndpointInvalid},
+      {ProviderError::protocol("invalid WebSocket URL: leftover"), FailureReason::EndpointInvalid},
+      {ProviderError::protocol("WebSocket URL has no host"), FailureReason::EndpointInvalid},
+      {ProviderError::protocol("invalid port in WebSocket URL"), FailureReason::EndpointInvalid},
+      {ProviderError::protocol("invalid HTTP header name"), FailureReason::ConnectionSettingsInvalid},
+      {ProviderError::protocol("failed to parse header value"), FailureReason::ConnectionSettingsInvalid},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error.debug());

@@ -128,6 +128,20 @@ TEST_F(AccountCard, ProfileWordsAreShownInTheirSafeFormAndCut) {
   EXPECT_TRUE(state().phone_linked);
 }
 
+// Real names reach the card as their owners write them: an emoji's
+// selector, the joiners of a family and of a Persian word stay.
+TEST_F(AccountCard, RealNamesAreShownAsWritten) {
+  account::Profile profile = doubao_profile(550'000);
+  const std::string name = "Anna \u2764\uFE0F \U0001F468\u200D\U0001F469\u200D\U0001F467";
+  const std::string id = "u_\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645";
+  profile.user = {id, name, "\U0001F469\u200D\U0001F4BB@example.com", std::nullopt, {"google"}};
+  show(profile);
+  EXPECT_EQ(state().account_name, name);
+  EXPECT_EQ(state().account_user_id, id);
+  EXPECT_EQ(state().account_user_id_copy, id);
+  EXPECT_NE(state().sign_in_methods_text.find("\U0001F469\u200D\U0001F4BB@example.com"), std::string::npos);
+}
+
 // GCC 12 at -O2 takes the optional keys of the case table for uninitialized
 // when the table is destroyed (-Wmaybe-uninitialized); every case is fully built.
 #if defined(__GNUC__) && !defined(__clang__)
