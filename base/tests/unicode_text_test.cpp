@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/unicode.h"
+#include "testing/joining_oracle.h"
 #include "testing/unicode_data.h"
 
 namespace kelvra {
@@ -175,6 +176,50 @@ TEST(UnicodeText, HostileInvisiblesStayEscaped) {
   std::string tags = "\U0001F3F4";
   for (int i = 0; i < 100'000; ++i) tags += "\U000E0061";
   EXPECT_EQ(visible_text(tags).size(), 4 + 100'000 * std::string("\\u{e0061}").size());
+}
+
+// Against the Unicode data, read independently of the escaper's tables:
+// every default-ignorable code point, in each context where some of them
+// join real text, stays raw only where the data says it joins.
+TEST(UnicodeText, WhatStaysRawJoinsByTheUnicodeData) {
+  const kelvra::testing::JoiningOracle oracle;
+  ASSERT_TRUE(oracle.loaded()) << "scripts/setup.sh installs unicode-data";
+  // The oracle itself tells joined text from hidden text.
+  EXPECT_TRUE(oracle.shows_plainly("\U0001F468\u200D\U0001F469 \u2764\uFE0F \u0645\u200C\u062E"));
+  EXPECT_FALSE(oracle.shows_plainly("a\u200Db"));
+  EXPECT_FALSE(oracle.shows_plainly("a\u202Eb"));
+  EXPECT_FALSE(oracle.shows_plainly("\U0001F3F4\U000E0041\U000E007F"));
+  const auto ranges = kelvra::testing::read_unicode_property("Default_Ignorable_Code_Point");
+  ASSERT_FALSE(ranges.empty());
+  const std::pair<const char*, const char*> contexts[] = {
+      {"\U0001F469", "\U0001F469"},               // between emoji
+      {"\U0001F469\U0001F3FD", "\u2695"},         // after a skin tone
+      {"\u2764\uFE0F", "\U0001F525"},            // after an emoji selector
+      {"\u0645", "\u062E"},                       // Arabic letters
+      {"\u0915\u094D", "\u0937"},                 // Devanagari
+      {"#", "\u20E3"},                            // a keycap's base
+      {"\u845B", ""},                             // an ideograph
+      {"\u2229", ""},                             // a standardized variant's base
+      {"\U0001F3F4\U000E0067\U000E0062", "\U000E0063\U000E007F"},  // inside a flag
+      {"", ""},
+  };
+  std::size_t kept = 0;
+  for (const auto& [first, last] : ranges) {
+    for (char32_t c = first; c <= last; ++c) {
+      for (const auto& [before, after] : contexts) {
+        std::string text = before;
+        append_utf8(text, c);
+        text += after;
+        const std::string shown = visible_text(text);
+        if (shown == text) ++kept;
+        EXPECT_TRUE(oracle.shows_plainly(shown)) << std::hex << static_cast<std::uint32_t>(c) << " in " << text;
+      }
+    }
+  }
+  // Some stay: the 240 ideographic selectors after the ideograph, the 36
+  // subdivision tags inside the flag, the joiners of the emoji and of the
+  // two scripts, the keycap's and the variant's selectors.
+  EXPECT_GE(kept, 290u);
 }
 
 TEST(UnicodeText, ShownTextCutsByCharactersBeforeEscaping) {
