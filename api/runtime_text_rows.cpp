@@ -1073,6 +1073,27 @@ constexpr RuntimeTextSourceRow rows[] = {
     {"线路信号与隔离检测通过。请将会议软件的麦克风设为 CABLE Output，扬声器设为 Hi-Fi Cable Input。", "Cable signal and isolation check passed. Use CABLE Output as the meeting microphone and Hi-Fi Cable Input as its speaker.", false},
     {"输出 {0}：请选择模型支持的目标语言", "Output {0}: choose a supported target language", false},
     {"输出 {0}：请选择可用的播报扬声器", "Output {0}: select an available speaker", false},
+    // A venue output's failure, the reason worded as a meeting direction's.
+    {"输出 {0}：{1}", "Output {0}: {1}", true},
+    {"所选播报扬声器不可用，请重新选择", "The selected playback speaker is unavailable. Choose another speaker.", false},
+    {"每路输出请选择不同的扬声器", "Choose a different speaker for each output", false},
+    {"会场采集设备已中断", "The venue capture device was interrupted", false},
+    {"扬声器已中断", "The speaker was interrupted", false},
+    {"扬声器在播放最后的译声时中断", "A speaker was interrupted while playing the last translated speech", false},
+    {"扬声器未能播完最后的译声", "The speakers did not finish playing the last translated speech", false},
+    // Why a direction or an output stopped, for the engine's and the
+    // providers' own failures.
+    {"翻译服务重连后再次断开，请重新开始翻译", "The translation service disconnected again after reconnecting. Start translation again.", false},
+    {"翻译内部组件已停止，请重新开始", "Part of the translation stopped. Start again.", false},
+    {"发往翻译服务的音频持续积压，请检查网络后重试", "Audio for the translation service keeps backing up. Check the network and try again.", false},
+    {"音频格式转换失败", "Could not convert the audio format", false},
+    {"各路输出需使用同一输入语言和模型，并各选目标语言", "All outputs need the same input language and model, and a target language each", false},
+    {"翻译服务未确认所选音色", "The translation service did not confirm the selected voice", false},
+    {"个人克隆音色不能用于 Kelvra 服务", "A personal cloned voice can't be used with the Kelvra service", false},
+    {"实时复刻与预先创建的音色不能同时使用", "A live cloned voice and a created voice can't be used together", false},
+    {"未选择千问地域", "No Qwen region is selected", false},
+    {"翻译服务地址设置无效", "The translation service address setting is invalid", false},
+    {"翻译服务的连接参数无效", "The translation service's connection settings are invalid", false},
     // The setup program's known reasons for a failed install.
     {"驱动包未通过完整性校验（{0}），请重新安装 Kelvra", "The bundled driver failed its integrity check ({0}). Reinstall Kelvra.", false},
     {"驱动包不完整，缺少 {0}，请重新安装 Kelvra", "The driver package is incomplete: {0} is missing. Reinstall Kelvra.", false},

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <iterator>
 #include <utility>
+#include <vector>
 
+#include "base/joining_characters.h"
 #include "base/unicode.h"
 
 namespace kelvra {
@@ -119,21 +121,45 @@ bool needs_escape(char32_t c) {
          is_default_ignorable(c);
 }
 
-// `text` with every character needs_escape names written \u{hex} (line ends
-// and tabs \n, \r, \t) and every byte that is not UTF-8 \x{hex}; with
-// `quoting`, double quotes and backslashes get a backslash too.
-std::string escaped(std::string_view text, bool quoting) {
-  std::string out;
-  out.reserve(text.size());
+bool shows_as_itself(char32_t c) { return c <= 0x10FFFF && !needs_escape(c); }
+
+// Marks a byte that is not UTF-8 among the code points.
+constexpr char32_t invalid_byte = 0xFFFFFFFF;
+
+struct Piece {
+  char32_t code_point;
+  std::string_view bytes;
+};
+
+std::vector<Piece> pieces_of(std::string_view text) {
+  std::vector<Piece> pieces;
+  pieces.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const auto decoded = decode_utf8_at(text, i);
-    if (!decoded) {
-      out += fmt::format("\\x{{{:x}}}", static_cast<unsigned char>(text[i]));
-      ++i;
-      continue;
-    }
-    const char32_t c = decoded->code_point;
-    if (quoting && (c == U'"' || c == U'\\')) {
+    const std::size_t length = decoded ? decoded->length : 1;
+    pieces.push_back(Piece{decoded ? decoded->code_point : invalid_byte, text.substr(i, length)});
+    i += length;
+  }
+  return pieces;
+}
+
+// `text` with every character needs_escape names written \u{hex} (line ends
+// and tabs \n, \r, \t), unless it joins the text around it as real names
+// are written (joins_visible_text), and every byte that is not UTF-8
+// \x{hex}; with `quoting`, double quotes and backslashes get a backslash
+// too.
+std::string escaped(std::string_view text, bool quoting) {
+  const std::vector<Piece> pieces = pieces_of(text);
+  std::vector<char32_t> code_points;
+  code_points.reserve(pieces.size());
+  for (const Piece& piece : pieces) code_points.push_back(piece.code_point);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < pieces.size(); ++at) {
+    const char32_t c = pieces[at].code_point;
+    if (c == invalid_byte) {
+      out += fmt::format("\\x{{{:x}}}", static_cast<unsigned char>(pieces[at].bytes.front()));
+    } else if (quoting && (c == U'"' || c == U'\\')) {
       out += '\\';
       out += static_cast<char>(c);
     } else if (c == U'\n') {
@@ -142,12 +168,11 @@ std::string escaped(std::string_view text, bool quoting) {
       out += "\\r";
     } else if (c == U'\t') {
       out += "\\t";
-    } else if (needs_escape(c)) {
+    } else if (needs_escape(c) && !joins_visible_text(code_points, at, shows_as_itself)) {
       out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(c));
     } else {
-      out.append(text.substr(i, decoded->length));
+      out.append(pieces[at].bytes);
     }
-    i += decoded->length;
   }
   return out;
 }

@@ -36,8 +36,11 @@ bool is_default_ignorable(char32_t c);
 // and U+2060, the soft hyphen, tag characters) and every default-ignorable
 // code point, assigned or reserved (the blank Hangul filler letters such as
 // U+3164, the grapheme joiner, variation selectors, U+2065, U+FFF0..U+FFF8,
-// U+E0000..U+E0FFF), written \u{hex}. A byte that is not UTF-8 is written
-// \x{hex}.
+// U+E0000..U+E0FFF), written \u{hex}; kept are only the selectors, joiners
+// and tags that join the characters around them as real names are written
+// (joins_visible_text: an emoji's selector, the joiners of an emoji
+// sequence or of Arabic and Indic words, a flag's tags). A byte that is not
+// UTF-8 is written \x{hex}.
 std::string quoted_literal(std::string_view text);
 
 // Outside text made safe to show as one line of plain text: escaped as

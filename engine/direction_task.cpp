@@ -1,6 +1,7 @@
 #include "engine/direction_task.h"
 
 #include "base/redact.h"
+#include "engine/failure_reason.h"
 #include "engine/provider_event_handling.h"
 
 namespace kelvra::engine {
@@ -27,7 +28,7 @@ boost::asio::awaitable<DriveResult> run_direction_task(DirectionTaskInputs input
   if (!result.ok()) {
     DirectionFailure failure{inputs.generation, inputs.direction,
                              std::string(direction_label(inputs.direction)) +
-                                 redact_secrets(provider_error_text(result.error()))};
+                                 redact_secrets(failure_notice_text(result.error()))};
     (void)co_await inputs.failures.send(std::move(failure));
   }
   { auto released = std::move(inputs.failures); }

@@ -135,11 +135,9 @@ class VenueEngine {
 
   std::optional<VenueEngineOutcome> on_output_end(OutputEnd end) {
     --running_;
-    if (!end.result) return fail(ProviderError::protocol("venue output task failed: " + end.abnormal));
-    if (!end.result->ok()) {
-      return fail(ProviderError::protocol("venue output " + std::to_string(end.index + 1) + ": " +
-                                          end.result->error().display()));
-    }
+    const std::size_t output = end.index + 1;
+    if (!end.result) return fail(VenueFailure{output, ProviderError::protocol("venue output task failed: " + end.abnormal)});
+    if (!end.result->ok()) return fail(VenueFailure{output, end.result->error()});
     slots_[end.index].reset();
     if (running_ == 0) return VenueEngineOutcome(false);
     return std::nullopt;
@@ -175,8 +173,9 @@ class VenueEngine {
       co_return std::nullopt;
     }
     if (woke.index() == 2) {
-      co_return fail(ProviderError::protocol("会场第" + std::to_string(index + 1) +
-                                             "路音频处理持续积压，请检查网络或扬声器后重试"));
+      // The text names the output itself.
+      co_return fail(VenueFailure{std::nullopt, ProviderError::protocol("会场第" + std::to_string(index + 1) +
+                                                                         "路音频处理持续积压，请检查网络或扬声器后重试")});
     }
     co_return std::nullopt;  // a change of the stop signal that was not a stop
   }
@@ -213,10 +212,10 @@ class VenueEngine {
 
 awaitable<VenueEngineOutcome> start_venue_engine(std::vector<VenueOutputSetup> outputs, Receiver<VenueChunk> chunks,
                                                  WatchReceiver<bool> stop, DriveContext context) {
-  if (outputs.empty()) co_return fail(ProviderError::protocol("venue requires an output"));
+  if (outputs.empty()) co_return fail(VenueFailure{std::nullopt, ProviderError::protocol("venue requires an output")});
   if (!outputs_agree(outputs)) {
-    co_return fail(ProviderError::protocol(
-        "venue outputs must share one input language and model, with a target for each output"));
+    co_return fail(VenueFailure{std::nullopt, ProviderError::protocol(
+        "venue outputs must share one input language and model, with a target for each output")});
   }
   if (stop.current()) co_return VenueEngineOutcome(true);
   auto executor = co_await boost::asio::this_coro::executor;

@@ -35,9 +35,17 @@ struct VenueOutputSetup {
   VenueDelivery delivery;
 };
 
+// Why a venue run failed: the output it came from (numbered from 1) when
+// one did, and the error, so that the window words both in its language.
+struct VenueFailure {
+  std::optional<std::size_t> output;
+  providers::ProviderError error;
+  bool operator==(const VenueFailure&) const = default;
+};
+
 // Success: whether the stop signal ended the engine (false: every output's
-// pipeline ended by itself). Failures are Protocol errors with their text.
-using VenueEngineOutcome = Result<bool, providers::ProviderError>;
+// pipeline ended by itself). Failures carry Protocol errors with their text.
+using VenueEngineOutcome = Result<bool, VenueFailure>;
 
 // Runs one pipeline per output and copies every chunk of room audio to each
 // of them, until the stop signal (true, or its sender gone), the end of

@@ -61,6 +61,9 @@ using ResponseParser = boost::beast::http::basic_parser<false>;
   kelvra::net::operations::WebSocket::async_read<kelvra::net::operations::Buffer, kelvra::net::DefaultToken>( \
       kelvra::net::operations::Buffer&, kelvra::net::DefaultToken&&); \
   prefix template kelvra::net::operations::SizeResult \
+  kelvra::net::operations::WebSocket::async_read_some<kelvra::net::operations::Buffer, kelvra::net::DefaultToken>( \
+      kelvra::net::operations::Buffer&, std::size_t, kelvra::net::DefaultToken&&); \
+  prefix template kelvra::net::operations::SizeResult \
   kelvra::net::operations::WebSocket::async_write<boost::asio::const_buffer, kelvra::net::DefaultToken>( \
       const boost::asio::const_buffer&, kelvra::net::DefaultToken&&); \
   prefix template kelvra::net::operations::SizeResult \

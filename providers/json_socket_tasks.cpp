@@ -1,5 +1,7 @@
 #include "providers/json_socket_tasks.h"
 
+#include <fmt/format.h>
+
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
@@ -22,6 +24,9 @@ using boost::asio::awaitable;
 using SharedWebSocket = std::shared_ptr<net::WebSocketStream>;
 
 constexpr std::size_t long_batch_bytes = 9'600;
+// What one read of a message takes from the socket at most, so that a
+// message over its limit is refused after at most this much more.
+constexpr std::size_t read_piece_bytes = 64 * 1024;
 constexpr std::size_t short_batch_bytes = 3'200;
 
 // What a read knows of a close frame it received: the grace timer started
@@ -138,10 +143,26 @@ awaitable<ServerFrameRead> read_server_frame(net::WebSocketStream& socket) {
       socket.next_layer().tcp().socket().close(ignored);
     });
   });
-  auto [ec, n] = co_await socket.async_read(buffer);
+  // The message's limit is kept here, not by Beast: Beast refuses an
+  // oversized message by closing, and a failure of that closing's teardown
+  // (a peer that sends on and drops the connection) would then be all the
+  // read reports. A refused message is said as such whatever follows it.
+  const std::size_t message_max = socket.read_message_max();
+  socket.read_message_max(0);
+  boost::system::error_code ec;
+  bool too_large = false;
+  do {
+    auto [read_ec, n] = co_await socket.async_read_some(buffer, read_piece_bytes);
+    ec = read_ec;
+    too_large = !ec && message_max != 0 && buffer.size() > message_max;
+  } while (!ec && !too_large && !socket.is_message_done());
+  socket.read_message_max(message_max);
   watch->read_done = true;
   if (watch->timer) watch->timer->cancel();
   socket.control_callback();
+  if (too_large) {
+    co_return ReadFailure{fmt::format("message over {} bytes", message_max), false, ConnectionFailure::TooLarge};
+  }
   if (ec == websocket::error::closed || (ec && watch->timer)) {
     const websocket::close_reason& reason = socket.reason();
     if (reason.code == websocket::close_code::none) co_return ServerClose{};

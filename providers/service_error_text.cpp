@@ -74,8 +74,10 @@ std::string hidden(std::string_view text, std::span<const std::string_view> need
 std::string clean_service_error_text(std::string_view text, std::span<const std::string> secrets,
                                      std::size_t characters_max) {
   const std::vector<std::string_view> needles(secrets.begin(), secrets.end());
-  // Hidden before the cut, so that no start of a secret survives it.
-  return hidden(shown_text(hidden(text, needles), characters_max), needles);
+  // Hidden before the cut, so that no start of a secret survives it; once
+  // more after escaping, in case the escapes spell one. A joiner the safe
+  // form kept beside what was hidden then joins nothing, and is escaped too.
+  return visible_text(hidden(shown_text(hidden(text, needles), characters_max), needles));
 }
 
 std::string clean_service_error_text(std::string_view text, std::string_view secret) {

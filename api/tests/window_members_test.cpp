@@ -28,7 +28,7 @@ TEST(WindowMembers, NamesAreUnique) {
 TEST(WindowMembers, PublicInterfaceHasItsFullSize) {
   const auto properties = window_properties();
   const auto public_count = std::count_if(properties.begin(), properties.end(), [](const auto& p) { return p.is_public; });
-  EXPECT_EQ(public_count, 221);
+  EXPECT_EQ(public_count, 222);
   // Public rows come first.
   EXPECT_TRUE(std::is_partitioned(properties.begin(), properties.end(), [](const auto& p) { return p.is_public; }));
   // The window's own callbacks, then one that only the controller's venue

@@ -60,6 +60,7 @@ void show_signed_out(api::MainWindow& window, account::ShownAccount& shown) {
   window.set_google_linked(false);
   window.set_phone_linked(false);
   window.set_account_user_id("");
+  window.set_account_user_id_copy("");
   window.set_sign_in_dialog_mode(api::mode_number(api::SignInDialogMode::SignIn));
   show_recharge_url(window, shown, "");
   window.set_available_balance_text("余额待查询");
@@ -158,6 +159,9 @@ api::StartOffer apply_account_to_window(api::MainWindow& window, account::ShownA
   if (shown.user_id != user.id) show_recharge_url(window, shown, "");
   shown.user_id = user.id;
   window.set_account_user_id(user.id);
+  // What the card's copy puts on the clipboard: the id as it came, not its
+  // safe form.
+  window.set_account_user_id_copy(snapshot->user.id);
 
   const account::Wallet& wallet = snapshot->wallet;
   const std::string available = format_money(wallet.available_micro, wallet.currency);

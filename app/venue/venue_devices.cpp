@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/venue/venue_failures.h"
 #include "audio-routing/device_streams.h"
 #include "audio/audio_controller.h"
 
@@ -73,21 +74,21 @@ std::shared_ptr<VenueDeviceLayer> routed_venue_devices(audio_routing::AudioRouti
 std::optional<std::string> check_venue_devices(VenueDeviceLayer& devices, const audio_routing::DevicePreference& input,
                                                const std::vector<VenueOutputDevice>& outputs) {
   auto inputs = devices.list_inputs();
-  if (!inputs.ok()) return inputs.error().user_text;
+  if (!inputs.ok()) return venue_device_layer_text(inputs.error().user_text);
   const bool input_listed = std::any_of(inputs->begin(), inputs->end(),
                                         [&](const auto& device) { return matches_input(device, input); });
-  if (!input_listed) return "所选会场麦克风不可用，请重新选择";
+  if (!input_listed) return std::string(venue_device_failure_text(VenueDeviceFailure::InputUnavailable));
 
   auto speakers = devices.list_outputs();
-  if (!speakers.ok()) return speakers.error().user_text;
+  if (!speakers.ok()) return venue_device_layer_text(speakers.error().user_text);
   std::set<std::string> seen;
   for (const VenueOutputDevice& output : outputs) {
     // A named reference: clang before 16 cannot capture a structured binding.
     const std::string& speaker = output.first;
     const bool listed = std::any_of(speakers->begin(), speakers->end(),
                                     [&](const auto& device) { return device.id == speaker; });
-    if (!listed) return "selected venue speaker is unavailable";
-    if (!seen.insert(speaker).second) return "each venue output requires a different physical speaker";
+    if (!listed) return std::string(venue_device_failure_text(VenueDeviceFailure::SpeakerUnavailable));
+    if (!seen.insert(speaker).second) return std::string(venue_device_failure_text(VenueDeviceFailure::SpeakerShared));
   }
   return std::nullopt;
 }
@@ -102,12 +103,12 @@ Result<OpenedVenueDevices, std::string> open_venue_devices(VenueDeviceLayer& dev
   OpenedVenueDevices opened;
   if (!run_is_current(shares, generation, stop)) return fail(std::string("session superseded"));
   auto microphone = devices.open_input(input, std::move(sink));
-  if (!microphone.ok()) return fail(microphone.error().user_text);
+  if (!microphone.ok()) return fail(venue_device_layer_text(microphone.error().user_text));
   opened.input = std::move(microphone).value();
   for (const auto& [speaker, queue] : outputs) {
     if (!run_is_current(shares, generation, stop)) return fail(std::string("session superseded"));
     auto output = devices.open_output(speaker, queue);
-    if (!output.ok()) return fail(output.error().user_text);
+    if (!output.ok()) return fail(venue_device_layer_text(output.error().user_text));
     opened.outputs.push_back(std::move(output).value());
   }
   return opened;

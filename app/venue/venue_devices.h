@@ -63,7 +63,8 @@ struct OpenedVenueDevices {
 };
 
 // The input choice (a device id, else the choice's text as a device label) and every output's
-// speaker are listed, and no speaker serves two outputs; else the text.
+// speaker are listed, and no speaker serves two outputs; else the text
+// (venue_device_failure_text, or a failed listing's device cause).
 std::optional<std::string> check_venue_devices(VenueDeviceLayer& devices, const audio_routing::DevicePreference& input,
                                                const std::vector<VenueOutputDevice>& outputs);
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/devices/device_causes.h"
 #include "app/history/records_page.h"
 #include "app/venue/venue_controller.h"
 #include "app/venue/venue_settings.h"
@@ -29,7 +30,8 @@ bool drain_catalog_results(VenueContext& context) {
       context.view.catalog = std::move(*received.value).value();
       context.view.catalog_error.clear();
     } else {
-      context.view.catalog_error = received.value->error().user_text;
+      // The catalog worker logs its own failures.
+      context.view.catalog_error = devices::device_failure_text(received.value->error().user_text);
     }
   }
 }

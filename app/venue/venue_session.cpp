@@ -6,6 +6,7 @@
 
 #include <boost/asio/this_coro.hpp>
 
+#include "app/venue/venue_failures.h"
 #include "app/venue/venue_tasks.h"
 #include "audio/playback_forwarder.h"
 #include "audio/playback_worker.h"
@@ -184,7 +185,7 @@ class VenueSession {
       return check_venue_devices(*devices, input, pairs);
     };
     auto checked = co_await run_blocking(*context_.pool, std::move(check));
-    if (!checked.value) co_return redact_run_text(request_.keys, checked.failure);
+    if (!checked.value) co_return redact_run_text(request_.keys, venue_run_failure_text(checked.failure));
     if (*checked.value) co_return redact_run_text(request_.keys, **checked.value);
     if (!is_current() || stop_.current()) co_return std::nullopt;
 
@@ -263,19 +264,19 @@ class VenueSession {
         if (ended.value->ok()) {
           stopped_ = ended.value->value();
         } else {
-          failure_ = redact_run_text(request_.keys, ended.value->error().display());
+          failure_ = redact_run_text(request_.keys, venue_failure_text(ended.value->error()));
         }
         co_return;
       }
       if (ended.status == ReceiveStatus::Disconnected) {
-        failure_ = "venue engine task failed";
+        failure_ = venue_run_failure_text("venue engine task failed");
         co_return;
       }
       if (!preparation_done_) {
         auto prepared = preparation_.receiver.try_receive();
         if (prepared.status == ReceiveStatus::Disconnected) {
           preparation_done_ = true;
-          failure_ = "venue device preparation failed";
+          failure_ = venue_run_failure_text("venue device preparation failed");
           co_return;
         }
         if (prepared.status == ReceiveStatus::Received) {
@@ -317,7 +318,7 @@ class VenueSession {
       return false;
     }
     if (prepared.failure) {
-      failure_ = redact_run_text(request_.keys, *prepared.failure);
+      failure_ = redact_run_text(request_.keys, venue_run_failure_text(*prepared.failure));
       return false;
     }
     devices_ = std::move(prepared.devices);
@@ -346,11 +347,11 @@ class VenueSession {
   bool devices_stopped() {
     record_venue_playback(shares_, generation_, played_frames(*devices_));
     if (devices_->input->has_stopped()) {
-      failure_ = "venue capture device interrupted";
+      failure_ = std::string(venue_device_failure_text(VenueDeviceFailure::InputInterrupted));
       return true;
     }
     if (auto output = stopped_output(*devices_)) {
-      failure_ = "venue speaker " + std::to_string(*output) + " interrupted";
+      failure_ = venue_output_failure_text(*output, venue_device_failure_text(VenueDeviceFailure::SpeakerInterrupted));
       return true;
     }
     return false;
@@ -411,19 +412,19 @@ class VenueSession {
       }
       if (stopped_output(*devices_)) {
         close_flushed();
-        failure_ = "venue speaker interrupted while draining";
+        failure_ = std::string(venue_device_failure_text(VenueDeviceFailure::DrainInterrupted));
         co_return false;
       }
       if (Clock::now() >= deadline) {
         close_flushed();
-        failure_ = "venue speakers did not drain translated speech";
+        failure_ = std::string(venue_device_failure_text(VenueDeviceFailure::DrainIncomplete));
         co_return false;
       }
       if (output_tasks_.empty() && queues_drained()) break;
       if (auto abnormal = output_tasks_.take_ended()) {
         if (!abnormal->empty()) {
           devices_.reset();
-          failure_ = redact_run_text(request_.keys, *abnormal);
+          failure_ = redact_run_text(request_.keys, venue_run_failure_text(*abnormal));
           co_return false;
         }
         continue;

@@ -7,6 +7,7 @@
 #include "app/managed/managed_money.h"
 #include "app/managed/start_refusal.h"
 #include "app/venue/venue_controller.h"
+#include "app/venue/venue_failures.h"
 #include "app/venue/venue_labels.h"
 #include "app/venue/venue_refresh.h"
 #include "app/venue/venue_session.h"
@@ -195,7 +196,7 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
                             VenueOutputRequest{(*speakers)[0], std::move(*first_session), std::move(first_provider)},
                             std::move(secrets), std::move(additional)};
   if (auto started = request_venue_start(*context.session, std::move(request)); !started) {
-    view.notice = started.error();
+    view.notice = venue_run_failure_text(started.error());
   }
   show_venue_state(window, *context.view.activity, venue_state_snapshot(*context.session));
 }

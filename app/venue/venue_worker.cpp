@@ -6,6 +6,7 @@
 
 #include <boost/asio/this_coro.hpp>
 
+#include "app/venue/venue_failures.h"
 #include "base/log.h"
 
 namespace kelvra::app::venue {
@@ -61,7 +62,7 @@ Result<std::uint64_t, std::string> request_venue_start(VenueSessionHandle& handl
   std::lock_guard lock(shares.state->mutex);
   if (shares.generation_counter->load() == generation) {
     shares.state->state.run_phase = VenuePhase::Failed;
-    shares.state->state.failure_text = worker_unavailable;
+    shares.state->state.failure_text = venue_run_failure_text(worker_unavailable);
   }
   return fail(std::string(worker_unavailable));
 }

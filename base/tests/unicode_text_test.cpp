@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/unicode.h"
+#include "testing/joining_oracle.h"
 #include "testing/unicode_data.h"
 
 namespace kelvra {
@@ -100,6 +101,125 @@ TEST(UnicodeText, EveryDefaultIgnorableCodePointIsEscaped) {
     if (visible_text(text) != fmt::format("a\\u{{{:x}}}", static_cast<std::uint32_t>(c))) ++raw;
   }
   EXPECT_EQ(raw, 0u);
+}
+
+// Names as their owners write them: the selectors, joiners and tags that
+// make up emoji, flags and Arabic and Indic words stay.
+TEST(UnicodeText, RealNamesStayAsWritten) {
+  const char* names[] = {
+      "Anna \u2764\uFE0F",                                     // red heart: emoji selector
+      "\u263A\uFE0E smile",                                    // text selector
+      "\U0001F468\u200D\U0001F469\u200D\U0001F467",            // family
+      "\U0001F9D1\U0001F3FD\u200D\u2695\uFE0F",                // health worker, skin tone
+      "\U0001F469\u200D\U0001F4BB Lee",                        // technologist
+      "\U0001F3F3\uFE0F\u200D\U0001F308",                      // rainbow flag
+      "\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468",          // couple with heart
+      "\U0001F1E9\U0001F1EA \U0001F1EF\U0001F1F5",             // region flags
+      "1\uFE0F\u20E3 #\uFE0F\u20E3",                           // keycaps
+      "\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F",  // Scotland
+      "\U0001F3F4\U000E0075\U000E0073\U000E0063\U000E0061\U000E007F",            // a four-tag subdivision
+      "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645",      // Persian, ZWNJ
+      "\u0915\u094D\u200D\u0937 \u0915\u094D\u200C\u0937",     // Hindi half form and explicit virama
+      "\u845B\U000E0100",                                      // ideographic variation
+      "\u2229\uFE00",                                          // standardized variant
+  };
+  for (const char* name : names) {
+    const std::string text(name);
+    EXPECT_EQ(visible_text(text), text) << name;
+    EXPECT_EQ(quoted_literal(text), "\"" + text + "\"") << name;
+    EXPECT_EQ(shown_text(text, 128), text) << name;
+  }
+}
+
+// What hides or reorders text stays escaped, also beside real names.
+TEST(UnicodeText, HostileInvisiblesStayEscaped) {
+  struct Row {
+    std::string text;
+    std::string shown;
+  };
+  std::string long_run = "a";
+  std::string long_run_shown = "a";
+  for (int i = 0; i < 1000; ++i) {
+    long_run += "\u2060\u200D";
+    long_run_shown += "\\u{2060}\\u{200d}";
+  }
+  const Row rows[] = {
+      {"Anna \u202E\u2764\uFE0Fgnp.exe", "Anna \\u{202e}\u2764\uFE0Fgnp.exe"},          // override
+      {"\u2066\U0001F468\u200D\U0001F469\u2069", "\\u{2066}\U0001F468\u200D\U0001F469\\u{2069}"},  // isolates
+      {"hi\U000E0068\U000E0069\U000E007F", "hi\\u{e0068}\\u{e0069}\\u{e007f}"},         // tags after no flag
+      {"\U0001F3F4\U000E0041\U000E0042\U000E0043\U000E007F",                            // capital tags
+       "\U0001F3F4\\u{e0041}\\u{e0042}\\u{e0043}\\u{e007f}"},
+      {"\U0001F3F4\U000E0067\U000E0062\U000E0073", "\U0001F3F4\\u{e0067}\\u{e0062}\\u{e0073}"},  // no cancel tag
+      {"\U0001F3F4\U000E0067\U000E0062\U000E007F", "\U0001F3F4\\u{e0067}\\u{e0062}\\u{e007f}"},  // too short
+      {"\U0001F3F4\U000E0061\U000E0061\U000E0061\U000E0061\U000E0061\U000E0061\U000E0061\U000E0061\U000E007F",
+       "\U0001F3F4\\u{e0061}\\u{e0061}\\u{e0061}\\u{e0061}\\u{e0061}\\u{e0061}\\u{e0061}\\u{e0061}\\u{e007f}"},
+      {"\u200D\U0001F469", "\\u{200d}\U0001F469"},                                       // joiner first
+      {"\U0001F469\u200D", "\U0001F469\\u{200d}"},                                       // joiner last
+      {"\U0001F469\u200D \U0001F469", "\U0001F469\\u{200d} \U0001F469"},                 // beside a space
+      {"\U0001F469\u200D\u200D\U0001F469", "\U0001F469\\u{200d}\\u{200d}\U0001F469"},   // a run
+      {"Ad\u200Dmin", "Ad\\u{200d}min"},                                                 // between Latin letters
+      {"a\u200C\u0645", "a\\u{200c}\u0645"},                                             // across scripts
+      {"\u0645\u200C\u0915", "\u0645\\u{200c}\u0915"},
+      {"\u061C\u200C\u0645", "\\u{61c}\\u{200c}\u0645"},                                 // beside a letter mark
+      {"\u0645 \u200C\u0645", "\u0645 \\u{200c}\u0645"},
+      {"a\uFE0F", "a\\u{fe0f}"},                                                         // nothing to select
+      {"\uFE0F\u2764", "\\u{fe0f}\u2764"},
+      {"\u2764\uFE0F\uFE0F", "\u2764\uFE0F\\u{fe0f}"},                                   // a second selector
+      {"\u2764\u200B\uFE0F", "\u2764\\u{200b}\\u{fe0f}"},
+      {"\U0001F600\uFE0F\u200D\U0001F469", "\U0001F600\\u{fe0f}\\u{200d}\U0001F469"},   // after an unkept selector
+      {"x\U000E0100", "x\\u{e0100}"},
+      {"\xff\u200D\U0001F469", "\\x{ff}\\u{200d}\U0001F469"},
+      {long_run, long_run_shown},
+  };
+  for (const Row& row : rows) EXPECT_EQ(visible_text(row.text), row.shown) << row.text;
+  // A long run of tags costs no more per character than any other text.
+  std::string tags = "\U0001F3F4";
+  for (int i = 0; i < 100'000; ++i) tags += "\U000E0061";
+  EXPECT_EQ(visible_text(tags).size(), 4 + 100'000 * std::string("\\u{e0061}").size());
+}
+
+// Against the Unicode data, read independently of the escaper's tables:
+// every default-ignorable code point, in each context where some of them
+// join real text, stays raw only where the data says it joins.
+TEST(UnicodeText, WhatStaysRawJoinsByTheUnicodeData) {
+  const kelvra::testing::JoiningOracle oracle;
+  ASSERT_TRUE(oracle.loaded()) << "scripts/setup.sh installs unicode-data";
+  // The oracle itself tells joined text from hidden text.
+  EXPECT_TRUE(oracle.shows_plainly("\U0001F468\u200D\U0001F469 \u2764\uFE0F \u0645\u200C\u062E"));
+  EXPECT_FALSE(oracle.shows_plainly("a\u200Db"));
+  EXPECT_FALSE(oracle.shows_plainly("a\u202Eb"));
+  EXPECT_FALSE(oracle.shows_plainly("\U0001F3F4\U000E0041\U000E007F"));
+  const auto ranges = kelvra::testing::read_unicode_property("Default_Ignorable_Code_Point");
+  ASSERT_FALSE(ranges.empty());
+  const std::pair<const char*, const char*> contexts[] = {
+      {"\U0001F469", "\U0001F469"},               // between emoji
+      {"\U0001F469\U0001F3FD", "\u2695"},         // after a skin tone
+      {"\u2764\uFE0F", "\U0001F525"},            // after an emoji selector
+      {"\u0645", "\u062E"},                       // Arabic letters
+      {"\u0915\u094D", "\u0937"},                 // Devanagari
+      {"#", "\u20E3"},                            // a keycap's base
+      {"\u845B", ""},                             // an ideograph
+      {"\u2229", ""},                             // a standardized variant's base
+      {"\U0001F3F4\U000E0067\U000E0062", "\U000E0063\U000E007F"},  // inside a flag
+      {"", ""},
+  };
+  std::size_t kept = 0;
+  for (const auto& [first, last] : ranges) {
+    for (char32_t c = first; c <= last; ++c) {
+      for (const auto& [before, after] : contexts) {
+        std::string text = before;
+        append_utf8(text, c);
+        text += after;
+        const std::string shown = visible_text(text);
+        if (shown == text) ++kept;
+        EXPECT_TRUE(oracle.shows_plainly(shown)) << std::hex << static_cast<std::uint32_t>(c) << " in " << text;
+      }
+    }
+  }
+  // Some stay: the 240 ideographic selectors after the ideograph, the 36
+  // subdivision tags inside the flag, the joiners of the emoji and of the
+  // two scripts, the keycap's and the variant's selectors.
+  EXPECT_GE(kept, 290u);
 }
 
 TEST(UnicodeText, ShownTextCutsByCharactersBeforeEscaping) {

@@ -36,11 +36,10 @@ TEST(DirectionTask, AFailureIsReportedOnceWithTheDirectionLabelAndRedacted) {
     api::MeetingDirection direction;
     const char* expected;
   };
-  for (const Row& row : {Row{api::MeetingDirection::Speak, "我说：provider session already closed Authorization: Bearer <redacted>"},
-                         Row{api::MeetingDirection::Listen, "我听：provider session already closed Authorization: Bearer <redacted>"}}) {
+  for (const Row& row : {Row{api::MeetingDirection::Speak, "我说：refused Authorization: Bearer <redacted>"},
+                         Row{api::MeetingDirection::Listen, "我听：refused Authorization: Bearer <redacted>"}}) {
     DirectionFixture fixture;
-    fixture.fake.script_connect(
-        failing_connect(ProviderError::protocol("provider session already closed Authorization: Bearer sk-9")));
+    fixture.fake.script_connect(failing_connect(ProviderError::protocol("refused Authorization: Bearer sk-9")));
     auto task = fixture.start(run_direction_task(fixture.task_inputs(row.direction, 41), fixture.context()));
     EXPECT_FALSE(fixture.result_of(task).ok());
     auto failure = fixture.failures.receiver.try_receive();
@@ -50,7 +49,7 @@ TEST(DirectionTask, AFailureIsReportedOnceWithTheDirectionLabelAndRedacted) {
     // The record was finished first, with the error's text.
     auto record = fixture.usage.receiver.try_receive();
     ASSERT_EQ(record.status, ReceiveStatus::Received);
-    EXPECT_EQ(record.value->error, "provider session already closed Authorization: Bearer <redacted>");
+    EXPECT_EQ(record.value->error, "refused Authorization: Bearer <redacted>");
   }
 }
 

@@ -81,7 +81,7 @@ TEST(VenueEngine, RefusesOutputListsItCannotServe) {
     auto task = fixture.start(std::move(setups));
     auto outcome = fixture.result_of(task);
     ASSERT_FALSE(outcome.ok());
-    EXPECT_EQ(outcome.error(), ProviderError::protocol(test.text));
+    EXPECT_EQ(outcome.error(), (VenueFailure{std::nullopt, ProviderError::protocol(test.text)}));
     EXPECT_EQ(fixture.fakes[0].connects(), 0u);
   }
 }
@@ -128,7 +128,8 @@ TEST(VenueEngine, AFailingOutputEndsTheRunWithItsNumber) {
   auto task = fixture.start(fixture.outputs(3));
   auto outcome = fixture.result_of(task);
   ASSERT_FALSE(outcome.ok());
-  EXPECT_EQ(outcome.error(), ProviderError::protocol("venue output 2: refused"));
+  // The number and the error, each for the window to word.
+  EXPECT_EQ(outcome.error(), (VenueFailure{2, ProviderError::network("refused")}));
 }
 
 TEST(VenueEngine, AnOutputThatStaysBackedUpFailsTheRunAndTheOthersAreAwaited) {
@@ -151,7 +152,8 @@ TEST(VenueEngine, AnOutputThatStaysBackedUpFailsTheRunAndTheOthersAreAwaited) {
   fixture.chunks.receiver.close();
   feeder.join();
   ASSERT_FALSE(outcome.ok());
-  EXPECT_EQ(outcome.error(), ProviderError::protocol("会场第2路音频处理持续积压，请检查网络或扬声器后重试"));
+  EXPECT_EQ(outcome.error(),
+            (VenueFailure{std::nullopt, ProviderError::protocol("会场第2路音频处理持续积压，请检查网络或扬声器后重试")}));
   // Every pipeline had ended before the engine returned.
   EXPECT_EQ(fixture.fakes[0].closes(), 1u);
   EXPECT_EQ(fixture.fakes[2].closes(), 1u);

@@ -3,7 +3,8 @@
 // No copy of the secret survives the cleaning, raw or as it reads with its
 // escapes undone and invisible characters dropped, and no default-ignorable
 // character is left raw; the spans mapped back from the search copy lie in
-// the text, in order.
+// the text, in order. Invisible characters stay raw only where they join
+// real text, as the Unicode data has it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,18 @@
 #include "base/unicode_text.h"
 #include "providers/secret_search_text.h"
 #include "providers/service_error_text.h"
+#include "testing/joining_oracle.h"
+
+namespace {
+const kelvra::testing::JoiningOracle* oracle = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static const kelvra::testing::JoiningOracle loaded;
+  if (!loaded.loaded()) __builtin_trap();  // scripts/setup.sh installs unicode-data
+  oracle = &loaded;
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kelvra::providers;
@@ -44,11 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A backslash of the secret may start an escape with what follows it.
   const bool has_backslash = secret.find('\\') != std::string::npos;
   if (plain && !has_backslash && SecretSearchText(cleaned).text().find(secret) != std::string::npos) __builtin_trap();
-  for (std::size_t i = 0; i < cleaned.size();) {
-    const auto decoded = kelvra::decode_utf8_at(cleaned, i);
-    if (!decoded || kelvra::is_default_ignorable(decoded->code_point)) __builtin_trap();
-    i += decoded->length;
-  }
+  if (!oracle->shows_plainly(cleaned)) __builtin_trap();
   // Each character kept becomes at most "\u{e0fff}", and "…" may follow.
   if (cleaned.size() > 9 * service_failure_characters_max + 3) __builtin_trap();
   return 0;

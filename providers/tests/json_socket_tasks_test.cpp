@@ -146,7 +146,9 @@ TEST_F(SocketTasks, ReaderRefusesMessagesTooLargeOrTooDeep) {
     const char* name;
     std::string text;
     std::string expected;
+    std::vector<testing::ScriptStep> after = {};  // played next, on the same connection
   };
+  const auto send = [](std::string text) { return testing::ScriptStep::send(std::move(text)); };
   const std::string deepest = std::string(service_json_depth_max, '[') + std::string(service_json_depth_max, ']');
   const std::string too_large = "Failed " + std::string(connection_failure_text(ConnectionFailure::TooLarge));
   const Row rows[] = {
@@ -155,10 +157,18 @@ TEST_F(SocketTasks, ReaderRefusesMessagesTooLargeOrTooDeep) {
       {"one level deeper", "[" + deepest + "]", too_large},
       {"unterminated", std::string(100'000, '['), too_large},
       {"over the size limit", std::string(service_json_message_max + 1, ' '), too_large},
+      // What follows cannot change why the message was refused.
+      {"over the size limit, then more", std::string(service_json_message_max + 1, ' '), too_large,
+       {send("fail: later"), send(std::string(64 * 1024, ' ')), send("[]")}},
+      {"over the size limit, more, then a drop", std::string(3 * service_json_message_max, 'x'), too_large,
+       {send(std::string(service_json_message_max, ' ')), testing::ScriptStep::drop()}},
+      {"over the size limit, more, then a close", std::string(service_json_message_max + 1, ' '), too_large,
+       {send("fail: later"), testing::ScriptStep::close_and_drop(1000, "bye")}},
   };
   for (const Row& row : rows) {
     start(hooks("bye"));
     server_.send(row.text);
+    for (const testing::ScriptStep& next : row.after) server_.play(next);
     EXPECT_EQ(next_event(), row.expected) << row.name;
     if (row.expected.starts_with("Failed")) {
       EXPECT_EQ(next_event(), "(none)") << row.name;

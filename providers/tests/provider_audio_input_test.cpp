@@ -148,6 +148,7 @@ TEST(ServiceErrorText, HidesTheSecretWithInvisibleCharactersInserted) {
       "a\u200b-\u00adCANARY/acc+ess\u034f==",        // zero width, soft hyphen, grapheme joiner
       R"(a-CA\u2065NARY\/acc\u200B+ess==)",         // escaped
       R"(a-CA\udb40\udc00NARY/acc+ess==)",           // U+E0000 as a surrogate pair
+      "a-CA\u200DNA\u200CRY/acc+ess\uFE0F==",        // joiners and a selector
   };
   for (const std::string& echoed : echoes) {
     SCOPED_TRACE(echoed);
@@ -155,6 +156,12 @@ TEST(ServiceErrorText, HidesTheSecretWithInvisibleCharactersInserted) {
   }
   // What is not inside the secret stays.
   EXPECT_EQ(clean_service_error_text("x\u2065 a-CANARY/acc+ess==", secret), "x\\u{2065} <redacted>");
+  // A joiner that the safe form keeps, between letters of a script that
+  // uses it, hides no secret either.
+  const std::string persian = "k-\u0645\u06CC\u062E\u0648\u0627-9";
+  EXPECT_EQ(clean_service_error_text("key k-\u0645\u06CC\u200C\u062E\u0648\u0627-9 refused", persian),
+            "key <redacted> refused");
+  EXPECT_EQ(clean_service_error_text("name \u0645\u06CC\u200C\u062E", persian), "name \u0645\u06CC\u200C\u062E");
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // refusal's text and a profile's words as the window shows them hold neither
 // token, nothing that changes how the line reads, and stay short. What
 // "changes how the line reads" comes from the Unicode data itself, not from
-// the escaper's own table.
+// the escaper's own table: what is invisible stays raw only where it joins
+// real text (testing/joining_oracle.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,7 @@
 #include "app/account/account_records.h"
 #include "app/listen/process_rows_document.h"
 #include "base/unicode.h"
-#include "testing/unicode_data.h"
+#include "testing/joining_oracle.h"
 
 namespace {
 
@@ -28,19 +29,10 @@ void read_twice(std::string_view text) {
   if (first.ok() != second.ok() || (first.ok() && !(*first == *second))) std::abort();
 }
 
-// Default_Ignorable_Code_Point, indexed by code point.
-std::vector<bool> default_ignorable;
-
-bool shows_plainly(char32_t c) {
-  return !(c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || default_ignorable.at(c));
-}
+const kelvra::testing::JoiningOracle* oracle = nullptr;
 
 void expect_plain(std::string_view shown) {
-  for (std::size_t i = 0; i < shown.size();) {
-    auto decoded = kelvra::decode_utf8_at(shown, i);
-    if (!decoded || !shows_plainly(decoded->code_point)) std::abort();
-    i += decoded->length;
-  }
+  if (!oracle->shows_plainly(shown)) std::abort();
 }
 
 void check_profile_words(std::string_view text) {
@@ -73,15 +65,12 @@ void check_shown(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const auto ranges = kelvra::testing::read_unicode_property("Default_Ignorable_Code_Point");
-  if (ranges.empty()) {
+  static const kelvra::testing::JoiningOracle loaded;
+  if (!loaded.loaded()) {
     std::fprintf(stderr, "no %s; scripts/setup.sh installs unicode-data\n", kelvra::testing::derived_core_properties_path);
     std::abort();
   }
-  default_ignorable.assign(0x110000, false);
-  for (const auto& [first, last] : ranges) {
-    for (char32_t c = first; c <= last; ++c) default_ignorable[c] = true;
-  }
+  oracle = &loaded;
   return 0;
 }
 

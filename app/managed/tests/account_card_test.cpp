@@ -116,6 +116,7 @@ TEST_F(AccountCard, ProfileWordsAreShownInTheirSafeFormAndCut) {
   const std::string cut(account::profile_word_characters_max - 17, 'x');
   EXPECT_EQ(state().account_name, "Name\\u{202e}gnp.exe\\u{1b}[2J\\u{2066}" + cut + "…");
   EXPECT_EQ(state().account_user_id, "id\\u{202e}\\u{2067}-1");
+  EXPECT_EQ(state().account_user_id_copy, "id\u202e\u2067-1");  // copied as it came
   const std::string methods = state().sign_in_methods_text;
   EXPECT_NE(methods.find("ada\\u{200b}@example.com\\nBcc: x"), std::string::npos) << methods;
   EXPECT_NE(methods.find("+86 1**\\u{202d}*0\\u{e0041}"), std::string::npos) << methods;
@@ -125,6 +126,20 @@ TEST_F(AccountCard, ProfileWordsAreShownInTheirSafeFormAndCut) {
   // The sign-in methods are compared as they came.
   EXPECT_TRUE(state().google_linked);
   EXPECT_TRUE(state().phone_linked);
+}
+
+// Real names reach the card as their owners write them: an emoji's
+// selector, the joiners of a family and of a Persian word stay.
+TEST_F(AccountCard, RealNamesAreShownAsWritten) {
+  account::Profile profile = doubao_profile(550'000);
+  const std::string name = "Anna \u2764\uFE0F \U0001F468\u200D\U0001F469\u200D\U0001F467";
+  const std::string id = "u_\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645";
+  profile.user = {id, name, "\U0001F469\u200D\U0001F4BB@example.com", std::nullopt, {"google"}};
+  show(profile);
+  EXPECT_EQ(state().account_name, name);
+  EXPECT_EQ(state().account_user_id, id);
+  EXPECT_EQ(state().account_user_id_copy, id);
+  EXPECT_NE(state().sign_in_methods_text.find("\U0001F469\u200D\U0001F4BB@example.com"), std::string::npos);
 }
 
 // GCC 12 at -O2 takes the optional keys of the case table for uninitialized

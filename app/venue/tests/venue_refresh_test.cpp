@@ -118,10 +118,11 @@ TEST_F(VenueRefresh, ChangesMadeElsewhereShowOnTheNextTick) {
 
 TEST_F(VenueRefresh, AFailedListingBlocksUntilALaterOneSucceedsAndKeepsTheLastCatalog) {
   spawn_with_catalog();
-  catalog->set(fail(ErrorKind::Io, "capture devices could not be listed"));
+  catalog->set(fail(ErrorKind::Io, "cubeb context: Error"));
   callbacks().refresh_venue_devices.invoke();
   ASSERT_TRUE(tick_until([&] { return !view().catalog_error.empty(); }));
-  EXPECT_EQ(shown().venue_notice_text, "capture devices could not be listed");
+  // The cause in the user's words; the library's stays in the log.
+  EXPECT_EQ(shown().venue_notice_text, "无法连接声音服务器");
   EXPECT_FALSE(shown().venue_start_enabled);
   EXPECT_EQ(view().catalog.inputs.size(), 1u);
   EXPECT_EQ(shown().venue_input_devices.back(), "Room Microphone");
@@ -157,11 +158,11 @@ TEST_F(VenueRefresh, TheNoticeSaysWhatMattersMost) {
   // A failed run's text stays above any blocker until the next run.
   publish([](VenueState& state) {
     state.run_phase = VenuePhase::Failed;
-    state.failure_text = "venue output 1: refused";
+    state.failure_text = "输出 1：refused";
   });
   window->state().venue_starting = true;
   tick();
-  EXPECT_EQ(shown().venue_notice_text, "venue output 1: refused");
+  EXPECT_EQ(shown().venue_notice_text, "输出 1：refused");
   EXPECT_FALSE(shown().venue_running);
   EXPECT_FALSE(view().activity->running);
   EXPECT_FALSE(shown().venue_starting);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "api/runtime_text.h"
 #include "app/venue/tests/venue_fakes.h"
 #include "app/venue/venue_worker.h"
 #include "base/log.h"
@@ -190,9 +191,24 @@ TEST(VenueRun, AKeyEchoedByAFailingOutputIsRedactedAndNoDeviceOpens) {
   request.keys = {"", "sk-live-42"};
   venue.start(std::move(request));
   ASSERT_TRUE(venue.wait_for_phase(VenuePhase::Failed));
-  EXPECT_EQ(venue.state().failure_text, "venue output 2: key <redacted> refused, key=<redacted>");
+  EXPECT_EQ(venue.state().failure_text, "输出 2：key <redacted> refused, key=<redacted>");
   EXPECT_EQ(venue.devices->opened_count(), 0u);
   EXPECT_EQ(testing::extra_queue_count(venue.handle->shares()), 0u);
+}
+
+// The failure keeps the output's number and the service's reason apart, so
+// that each window words both: no English in the Chinese one, no Chinese in
+// the English one.
+TEST(VenueRun, AFailedOutputIsNamedByItsNumberWithTheMeetingsReason) {
+  VenueHarness venue;
+  venue.fakes[0].script_connect(
+      FakeConnect{providers::ProviderError::network("翻译节点暂不可达，请检查网络后重试"), false, {}, {}});
+  venue.start(venue.request(2));
+  ASSERT_TRUE(venue.wait_for_phase(VenuePhase::Failed));
+  EXPECT_EQ(venue.state().failure_text, "输出 1：翻译节点暂不可达，请检查网络后重试");
+  EXPECT_EQ(api::translate_runtime_text(venue.state().failure_text, true),
+            "Output 1: " + api::translate_runtime_text("翻译节点暂不可达，请检查网络后重试", true));
+  EXPECT_EQ(venue.devices->opened_count(), 0u);
 }
 
 TEST(VenueRun, RedactionReplacesEveryOccurrenceOfEveryKey) {
@@ -234,14 +250,14 @@ TEST(VenueRun, ADrainEndsWithTheTextOfWhatInterruptedIt) {
   };
   const std::vector<Case> cases{
       {"a speaker lost", [](DrainingVenue& venue) { venue.devices->output_states[0]->stopped = true; },
-       VenuePhase::Failed, "venue speaker interrupted while draining"},
-      {"the deadline", [](DrainingVenue&) {}, VenuePhase::Failed, "venue speakers did not drain translated speech"},
+       VenuePhase::Failed, "扬声器在播放最后的译声时中断"},
+      {"the deadline", [](DrainingVenue&) {}, VenuePhase::Failed, "扬声器未能播完最后的译声"},
       {"a stop", [](DrainingVenue& venue) { request_venue_stop(*venue.handle); }, VenuePhase::Stopped, ""},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     DrainingVenue venue;
-    venue.timings.venue_drain_limit = test.text.find("did not drain") != std::string::npos ? 50ms : 120s;
+    venue.timings.venue_drain_limit = test.text.find("未能播完") != std::string::npos ? 50ms : 120s;
     venue.start_and_end_with_speech();
     test.interrupt(venue);
     ASSERT_TRUE(venue.wait_for_phase(test.phase));
@@ -257,7 +273,7 @@ TEST(VenueRun, ALostSpeakerEndsARunningVenue) {
   ASSERT_TRUE(venue.wait_for_phase(VenuePhase::Running));
   venue.devices->output_states[1]->stopped = true;
   ASSERT_TRUE(venue.wait_for_phase(VenuePhase::Failed));
-  EXPECT_EQ(venue.state().failure_text, "venue speaker 2 interrupted");
+  EXPECT_EQ(venue.state().failure_text, "输出 2：扬声器已中断");
 }
 
 TEST(VenueWorker, OnlyTheLatestOfThreeQuickStartsRuns) {
@@ -299,7 +315,7 @@ TEST(VenueWorker, AStartAfterTheWorkerEndedFails) {
   ASSERT_FALSE(started.ok());
   EXPECT_EQ(started.error(), "venue worker unavailable");
   EXPECT_EQ(venue.state().run_phase, VenuePhase::Failed);
-  EXPECT_EQ(venue.state().failure_text, "venue worker unavailable");
+  EXPECT_EQ(venue.state().failure_text, "翻译内部组件已停止，请重新开始");
 }
 
 TEST(VenueWorker, ReleasingItStopsARunningVenue) {

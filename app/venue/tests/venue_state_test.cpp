@@ -95,9 +95,9 @@ TEST(VenueDevices, ChecksTheInputAndEverySpeaker) {
       {"an unknown id", "uid:mic-9", {"spk-1"}, "所选会场麦克风不可用，请重新选择"},
       {"a label is not an id", "mic-1", {"spk-1"}, "所选会场麦克风不可用，请重新选择"},
       {"a speaker twice", "uid:mic-1", {"spk-1", "spk-2", "spk-1"},
-       "each venue output requires a different physical speaker"},
+       "每路输出请选择不同的扬声器"},
       {"an unlisted speaker before a later duplicate", "uid:mic-1", {"spk-1", "spk-9", "spk-1"},
-       "selected venue speaker is unavailable"},
+       "所选播报扬声器不可用，请重新选择"},
   };
   FakeVenueDevices devices;
   for (const Case& test : cases) {
@@ -107,7 +107,7 @@ TEST(VenueDevices, ChecksTheInputAndEverySpeaker) {
     EXPECT_EQ(check_venue_devices(devices, audio_routing::device_preference_from_text(test.input), outputs), test.failure);
   }
   devices.outputs.clear();
-  EXPECT_EQ(check_venue_devices(devices, audio_routing::device_preference_from_text("uid:mic-1"), {{"spk-1", nullptr}}), "selected venue speaker is unavailable");
+  EXPECT_EQ(check_venue_devices(devices, audio_routing::device_preference_from_text("uid:mic-1"), {{"spk-1", nullptr}}), "所选播报扬声器不可用，请重新选择");
 }
 
 TEST(VenueDevices, AStopBetweenTwoOpensClosesWhatWasOpened) {

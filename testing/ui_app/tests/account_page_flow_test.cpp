@@ -21,8 +21,11 @@ namespace {
 
 class AccountPageFlow : public ::testing::Test {
  protected:
+  // The profile the account service answers with.
+  virtual std::string profile() const { return profile_body("u1", {"google"}); }
+
   void SetUp() override {
-    app.account.reply("GET", "/v1/me", {200, profile_body("u1", {"google"})});
+    app.account.reply("GET", "/v1/me", {200, profile()});
     app.seed_onboarding_complete();
     ASSERT_NO_FATAL_FAILURE(app.start_signed_in());
     app.call("open_account_settings");
@@ -130,6 +133,31 @@ TEST_F(AccountPageFlow, CopyAndSignOut) {
   // The sign-in page that comes up asks which methods it can offer.
   EXPECT_TRUE(app.wait_until([&] { return app.account.count("/v1/auth/capabilities") > asked_before; }));
   EXPECT_TRUE(app.wait_member("sms_sign_in_available", true));
+}
+
+// A profile whose words are real names, and one override among them.
+class AccountPageNamesFlow : public AccountPageFlow {
+ protected:
+  static constexpr const char* name = "Anna \u2764\uFE0F \U0001F468\u200D\U0001F469\u200D\U0001F467 Name\u202Egnp.exe";
+  static constexpr const char* id = "u_\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645\u202E";
+  std::string profile() const override {
+    nlohmann::json body = nlohmann::json::parse(profile_body("u1", {"google"}));
+    body["user"]["display_name"] = name;
+    body["user"]["id"] = id;
+    return body.dump();
+  }
+};
+
+// Shown as written, but for the override; copied as it came.
+TEST_F(AccountPageNamesFlow, RealNamesShowAsWrittenAndTheIdCopiesAsItCame) {
+  EXPECT_EQ(text_of(app.item("account_name_line")),
+            "Anna \u2764\uFE0F \U0001F468\u200D\U0001F469\u200D\U0001F467 Name\\u{202e}gnp.exe");
+  QQuickItem* info = card("AccountInfoCard");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(text_of(info->findChild<QQuickItem*>("description")),
+            "u_\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645\\u{202e}");
+  ASSERT_TRUE(press("AccountInfoCard"));
+  EXPECT_EQ(clipboard(), id);
 }
 
 TEST_F(AccountPageFlow, Usage) {

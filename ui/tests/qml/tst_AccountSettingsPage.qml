@@ -297,7 +297,8 @@ Item {
                   writes: { settings_page: 4, settings_open: true } },
                 { tag: "configure", managed: false, row: "services_and_keys_card", calls: [],
                   writes: { settings_page: 0 } },
-                { tag: "copy ID", row: "account_info_card", calls: ["copy_to_clipboard"], args: ["u_8f2c41d9"] },
+                // The id as it came, not the safe form the card shows.
+                { tag: "copy ID", row: "account_info_card", calls: ["copy_to_clipboard"], args: ["u_8f2c\u200d41d9"] },
                 { tag: "sign out", row: "sign_out_card", calls: ["request_sign_out"] },
                 { tag: "usage page", page: 4, row: "managed_usage_card", calls: ["open_usage_page"] }
             ]
@@ -305,7 +306,8 @@ Item {
         function test_requests(data) {
             win.signed_in = data.signed_in ?? true
             win.managed_access = data.managed ?? true
-            win.account_user_id = "u_8f2c41d9"
+            win.account_user_id = "u_8f2c\\u{200d}41d9"
+            win.account_user_id_copy = "u_8f2c\u200d41d9"
             win.settings_page = data.page ?? 3
             page()
             win.bridge.calls = []

@@ -169,7 +169,7 @@ TEST_F(VenueOnPulse, ALostSpeakerFailsTheRun) {
   start_running();
   ASSERT_TRUE(sinks[1]->unload());
   ASSERT_TRUE(wait_for_phase(VenuePhase::Failed));
-  EXPECT_EQ(state().failure_text, "venue speaker 2 interrupted");
+  EXPECT_EQ(state().failure_text, "输出 2：扬声器已中断");
 }
 
 TEST_F(VenueOnPulse, SpeechQueuedWhenTheServicesEndIsPlayedOut) {

@@ -205,7 +205,7 @@ TEST(VenueOnAFrozenServer, TheRunReportsTheInterruptionAndNothingCapturedArrives
   std::this_thread::sleep_for(4s);  // the freeze goes on; then the server wakes with the room's audio
   ::kill(daemon.pid(), SIGCONT);
   ASSERT_TRUE(failed) << "still " << static_cast<int>(state().run_phase);
-  EXPECT_EQ(state().failure_text, "venue capture device interrupted");
+  EXPECT_EQ(state().failure_text, "会场采集设备已中断");
   EXPECT_LE(noticed_after, 3s) << std::chrono::duration_cast<std::chrono::milliseconds>(noticed_after).count()
                                << " ms";
 

@@ -10,5 +10,5 @@ AccountCard {
     action_text: Tr.t("复制", "Copy")
     action_icon: "copy"
     action_width: 76
-    onActivated: if (page) page.copy_requested(page.account_user_id)
+    onActivated: if (page) page.copy_requested(page.account_user_id_copy)
 }

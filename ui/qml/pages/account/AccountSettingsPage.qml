@@ -15,6 +15,8 @@ Item {
     property bool account_busy: false
     property string account_name
     property string account_user_id
+    // The id as the service sent it, for the copy action.
+    property string account_user_id_copy
     property string sign_in_methods_text
     property bool google_linked: false
     property bool phone_linked: false

@@ -311,6 +311,7 @@ Rectangle {
                                     || win.sms_pending
                                 account_name: win.account_name
                                 account_user_id: win.account_user_id
+                                account_user_id_copy: win.account_user_id_copy
                                 sign_in_methods_text: win.sign_in_methods_text
                                 google_linked: win.google_linked
                                 phone_linked: win.phone_linked

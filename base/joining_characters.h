@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+namespace kelvra {
+
+// Whether a character shows as itself, with nothing hidden or reordered.
+using VisibleTest = bool (*)(char32_t);
+
+// Whether the invisible character at `at` of `text` (code points; an
+// invalid byte as a value past Unicode) is part of how real text is
+// written, so that escaping it would break a name as its owner writes it:
+// - a variation selector right after a character it can select (U+FE0E and
+//   U+FE0F after an emoji's base, U+FE00..U+FE0D after a standardized
+//   variant's base, U+E0100..U+E01EF after an ideograph): a red heart, a
+//   keycap;
+// - U+200D between two emoji, the first with its skin tone or emoji
+//   selector: a family, a health worker;
+// - U+200C or U+200D between two characters of one script that uses them
+//   (Arabic, Syriac, the Indic scripts from Devanagari to Sinhala): Persian
+//   "mi" U+200C "khaham", Hindi conjuncts;
+// - the tags of a flag: U+1F3F4, three to seven tag digits or small tag
+//   letters, U+E007F: the flags of England, Scotland and Wales.
+// Anything else is not: a joiner at either end, beside a space or another
+// invisible character, a selector after nothing it selects, a run of tags
+// that spells no flag. `visible` says whether a neighbour shows as itself.
+bool joins_visible_text(std::span<const char32_t> text, std::size_t at, VisibleTest visible);
+
+}  // namespace kelvra

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/unicode.h"
+#include "testing/unicode_data.h"
+
+namespace kelvra::testing {
+
+// Whether a text in its safe form holds a raw invisible character only
+// where it joins the characters around it as real names are written, read
+// from the Unicode data itself rather than from the tables under test: a
+// variation selector after a base that emoji-variation-sequences.txt or
+// StandardizedVariants.txt gives it (an ideographic one after a
+// Unified_Ideograph); a ZWJ between Extended_Pictographic characters (the
+// first with its skin tone or emoji selector), or a ZWJ or ZWNJ between two
+// characters of one of the joining scripts by Scripts.txt and
+// ScriptExtensions.txt; the tags of a subdivision flag. Nothing else that is
+// a control, a line or paragraph separator or Default_Ignorable_Code_Point
+// may be there.
+class JoiningOracle {
+ public:
+  // Empty (loaded() false) when the Unicode data cannot be read.
+  JoiningOracle() {
+    ignorable_ = table(read_unicode_property("Default_Ignorable_Code_Point"));
+    format_ = table(read_unicode_property("Cf", "/usr/share/unicode/extracted/DerivedGeneralCategory.txt"));
+    pictographic_ = table(read_unicode_property("Extended_Pictographic", "/usr/share/unicode/emoji/emoji-data.txt"));
+    modifier_ = table(read_unicode_property("Emoji_Modifier", "/usr/share/unicode/emoji/emoji-data.txt"));
+    ideograph_ = table(read_unicode_property("Unified_Ideograph", "/usr/share/unicode/PropList.txt"));
+    emoji_base_.assign(0x110000, false);
+    standard_base_.assign(0x110000, false);
+    read_sequence_bases("/usr/share/unicode/emoji/emoji-variation-sequences.txt", emoji_base_, 0xFE0E, 0xFE0F);
+    read_sequence_bases("/usr/share/unicode/StandardizedVariants.txt", standard_base_, 0xFE00, 0xFE0D);
+    scripts_.assign(0x110000, 0);
+    const char* names[][2] = {{"Arabic", "Arab"},     {"Syriac", "Syrc"},    {"Devanagari", "Deva"}, {"Bengali", "Beng"},
+                              {"Gurmukhi", "Guru"},   {"Gujarati", "Gujr"},  {"Oriya", "Orya"},      {"Tamil", "Taml"},
+                              {"Telugu", "Telu"},     {"Kannada", "Knda"},   {"Malayalam", "Mlym"},  {"Sinhala", "Sinh"}};
+    for (std::uint16_t bit = 0; bit < 12; ++bit) {
+      for (const auto& [first, last] : read_unicode_property(names[bit][0], "/usr/share/unicode/Scripts.txt")) {
+        for (char32_t c = first; c <= last; ++c) scripts_[c] |= static_cast<std::uint16_t>(1u << bit);
+      }
+      read_extensions(names[bit][1], static_cast<std::uint16_t>(1u << bit));
+    }
+  }
+
+  bool loaded() const { return !ignorable_.empty() && !pictographic_.empty() && !ideograph_.empty(); }
+
+  // Whether every character of `shown` reads as itself or joins as above.
+  bool shows_plainly(std::string_view shown) const {
+    std::vector<char32_t> text;
+    for (std::size_t i = 0; i < shown.size();) {
+      const auto decoded = decode_utf8_at(shown, i);
+      if (!decoded) return false;
+      text.push_back(decoded->code_point);
+      i += decoded->length;
+    }
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      if (!hides(text[at])) continue;
+      if (!joins(text, at)) return false;
+    }
+    return true;
+  }
+
+ private:
+  static std::vector<bool> table(const std::vector<CodePointRange>& ranges) {
+    if (ranges.empty()) return {};
+    std::vector<bool> set(0x110000, false);
+    for (const auto& [first, last] : ranges) {
+      for (char32_t c = first; c <= last; ++c) set[c] = true;
+    }
+    return set;
+  }
+
+  static void read_sequence_bases(const char* path, std::vector<bool>& bases, char32_t first, char32_t last) {
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream fields(line);
+      std::string base, selector;
+      fields >> base >> selector;
+      const char32_t chosen = static_cast<char32_t>(std::stoul(selector, nullptr, 16));
+      if (chosen >= first && chosen <= last) bases[std::stoul(base, nullptr, 16)] = true;
+    }
+  }
+
+  void read_extensions(std::string_view code, std::uint16_t bit) {
+    std::ifstream file("/usr/share/unicode/ScriptExtensions.txt");
+    std::string line;
+    while (std::getline(file, line)) {
+      const auto semicolon = line.find(';');
+      if (line.empty() || line[0] == '#' || semicolon == std::string::npos) continue;
+      std::istringstream codes(line.substr(semicolon + 1, line.find('#') - semicolon - 1));
+      bool listed = false;
+      for (std::string name; codes >> name;) listed = listed || name == code;
+      if (!listed) continue;
+      const auto dots = line.find("..");
+      const char32_t first = static_cast<char32_t>(std::stoul(line.substr(0, semicolon), nullptr, 16));
+      const char32_t last =
+          dots < semicolon ? static_cast<char32_t>(std::stoul(line.substr(dots + 2), nullptr, 16)) : first;
+      for (char32_t c = first; c <= last; ++c) scripts_[c] |= bit;
+    }
+  }
+
+  bool hides(char32_t c) const {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || ignorable_[c] || format_[c];
+  }
+
+  bool joins(const std::vector<char32_t>& text, std::size_t at) const {
+    const char32_t c = text[at];
+    const bool has_before = at > 0 && !hides(text[at - 1]);
+    const bool has_after = at + 1 < text.size() && !hides(text[at + 1]);
+    if (c == 0xFE0E || c == 0xFE0F) return has_before && emoji_base_[text[at - 1]];
+    if (c >= 0xFE00 && c <= 0xFE0D) return has_before && standard_base_[text[at - 1]];
+    if (c >= 0xE0100 && c <= 0xE01EF) return has_before && ideograph_[text[at - 1]];
+    if (c == 0x200C || c == 0x200D) {
+      if (c == 0x200D && at + 1 < text.size() && pictographic_[text[at + 1]]) {
+        std::size_t before = at;
+        if (before > 1 && text[before - 1] == 0xFE0F && emoji_base_[text[before - 2]]) --before;
+        if (before > 1 && modifier_[text[before - 1]]) --before;
+        if (before > 0 && pictographic_[text[before - 1]]) return true;
+      }
+      return has_before && has_after && (scripts_[text[at - 1]] & scripts_[text[at + 1]]) != 0;
+    }
+    if (c >= 0xE0020 && c <= 0xE007F) return in_flag(text, at);
+    return false;
+  }
+
+  static bool in_flag(const std::vector<char32_t>& text, std::size_t at) {
+    const auto is_tag = [](char32_t c) { return c >= 0xE0020 && c <= 0xE007F; };
+    std::size_t first = at;
+    while (first > 0 && is_tag(text[first - 1])) --first;
+    std::size_t end = at;
+    while (end < text.size() && is_tag(text[end])) ++end;
+    if (first == 0 || text[first - 1] != 0x1F3F4 || text[end - 1] != 0xE007F) return false;
+    const std::size_t letters = end - first - 1;
+    if (letters < 3 || letters > 7) return false;
+    for (std::size_t i = first; i + 1 < end; ++i) {
+      const char32_t tag = text[i] - 0xE0000;
+      if (!((tag >= '0' && tag <= '9') || (tag >= 'a' && tag <= 'z'))) return false;
+    }
+    return true;
+  }
+
+  std::vector<bool> ignorable_, format_, pictographic_, modifier_, ideograph_, emoji_base_, standard_base_;
+  std::vector<std::uint16_t> scripts_;
+};
+
+}  // namespace kelvra::testing
