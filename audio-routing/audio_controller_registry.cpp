@@ -1,11 +1,40 @@
 #include "audio-routing/audio_controller_registry.h"
 
+#include <algorithm>
+#include <chrono>
+
+#include "base/wait_budget.h"
+
 namespace kelvra::audio_routing {
 
 AudioControllerRegistry::AudioControllerRegistry(ControllerStarter starter) : starter_(std::move(starter)) {}
 
+namespace {
+
+// Takes `mutex` within the calling thread's wait budget, if it has one:
+// another thread may hold it while it starts a controller on a server that
+// does not answer.
+bool lock_within_budget(std::unique_lock<std::timed_mutex>& lock) {
+  const BudgetedWait wait(std::chrono::steady_clock::time_point::max());
+  if (!wait.budgeted()) {
+    lock.lock();
+    return true;
+  }
+  // The stop has no way into the lock's wait: it is looked at this often.
+  constexpr auto stop_look = std::chrono::milliseconds(20);
+  while (!wait.over()) {
+    if (lock.try_lock_until(std::min(wait.deadline(), std::chrono::steady_clock::now() + stop_look))) return true;
+  }
+  return lock.try_lock();
+}
+
+}  // namespace
+
 Result<std::shared_ptr<audio::AudioController>> AudioControllerRegistry::controller() {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_, std::defer_lock);
+  if (!lock_within_budget(lock)) {
+    return fail(ErrorKind::Timeout, "the sound server did not answer in time");
+  }
   if (damaged_) return fail(ErrorKind::Internal, "audio controller registry poisoned");
   if (controller_) return controller_;
   try {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include "app/controller/program_window.h"
 #include "base/environment.h"
@@ -20,9 +21,11 @@ struct ProgramInstance {
 };
 
 // The second start carries the launcher's Wayland activation token
-// (XDG_ACTIVATION_TOKEN) to the running program. Blocks up to a few
-// seconds for its answer; main thread.
-ProgramInstance claim_program_instance(const Environment& environment);
+// (XDG_ACTIVATION_TOKEN) to the running program. Blocks up to 5 s for its
+// answer, and a start made while that program ends until it has gone (then
+// this one is the instance); `quit` ends the waits, and the start with 0.
+// Main thread.
+ProgramInstance claim_program_instance(const Environment& environment, std::stop_token quit);
 
 // Shows `window` whenever a later start asks (each request a
 // "KELVRA_INSTANCE" line on standard output). Requests run on the window's

@@ -55,6 +55,9 @@ struct StartupParts {
   const Clock& clock = Clock::system();
   std::shared_ptr<const Timings> timings = std::make_shared<Timings>();
   audio_routing::AudioRouting routing;
+  // Made first in the start-up, among its reads of the sound server, into
+  // `routing.device_changes`; none: `routing` keeps what it has.
+  std::function<std::shared_ptr<const audio::DeviceChanges>()> watch_device_changes{};
   session::ProviderFactory provider_factory = session::default_provider_factory();
   SessionThreadStart start_session_thread = app::session::start_session_thread;
   ListenCaptureFactory listen_capture = workers::listen_source_capture;

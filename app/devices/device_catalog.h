@@ -16,6 +16,10 @@ void apply_device_catalog(api::MainWindow& window, const AudioRouteState& state)
 // Notes and shows whether the virtual devices are missing. UI thread.
 void show_virtual_devices_missing(api::MainWindow& window, AudioRouteState& state, bool missing);
 
+// Notes and shows, as a failed listing does, that the sound server does not
+// answer; the next listing that succeeds takes it back. UI thread.
+void show_sound_server_not_responding(api::MainWindow& window, AudioRouteState& state);
+
 // Notes and shows whether something prepares the audio. UI thread.
 void show_audio_preparing(api::MainWindow& window, AudioRouteState& state, bool preparing);
 

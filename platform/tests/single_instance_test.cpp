@@ -180,7 +180,7 @@ TEST_F(SingleInstance, ASecondStartHandsItsTokenToTheFirstAndTheLockGoesWithTheF
   first.guard.reset();
   const auto asked = ask_running_instance(environment_, "kelvra", {}, 0ms);
   ASSERT_FALSE(asked);
-  EXPECT_EQ(asked.error().kind, ErrorKind::Io);
+  EXPECT_EQ(asked.error().kind, ErrorKind::Refused);
   // The next start finds the socket the first left and takes its place.
   InstanceClaim next = claim_single_instance(environment_, "kelvra");
   ASSERT_EQ(next.kind, InstanceClaim::Kind::First) << next.reason;
