@@ -33,9 +33,10 @@ std::unique_ptr<MainProgram> start_main_program(std::vector<std::string> argumen
   if (quit.stop_requested()) return nullptr;
   select_devices(*program);
   if (quit.stop_requested()) return nullptr;
-  if (server_reads.exhausted()) devices::show_sound_server_not_responding(*program->window, *program->device_selection);
   build_session_state(*program);
   if (quit.stop_requested()) return nullptr;
+  // In place of the notices of what those reads missed.
+  if (server_reads.exhausted()) devices::show_sound_server_not_responding(*program->window, *program->device_selection);
   start_session(*program);
   return program;
 }
