@@ -79,9 +79,11 @@ struct StartupParts {
   // The program's one-instance guard, which shows the window when another
   // start asks; none in tests, which run beside each other.
   std::shared_ptr<platform::InstanceGuard> instance{};
-  // Requested once the window has closed: the sound-server clients built
-  // with its token (the routing's cables, the program's own) stop waiting,
-  // so no thread the shut-down joins hangs on a server that does not answer.
+  // The program's quit: requested by SIGINT or SIGTERM (the program passes
+  // ui::quit_signal_source) and once the window has closed. The
+  // sound-server clients built with its token (the routing's cables, the
+  // program's own) and the start-up's waits stop then, so neither the start
+  // nor a thread the shut-down joins hangs on a server that does not answer.
   std::stop_source quit{};
 };
 
