@@ -36,10 +36,10 @@ class FollowerStartup {
 
 // Starts the thread `thread_name` running `body(FollowerStartup&)` and
 // blocks until the body has signalled its first pass, without a time limit
-// unless the calling thread has a wait budget (base/wait_budget.h). Fails with "<monitor> monitor: <system text>" when the thread
-// cannot be created, and with "<monitor> monitor exited during
-// initialization" when the body ends before it signals; that thread is let
-// go unjoined. `body` must own (or share) everything it touches.
+// unless the calling thread has a wait budget (base/wait_budget.h). Fails
+// with "<monitor> monitor: <system text>" when the thread cannot be
+// created, and with "<monitor> monitor exited during initialization" when
+// the body ends before it signals; that thread is let go unjoined. `body` must own (or share) everything it touches.
 template <class Body>
 Result<std::thread> start_follower_thread(std::string_view thread_name, std::string_view monitor, Body body) {
   auto startup = make_channel<std::monostate>(1);

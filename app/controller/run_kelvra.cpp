@@ -60,8 +60,9 @@ int run_kelvra(std::vector<std::string> arguments, StartupParts& parts) {
   // A quit during the start: nothing was shown or changed yet.
   if (!program) return 0;
   if (parts.instance) serve_show_requests(*parts.instance, *program->window_host);
-  program->window_host->on_display_lost([&program = *program, &quit = parts.quit] {
-    quit.request_stop();
+  program->window_host->on_display_lost([&program = *program, &parts] {
+    parts.quit.request_stop();
+    if (parts.instance) parts.instance->stop_serving();
     shut_down_main_program(program);
     std::fflush(stdout);
     std::fflush(stderr);

@@ -48,7 +48,11 @@ class Connection {
  public:
   // Under the calling thread's wait budget, if it has one (the start-up's).
   Connection(Clock::time_point deadline, const std::stop_token& stop)
-      : wait_(deadline), deadline_(wait_.deadline()), stop_(stop), budget_stop_(wait_.stop()), loop_(pa_mainloop_new()) {
+      : wait_(deadline),
+        deadline_(wait_.deadline()),
+        stop_(stop),
+        budget_stop_(wait_.stop()),
+        loop_(pa_mainloop_new()) {
     if (!loop_) return;
     context_ = pa_context_new(pa_mainloop_get_api(loop_), "kelvra");
     waking_.emplace(stop_, Wake{loop_});

@@ -229,10 +229,13 @@ Status ask_running_instance(const Environment& environment, std::string_view nam
     }
     // Nothing listens: the holder of the lock is ending, or binds its
     // socket right after taking the lock.
-    if (errno == ENOENT || errno == ECONNREFUSED) return fail(ErrorKind::Refused, system_text("connect " + socket_path.string()));
+    if (errno == ENOENT || errno == ECONNREFUSED) {
+      return fail(ErrorKind::Refused, system_text("connect " + socket_path.string()));
+    }
     if (errno != EAGAIN && errno != EINTR) return fail(ErrorKind::Io, system_text("connect " + socket_path.string()));
     if (Clock::now() >= deadline) return fail(ErrorKind::Timeout, "the running program did not answer");
-    if ((*wake)->wait(std::min(connect_retry, std::chrono::milliseconds(milliseconds_left(deadline))))) return fail(stopped());
+    const auto pause = std::min(connect_retry, std::chrono::milliseconds(milliseconds_left(deadline)));
+    if ((*wake)->wait(pause)) return fail(stopped());
   }
   const std::string line = encode_show_request(request.activation_token);
   if (::send(connection->get(), line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) {

@@ -245,7 +245,8 @@ TEST(KelvraProgram, OnTheCableDaemonItStartsInOrderAndEndsOnSignalsWithoutLosing
     const bool during_start = std::string_view(row.signal_after) != "KELVRA_ENGINE loop=running";
     if (during_start) {
       EXPECT_FALSE(main_lines.empty());
-      EXPECT_TRUE(main_lines.size() <= in_order.size() && std::equal(main_lines.begin(), main_lines.end(), in_order.begin()))
+      EXPECT_TRUE(main_lines.size() <= in_order.size() &&
+                  std::equal(main_lines.begin(), main_lines.end(), in_order.begin()))
           << ::testing::PrintToString(out);
     } else {
       EXPECT_EQ(main_lines, in_order) << ::testing::PrintToString(out);
@@ -388,7 +389,8 @@ TEST(KelvraProgram, ASecondStartDuringTheFirstsShutDownBecomesTheProgram) {
   EXPECT_TRUE(exited_with(first.wait_for_end(), 0));
   const bool became = second.wait_for_line("KELVRA_ENGINE loop=running");
   const auto out = read_lines(second.out());
-  EXPECT_TRUE(became || out == std::vector<std::string>{"KELVRA_INSTANCE Kelvra is running already: its window is shown"})
+  const std::vector<std::string> shown{"KELVRA_INSTANCE Kelvra is running already: its window is shown"};
+  EXPECT_TRUE(became || out == shown)
       << ::testing::PrintToString(out) << ::testing::PrintToString(read_lines(second.err()));
   second.signal(SIGTERM);
   EXPECT_TRUE(exited_with(second.wait_for_end(), 0)) << ::testing::PrintToString(read_lines(second.err()));
