@@ -1,7 +1,7 @@
 #include "audio-routing/audio_controller_registry.h"
 
-#include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "base/wait_budget.h"
 
@@ -11,21 +11,22 @@ AudioControllerRegistry::AudioControllerRegistry(ControllerStarter starter) : st
 
 namespace {
 
-// Takes `mutex` within the calling thread's wait budget, if it has one:
+// Takes the lock within the calling thread's wait budget, if it has one:
 // another thread may hold it while it starts a controller on a server that
-// does not answer.
-bool lock_within_budget(std::unique_lock<std::timed_mutex>& lock) {
+// does not answer. (Tried again every few milliseconds rather than with a
+// timed lock, whose clock-based wait the thread sanitizer cannot follow.)
+bool lock_within_budget(std::unique_lock<std::mutex>& lock) {
   const BudgetedWait wait(std::chrono::steady_clock::time_point::max());
   if (!wait.budgeted()) {
     lock.lock();
     return true;
   }
-  // The stop has no way into the lock's wait: it is looked at this often.
-  constexpr auto stop_look = std::chrono::milliseconds(20);
-  while (!wait.over()) {
-    if (lock.try_lock_until(std::min(wait.deadline(), std::chrono::steady_clock::now() + stop_look))) return true;
+  constexpr auto retry = std::chrono::milliseconds(5);
+  while (!lock.try_lock()) {
+    if (wait.over()) return false;
+    std::this_thread::sleep_for(retry);
   }
-  return lock.try_lock();
+  return true;
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class AudioControllerRegistry {
 
  private:
   ControllerStarter starter_;
-  std::timed_mutex mutex_;
+  std::mutex mutex_;
   bool damaged_ = false;
   std::shared_ptr<audio::AudioController> controller_;
 };
