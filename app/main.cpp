@@ -67,16 +67,17 @@ int main(int argc, char** argv) {
   if (command.mode != app::controller::CommandMode::Run) {
     end_now(app::controller::answer_command_line(command, environment));
   }
+  // Requested by SIGINT and SIGTERM from here on: every wait below takes it.
+  std::stop_source quit = ui::quit_signal_source();
   app::controller::ProgramInstance instance;
   if (!app::devices::has_list_audio_devices_flag(arguments)) {
-    instance = app::controller::claim_program_instance(environment);
+    instance = app::controller::claim_program_instance(environment, quit.get_token());
     if (instance.exit_code) end_now(*instance.exit_code);
   }
   // The mixer shows the program's icon beside its streams; no thread runs yet.
   platform::announce_sound_client_icon(api::desktop_id);
   platform::KeyringUserKeyGate user_key_gate(environment);
   const platform::UserKeySecretStore secrets(environment, &user_key_gate);
-  std::stop_source quit;
   audio_routing::set_process_audio_quit(quit.get_token());
   platform::PulseCableDriver cables(platform::PulseClient({}, std::chrono::seconds(5), quit.get_token()));
   app::controller::StartupParts parts{
@@ -84,12 +85,12 @@ int main(int argc, char** argv) {
       .environment = environment,
       .secrets = secrets,
       .user_key_gate = &user_key_gate,
-      .routing = {audio_routing::process_audio_controllers(), audio_routing::process_windows_routes(), cables,
-                  audio::watch_pulse_device_changes()},
+      .routing = {audio_routing::process_audio_controllers(), audio_routing::process_windows_routes(), cables},
+      .watch_device_changes = [quit = quit.get_token()] { return audio::watch_pulse_device_changes(quit); },
       .url_opener = std::make_shared<platform::XdgUrlOpener>(),
       .voice_enrollment_route = {},
       .own_pid = static_cast<std::int32_t>(getpid()),
-      .list_audio_devices = [] { return app::devices::run_list_audio_devices(); },
+      .list_audio_devices = [quit = quit.get_token()] { return app::devices::run_list_audio_devices(quit); },
       .cable_autostart = cable_autostart(environment),
       .instance = std::move(instance.guard),
       .quit = quit,

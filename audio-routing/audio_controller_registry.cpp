@@ -1,11 +1,41 @@
 #include "audio-routing/audio_controller_registry.h"
 
+#include <chrono>
+#include <thread>
+
+#include "base/wait_budget.h"
+
 namespace kelvra::audio_routing {
 
 AudioControllerRegistry::AudioControllerRegistry(ControllerStarter starter) : starter_(std::move(starter)) {}
 
+namespace {
+
+// Takes the lock within the calling thread's wait budget, if it has one:
+// another thread may hold it while it starts a controller on a server that
+// does not answer. (Tried again every few milliseconds rather than with a
+// timed lock, whose clock-based wait the thread sanitizer cannot follow.)
+bool lock_within_budget(std::unique_lock<std::mutex>& lock) {
+  const BudgetedWait wait(std::chrono::steady_clock::time_point::max());
+  if (!wait.budgeted()) {
+    lock.lock();
+    return true;
+  }
+  constexpr auto retry = std::chrono::milliseconds(5);
+  while (!lock.try_lock()) {
+    if (wait.over()) return false;
+    std::this_thread::sleep_for(retry);
+  }
+  return true;
+}
+
+}  // namespace
+
 Result<std::shared_ptr<audio::AudioController>> AudioControllerRegistry::controller() {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_, std::defer_lock);
+  if (!lock_within_budget(lock)) {
+    return fail(ErrorKind::Timeout, "the sound server did not answer in time");
+  }
   if (damaged_) return fail(ErrorKind::Internal, "audio controller registry poisoned");
   if (controller_) return controller_;
   try {

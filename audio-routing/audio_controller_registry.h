@@ -23,7 +23,9 @@ class AudioControllerRegistry {
   explicit AudioControllerRegistry(ControllerStarter starter);
 
   // The controller, or the start's failure text, or "audio controller
-  // registry poisoned" once a start ended abnormally under the lock.
+  // registry poisoned" once a start ended abnormally under the lock. Within
+  // the calling thread's wait budget (base/wait_budget.h), also while
+  // another thread starts one: Timeout once it is spent.
   Result<std::shared_ptr<audio::AudioController>> controller();
 
  private:

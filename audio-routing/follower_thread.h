@@ -10,6 +10,7 @@
 #include <utility>
 #include <variant>
 
+#include "base/budgeted_receive.h"
 #include "base/channel.h"
 #include "base/result.h"
 #include "base/thread_name.h"
@@ -34,11 +35,11 @@ class FollowerStartup {
 };
 
 // Starts the thread `thread_name` running `body(FollowerStartup&)` and
-// blocks, without a time limit, until the body has signalled its first
-// pass. Fails with "<monitor> monitor: <system text>" when the thread
-// cannot be created, and with "<monitor> monitor exited during
-// initialization" when the body ends before it signals; that thread is let
-// go unjoined. `body` must own (or share) everything it touches.
+// blocks until the body has signalled its first pass, without a time limit
+// unless the calling thread has a wait budget (base/wait_budget.h). Fails
+// with "<monitor> monitor: <system text>" when the thread cannot be
+// created, and with "<monitor> monitor exited during initialization" when
+// the body ends before it signals; that thread is let go unjoined. `body` must own (or share) everything it touches.
 template <class Body>
 Result<std::thread> start_follower_thread(std::string_view thread_name, std::string_view monitor, Body body) {
   auto startup = make_channel<std::monostate>(1);
@@ -52,7 +53,9 @@ Result<std::thread> start_follower_thread(std::string_view thread_name, std::str
   } catch (const std::system_error& error) {
     return fail(ErrorKind::Io, fmt::format("{} monitor: {}", monitor, error.code().message()));
   }
-  if (!startup.receiver.receive_blocking()) {
+  // Past the calling thread's wait budget the follower carries on with its
+  // first pass unwatched: its status tells when it has one.
+  if (receive_within_budget(startup.receiver).status == ReceiveStatus::Disconnected) {
     thread.detach();
     return fail(ErrorKind::Closed, fmt::format("{} monitor exited during initialization", monitor));
   }

@@ -11,6 +11,7 @@
 #include "audio/device_matching.h"
 #include "audio/library_context.h"
 #include "audio/server_watch.h"
+#include "base/budgeted_receive.h"
 #include "base/log.h"
 #include "base/thread_name.h"
 #include "base/timings.h"
@@ -56,20 +57,46 @@ class FunctionJob final : public Job {
   F body_;
 };
 
-// Runs `body` (ControllerState& -> Result<T>) on the control thread and waits
-// for its reply.
+Error no_answer_in_time() { return make_error(ErrorKind::Timeout, "the sound server did not answer in time"); }
+
+// Sends `body` (ControllerState& -> Result<T>) to the control thread; the
+// receiver of its reply, none once the thread no longer takes jobs.
 template <class T, class F>
-Result<T> request(AudioController& controller, F body) {
+std::optional<Receiver<Result<T>>> send_job(AudioController& controller, F body) {
   auto [reply, replies] = make_channel<Result<T>>(1);
   auto job = [body = std::move(body), reply = std::move(reply)](ControllerState& state) mutable {
     reply.try_send(body(state));
   };
-  if (!controller.submit(std::make_unique<FunctionJob<decltype(job)>>(std::move(job)))) {
-    return fail(ErrorKind::Closed, "audio controller closed");
-  }
-  std::optional<Result<T>> answer = replies.receive_blocking();
-  if (!answer) return fail(ErrorKind::Closed, "audio controller exited during operation");
+  if (!controller.submit(std::make_unique<FunctionJob<decltype(job)>>(std::move(job)))) return std::nullopt;
+  return std::move(replies);
+}
+
+Error controller_closed() { return make_error(ErrorKind::Closed, "audio controller closed"); }
+Error controller_exited() { return make_error(ErrorKind::Closed, "audio controller exited during operation"); }
+
+// Runs `body` on the control thread and waits for its reply.
+template <class T, class F>
+Result<T> request(AudioController& controller, F body) {
+  std::optional<Receiver<Result<T>>> replies = send_job<T>(controller, std::move(body));
+  if (!replies) return fail(controller_closed());
+  std::optional<Result<T>> answer = replies->receive_blocking();
+  if (!answer) return fail(controller_exited());
   return std::move(*answer);
+}
+
+// A question that changes nothing, asked within the calling thread's wait
+// budget: a reply that comes later is dropped, and with the budget spent
+// nothing is asked. (Opens and closes always wait: what they make or end
+// has an owner only through their reply.)
+template <class T, class F>
+Result<T> question(AudioController& controller, F body) {
+  if (BudgetedWait(std::chrono::steady_clock::time_point::max()).over()) return fail(no_answer_in_time());
+  std::optional<Receiver<Result<T>>> replies = send_job<T>(controller, std::move(body));
+  if (!replies) return fail(controller_closed());
+  ReceiveResult<Result<T>> answer = receive_within_budget(*replies);
+  if (answer.status == ReceiveStatus::Timeout) return fail(no_answer_in_time());
+  if (!answer.value) return fail(controller_exited());
+  return std::move(*answer.value);
 }
 
 cubeb_device_type library_type(StreamDirection direction) {
@@ -348,6 +375,8 @@ void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerR
 
 Result<std::shared_ptr<AudioController>> spawn_audio_controller(CubebApi& api, const Environment& environment,
                                                                std::stop_token quit) {
+  // With the caller's wait budget spent, no thread is left behind for nothing.
+  if (BudgetedWait(std::chrono::steady_clock::time_point::max()).over()) return fail(no_answer_in_time());
   auto [request_sender, request_receiver] = make_unbounded_channel<ControllerRequest>();
   auto [startup_sender, startup_receiver] = make_channel<Result<std::string>>(1);
   const bool diagnostics = environment.contains("KELVRA_AUDIO_DIAGNOSTICS");
@@ -363,7 +392,14 @@ Result<std::shared_ptr<AudioController>> spawn_audio_controller(CubebApi& api, c
     return fail(ErrorKind::Io, std::string("audio control thread: ") + error.what());
   }
 
-  std::optional<Result<std::string>> started = startup_receiver.receive_blocking();
+  ReceiveResult<Result<std::string>> answer = receive_within_budget(startup_receiver);
+  if (answer.status == ReceiveStatus::Timeout) {
+    // Left to finish on its own: a context it makes later finds nobody to
+    // take it and is released there.
+    thread.detach();
+    return fail(no_answer_in_time());
+  }
+  std::optional<Result<std::string>>& started = answer.value;
   if (!started) {
     thread.detach();
     return fail(ErrorKind::Closed, "audio control thread exited");
@@ -445,12 +481,12 @@ Result<StreamHandle> open_input_stream(const std::shared_ptr<AudioController>& c
 
 Result<std::vector<AudioDevice>> list_devices(const std::shared_ptr<AudioController>& controller,
                                               StreamDirection direction) {
-  return request<std::vector<AudioDevice>>(
+  return question<std::vector<AudioDevice>>(
       *controller, [direction](ControllerState& state) { return list_devices_job(state, direction); });
 }
 
 Status check_sound_server(const std::shared_ptr<AudioController>& controller) {
-  auto checked = request<bool>(*controller, [](ControllerState& state) -> Result<bool> {
+  auto checked = question<bool>(*controller, [](ControllerState& state) -> Result<bool> {
     if (auto answered = check_library_server(state); !answered) return fail(answered.error());
     return true;
   });

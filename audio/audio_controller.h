@@ -68,8 +68,9 @@ struct ControllerState {
 // the process-wide registry, every StreamHandle and every caller; dropping
 // the last reference stops the thread, which closes every stream still open.
 //
-// Every request blocks the calling thread, without a time limit, until the
-// control thread has run it; jobs run one at a time in arrival order. Never
+// Every request blocks the calling thread, without a time limit (the
+// listing and the server check: see list_devices), until the control
+// thread has run it; jobs run one at a time in arrival order. Never
 // make a request from an audio callback or from a job.
 class AudioController {
  public:
@@ -92,7 +93,11 @@ class AudioController {
   std::thread thread_;
 };
 
-// Starts the control thread and waits until the library context exists.
+// Starts the control thread and waits until the library context exists;
+// under the calling thread's wait budget (base/wait_budget.h) no longer
+// than it allows (Timeout "the sound server did not answer in time", the
+// thread left to end on its own), and with the budget spent no thread is
+// started.
 // Fails with "audio control thread: " + system text, the thread's own
 // start-up text ("cubeb context: " + error name), or "audio control thread
 // exited". `api` and `environment` must outlive the controller. Once `quit`
@@ -166,7 +171,9 @@ Result<StreamHandle> open_input_stream(const std::shared_ptr<AudioController>& c
 
 // The enabled endpoints of one direction in the library's order. A listing
 // through a context whose sound server went away fails ("cubeb enumerate:
-// Error"); the next request connects again.
+// Error"); the next request connects again. This and check_sound_server
+// wait within the calling thread's wait budget, if it has one: Timeout
+// "the sound server did not answer in time" once it is spent.
 Result<std::vector<AudioDevice>> list_devices(const std::shared_ptr<AudioController>& controller,
                                               StreamDirection direction);
 

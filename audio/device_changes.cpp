@@ -19,12 +19,13 @@ class PulseDeviceChanges final : public DeviceChanges {
   PulseDeviceChanges(const PulseDeviceChanges&) = delete;
   PulseDeviceChanges& operator=(const PulseDeviceChanges&) = delete;
 
-  bool connect() {
-    if (!client_.open(client_name, thread_name, &PulseDeviceChanges::on_state, &PulseDeviceChanges::on_event, this)) {
+  bool connect(const std::stop_token& quit) {
+    if (!client_.open(client_name, thread_name, &PulseDeviceChanges::on_state, &PulseDeviceChanges::on_event, this,
+                      quit)) {
       return false;
     }
     LoopLock lock(client_.loop());
-    return subscribe();
+    return subscribe(quit);
   }
 
   std::optional<std::uint64_t> count() const override {
@@ -35,12 +36,12 @@ class PulseDeviceChanges final : public DeviceChanges {
  private:
   // With the loop's lock held. Sinks and sources come and go; the server's
   // events move the defaults; cards change profiles and ports.
-  bool subscribe() {
+  bool subscribe(const std::stop_token& quit) {
     const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE |
                                                           PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_CARD);
     pa_operation* operation = pa_context_subscribe(client_.context(), mask, &PulseDeviceChanges::on_subscribed, this);
     if (operation == nullptr) return false;
-    if (!await_operation(client_.loop(), client_.context(), operation, lost_)) pa_operation_cancel(operation);
+    if (!await_operation(client_.loop(), client_.context(), operation, lost_, quit)) pa_operation_cancel(operation);
     pa_operation_unref(operation);
     return subscribed_ && !lost_.load();
   }
@@ -79,9 +80,9 @@ class PulseDeviceChanges final : public DeviceChanges {
 
 }  // namespace
 
-std::shared_ptr<DeviceChanges> watch_pulse_device_changes() {
+std::shared_ptr<DeviceChanges> watch_pulse_device_changes(const std::stop_token& quit) {
   auto watch = std::make_shared<PulseDeviceChanges>();
-  if (!watch->connect()) return nullptr;
+  if (!watch->connect(quit)) return nullptr;
   return watch;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace kelvra::audio {
 
@@ -20,8 +21,10 @@ class DeviceChanges {
 
 // Over a libpulse context of its own, found the way every libpulse client
 // finds its server and never autospawned; subscribed before it returns.
-// Nothing when no server answers within about two seconds.
-std::shared_ptr<DeviceChanges> watch_pulse_device_changes();
+// Nothing when no server answers within about two seconds (sooner under
+// the calling thread's wait budget, base/wait_budget.h), or once `quit` is
+// requested.
+std::shared_ptr<DeviceChanges> watch_pulse_device_changes(const std::stop_token& quit = {});
 
 // Whether a listing made when `seen` was read still holds: the watch is
 // heard and has counted nothing since. Without a watch, never.

@@ -1,18 +1,43 @@
 #include "audio/pulse_loop.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
 #include <pulse/rtclock.h>
 
 namespace kelvra::audio {
 
-WaitDeadline::WaitDeadline(pa_context* context, pa_threaded_mainloop* loop)
-    : loop_(loop), event_(pa_context_rttime_new(context, pa_rtclock_now() + pulse_answer_deadline, &on_time, this)) {}
+namespace {
+
+// How often a wait under a budget looks at the budget's stop.
+constexpr pa_usec_t stop_look = PA_USEC_PER_SEC / 10;
+
+}  // namespace
+
+WaitDeadline::WaitDeadline(pa_context* context, pa_threaded_mainloop* loop, std::stop_token quit)
+    : budget_(std::chrono::steady_clock::now() + std::chrono::microseconds(pulse_answer_deadline)),
+      quit_(std::move(quit)),
+      context_(context),
+      loop_(loop),
+      end_(pa_rtclock_now() + static_cast<pa_usec_t>(std::max<std::int64_t>(
+                                  0, std::chrono::duration_cast<std::chrono::microseconds>(
+                                         budget_.deadline() - std::chrono::steady_clock::now())
+                                         .count()))),
+      event_(pa_context_rttime_new(context, looks_at_stops() ? std::min(end_, pa_rtclock_now() + stop_look) : end_,
+                                   &on_time, this)) {}
 
 WaitDeadline::~WaitDeadline() {
   if (event_ != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(event_);
 }
 
-void WaitDeadline::on_time(pa_mainloop_api*, pa_time_event*, const timeval*, void* user) {
+void WaitDeadline::on_time(pa_mainloop_api*, pa_time_event* event, const timeval*, void* user) {
   auto* deadline = static_cast<WaitDeadline*>(user);
+  const pa_usec_t now = pa_rtclock_now();
+  if (now < deadline->end_ && !deadline->budget_.over() && !deadline->quit_.stop_requested()) {
+    pa_context_rttime_restart(deadline->context_, event, std::min(deadline->end_, now + stop_look));
+    return;
+  }
   deadline->passed_ = true;
   pa_threaded_mainloop_signal(deadline->loop_, 0);
 }
@@ -21,7 +46,7 @@ bool connect_and_wait_ready(pa_threaded_mainloop* loop, pa_context* context, con
   if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
   if (pa_threaded_mainloop_start(loop) < 0) return false;
   LoopLock lock(loop);
-  WaitDeadline deadline(context, loop);
+  WaitDeadline deadline(context, loop, quit);
   for (;;) {
     const pa_context_state_t state = pa_context_get_state(context);
     if (state == PA_CONTEXT_READY) return true;
@@ -62,7 +87,7 @@ void PulseClient::stop() {
 
 bool await_operation(pa_threaded_mainloop* loop, pa_context* context, pa_operation* operation,
                      const std::atomic<bool>& lost, const std::stop_token& quit) {
-  WaitDeadline deadline(context, loop);
+  WaitDeadline deadline(context, loop, quit);
   while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && !lost.load() && !deadline.passed() &&
          !quit.stop_requested()) {
     pa_threaded_mainloop_wait(loop);

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <stop_token>
 
+#include "base/wait_budget.h"
+
 namespace kelvra::audio {
 
 // How long any question to the server is waited for. libpulse's own limit is
@@ -27,11 +29,13 @@ class LoopLock {
   pa_threaded_mainloop* loop_;
 };
 
-// Ends a wait on the loop once the answer deadline has passed. Made, used
-// and destroyed with the loop's lock held.
+// Ends a wait on the loop once the answer deadline has passed, or sooner
+// under the calling thread's wait budget (base/wait_budget.h); `quit` and
+// the budget's stop are looked at every tenth of a second. Made, used and
+// destroyed with the loop's lock held.
 class WaitDeadline {
  public:
-  WaitDeadline(pa_context* context, pa_threaded_mainloop* loop);
+  WaitDeadline(pa_context* context, pa_threaded_mainloop* loop, std::stop_token quit = {});
   ~WaitDeadline();
   WaitDeadline(const WaitDeadline&) = delete;
   WaitDeadline& operator=(const WaitDeadline&) = delete;
@@ -40,8 +44,13 @@ class WaitDeadline {
 
  private:
   static void on_time(pa_mainloop_api*, pa_time_event*, const timeval*, void* user);
+  bool looks_at_stops() const { return budget_.budgeted() || quit_.stop_possible(); }
 
+  BudgetedWait budget_;
+  std::stop_token quit_;
+  pa_context* context_;
   pa_threaded_mainloop* loop_;
+  pa_usec_t end_;
   pa_time_event* event_;
   bool passed_ = false;
 };

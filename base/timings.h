@@ -48,6 +48,10 @@ struct Timings {
   // as an opening may take.
   ms start_audio_wait = ms(20'000);
 
+  // What the start-up's reads of the sound server may wait in all before
+  // the window shows without what they missed (the device catalog brings it)
+  ms startup_server_wait = ms(1'500);
+
   // Long-lived workers
   ms source_control_wait = ms(50);      // the listen-source control's wait for a selection
   ms source_control_ready = ms(5'000);  // start-up's wait for the control's first pass

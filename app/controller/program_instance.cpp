@@ -13,12 +13,19 @@ constexpr std::string_view instance_name = "kelvra";
 // A first instance answers from its own thread at once; one that has just
 // taken the lock gets this long to bind its socket.
 constexpr auto answer_wait = std::chrono::seconds(5);
+// One that is ending lets the lock go after its shut-down, which gives the
+// session thread 9 s at most.
+constexpr auto ending_wait = std::chrono::seconds(15);
 
 }  // namespace
 
-ProgramInstance claim_program_instance(const Environment& environment) {
+ProgramInstance claim_program_instance(const Environment& environment, std::stop_token quit) {
   const bool chinese = terminal_speaks_chinese(environment);
-  platform::InstanceClaim claim = platform::claim_single_instance(environment, instance_name);
+  // X11 launchers give a startup id, Wayland ones an activation token; some both.
+  const platform::ShowRequest request{.activation_token = environment.get("XDG_ACTIVATION_TOKEN").value_or(""),
+                                      .startup_id = environment.get("DESKTOP_STARTUP_ID").value_or("")};
+  platform::InstanceClaim claim = platform::claim_or_hand_over(
+      environment, instance_name, request, {.answer = answer_wait, .ending = ending_wait}, std::move(quit));
   switch (claim.kind) {
     case platform::InstanceClaim::Kind::First:
       return ProgramInstance{.guard = std::move(claim.guard), .exit_code = std::nullopt};
@@ -29,23 +36,22 @@ ProgramInstance claim_program_instance(const Environment& environment) {
         log::failure("KELVRA_INSTANCE running without the one-program guard: {}", claim.reason);
       }
       return {};
+    case platform::InstanceClaim::Kind::HandedOver:
+      log::status(chinese ? "KELVRA_INSTANCE Kelvra 已在运行：已显示它的窗口"
+                          : "KELVRA_INSTANCE Kelvra is running already: its window is shown");
+      return ProgramInstance{.guard = nullptr, .exit_code = 0};
+    case platform::InstanceClaim::Kind::Stopped:
+      return ProgramInstance{.guard = nullptr, .exit_code = 0};
     case platform::InstanceClaim::Kind::AnotherRuns:
+    case platform::InstanceClaim::Kind::NotHandedOver:
       break;
   }
-  // X11 launchers give a startup id, Wayland ones an activation token; some both.
-  const platform::ShowRequest request{.activation_token = environment.get("XDG_ACTIVATION_TOKEN").value_or(""),
-                                      .startup_id = environment.get("DESKTOP_STARTUP_ID").value_or("")};
-  if (Status asked = platform::ask_running_instance(environment, instance_name, request, answer_wait); !asked) {
-    if (chinese) {
-      log::failure("KELVRA_INSTANCE Kelvra 已在运行，但没有应答：{}", asked.error().user_text);
-    } else {
-      log::failure("KELVRA_INSTANCE Kelvra is running but did not answer: {}", asked.error().user_text);
-    }
-    return ProgramInstance{.guard = nullptr, .exit_code = 1};
+  if (chinese) {
+    log::failure("KELVRA_INSTANCE Kelvra 已在运行，但没有应答：{}", claim.reason);
+  } else {
+    log::failure("KELVRA_INSTANCE Kelvra is running but did not answer: {}", claim.reason);
   }
-  log::status(chinese ? "KELVRA_INSTANCE Kelvra 已在运行：已显示它的窗口"
-                      : "KELVRA_INSTANCE Kelvra is running already: its window is shown");
-  return ProgramInstance{.guard = nullptr, .exit_code = 0};
+  return ProgramInstance{.guard = nullptr, .exit_code = 1};
 }
 
 void serve_show_requests(platform::InstanceGuard& guard, ProgramWindow& window) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include "app/controller/program_window.h"
 #include "base/environment.h"
@@ -21,9 +22,11 @@ struct ProgramInstance {
 
 // The second start carries what the launcher gave it to the running
 // program: the Wayland activation token (XDG_ACTIVATION_TOKEN) and the X11
-// startup id (DESKTOP_STARTUP_ID). Its lines follow the terminal's locale.
-// Blocks up to a few seconds for the answer; main thread.
-ProgramInstance claim_program_instance(const Environment& environment);
+// startup id (DESKTOP_STARTUP_ID); its lines follow the terminal's locale.
+// Blocks up to 5 s for the answer, and a start made while that program ends
+// until it has gone (then this one is the instance); `quit` ends the waits,
+// and the start with 0. Main thread.
+ProgramInstance claim_program_instance(const Environment& environment, std::stop_token quit);
 
 // Shows `window` whenever a later start asks (each request a
 // "KELVRA_INSTANCE" line on standard output). Requests run on the window's

@@ -55,6 +55,9 @@ struct StartupParts {
   const Clock& clock = Clock::system();
   std::shared_ptr<const Timings> timings = std::make_shared<Timings>();
   audio_routing::AudioRouting routing;
+  // Made first in the start-up, among its reads of the sound server, into
+  // `routing.device_changes`; none: `routing` keeps what it has.
+  std::function<std::shared_ptr<const audio::DeviceChanges>()> watch_device_changes{};
   session::ProviderFactory provider_factory = session::default_provider_factory();
   SessionThreadStart start_session_thread = app::session::start_session_thread;
   ListenCaptureFactory listen_capture = workers::listen_source_capture;
@@ -76,9 +79,11 @@ struct StartupParts {
   // The program's one-instance guard, which shows the window when another
   // start asks; none in tests, which run beside each other.
   std::shared_ptr<platform::InstanceGuard> instance{};
-  // Requested once the window has closed: the sound-server clients built
-  // with its token (the routing's cables, the program's own) stop waiting,
-  // so no thread the shut-down joins hangs on a server that does not answer.
+  // The program's quit: requested by SIGINT or SIGTERM (the program passes
+  // ui::quit_signal_source) and once the window has closed. The
+  // sound-server clients built with its token (the routing's cables, the
+  // program's own) and the start-up's waits stop then, so neither the start
+  // nor a thread the shut-down joins hangs on a server that does not answer.
   std::stop_source quit{};
 };
 

@@ -346,6 +346,7 @@ std::shared_ptr<const meeting::MeetingStartContext> install_start_and_audio_setu
       .install = {setup->routing, setup->settings, setup->store, setup->program_path, setup->timings,
                   setup->autostart},
       .server = setup->server,
+      .watch_server = [quit = program.parts.quit.get_token()] { return audio::watch_pulse_device_changes(quit); },
       .restored = [dispatcher = program.dispatcher, weak, state = setup->state, refresh = setup->devices->refresh] {
         api::post_update(*dispatcher, weak, [state, refresh](api::MainWindow& shown) {
           devices::apply_cables_restored(shown, *state, refresh);

@@ -1,6 +1,8 @@
 #include "app/devices/device_catalog.h"
 
+#include "app/devices/catalog_drain.h"
 #include "app/devices/device_labels.h"
+#include "app/devices/raised_notice.h"
 #include "app/listen/listen_sources.h"
 
 namespace kelvra::app::devices {
@@ -29,6 +31,13 @@ void show_listen_source_rows(api::MainWindow& window, const AudioRouteState& sta
 void show_virtual_devices_missing(api::MainWindow& window, AudioRouteState& state, bool missing) {
   state.virtual_devices_missing = missing;
   window.set_virtual_devices_missing(missing);
+}
+
+void show_sound_server_not_responding(api::MainWindow& window, AudioRouteState& state) {
+  state.sound_server_down = true;
+  window.set_sound_server_down(true);
+  window.set_sound_server_not_responding(true);
+  raise_notice(window, state.listing_notice, std::string(sound_server_not_responding_text));
 }
 
 void show_audio_preparing(api::MainWindow& window, AudioRouteState& state, bool preparing) {

@@ -20,6 +20,10 @@ void show_listen_source_rows(api::MainWindow& window, const AudioRouteState& sta
 // Notes and shows whether the virtual devices are missing. UI thread.
 void show_virtual_devices_missing(api::MainWindow& window, AudioRouteState& state, bool missing);
 
+// Notes and shows, as a failed listing does, that the sound server does not
+// answer; the next listing that succeeds takes it back. UI thread.
+void show_sound_server_not_responding(api::MainWindow& window, AudioRouteState& state);
+
 // Notes and shows whether something prepares the audio. UI thread.
 void show_audio_preparing(api::MainWindow& window, AudioRouteState& state, bool preparing);
 

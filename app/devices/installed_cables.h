@@ -41,7 +41,9 @@ struct InstalledCablesContext {
   DriverInstallContext install;  // the virtual cable's setup program and the routes it reconciles
   std::shared_ptr<const platform::PulseClient> server;  // where the Hi-Fi Cable is created
   // A watch of the sound server; none while no server answers.
-  std::function<std::shared_ptr<audio::DeviceChanges>()> watch_server = audio::watch_pulse_device_changes;
+  std::function<std::shared_ptr<audio::DeviceChanges>()> watch_server = [] {
+    return audio::watch_pulse_device_changes();
+  };
   // How often a lost watch is noticed, and a missing server looked for again.
   std::chrono::milliseconds watch_poll = std::chrono::seconds(1);
   std::chrono::milliseconds server_retry = std::chrono::seconds(2);

@@ -30,6 +30,10 @@ int run_list_audio_devices(const Result<std::vector<audio::AudioDevice>>& endpoi
   return 0;
 }
 
-int run_list_audio_devices() { return run_list_audio_devices(audio_routing::list_audio_endpoints()); }
+int run_list_audio_devices(const std::stop_token& quit) {
+  auto endpoints = audio_routing::list_audio_endpoints();
+  if (quit.stop_requested()) return 0;
+  return run_list_audio_devices(endpoints);
+}
 
 }  // namespace kelvra::app::devices

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ std::string device_line(const audio::AudioDevice& device);
 // the exit code: 0, or 1 when the listing failed, so that a script can tell
 // a failure from an empty list.
 int run_list_audio_devices(const Result<std::vector<audio::AudioDevice>>& endpoints);
-int run_list_audio_devices();
+// Lists through the process's audio controller, whose waits `quit` ends
+// (set_process_audio_quit): once it is requested the mode ends with 0 and
+// says nothing more.
+int run_list_audio_devices(const std::stop_token& quit);
 
 }  // namespace kelvra::app::devices

@@ -16,6 +16,7 @@
 #include "app/listen/process_rows_document.h"
 #include "audio-routing/route_endpoints.h"
 #include "base/unicode_text.h"
+#include "base/wait_budget.h"
 #include "platform/child_process.h"
 #include "platform/system_error_text.h"
 
@@ -104,6 +105,9 @@ void wait_for_output(PipeReader& output, PipeReader& errors, std::chrono::millis
 Result<std::string> run_list_program(const std::filesystem::path& program, const Timings& timings,
                                      const std::stop_token& stop) {
   const auto started_at = std::chrono::steady_clock::now();
+  // The calling thread's wait budget (the start-up's) may end it sooner.
+  const BudgetedWait wait(started_at + timings.audio_host_list_limit);
+  if (wait.over()) return fail(ErrorKind::Timeout, "audio process list timed out");
   auto spawned = platform::spawn_piped_child(program, {"--list"}, program.string());
   if (!spawned) return fail(spawned.error());
   ListChild child(std::move(spawned).value());
@@ -126,11 +130,13 @@ Result<std::string> run_list_program(const std::filesystem::path& program, const
     // The list is whole once the program has ended and its output is closed
     // (something it left behind may hold the pipe: the time limit covers that).
     if (child.exit_status() && !output.open) return text;
-    if (std::chrono::steady_clock::now() - started_at > timings.audio_host_list_limit) {
+    if (std::chrono::steady_clock::now() > wait.deadline()) {
       return fail(ErrorKind::Timeout, "audio process list timed out");
     }
     // The program may wait on a sound server that does not answer.
-    if (stop.stop_requested()) return fail(ErrorKind::Closed, "audio process list stopped");
+    if (stop.stop_requested() || wait.stop().stop_requested()) {
+      return fail(ErrorKind::Closed, "audio process list stopped");
+    }
     wait_for_output(output, errors, timings.audio_host_list_poll);
   }
 }

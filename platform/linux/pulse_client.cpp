@@ -13,6 +13,8 @@
 
 #include <fmt/format.h>
 
+#include "base/wait_budget.h"
+
 namespace kelvra::platform {
 namespace {
 
@@ -44,15 +46,22 @@ PulseProperties properties_of(const pa_proplist* list) {
 // called from any thread), so a wait ends without its deadline.
 class Connection {
  public:
+  // Under the calling thread's wait budget, if it has one (the start-up's).
   Connection(Clock::time_point deadline, const std::stop_token& stop)
-      : deadline_(deadline), stop_(stop), loop_(pa_mainloop_new()) {
+      : wait_(deadline),
+        deadline_(wait_.deadline()),
+        stop_(stop),
+        budget_stop_(wait_.stop()),
+        loop_(pa_mainloop_new()) {
     if (!loop_) return;
     context_ = pa_context_new(pa_mainloop_get_api(loop_), "kelvra");
     waking_.emplace(stop_, Wake{loop_});
+    budget_waking_.emplace(budget_stop_, Wake{loop_});
   }
   ~Connection() {
     // Before the loop goes: waits for a wake-up under way on another thread.
     waking_.reset();
+    budget_waking_.reset();
     if (context_) {
       pa_context_disconnect(context_);
       pa_context_unref(context_);
@@ -64,7 +73,7 @@ class Connection {
 
   Status connect(const std::string& server) {
     if (!context_) return fail(ErrorKind::Internal, "PulseAudio client could not be created");
-    if (stop_.stop_requested()) return fail(stopped());
+    if (stopping()) return fail(stopped());
     if (pa_context_connect(context_, server.empty() ? nullptr : server.c_str(), PA_CONTEXT_NOAUTOSPAWN,
                            nullptr) < 0) {
       return fail(pulse_server_error(pa_context_errno(context_)));
@@ -107,7 +116,8 @@ class Connection {
   };
 
   // Why the last turn ended the wait.
-  Error wait_over() const { return stop_.stop_requested() ? stopped() : timed_out(); }
+  Error wait_over() const { return stopping() ? stopped() : timed_out(); }
+  bool stopping() const { return stop_.stop_requested() || budget_stop_.stop_requested(); }
 
   // One turn of the loop, waiting at most until the deadline. False once
   // the deadline has passed or a stop was requested.
@@ -117,17 +127,20 @@ class Connection {
     if (pa_mainloop_prepare(loop_, static_cast<int>(left.count())) < 0) return false;
     // Looked at once the loop is prepared: a stop from now on finds the
     // wake-up it writes still waiting in the poll.
-    if (stop_.stop_requested()) return false;
+    if (stopping()) return false;
     if (pa_mainloop_poll(loop_) < 0) return false;
     pa_mainloop_dispatch(loop_);
     return true;
   }
 
+  BudgetedWait wait_;
   Clock::time_point deadline_;
   std::stop_token stop_;
+  std::stop_token budget_stop_;
   pa_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   std::optional<std::stop_callback<Wake>> waking_;
+  std::optional<std::stop_callback<Wake>> budget_waking_;
 };
 
 // What a list callback fills: the entries, or the failure the server

@@ -55,8 +55,9 @@ struct PulseServerState {
 // A small synchronous PulseAudio client. Every call connects afresh with a
 // main loop of its own, runs its requests, and disconnects before it
 // returns, so any thread may call it (never an audio callback). Every wait
-// ends at the deadline given at construction: the call then fails with
-// ErrorKind::Timeout. Server failures carry the server's text (pa_strerror)
+// ends at the deadline given at construction, or sooner under the calling
+// thread's wait budget (base/wait_budget.h), whose stop also ends it: the
+// call then fails with ErrorKind::Timeout (Closed on the stop). Server failures carry the server's text (pa_strerror)
 // and, in `detail`, "PulseAudio error <code>". Never starts a server.
 // Once `stop` is requested every call, and every wait under way, ends at
 // once with ErrorKind::Closed: a program that quits never waits on a server

@@ -7,10 +7,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <thread>
+#include <stop_token>
 
 #include "base/log.h"
 #include "base/thread_name.h"
@@ -79,6 +80,47 @@ InstanceClaim unguarded(std::string reason) {
   return InstanceClaim{.kind = InstanceClaim::Kind::Unguarded, .guard = nullptr, .reason = std::move(reason)};
 }
 
+InstanceClaim handed_over(InstanceClaim::Kind kind, std::string reason) {
+  return InstanceClaim{.kind = kind, .guard = nullptr, .reason = std::move(reason)};
+}
+
+Error stopped() { return make_error(ErrorKind::Closed, "stopped"); }
+
+// How often a full queue (a program that does not accept) is tried again,
+// and the lock while its holder ends.
+constexpr auto connect_retry = std::chrono::milliseconds(50);
+constexpr auto lock_retry = std::chrono::milliseconds(50);
+
+// A descriptor that becomes readable once `stop` is requested, for poll.
+class StopWake {
+ public:
+  static Result<std::unique_ptr<StopWake>> make(const std::stop_token& stop) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return fail(ErrorKind::Io, system_text("pipe"));
+    return std::unique_ptr<StopWake>(new StopWake(ends, stop));
+  }
+  int fd() const { return read_.get(); }
+  // Waits up to `limit`; true once the stop is requested.
+  bool wait(std::chrono::milliseconds limit) const {
+    pollfd ready{read_.get(), POLLIN, 0};
+    while (::poll(&ready, 1, static_cast<int>(limit.count())) < 0 && errno == EINTR) {
+    }
+    return ready.revents != 0;
+  }
+
+ private:
+  struct Write {
+    int fd;
+    void operator()() const { [[maybe_unused]] const ssize_t written = ::write(fd, "x", 1); }
+  };
+  StopWake(const int ends[2], const std::stop_token& stop)
+      : read_(ends[0]), write_(ends[1]), waking_(stop, Write{write_.get()}) {}
+
+  FileDescriptor read_;
+  FileDescriptor write_;
+  std::stop_callback<Write> waking_;  // last: it goes first, before the pipe
+};
+
 }  // namespace
 
 InstanceGuard::InstanceGuard(std::unique_ptr<FileLock> lock, FileDescriptor listener)
@@ -101,9 +143,13 @@ void InstanceGuard::serve(std::function<void(ShowRequest)> on_show) {
 
 void InstanceGuard::stop_serving() {
   std::lock_guard lock(mutex_);
-  if (!thread_.joinable()) return;
-  [[maybe_unused]] const ssize_t written = ::write(wake_write_.get(), "x", 1);
-  thread_.join();
+  if (thread_.joinable()) {
+    [[maybe_unused]] const ssize_t written = ::write(wake_write_.get(), "x", 1);
+    thread_.join();
+  }
+  // Refuses later starts at once, and drops the requests still queued: the
+  // program is ending, and they take the lock once it has gone.
+  if (listener_.valid()) listener_.close();
 }
 
 void InstanceGuard::run(const std::function<void(ShowRequest)>& on_show) {
@@ -140,7 +186,9 @@ InstanceClaim claim_single_instance(const Environment& environment, std::string_
   if (!folder) return unguarded(folder.error().user_text);
   auto lock = FileLock::take(*folder / fmt::format("{}.lock", name), std::chrono::milliseconds::zero());
   if (!lock) {
-    if (lock.error().kind == ErrorKind::Refused) return InstanceClaim{.kind = InstanceClaim::Kind::AnotherRuns};
+    if (lock.error().kind == ErrorKind::Refused) {
+      return InstanceClaim{.kind = InstanceClaim::Kind::AnotherRuns, .guard = nullptr, .reason = {}};
+    }
     return unguarded(lock.error().user_text);
   }
   const std::filesystem::path socket_path = *folder / fmt::format("{}.socket", name);
@@ -155,49 +203,84 @@ InstanceClaim claim_single_instance(const Environment& environment, std::string_
     return unguarded(system_text("bind " + socket_path.string()));
   }
   return InstanceClaim{.kind = InstanceClaim::Kind::First,
-                       .guard = InstanceClaimAccess::make(std::move(lock.value()), std::move(listener))};
+                       .guard = InstanceClaimAccess::make(std::move(lock.value()), std::move(listener)),
+                       .reason = {}};
 }
 
 Status ask_running_instance(const Environment& environment, std::string_view name, const ShowRequest& request,
-                            std::chrono::milliseconds wait) {
+                            std::chrono::milliseconds wait, std::stop_token stop) {
   auto folder = user_runtime_folder(environment);
   if (!folder) return fail(std::move(folder.error()));
   const std::filesystem::path socket_path = *folder / fmt::format("{}.socket", name);
   const auto address = socket_address(socket_path);
   if (!address) return fail(ErrorKind::Io, fmt::format("{} is too long for a socket", socket_path.string()));
+  auto wake = StopWake::make(stop);
+  if (!wake) return fail(std::move(wake.error()));
   const auto deadline = Clock::now() + wait;
   std::optional<FileDescriptor> connection;
   while (!connection) {
-    FileDescriptor attempt(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    // Never blocks: a program that does not accept (stopped, hung) leaves
+    // its queue full, and a blocking connect would wait for it for ever.
+    FileDescriptor attempt(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!attempt.valid()) return fail(ErrorKind::Io, system_text("socket"));
     if (::connect(attempt.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
       connection.emplace(attempt.release());
       break;
     }
-    // The holder of the lock binds its socket right after taking it.
-    if ((errno != ENOENT && errno != ECONNREFUSED) || Clock::now() >= deadline) {
-      return fail(ErrorKind::Io, system_text("connect " + socket_path.string()));
+    // Nothing listens: the holder of the lock is ending, or binds its
+    // socket right after taking the lock.
+    if (errno == ENOENT || errno == ECONNREFUSED) {
+      return fail(ErrorKind::Refused, system_text("connect " + socket_path.string()));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (errno != EAGAIN && errno != EINTR) return fail(ErrorKind::Io, system_text("connect " + socket_path.string()));
+    if (Clock::now() >= deadline) return fail(ErrorKind::Timeout, "the running program did not answer");
+    const auto pause = std::min(connect_retry, std::chrono::milliseconds(milliseconds_left(deadline)));
+    if ((*wake)->wait(pause)) return fail(stopped());
   }
   const std::string line = encode_show_request(request);
   if (::send(connection->get(), line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) {
+    // Queued, then dropped by a program that stopped serving.
+    if (errno == ECONNRESET || errno == EPIPE) return fail(ErrorKind::Refused, system_text("send"));
     return fail(ErrorKind::Io, system_text("send"));
   }
   std::string answer;
   char buffer[16];
   while (answer.size() < show_request_answer.size()) {
-    pollfd ready{connection->get(), POLLIN, 0};
-    const int woke = ::poll(&ready, 1, milliseconds_left(deadline));
+    pollfd waits[2] = {{connection->get(), POLLIN, 0}, {(*wake)->fd(), POLLIN, 0}};
+    const int woke = ::poll(waits, 2, milliseconds_left(deadline));
     if (woke < 0 && errno == EINTR) continue;
+    if (waits[1].revents != 0) return fail(stopped());
     if (woke <= 0) return fail(ErrorKind::Timeout, "the running program did not answer");
     const ssize_t got = ::recv(connection->get(), buffer, sizeof buffer, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) {
+      // Closed unanswered: the program stopped serving, as it does at its end.
+      if (answer.empty()) return fail(ErrorKind::Refused, "the running program is ending");
+      break;
+    }
     answer.append(buffer, static_cast<std::size_t>(got));
   }
   if (answer != show_request_answer) return fail(ErrorKind::Protocol, "the running program did not confirm");
   return {};
+}
+
+InstanceClaim claim_or_hand_over(const Environment& environment, std::string_view name, const ShowRequest& request,
+                                 const HandOverWaits& waits, std::stop_token stop) {
+  auto wake = StopWake::make(stop);
+  if (!wake) return handed_over(InstanceClaim::Kind::NotHandedOver, wake.error().user_text);
+  const auto ending_deadline = Clock::now() + waits.ending;
+  for (;;) {
+    InstanceClaim claim = claim_single_instance(environment, name);
+    if (claim.kind != InstanceClaim::Kind::AnotherRuns) return claim;
+    const Status asked = ask_running_instance(environment, name, request, waits.answer, stop);
+    if (asked) return handed_over(InstanceClaim::Kind::HandedOver, {});
+    if (asked.error().kind == ErrorKind::Closed) return handed_over(InstanceClaim::Kind::Stopped, {});
+    // A program that refuses while it holds the lock lets it go as it ends.
+    if (asked.error().kind != ErrorKind::Refused || Clock::now() >= ending_deadline) {
+      return handed_over(InstanceClaim::Kind::NotHandedOver, asked.error().user_text);
+    }
+    if ((*wake)->wait(lock_retry)) return handed_over(InstanceClaim::Kind::Stopped, {});
+  }
 }
 
 }  // namespace kelvra::platform

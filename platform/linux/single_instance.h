@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -33,8 +34,10 @@ class InstanceGuard {
   // answered. Requests sent before this call wait in the socket's queue.
   // Once only.
   void serve(std::function<void(ShowRequest)> on_show);
-  // Ends the thread; requests are left unanswered from then on. Any thread
-  // but that one; also when not serving.
+  // Ends the thread and closes the socket: a later start, and one whose
+  // request was still queued, is refused, and takes the lock once this
+  // program has gone (claim_or_hand_over). Any thread but that one; also
+  // when not serving.
   void stop_serving();
 
  private:
@@ -55,10 +58,14 @@ struct InstanceClaim {
     First,        // this is the one: `guard` holds the lock
     AnotherRuns,  // the lock is held: hand over (ask_running_instance)
     Unguarded,    // no usable runtime folder or socket: run without a guard
+    // What claim_or_hand_over ends with besides First and Unguarded:
+    HandedOver,     // the running program showed its window
+    NotHandedOver,  // it did not answer, or could not be asked
+    Stopped,        // the stop came first
   };
   Kind kind = Kind::Unguarded;
   std::unique_ptr<InstanceGuard> guard;
-  std::string reason;  // Unguarded: why, for the log
+  std::string reason;  // Unguarded, NotHandedOver: why, for the log
 };
 
 // Tries to become the user's one instance of the program `name`: the lock
@@ -68,10 +75,26 @@ struct InstanceClaim {
 InstanceClaim claim_single_instance(const Environment& environment, std::string_view name);
 
 // Asks the running instance to show its window and waits for its answer,
-// at most `wait` in all (a first instance that has just taken the lock gets
-// that long to answer). Fails with Timeout when it does not answer, Io when
-// the socket cannot be reached.
+// at most `wait` in all; never blocks past it, also on a program that does
+// not accept (stopped, hung). Fails with Timeout when it does not answer,
+// Refused when nothing listens on the socket or the request is dropped
+// unanswered (the holder of the lock is ending, or has not bound its socket
+// yet), Closed once `stop` is requested, Io when the socket cannot be used.
 Status ask_running_instance(const Environment& environment, std::string_view name, const ShowRequest& request,
-                            std::chrono::milliseconds wait);
+                            std::chrono::milliseconds wait, std::stop_token stop = {});
+
+struct HandOverWaits {
+  std::chrono::milliseconds answer;  // for each request to be answered
+  std::chrono::milliseconds ending;  // for a program that is ending to let the lock go
+};
+
+// Becomes the user's one instance (claim_single_instance), or hands
+// `request` over to the one that runs: HandedOver once it answered,
+// NotHandedOver when it did not within `waits.answer`. While the lock's
+// holder refuses (it is ending) the lock is tried again, up to
+// `waits.ending`, so a start made during its shut-down becomes the
+// instance. `stop` ends every wait (Stopped). Any thread.
+InstanceClaim claim_or_hand_over(const Environment& environment, std::string_view name, const ShowRequest& request,
+                                 const HandOverWaits& waits, std::stop_token stop);
 
 }  // namespace kelvra::platform

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <stop_token>
+#include <thread>
 #include <vector>
 
 #include "platform/linux/file_lock.h"
@@ -188,12 +190,72 @@ TEST_F(SingleInstance, ASecondStartHandsItsTokenToTheFirstAndTheLockGoesWithTheF
   first.guard.reset();
   const auto asked = ask_running_instance(environment_, "kelvra", {}, 0ms);
   ASSERT_FALSE(asked);
-  EXPECT_EQ(asked.error().kind, ErrorKind::Io);
+  EXPECT_EQ(asked.error().kind, ErrorKind::Refused);
   // The next start finds the socket the first left and takes its place.
   InstanceClaim next = claim_single_instance(environment_, "kelvra");
   ASSERT_EQ(next.kind, InstanceClaim::Kind::First) << next.reason;
   serve(*next.guard);
   EXPECT_TRUE(ask_running_instance(environment_, "kelvra", {}, 30s));
+}
+
+// A program that ends stops serving before it lets the lock go: a start
+// made meanwhile is refused, tries the lock again and becomes the instance.
+TEST_F(SingleInstance, AStartDuringTheFirstsEndBecomesTheInstance) {
+  InstanceClaim first = claim_single_instance(environment_, "kelvra");
+  ASSERT_EQ(first.kind, InstanceClaim::Kind::First) << first.reason;
+  serve(*first.guard);
+  first.guard->stop_serving();
+  const Status refused = ask_running_instance(environment_, "kelvra", {}, 30s);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, ErrorKind::Refused) << refused.error().user_text;
+
+  InstanceClaim second;
+  std::thread starting([&] {
+    second = claim_or_hand_over(environment_, "kelvra", {}, {.answer = 30s, .ending = 60s}, {});
+  });
+  first.guard.reset();
+  starting.join();
+  ASSERT_EQ(second.kind, InstanceClaim::Kind::First) << second.reason;
+  serve(*second.guard);
+  EXPECT_EQ(claim_or_hand_over(environment_, "kelvra", {}, {.answer = 30s, .ending = 60s}, {}).kind,
+            InstanceClaim::Kind::HandedOver);
+}
+
+// A program that never accepts (stopped, hung) leaves its socket's queue
+// full: the hand-over never blocks in the connect, ends at its bound, and
+// a stop ends it at once.
+TEST_F(SingleInstance, AProgramThatNeverAcceptsCostsTheBoundAtMostAndAStopEndsTheWait) {
+  InstanceClaim first = claim_single_instance(environment_, "kelvra");
+  ASSERT_EQ(first.kind, InstanceClaim::Kind::First) << first.reason;
+  std::vector<int> queued;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = (folder_.path() / "kelvra.socket").string();
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  int refusal = 0;
+  for (int tries = 0; tries < 100 && refusal == 0; ++tries) {
+    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) refusal = errno;
+    queued.push_back(client);
+  }
+  ASSERT_EQ(refusal, EAGAIN) << "the queue never filled";
+
+  const Status full = ask_running_instance(environment_, "kelvra", {}, 300ms);
+  ASSERT_FALSE(full);
+  EXPECT_EQ(full.error().kind, ErrorKind::Timeout) << full.error().user_text;
+  const InstanceClaim unanswered = claim_or_hand_over(environment_, "kelvra", {}, {.answer = 300ms, .ending = 60s}, {});
+  EXPECT_EQ(unanswered.kind, InstanceClaim::Kind::NotHandedOver) << unanswered.reason;
+
+  std::stop_source stop;
+  Status stopped;
+  std::thread asking([&] { stopped = ask_running_instance(environment_, "kelvra", {}, 600s, stop.get_token()); });
+  stop.request_stop();
+  asking.join();
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.error().kind, ErrorKind::Closed);
+  EXPECT_EQ(claim_or_hand_over(environment_, "kelvra", {}, {.answer = 600s, .ending = 600s}, stop.get_token()).kind,
+            InstanceClaim::Kind::Stopped);
+  for (const int client : queued) ::close(client);
 }
 
 TEST_F(SingleInstance, MalformedRequestsGoUnansweredAndLeaveTheServingOn) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -151,9 +152,9 @@ class ProgramChild {
   std::filesystem::path runtime() const { return folder_.path() / "runtime"; }
   std::filesystem::path out() const { return folder_.path() / "out.txt"; }
   std::filesystem::path err() const { return folder_.path() / "err.txt"; }
-  bool wait_for_line(std::string_view prefix) {
+  bool wait_for_line(std::string_view prefix, std::chrono::seconds limit = std::chrono::seconds(120)) {
     return kelvra::testing::wait_until([&] { return has_line_starting(read_lines(out()), prefix) || ended(); },
-                                       std::chrono::seconds(120)) &&
+                                       limit) &&
            has_line_starting(read_lines(out()), prefix);
   }
   void signal(int number) const { kill(pid_, number); }
@@ -189,8 +190,8 @@ class ProgramChild {
     return false;
   }
   // The wait status once the program ended.
-  std::optional<int> wait_for_end() {
-    kelvra::testing::wait_until([&] { return ended(); }, std::chrono::seconds(120));
+  std::optional<int> wait_for_end(std::chrono::seconds limit = std::chrono::seconds(120)) {
+    kelvra::testing::wait_until([&] { return ended(); }, limit);
     return exit_status_;
   }
 
@@ -214,7 +215,8 @@ TEST(KelvraProgram, OnTheCableDaemonItStartsInOrderAndEndsOnSignalsWithoutLosing
     const char* signal_after;
     int signal;
   };
-  // During start-up (the first line) and once the loop runs (the last).
+  // During start-up (the first line), which ends there, and once the loop
+  // runs (the last).
   const Row rows[] = {{"KELVRA_UI ", SIGTERM}, {"KELVRA_ENGINE loop=running", SIGTERM},
                       {"KELVRA_ENGINE loop=running", SIGINT}};
   for (const Row& row : rows) {
@@ -238,10 +240,18 @@ TEST(KelvraProgram, OnTheCableDaemonItStartsInOrderAndEndsOnSignalsWithoutLosing
         if (line.starts_with(prefix)) main_lines.push_back(prefix);
       }
     }
-    EXPECT_EQ(main_lines, (std::vector<std::string>{"KELVRA_UI ", "KELVRA_DEVICES ", "KELVRA_HELPER ",
-                                                    "KELVRA_OUTPUT opened=", "KELVRA_CREDENTIALS ",
-                                                    "KELVRA_WINDOW "}))
-        << ::testing::PrintToString(out);
+    const std::vector<std::string> in_order{"KELVRA_UI ",           "KELVRA_DEVICES ",     "KELVRA_HELPER ",
+                                            "KELVRA_OUTPUT opened=", "KELVRA_CREDENTIALS ", "KELVRA_WINDOW "};
+    // A quit during the start ends it between two steps: the lines so far.
+    const bool during_start = std::string_view(row.signal_after) != "KELVRA_ENGINE loop=running";
+    if (during_start) {
+      EXPECT_FALSE(main_lines.empty());
+      EXPECT_TRUE(main_lines.size() <= in_order.size() &&
+                  std::equal(main_lines.begin(), main_lines.end(), in_order.begin()))
+          << ::testing::PrintToString(out);
+    } else {
+      EXPECT_EQ(main_lines, in_order) << ::testing::PrintToString(out);
+    }
   }
 }
 
@@ -300,6 +310,109 @@ TEST(KelvraProgram, ASigtermWhileTheServerHangsInAListingEndsItPromptly) {
       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
   RecordProperty("exit_after_sigterm_ms",
                  static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+}
+
+bool exited_with(const std::optional<int>& status, int code) {
+  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+// Started on a server that accepts and never answers: the start-up's reads
+// share one short wait, so the window comes within the start's bound (3 s,
+// here with room for the sanitizers and a loaded machine), and a SIGTERM
+// 1.5 s into the start ends it within 2 s (here 6 s), with exit 0.
+TEST(KelvraProgram, OnAFrozenServerTheWindowComesInTimeAndASigtermEndsTheStart) {
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  ASSERT_TRUE(daemon.signal(SIGSTOP));
+  {
+    ProgramChild child;
+    ASSERT_TRUE(child.spawned());
+    EXPECT_TRUE(child.wait_for_line("KELVRA_WINDOW ", std::chrono::seconds(10)))
+        << child.threads() << ::testing::PrintToString(read_lines(child.err()));
+    child.signal(SIGTERM);
+    const std::optional<int> status = child.wait_for_end(std::chrono::seconds(10));
+    EXPECT_TRUE(exited_with(status, 0)) << child.threads() << ::testing::PrintToString(read_lines(child.err()));
+  }
+  {
+    ProgramChild child;
+    ASSERT_TRUE(child.spawned());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    child.signal(SIGTERM);
+    const std::optional<int> status = child.wait_for_end(std::chrono::seconds(6));
+    EXPECT_TRUE(exited_with(status, 0)) << child.threads() << ::testing::PrintToString(read_lines(child.err()));
+    EXPECT_FALSE(has_line_starting(read_lines(child.err()), "KELVRA_FATAL"));
+  }
+  EXPECT_TRUE(daemon.signal(SIGCONT));
+}
+
+// A first program that is stopped (SIGSTOP) never accepts: later starts,
+// more than its socket's queue holds, each end at the hand-over's 5 s
+// bound (here 15 s) with exit 1, and one told to quit meanwhile ends at
+// once with 0.
+TEST(KelvraProgram, ASecondStartAgainstAStoppedFirstEndsInTimeAndObeysSigterm) {
+  ProgramChild first;
+  ASSERT_TRUE(first.spawned());
+  ASSERT_TRUE(first.wait_for_line("KELVRA_ENGINE loop=running")) << ::testing::PrintToString(read_lines(first.err()));
+  first.signal(SIGSTOP);
+  std::vector<std::unique_ptr<ProgramChild>> later;
+  for (int start = 0; start < 10; ++start) {
+    later.push_back(std::make_unique<ProgramChild>(ChildOptions{.runtime = first.runtime()}));
+    ASSERT_TRUE(later.back()->spawned());
+  }
+  ProgramChild quitting(ChildOptions{.runtime = first.runtime()});
+  ASSERT_TRUE(quitting.spawned());
+  ASSERT_TRUE(quitting.wait_for_handler(SIGTERM));
+  quitting.signal(SIGTERM);
+  const std::optional<int> quit = quitting.wait_for_end(std::chrono::seconds(6));
+  EXPECT_TRUE(exited_with(quit, 0)) << quitting.threads() << ::testing::PrintToString(read_lines(quitting.err()));
+  for (const auto& start : later) {
+    const std::optional<int> status = start->wait_for_end(std::chrono::seconds(15));
+    EXPECT_TRUE(exited_with(status, 1)) << start->threads() << ::testing::PrintToString(read_lines(start->err()));
+    EXPECT_TRUE(has_line_starting(read_lines(start->err()), "KELVRA_INSTANCE Kelvra is running but did not answer"))
+        << ::testing::PrintToString(read_lines(start->err()));
+  }
+  first.signal(SIGCONT);
+  first.signal(SIGTERM);
+  EXPECT_TRUE(exited_with(first.wait_for_end(), 0));
+}
+
+// A start made as the first program quits: it is shown the first's window
+// while that one still serves, else it becomes the program once the first
+// has gone; it never ends with a failure.
+TEST(KelvraProgram, ASecondStartDuringTheFirstsShutDownBecomesTheProgram) {
+  ProgramChild first;
+  ASSERT_TRUE(first.spawned());
+  ASSERT_TRUE(first.wait_for_line("KELVRA_ENGINE loop=running")) << ::testing::PrintToString(read_lines(first.err()));
+  first.signal(SIGTERM);
+  ProgramChild second(ChildOptions{.runtime = first.runtime()});
+  ASSERT_TRUE(second.spawned());
+  EXPECT_TRUE(exited_with(first.wait_for_end(), 0));
+  const bool became = second.wait_for_line("KELVRA_ENGINE loop=running");
+  const auto out = read_lines(second.out());
+  const std::vector<std::string> shown{"KELVRA_INSTANCE Kelvra is running already: its window is shown"};
+  EXPECT_TRUE(became || out == shown)
+      << ::testing::PrintToString(out) << ::testing::PrintToString(read_lines(second.err()));
+  second.signal(SIGTERM);
+  EXPECT_TRUE(exited_with(second.wait_for_end(), 0)) << ::testing::PrintToString(read_lines(second.err()));
+}
+
+// The listing mode on a server that does not answer ends within 1 s (here
+// 5 s) of a SIGTERM, with exit 0 and no failure line.
+TEST(KelvraProgram, TheListingModeOnAFrozenServerEndsOnSigterm) {
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  ASSERT_TRUE(daemon.signal(SIGSTOP));
+  ProgramChild listing(ChildOptions{.arguments = {"--list-audio-devices"}});
+  ASSERT_TRUE(listing.spawned());
+  ASSERT_TRUE(listing.wait_for_handler(SIGTERM));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  listing.signal(SIGTERM);
+  const std::optional<int> status = listing.wait_for_end(std::chrono::seconds(5));
+  EXPECT_TRUE(daemon.signal(SIGCONT));
+  EXPECT_TRUE(exited_with(status, 0)) << listing.threads() << ::testing::PrintToString(read_lines(listing.err()));
+  EXPECT_FALSE(has_line_starting(read_lines(listing.err()), "KELVRA_DEVICES "));
 }
 
 // Started directly, as from build/bin, with no KELVRA_AUDIO_HOST.

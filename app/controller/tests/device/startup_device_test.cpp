@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 
 #include "api/runtime_text.h"
@@ -120,6 +121,33 @@ TEST(Startup, WithoutCablesTheVirtualDevicesAreMissingAndTheLoopIsReached) {
   EXPECT_EQ(harness.lines(log::Stream::Err, "KELVRA_SOURCES ").size(), 1u);
   EXPECT_EQ(program->device_selection->source_rows, (std::vector<listen::ListenSource>{listen::ListenOff{}, listen::ListenSystem{}}));
   EXPECT_EQ(harness.lines(log::Stream::Out, "KELVRA_WINDOW title=Kelvra").size(), 1u);
+  shut_down_main_program(*program);
+}
+
+// A server that accepts but does not answer: the start-up's reads share one
+// short wait, the window says the server does not answer, and the first
+// listing once it answers again brings what those reads missed.
+TEST(Startup, OnAFrozenServerTheWindowSaysSoAndTheNextListingFillsIn) {
+  PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  ScopedPulseServer aim{daemon.server()};
+  StartupHarness harness(daemon.server());
+  ASSERT_TRUE(daemon.signal(SIGSTOP));
+  auto program = harness.start();
+  const auto& shown = harness.shown();
+  EXPECT_TRUE(shown.sound_server_not_responding);
+  EXPECT_TRUE(shown.sound_server_down);
+  EXPECT_EQ(shown.notice_text, "声音服务器无响应");
+  EXPECT_EQ(harness.lines(log::Stream::Out, "KELVRA_WINDOW title=Kelvra").size(), 1u);
+  EXPECT_EQ(program->device_selection->microphone_rows.size(), 1u);
+
+  ASSERT_TRUE(daemon.signal(SIGCONT));
+  EXPECT_TRUE(harness.run_until([&] {
+    return !shown.sound_server_not_responding && shown.notice_text.empty() &&
+           program->device_selection->microphone_rows.size() > 1;
+  })) << shown.notice_text << " " << shown.sound_server_not_responding << " "
+      << program->device_selection->microphone_rows.size() << " "
+      << ::testing::PrintToString(harness.lines(log::Stream::Err, "KELVRA_CATALOG"));
   shut_down_main_program(*program);
 }
 
