@@ -264,8 +264,8 @@ int run(const std::string& mode, int argc, char** argv) {
     }, "sign-in");
   };
 
-  // Wired as the program's own main: a quit ends the server calls it waits on.
-  std::stop_source quit;
+  // Wired as the program's own main: a quit signal ends the server calls it waits on.
+  std::stop_source quit = ui::quit_signal_source();
   audio_routing::set_process_audio_quit(quit.get_token());
   platform::PulseCableDriver cables(platform::PulseClient({}, std::chrono::seconds(5), quit.get_token()));
   controller::StartupParts parts{
@@ -288,8 +288,8 @@ int run(const std::string& mode, int argc, char** argv) {
           },
       .environment = environment,
       .secrets = secrets,
-      .routing = {audio_routing::process_audio_controllers(), audio_routing::process_windows_routes(), cables,
-                  audio::watch_pulse_device_changes()},
+      .routing = {audio_routing::process_audio_controllers(), audio_routing::process_windows_routes(), cables},
+      .watch_device_changes = [quit = quit.get_token()] { return audio::watch_pulse_device_changes(quit); },
       .provider_factory =
           [urls, built = std::make_shared<std::atomic<int>>(0)](providers::ProviderKind kind,
                                                                 const providers::EnvProviderKeys& keys,

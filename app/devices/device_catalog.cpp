@@ -3,6 +3,7 @@
 #include "app/devices/catalog_drain.h"
 #include "app/devices/device_labels.h"
 #include "app/devices/raised_notice.h"
+#include "app/devices/sound_server_view.h"
 #include "app/listen/listen_sources.h"
 
 namespace kelvra::app::devices {
@@ -34,9 +35,7 @@ void show_virtual_devices_missing(api::MainWindow& window, AudioRouteState& stat
 }
 
 void show_sound_server_not_responding(api::MainWindow& window, AudioRouteState& state) {
-  state.sound_server_down = true;
-  window.set_sound_server_down(true);
-  window.set_sound_server_not_responding(true);
+  show_sound_server_reach(window, state, workers::SoundServerReach::NotResponding);
   raise_notice(window, state.listing_notice, std::string(sound_server_not_responding_text));
 }
 
