@@ -47,12 +47,7 @@ class FrozenServerWindow : public ::testing::Test {
       ASSERT_TRUE(QTest::qWaitFor([&] { return label(window) == ready_label; }, generous_ms)) << label(window);
       script(window);
     });
-    parts.provider_factory = [this](providers::ProviderKind kind, const providers::EnvProviderKeys& keys,
-                                    const providers::ProviderOptions& options) {
-      auto pointed = options;
-      pointed.endpoint_override = doubao.url("/api/v4/ast/v2/translate");
-      return providers::create_provider(kind, keys, pointed);
-    };
+    parts.provider_factory = pointed_at(doubao);
     return run_kelvra({"kelvra"}, parts);
   }
   static std::string label(ui::QtMainWindow& window) { return window.read_member<std::string>("meeting_start_label"); }

@@ -159,48 +159,25 @@ class ScriptedCaptureProgram {
 // with a saved sign-in, the interpretation service, and the settings a
 // test changes before the program starts.
 struct MeetingRig {
-  explicit MeetingRig(const std::string& server) : harness(server) {
-    EXPECT_TRUE(api::replace_service_origins({account.url("localhost"), account.url("localhost"), "rci_"}));
-    account.reply("POST", "/v1/auth/refresh", {200, kelvra::testing::token_response_body("access-1", "refresh-2", 3600)});
-    account.reply("GET", "/v1/me", {200, kelvra::testing::profile_body("u1")});
-    account.reply("GET", "/v1/auth/capabilities", {200, R"({"google":true,"sms":true})"});
-    harness.environment.set("KELVRA_DOUBAO_API_KEY", "doubao-key");
-    settings.provider = "doubao";
-    settings.access_mode = store::AccessMode::PersonalKey;
-    settings.access_mode_user_selected = true;
-    settings.mic_source = audio_routing::DevicePreference::id("kelvra_test_mic");
-    settings.listen_source = store::ListenSourceSetting::off();
-    settings.listen_source_user_selected = true;
-    settings.ui_language = "zh";
-    settings.onboarding_complete = true;
-  }
+  explicit MeetingRig(const std::string& server) : harness(server) { serve_saved_sign_in(account); }
   ~MeetingRig() { EXPECT_TRUE(api::replace_service_origins(api::built_in_service_origins())); }
 
   // Saves the settings and the sign-in, then runs the program with
   // `script` on its window.
   int run(ScriptedWindow::Script script) {
-    EXPECT_TRUE(store::SettingsStore(harness.environment).save_settings(settings).ok());
-    auto service = account::create_account_service(
-        {harness.environment, harness.secrets, Clock::system(), Timings::defaults()});
-    EXPECT_TRUE(service.ok());
-    if (!service.ok()) return -1;
-    EXPECT_TRUE(account::store_token_file(harness.environment, harness.secrets, service->base_url(), "refresh-1"));
+    save_signed_in_user(harness, settings);
+    if (::testing::Test::HasFatalFailure()) return -1;
     StartupParts parts = harness.parts();
     if (own_pid) parts.own_pid = *own_pid;
     parts.toolkit = offscreen_toolkit(harness.environment, std::move(script));
-    parts.provider_factory = [this](providers::ProviderKind kind, const providers::EnvProviderKeys& keys,
-                                    const providers::ProviderOptions& options) {
-      auto pointed = options;
-      pointed.endpoint_override = doubao.url("/api/v4/ast/v2/translate");
-      return providers::create_provider(kind, keys, pointed);
-    };
+    parts.provider_factory = pointed_at(doubao);
     return run_kelvra({"kelvra"}, parts);
   }
 
   kelvra::testing::HttpTestServer account{{.tls = true}};
   FakeDoubaoServer doubao;
   StartupHarness harness;
-  store::Settings settings;
+  store::Settings settings = speak_with_doubao_settings();
   // The real capture program checks that it was given its parent's.
   std::optional<std::int32_t> own_pid;
 };

@@ -14,6 +14,8 @@
 #include "app/account/token_store.h"
 #include "app/controller/tests/device/startup_harness.h"
 #include "app/store/settings_store.h"
+#include "providers/provider_factory.h"
+#include "testing/fake_doubao_server.h"
 #include "testing/http_test_server.h"
 #include "testing/test_certificates.h"
 // Qt's keyword macros after the project's headers, which use the words.
@@ -92,15 +94,18 @@ inline std::string status_of(ui::QtMainWindow& window) {
          "\"";
 }
 
-// A user signed in at `account` (the test's CA trusted, the service
-// origins pointed at it) who translates their own voice from the test
-// microphone with a personal Doubao key, in Chinese, past the onboarding.
-inline void sign_in_to_speak_with_doubao(StartupHarness& harness, kelvra::testing::HttpTestServer& account) {
-  ASSERT_TRUE(api::replace_service_origins({account.url("localhost"), account.url("localhost"), "rci_"}));
+// What a user signed in at `account` answers (the test's CA trusted, the
+// service origins pointed at it), for a saved sign-in's refresh.
+inline void serve_saved_sign_in(kelvra::testing::HttpTestServer& account) {
+  EXPECT_TRUE(api::replace_service_origins({account.url("localhost"), account.url("localhost"), "rci_"}));
   account.reply("POST", "/v1/auth/refresh", {200, kelvra::testing::token_response_body("access-1", "refresh-2", 3600)});
   account.reply("GET", "/v1/me", {200, kelvra::testing::profile_body("u1")});
   account.reply("GET", "/v1/auth/capabilities", {200, R"({"google":true,"sms":true})"});
-  harness.environment.set("KELVRA_DOUBAO_API_KEY", "doubao-key");
+}
+
+// Settings of a user who translates their own voice from the test
+// microphone with a personal Doubao key, in Chinese, past the onboarding.
+inline store::Settings speak_with_doubao_settings() {
   store::Settings settings;
   settings.provider = "doubao";
   settings.access_mode = store::AccessMode::PersonalKey;
@@ -110,11 +115,33 @@ inline void sign_in_to_speak_with_doubao(StartupHarness& harness, kelvra::testin
   settings.listen_source_user_selected = true;
   settings.ui_language = "zh";
   settings.onboarding_complete = true;
+  return settings;
+}
+
+// Saves `settings`, the Doubao key and the sign-in the program reads at start.
+inline void save_signed_in_user(StartupHarness& harness, const store::Settings& settings) {
+  harness.environment.set("KELVRA_DOUBAO_API_KEY", "doubao-key");
   ASSERT_TRUE(store::SettingsStore(harness.environment).save_settings(settings).ok());
   auto service =
       account::create_account_service({harness.environment, harness.secrets, Clock::system(), Timings::defaults()});
   ASSERT_TRUE(service.ok());
   ASSERT_TRUE(account::store_token_file(harness.environment, harness.secrets, service->base_url(), "refresh-1"));
+}
+
+// A user signed in at `account` who speaks with Doubao (the two above).
+inline void sign_in_to_speak_with_doubao(StartupHarness& harness, kelvra::testing::HttpTestServer& account) {
+  serve_saved_sign_in(account);
+  save_signed_in_user(harness, speak_with_doubao_settings());
+}
+
+// Every provider the program makes talks to `doubao`.
+inline session::ProviderFactory pointed_at(const kelvra::testing::FakeDoubaoServer& doubao) {
+  return [&doubao](providers::ProviderKind kind, const providers::EnvProviderKeys& keys,
+                   const providers::ProviderOptions& options) {
+    auto pointed = options;
+    pointed.endpoint_override = doubao.url("/api/v4/ast/v2/translate");
+    return providers::create_provider(kind, keys, pointed);
+  };
 }
 
 }  // namespace kelvra::app::controller
