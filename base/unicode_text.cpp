@@ -78,16 +78,6 @@ std::string_view first_characters(std::string_view text, std::size_t count) {
   return text.substr(0, offset);
 }
 
-std::string_view first_bytes_whole(std::string_view text, std::size_t max_bytes) {
-  if (text.size() <= max_bytes) return text;
-  const auto continues = [&](std::size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; };
-  // Back to the start of the sequence that crosses the cut; a sequence has at
-  // most three continuation bytes, so longer runs are invalid and cut anywhere.
-  std::size_t end = max_bytes;
-  for (int step = 0; step < 3 && end > 0 && continues(end); ++step) --end;
-  return text.substr(0, continues(end) ? max_bytes : end);
-}
-
 namespace {
 
 // The format characters (general category Cf, Unicode 15): invisible, and
@@ -181,7 +171,14 @@ std::string escaped(std::string_view text, bool quoting) {
 
 bool is_default_ignorable(char32_t c) { return in_ranges(default_ignorable_characters, c); }
 
-std::string quoted_literal(std::string_view text) { return "\"" + escaped(text, true) + "\""; }
+// Built in steps: GCC 12 takes "\"" + a temporary string for an
+// overlapping copy (-Wrestrict) in the Release build.
+std::string quoted_literal(std::string_view text) {
+  std::string quoted = "\"";
+  quoted += escaped(text, true);
+  quoted += '"';
+  return quoted;
+}
 
 std::string visible_text(std::string_view text) { return escaped(text, false); }
 

@@ -19,10 +19,6 @@ std::string to_unicode_lower(std::string_view text);
 // counts as one) of `text`.
 std::string_view first_characters(std::string_view text, std::size_t count);
 
-// The longest start of `text` of at most `max_bytes` bytes that does not end
-// inside a UTF-8 sequence.
-std::string_view first_bytes_whole(std::string_view text, std::size_t max_bytes);
-
 // Whether `c` has the Unicode property Default_Ignorable_Code_Point, assigned
 // or reserved (Unicode 15.0).
 bool is_default_ignorable(char32_t c);
