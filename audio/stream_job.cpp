@@ -42,7 +42,10 @@ std::string_view stream_name(StreamJob job) { return texts_of(job).name; }
 std::string stream_restore_key(StreamJob job, std::string_view device_id) {
   std::string key(texts_of(job).restore_key);
   // A venue's outputs share a job but each plays on a device of its own.
-  if (job == StreamJob::VenueOutput) key += "." + std::string(device_id);
+  if (job == StreamJob::VenueOutput) {
+    key += '.';
+    key += device_id;
+  }
   return key;
 }
 
