@@ -85,7 +85,9 @@ TEST_F(FrozenServerWindow, AnIdleWindowShowsTheFreezeRefusesAStartAndShowsTheTha
               EXPECT_FALSE(window.read_member<bool>("sound_server_not_responding"));
               EXPECT_TRUE(QTest::qWaitFor([&] { return label(window) == ready_label; }, generous_ms)) << label(window);
               EXPECT_TRUE(window.read_member<bool>("audio_ready"));
-              EXPECT_EQ(notice(window), "");
+              // The notice goes with the listing the thaw asks for, which
+              // may come a turn or more after the flags.
+              EXPECT_TRUE(QTest::qWaitFor([&] { return notice(window).empty(); }, generous_ms)) << notice(window);
             }),
             0);
 }
