@@ -97,7 +97,9 @@ TEST_F(Shutdown, WithoutHistoryNothingIsWrittenAndAVenueFailureIsOnlyLogged) {
 
 TEST_F(Shutdown, AHistoryThatCannotBeWrittenIsReported) {
   ASSERT_EQ(confirmation.sender.try_send({}).status, SendStatus::Sent);
-  // A folder in the session file's place makes the write fail.
+  // A folder in the session file's place makes the write fail. The record's
+  // first write goes first: failing on its own thread, it would add a line.
+  ASSERT_TRUE(history->lock_session_history()->settle_writes().ok());
   const std::string id = *history->lock_session_history()->active();
   std::filesystem::remove(folder.path() / (id + ".json"));
   std::filesystem::create_directory(folder.path() / (id + ".json"));
