@@ -88,7 +88,9 @@ int main(int argc, char** argv) {
       .routing = {audio_routing::process_audio_controllers(), audio_routing::process_windows_routes(), cables},
       .watch_device_changes = [quit = quit.get_token()] { return audio::watch_pulse_device_changes(quit); },
       .url_opener = std::make_shared<platform::XdgUrlOpener>(),
-      .voice_enrollment_route = {},
+      // Spelled out: from `{}` GCC 12 takes the host for maybe uninitialized
+      // in the Release build.
+      .voice_enrollment_route = providers::EnrollmentRoute{std::string(), nullptr},
       .own_pid = static_cast<std::int32_t>(getpid()),
       .list_audio_devices = [quit = quit.get_token()] { return app::devices::run_list_audio_devices(quit); },
       .cable_autostart = cable_autostart(environment),

@@ -10,9 +10,7 @@ namespace kelvra::providers {
 // services' own hosts and the process's proxy settings. No environment
 // variable changes a host, so the key cannot be sent elsewhere from outside.
 struct EnrollmentRoute {
-  // host[:port] in place of the service's host; `{}` spelled out, as GCC 12
-  // otherwise takes it for maybe uninitialized where an initialiser skips it.
-  std::string service_host{};
+  std::string service_host;  // host[:port] in place of the service's host
   const Environment* environment = nullptr;  // null: the process's own
 };
 
