@@ -76,11 +76,13 @@ void keep_timer(MainProgram& program, std::chrono::milliseconds interval, std::f
 // One short question at a time, which the program's quit ends at once.
 std::shared_ptr<devices::SoundServerProbe> make_sound_server_probe(MainProgram& program) {
   const Timings& timings = *program.parts.timings;
-  return std::make_shared<devices::SoundServerProbe>(
+  auto probe = std::make_shared<devices::SoundServerProbe>(
       program.dispatcher,
       [client = platform::PulseClient(program.sound_server->client.server(), timings.sound_server_answer,
                                       program.parts.quit.get_token())] { return devices::sound_server_reach(client); },
       devices::SoundServerProbeTimes{device_health_period, timings.sound_server_quiet, timings.sound_server_retry});
+  probe->hear_audio_from(program.heard_audio);
+  return probe;
 }
 
 devices::AudioSetupRoutes setup_routes(MainProgram& program, devices::DeviceRefresh refresh) {
