@@ -44,13 +44,17 @@ void refresh_and_maybe_rest(const std::weak_ptr<VenueContext>& weak) {
   if (!refresh_wanted(*context)) context->refresh.reset();
 }
 
+void start_refresh(const std::shared_ptr<VenueContext>& context) {
+  context->refresh = context->timers->start_repeating(
+      venue_refresh_interval, [weak = std::weak_ptr<VenueContext>(context)] { refresh_and_maybe_rest(weak); });
+}
+
 // Starts the resting refresh again, with a tick at once for what changed
 // meanwhile.
 void wake_refresh(api::MainWindow& window, const std::shared_ptr<VenueContext>& context) {
   if (context->refresh || !context->timers || !refresh_wanted(*context)) return;
   venue_refresh_tick(window, *context);
-  context->refresh = context->timers->start_repeating(
-      venue_refresh_interval, [weak = std::weak_ptr<VenueContext>(context)] { refresh_and_maybe_rest(weak); });
+  start_refresh(context);
 }
 
 // The choices read the access flag before they lock the settings.
@@ -166,8 +170,7 @@ Result<std::unique_ptr<VenueController>, std::string> spawn_venue_catalog(VenueC
   }
   install_venue_handlers(window, context);
   context->timers = parts.timers;
-  context->refresh = parts.timers->start_repeating(
-      venue_refresh_interval, [weak = std::weak_ptr<VenueContext>(context)] { refresh_and_maybe_rest(weak); });
+  start_refresh(context);
   return std::make_unique<VenueController>(std::move(context));
 }
 
