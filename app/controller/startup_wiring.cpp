@@ -76,13 +76,11 @@ void keep_timer(MainProgram& program, std::chrono::milliseconds interval, std::f
 // One short question at a time, which the program's quit ends at once.
 std::shared_ptr<devices::SoundServerProbe> make_sound_server_probe(MainProgram& program) {
   const Timings& timings = *program.parts.timings;
-  auto probe = std::make_shared<devices::SoundServerProbe>(
+  return std::make_shared<devices::SoundServerProbe>(
       program.dispatcher,
       [client = platform::PulseClient(program.sound_server->client.server(), timings.sound_server_answer,
                                       program.parts.quit.get_token())] { return devices::sound_server_reach(client); },
       devices::SoundServerProbeTimes{device_health_period, timings.sound_server_quiet, timings.sound_server_retry});
-  probe->hear_audio_from(program.heard_audio);
-  return probe;
 }
 
 devices::AudioSetupRoutes setup_routes(MainProgram& program, devices::DeviceRefresh refresh) {
@@ -271,6 +269,7 @@ void start_device_health_timers(MainProgram& program) {
   health->stop_meeting = starts->stop_meeting;
   health->send_starts = [starts](api::MainWindow& window) { meeting::send_ready_starts(window, *starts); };
   program.sound_server_probe = make_sound_server_probe(program);
+  program.sound_server_probe->hear_audio_from(program.heard_audio);
   health->server_probe = program.sound_server_probe;
   meeting::ListenRecoveryContext recovery_context(program.audio.session.commands);
   recovery_context.start = program.meeting_start;
