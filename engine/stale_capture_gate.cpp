@@ -14,17 +14,18 @@ bool admit_captured_block(StaleCaptureGate& gate, CaptureTime captured_at, std::
   }
   if (!gate.last_stamp || captured_at > *gate.last_stamp) gate.last_stamp = captured_at;
   const bool fresh = now - captured_at <= stale_capture_age;
-  gate.dropping = !fresh || gate.credit < length;
-  if (gate.dropping) {
+  if (!fresh || gate.credit < length) {
     gate.dropped += length;
+    gate.admitted_since_drop = std::chrono::steady_clock::duration::zero();
     return false;
   }
   gate.credit -= length;
+  gate.admitted_since_drop += length;
   return true;
 }
 
 std::chrono::steady_clock::duration ended_drop_stretch(StaleCaptureGate& gate) {
-  if (gate.dropping) return std::chrono::steady_clock::duration::zero();
+  if (gate.admitted_since_drop < drop_stretch_quiet) return std::chrono::steady_clock::duration::zero();
   return take_dropped_stretch(gate);
 }
 

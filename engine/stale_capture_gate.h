@@ -20,6 +20,9 @@ inline constexpr std::chrono::milliseconds stale_capture_age{2000};
 // catch-up, or a scheduling stall of the capture thread, never come near
 // it. After a freeze at most this much of the held audio passes.
 inline constexpr std::chrono::milliseconds capture_burst_allowance{1000};
+// A capture that catches up hands its held audio on in several bursts; the
+// drops count as one stretch until this much has gone on without one.
+inline constexpr std::chrono::milliseconds drop_stretch_quiet{5000};
 
 using CaptureTime = std::chrono::steady_clock::time_point;
 
@@ -28,7 +31,7 @@ struct StaleCaptureGate {
   std::optional<CaptureTime> last_stamp = std::nullopt;
   std::chrono::steady_clock::duration credit = capture_burst_allowance;  // audio that may still come early
   std::chrono::steady_clock::duration dropped{0};                        // not told yet
-  bool dropping = false;                                                 // the last block was dropped
+  std::chrono::steady_clock::duration admitted_since_drop{0};
 };
 
 // Whether a block of `length` captured at `captured_at` goes on at `now`:
@@ -38,8 +41,8 @@ struct StaleCaptureGate {
 bool admit_captured_block(StaleCaptureGate& gate, CaptureTime captured_at, std::chrono::steady_clock::duration length,
                           CaptureTime now);
 
-// The length of a dropped stretch once a block after it went on; zero
-// while dropping goes on or when nothing was dropped.
+// The length of a dropped stretch once drop_stretch_quiet of audio has
+// gone on after it; zero before, or when nothing was dropped.
 std::chrono::steady_clock::duration ended_drop_stretch(StaleCaptureGate& gate);
 
 // Whatever was dropped and not told yet, as the run ends.

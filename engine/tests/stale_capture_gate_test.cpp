@@ -64,10 +64,15 @@ TEST(StaleCaptureGate, AThawsBurstPassesOnlyItsAllowanceAndIsToldOnceItEnds) {
   EXPECT_LE(burst.admitted, capture_burst_allowance + 400ms);
   EXPECT_GE(burst.dropped, 30s - capture_burst_allowance - 400ms);
   EXPECT_EQ(ended_drop_stretch(gate), Duration::zero()) << "told while still dropping";
+  // A second burst a moment later belongs to the same stretch.
+  EXPECT_EQ(deliver(gate, thaw + 1s, 2, {}).dropped, Duration::zero());
+  EXPECT_EQ(ended_drop_stretch(gate), Duration::zero()) << "told before the capture settled";
+  const Tally second = deliver(gate, thaw + 3s, 5, {.fragment = 4, .pace = 0.01});
+  EXPECT_GT(second.dropped, Duration::zero());
   // Live audio from then on passes, and the stretch is told once.
-  const Tally after = deliver(gate, thaw + 1s, 5, {});
+  const Tally after = deliver(gate, thaw + 4s, 6, {});
   EXPECT_EQ(after.dropped, Duration::zero());
-  EXPECT_EQ(ended_drop_stretch(gate), burst.dropped);
+  EXPECT_EQ(ended_drop_stretch(gate), burst.dropped + second.dropped);
   EXPECT_EQ(ended_drop_stretch(gate), Duration::zero());
 }
 

@@ -630,21 +630,22 @@ TEST_F(MeetingThroughAFreeze, AFreezeMidMeetingSendsNoStaleAudioAndTheMeetingGoe
     // allowance of the held audio (1 s) and a few batches of slack.
     EXPECT_LE(sent_s, 2 * real_s + 2 * 1.5) << "the held stretch was sent";
     EXPECT_GE(sent_s, 2 * real_s - 2 * 1.5) << "silence stands in for what the freeze held back";
-    const auto stale = rig.harness.lines(log::Stream::Err, "KELVRA_STALE_AUDIO");
     RecordProperty("freeze_s", freeze_s);
     RecordProperty("real_ms", static_cast<int>(real_s * 1000));
     RecordProperty("sent_audio_ms", static_cast<int>(sent_s * 1000));
     RecordProperty("sound_back_after_thaw_ms", static_cast<int>(back_after_s * 1000));
     RecordProperty("listen_enabled_after", window.read_member<bool>("listen_enabled") ? 1 : 0);
-    RecordProperty("stale_lines", ::testing::PrintToString(stale));
     std::printf("freeze %d s: real %.2f s, audio sent %.2f s (2 directions), sound back %.2f s after the thaw, "
-                "listen enabled %d, stale: %s\n",
-                freeze_s, real_s, sent_s, back_after_s, window.read_member<bool>("listen_enabled"),
-                ::testing::PrintToString(stale).c_str());
+                "listen enabled %d\n",
+                freeze_s, real_s, sent_s, back_after_s, window.read_member<bool>("listen_enabled"));
     press(window, "toggle_translation");
     EXPECT_FALSE(window.read_member<bool>("translation_running"));
   };
   EXPECT_EQ(rig.run(meeting), 0);
+  // What was dropped, told once the capture settled or the meeting ended.
+  const auto stale = rig.harness.lines(log::Stream::Err, "KELVRA_STALE_AUDIO");
+  RecordProperty("stale_lines", ::testing::PrintToString(stale));
+  std::printf("stale: %s\n", ::testing::PrintToString(stale).c_str());
 }
 
 }  // namespace
