@@ -1,4 +1,5 @@
 import QtQuick
+import Kelvra.Ui
 
 // The top of the account view: who is signed in and how, or that nobody is.
 Rectangle {
@@ -33,7 +34,8 @@ Rectangle {
             color: Theme.accent
         }
     }
-    BodyText {
+    // The name's emoji in colour, as its owner chose them.
+    PlainTextLine {
         objectName: "account_name_line"
         x: 74
         y: 16
@@ -43,8 +45,8 @@ Rectangle {
         font.pixelSize: 20
         font.weight: Font.DemiBold
         color: Theme.text
-        elide: Text.ElideRight
-        maximumLineCount: 1
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
     BodyText {
         id: detail
