@@ -422,9 +422,10 @@ bool follows_emoji(std::span<const char32_t> text, std::size_t at) {
   return before > 0 && in(pictographic, text[before - 1]);
 }
 
-// A ZWJ after a Malayalam or Bengali consonant and its virama, at the
-// word's end: the text's end, or a visible character (one of the script
-// joins inside the word anyway). The chillu "ന്‍" as older texts write it.
+// A ZWJ after a Malayalam or Bengali consonant and its virama, before the
+// text's end or a visible character (before a letter of the script it joins
+// as any joiner of these scripts does): the chillu "ന്‍" as older texts
+// write it at a word's end.
 bool ends_dead_consonant(std::span<const char32_t> text, std::size_t at, VisibleTest visible) {
   if (text[at] != zero_width_joiner || at < 2) return false;
   const char32_t virama = text[at - 1];
