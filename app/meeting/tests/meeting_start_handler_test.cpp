@@ -195,7 +195,7 @@ class MeetingBusStartHandler : public MeetingStartHandler {
     start_.preflight = {
         dispatcher, nullptr, nullptr,
         std::make_shared<devices::AudioSetupRoutes>(devices::AudioSetupRoutes{context_.settings, store, registry, {}, routes_}),
-        &threads};
+        &threads, {}};
     start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
     context_.settings->settings.listen_source = store::ListenSourceSetting::meeting_bus();
     start_.account->shown->signed_in = true;
