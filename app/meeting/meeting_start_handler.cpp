@@ -93,14 +93,14 @@ std::optional<std::string> select_direction_input(const MeetingStartContext& con
   return std::nullopt;
 }
 
-// Runs the preflight on a thread of its own; its outcome, or the failure to
-// start the thread, is applied on the UI thread.
 // A preflight's result, and how the sound server was reached after it failed.
 struct PreflightRun {
   Result<audio_routing::WindowsCableDetection> result;
   workers::SoundServerReach server = workers::SoundServerReach::Answers;
 };
 
+// Runs the preflight on a thread of its own; its outcome, or the failure to
+// start the thread, is applied on the UI thread.
 void start_audio_preflight(const api::MainWindowWeak& weak, const MeetingPreflight& preflight,
                            std::shared_ptr<MeetingStart> start, audio_routing::WindowsAudioRoutes routes,
                            std::uint32_t generation, std::function<StartAsked()> asked_now) {
@@ -117,14 +117,10 @@ void start_audio_preflight(const api::MainWindowWeak& weak, const MeetingPreflig
   };
   auto continuation = [setup = preflight.setup, start, routes, generation, asked_now = std::move(asked_now)](
                           api::MainWindow& window, Result<PreflightRun> run) {
-    AudioPreflightOutcome outcome{routes, generation, fail(ErrorKind::Io, "audio preflight gave no result"), asked_now()};
-    if (run) {
-      outcome.result = std::move(run->result);
-      outcome.server = run->server;
-    } else {
-      outcome.result = fail(run.error());
-    }
-    apply_audio_preflight_result(window, *start, *setup, std::move(outcome));
+    if (!run) run = PreflightRun{fail(std::move(run).error())};
+    apply_audio_preflight_result(
+        window, *start, *setup,
+        AudioPreflightOutcome{routes, generation, std::move(run->result), asked_now(), run->server});
   };
   window::start_worker_job(window::make_blocking_ui_worker_job(preflight.dispatcher, weak, std::move(operation),
                                                std::move(continuation)),
