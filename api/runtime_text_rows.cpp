@@ -810,6 +810,7 @@ constexpr RuntimeTextSourceRow rows[] = {
     {"已导出：{0}", "Exported: {0}", false},
     {"手机号 {0}", "Phone {0}", false},
     {"应用未运行 · {0}", "App not running · {0}", false},
+    {"正在等待应用 · {0}", "Waiting for the app · {0}", false},
     {"来源应用有多个实例 · {0}", "Several copies of the source app are running · {0}", false},
     {"设备未连接 · {0}", "Device disconnected · {0}", false},
     {"系统默认 · {0}", "System default · {0}", false},
@@ -1062,6 +1063,7 @@ constexpr RuntimeTextSourceRow rows[] = {
     {"已安装 · 线路信号与隔离检测通过", "Installed · cable signal and isolation check passed", false},
     {"音量保存失败：{0}", "Could not save the volume: {0}", false},
     {"正在准备音频…", "Preparing audio…", false},
+    {"正在等待声音服务器…", "Waiting for the sound server…", false},
     {"声音服务器未运行", "Sound server is not running", false},
     {"声音服务器无响应", "Sound server not responding", false},
     // Texts the window words when it shows them, so they follow a switch.

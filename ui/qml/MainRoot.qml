@@ -441,8 +441,6 @@ RootBindings {
 
     // Control or Meta with Return: true when the window took the key.
     function start_key() {
-        const audio_notice = win.sound_server_down ? win.sound_server_trouble_text
-                                                   : Tr.t("请检查音频设备", "Check audio devices")
-        return WindowKeys.start_key(win, content_key_scope, audio_notice)
+        return WindowKeys.start_key(win, content_key_scope, Tr.t("请检查音频设备", "Check audio devices"))
     }
 }

@@ -203,11 +203,12 @@ Item {
         }
     }
     // The user back from another program (the meeting program, say): what
-    // runs there may have changed.
+    // runs there may have changed. Read on the root, an item of the window:
+    // a Reaction is no item, so its own Window would never be active.
     Reaction {
-        value: Window.active
+        value: win.Window.active
         onFired: {
-            if (Window.active)
+            if (win.Window.active)
                 win.window_activated()
         }
     }
