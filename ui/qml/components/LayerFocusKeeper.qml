@@ -30,10 +30,8 @@ Item {
             FocusTree.hand_on(holder, focused, fallback)
     }
 
-    // On the next turn: the card's replacement is built by then, and a move
-    // from inside the change would loop the binding.
-    onFocusedChanged: {
-        if (dropped(focused))
-            Qt.callLater(keeper.recover)
-    }
+    // Looked at on the next turn, every time: a loader that dropped its
+    // item under the focus hides only after the focus has moved onto it,
+    // and a move from inside the change would loop the binding.
+    onFocusedChanged: Qt.callLater(keeper.recover)
 }
