@@ -281,16 +281,8 @@ Item {
         onFired: {
             // The program keeps the audio for the guide while it is open.
             win.audio_setup_shown(win.audio_setup_open)
-            if (win.audio_setup_open) {
+            if (win.audio_setup_open)
                 win.audio_setup_open_count = RootNumbers.raised(win.audio_setup_open_count)
-                return
-            }
-            // Back to the control that opened the guide, while it is still
-            // there to take it.
-            const opener = win.audio_setup_opener
-            win.audio_setup_opener = null
-            if (opener && opener.visible && opener.enabled && !win.sign_in_required)
-                opener.forceActiveFocus(Qt.TabFocusReason)
         }
     }
 }
