@@ -33,7 +33,8 @@ struct QwenClonedVoice {
 inline constexpr std::string_view qwen_workspace_rule_text = "invalid qwen voice workspace";
 inline constexpr std::string_view qwen_clone_id_invalid_text = "invalid qwen cloned voice id";
 inline constexpr std::string_view qwen_clone_model_mismatch_text = "qwen cloned voice model does not match";
-inline constexpr std::string_view qwen_clone_scope_mismatch_text = "qwen cloned voice workspace or region does not match";
+inline constexpr std::string_view qwen_clone_scope_mismatch_text =
+    "qwen cloned voice workspace or region does not match";
 
 // An empty id (no workspace) or one that is_valid_qwen_workspace_id accepts.
 // Error: InvalidInput "invalid qwen voice workspace".

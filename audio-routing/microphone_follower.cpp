@@ -58,7 +58,10 @@ class MicrophoneFollowPass {
     }
     if (input_ && audio::stream_has_stopped(input_->stream)) {
       input_.reset();
-      update({.selected = current_.selected, .error = reconnecting("selected microphone interrupted"), .selection = current_.generation}, true);
+      update({.selected = current_.selected,
+              .error = reconnecting("selected microphone interrupted"),
+              .selection = current_.generation},
+             true);
     }
     if (input_ || current_.generation != counter_->load()) return;
     if (!current_.selected) {

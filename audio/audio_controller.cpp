@@ -116,7 +116,9 @@ class DeviceCollection {
 
   Status enumerate(StreamDirection direction) {
     const int result = state_.api.enumerate_devices(state_.context, library_type(direction), &collection_);
-    if (result != CUBEB_OK) return fail(ErrorKind::Io, fmt::format("{}: {}", cubeb_enumerate_failed_text, cubeb_error_name(result)));
+    if (result != CUBEB_OK) {
+      return fail(ErrorKind::Io, fmt::format("{}: {}", cubeb_enumerate_failed_text, cubeb_error_name(result)));
+    }
     filled_ = true;
     return {};
   }
@@ -173,8 +175,8 @@ Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments ar
                 "selected device unavailable: " + describe_selector(arguments.selector));
   }
   if (positions.size() > 1) {
-    return fail(ErrorKind::InvalidInput, std::string(device_selection_ambiguous_text) + ": " + describe_selector(arguments.selector) +
-                                             "; choose a stable device id");
+    return fail(ErrorKind::InvalidInput, std::string(device_selection_ambiguous_text) + ": " +
+                                             describe_selector(arguments.selector) + "; choose a stable device id");
   }
   const cubeb_device_info& entry = *entries[positions.front()];
   AudioDevice device = (*records)[positions.front()];
@@ -206,8 +208,8 @@ Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments ar
   // The program never mixes, drops or reorders channels to fit a device.
   if (!is_supported_channel_count(device.channels)) {
     if (capture) capture->stop();
-    return fail(ErrorKind::NotSupported, fmt::format("{} {}; refusing to reinterpret audio", client_channels_unsupported_text,
-                                                     device.channels));
+    return fail(ErrorKind::NotSupported,
+                fmt::format("{} {}; refusing to reinterpret audio", client_channels_unsupported_text, device.channels));
   }
   std::shared_ptr<CaptureStats> capture_stats = capture ? capture->stats : nullptr;
   StateCallbackState watch_target{status, capture ? capture->capture_running : nullptr};

@@ -111,8 +111,8 @@ Result<std::unique_ptr<ControlledStream>> open_layout_stream(CubebApi& api, cube
     // An open that outlived its deadline may still come to life, with these
     // callbacks.
     if (api.stuck(context)) keep_until_exit(LibraryStream(nullptr, std::move(callbacks)));
-    return refuse(fmt::format("{} {} at {} Hz / {} channels: {}", cubeb_stream_refused_text, device.label, device.rate, channels,
-                              cubeb_error_name(created)));
+    return refuse(fmt::format("{} {} at {} Hz / {} channels: {}", cubeb_stream_refused_text, device.label, device.rate,
+                              channels, cubeb_error_name(created)));
   }
   if (backend_id == "audiounit-rust") {
     api.stream_register_device_changed_callback(stream, device_changed_trampoline);

@@ -42,7 +42,9 @@ class ListChild {
   Status poll_exit() {
     if (exit_status_) return {};
     auto polled = platform::poll_child_exit(child_.pid);
-    if (!polled) return fail(ErrorKind::Io, failure_text(process_list_failed_text, "wait: " + polled.error().user_text));
+    if (!polled) {
+      return fail(ErrorKind::Io, failure_text(process_list_failed_text, "wait: " + polled.error().user_text));
+    }
     exit_status_ = *polled;
     return {};
   }
@@ -69,7 +71,8 @@ struct PipeReader {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return {};
       if (n < 0) {
-        return fail(ErrorKind::Io, failure_text(process_list_failed_text, "output: " + platform::system_error_text("read", errno)));
+        return fail(ErrorKind::Io,
+                    failure_text(process_list_failed_text, "output: " + platform::system_error_text("read", errno)));
       }
       if (n == 0) {
         open = false;
@@ -84,7 +87,8 @@ struct PipeReader {
 Status make_nonblocking(const FileDescriptor& pipe) {
   const int flags = ::fcntl(pipe.get(), F_GETFL);
   if (flags < 0 || ::fcntl(pipe.get(), F_SETFL, flags | O_NONBLOCK) < 0) {
-    return fail(ErrorKind::Io, failure_text(process_list_failed_text, "output: " + platform::system_error_text("fcntl", errno)));
+    return fail(ErrorKind::Io,
+                failure_text(process_list_failed_text, "output: " + platform::system_error_text("fcntl", errno)));
   }
   return {};
 }
@@ -123,9 +127,12 @@ Result<std::string> run_list_program(const std::filesystem::path& program, const
     if (auto read = errors.drain(nullptr, 0); !read) return fail(read.error());
     if (auto polled = child.poll_exit(); !polled) return fail(polled.error());
     if (const auto& status = child.exit_status(); status && *status != 0) {
-      return fail(ErrorKind::Io, failure_text(process_list_failed_text, "exited " + platform::exit_status_text(*status)));
+      return fail(ErrorKind::Io,
+                  failure_text(process_list_failed_text, "exited " + platform::exit_status_text(*status)));
     }
-    if (text.size() > capturable_apps_output_limit) return fail(ErrorKind::InvalidInput, failure_text(process_list_failed_text, "exceeds size limit"));
+    if (text.size() > capturable_apps_output_limit) {
+      return fail(ErrorKind::InvalidInput, failure_text(process_list_failed_text, "exceeds size limit"));
+    }
     // The list is whole once the program has ended and its output is closed
     // (something it left behind may hold the pipe: the time limit covers that).
     if (child.exit_status() && !output.open) return text;

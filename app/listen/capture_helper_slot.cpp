@@ -17,7 +17,8 @@ Status keep_started_helper(CaptureHelperSlot& slot, int pid) {
     return fail(ErrorKind::Io, failure_text(capture_helper_failed_text, "startup wait: " + exited.error().user_text));
   }
   if (*exited) {
-    return fail(ErrorKind::Closed, failure_text(capture_helper_failed_text, "exited during startup: " + platform::exit_status_text(**exited)));
+    return fail(ErrorKind::Closed, failure_text(capture_helper_failed_text,
+                                                "exited during startup: " + platform::exit_status_text(**exited)));
   }
   slot.child = pid;
   return {};

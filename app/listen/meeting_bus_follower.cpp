@@ -70,7 +70,8 @@ void follow_meeting_bus(const audio_routing::AudioRouting& routing,
     if (stream && audio::stream_has_stopped(*stream)) {
       sink_generation->fetch_add(1);
       stream.reset();
-      audio_routing::update_status(shared->status, MeetingBusStatus{.error = audio_routing::reconnecting("meeting bus endpoint lost")}, true);
+      audio_routing::update_status(
+          shared->status, MeetingBusStatus{.error = audio_routing::reconnecting("meeting bus endpoint lost")}, true);
     }
     if (!stream) {
       const std::uint64_t generation = sink_generation->fetch_add(1) + 1;

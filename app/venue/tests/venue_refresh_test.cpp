@@ -92,6 +92,23 @@ TEST_F(VenueRefresh, AnIdlePageIsBuiltOnceAndThenLeftAlone) {
   EXPECT_TRUE(lines.matching(log::Stream::Err, "KELVRA_VENUE").empty());
 }
 
+// The button says the sound server's state while it cannot be used, and
+// goes back once it answers.
+TEST_F(VenueRefresh, TheStartButtonSaysTheSoundServersTrouble) {
+  spawn_with_catalog();
+  tick();
+  EXPECT_EQ(shown().venue_start_label, "开始口译");
+  server_trouble = devices::sound_server_not_responding_text;
+  tick();
+  EXPECT_EQ(shown().venue_start_label, "声音服务器无响应");
+  server_trouble = devices::sound_server_down_text;
+  tick();
+  EXPECT_EQ(shown().venue_start_label, "声音服务器未运行");
+  server_trouble = {};
+  tick();
+  EXPECT_EQ(shown().venue_start_label, "开始口译");
+}
+
 // Settings and keys changed by others (another page, a sign-in) show on
 // the next tick; a tick with nothing changed builds nothing.
 TEST_F(VenueRefresh, ChangesMadeElsewhereShowOnTheNextTick) {
