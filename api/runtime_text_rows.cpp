@@ -1082,7 +1082,7 @@ constexpr RuntimeTextSourceRow rows[] = {
     // Why a direction or an output stopped, for the engine's and the
     // providers' own failures.
     {"翻译服务重连后再次断开，请重新开始翻译", "The translation service disconnected again after reconnecting. Start translation again.", false},
-    {"翻译服务终止了本次会话，请检查密钥和账户后重试", "The translation service ended the session. Check your key and account, then try again.", false},
+    {"翻译服务终止了本次会话，请检查密钥和账户后重试", "The translation service ended the session. Check your key and account.", false},
     {"翻译内部组件已停止，请重新开始", "Part of the translation stopped. Start again.", false},
     {"发往翻译服务的音频持续积压，请检查网络后重试", "Audio for the translation service keeps backing up. Check the network and try again.", false},
     {"音频格式转换失败", "Could not convert the audio format", false},
