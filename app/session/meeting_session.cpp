@@ -484,7 +484,7 @@ void MeetingSession::start_direction(QueuedSessionCommand command) {
   if (!provider) return refuse(provider.error());
   auto admitted = in_.access->session_access_context(std::move(*provider), personal, kind,
                                                       has_personal_key(keys, kind), command.start_admission);
-  if (!admitted) return fail(redact_secrets(admitted.error().user_text));
+  if (!admitted) return refuse(admitted.error());
   auto reporting =
       std::make_unique<ReadyReportingProvider>(std::move(*admitted), ready_.sender, generation, direction);
 
