@@ -25,7 +25,8 @@ std::string notice_of(const UiAppHarness& app) {
 
 TEST(VenueRefusalFlow, OwnKeysRefuseAStaleCloneInTheWindowsLanguage) {
   UiAppHarness app;
-  app.seed_onboarding_complete(std::string("access_mode = \"personal_key\"\n") + stale_clone_venue);
+  app.seed_onboarding_complete(std::string("access_mode = \"personal_key\"\naccess_mode_user_selected = true\n") +
+                               stale_clone_venue);
   app.environment.set("KELVRA_DASHSCOPE_API_KEY", "sk-qwen-venue-flow");
   ASSERT_NO_FATAL_FAILURE(app.start_signed_in());
   app.set_member("active_page", 2);
@@ -36,8 +37,12 @@ TEST(VenueRefusalFlow, OwnKeysRefuseAStaleCloneInTheWindowsLanguage) {
   EXPECT_TRUE(app.wait_until([&] {
     return notice_of(app) == "The chosen cloned voice is no longer among your voices. Choose a voice in audio settings.";
   })) << notice_of(app);
+  // The start key starts nothing while the page refuses.
+  app.key(Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_FALSE(app.member("venue_running").toBool());
   app.set_member("ui_english", false);
   EXPECT_TRUE(app.wait_until([&] { return notice_of(app) == chinese; })) << notice_of(app);
+  EXPECT_EQ(app.member("venue_notice_text").toString().toStdString(), chinese);
 }
 
 // The start ignores saved clones with the Kelvra service, and so does the
