@@ -1089,7 +1089,7 @@ constexpr RuntimeTextSourceRow rows[] = {
     {"各路输出需使用同一输入语言和模型，并各选目标语言", "All outputs need the same input language and model, and a target language each", false},
     {"翻译服务未确认所选音色", "The translation service did not confirm the selected voice", false},
     {"个人克隆音色不能用于 Kelvra 服务", "A personal cloned voice can't be used with the Kelvra service", false},
-    {"所选的克隆音色已不在音色库中，请在音频设置中重新选择音色", "The chosen cloned voice is no longer among your voices. Choose a voice in audio settings.", false},
+    {"所选的克隆音色已不存在，请在音频设置中重新选择音色", "The chosen cloned voice is gone. Choose a voice in audio settings.", false},
     {"实时复刻与预先创建的音色不能同时使用", "A live cloned voice and a created voice can't be used together", false},
     {"未选择千问地域", "No Qwen region is selected", false},
     {"翻译服务地址设置无效", "The translation service address setting is invalid", false},

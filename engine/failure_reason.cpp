@@ -146,7 +146,7 @@ std::string_view failure_reason_text(FailureReason reason) {
     case Reason::VoiceUnavailable: return "已保存的音色不可用，请重新选择";
     case Reason::VoiceMismatch: return "音色的模型、地域或业务空间与当前配置不一致";
     case Reason::VoiceNotReady: return "音色尚未就绪，请查询创建状态";
-    case Reason::SavedVoiceMissing: return "所选的克隆音色已不在音色库中，请在音频设置中重新选择音色";
+    case Reason::SavedVoiceMissing: return "所选的克隆音色已不存在，请在音频设置中重新选择音色";
     case Reason::ClonedVoiceManaged: return "个人克隆音色不能用于 Kelvra 服务";
     case Reason::VoiceModesCombined: return "实时复刻与预先创建的音色不能同时使用";
     case Reason::LanguageUnsupported: return "当前语种不可用";

@@ -30,12 +30,12 @@ TEST(VenueRefusalFlow, OwnKeysRefuseAStaleCloneInTheWindowsLanguage) {
   app.environment.set("KELVRA_DASHSCOPE_API_KEY", "sk-qwen-venue-flow");
   ASSERT_NO_FATAL_FAILURE(app.start_signed_in());
   app.set_member("active_page", 2);
-  const std::string chinese = "所选的克隆音色已不在音色库中，请在音频设置中重新选择音色";
+  const std::string chinese = "所选的克隆音色已不存在，请在音频设置中重新选择音色";
   ASSERT_TRUE(app.wait_member("venue_notice_text", QString::fromStdString(chinese)))
       << app.member("venue_notice_text").toString().toStdString();
   EXPECT_FALSE(app.member("venue_start_enabled").toBool());
   EXPECT_TRUE(app.wait_until([&] {
-    return notice_of(app) == "The chosen cloned voice is no longer among your voices. Choose a voice in audio settings.";
+    return notice_of(app) == "The chosen cloned voice is gone. Choose a voice in audio settings.";
   })) << notice_of(app);
   // The start key starts nothing while the page refuses.
   app.key(Qt::Key_Return, Qt::ControlModifier);
