@@ -11,6 +11,7 @@
 
 #include "net/host_text.h"
 #include "net/name_lookup.h"
+#include "net/request_refusal_texts.h"
 
 namespace kelvra::net {
 
@@ -62,21 +63,21 @@ StatusLine check_status_line(std::string_view head) {
 
 Result<ProxyTarget> websocket_proxy_target(std::string_view uri) {
   auto parsed = boost::urls::parse_uri(uri);
-  if (!parsed) return fail(ErrorKind::Protocol, "unsupported WebSocket scheme");
+  if (!parsed) return fail(ErrorKind::Protocol, std::string(websocket_scheme_unsupported_text));
   const boost::urls::url_view& view = *parsed;
   const bool tls = view.scheme() == "wss";
-  if (!tls && view.scheme() != "ws") return fail(ErrorKind::Protocol, "unsupported WebSocket scheme");
-  if (!view.has_authority()) return fail(ErrorKind::Protocol, "missing WebSocket host");
+  if (!tls && view.scheme() != "ws") return fail(ErrorKind::Protocol, std::string(websocket_scheme_unsupported_text));
+  if (!view.has_authority()) return fail(ErrorKind::Protocol, std::string(websocket_host_missing_text));
 
   std::uint16_t port = tls ? 443 : 80;
   if (view.has_port() && !view.port().empty()) {
     auto explicit_port = parse_port(view.port());
-    if (!explicit_port) return fail(ErrorKind::Protocol, "invalid WebSocket host");
+    if (!explicit_port) return fail(ErrorKind::Protocol, std::string(websocket_host_invalid_text));
     port = *explicit_port;
   }
   ProxyTarget target;
   target.lookup_uri = std::string(tls ? "https://" : "http://") + std::string(view.encoded_authority()) + "/";
-  if (!boost::urls::parse_uri(target.lookup_uri)) return fail(ErrorKind::Protocol, "invalid WebSocket host");
+  if (!boost::urls::parse_uri(target.lookup_uri)) return fail(ErrorKind::Protocol, std::string(websocket_host_invalid_text));
   target.authority = authority_host(view.encoded_host()) + ":" + std::to_string(port);
   return target;
 }

@@ -90,7 +90,7 @@ ProgramInstance claim_program_instance(const Environment& environment, std::stop
       break;
   }
   if (chinese) {
-    log::failure("KELVRA_INSTANCE Kelvra 已在运行，但没有应答：{}", claim.reason);
+    log::failure("KELVRA_INSTANCE Kelvra 已在运行，但没有应答（它可能已停止或卡住）");
   } else {
     log::failure("KELVRA_INSTANCE Kelvra is running but did not answer: {}", claim.reason);
   }

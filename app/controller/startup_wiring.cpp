@@ -24,6 +24,7 @@
 #include "app/devices/device_labels.h"
 #include "app/devices/sound_server_check.h"
 #include "app/devices/sound_server_probe.h"
+#include "app/devices/sound_server_view.h"
 #include "app/history/record_handlers.h"
 #include "app/managed/account_page_handlers.h"
 #include "app/managed/account_window_tasks.h"
@@ -125,6 +126,8 @@ venue::VenueRequests venue_requests(MainProgram& program) {
       .prepare_sign_in = account_call(program, managed::prepare_sign_in),
       .signed_in = [shown = program.account->shown] { return shown->signed_in; },
       .audio_held = [routes = program.device_selection] { return routes->audio_held(); },
+      .sound_server_trouble =
+          [routes = program.device_selection] { return devices::sound_server_trouble_text(*routes); },
       .open_record = [weak,
                       records = records_page(program)](const std::string& id) { history::open_record(weak, *records, id); },
       .save_personal_key =

@@ -492,7 +492,7 @@ TEST(KelvraProgram, ASecondStartWhoseFirstDoesNotAnswerSaysSoInTheTerminalsLangu
   };
   const Row rows[] = {
       {"LC_ALL=C.UTF-8", "KELVRA_INSTANCE Kelvra is running but did not answer: "},
-      {"LC_ALL=zh_CN.UTF-8", "KELVRA_INSTANCE Kelvra 已在运行，但没有应答："},
+      {"LC_ALL=zh_CN.UTF-8", "KELVRA_INSTANCE Kelvra 已在运行，但没有应答（它可能已停止或卡住）"},
   };
   kelvra::testing::TemporaryFolder runtime;
   ::chmod(runtime.path().c_str(), 0700);
