@@ -14,15 +14,22 @@ namespace kelvra::ui {
 // area (without the desktop's panels) less the window's frame.
 QSize room_on_screen(const QRect& available, const QMargins& frame);
 
+// Whether a window of `size` with `frame` around it covers more than
+// `output` in either direction.
+bool overflows(const QSize& size, const QMargins& frame, const QRect& output);
+
 // Keeps the window's `room_width` and `room_height` (MainWindow.qml bounds
 // its minimum by them) the room on the screen it is on, and keeps the
 // window no larger than that room: at once, so it opens at its preferred
 // size within the screen, when its frame becomes known once it shows, and
 // when it moves to another screen or the screen's available area changes.
 // On Qt's offscreen platform there is no real screen to fit, and the window
-// keeps its own size. On Wayland the screen is the whole output: Qt 6.4's
-// client learns nothing of the compositor's panels. Lives on the window's
-// thread and must go before the window.
+// keeps its own size. On Wayland the screen is the whole output (Qt 6.4's
+// client learns nothing of the compositor's panels): a window that does not
+// fit the output opens maximised instead, which the compositor fits between
+// its panels, and while it is maximised or full screen the compositor's
+// size holds, whatever the minimum. Lives on the window's thread and must
+// go before the window.
 class WindowScreenRoom final : public QObject {
  public:
   explicit WindowScreenRoom(QQuickWindow& window);
@@ -31,9 +38,14 @@ class WindowScreenRoom final : public QObject {
 
  private:
   void follow_screen(QScreen* screen);
+  void maximise_where_it_overflows();
   void fit();
 
   QQuickWindow& window_;
+  const bool wayland_;
+  // Until the window first shows with its frame: the one time the program,
+  // not the user, decides that it opens maximised.
+  bool opening_ = true;
   QPointer<QScreen> screen_;
   QMetaObject::Connection screen_area_changed_;
   QMargins frame_;

@@ -43,3 +43,23 @@ function scaled(data, sx, sy) {
 function lookup(table, key) {
     return Object.prototype.hasOwnProperty.call(table, key) ? table[key] : ""
 }
+
+// A colour as SVG paint and its opacity: "none" when fully transparent.
+function paint(color) {
+    if (!color || color.a === 0)
+        return "none"
+    const channel = value => Math.round(value * 255)
+    return "rgb(" + channel(color.r) + "," + channel(color.g) + "," + channel(color.b) + ")"
+}
+
+// An SVG document of one path already in item pixels (see scaled), for an
+// image of `width` x `height`; caps and joins by their SVG names.
+function image_source(data, width, height, stroke, stroke_width, fill, cap, join) {
+    const document = "<svg xmlns='http://www.w3.org/2000/svg' width='" + width + "' height='" + height
+        + "' viewBox='0 0 " + width + " " + height + "'><path d='" + data
+        + "' fill='" + paint(fill) + "' fill-opacity='" + (fill ? fill.a : 0)
+        + "' fill-rule='nonzero' stroke='" + paint(stroke) + "' stroke-opacity='" + (stroke ? stroke.a : 0)
+        + "' stroke-width='" + stroke_width + "' stroke-linecap='" + cap + "' stroke-linejoin='" + join
+        + "' stroke-miterlimit='4'/></svg>"
+    return "data:image/svg+xml;utf8," + encodeURIComponent(document)
+}

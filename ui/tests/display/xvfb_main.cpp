@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   unsetenv("QSG_RHI_BACKEND");
   int status = 0;
   {
-    const auto on_the_cpu = kelvra::ui::ask_whether_opengl_renders_on_the_cpu();
+    const auto on_the_cpu = kelvra::ui::ask_whether_opengl_renders_on_the_cpu(false);
     QGuiApplication application(argc, argv);
     kelvra::ui::choose_scene_graph_backend(on_the_cpu);
     qt_handler = qInstallMessageHandler(fail_on_qml_warning);
