@@ -19,11 +19,21 @@ bool overflows(const QSize& size, const QMargins& frame, const QRect& output) {
 }
 
 WindowScreenRoom::WindowScreenRoom(QQuickWindow& window)
-    : window_(window), wayland_(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    : window_(window),
+      wayland_(QGuiApplication::platformName().startsWith(QLatin1String("wayland"))),
+      preferred_size_(window.size()) {
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
   window_.installEventFilter(this);
   QObject::connect(&window_, &QWindow::screenChanged, this, [this](QScreen* screen) { follow_screen(screen); });
-  if (wayland_) QObject::connect(&window_, &QWindow::windowStateChanged, this, [this] { fit(); });
+  if (wayland_) {
+    QObject::connect(&window_, &QWindow::windowStateChanged, this, [this] { fit(); });
+    // A state asked for before the show does not reach the compositor:
+    // asked again as the window shows, before the compositor's first
+    // configure.
+    QObject::connect(&window_, &QWindow::visibleChanged, this, [this](bool visible) {
+      if (visible) maximise_where_it_overflows();
+    });
+  }
   follow_screen(window_.screen());
 }
 
@@ -37,11 +47,12 @@ void WindowScreenRoom::follow_screen(QScreen* screen) {
   fit();
 }
 
-// Before the first show the frame is not known yet (nothing when the
-// compositor draws it), and once it is, the window is asked again.
+// By the preferred size, before the room shrank the window. Until the
+// first show the frame is not known yet (none when the compositor draws
+// it), and once it is, the window is asked again.
 void WindowScreenRoom::maximise_where_it_overflows() {
   if (!wayland_ || !opening_ || !screen_ || window_.windowStates() & Qt::WindowMaximized) return;
-  if (overflows(window_.size(), frame_, screen_->geometry())) {
+  if (overflows(preferred_size_, frame_, screen_->geometry())) {
     window_.setWindowStates(window_.windowStates() | Qt::WindowMaximized);
   }
 }

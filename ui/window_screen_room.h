@@ -43,6 +43,7 @@ class WindowScreenRoom final : public QObject {
 
   QQuickWindow& window_;
   const bool wayland_;
+  const QSize preferred_size_;
   // Until the window first shows with its frame: the one time the program,
   // not the user, decides that it opens maximised.
   bool opening_ = true;
