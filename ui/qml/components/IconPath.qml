@@ -66,12 +66,12 @@ Shape {
     Image {
         anchors.fill: parent
         visible: icon.drawn_as_image
+        // Rendered at the screen's pixels: the image then shows one to one.
         source: icon.drawn_as_image && icon.width > 0 && icon.height > 0
-                ? SvgPath.image_source(icon.scaled_path, icon.width, icon.height, icon.stroke_color,
-                                       icon.stroke_width, icon.fill_color, icon.cap_name(icon.cap_style),
-                                       icon.join_name(icon.join_style))
+                ? SvgPath.image_source(icon.scaled_path, icon.width, icon.height, Screen.devicePixelRatio,
+                                       icon.stroke_color, icon.stroke_width, icon.fill_color,
+                                       icon.cap_name(icon.cap_style), icon.join_name(icon.join_style))
                 : ""
-        sourceSize: Qt.size(Math.ceil(icon.width), Math.ceil(icon.height))
         smooth: true
         Accessible.ignored: true
     }

@@ -53,9 +53,12 @@ function paint(color) {
 }
 
 // An SVG document of one path already in item pixels (see scaled), for an
-// image of `width` x `height`; caps and joins by their SVG names.
-function image_source(data, width, height, stroke, stroke_width, fill, cap, join) {
-    const document = "<svg xmlns='http://www.w3.org/2000/svg' width='" + width + "' height='" + height
+// item of `width` x `height` on a screen of `pixel_ratio`, as a data URL;
+// caps and joins by their SVG names. The document's own size is in the
+// screen's pixels.
+function image_source(data, width, height, pixel_ratio, stroke, stroke_width, fill, cap, join) {
+    const document = "<svg xmlns='http://www.w3.org/2000/svg' width='" + Math.ceil(width * pixel_ratio)
+        + "' height='" + Math.ceil(height * pixel_ratio)
         + "' viewBox='0 0 " + width + " " + height + "'><path d='" + data
         + "' fill='" + paint(fill) + "' fill-opacity='" + (fill ? fill.a : 0)
         + "' fill-rule='nonzero' stroke='" + paint(stroke) + "' stroke-opacity='" + (stroke ? stroke.a : 0)
