@@ -13,10 +13,16 @@ QSize room_on_screen(const QRect& available, const QMargins& frame) {
           std::max(0, available.height() - frame.top() - frame.bottom())};
 }
 
+namespace {
+
+// Whether a window of `size` with `frame` around it covers more than
+// `output` in either direction.
 bool overflows(const QSize& size, const QMargins& frame, const QRect& output) {
   const QSize room = room_on_screen(output, frame);
   return size.width() > room.width() || size.height() > room.height();
 }
+
+}  // namespace
 
 WindowScreenRoom::WindowScreenRoom(QQuickWindow& window)
     : window_(window),

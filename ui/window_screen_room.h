@@ -14,10 +14,6 @@ namespace kelvra::ui {
 // area (without the desktop's panels) less the window's frame.
 QSize room_on_screen(const QRect& available, const QMargins& frame);
 
-// Whether a window of `size` with `frame` around it covers more than
-// `output` in either direction.
-bool overflows(const QSize& size, const QMargins& frame, const QRect& output);
-
 // Keeps the window's `room_width` and `room_height` (MainWindow.qml bounds
 // its minimum by them) the room on the screen it is on, and keeps the
 // window no larger than that room: at once, so it opens at its preferred
