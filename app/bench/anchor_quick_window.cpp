@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "ui/scene_graph_choice.h"
+#include "ui/wayland_globals.h"
 
 namespace {
 
@@ -136,7 +137,8 @@ int main(int argc, char** argv) {
   const bool page = argc > 1 && std::string_view(argv[1]) == "--page";
   kelvra::ui::draw_changes_in_the_next_turn();
   // The renderer is asked by a child, as the program asks it.
-  const auto on_the_cpu = kelvra::ui::ask_whether_opengl_renders_on_the_cpu();
+  const auto wayland = kelvra::ui::wayland_compositor_globals();
+  const auto on_the_cpu = kelvra::ui::ask_whether_opengl_renders_on_the_cpu(wayland && wayland->decorates_windows);
   QGuiApplication application(argc, argv);
   kelvra::ui::choose_scene_graph_backend(on_the_cpu);
   signal(SIGTERM, [](int) { _exit(0); });
