@@ -46,15 +46,19 @@ TEST(VenueRefusalFlow, OwnKeysRefuseAStaleCloneInTheWindowsLanguage) {
 }
 
 // The start ignores saved clones with the Kelvra service, and so does the
-// page: nothing to refuse, the start stays open.
+// page: nothing to refuse, the start stays open. A personal mode the user
+// never chose is the Kelvra service for the start, so for the page too.
 TEST(VenueRefusalFlow, TheKelvraServiceIgnoresAStaleCloneAsItsStartDoes) {
-  UiAppHarness app;
-  app.seed_onboarding_complete(stale_clone_venue);
-  ASSERT_NO_FATAL_FAILURE(app.start_signed_in());
-  ASSERT_TRUE(app.member("managed_access").toBool());
-  app.set_member("active_page", 2);
-  EXPECT_TRUE(app.wait_member("venue_start_enabled", true)) << app.member("venue_notice_text").toString().toStdString();
-  EXPECT_EQ(app.member("venue_notice_text").toString().toStdString(), "");
+  for (const std::string access : {"", "access_mode = \"personal_key\"\n"}) {
+    SCOPED_TRACE(access);
+    UiAppHarness app;
+    app.seed_onboarding_complete(access + stale_clone_venue);
+    ASSERT_NO_FATAL_FAILURE(app.start_signed_in());
+    ASSERT_TRUE(app.member("managed_access").toBool());
+    app.set_member("active_page", 2);
+    EXPECT_TRUE(app.wait_member("venue_start_enabled", true)) << app.member("venue_notice_text").toString().toStdString();
+    EXPECT_EQ(app.member("venue_notice_text").toString().toStdString(), "");
+  }
 }
 
 }  // namespace
