@@ -128,7 +128,7 @@ InstanceGuard::InstanceGuard(std::unique_ptr<FileLock> lock, FileDescriptor list
 
 InstanceGuard::~InstanceGuard() { stop_serving(); }
 
-void InstanceGuard::serve(std::function<void(ShowRequest)> on_show) {
+void InstanceGuard::serve(ShowHandler on_show) {
   std::lock_guard lock(mutex_);
   if (thread_.joinable()) return;
   int ends[2];
@@ -144,6 +144,7 @@ void InstanceGuard::serve(std::function<void(ShowRequest)> on_show) {
 void InstanceGuard::stop_serving() {
   std::lock_guard lock(mutex_);
   if (thread_.joinable()) {
+    serving_.request_stop();
     [[maybe_unused]] const ssize_t written = ::write(wake_write_.get(), "x", 1);
     thread_.join();
   }
@@ -152,7 +153,7 @@ void InstanceGuard::stop_serving() {
   if (listener_.valid()) listener_.close();
 }
 
-void InstanceGuard::run(const std::function<void(ShowRequest)>& on_show) {
+void InstanceGuard::run(const ShowHandler& on_show) {
   set_current_thread_name("kelvra-instance");
   for (;;) {
     pollfd waits[2] = {{listener_.get(), POLLIN, 0}, {wake_read_.get(), POLLIN, 0}};
@@ -175,7 +176,10 @@ void InstanceGuard::run(const std::function<void(ShowRequest)>& on_show) {
       log::failure("KELVRA_INSTANCE dropped a malformed request");
       continue;
     }
-    on_show(std::move(request.value()));
+    // Unanswered, the start retries the lock: a "shown" now would leave it
+    // ending with no program once this one has quit.
+    const bool shown = on_show(std::move(request.value()), serving_.get_token());
+    if (!shown || serving_.stop_requested()) continue;
     [[maybe_unused]] const ssize_t sent =
         ::send(client.get(), show_request_answer.data(), show_request_answer.size(), MSG_NOSIGNAL);
   }
