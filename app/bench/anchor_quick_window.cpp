@@ -110,16 +110,19 @@ Window {
         id: meter
         x: side_bar.width + 48; y: header.height + 360; width: 23; height: 14
         readonly property var weights: [6, 10, 8, 10, 6]
-        Row {
-            anchors.bottom: parent.bottom; spacing: 1
-            Repeater {
-                model: 5
-                Rectangle {
-                    anchors.bottom: parent.bottom
-                    width: 3.8
-                    height: 4 + meter.weights[index] * ((meter_step * (index + 3)) % 7) / 7
-                    color: "#22a559"
-                }
+        // The bars stand on the bottom edge by their own x and y, as the
+        // program's meter places them: bars anchored to the bottom of a Row
+        // moved it again after its layout, and each step drew a second,
+        // empty frame.
+        Repeater {
+            model: 5
+            Rectangle {
+                x: index * 5
+                y: meter.height - height
+                width: 3
+                height: 4 + meter.weights[index] * ((meter_step * (index + 3)) % 7) / 7
+                radius: 2
+                color: "#22a559"
             }
         }
     }

@@ -15,6 +15,7 @@
 
 #include "base/log.h"
 #include "base/thread_name.h"
+#include "platform/instance_reads.h"
 #include "platform/linux/user_runtime_folder.h"
 
 namespace kelvra::platform {
@@ -54,14 +55,13 @@ int milliseconds_left(Clock::time_point deadline) {
 std::optional<std::string> read_request(int client, int wake, Clock::time_point deadline) {
   std::string bytes;
   char buffer[256];
-  while (bytes.size() < show_request_max_bytes && !bytes.ends_with('\n')) {
+  while (const std::size_t room = request_room(bytes)) {
     pollfd waits[2] = {{client, POLLIN, 0}, {wake, POLLIN, 0}};
     const int ready = ::poll(waits, 2, milliseconds_left(deadline));
     if (ready < 0 && errno == EINTR) continue;
     if (waits[1].revents != 0) return std::nullopt;
     if (ready <= 0) break;
-    const std::size_t room = std::min(sizeof buffer, show_request_max_bytes - bytes.size());
-    const ssize_t got = ::recv(client, buffer, room, 0);
+    const ssize_t got = ::recv(client, buffer, std::min(sizeof buffer, room), 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     bytes.append(buffer, static_cast<std::size_t>(got));
@@ -249,7 +249,7 @@ Status ask_running_instance(const Environment& environment, std::string_view nam
   }
   std::string answer;
   char buffer[16];
-  while (answer.size() < show_request_answer.size()) {
+  while (answer_room(answer) > 0) {
     pollfd waits[2] = {{connection->get(), POLLIN, 0}, {(*wake)->fd(), POLLIN, 0}};
     const int woke = ::poll(waits, 2, milliseconds_left(deadline));
     if (woke < 0 && errno == EINTR) continue;
