@@ -3,19 +3,20 @@
 #include <bit>
 
 #include "base/log.h"
+#include "providers/provider_failure_texts.h"
 
 namespace kelvra::providers {
 
 Result<void, ProviderError> push_provider_audio(ProviderAudioInput& input, AudioFrame frame,
                                                 std::chrono::steady_clock::time_point now) {
-  if (input.closed->load()) return fail(ProviderError::protocol("provider session already closed"));
+  if (input.closed->load()) return fail(ProviderError::protocol(std::string(session_already_closed_text)));
   // A refused frame comes back in `outcome` and is released after the lock.
   TrySendResult<AudioFrame> outcome{SendStatus::Sent, std::nullopt};
   bool stalled = false;
   std::uint64_t dropped = 0;
   {
     std::lock_guard lock(input.pcm_lock);
-    if (!input.writer) return fail(ProviderError::protocol("provider audio writer not started"));
+    if (!input.writer) return fail(ProviderError::protocol(std::string(audio_writer_not_started_text)));
     outcome = input.writer->try_send(std::move(frame));
     if (outcome.status == SendStatus::Sent) input.full_since.reset();
     if (outcome.status == SendStatus::Full) {
@@ -27,10 +28,10 @@ Result<void, ProviderError> push_provider_audio(ProviderAudioInput& input, Audio
   switch (outcome.status) {
     case SendStatus::Sent: return {};
     case SendStatus::Full:
-      if (stalled) return fail(ProviderError::network("provider audio input backlog exceeded"));
+      if (stalled) return fail(ProviderError::network(std::string(audio_input_backlog_text)));
       if (std::has_single_bit(dropped)) log::failure("KELVRA_PROVIDER_AUDIO writer_full_dropped_frames={}", dropped);
       return {};
-    case SendStatus::Closed: return fail(ProviderError::network("provider audio writer closed"));
+    case SendStatus::Closed: return fail(ProviderError::network(std::string(audio_writer_closed_text)));
   }
   return {};
 }
