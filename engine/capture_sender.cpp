@@ -2,12 +2,13 @@
 
 namespace kelvra::engine {
 
-CaptureSender::CaptureSender(std::size_t capacity, const Clock& clock)
-    : capacity_(capacity), clock_(clock), sender_(make_channel<CapturedAudio>(capacity).sender) {}
+CaptureSender::CaptureSender(std::size_t capacity, const Clock& clock, std::shared_ptr<HeardAudio> heard)
+    : capacity_(capacity), clock_(clock), heard_(std::move(heard)), sender_(make_channel<CapturedAudio>(capacity).sender) {}
 
 ForwardOutcome CaptureSender::forward(CapturedAudio block,
                                       std::optional<std::chrono::steady_clock::time_point> captured_at,
                                       const std::optional<ExpectedRoute>& expected) {
+  if (heard_) heard_->note();
   std::lock_guard lock(mutex_);
   if (expected && (!expected->counter || expected->counter->load() != expected->value)) return ForwardOutcome::Skipped;
   if (captured_at && *captured_at < accept_after_) return ForwardOutcome::Skipped;

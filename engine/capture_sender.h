@@ -11,6 +11,7 @@
 #include "base/channel.h"
 #include "base/clock.h"
 #include "engine/engine_audio_path.h"
+#include "engine/heard_audio.h"
 
 namespace kelvra::engine {
 
@@ -34,7 +35,9 @@ class CaptureSender {
  public:
   // The first channel's receiver is dropped at once: blocks are refused as
   // Closed until the first replace().
-  explicit CaptureSender(std::size_t capacity = capture_channel_capacity, const Clock& clock = Clock::system());
+  // Every block offered is noted in `heard` (if any), sent or not.
+  explicit CaptureSender(std::size_t capacity = capture_channel_capacity, const Clock& clock = Clock::system(),
+                         std::shared_ptr<HeardAudio> heard = nullptr);
 
   // Never waits: a block that is not sent is dropped.
   ForwardOutcome forward(CapturedAudio block, std::optional<std::chrono::steady_clock::time_point> captured_at,
@@ -48,6 +51,7 @@ class CaptureSender {
   std::mutex mutex_;
   const std::size_t capacity_;
   const Clock& clock_;
+  const std::shared_ptr<HeardAudio> heard_;
   Sender<CapturedAudio> sender_;
   std::chrono::steady_clock::time_point accept_after_{};
 };

@@ -11,6 +11,7 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "base/log.h"
 #include "base/select.h"
 #include "engine/engine_failure_texts.h"
 #include "engine/provider_event_handling.h"
@@ -205,7 +206,8 @@ class DriveRun {
 
   Step on_capture(CapturedAudio block) {
     const std::optional<CaptureOrigin> origin = block.origin;
-    std::vector<ByteBuffer> batches = push_capture_chunk(in_.state, std::move(block));
+    std::vector<ByteBuffer> batches = push_capture_chunk(in_.state, std::move(block), context_.clock.steady_now());
+    tell_dropped(ended_drop_stretch(in_.state.stale_gate));
     for (ByteBuffer& batch : batches) {
       // The next turn stops; a superseded capture's batches are dropped.
       if (in_.stop.current()) break;
@@ -327,7 +329,15 @@ class DriveRun {
     if (in_.provider) in_.provider->close();
   }
 
+  // One line per stretch of stale audio, when it has ended.
+  void tell_dropped(std::chrono::steady_clock::duration dropped) const {
+    if (dropped <= std::chrono::steady_clock::duration::zero()) return;
+    log::failure("KELVRA_STALE_AUDIO direction={} dropped_ms={}", api::meeting_direction_name(in_.state.direction),
+                 std::chrono::duration_cast<std::chrono::milliseconds>(dropped).count());
+  }
+
   void release() {
+    tell_dropped(take_dropped_stretch(in_.state.stale_gate));
     wake_.reset();
     in_.captions.reset();
     in_.playback.reset();

@@ -32,6 +32,13 @@ ByteBuffer little_endian_bytes(const std::vector<std::int16_t>& samples) {
 
 bool origin_is_stale(const EngineAudioPath& path) { return path.origin && !capture_is_current(*path.origin); }
 
+std::chrono::steady_clock::duration block_length(const CapturedAudio& block) {
+  const std::size_t channels = std::max<std::size_t>(block.channels, 1);
+  const std::uint64_t frames = block.samples.size() / channels;
+  const std::uint64_t rate = std::max<std::uint32_t>(block.sample_rate, 1);
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::nanoseconds(frames * 1'000'000'000 / rate));
+}
+
 }  // namespace
 
 bool capture_is_current(const CaptureOrigin& origin) {
@@ -40,7 +47,8 @@ bool capture_is_current(const CaptureOrigin& origin) {
 }
 
 CapturedAudio captured_audio_from_chunk(audio::CaptureChunk chunk, CaptureSource source) {
-  CapturedAudio block{std::move(chunk.samples), chunk.channels, source, chunk.sample_rate, std::nullopt};
+  CapturedAudio block{std::move(chunk.samples), chunk.channels, source, chunk.sample_rate, std::nullopt,
+                      chunk.captured_at};
   if (chunk.stream_alive) block.origin = CaptureOrigin{std::move(chunk.stream_alive), std::move(chunk.target), chunk.generation};
   return block;
 }
@@ -69,17 +77,25 @@ void reset_audio_path(EngineAudioPath& path) {
   path.quiet_ticks = 1;
 }
 
-std::vector<ByteBuffer> push_capture_chunk(EngineAudioPath& path, CapturedAudio block) {
+std::vector<ByteBuffer> push_capture_chunk(EngineAudioPath& path, CapturedAudio block, std::optional<CaptureTime> now) {
   if (block.origin && !capture_is_current(*block.origin)) return {};
   if (block.origin) {
     const bool same_stream = path.origin && path.origin->stream_alive == block.origin->stream_alive;
-    if (!same_stream) reset_audio_path(path);
+    if (!same_stream) {
+      reset_audio_path(path);
+      // A new stream's pace is its own; what the old one dropped is still told.
+      path.stale_gate = StaleCaptureGate{.dropped = path.stale_gate.dropped};
+    }
   }
   path.origin = std::move(block.origin);
 
   std::vector<ByteBuffer> batches;
   if (!path.stopping && accepts_source(path.direction, block.source)) {
     path.audio_pushed = true;
+    if (block.captured_at && now &&
+        !admit_captured_block(path.stale_gate, *block.captured_at, block_length(block), *now)) {
+      return {};
+    }
     const std::vector<float> mono = audio::mono_from_interleaved(block.samples, block.channels);
     const std::vector<float> resampled = audio::resample_interleaved(path.resampler, path.resample_pending, mono,
                                                                      block.sample_rate, path.provider_rate);

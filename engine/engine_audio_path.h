@@ -8,6 +8,7 @@
 #include "api/meeting_direction.h"
 #include "audio/capture_chunk.h"
 #include "audio/resampler.h"
+#include "engine/stale_capture_gate.h"
 #include "base/pcm_batcher.h"
 #include "base/result.h"
 #include "providers/provider_error.h"
@@ -42,6 +43,7 @@ struct CapturedAudio {
   CaptureSource source = CaptureSource::Microphone;
   std::uint32_t sample_rate = 0;
   std::optional<CaptureOrigin> origin;  // none: not tied to a capture stream
+  std::optional<CaptureTime> captured_at = std::nullopt;  // of its first sample; none: not checked for staleness
 };
 
 // A capture chunk as the drive loop takes it; a chunk without a running flag
@@ -69,6 +71,7 @@ struct EngineAudioPath {
   // may deliver up to a period late (PipeWire hands a microphone on in
   // whole graph cycles), so silence starts only after a second such tick.
   std::uint8_t quiet_ticks = 1;
+  StaleCaptureGate stale_gate;  // of the current capture stream
 };
 
 // One tick of the kind's audio: 2,560 bytes for Doubao, 3,200 for Gemini and
@@ -81,8 +84,11 @@ EngineAudioPath new_engine_audio_path(api::MeetingDirection direction, providers
 // none): mono, the provider's rate, 16-bit little-endian. Blocks of a stale
 // capture, of a source the direction does not take, or pushed while
 // stopping give nothing; the first block of another capture stream discards
-// what the previous one left half done.
-std::vector<ByteBuffer> push_capture_chunk(EngineAudioPath& path, CapturedAudio block);
+// what the previous one left half done. With `now`, a stamped block that
+// the path's stale gate drops gives nothing either, and counts as heard
+// (no silence is sent in its place).
+std::vector<ByteBuffer> push_capture_chunk(EngineAudioPath& path, CapturedAudio block,
+                                           std::optional<CaptureTime> now = std::nullopt);
 
 // The fewest further blocks of `block_frames` frames at `block_rate` after
 // which push_capture_chunk may complete a batch, at least 1 and at most

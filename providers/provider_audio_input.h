@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,11 @@ namespace kelvra::providers {
 
 // Frames waiting for a session's writer; the 129th is refused.
 inline constexpr std::size_t writer_channel_capacity = 128;
+// A full writer channel drops the frames that do not fit: a burst of local
+// audio fills it faster than a writer on a working link empties it. Only a
+// writer that took no frame for this long, while frames kept coming,
+// cannot send, and ends the session.
+inline constexpr std::chrono::seconds writer_stall_limit{5};
 
 // The audio path into a provider's current session, shared by the provider
 // object and its session's tasks.
@@ -29,13 +35,22 @@ struct ProviderAudioInput {
   std::shared_ptr<std::atomic<bool>> closed = std::make_shared<std::atomic<bool>>(false);
   std::mutex pcm_lock;
   std::optional<Sender<AudioFrame>> writer;
+  // Under pcm_lock: since when every frame found the channel full, and how
+  // many were dropped for it in all.
+  std::optional<std::chrono::steady_clock::time_point> full_since;
+  std::uint64_t dropped_frames = 0;
 };
 
-// Hands `frame` to the current writer without waiting. Errors: Protocol
-// "provider session already closed" or "provider audio writer not started";
-// Network "provider audio input backlog exceeded" (128 frames queued) or
-// "provider audio writer closed". A refused frame is released. Any thread.
-Result<void, ProviderError> push_provider_audio(ProviderAudioInput& input, AudioFrame frame);
+// Hands `frame` to the current writer without waiting. A frame that finds
+// the writer's channel full (128 frames) is dropped and counted, with a
+// log line at each power of two. Errors: Protocol "provider session already
+// closed" or "provider audio writer not started"; Network "provider audio
+// input backlog exceeded" once the channel has been full for
+// writer_stall_limit, or "provider audio writer closed". A refused frame is
+// released. Any thread.
+Result<void, ProviderError> push_provider_audio(
+    ProviderAudioInput& input, AudioFrame frame,
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
 // send_audio's common body: a frame at any rate but `expected_rate` is
 // refused with SampleRateMismatch (and released), otherwise pushed.

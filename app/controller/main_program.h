@@ -125,7 +125,10 @@ struct MainProgram {
 
   // The device selection.
   std::optional<Receiver<audio::CaptureChunk>> microphone_capture;  // goes to the session thread
-  std::shared_ptr<engine::CaptureSender> listen_capture = std::make_shared<engine::CaptureSender>();
+  // What the meeting's captures delivered: the sound server's answer to the probe.
+  std::shared_ptr<engine::HeardAudio> heard_audio = std::make_shared<engine::HeardAudio>();
+  std::shared_ptr<engine::CaptureSender> listen_capture =
+      std::make_shared<engine::CaptureSender>(engine::capture_channel_capacity, Clock::system(), heard_audio);
   std::shared_ptr<devices::AudioRouteState> device_selection = std::make_shared<devices::AudioRouteState>();
 
   // Session state.

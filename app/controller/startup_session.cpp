@@ -45,6 +45,7 @@ void start_session(MainProgram& program) {
           meeting::meeting_stop_action(program.weak_window, program.stop_context), program.session_clock,
           program.record_selection),
       .listen_capture = program.listen_capture,
+      .heard_audio = program.heard_audio,
       .meeting_languages = program.meeting_language_pair,
       .personal_access = program.personal_mode,
       .personal_keys = program.provider_keys,

@@ -278,6 +278,7 @@ void start_device_health_timers(MainProgram& program) {
   health->stop_meeting = starts->stop_meeting;
   health->send_starts = [starts](api::MainWindow& window) { meeting::send_ready_starts(window, *starts); };
   program.sound_server_probe = make_sound_server_probe(program);
+  program.sound_server_probe->hear_audio_from(program.heard_audio);
   health->server_probe = program.sound_server_probe;
   meeting::ListenRecoveryContext recovery_context(program.audio.session.commands);
   recovery_context.start = program.meeting_start;

@@ -13,9 +13,13 @@ SoundServerProbe::SoundServerProbe(std::shared_ptr<api::UiDispatcher> dispatcher
                                    SoundServerProbeTimes times, window::WorkerThreads& threads)
     : dispatcher_(std::move(dispatcher)), reach_(std::move(reach)), times_(times), threads_(threads) {}
 
+SoundServerProbe::Answers SoundServerProbe::answers_now(const AudioRouteState& routes) const {
+  return Answers{routes.answered_listings, heard_ ? heard_->blocks() : 0};
+}
+
 void SoundServerProbe::tick(const api::MainWindowWeak& weak, const std::shared_ptr<AudioRouteState>& routes) {
-  if (routes->answered_listings != listings_seen_) {
-    listings_seen_ = routes->answered_listings;
+  if (const Answers now = answers_now(*routes); now != seen_) {
+    seen_ = now;
     quiet_ = std::chrono::milliseconds(0);
   } else {
     quiet_ += times_.tick;
@@ -25,16 +29,16 @@ void SoundServerProbe::tick(const api::MainWindowWeak& weak, const std::shared_p
   quiet_ = std::chrono::milliseconds(0);
   asking_ = true;
   auto operation = [reach = reach_]() -> Result<SoundServerReach> { return reach(); };
-  auto continuation = [probe = weak_from_this(), routes, listings_then = listings_seen_](
-                          api::MainWindow& window, Result<SoundServerReach> reach) {
-    if (auto owner = probe.lock()) owner->answered(window, *routes, reach, listings_then);
+  auto continuation = [probe = weak_from_this(), routes, then = seen_](api::MainWindow& window,
+                                                                       Result<SoundServerReach> reach) {
+    if (auto owner = probe.lock()) owner->answered(window, *routes, reach, then);
   };
   window::start_worker_job(
       window::make_blocking_ui_worker_job(dispatcher_, weak, std::move(operation), std::move(continuation)), threads_);
 }
 
 void SoundServerProbe::answered(api::MainWindow& window, AudioRouteState& routes,
-                                const Result<SoundServerReach>& reach, std::uint64_t listings_then) {
+                                const Result<SoundServerReach>& reach, Answers then) {
   asking_ = false;
   // No thread for the question: asked again when it is due.
   if (!reach.ok()) return;
@@ -43,8 +47,8 @@ void SoundServerProbe::answered(api::MainWindow& window, AudioRouteState& routes
     if (routes.sound_server_down && refresh_) static_cast<void>(ask_for_device_lists(*refresh_));
     return;
   }
-  // A listing that came back meanwhile heard the server after the question went out.
-  if (routes.answered_listings != listings_then) return;
+  // A listing or audio that came meanwhile heard the server after the question went out.
+  if (answers_now(routes) != then) return;
   const bool news = !routes.sound_server_down || routes.sound_server_not_responding != (*reach == SoundServerReach::NotResponding);
   show_sound_server_reach(window, routes, *reach);
   if (news) raise_notice(window, routes.listing_notice, std::string(sound_server_trouble_text(routes)));

@@ -11,6 +11,7 @@
 #include "app/devices/device_refresh.h"
 #include "app/window/ui_worker.h"
 #include "app/workers/audio_catalog.h"
+#include "engine/heard_audio.h"
 
 namespace kelvra::app::devices {
 
@@ -23,8 +24,9 @@ struct SoundServerProbeTimes {
 
 // An idle window asks the sound server nothing: no listing runs, and a
 // stream on a frozen server only stops moving. So once nothing has
-// answered for a while (no listing came back whole, no question was
-// answered), the device-health tick asks the server whether it answers,
+// answered for a while (no listing came back whole, no capture delivered
+// audio, no question was answered), the device-health tick asks the
+// server whether it answers,
 // one bounded question on a worker thread at a time. A server that does
 // not answer, or is gone, is shown as a failed listing shows it; once it
 // answers again a listing is asked for, which brings the rows back and
@@ -38,6 +40,9 @@ class SoundServerProbe : public std::enable_shared_from_this<SoundServerProbe> {
 
   // Where the listing after the server's return is asked; none until set.
   void ask_listings_with(DeviceRefresh refresh) { refresh_ = std::move(refresh); }
+  // The audio the program's captures deliver, counted as answers; none
+  // until set.
+  void hear_audio_from(std::shared_ptr<const engine::HeardAudio> heard) { heard_ = std::move(heard); }
 
   // One device-health tick: counts the quiet and asks once it is due.
   void tick(const api::MainWindowWeak& weak, const std::shared_ptr<AudioRouteState>& routes);
@@ -45,18 +50,27 @@ class SoundServerProbe : public std::enable_shared_from_this<SoundServerProbe> {
   bool asking() const { return asking_; }
 
  private:
-  // On the UI thread, with the answer to the question asked when
-  // `listings_then` listings had come back.
+  // What has answered so far: listings applied whole, and blocks of audio.
+  struct Answers {
+    std::uint64_t listings = 0;
+    std::uint64_t audio_blocks = 0;
+    bool operator==(const Answers&) const = default;
+  };
+  Answers answers_now(const AudioRouteState& routes) const;
+
+  // On the UI thread, with the answer to the question asked when `then`
+  // had answered.
   void answered(api::MainWindow& window, AudioRouteState& routes, const Result<workers::SoundServerReach>& reach,
-                std::uint64_t listings_then);
+                Answers then);
 
   std::shared_ptr<api::UiDispatcher> dispatcher_;
   workers::SoundServerCheck reach_;
   SoundServerProbeTimes times_;
   window::WorkerThreads& threads_;
   std::optional<DeviceRefresh> refresh_;
+  std::shared_ptr<const engine::HeardAudio> heard_;
   std::chrono::milliseconds quiet_{0};  // since the server last answered, or was last asked
-  std::uint64_t listings_seen_ = 0;
+  Answers seen_;
   bool asking_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <span>
 #include <string>
 #include <string_view>
@@ -87,8 +88,13 @@ void read_tap_pcm(const TapReaderContext& context, std::unique_ptr<FileDescripto
     std::vector<float> samples = pcm_s16le_to_f32(std::span(buffer.data(), static_cast<std::size_t>(n)), carry);
     if (samples.empty()) continue;
     const std::uint32_t rate = context.sample_rate->load();
+    // Stamped as it arrives: the program writes what the server hands it
+    // at once, so a thaw's held audio comes here as a burst.
+    const auto arrived = std::chrono::steady_clock::now();
+    const auto length = std::chrono::nanoseconds(samples.size() * 1'000'000'000ULL / (rate == 0 ? 1 : rate));
     engine::CapturedAudio block{std::move(samples), 1, source, rate == 0 ? 1 : rate,
-                                engine::CaptureOrigin{running, context.listen_generation, context.generation}};
+                                engine::CaptureOrigin{running, context.listen_generation, context.generation},
+                                arrived - std::chrono::duration_cast<std::chrono::steady_clock::duration>(length)};
     if (engine::forward_capture_chunk(*listen_capture, std::move(block), std::nullopt, route) !=
         engine::ForwardOutcome::Full) {
       continue;

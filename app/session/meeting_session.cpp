@@ -401,6 +401,7 @@ void MeetingSession::on_caption(SessionCaption caption) {
 }
 
 void MeetingSession::on_microphone(audio::CaptureChunk chunk) {
+  if (in_.heard_audio) in_.heard_audio->note();
   if (!audio::capture_chunk_is_current(chunk)) return;
   auto status = mic_level_text(meter_, chunk.samples, Clock::now());
   if (chunk.captured_at >= speak_accept_after_) {

@@ -55,6 +55,7 @@ struct MeetingSessionInputs {
   Receiver<QueuedSessionCommand> commands;
   std::shared_ptr<SessionReports> reports;
   std::shared_ptr<engine::CaptureSender> listen_capture;
+  std::shared_ptr<engine::HeardAudio> heard_audio = nullptr;  // notes every microphone block; may be null
   // The records the window's handlers change, shared with them.
   std::shared_ptr<store::SharedMeetingPair> meeting_languages;
   std::shared_ptr<Guarded<bool>> personal_access;  // true: the user's own keys

@@ -28,6 +28,35 @@ auto venue_handler(const std::shared_ptr<VenueContext>& context, Handler handler
   };
 }
 
+// A hidden page with no run has nothing to show: the refresh rests then
+// instead of waking the window every 150 ms.
+bool refresh_wanted(const VenueContext& context) {
+  return context.page->is(api::MainPage::Venue) || venue_run_active(venue_state_snapshot(*context.session).run_phase);
+}
+
+void refresh_and_maybe_rest(const std::weak_ptr<VenueContext>& weak) {
+  auto context = weak.lock();
+  if (!context) return;
+  auto window = context->window.upgrade();
+  if (!window) return;
+  venue_refresh_tick(*window, *context);
+  // Dropped from its own tick: the timer allows that.
+  if (!refresh_wanted(*context)) context->refresh.reset();
+}
+
+void start_refresh(const std::shared_ptr<VenueContext>& context) {
+  context->refresh = context->timers->start_repeating(
+      venue_refresh_interval, [weak = std::weak_ptr<VenueContext>(context)] { refresh_and_maybe_rest(weak); });
+}
+
+// Starts the resting refresh again, with a tick at once for what changed
+// meanwhile.
+void wake_refresh(api::MainWindow& window, const std::shared_ptr<VenueContext>& context) {
+  if (context->refresh || !context->timers || !refresh_wanted(*context)) return;
+  venue_refresh_tick(window, *context);
+  start_refresh(context);
+}
+
 // The choices read the access flag before they lock the settings.
 bool managed_now(const VenueContext& context) { return !context.personal_mode->get(); }
 
@@ -64,10 +93,15 @@ void install_venue_handlers(api::MainWindow& window, const std::shared_ptr<Venue
   }));
   window.on_start_venue(venue_handler(context, start_venue));
   window.on_stop_venue(venue_handler(context, stop_venue));
-  window.on_main_page_changed(venue_handler(context, [](api::MainWindow& shown, VenueContext& venue, int page) {
-    venue.page->turn_to(page);
-    venue_page_changed(shown, venue, page);
-  }));
+  window.on_main_page_changed([weak = std::weak_ptr<VenueContext>(context)](int page) {
+    auto venue = weak.lock();
+    if (!venue) return;
+    auto shown = venue->window.upgrade();
+    if (!shown) return;
+    venue->page->turn_to(page);
+    venue_page_changed(*shown, *venue, page);
+    wake_refresh(*shown, venue);
+  });
   window.on_check_venue_running(venue_handler(context, clear_venue_starting));
   window.on_export_venue_record(venue_handler(context, export_venue_record));
   window.on_open_venue_record(venue_handler(context, open_venue_record));
@@ -79,11 +113,10 @@ void install_venue_handlers(api::MainWindow& window, const std::shared_ptr<Venue
 
 }  // namespace
 
-VenueController::VenueController(std::shared_ptr<VenueContext> context, std::unique_ptr<api::UiTimer> refresh)
-    : context_(std::move(context)), refresh_(std::move(refresh)) {}
+VenueController::VenueController(std::shared_ptr<VenueContext> context) : context_(std::move(context)) {}
 
 VenueController::~VenueController() {
-  refresh_.reset();
+  context_->refresh.reset();
   context_.reset();
 }
 
@@ -136,9 +169,9 @@ Result<std::unique_ptr<VenueController>, std::string> spawn_venue_catalog(VenueC
     build_venue_view(window, context->view, context->settings->settings, managed);
   }
   install_venue_handlers(window, context);
-  std::unique_ptr<api::UiTimer> refresh =
-      parts.timers->start_repeating(venue_refresh_interval, venue_handler(context, venue_refresh_tick));
-  return std::make_unique<VenueController>(std::move(context), std::move(refresh));
+  context->timers = parts.timers;
+  start_refresh(context);
+  return std::make_unique<VenueController>(std::move(context));
 }
 
 }  // namespace kelvra::app::venue

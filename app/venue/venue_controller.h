@@ -111,6 +111,10 @@ struct VenueContext {
   std::unique_ptr<VenueSessionHandle> session;
   std::optional<Receiver<workers::VenueCatalogResult>> catalog_results;
   std::unique_ptr<VenueCatalogWorker> catalog;
+  // The 150 ms refresh: it runs while the page is shown or a run is active,
+  // and rests otherwise (venue_controller.cpp). Released first.
+  api::UiTimers* timers = nullptr;
+  std::unique_ptr<api::UiTimer> refresh;
 };
 
 // The venue page's controller, kept by the main routine until exit. The
@@ -119,7 +123,7 @@ struct VenueContext {
 // stops and joins the venue worker.
 class VenueController {
  public:
-  VenueController(std::shared_ptr<VenueContext> context, std::unique_ptr<api::UiTimer> refresh);
+  explicit VenueController(std::shared_ptr<VenueContext> context);
   ~VenueController();
   VenueController(const VenueController&) = delete;
   VenueController& operator=(const VenueController&) = delete;
@@ -134,11 +138,11 @@ class VenueController {
 
  private:
   std::shared_ptr<VenueContext> context_;
-  std::unique_ptr<api::UiTimer> refresh_;
 };
 
 // Starts the catalog worker and the venue worker, shows the venue page once,
-// installs the venue callbacks' handlers and the 150 ms refresh. UI thread.
+// installs the venue callbacks' handlers and the 150 ms refresh (resting
+// while the page is hidden and nothing runs). UI thread.
 // The system's text when a worker cannot be started (nothing is left
 // running then).
 Result<std::unique_ptr<VenueController>, std::string> spawn_venue_catalog(VenueControllerParts parts);

@@ -9,7 +9,7 @@
 namespace kelvra::providers {
 namespace {
 
-TEST(ProviderAudioInput, RefusesAndReleasesWhatItCannotQueue) {
+TEST(ProviderAudioInput, DropsABurstItCannotQueueAndFailsOnlyAStalledWriter) {
   ProviderAudioInput input;
   auto released = std::make_shared<std::atomic<int>>(0);
   EXPECT_EQ(push_provider_audio(input, counted_frame(3'200, 16'000, released)).error(),
@@ -17,11 +17,21 @@ TEST(ProviderAudioInput, RefusesAndReleasesWhatItCannotQueue) {
 
   auto channel = make_channel<AudioFrame>(writer_channel_capacity);
   install_audio_writer(input, channel.sender);
+  const auto start = std::chrono::steady_clock::now();
   for (std::size_t index = 0; index < writer_channel_capacity; ++index) {
-    ASSERT_TRUE(push_provider_audio(input, counted_frame(3'200, 16'000, released))) << index;
+    ASSERT_TRUE(push_provider_audio(input, counted_frame(3'200, 16'000, released), start)) << index;
   }
-  // The 129th waits behind a stalled writer: refused.
-  EXPECT_EQ(push_provider_audio(input, counted_frame(3'200, 16'000, released)).error(),
+  // A burst beyond the channel is dropped; the session goes on.
+  EXPECT_TRUE(push_provider_audio(input, counted_frame(3'200, 16'000, released), start));
+  EXPECT_TRUE(push_provider_audio(input, counted_frame(3'200, 16'000, released), start + writer_stall_limit / 2));
+  EXPECT_EQ(released->load(), 3);
+  EXPECT_EQ(input.dropped_frames, 2u);
+  // A writer that takes a frame has room again, and the stall counts anew.
+  ASSERT_EQ(channel.receiver.try_receive().status, ReceiveStatus::Received);
+  EXPECT_TRUE(push_provider_audio(input, counted_frame(3'200, 16'000, released), start + writer_stall_limit / 2));
+  EXPECT_TRUE(push_provider_audio(input, counted_frame(3'200, 16'000, released), start + writer_stall_limit));
+  // One that took nothing for the whole limit since cannot send.
+  EXPECT_EQ(push_provider_audio(input, counted_frame(3'200, 16'000, released), start + 2 * writer_stall_limit).error(),
             ProviderError::network("provider audio input backlog exceeded"));
 
   input.closed->store(true);
@@ -29,7 +39,7 @@ TEST(ProviderAudioInput, RefusesAndReleasesWhatItCannotQueue) {
             ProviderError::protocol("provider session already closed"));
   EXPECT_EQ(send_provider_audio(input, counted_frame(3'200, 24'000, released), 16'000).error(),
             ProviderError::sample_rate_mismatch(24'000, 16'000));
-  EXPECT_EQ(released->load(), 4);
+  EXPECT_EQ(released->load(), 8);
 
   // A new writer replaces the old one, whose channel then disconnects, and
   // clears the closed flag.
@@ -42,7 +52,7 @@ TEST(ProviderAudioInput, RefusesAndReleasesWhatItCannotQueue) {
   next.receiver.close();
   EXPECT_EQ(push_provider_audio(input, counted_frame(3'200, 16'000, released)).error(),
             ProviderError::network("provider audio writer closed"));
-  EXPECT_EQ(released->load(), 4 + 128 + 1);
+  EXPECT_EQ(released->load(), 8 + 128 + 1);
 }
 
 TEST(ServiceErrorText, HidesTheSessionSecretAndCredentialShapes) {

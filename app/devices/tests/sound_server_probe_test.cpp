@@ -32,6 +32,7 @@ class SoundServerProbeTest : public ::testing::Test {
     });
     EXPECT_TRUE(worker.ok());
     if (worker.ok()) probe->ask_listings_with(DeviceRefresh{.catalog = std::move(worker).value()});
+    probe->hear_audio_from(heard);
   }
   ~SoundServerProbeTest() override {
     EXPECT_TRUE(window::wait_for_worker_jobs(kelvra::testing::generous_deadline));
@@ -60,6 +61,7 @@ class SoundServerProbeTest : public ::testing::Test {
   std::shared_ptr<kelvra::testing::FakeMainWindow> window = std::make_shared<kelvra::testing::FakeMainWindow>();
   api::MainWindowWeak weak{window};
   std::shared_ptr<AudioRouteState> routes = std::make_shared<AudioRouteState>();
+  std::shared_ptr<engine::HeardAudio> heard = std::make_shared<engine::HeardAudio>();
   std::shared_ptr<SoundServerProbe> probe = std::make_shared<SoundServerProbe>(
       dispatcher,
       [this] {
@@ -124,19 +126,42 @@ TEST_F(SoundServerProbeTest, TroubleIsShownAskedEverySecondAndItsEndAsksForAList
   EXPECT_TRUE(kelvra::testing::wait_until([&] { return listings == 1; }));
 }
 
-// An answer of trouble to a question that a listing overtook is stale: the
-// listing heard the server after the question went out.
-TEST_F(SoundServerProbeTest, TroubleOlderThanAListingIsDropped) {
+// A meeting asks for no listings, but its captures deliver audio: while
+// they do, the server is not asked; once they stop (a freeze), it is
+// asked 5 s later.
+TEST_F(SoundServerProbeTest, AudioTheCapturesDeliverIsAnAnswer) {
+  for (int i = 0; i < 200; ++i) {
+    heard->note();
+    tick();
+  }
+  EXPECT_EQ(asked, 0);
   server = SoundServerReach::NotResponding;
-  tick(19);
-  probe->tick(weak, routes);
-  ASSERT_TRUE(kelvra::testing::wait_until([&] { return dispatcher->pending() == 1; }));
-  ++routes->answered_listings;
-  answer_question();
+  tick(20);
   EXPECT_EQ(asked, 1);
-  EXPECT_FALSE(shown().sound_server_down);
-  EXPECT_FALSE(routes->sound_server_down);
-  EXPECT_EQ(shown().notice_text, "");
+  EXPECT_TRUE(shown().sound_server_down);
+}
+
+// An answer of trouble to a question that a listing or audio overtook is
+// stale: either heard the server after the question went out.
+TEST_F(SoundServerProbeTest, TroubleOlderThanAListingOrAudioIsDropped) {
+  server = SoundServerReach::NotResponding;
+  for (const bool by_audio : {false, true}) {
+    SCOPED_TRACE(by_audio ? "audio" : "a listing");
+    // The quiet after the first round's listing counts from the tick that saw it.
+    tick(by_audio ? 20 : 19);
+    probe->tick(weak, routes);
+    ASSERT_TRUE(kelvra::testing::wait_until([&] { return dispatcher->pending() == 1; }));
+    if (by_audio) {
+      heard->note();
+    } else {
+      ++routes->answered_listings;
+    }
+    answer_question();
+    EXPECT_EQ(asked, by_audio ? 2 : 1);
+    EXPECT_FALSE(shown().sound_server_down);
+    EXPECT_FALSE(routes->sound_server_down);
+    EXPECT_EQ(shown().notice_text, "");
+  }
 }
 
 }  // namespace

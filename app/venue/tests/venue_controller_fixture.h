@@ -158,6 +158,8 @@ class VenueControllerTest : public ::testing::Test {
         .worker = venue::VenueWorkerOptions{device_layer, engine::DriveContext{*wait_clock, timings}, 2},
         .requests = requests,
     };
+    // The page is shown: its refresh runs.
+    parts.page->turn_to(api::page_number(api::MainPage::Venue));
     auto spawned = venue::spawn_venue_catalog(std::move(parts));
     ASSERT_TRUE(spawned.ok());
     controller = std::move(spawned).value();

@@ -76,6 +76,30 @@ TEST_F(VenueRunHandlers, OnlyTheMeetingPageStopsTheVenueAndOnlyTheVenuePageStops
   EXPECT_TRUE(view().record_closed);
 }
 
+// The refresh runs while the page is shown or a run is active; otherwise
+// it rests, and coming back to the page refreshes it at once.
+TEST_F(VenueRunHandlers, TheRefreshRestsWhileThePageIsHiddenAndNothingRuns) {
+  const std::size_t timers_running = timers.active();
+  start_connecting_run();
+  callbacks().main_page_changed.invoke(1);
+  tick();
+  EXPECT_TRUE(context().refresh) << "a run on a hidden page is still followed";
+  callbacks().stop_venue.invoke();
+  tick();
+  EXPECT_FALSE(context().refresh);
+  EXPECT_EQ(timers.active(), timers_running - 1);
+  window->clear_record();
+  for (int i = 0; i < 10; ++i) tick();
+  EXPECT_TRUE(window->record().empty()) << ::testing::PrintToString(window->record());
+
+  callbacks().main_page_changed.invoke(2);
+  EXPECT_TRUE(context().refresh);
+  EXPECT_EQ(timers.active(), timers_running);
+  EXPECT_FALSE(window->record().empty()) << "the page is refreshed as it is shown";
+  callbacks().main_page_changed.invoke(2);
+  EXPECT_EQ(timers.active(), timers_running) << "one refresh";
+}
+
 TEST_F(VenueRunHandlers, StartingIsClearedOnlyOnceNoRunIsActive) {
   start_connecting_run();
   ASSERT_TRUE(shown().venue_starting);

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -288,6 +290,16 @@ std::size_t sound_messages(const std::vector<std::string>& messages) {
   }));
 }
 
+// The seconds of audio among `messages` (each of the client's audio
+// messages carries one batch, 80 ms) from `from` on.
+double audio_seconds(const std::vector<std::string>& messages, std::size_t from) {
+  std::size_t batches = 0;
+  for (std::size_t at = from; at < messages.size(); ++at) {
+    if (FakeDoubaoServer::event_of(messages[at]) == 200u) ++batches;
+  }
+  return static_cast<double>(batches) * 0.08;
+}
+
 // Each case runs the program on a sound server of its own, signed in at a
 // local account service over TLS.
 class MeetingFromTheStartButton : public ::testing::Test {
@@ -309,6 +321,7 @@ class MeetingFromTheStartButton : public ::testing::Test {
 class SavedAppAtStart : public MeetingFromTheStartButton {};
 class ListenAfterAFreeze : public MeetingFromTheStartButton {};
 class RealPlayerAtStart : public MeetingFromTheStartButton {};
+class MeetingThroughAFreeze : public MeetingFromTheStartButton {};
 
 TEST_F(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
   MeetingRig rig(daemon.server());
@@ -586,6 +599,77 @@ TEST_F(RealPlayerAtStart, APlayerStartedOrRestartedWhileKelvraWaitsIsCapturedAtS
         << selected_source_row(window);
   };
   EXPECT_EQ(rig.run(meeting), 0);
+}
+
+// A real player as the other side and the test microphone, both
+// directions running, and the sound server frozen mid-meeting (30 s, or
+// KELVRA_MEETING_FREEZE_S): at the thaw the microphone's held stretch
+// comes at once, and is not sent; the meeting goes on, and the service
+// got no more audio than the meeting's real time, per direction.
+TEST_F(MeetingThroughAFreeze, AFreezeMidMeetingSendsNoStaleAudioAndTheMeetingGoesOn) {
+  kelvra::testing::TemporaryFolder folder{"kelvra-speech"};
+  const std::optional<std::filesystem::path> speech = SpeechPlayer::make_speech(folder.path());
+  if (!speech) GTEST_SKIP() << "no espeak-ng or sox";
+  const char* freeze_setting = std::getenv("KELVRA_MEETING_FREEZE_S");
+  const int freeze_s = freeze_setting ? std::max(1, std::atoi(freeze_setting)) : 30;
+  MeetingRig rig(daemon.server());
+  rig.harness.environment.set("KELVRA_AUDIO_HOST", KELVRA_AUDIO_HOST_PROGRAM);
+  rig.own_pid = static_cast<std::int32_t>(::getpid());
+  rig.settings.listen_source = store::ListenSourceSetting::app(SpeechPlayer::program(folder.path()).string());
+
+  using std::chrono::steady_clock;
+  const auto meeting = [&](ui::QtMainWindow& window) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.get_signed_in() && window.get_speak_enabled(); }, generous_ms));
+    SpeechPlayer player(SpeechPlayer::program(folder.path()), *speech);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sink_input_of(daemon, "Meeting player"); }, generous_ms));
+    const auto running = [&] {
+      return window.read_member<int>("meeting_start_state") == static_cast<int>(api::MeetingStartState::Running);
+    };
+    press(window, "toggle_translation");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return running() && window.read_member<bool>("listen_enabled"); }, generous_ms))
+        << status_of(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sound_messages(rig.doubao.messages()) >= 10; }, generous_ms))
+        << "no sound reached the service";
+
+    const std::size_t counted_from = rig.doubao.messages().size();
+    const auto counting_since = steady_clock::now();
+    QTest::qWait(3'000);
+    ASSERT_EQ(::kill(daemon.pid(), SIGSTOP), 0);
+    QTest::qWait(freeze_s * 1'000);
+    ::kill(daemon.pid(), SIGCONT);
+    const auto thawed = steady_clock::now();
+    const std::size_t sound_at_thaw = sound_messages(rig.doubao.messages());
+    // The meeting goes on: sound reaches the service again, and it still
+    // runs a while later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sound_messages(rig.doubao.messages()) >= sound_at_thaw + 10; }, generous_ms))
+        << status_of(window);
+    const double back_after_s = std::chrono::duration<double>(steady_clock::now() - thawed).count();
+    QTest::qWait(5'000);
+    EXPECT_TRUE(running()) << status_of(window);
+    EXPECT_TRUE(window.read_member<bool>("translation_running")) << status_of(window);
+    const std::vector<std::string> messages = rig.doubao.messages();
+    const double real_s = std::chrono::duration<double>(steady_clock::now() - counting_since).count();
+    const double sent_s = audio_seconds(messages, counted_from);
+    // Two directions at real time each, and for each at most the burst
+    // allowance of the held audio (1 s) and a few batches of slack.
+    EXPECT_LE(sent_s, 2 * real_s + 2 * 1.5) << "the held stretch was sent";
+    EXPECT_GE(sent_s, 2 * real_s - 2 * 1.5) << "silence stands in for what the freeze held back";
+    RecordProperty("freeze_s", freeze_s);
+    RecordProperty("real_ms", static_cast<int>(real_s * 1000));
+    RecordProperty("sent_audio_ms", static_cast<int>(sent_s * 1000));
+    RecordProperty("sound_back_after_thaw_ms", static_cast<int>(back_after_s * 1000));
+    RecordProperty("listen_enabled_after", window.read_member<bool>("listen_enabled") ? 1 : 0);
+    std::printf("freeze %d s: real %.2f s, audio sent %.2f s (2 directions), sound back %.2f s after the thaw, "
+                "listen enabled %d\n",
+                freeze_s, real_s, sent_s, back_after_s, window.read_member<bool>("listen_enabled"));
+    press(window, "toggle_translation");
+    EXPECT_FALSE(window.read_member<bool>("translation_running"));
+  };
+  EXPECT_EQ(rig.run(meeting), 0);
+  // What was dropped, told once the capture settled or the meeting ended.
+  const auto stale = rig.harness.lines(log::Stream::Err, "KELVRA_STALE_AUDIO");
+  RecordProperty("stale_lines", ::testing::PrintToString(stale));
+  std::printf("stale: %s\n", ::testing::PrintToString(stale).c_str());
 }
 
 }  // namespace
