@@ -16,6 +16,7 @@
 #include "base/log.h"
 #include "platform/linux/keyring_user_key_gate.h"
 #include "platform/linux/user_key_secret_store.h"
+#include "testing/keyring/declining_prompter.h"
 #include "testing/keyring/private_secret_service.h"
 #include "testing/temporary_folder.h"
 #include "testing/wait_until.h"
@@ -49,6 +50,10 @@ class KeyringSuite : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_NE(service_, nullptr);
+    // A case that ended early leaves the login keyring as the next one expects.
+    if (login_keyring && service_->login_locked()) {
+      ASSERT_TRUE(service_->unlock_login());
+    }
     // Every case starts with an empty keyring and an empty key folder.
     service_->secret_tool("clear xdg:schema org.kelvra.UserKey kelvra user-key");
     fs::remove_all(data_home());
@@ -214,7 +219,7 @@ TEST_F(SecretServiceStore, AnUnlockedKeyringNeedsNoPromptAndTheGateIsReadyAtOnce
 }
 
 // Locked before the program starts, and no prompter can be shown: the
-// unlock prompt fails at once.
+// unlock prompt fails, and nothing ever owned the prompter's name.
 TEST_F(SecretServiceStore, ALockedKeyringWithoutAPrompterIsLockedUntilTheDesktopUnlocksIt) {
   const std::string blob = UserKeySecretStore(with_keyring_).protect("sk-canary").value();
   ASSERT_TRUE(service_->lock_login());
@@ -229,8 +234,8 @@ TEST_F(SecretServiceStore, ALockedKeyringWithoutAPrompterIsLockedUntilTheDesktop
   EXPECT_EQ(store.protect("x").error().kind, ErrorKind::Refused);
   EXPECT_FALSE(fs::exists(key_file()));
 
-  // Asking again prompts again (Waiting), and fails again at once: the
-  // keyring showed no prompt, which the rechecks keep saying.
+  // Asking again prompts again (Waiting), and fails again: the keyring
+  // had nothing to show its prompt on, which the rechecks keep saying.
   const std::size_t before = seen.count();
   gate.ask_again();
   ASSERT_TRUE(seen.reached(UserKeyState::LockedNoPrompt, before + 1));
@@ -249,6 +254,22 @@ TEST_F(SecretServiceStore, ALockedKeyringWithoutAPrompterIsLockedUntilTheDesktop
   ASSERT_TRUE(service_->unlock_login());
   ASSERT_TRUE(seen.reached(UserKeyState::Ready));
   gate.stop();
+}
+
+// A prompter on the bus that the prompt is dismissed at: the user's answer,
+// so asking again stays an offer rather than "unlock it from the desktop".
+TEST_F(SecretServiceStore, AnUnlockDeclinedAtAPrompterIsLockedNotUnprompted) {
+  ASSERT_TRUE(service_->lock_login());
+  const testing::DecliningPrompter prompter(service_->address());
+  KeyringUserKeyGate gate(with_keyring_, std::chrono::hours(1));
+  SeenStates seen;
+  gate.start(seen.recorder());
+  ASSERT_TRUE(seen.reached(UserKeyState::Locked));
+  const std::size_t before = seen.count();
+  gate.ask_again();
+  ASSERT_TRUE(seen.reached(UserKeyState::Locked, before + 1));
+  EXPECT_EQ(seen.states[before], UserKeyState::Waiting);
+  EXPECT_TRUE(service_->login_locked());
 }
 
 // Unlocked on asking again, the keyring keeps its own key: a key file with
