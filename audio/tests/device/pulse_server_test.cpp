@@ -19,6 +19,7 @@
 #include "audio/audio_controller.h"
 #include "audio/tests/device/chunk_log.h"
 #include "audio/tests/sine_fit.h"
+#include "testing/hang_bound.h"
 #include "testing/joined_thread.h"
 #include "testing/pulse/private_pulse_daemon.h"
 
@@ -264,9 +265,14 @@ unsigned freeze_seed() {
 //   build-test/audio/audio_device_tests --gtest_filter='*StallsAtRandomMoments*'
 TEST_F(OwnDaemon, StallsAtRandomMomentsNeverHoldACallPastItsDeadline) {
   const int rounds = round_setting("KELVRA_FREEZE_ROUNDS", 20);
-  // Past the control thread's deadline, so that calls are given up.
-  const std::chrono::milliseconds freeze_for(round_setting("KELVRA_FREEZE_MS", 2600));
-  const auto allowed = std::chrono::milliseconds(2500);  // the control thread's deadline and half a second
+  // The control thread's deadline, and half a second for its wake, which
+  // the build and the machine's load stretch.
+  const auto allowed = std::chrono::milliseconds(2000) + kelvra::testing::hang_bound(std::chrono::milliseconds(500));
+  // Past what a call may take, so that a call held for the whole freeze fails.
+  const auto freeze_for =
+      std::max(std::chrono::milliseconds(round_setting("KELVRA_FREEZE_MS", 2600)), allowed + std::chrono::milliseconds(100));
+  RecordProperty("call_bound_ms", std::to_string(allowed.count()));
+  long long longest_of_all_ms = 0;
   start({.cables = true});
   const unsigned seed = freeze_seed();
   std::mt19937 random(seed);
@@ -304,6 +310,8 @@ TEST_F(OwnDaemon, StallsAtRandomMomentsNeverHoldACallPastItsDeadline) {
     caller.stop_and_join();
     const auto longest_ms = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
     std::printf("round %d: %d calls, longest %lld ms\n", round, calls, static_cast<long long>(longest_ms));
+    longest_of_all_ms = std::max<long long>(longest_of_all_ms, longest_ms);
+    RecordProperty("longest_call_ms", std::to_string(longest_of_all_ms));
     std::fflush(stdout);
     // A server that ended by itself is named, not taken for a slow call.
     ASSERT_EQ(daemon->end_note(), "");

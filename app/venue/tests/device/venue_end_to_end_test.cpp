@@ -78,6 +78,20 @@ bool heard_audio(const FakeQwenServer& server) {
   return false;
 }
 
+// What a failed assertion shows of the run.
+std::string describe(const VenueSessionHandle& handle) {
+  const VenueState state = venue_state_snapshot(handle);
+  const auto& primary = *handle.shares().primary_queue;
+  const auto queued_ms = primary.playback_queue_status();
+  return "phase " + std::to_string(static_cast<int>(state.run_phase)) + " (generation " +
+         std::to_string(state.run_generation) + "), failure \"" + state.failure_text + "\", captured " +
+         std::to_string(state.captured_frames) + " frames, played " + std::to_string(state.played_frames) +
+         ", primary queue: pushed " + std::to_string(primary.pushed()) + ", consumed " +
+         std::to_string(primary.consumed()) + ", queued " + (queued_ms ? std::to_string(*queued_ms) + " ms" : "?") +
+         (primary.playback_is_drained() ? " (drained)" : "") + ", generation " + std::to_string(primary.generation()) +
+         ", extra queues " + std::to_string(testing::extra_queue_count(handle.shares()));
+}
+
 struct VenueOnPulse : ::testing::Test {
   void SetUp() override {
     for (const auto& sink : sinks) ASSERT_TRUE(sink->loaded());
@@ -194,12 +208,12 @@ TEST_F(VenueOnPulse, AStopDuringTheDrainFlushesAndSucceeds) {
     send_tone(servers[index], tones[index], 24'000 * 20);  // far more than plays before the stop
     servers[index].send(FakeQwenServer::finished());
   }
-  ASSERT_TRUE(wait_for_phase(VenuePhase::Draining));
+  ASSERT_TRUE(wait_for_phase(VenuePhase::Draining)) << describe(*handle);
   request_venue_stop(*handle);
-  EXPECT_TRUE(handle->shares().primary_queue->playback_is_drained());
-  ASSERT_TRUE(wait_until([&] { return testing::extra_queue_count(handle->shares()) == 0; }));
-  EXPECT_EQ(state().run_phase, VenuePhase::Stopped);
-  EXPECT_TRUE(state().failure_text.empty());
+  EXPECT_TRUE(handle->shares().primary_queue->playback_is_drained()) << describe(*handle);
+  ASSERT_TRUE(wait_until([&] { return testing::extra_queue_count(handle->shares()) == 0; })) << describe(*handle);
+  EXPECT_EQ(state().run_phase, VenuePhase::Stopped) << describe(*handle);
+  EXPECT_TRUE(state().failure_text.empty()) << describe(*handle);
 }
 
 }  // namespace

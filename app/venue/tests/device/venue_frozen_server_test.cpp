@@ -25,6 +25,7 @@
 #include "platform/linux/pulse_cable_driver.h"
 #include "providers/qwen/qwen_provider.h"
 #include "testing/fake_qwen_server.h"
+#include "testing/hang_bound.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/wait_until.h"
 
@@ -200,14 +201,15 @@ TEST(VenueOnAFrozenServer, TheRunReportsTheInterruptionAndNothingCapturedArrives
   ASSERT_EQ(::kill(daemon.pid(), SIGSTOP), 0);
   const auto frozen_at = std::chrono::steady_clock::now();
   const bool failed = wait_until([&] { return state().run_phase == VenuePhase::Failed; });
-  const auto noticed_after = std::chrono::steady_clock::now() - frozen_at;
+  // The bound the run's notice of a lost capture is held to.
+  const auto notice_bound = kelvra::testing::hang_bound(3s);
+  const auto noticed_after = kelvra::testing::record_wait("failure_noticed_after", frozen_at, notice_bound);
   const std::size_t sent_when_noticed = appends(service);
   std::this_thread::sleep_for(4s);  // the freeze goes on; then the server wakes with the room's audio
   ::kill(daemon.pid(), SIGCONT);
   ASSERT_TRUE(failed) << "still " << static_cast<int>(state().run_phase);
   EXPECT_EQ(state().failure_text, "会场采集设备已中断");
-  EXPECT_LE(noticed_after, 3s) << std::chrono::duration_cast<std::chrono::milliseconds>(noticed_after).count()
-                               << " ms";
+  EXPECT_LE(noticed_after, notice_bound) << noticed_after.count() << " ms";
 
   // What the microphone took during the freeze goes nowhere: no audio
   // reaches the service and nothing is queued to play.
