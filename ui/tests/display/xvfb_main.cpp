@@ -40,6 +40,8 @@ extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented
 int main(int argc, char** argv) {
   kelvra::ui::answer_renderer_probe_if_asked(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  // CTest lists the suites to register one entry each: no display for that.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   kelvra::ui::display_testing::PrivateXvfb xvfb("1024x768x24");
   if (xvfb.display().empty()) {
     std::fprintf(stderr, "cannot start Xvfb\n");
