@@ -11,12 +11,14 @@
 namespace kelvra::testing {
 
 // How much longer than on a quiet machine of a plain build a wait of the
-// program's may take here: twice under the sanitizers, and as many times
-// again as the machine has more runnable work than cores (the one-minute
-// load average over the cores online), so that a starved runner reads
-// slow, not hung.
+// program's may take here: twice under AddressSanitizer, four times under
+// ThreadSanitizer, and as many times again as the machine has more
+// runnable work than cores (the one-minute load average over the cores
+// online), so that a starved runner reads slow, not hung.
 inline double hang_factor() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__)
+  constexpr double build = 4.0;
+#elif defined(__SANITIZE_ADDRESS__)
   constexpr double build = 2.0;
 #else
   constexpr double build = 1.0;
