@@ -15,6 +15,7 @@
 #include "audio/tests/fake_cubeb.h"
 #include "base/log.h"
 #include "testing/joined_thread.h"
+#include "testing/result_assertions.h"
 #include "testing/wait_until.h"
 
 namespace kelvra::audio {
@@ -27,7 +28,7 @@ class AudioControllerTest : public ::testing::Test {
   std::shared_ptr<AudioController> start() {
     auto controller = spawn_audio_controller(fake, environment);
     EXPECT_TRUE(controller.ok()) << (controller.ok() ? "" : controller.error().user_text);
-    return controller.ok() ? std::move(controller).value() : nullptr;
+    return controller.ok() ? value_of(std::move(controller)) : nullptr;
   }
   // A controller on a server behind a watch, as with PulseAudio, with one
   // output device "out".
@@ -41,7 +42,7 @@ class AudioControllerTest : public ::testing::Test {
     return open_output_stream(controller, std::move(selector), new_playback_queue(4800));
   }
   static std::string error_of(const Result<StreamHandle>& opened) {
-    return opened.ok() ? "(opened)" : opened.error().user_text;
+    return opened.ok() ? "(opened)" : error_of(opened).user_text;
   }
 
   FakeCubeb fake;
@@ -160,14 +161,14 @@ TEST_F(AudioControllerTest, OpensAtTheDeviceFormatAndStartsTheStream) {
   ASSERT_TRUE(latency.ok());
   EXPECT_EQ(*latency, 512u);
   fake.stream_latency.reset();
-  EXPECT_EQ(stream_output_latency(*opened).error().user_text, "output latency unavailable");
+  EXPECT_EQ(error_of(stream_output_latency(*opened)).user_text, "output latency unavailable");
 
   // A failed stream is not asked: the library may assert on it.
   fake.stream_latency = 512;
   fake.report(*stream, CUBEB_STATE_ERROR);
   EXPECT_TRUE(stream_has_stopped(*opened));
   const int queries = fake.latency_queries();
-  EXPECT_EQ(stream_output_latency(*opened).error().user_text, "output latency unavailable");
+  EXPECT_EQ(error_of(stream_output_latency(*opened)).user_text, "output latency unavailable");
   EXPECT_EQ(fake.latency_queries(), queries);
 
   opened = fail(ErrorKind::Closed, "dropped");
@@ -265,7 +266,7 @@ TEST_F(AudioControllerTest, ListsEnabledDevicesOrFailsTheWholeList) {
   ASSERT_FALSE(outputs.ok());
   EXPECT_EQ(outputs.error().user_text, "device has no stable identifier");
   fake.enumerate_result = CUBEB_ERROR_NOT_SUPPORTED;
-  EXPECT_EQ(list_devices(controller, StreamDirection::Input).error().user_text, "cubeb enumerate: NotSupported");
+  EXPECT_EQ(error_of(list_devices(controller, StreamDirection::Input)).user_text, "cubeb enumerate: NotSupported");
   EXPECT_EQ(fake.open_collections(), 0);
 }
 
@@ -277,11 +278,11 @@ TEST_F(AudioControllerTest, AContextWhoseServerWentAwayIsReplacedBeforeTheNextRe
 
   fake.lose_server();
   fake.init_result = CUBEB_ERROR;  // nothing answers yet
-  EXPECT_EQ(list_devices(controller, StreamDirection::Output).error().user_text, "cubeb context: Error");
+  EXPECT_EQ(error_of(list_devices(controller, StreamDirection::Output)).user_text, "cubeb context: Error");
   EXPECT_FALSE(fake.context_alive());
   EXPECT_TRUE(stream_has_stopped(*first));
   EXPECT_TRUE(fake.streams().front()->destroyed);
-  EXPECT_EQ(stream_output_latency(*first).error().user_text, "stream closed");
+  EXPECT_EQ(error_of(stream_output_latency(*first)).user_text, "stream closed");
 
   // Without its server the library falls back to another backend: not ours.
   fake.init_result = CUBEB_OK;
@@ -300,7 +301,7 @@ TEST_F(AudioControllerTest, AContextWhoseServerWentAwayIsReplacedBeforeTheNextRe
 
   // A listing answered while the server went away is no listing.
   fake.lose_server_while_enumerating = true;
-  EXPECT_EQ(list_devices(controller, StreamDirection::Output).error().user_text, "cubeb enumerate: Error");
+  EXPECT_EQ(error_of(list_devices(controller, StreamDirection::Output)).user_text, "cubeb enumerate: Error");
   EXPECT_TRUE(list_devices(controller, StreamDirection::Output).ok());
   EXPECT_TRUE(stream_has_stopped(*second));
   EXPECT_EQ(fake.contexts_created(), 4);
@@ -320,11 +321,11 @@ TEST_F(AudioControllerTest, WhileTheServerIsSilentNothingReachesTheLibrary) {
   const int enumerations = fake.enumerations(CUBEB_DEVICE_TYPE_OUTPUT);
 
   fake.silence_server(true);
-  EXPECT_EQ(list_devices(controller, StreamDirection::Output).error().user_text, "cubeb enumerate: Error");
+  EXPECT_EQ(error_of(list_devices(controller, StreamDirection::Output)).user_text, "cubeb enumerate: Error");
   EXPECT_EQ(error_of(open_output(controller, DeviceSelector::by_id("out"))), "cubeb enumerate: Error");
   EXPECT_EQ(fake.enumerations(CUBEB_DEVICE_TYPE_OUTPUT), enumerations);
   EXPECT_TRUE(stream_has_stopped(*first));
-  EXPECT_EQ(stream_output_latency(*first).error().user_text, "stream closed");
+  EXPECT_EQ(error_of(stream_output_latency(*first)).user_text, "stream closed");
   first = fail(ErrorKind::Closed, "dropped");
   const auto abandoned = fake.streams().front();
   EXPECT_FALSE(abandoned->stopped);
@@ -410,7 +411,7 @@ TEST_F(AudioControllerTest, AnOutputWithNothingToPlayPausesAndAudioStartsItAgain
     // The state reads Paused just before the library stream is stopped.
     ASSERT_TRUE(play_until(fake, *stream, [&] { return state() == StreamState::Paused && stream->stopped; }));
     EXPECT_FALSE(stream_has_stopped(*opened));
-    EXPECT_EQ(stream_output_latency(*opened).value(), 0u);
+    EXPECT_EQ(value_of(stream_output_latency(*opened)), 0u);
 
     // Audio for the speak monitor starts it again; a start the library
     // refuses ends it, so its owner opens a new one.

@@ -5,6 +5,7 @@
 #include "providers/provider_audio_input.h"
 #include "providers/service_error_text.h"
 #include "providers/tests/session_harness.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::providers {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 TEST(ProviderAudioInput, RefusesAndReleasesWhatItCannotQueue) {
   ProviderAudioInput input;
   auto released = std::make_shared<std::atomic<int>>(0);
-  EXPECT_EQ(push_provider_audio(input, counted_frame(3'200, 16'000, released)).error(),
+  EXPECT_EQ(error_of(push_provider_audio(input, counted_frame(3'200, 16'000, released))),
             ProviderError::protocol("provider audio writer not started"));
 
   auto channel = make_channel<AudioFrame>(writer_channel_capacity);
@@ -21,13 +22,13 @@ TEST(ProviderAudioInput, RefusesAndReleasesWhatItCannotQueue) {
     ASSERT_TRUE(push_provider_audio(input, counted_frame(3'200, 16'000, released))) << index;
   }
   // The 129th waits behind a stalled writer: refused.
-  EXPECT_EQ(push_provider_audio(input, counted_frame(3'200, 16'000, released)).error(),
+  EXPECT_EQ(error_of(push_provider_audio(input, counted_frame(3'200, 16'000, released))),
             ProviderError::network("provider audio input backlog exceeded"));
 
   input.closed->store(true);
-  EXPECT_EQ(push_provider_audio(input, counted_frame(3'200, 16'000, released)).error(),
+  EXPECT_EQ(error_of(push_provider_audio(input, counted_frame(3'200, 16'000, released))),
             ProviderError::protocol("provider session already closed"));
-  EXPECT_EQ(send_provider_audio(input, counted_frame(3'200, 24'000, released), 16'000).error(),
+  EXPECT_EQ(error_of(send_provider_audio(input, counted_frame(3'200, 24'000, released), 16'000)),
             ProviderError::sample_rate_mismatch(24'000, 16'000));
   EXPECT_EQ(released->load(), 4);
 
@@ -40,7 +41,7 @@ TEST(ProviderAudioInput, RefusesAndReleasesWhatItCannotQueue) {
   ASSERT_TRUE(push_provider_audio(input, frame_of(3'200, 1, 16'000)));
 
   next.receiver.close();
-  EXPECT_EQ(push_provider_audio(input, counted_frame(3'200, 16'000, released)).error(),
+  EXPECT_EQ(error_of(push_provider_audio(input, counted_frame(3'200, 16'000, released))),
             ProviderError::network("provider audio writer closed"));
   EXPECT_EQ(released->load(), 4 + 128 + 1);
 }

@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <memory>
 
+#include "testing/result_assertions.h"
 #include "ui/tests/window_fixture.h"
 
 namespace kelvra::ui {
@@ -140,11 +141,11 @@ TEST_F(WindowTest, LocalizeTextWithoutTranslatorIsEmpty) {
 
 TEST_F(WindowTest, PlatformFollowsIsWindows) {
   Binding windows(window->engine(), "bool", "Platform.is_windows");
-  EXPECT_FALSE(windows.value().toBool());
+  EXPECT_FALSE(value_of(windows).toBool());
   window->set_is_windows(true);
-  EXPECT_FALSE(windows.value().toBool()) << "a reaction follows once the loop turns";
+  EXPECT_FALSE(value_of(windows).toBool()) << "a reaction follows once the loop turns";
   QCoreApplication::processEvents();
-  EXPECT_TRUE(windows.value().toBool());
+  EXPECT_TRUE(value_of(windows).toBool());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/account/service_address.h"
 #include "app/account/signin/sign_in_capabilities.h"
 #include "app/account/signin/tests/flow_fixture.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::account {
 namespace {
@@ -17,7 +18,7 @@ using kelvra::testing::RecordedHttpRequest;
 const std::string intent_20 = "rci_" + std::string(16, 'A');
 
 TEST(ServiceOrigin, Equality) {
-  auto origin = [](const char* text) { return url_origin(boost::urls::parse_uri(text).value()); };
+  auto origin = [](const char* text) { return url_origin(value_of(boost::urls::parse_uri(text))); };
   EXPECT_TRUE(service_origin_eq(origin("https://a.test"), origin("HTTPS://A.test:443/x")));
   EXPECT_FALSE(service_origin_eq(origin("https://a.test"), origin("https://a.test:8443")));
   EXPECT_FALSE(service_origin_eq(origin("https://a.test"), origin("http://a.test")));
@@ -32,8 +33,8 @@ class RechargeUrlTest : public ::testing::Test {
   void TearDown() override { ASSERT_TRUE(api::replace_service_origins(api::built_in_service_origins())); }
 
   std::string check(const std::string& link, const char* base, bool intent_required) {
-    auto checked = recharge_page_url(link, boost::urls::parse_uri(base).value(), intent_required);
-    return checked ? *checked : checked.error().user_text;
+    auto checked = recharge_page_url(link, value_of(boost::urls::parse_uri(base)), intent_required);
+    return checked ? *checked : error_of(checked).user_text;
   }
 };
 

@@ -27,6 +27,7 @@
 #include "testing/fake_qwen_server.h"
 #include "testing/hang_bound.h"
 #include "testing/pulse/private_pulse_daemon.h"
+#include "testing/result_assertions.h"
 #include "testing/wait_until.h"
 
 extern char** environ;
@@ -157,7 +158,7 @@ TEST(VenueOnAFrozenServer, TheRunReportsTheInterruptionAndNothingCapturedArrives
   FakeQwenServer service;
   auto spawned = spawn_venue_session_worker(VenueWorkerOptions{routed_venue_devices(routing), {}, 2});
   ASSERT_TRUE(spawned.ok()) << spawned.error();
-  auto handle = std::move(spawned).value();
+  auto handle = value_of(std::move(spawned));
   auto provider = providers::new_qwen_provider(
       "sk-venue", std::nullopt, api::QwenRegion::Intl, std::nullopt,
       service.url("/api-ws/v1/realtime?model=qwen3-livetranslate-flash-realtime"),
