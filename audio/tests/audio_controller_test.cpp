@@ -41,8 +41,8 @@ class AudioControllerTest : public ::testing::Test {
   Result<StreamHandle> open_output(const std::shared_ptr<AudioController>& controller, DeviceSelector selector) {
     return open_output_stream(controller, std::move(selector), new_playback_queue(4800));
   }
-  static std::string error_of(const Result<StreamHandle>& opened) {
-    return opened.ok() ? "(opened)" : error_of(opened).user_text;
+  static std::string opening_error(const Result<StreamHandle>& opened) {
+    return opened.ok() ? "(opened)" : opened.error().user_text;
   }
 
   FakeCubeb fake;
@@ -120,7 +120,7 @@ TEST_F(AudioControllerTest, ResolvesTheSelectedDeviceOrRefusesWithItsText) {
   };
   for (const Case& c : cases) {
     auto opened = open_output(controller, c.selector);
-    EXPECT_EQ(error_of(opened), c.error ? c.error : "(opened)") << describe_selector(c.selector);
+    EXPECT_EQ(opening_error(opened), c.error ? c.error : "(opened)") << describe_selector(c.selector);
   }
   // Every open closed again when its handle went; nothing else was created.
   EXPECT_EQ(fake.live_streams(), 0);
@@ -206,14 +206,14 @@ TEST_F(AudioControllerTest, StreamIdsCountSuccessfulOpensOnly) {
   fake.outputs = {{.id = "out"}, {.id = "bad", .max_channels = 17}};
   auto controller = start();
   auto first = open_output(controller, DeviceSelector::by_id("out"));
-  EXPECT_EQ(error_of(open_output(controller, DeviceSelector::by_id("bad"))),
+  EXPECT_EQ(opening_error(open_output(controller, DeviceSelector::by_id("bad"))),
             "unsupported client channel count 17; refusing to reinterpret audio");
   fake.start_result = CUBEB_ERROR_DEVICE_UNAVAILABLE;
-  EXPECT_EQ(error_of(open_output(controller, DeviceSelector::by_id("out"))), "cubeb start: DeviceUnavailable");
+  EXPECT_EQ(opening_error(open_output(controller, DeviceSelector::by_id("out"))), "cubeb start: DeviceUnavailable");
   EXPECT_TRUE(fake.last_stream()->destroyed);  // a stream that would not start is closed at once
   fake.start_result = CUBEB_OK;
   fake.stream_init_result = CUBEB_ERROR_INVALID_FORMAT;
-  EXPECT_EQ(error_of(open_output(controller, DeviceSelector::by_id("out"))),
+  EXPECT_EQ(opening_error(open_output(controller, DeviceSelector::by_id("out"))),
             "cubeb stream Device at 48000 Hz / 2 channels: InvalidFormat");
   fake.stream_init_result = CUBEB_OK;
   auto second = open_output(controller, DeviceSelector::by_id("out"));
@@ -226,12 +226,12 @@ TEST_F(AudioControllerTest, StreamIdsCountSuccessfulOpensOnly) {
 TEST_F(AudioControllerTest, InputsCaptureUntilTheLibraryReportsAFinalState) {
   fake.inputs = {{.id = "mic", .max_channels = 1}, {.id = "mute", .max_channels = 0}};
   auto controller = start();
-  EXPECT_EQ(error_of(open_input_stream(controller, DeviceSelector::by_id("mute"), [](CaptureChunk) {})),
+  EXPECT_EQ(opening_error(open_input_stream(controller, DeviceSelector::by_id("mute"), [](CaptureChunk) {})),
             "invalid capture format or capacity");
-  EXPECT_EQ(error_of(open_stream(controller, DeviceSelector::by_id("mic"), StreamDirection::Input, nullptr, nullptr,
+  EXPECT_EQ(opening_error(open_stream(controller, DeviceSelector::by_id("mic"), StreamDirection::Input, nullptr, nullptr,
                                  nullptr)),
             "capture writer missing");
-  EXPECT_EQ(error_of(open_stream(controller, DeviceSelector::by_id("mic"), StreamDirection::Output, nullptr,
+  EXPECT_EQ(opening_error(open_stream(controller, DeviceSelector::by_id("mic"), StreamDirection::Output, nullptr,
                                  nullptr, nullptr)),
             "selected device unavailable: Id(\"mic\")");
 
@@ -287,7 +287,7 @@ TEST_F(AudioControllerTest, AContextWhoseServerWentAwayIsReplacedBeforeTheNextRe
   // Without its server the library falls back to another backend: not ours.
   fake.init_result = CUBEB_OK;
   fake.backend = "alsa";
-  EXPECT_EQ(error_of(open_output(controller, DeviceSelector::by_id("out"))), "cubeb context: Error");
+  EXPECT_EQ(opening_error(open_output(controller, DeviceSelector::by_id("out"))), "cubeb context: Error");
   EXPECT_FALSE(fake.context_alive());
 
   fake.backend = "pulse";
@@ -322,7 +322,7 @@ TEST_F(AudioControllerTest, WhileTheServerIsSilentNothingReachesTheLibrary) {
 
   fake.silence_server(true);
   EXPECT_EQ(error_of(list_devices(controller, StreamDirection::Output)).user_text, "cubeb enumerate: Error");
-  EXPECT_EQ(error_of(open_output(controller, DeviceSelector::by_id("out"))), "cubeb enumerate: Error");
+  EXPECT_EQ(opening_error(open_output(controller, DeviceSelector::by_id("out"))), "cubeb enumerate: Error");
   EXPECT_EQ(fake.enumerations(CUBEB_DEVICE_TYPE_OUTPUT), enumerations);
   EXPECT_TRUE(stream_has_stopped(*first));
   EXPECT_EQ(error_of(stream_output_latency(*first)).user_text, "stream closed");

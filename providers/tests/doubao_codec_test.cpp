@@ -99,7 +99,7 @@ TEST(ProtobufWire, VarintLimits) {
   };
   for (const Row& row : rows) {
     auto read = read_varint(row.bytes);
-    ASSERT_EQ(read.has_value(), row.value.has_value()) << testing::PrintToString(row.bytes);
+    ASSERT_EQ(read.has_value(), row.value.has_value()) << ::testing::PrintToString(row.bytes);
     if (read) {
       EXPECT_EQ(read->value, *row.value);
       EXPECT_EQ(read->length, row.length);
@@ -136,7 +136,7 @@ TEST(ProtobufWire, ScannersStopWhereTheyCannotSkip) {
   EXPECT_TRUE(parse_fields(""));
   for (const std::string& malformed : {hex("02 00"), hex("0B"), hex("0D 00 00"), hex("09 00"), hex("0A 03 61"),
                                        hex("10"), hex("0E")}) {
-    EXPECT_FALSE(parse_fields(malformed)) << testing::PrintToString(malformed);
+    EXPECT_FALSE(parse_fields(malformed)) << ::testing::PrintToString(malformed);
   }
 }
 
@@ -231,7 +231,7 @@ TEST(DoubaoResponses, Subtitles) {
   };
   for (const Row& row : rows) {
     auto decoded = decode_subtitle(row.message);
-    ASSERT_EQ(decoded.has_value(), row.expected.has_value()) << testing::PrintToString(row.message);
+    ASSERT_EQ(decoded.has_value(), row.expected.has_value()) << ::testing::PrintToString(row.message);
     if (decoded) {
       EXPECT_EQ(decoded->text, row.expected->text);
       EXPECT_EQ(decoded->translated, row.expected->translated);

@@ -6,7 +6,6 @@
 #include <QQmlEngine>
 #include <memory>
 
-#include "testing/result_assertions.h"
 #include "ui/tests/window_fixture.h"
 
 namespace kelvra::ui {
@@ -141,11 +140,11 @@ TEST_F(WindowTest, LocalizeTextWithoutTranslatorIsEmpty) {
 
 TEST_F(WindowTest, PlatformFollowsIsWindows) {
   Binding windows(window->engine(), "bool", "Platform.is_windows");
-  EXPECT_FALSE(value_of(windows).toBool());
+  EXPECT_FALSE(windows.value().toBool());
   window->set_is_windows(true);
-  EXPECT_FALSE(value_of(windows).toBool()) << "a reaction follows once the loop turns";
+  EXPECT_FALSE(windows.value().toBool()) << "a reaction follows once the loop turns";
   QCoreApplication::processEvents();
-  EXPECT_TRUE(value_of(windows).toBool());
+  EXPECT_TRUE(windows.value().toBool());
 }
 
 }  // namespace

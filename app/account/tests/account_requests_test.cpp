@@ -148,7 +148,7 @@ TEST(ServiceAddress, OnlyTheOfficialOriginIsAccepted) {
 }
 
 TEST(ServiceAddress, EndpointsAndRegionsComeFromTheOneRecord) {
-  const auto base = value_of(boost::urls::parse_uri("https://account.example/base/x?q=1#f"));
+  const auto base = boost::urls::parse_uri("https://account.example/base/x?q=1#f").value();
   EXPECT_EQ(std::string(account_endpoint(base, "/v1/me")->buffer()), "https://account.example/v1/me");
   EXPECT_EQ(std::string(account_endpoint(base, "/v1/service-nodes?provider=qwen")->buffer()),
             "https://account.example/v1/service-nodes?provider=qwen");

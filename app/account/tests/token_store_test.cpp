@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-boost::urls::url make_url(std::string_view text) { return boost::urls::url(value_of(boost::urls::parse_uri(text))); }
+boost::urls::url make_url(std::string_view text) { return boost::urls::url(boost::urls::parse_uri(text).value()); }
 
 TEST(TokenFile, NamesFollowTheOrigin) {
   const std::string official = api::service_origins().account;

@@ -20,7 +20,6 @@
 #include "platform/linux/proc_process_list.h"
 #include "testing/pulse/private_pulse.h"
 #include "testing/pulse/private_pulse_daemon.h"
-#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 #include "testing/wait_until.h"
 
@@ -510,7 +509,7 @@ TEST_F(CaptureProgram, ItsStreamHasARestoreKeyOfItsOwnAndOpensAtFullVolume) {
       const auto& volume = stream.value("volume", nlohmann::json::object());
       if (properties.value("media.name", "") != media_name || volume.empty()) continue;
       return Stream{std::to_string(stream.value("index", 0u)), properties.value("application.id", ""),
-                    100.0 * value_of(volume.begin()).value("value", 0) / 65536.0};
+                    100.0 * volume.begin().value().value("value", 0) / 65536.0};
     }
     return std::nullopt;
   };

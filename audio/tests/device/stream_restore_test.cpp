@@ -42,7 +42,7 @@ std::optional<StreamOnServer> find_stream(const PrivatePulseDaemon& daemon, cons
     if (properties.value("media.name", "") != media_name) continue;
     const auto& volume = stream.value("volume", nlohmann::json::object());
     if (!volume.is_object() || volume.empty()) return std::nullopt;
-    const auto& channel = value_of(volume.begin());
+    const auto& channel = volume.begin().value();
     return StreamOnServer{stream.value("index", 0u), 100.0 * channel.value("value", 0) / 65536.0};
   }
   return std::nullopt;

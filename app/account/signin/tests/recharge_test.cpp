@@ -18,7 +18,7 @@ using kelvra::testing::RecordedHttpRequest;
 const std::string intent_20 = "rci_" + std::string(16, 'A');
 
 TEST(ServiceOrigin, Equality) {
-  auto origin = [](const char* text) { return url_origin(value_of(boost::urls::parse_uri(text))); };
+  auto origin = [](const char* text) { return url_origin(boost::urls::parse_uri(text).value()); };
   EXPECT_TRUE(service_origin_eq(origin("https://a.test"), origin("HTTPS://A.test:443/x")));
   EXPECT_FALSE(service_origin_eq(origin("https://a.test"), origin("https://a.test:8443")));
   EXPECT_FALSE(service_origin_eq(origin("https://a.test"), origin("http://a.test")));
@@ -33,7 +33,7 @@ class RechargeUrlTest : public ::testing::Test {
   void TearDown() override { ASSERT_TRUE(api::replace_service_origins(api::built_in_service_origins())); }
 
   std::string check(const std::string& link, const char* base, bool intent_required) {
-    auto checked = recharge_page_url(link, value_of(boost::urls::parse_uri(base)), intent_required);
+    auto checked = recharge_page_url(link, boost::urls::parse_uri(base).value(), intent_required);
     return checked ? *checked : error_of(checked).user_text;
   }
 };
