@@ -75,25 +75,25 @@ Result<void> validate_doubao_slot(const DoubaoVoiceSlot& slot) {
         }
       },
       slot.value);
-  if (!valid) return invalid("invalid doubao clone slot id");
+  if (!valid) return invalid(doubao_slot_invalid_text);
   return {};
 }
 
 Result<void> doubao_clone_ready(const DoubaoClonedVoice& voice) {
   if (auto slot = validate_doubao_slot(voice.slot); !slot) return slot;
   const bool trained = voice.state == DoubaoVoiceState::Ready || voice.state == DoubaoVoiceState::Active;
-  if (!trained || voice.model_type != 5) return invalid("doubao clone is not ready for translation");
+  if (!trained || voice.model_type != 5) return invalid(doubao_clone_not_ready_text);
   if (!is_speaker_id_shaped(voice.speaker_id) || is_reserved(voice.speaker_id)) {
-    return invalid("invalid doubao cloned speaker id");
+    return invalid(doubao_speaker_invalid_text);
   }
   if (auto* prepaid = std::get_if<DoubaoVoiceSlot::Prepaid>(&voice.slot.value)) {
-    if (prepaid->speaker_id != voice.speaker_id) return invalid("doubao cloned speaker does not match its slot");
+    if (prepaid->speaker_id != voice.speaker_id) return invalid(doubao_speaker_slot_mismatch_text);
   }
   return {};
 }
 
 Result<DoubaoClonedVoice> validate_doubao_clone(const DoubaoVoiceStatus& status) {
-  if (!status.model_type) return invalid("doubao voice model is unavailable");
+  if (!status.model_type) return invalid(doubao_model_unavailable_text);
   DoubaoClonedVoice voice{status.slot, status.speaker_id, status.state, *status.model_type, status.create_time};
   if (auto ready = doubao_clone_ready(voice); !ready) return fail(std::move(ready.error()));
   return voice;

@@ -11,6 +11,14 @@ namespace kelvra::api {
 // service's own voices. Pure; any thread. Errors are InvalidInput whose
 // user_text is the fixed text shown for them.
 
+// The fixed texts of the checks below; engine/failure_reason.cpp gives each
+// its words for the window.
+inline constexpr std::string_view doubao_slot_invalid_text = "invalid doubao clone slot id";
+inline constexpr std::string_view doubao_clone_not_ready_text = "doubao clone is not ready for translation";
+inline constexpr std::string_view doubao_speaker_invalid_text = "invalid doubao cloned speaker id";
+inline constexpr std::string_view doubao_speaker_slot_mismatch_text = "doubao cloned speaker does not match its slot";
+inline constexpr std::string_view doubao_model_unavailable_text = "doubao voice model is unavailable";
+
 // 1 to 256 bytes of A-Z a-z 0-9 - . _: the shape of every speaker id.
 bool is_speaker_id_shaped(std::string_view id);
 

@@ -22,18 +22,18 @@ bool is_clone_voice_id(std::string_view id) {
 
 Status validate_qwen_workspace_id(std::string_view workspace_id) {
   if (workspace_id.empty() || is_valid_qwen_workspace_id(workspace_id)) return {};
-  return fail(ErrorKind::InvalidInput, "invalid qwen voice workspace");
+  return fail(ErrorKind::InvalidInput, std::string(qwen_workspace_rule_text));
 }
 
 Status validate_qwen_clone(const QwenClonedVoice& voice, const QwenVoiceScope& expected) {
   if (auto checked = validate_qwen_workspace_id(voice.scope.workspace_id); !checked) return checked;
   if (auto checked = validate_qwen_workspace_id(expected.workspace_id); !checked) return checked;
-  if (!is_clone_voice_id(voice.voice_id)) return fail(ErrorKind::InvalidInput, "invalid qwen cloned voice id");
+  if (!is_clone_voice_id(voice.voice_id)) return fail(ErrorKind::InvalidInput, std::string(qwen_clone_id_invalid_text));
   if (voice.target_model != qwen_live_translate_model) {
-    return fail(ErrorKind::InvalidInput, "qwen cloned voice model does not match");
+    return fail(ErrorKind::InvalidInput, std::string(qwen_clone_model_mismatch_text));
   }
   if (voice.scope != expected) {
-    return fail(ErrorKind::InvalidInput, "qwen cloned voice workspace or region does not match");
+    return fail(ErrorKind::InvalidInput, std::string(qwen_clone_scope_mismatch_text));
   }
   return {};
 }

@@ -28,6 +28,14 @@ struct QwenClonedVoice {
   bool operator==(const QwenClonedVoice&) const = default;
 };
 
+// The fixed texts of the checks below; engine/failure_reason.cpp gives each
+// its words for the window.
+inline constexpr std::string_view qwen_workspace_rule_text = "invalid qwen voice workspace";
+inline constexpr std::string_view qwen_clone_id_invalid_text = "invalid qwen cloned voice id";
+inline constexpr std::string_view qwen_clone_model_mismatch_text = "qwen cloned voice model does not match";
+inline constexpr std::string_view qwen_clone_scope_mismatch_text =
+    "qwen cloned voice workspace or region does not match";
+
 // An empty id (no workspace) or one that is_valid_qwen_workspace_id accepts.
 // Error: InvalidInput "invalid qwen voice workspace".
 Status validate_qwen_workspace_id(std::string_view workspace_id);

@@ -124,6 +124,17 @@ class RowIndex {
     }
   }
 
+  // The rows whose Chinese pattern starts with a literal and whose
+  // arguments are translated: "我听：{0}", "输出 {0}：{1}".
+  struct ChinesePrefixes {};
+  explicit RowIndex(ChinesePrefixes) {
+    for (const auto& row : runtime_text_table()) {
+      if (!row.translate_arguments || row.chinese.empty()) continue;
+      if (row.chinese.front().kind != TemplateSegment::Kind::Literal) continue;
+      by_first_byte_[static_cast<unsigned char>(row.chinese.front().literal.front())].push_back(&row);
+    }
+  }
+
   const std::vector<const RuntimeTextRow*>& candidates(std::string_view text) const {
     return by_first_byte_[static_cast<unsigned char>(text.front())];
   }
@@ -138,6 +149,11 @@ const RowIndex& row_index(bool english) {
   return english ? to_english : to_chinese;
 }
 
+const RowIndex& chinese_prefix_index() {
+  static const RowIndex prefixes(RowIndex::ChinesePrefixes{});
+  return prefixes;
+}
+
 std::string translate(std::string_view text, bool english, int depth) {
   if (text.empty() || depth >= max_depth) return std::string(text);
   std::vector<std::string> arguments;
@@ -150,6 +166,16 @@ std::string translate(std::string_view text, bool english, int depth) {
       for (auto& argument : arguments) argument = translate(argument, english, depth + 1);
     }
     if (auto built = fill(output, arguments)) return std::move(*built);
+  }
+  // A Chinese frame the program put around a lower layer's words ("我听："
+  // and an English cause) stays, and its arguments are translated.
+  if (!english) {
+    for (const RuntimeTextRow* row : chinese_prefix_index().candidates(text)) {
+      arguments.clear();
+      if (!match(row->chinese, text, arguments)) continue;
+      for (auto& argument : arguments) argument = translate(argument, english, depth + 1);
+      if (auto built = fill(row->chinese, arguments)) return std::move(*built);
+    }
   }
   constexpr std::string_view code_separator = ": ";
   if (const auto colon = text.find(code_separator); colon != std::string_view::npos) {

@@ -48,8 +48,10 @@ std::span<const RuntimeTextRow> runtime_text_table();
 // `text` in English when `english` is true, else in Chinese; a text nothing
 // matches comes back unchanged. The first row whose pattern (Chinese
 // templates for English output, English ones for Chinese output) matches the
-// whole text wins. Unmatched texts of the form "CODE: rest" (capitals, digits
-// and "_") keep the code and translate the rest; texts joined by " · " are
+// whole text wins. Into Chinese, an unmatched text in the Chinese frame of a
+// row that translates its arguments ("我听：{0}") keeps the frame and
+// translates the arguments. Unmatched texts of the form "CODE: rest"
+// (capitals, digits and "_") keep the code and translate the rest; texts joined by " · " are
 // translated piece by piece. Nesting stops at five levels. Any thread; never
 // fails.
 std::string translate_runtime_text(std::string_view text, bool english);

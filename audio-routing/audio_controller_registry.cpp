@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "audio-routing/routing_failure_texts.h"
 #include "base/wait_budget.h"
 
 namespace kelvra::audio_routing {
@@ -36,7 +37,7 @@ Result<std::shared_ptr<audio::AudioController>> AudioControllerRegistry::control
   if (!lock_within_budget(lock)) {
     return fail(ErrorKind::Timeout, "the sound server did not answer in time");
   }
-  if (damaged_) return fail(ErrorKind::Internal, "audio controller registry poisoned");
+  if (damaged_) return fail(ErrorKind::Internal, std::string(controller_registry_poisoned_text));
   if (controller_) return controller_;
   try {
     auto started = starter_();
@@ -45,7 +46,7 @@ Result<std::shared_ptr<audio::AudioController>> AudioControllerRegistry::control
     return controller_;
   } catch (...) {
     damaged_ = true;
-    return fail(ErrorKind::Internal, "audio controller registry poisoned");
+    return fail(ErrorKind::Internal, std::string(controller_registry_poisoned_text));
   }
 }
 

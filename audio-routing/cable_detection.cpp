@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "audio-routing/routing_failure_texts.h"
 #include "base/ascii.h"
 
 namespace kelvra::audio_routing {
@@ -121,11 +122,11 @@ Result<DeviceTree> read_present_device_tree(platform::CableDriver& cables) {
   for (int attempt = 0; attempt < tree_reading_attempts; ++attempt) {
     auto reading = cables.read_device_tree();
     if (!reading) {
-      return fail(ErrorKind::Io, "Cannot list the sound server's audio devices", reading.error().user_text);
+      return fail(ErrorKind::Io, std::string(device_listing_failed_text), reading.error().user_text);
     }
     if (*reading) return std::move(**reading);
   }
-  return fail(ErrorKind::Io, "Audio devices changed during detection; refresh again");
+  return fail(ErrorKind::Io, std::string(devices_changed_text));
 }
 
 Result<WindowsCableDetection> detect_windows_cables(platform::CableDriver& cables,

@@ -4,6 +4,7 @@
 
 #include "audio-routing/cable_detection.h"
 #include "audio-routing/listing_failure_log.h"
+#include "audio-routing/routing_failure_texts.h"
 #include "audio-routing/virtual_device_filter.h"
 #include "base/log.h"
 
@@ -111,14 +112,14 @@ Result<AudioDevice> resolve_listen_output(const AudioRouting& routing, const Dev
   if (!outputs) return fail(outputs.error());
   if (preference.kind == DevicePreference::Kind::Default) {
     auto device = preferred(*outputs);
-    if (!device) return fail(ErrorKind::NotSupported, "no physical output available");
+    if (!device) return fail(ErrorKind::NotSupported, std::string(no_physical_output_text));
     return *device;
   }
   if (!preference.names_an_id()) return fail(ErrorKind::InvalidInput, "invalid listen output preference");
   const std::string& id = preference.value;
   const auto found = std::find_if(outputs->begin(), outputs->end(), [&](const AudioDevice& d) { return d.id == id; });
   if (found == outputs->end()) {
-    return fail(ErrorKind::NotSupported, "selected physical output unavailable: " + id);
+    return fail(ErrorKind::NotSupported, std::string(physical_output_unavailable_text) + ": " + id);
   }
   return *found;
 }

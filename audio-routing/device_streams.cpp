@@ -7,6 +7,7 @@
 #include "audio-routing/device_lists.h"
 #include "audio-routing/listing_failure_log.h"
 #include "audio-routing/microphone_capture_sink.h"
+#include "audio-routing/routing_failure_texts.h"
 #include "audio/buffered_output.h"
 #include "base/log.h"
 
@@ -53,7 +54,7 @@ Result<audio::StreamHandle> open_speak_input(const AudioRouting& routing, const 
   } else if (std::any_of(inputs.begin(), inputs.end(), [&](const DeviceEntry& entry) { return entry.name == wanted; })) {
     selector = audio::DeviceSelector::by_name(wanted);
   }
-  if (!selector) return fail(ErrorKind::NotSupported, "speak input unavailable: " + wanted);
+  if (!selector) return fail(ErrorKind::NotSupported, std::string(speak_input_unavailable_text) + ": " + wanted);
 
   auto controller = routing.controllers.controller();
   if (!controller) return fail(controller.error());

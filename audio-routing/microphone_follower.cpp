@@ -4,12 +4,11 @@
 
 #include "audio-routing/device_streams.h"
 #include "audio-routing/follower_thread.h"
+#include "audio-routing/routing_failure_texts.h"
 #include "audio/audio_controller.h"
 
 namespace kelvra::audio_routing {
 namespace {
-
-constexpr const char* interrupted_text = "selected microphone interrupted; reconnecting";
 
 // The log names a selection by its settings text.
 std::string debug_text(const std::optional<DevicePreference>& selected) {
@@ -59,7 +58,10 @@ class MicrophoneFollowPass {
     }
     if (input_ && audio::stream_has_stopped(input_->stream)) {
       input_.reset();
-      update({.selected = current_.selected, .error = interrupted_text, .selection = current_.generation}, true);
+      update({.selected = current_.selected,
+              .error = reconnecting("selected microphone interrupted"),
+              .selection = current_.generation},
+             true);
     }
     if (input_ || current_.generation != counter_->load()) return;
     if (!current_.selected) {
@@ -128,7 +130,7 @@ Result<std::uint64_t> MicrophoneFollower::select(std::optional<DevicePreference>
     ++stored.changes;
     log::failure("KELVRA_MIC_SELECT selection={} selected={}", generation, debug_text(selected));
     if (control_.try_send(MicrophoneSelection{std::move(selected), generation}).status != SendStatus::Sent) {
-      return fail(ErrorKind::Closed, "microphone monitor closed");
+      return fail(ErrorKind::Closed, std::string(microphone_monitor_closed_text));
     }
     return generation;
   });

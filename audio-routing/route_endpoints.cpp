@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "audio-routing/routing_failure_texts.h"
+
 namespace kelvra::audio_routing {
 namespace {
 
@@ -43,13 +45,13 @@ Result<AudioDevice> find_route_endpoint(const std::vector<AudioDevice>& records,
     if (record.id != id || record.direction != direction) continue;
     // The endpoint id is for the log: the window names no internal id.
     if (found != nullptr) {
-      return fail(ErrorKind::InvalidInput, "多个设备使用同一 ID",
+      return fail(ErrorKind::InvalidInput, std::string(device_id_shared_text),
                   fmt::format("configured {} endpoint {} is ambiguous", audio::direction_name(direction), id));
     }
     found = &record;
   }
   if (found == nullptr) {
-    return fail(ErrorKind::NotSupported, "设备未连接",
+    return fail(ErrorKind::NotSupported, std::string(device_not_connected_text),
                 fmt::format("configured {} endpoint {} is unavailable", audio::direction_name(direction), id));
   }
   return *found;

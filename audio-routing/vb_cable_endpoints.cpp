@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "audio-routing/routing_failure_texts.h"
 #include "base/ascii.h"
 
 namespace kelvra::audio_routing {
@@ -25,7 +26,7 @@ Result<std::optional<std::string>> find_vb_cable_endpoint(const std::vector<audi
   std::optional<std::string> found;
   for (const audio::AudioDevice& record : records) {
     if (!is_vb_cable_endpoint(record, direction)) continue;
-    if (found) return fail(ErrorKind::InvalidInput, "Multiple VB-CABLE endpoints match; reconnect the intended cable");
+    if (found) return fail(ErrorKind::InvalidInput, std::string(cable_endpoints_ambiguous_text));
     found = record.id;
   }
   return found;

@@ -4,12 +4,11 @@
 
 #include "audio-routing/follower_thread.h"
 #include "audio-routing/route_endpoints.h"
+#include "audio-routing/routing_failure_texts.h"
 #include "audio/audio_controller.h"
 
 namespace kelvra::audio_routing {
 namespace {
-
-constexpr const char* lost_text = "virtual microphone endpoint lost; reconnecting";
 
 void follow_virtual_mic(const AudioRouting& routing, const std::shared_ptr<audio::PlaybackQueue>& queue,
                         FollowerShared<VirtualMicStatus>& shared, FollowerStartup& startup) {
@@ -18,7 +17,7 @@ void follow_virtual_mic(const AudioRouting& routing, const std::shared_ptr<audio
     if (stream && audio::stream_has_stopped(*stream)) {
       stream.reset();
       queue->flush_playback_and_clear_format();
-      update_status(shared.status, VirtualMicStatus{.error = lost_text}, true);
+      update_status(shared.status, VirtualMicStatus{.error = reconnecting("virtual microphone endpoint lost")}, true);
     }
     if (!stream) {
       auto opened = open_speak_cable_output(routing, queue);

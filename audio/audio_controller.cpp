@@ -5,6 +5,7 @@
 #include <limits>
 #include <system_error>
 
+#include "audio/audio_failure_texts.h"
 #include "audio/bounded_library.h"
 #include "audio/buffered_output.h"
 #include "audio/controlled_stream.h"
@@ -71,8 +72,8 @@ std::optional<Receiver<Result<T>>> send_job(AudioController& controller, F body)
   return std::move(replies);
 }
 
-Error controller_closed() { return make_error(ErrorKind::Closed, "audio controller closed"); }
-Error controller_exited() { return make_error(ErrorKind::Closed, "audio controller exited during operation"); }
+Error controller_closed() { return make_error(ErrorKind::Closed, std::string(controller_closed_text)); }
+Error controller_exited() { return make_error(ErrorKind::Closed, std::string(controller_exited_text)); }
 
 // Runs `body` on the control thread and waits for its reply.
 template <class T, class F>
@@ -115,7 +116,9 @@ class DeviceCollection {
 
   Status enumerate(StreamDirection direction) {
     const int result = state_.api.enumerate_devices(state_.context, library_type(direction), &collection_);
-    if (result != CUBEB_OK) return fail(ErrorKind::Io, fmt::format("cubeb enumerate: {}", cubeb_error_name(result)));
+    if (result != CUBEB_OK) {
+      return fail(ErrorKind::Io, fmt::format("{}: {}", cubeb_enumerate_failed_text, cubeb_error_name(result)));
+    }
     filled_ = true;
     return {};
   }
@@ -138,7 +141,7 @@ Result<std::vector<AudioDevice>> list_devices_job(ControllerState& state, Stream
   auto devices = enumerate_devices(state, direction);
   // The library answers through a dead connection with an empty list.
   if (devices && state.watch && state.watch->health() != ServerHealth::Answering) {
-    return fail(ErrorKind::Io, "cubeb enumerate: Error");
+    return fail(ErrorKind::Io, fmt::format("{}: Error", cubeb_enumerate_failed_text));
   }
   return devices;
 }
@@ -172,8 +175,8 @@ Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments ar
                 "selected device unavailable: " + describe_selector(arguments.selector));
   }
   if (positions.size() > 1) {
-    return fail(ErrorKind::InvalidInput, "ambiguous device selection: " + describe_selector(arguments.selector) +
-                                             "; choose a stable device id");
+    return fail(ErrorKind::InvalidInput, std::string(device_selection_ambiguous_text) + ": " +
+                                             describe_selector(arguments.selector) + "; choose a stable device id");
   }
   const cubeb_device_info& entry = *entries[positions.front()];
   AudioDevice device = (*records)[positions.front()];
@@ -187,12 +190,12 @@ Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments ar
     std::uint32_t preferred = 0;
     const int result = state.api.get_preferred_sample_rate(state.context, &preferred);
     if (result != CUBEB_OK) {
-      return fail(ErrorKind::Io, fmt::format("device client rate unavailable: {}", cubeb_error_name(result)));
+      return fail(ErrorKind::Io, fmt::format("{}: {}", client_rate_unavailable_text, cubeb_error_name(result)));
     }
     device.rate = preferred;
   }
   if (device.rate < 8000 || device.rate > 768000) {
-    return fail(ErrorKind::NotSupported, fmt::format("unsupported device rate {}", device.rate));
+    return fail(ErrorKind::NotSupported, fmt::format("{} {}", device_rate_unsupported_text, device.rate));
   }
 
   auto status = std::make_shared<StreamStatus>();
@@ -205,8 +208,8 @@ Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments ar
   // The program never mixes, drops or reorders channels to fit a device.
   if (!is_supported_channel_count(device.channels)) {
     if (capture) capture->stop();
-    return fail(ErrorKind::NotSupported, fmt::format("unsupported client channel count {}; refusing to reinterpret audio",
-                                                     device.channels));
+    return fail(ErrorKind::NotSupported,
+                fmt::format("{} {}; refusing to reinterpret audio", client_channels_unsupported_text, device.channels));
   }
   std::shared_ptr<CaptureStats> capture_stats = capture ? capture->stats : nullptr;
   StateCallbackState watch_target{status, capture ? capture->capture_running : nullptr};
@@ -234,7 +237,7 @@ Result<OpenedStream> open_stream_job(ControllerState& state, OpenJobArguments ar
   if (arguments.monitor) arguments.monitor->set_monitor_output_attached(true);
 
   if (state.last_stream_id == std::numeric_limits<std::uint64_t>::max()) {
-    return fail(ErrorKind::Internal, "audio stream id exhausted");
+    return fail(ErrorKind::Internal, std::string(stream_ids_exhausted_text));
   }
   const std::uint64_t id = ++state.last_stream_id;
   log::failure("KELVRA_AUDIO_OPEN backend={} id={} rate={} channels={} float32=true", state.backend_id, device.id,
@@ -326,7 +329,7 @@ void run_audio_control(Sender<Result<std::string>> startup, Receiver<ControllerR
   const char* backend = library.get_backend_id(*created);
   if (backend == nullptr || backend != wanted_backend) {
     library.destroy(*created);
-    startup.try_send(fail(ErrorKind::Io, "cubeb context: Error"));
+    startup.try_send(fail(ErrorKind::Io, fmt::format("{}: Error", cubeb_context_failed_text)));
     return;
   }
   ControllerState state(library, *created, backend ? backend : "", environment);
@@ -389,7 +392,7 @@ Result<std::shared_ptr<AudioController>> spawn_audio_controller(CubebApi& api, c
                         std::move(quit));
     });
   } catch (const std::system_error& error) {
-    return fail(ErrorKind::Io, std::string("audio control thread: ") + error.what());
+    return fail(ErrorKind::Io, std::string(control_thread_failed_text) + ": " + error.what());
   }
 
   ReceiveResult<Result<std::string>> answer = receive_within_budget(startup_receiver);
@@ -402,7 +405,7 @@ Result<std::shared_ptr<AudioController>> spawn_audio_controller(CubebApi& api, c
   std::optional<Result<std::string>>& started = answer.value;
   if (!started) {
     thread.detach();
-    return fail(ErrorKind::Closed, "audio control thread exited");
+    return fail(ErrorKind::Closed, std::string(control_thread_exited_text));
   }
   if (!*started) {
     thread.join();
@@ -498,7 +501,7 @@ Result<std::uint32_t> stream_output_latency(const StreamHandle& handle) {
   const std::uint64_t id = handle.stream_id();
   return request<std::uint32_t>(*handle.controller(), [id](ControllerState& state) -> Result<std::uint32_t> {
     auto found = state.streams.find(id);
-    if (found == state.streams.end()) return fail(ErrorKind::Closed, "audio stream closed");
+    if (found == state.streams.end()) return fail(ErrorKind::Closed, std::string(audio_stream_closed_text));
     return found->second->output_latency();
   });
 }

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "audio/audio_failure_texts.h"
 #include "base/log.h"
 #include "base/thread_name.h"
 
@@ -256,7 +257,7 @@ Result<StartedCapture> start_capture_writer(std::uint16_t channels, std::uint32_
   auto stats = std::make_shared<CaptureStats>();
   const bool diagnostics = environment.contains("KELVRA_AUDIO_DIAGNOSTICS");
   auto event = WakeEvent::create();
-  if (!event) return fail(ErrorKind::Io, "capture worker: " + event.error().user_text);
+  if (!event) return fail(ErrorKind::Io, std::string(capture_worker_failed_text) + ": " + event.error().user_text);
   auto wake = std::make_shared<const WakeEvent>(std::move(event).value());
 
   StartedCapture started;
@@ -269,7 +270,7 @@ Result<StartedCapture> start_capture_writer(std::uint16_t channels, std::uint32_
                                                   diagnostics);
     started.worker = std::thread([worker = std::move(worker)] { worker->run(); });
   } catch (const std::system_error& error) {
-    return fail(ErrorKind::Io, std::string("capture worker: ") + error.what());
+    return fail(ErrorKind::Io, std::string(capture_worker_failed_text) + ": " + error.what());
   }
   return started;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "audio/audio_failure_texts.h"
 #include "audio/library_context.h"
 #include "audio/stream_callbacks.h"
 #include "base/log.h"
@@ -110,8 +111,8 @@ Result<std::unique_ptr<ControlledStream>> open_layout_stream(CubebApi& api, cube
     // An open that outlived its deadline may still come to life, with these
     // callbacks.
     if (api.stuck(context)) keep_until_exit(LibraryStream(nullptr, std::move(callbacks)));
-    return refuse(fmt::format("cubeb stream {} at {} Hz / {} channels: {}", device.label, device.rate, channels,
-                              cubeb_error_name(created)));
+    return refuse(fmt::format("{} {} at {} Hz / {} channels: {}", cubeb_stream_refused_text, device.label, device.rate,
+                              channels, cubeb_error_name(created)));
   }
   if (backend_id == "audiounit-rust") {
     api.stream_register_device_changed_callback(stream, device_changed_trampoline);
@@ -221,9 +222,9 @@ LibraryStream& LibraryStream::operator=(LibraryStream&&) noexcept = default;
 LibraryStream::~LibraryStream() = default;
 
 Status ControlledStream::start() {
-  if (stream_ == nullptr) return fail(ErrorKind::Closed, "stream closed");
+  if (stream_ == nullptr) return fail(ErrorKind::Closed, std::string(stream_closed_text));
   const int started = api_.stream_start(stream_);
-  if (started != CUBEB_OK) return fail(ErrorKind::Refused, fmt::format("cubeb start: {}", cubeb_error_name(started)));
+  if (started != CUBEB_OK) return fail(ErrorKind::Refused, fmt::format("{}: {}", cubeb_start_refused_text, cubeb_error_name(started)));
   return {};
 }
 
@@ -286,7 +287,7 @@ void ControlledStream::resume() {
 }
 
 Result<std::uint32_t> ControlledStream::output_latency() {
-  if (stream_ == nullptr) return fail(ErrorKind::Closed, "stream closed");
+  if (stream_ == nullptr) return fail(ErrorKind::Closed, std::string(stream_closed_text));
   // A paused stream holds nothing but silence.
   if (status_->state.load() == StreamState::Paused) return 0u;
   // The library may assert on a stream that failed (the pulse backend reads

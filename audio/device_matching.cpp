@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "audio/audio_failure_texts.h"
 #include "base/unicode.h"
 
 namespace kelvra::audio {
@@ -18,7 +19,7 @@ Result<AudioDevice> device_from_info(const cubeb_device_info& info, StreamDirect
   std::string id = decode_lossy(info.device_id);
   if (id.empty()) return fail(ErrorKind::InvalidInput, "device has no stable identifier");
   if (info.max_channels > std::numeric_limits<std::uint16_t>::max()) {
-    return fail(ErrorKind::InvalidInput, "invalid channel count");
+    return fail(ErrorKind::InvalidInput, std::string(channel_count_invalid_text));
   }
   return AudioDevice{
       .id = std::move(id),

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "audio/audio_controller.h"
+#include "audio/audio_failure_texts.h"
 #include "audio/bounded_library.h"
 #include "audio/server_watch.h"
 
@@ -69,7 +70,7 @@ void retire_stuck_context(ControllerState& state) {
 Result<cubeb*> create_library_context(CubebApi& api, const char* backend) {
   cubeb* context = nullptr;
   if (const int created = api.init(&context, context_name, backend); created != CUBEB_OK) {
-    return fail(ErrorKind::Io, fmt::format("cubeb context: {}", cubeb_error_name(created)));
+    return fail(ErrorKind::Io, fmt::format("{}: {}", cubeb_context_failed_text, cubeb_error_name(created)));
   }
   return context;
 }
@@ -82,7 +83,7 @@ Status check_library_server(ControllerState& state) {
       return {};
     case ServerHealth::Silent:
       abandon_library_context(state);
-      return fail(ErrorKind::Io, "cubeb enumerate: Error");
+      return fail(ErrorKind::Io, fmt::format("{}: Error", cubeb_enumerate_failed_text));
     case ServerHealth::Lost:
       drop_library_context(state);
       return {};
@@ -102,7 +103,7 @@ Status ensure_library_context(ControllerState& state) {
   // does not answer the watch is not handed to the library.
   if (state.watched && !state.watch) {
     state.watch = state.api.watch_server(state.backend_id, state.quit);
-    if (!state.watch) return fail(ErrorKind::Io, "cubeb context: Error");
+    if (!state.watch) return fail(ErrorKind::Io, fmt::format("{}: Error", cubeb_context_failed_text));
   }
 
   auto created = create_library_context(state.api, state.backend_id.c_str());
@@ -113,7 +114,7 @@ Status ensure_library_context(ControllerState& state) {
   const char* backend = state.api.get_backend_id(context);
   if (backend == nullptr || backend != state.backend_id) {
     state.api.destroy(context);
-    return fail(ErrorKind::Io, "cubeb context: Error");
+    return fail(ErrorKind::Io, fmt::format("{}: Error", cubeb_context_failed_text));
   }
   state.context = context;
   return {};

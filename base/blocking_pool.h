@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include <boost/asio/awaitable.hpp>
@@ -30,6 +31,10 @@ class BlockingPool {
  private:
   boost::asio::thread_pool pool_;
 };
+
+// The failure of work that never ran (the pool was torn down first), which
+// engine/failure_reason.cpp gives its words for the window.
+inline constexpr std::string_view blocking_work_dropped_text = "blocking work was dropped";
 
 // A value, or why the work ended without one (an exception escaped it).
 template <class T>
@@ -60,7 +65,7 @@ boost::asio::awaitable<BlockingOutcome<std::invoke_result_t<Work&>>> run_blockin
   std::optional<BlockingOutcome<T>> received = co_await channel.receiver.receive();
   if (!received) {
     BlockingOutcome<T> dropped;
-    dropped.failure = "blocking work was dropped";
+    dropped.failure = std::string(blocking_work_dropped_text);
     co_return dropped;
   }
   co_return std::move(*received);

@@ -29,7 +29,6 @@ class EarliestMatch {
   std::string_view text_;
   std::span<const std::string_view> needles_;
   std::vector<std::size_t> next_at_;  // npos: no occurrence left
-  std::size_t searched_from_ = 0;
 };
 
 }  // namespace kelvra

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <span>
 #include <utility>
@@ -244,6 +245,33 @@ constexpr CodePointRange unified_ideographs[] = {
     {0x2B820, 0x2CEA1}, {0x2CEB0, 0x2EBE0}, {0x30000, 0x3134A}, {0x31350, 0x323AF},
 };
 
+// The Mongolian letters StandardizedVariants.txt gives a free variation
+// selector, each with the ones it takes (bit 0 FVS1 U+180B, bit 1 FVS2,
+// bit 2 FVS3): the 60 sequences of Traditional Mongolian, by letter.
+struct MongolianVariants {
+  char32_t letter;
+  std::uint8_t selectors;
+};
+constexpr MongolianVariants mongolian_variants[] = {
+    {0x1820, 0b011}, {0x1821, 0b001}, {0x1822, 0b001}, {0x1823, 0b001}, {0x1824, 0b001}, {0x1825, 0b011}, {0x1826, 0b011}, {0x1828, 0b111},
+    {0x182A, 0b001}, {0x182C, 0b111}, {0x182D, 0b111}, {0x1830, 0b011}, {0x1832, 0b001}, {0x1833, 0b001}, {0x1835, 0b001}, {0x1836, 0b011},
+    {0x1838, 0b001}, {0x1844, 0b001}, {0x1845, 0b001}, {0x1846, 0b001}, {0x1847, 0b011}, {0x1848, 0b001}, {0x1849, 0b001}, {0x184D, 0b001},
+    {0x184E, 0b001}, {0x185D, 0b001}, {0x185E, 0b011}, {0x1860, 0b001}, {0x1863, 0b001}, {0x1868, 0b011}, {0x1869, 0b001}, {0x186F, 0b001},
+    {0x1873, 0b111}, {0x1874, 0b111}, {0x1876, 0b001}, {0x1880, 0b001}, {0x1881, 0b001}, {0x1887, 0b111}, {0x1888, 0b001}, {0x188A, 0b001},
+};
+
+// Indic_Syllabic_Category=Consonant (IndicSyllabicCategory.txt) of the two
+// scripts whose older texts write a dead consonant as consonant, virama,
+// U+200D: Malayalam's chillu letters, Bengali's khanda ta.
+constexpr CodePointRange bengali_consonants[] = {
+    {0x995, 0x9A8}, {0x9AA, 0x9B0}, {0x9B2, 0x9B2}, {0x9B6, 0x9B9}, {0x9DC, 0x9DD}, {0x9DF, 0x9DF}, {0x9F0, 0x9F1},
+};
+constexpr CodePointRange malayalam_consonants[] = {
+    {0xD15, 0xD3A},
+};
+constexpr char32_t bengali_virama = 0x9CD;
+constexpr char32_t malayalam_virama = 0xD4D;
+
 // The scripts whose writers put U+200C and U+200D between letters: each
 // script's characters by Scripts.txt and ScriptExtensions.txt (so the
 // Arabic vowel marks and the dandas count).
@@ -353,15 +381,28 @@ bool is_emoji_modifier(char32_t c) { return c >= 0x1F3FB && c <= 0x1F3FF; }
 bool is_tag(char32_t c) { return c >= 0xE0020 && c <= 0xE007F; }
 bool is_subdivision_tag(char32_t c) { return (c >= 0xE0030 && c <= 0xE0039) || (c >= 0xE0061 && c <= 0xE007A); }
 
+bool is_mongolian_selector(char32_t c) { return c >= 0x180B && c <= 0x180D; }
+
+// Exactly the sequences of the data: a letter may take FVS1 and not FVS3.
+bool selects_mongolian(char32_t letter, char32_t selector) {
+  const auto found = std::lower_bound(std::begin(mongolian_variants), std::end(mongolian_variants), letter,
+                                      [](const MongolianVariants& row, char32_t value) { return row.letter < value; });
+  if (found == std::end(mongolian_variants) || found->letter != letter) return false;
+  return (found->selectors >> (selector - 0x180B) & 1u) != 0;
+}
+
 // The selector `selector` may follow `base`.
 bool selects(char32_t base, char32_t selector) {
   if (selector == text_presentation || selector == emoji_presentation) return in(emoji_variation_bases, base);
   if (selector >= 0xFE00 && selector <= 0xFE0D) return in(standardized_variation_bases, base);
   if (selector >= 0xE0100 && selector <= 0xE01EF) return in(unified_ideographs, base);
+  if (is_mongolian_selector(selector)) return selects_mongolian(base, selector);
   return false;
 }
 
-bool is_selector(char32_t c) { return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF); }
+bool is_selector(char32_t c) {
+  return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) || is_mongolian_selector(c);
+}
 
 // Both characters are written in one of the joining scripts, and neither
 // hides anything itself (the Arabic letter mark and number signs are
@@ -381,7 +422,21 @@ bool follows_emoji(std::span<const char32_t> text, std::size_t at) {
   return before > 0 && in(pictographic, text[before - 1]);
 }
 
+// A ZWJ after a Malayalam or Bengali consonant and its virama, before the
+// text's end or a visible character (before a letter of the script it joins
+// as any joiner of these scripts does): the chillu "ന്‍" as older texts
+// write it at a word's end.
+bool ends_dead_consonant(std::span<const char32_t> text, std::size_t at, VisibleTest visible) {
+  if (text[at] != zero_width_joiner || at < 2) return false;
+  const char32_t virama = text[at - 1];
+  const char32_t consonant = text[at - 2];
+  const bool dead = (virama == malayalam_virama && in(malayalam_consonants, consonant)) ||
+                    (virama == bengali_virama && in(bengali_consonants, consonant));
+  return dead && (at + 1 == text.size() || visible(text[at + 1]));
+}
+
 bool joins_letters(std::span<const char32_t> text, std::size_t at, VisibleTest visible) {
+  if (ends_dead_consonant(text, at, visible)) return true;
   if (at == 0 || at + 1 >= text.size()) return false;
   if (text[at] == zero_width_joiner && follows_emoji(text, at) && in(pictographic, text[at + 1])) return true;
   return same_joining_script(text[at - 1], text[at + 1], visible);
@@ -412,6 +467,22 @@ bool joins_visible_text(std::span<const char32_t> text, std::size_t at, VisibleT
   if (c == zero_width_joiner || c == zero_width_non_joiner) return joins_letters(text, at, visible);
   if (is_tag(c)) return in_flag_tags(text, at);
   return false;
+}
+
+std::size_t joined_cut(std::span<const char32_t> text, std::size_t at, VisibleTest visible) {
+  std::size_t cut = std::min(at, text.size());
+  const auto splits = [&](std::size_t place) {
+    if (place == 0 || place >= text.size()) return false;
+    // A selector or a flag's tag cut from its base.
+    const char32_t after = text[place];
+    if ((is_selector(after) || is_tag(after)) && joins_visible_text(text, place, visible)) return true;
+    // A joiner that joined what follows the cut and joins nothing before it.
+    const char32_t before = text[place - 1];
+    return (before == zero_width_joiner || before == zero_width_non_joiner) &&
+           joins_visible_text(text, place - 1, visible) && !joins_visible_text(text.first(place), place - 1, visible);
+  };
+  while (splits(cut)) --cut;
+  return cut;
 }
 
 }  // namespace kelvra

@@ -138,11 +138,16 @@ std::vector<Piece> pieces_of(std::string_view text) {
 // are written (joins_visible_text), and every byte that is not UTF-8
 // \x{hex}; with `quoting`, double quotes and backslashes get a backslash
 // too.
-std::string escaped(std::string_view text, bool quoting) {
-  const std::vector<Piece> pieces = pieces_of(text);
+std::vector<char32_t> code_points_of(const std::vector<Piece>& pieces) {
   std::vector<char32_t> code_points;
   code_points.reserve(pieces.size());
   for (const Piece& piece : pieces) code_points.push_back(piece.code_point);
+  return code_points;
+}
+
+std::string escaped(std::string_view text, bool quoting) {
+  const std::vector<Piece> pieces = pieces_of(text);
+  const std::vector<char32_t> code_points = code_points_of(pieces);
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < pieces.size(); ++at) {
@@ -183,7 +188,13 @@ std::string quoted_literal(std::string_view text) {
 std::string visible_text(std::string_view text) { return escaped(text, false); }
 
 std::string shown_text(std::string_view text, std::size_t characters_max) {
-  const std::string_view kept = first_characters(text, characters_max);
+  // Read past the cut as far as joined_cut looks: a flag's eight tags and
+  // the character that ends their run.
+  constexpr std::size_t look_past_cut = 10;
+  const std::vector<Piece> pieces = pieces_of(first_characters(text, characters_max + look_past_cut));
+  const std::size_t cut = joined_cut(code_points_of(pieces), std::min(characters_max, pieces.size()), shows_as_itself);
+  const std::string_view kept =
+      cut == 0 ? text.substr(0, 0) : text.substr(0, pieces[cut - 1].bytes.data() + pieces[cut - 1].bytes.size() - text.data());
   std::string shown = visible_text(kept);
   if (kept.size() < text.size()) shown += "…";
   return shown;

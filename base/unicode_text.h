@@ -47,7 +47,9 @@ std::string visible_text(std::string_view text);
 // Outside text as the window shows it: its first `characters_max`
 // characters (as first_characters counts them) through visible_text, and
 // "…" after them when the text was longer. Cut before escaping, so that no
-// escape is cut in two.
+// escape is cut in two, and fewer characters where the cut would split a
+// kept sequence (joined_cut): a selector and a flag's tags stay with their
+// base, and no joiner is left dangling before the "…".
 std::string shown_text(std::string_view text, std::size_t characters_max);
 
 }  // namespace kelvra

@@ -1,6 +1,6 @@
 # cmake -DTREE=<folder> -DPREFIX=<include prefix> -DLAYERS=<folder:dep,dep|...>
 #       [-DOTHERS=<folder;...>] [-DMARK=<file>] [-DROOT_ONLY=<folder;...>]
-#       [-DNAMESPACE=<ns>]
+#       [-DNAMESPACE=<ns>] [-DNEVER=<folder:other,other|...>]
 #       -P check_layers.cmake
 # The folders of TREE are layers, declared bottom-up in LAYERS, each naming
 # the layers it may use. Fails when
@@ -15,6 +15,9 @@
 #   the files at TREE's root may use;
 # - a layer's file includes a path with "..": the check follows folders by
 #   name, so a relative path would walk past it;
+# - a layer's file includes "<other>/..." where a NEVER rule of its folder
+#   (or of "*", every layer) names <other>, a layer or not: the rules of
+#   kelvra_refuse_layer_reaches (layer_order.cmake), held over includes;
 # - with NAMESPACE, a layer's file opens a namespace other than
 #   NAMESPACE::<layer> (or one inside it), indented or with its brace on the
 #   next line; a namespace named from inside another (detail) is taken for a
@@ -41,6 +44,19 @@ foreach(layer ${LAYERS})
 endforeach()
 
 string(REGEX REPLACE "::.*" "" namespace_root "${NAMESPACE}")
+
+string(REPLACE "|" ";" NEVER "${NEVER}")
+foreach(rule ${NEVER})
+  string(REPLACE ":" ";" parts "${rule}")
+  list(GET parts 0 folder)
+  list(GET parts 1 others)
+  string(REPLACE "," ";" others "${others}")
+  if(folder STREQUAL "*")
+    set(never_everywhere ${never_everywhere} ${others})
+  else()
+    set(never_${folder} ${never_${folder}} ${others})
+  endif()
+endforeach()
 
 file(GLOB children LIST_DIRECTORIES true RELATIVE ${TREE} ${TREE}/*)
 set(root_files)
@@ -79,6 +95,11 @@ foreach(layer ${LAYERS})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" path "${line}")
       if(path MATCHES "(^|/)\\.\\.(/|$)")
         layer_failure("${PREFIX}${file} includes \"${path}\", a path with ..; name the folder from the checkout's root")
+        continue()
+      endif()
+      string(REGEX REPLACE "/.*" "" included_folder "${path}")
+      if(path MATCHES "/" AND (included_folder IN_LIST never_everywhere OR included_folder IN_LIST never_${folder}))
+        layer_failure("${PREFIX}${file} includes ${included_folder}/, which ${PREFIX}${folder}/ must never use")
         continue()
       endif()
       if(PREFIX AND NOT path MATCHES "^${PREFIX}")

@@ -249,13 +249,15 @@ set(kelvra_library_instantiation_options -O0 -fno-sanitize=undefined)
 # the build's level and both sanitizers): AddressSanitizer stays on, every
 # memory access is checked, and such a file compiles in about 40 % of the
 # time (a unity batch of managed tests: 30 CPU-seconds with the checks, 22
-# without them).
+# without them). A library so marked is no part of its folder's layer
+# (kelvra_layers_from_links).
 function(kelvra_test_code)
-  if(KELVRA_SANITIZE)
-    foreach(target ${ARGN})
+  foreach(target ${ARGN})
+    set_property(TARGET ${target} PROPERTY KELVRA_TEST_CODE TRUE)
+    if(KELVRA_SANITIZE)
       target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
-    endforeach()
-  endif()
+    endif()
+  endforeach()
 endfunction()
 
 # The environment of tests that run Qt in their own process. Debian's Qt is

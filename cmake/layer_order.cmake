@@ -26,18 +26,22 @@ function(kelvra_layer_order_problems out layers)
   set(${out} "${problems}" PARENT_SCOPE)
 endfunction()
 
-# kelvra_layers_from_links(<out> <folders...>)
+# kelvra_layers_from_links(<out> <folders...> [PEERS <folder...>])
 # The layers of the checkout's top-level <folders>, read from what their
-# libraries link (kelvra_add_library's DEPS, target_link_libraries): sets
-# <out> to "folder:dep,dep|..." bottom-up, each folder with every folder it
-# reaches through its links. Folders it links that are not in <folders>
-# (the tests' peers) are left out. Stops the configure step on a cycle,
-# which CMake itself accepts between static libraries. Call it after every
-# folder is added.
+# product libraries link (kelvra_add_library's DEPS, target_link_libraries;
+# a library marked KELVRA_TEST_CODE, kelvra_test_code, is no part of its
+# folder's layer): sets <out> to "folder:dep,dep|..." bottom-up, each
+# folder with every folder it reaches through its links. A PEERS folder
+# (the tests' peers) is no layer, but a link into it joins the reach, so
+# that a rule can refuse it; other folders not in <folders> are left out.
+# Stops the configure step on a cycle, which CMake itself accepts between
+# static libraries. Call it after every folder is added.
 function(kelvra_layers_from_links out)
-  set(folders ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PEERS" ${ARGN})
+  set(folders ${ARG_UNPARSED_ARGUMENTS})
   foreach(folder ${folders})
     set(direct_${folder})
+    set(peers_${folder})
     set(pending ${PROJECT_SOURCE_DIR}/${folder})
     while(pending)
       list(POP_FRONT pending dir)
@@ -46,7 +50,8 @@ function(kelvra_layers_from_links out)
       get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
       foreach(target ${targets})
         get_target_property(type ${target} TYPE)
-        if(NOT type MATCHES "LIBRARY$")
+        get_target_property(test_code ${target} KELVRA_TEST_CODE)
+        if(NOT type MATCHES "LIBRARY$" OR test_code)
           continue()
         endif()
         set(links)
@@ -69,6 +74,8 @@ function(kelvra_layers_from_links out)
           string(REGEX REPLACE "/.*" "" link_folder "${relative}")
           if(NOT link_folder STREQUAL folder AND link_folder IN_LIST folders)
             list(APPEND direct_${folder} ${link_folder})
+          elseif(link_folder IN_LIST ARG_PEERS)
+            list(APPEND peers_${folder} ${link_folder})
           endif()
         endforeach()
       endforeach()
@@ -89,7 +96,7 @@ function(kelvra_layers_from_links out)
         endif()
       endforeach()
       if(ready)
-        set(reach_${folder} ${direct_${folder}})
+        set(reach_${folder} ${direct_${folder}} ${peers_${folder}})
         foreach(dep ${direct_${folder}})
           list(APPEND reach_${folder} ${reach_${dep}})
         endforeach()
@@ -118,15 +125,19 @@ endfunction()
 
 # kelvra_refuse_layer_reaches(<layers> <rule...>)
 # Each rule is "folder:other,other": what <folder> must never reach, however
-# its links get there. The order from the links takes any new link that
-# makes no cycle, so the house's lasting rules (the setup program never uses
-# the program, the transport never the sound) are held here. Stops the
-# configure step on the first folder that breaks one.
+# its links get there; "*" for the folder is every layer. The order from the
+# links takes any new link that makes no cycle, so the house's lasting rules
+# (the setup program never uses the program, the transport never the sound,
+# no product library the tests' peers) are held here. Stops the configure
+# step on the first folder that breaks one. check_layers.cmake holds the
+# same rules over includes (its NEVER).
 function(kelvra_refuse_layer_reaches layers)
   string(REPLACE "|" ";" layers "${layers}")
+  set(folders)
   foreach(layer ${layers})
     string(REPLACE ":" ";" parts "${layer}")
     list(GET parts 0 folder)
+    list(APPEND folders ${folder})
     set(reach_${folder})
     list(LENGTH parts count)
     if(count GREATER 1)
@@ -139,10 +150,16 @@ function(kelvra_refuse_layer_reaches layers)
     list(GET parts 0 folder)
     list(GET parts 1 never)
     string(REPLACE "," ";" never "${never}")
-    foreach(other ${never})
-      if(other IN_LIST reach_${folder})
-        message(FATAL_ERROR "${folder}/ reaches ${other}/ through its links, which it must never use")
-      endif()
+    set(ruled ${folder})
+    if(folder STREQUAL "*")
+      set(ruled ${folders})
+    endif()
+    foreach(ruled_folder ${ruled})
+      foreach(other ${never})
+        if(other IN_LIST reach_${ruled_folder})
+          message(FATAL_ERROR "${ruled_folder}/ reaches ${other}/ through its links, which it must never use")
+        endif()
+      endforeach()
     endforeach()
   endforeach()
 endfunction()

@@ -12,6 +12,7 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include "base/select.h"
+#include "engine/engine_failure_texts.h"
 #include "engine/provider_event_handling.h"
 
 namespace kelvra::engine {
@@ -389,7 +390,7 @@ awaitable<Result<ForwardSend, ProviderError>> send_translated_audio(WatchReceive
   auto woke = co_await select(stop.changed(), playback.send(std::move(item)));
   if (woke.index() == 0) co_return ForwardSend::Stopped;
   if (std::get<1>(woke)) co_return ForwardSend::Sent;
-  co_return fail(ProviderError::protocol("playback worker closed"));
+  co_return fail(ProviderError::protocol(std::string(playback_worker_closed_text)));
 }
 
 awaitable<Result<ForwardSend, ProviderError>> send_caption_message(WatchReceiver<bool>& stop,
@@ -398,11 +399,11 @@ awaitable<Result<ForwardSend, ProviderError>> send_caption_message(WatchReceiver
   if (stop.has_changed() || stop.sender_gone()) co_return ForwardSend::Stopped;
   auto tried = captions.try_send(std::move(item));
   if (tried.status == SendStatus::Sent) co_return ForwardSend::Sent;
-  if (tried.status == SendStatus::Closed) co_return fail(ProviderError::protocol("caption worker closed"));
+  if (tried.status == SendStatus::Closed) co_return fail(ProviderError::protocol(std::string(caption_worker_closed_text)));
   auto woke = co_await select(stop.changed(), captions.send(std::move(*tried.returned)));
   if (woke.index() == 0) co_return ForwardSend::Stopped;
   if (std::get<1>(woke)) co_return ForwardSend::Sent;
-  co_return fail(ProviderError::protocol("caption worker closed"));
+  co_return fail(ProviderError::protocol(std::string(caption_worker_closed_text)));
 }
 
 }  // namespace kelvra::engine

@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+#include "engine/engine_failure_texts.h"
+
 namespace kelvra::engine {
 namespace {
 
@@ -29,7 +31,7 @@ Outcome on_failed(EngineAudioPath& path, ProviderEvent::Failed failed) {
 Outcome on_ended(EngineAudioPath& path) {
   if (path.stopping) return {Outcome::Kind::Finished, {}};
   if (path.provider != ProviderKind::GeminiLiveTranslate) return {Outcome::Kind::Finished, {}};
-  if (path.reconnected) return {Outcome::Kind::Error, "gemini reconnect ended"};
+  if (path.reconnected) return {Outcome::Kind::Error, std::string(gemini_reconnect_ended_text)};
   if (path.go_away_pending) return reconnect(path);
   return {Outcome::Kind::Finished, {}};
 }

@@ -10,6 +10,7 @@
 #include "base/timer.h"
 #include "base/unicode.h"
 #include "base/wake_timer.h"
+#include "engine/engine_failure_texts.h"
 #include "engine/venue_output.h"
 
 namespace kelvra::engine {
@@ -136,7 +137,7 @@ class VenueEngine {
   std::optional<VenueEngineOutcome> on_output_end(OutputEnd end) {
     --running_;
     const std::size_t output = end.index + 1;
-    if (!end.result) return fail(VenueFailure{output, ProviderError::protocol("venue output task failed: " + end.abnormal)});
+    if (!end.result) return fail(VenueFailure{output, ProviderError::protocol(std::string(venue_output_task_failed_text) + ": " + end.abnormal)});
     if (!end.result->ok()) return fail(VenueFailure{output, end.result->error()});
     slots_[end.index].reset();
     if (running_ == 0) return VenueEngineOutcome(false);
@@ -212,10 +213,9 @@ class VenueEngine {
 
 awaitable<VenueEngineOutcome> start_venue_engine(std::vector<VenueOutputSetup> outputs, Receiver<VenueChunk> chunks,
                                                  WatchReceiver<bool> stop, DriveContext context) {
-  if (outputs.empty()) co_return fail(VenueFailure{std::nullopt, ProviderError::protocol("venue requires an output")});
+  if (outputs.empty()) co_return fail(VenueFailure{std::nullopt, ProviderError::protocol(std::string(venue_requires_output_text))});
   if (!outputs_agree(outputs)) {
-    co_return fail(VenueFailure{std::nullopt, ProviderError::protocol(
-        "venue outputs must share one input language and model, with a target for each output")});
+    co_return fail(VenueFailure{std::nullopt, ProviderError::protocol(std::string(venue_outputs_disagree_text))});
   }
   if (stop.current()) co_return VenueEngineOutcome(true);
   auto executor = co_await boost::asio::this_coro::executor;

@@ -8,6 +8,7 @@
 #include "base/select.h"
 #include "base/task.h"
 #include "base/unicode.h"
+#include "engine/engine_failure_texts.h"
 #include "engine/gated_venue_provider.h"
 #include "engine/venue_output_provider.h"
 
@@ -43,7 +44,7 @@ awaitable<Result<bool, ProviderError>> wait_for_transcripts(WatchReceiver<bool>&
   if (woke.index() == 0) co_return true;
   const TaskOutcome<void>& outcome = std::get<1>(woke);
   if (outcome.status == TaskOutcome<void>::Status::Completed) co_return false;
-  co_return fail(ProviderError::protocol("venue transcript task: " + task_failure_text(outcome)));
+  co_return fail(ProviderError::protocol(std::string(venue_transcript_task_text) + ": " + task_failure_text(outcome)));
 }
 
 }  // namespace
@@ -88,7 +89,7 @@ awaitable<VenueOutputResult> run_venue_output(VenueOutputInputs inputs, DriveCon
   const std::uint64_t index = inputs.output_index;
   if (is_blank(inputs.params.target_language)) {
     close_provider_if_present(inputs.provider);
-    co_return VenueOutputResult{index, fail(ProviderError::protocol("venue target language is missing"))};
+    co_return VenueOutputResult{index, fail(ProviderError::protocol(std::string(venue_target_missing_text)))};
   }
   if (inputs.stop.current()) {
     close_provider_if_present(inputs.provider);

@@ -19,6 +19,7 @@
 #include "net/maybe_tls_stream.h"
 #include "net/name_lookup.h"
 #include "net/proxy_tunnel.h"
+#include "net/request_refusal_texts.h"
 #include "net/system_proxy.h"
 #include "net/tls.h"
 #include "net/websocket_client.h"
@@ -70,7 +71,7 @@ Result<Destination> destination_of(const HttpRequest& request) {
 
 Status check_headers(const HttpHeaders& headers) {
   for (const auto& [name, value] : headers) {
-    if (!valid_field_name(name)) return fail(ErrorKind::InvalidInput, "invalid HTTP header name");
+    if (!valid_field_name(name)) return fail(ErrorKind::InvalidInput, std::string(header_name_invalid_text));
     if (!valid_field_value(value)) return fail(ErrorKind::InvalidInput, "invalid HTTP header value");
   }
   return {};

@@ -26,7 +26,6 @@ struct ProxyTarget {
 // host" or "invalid WebSocket host".
 Result<ProxyTarget> websocket_proxy_target(std::string_view uri);
 
-constexpr std::size_t max_proxy_response_head = 16 * 1024;
 constexpr std::uint16_t default_proxy_port = 80;
 
 // Connects to `proxy` (only its host, port and authorization are used) and

@@ -10,6 +10,7 @@
 #include "net/header_fields.h"
 #include "net/host_text.h"
 #include "net/name_lookup.h"
+#include "net/request_refusal_texts.h"
 
 namespace kelvra::net {
 
@@ -52,10 +53,10 @@ std::string WebSocketRequest::bare_host() const { return std::string(strip_brack
 
 Result<WebSocketRequest> make_websocket_request(std::string url, HeaderList headers) {
   auto parsed = boost::urls::parse_uri(url);
-  if (!parsed) return fail(ErrorKind::Protocol, "invalid WebSocket URL: " + parsed.error().message());
+  if (!parsed) return fail(ErrorKind::Protocol, std::string(websocket_url_invalid_text) + ": " + parsed.error().message());
   const boost::urls::url_view& view = *parsed;
   if (!view.has_authority() || view.encoded_host().empty()) {
-    return fail(ErrorKind::Protocol, "WebSocket URL has no host");
+    return fail(ErrorKind::Protocol, std::string(websocket_url_without_host_text));
   }
   WebSocketRequest request;
   request.scheme = std::string(view.scheme());
@@ -64,7 +65,7 @@ Result<WebSocketRequest> make_websocket_request(std::string url, HeaderList head
   request.host_header = request.host;
   if (view.has_port() && !view.port().empty()) {
     auto port = parse_port(view.port());
-    if (!port) return fail(ErrorKind::Protocol, "invalid port in WebSocket URL");
+    if (!port) return fail(ErrorKind::Protocol, std::string(websocket_port_invalid_text));
     request.port = *port;
     request.host_header += ":" + std::string(view.port());
   }
@@ -73,8 +74,8 @@ Result<WebSocketRequest> make_websocket_request(std::string url, HeaderList head
   if (view.has_query()) request.target += "?" + std::string(view.encoded_query());
 
   for (const auto& [name, value] : headers) {
-    if (!valid_field_name(name)) return fail(ErrorKind::Protocol, "invalid HTTP header name");
-    if (!valid_field_value(value)) return fail(ErrorKind::Protocol, "failed to parse header value");
+    if (!valid_field_name(name)) return fail(ErrorKind::Protocol, std::string(header_name_invalid_text));
+    if (!valid_field_value(value)) return fail(ErrorKind::Protocol, std::string(websocket_header_value_invalid_text));
   }
   request.headers = std::move(headers);
   request.url = std::move(url);

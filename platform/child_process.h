@@ -28,7 +28,8 @@ Result<PipedChild> spawn_piped_child(const std::filesystem::path& program, const
 
 // Starts `program` (looked up on PATH when it has no slash) with `arguments`:
 // no shell, standard handles shared, no other descriptor of this process
-// reaches the child, nor this program's sound icon (sound_client_icon.h).
+// reaches the child, nor this program's own switches (own_environment.h):
+// the child gets the environment the user started this program with.
 // The child's process id; the caller must wait for it. A
 // failure reads "<context>: <system text> (<errno>)" with the bare error
 // number as its detail.

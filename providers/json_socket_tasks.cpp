@@ -174,7 +174,15 @@ awaitable<ServerFrameRead> read_server_frame(net::WebSocketStream& socket) {
     co_return ReadFailure{ec.message(), ec == boost::asio::error::operation_aborted,
                           connection_failure_of(ec, ConnectionFailure::Broken)};
   }
-  co_return ServerFrame{boost::beast::buffers_to_string(buffer.data()), socket.got_binary()};
+  ServerFrame frame{boost::beast::buffers_to_string(buffer.data()), socket.got_binary()};
+  // Beast checks a text message's UTF-8 as its frames come, but not at the
+  // end of one whose last frame is empty: such a message fails here as Beast
+  // fails the others.
+  if (!frame.binary && !is_valid_utf8(frame.bytes)) {
+    const boost::system::error_code bad_payload = websocket::error::bad_frame_payload;
+    co_return ReadFailure{bad_payload.message(), false, ConnectionFailure::Broken};
+  }
+  co_return frame;
 }
 
 awaitable<ServerRead> read_server_text(net::WebSocketStream& socket) {

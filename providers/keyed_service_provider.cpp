@@ -6,6 +6,7 @@
 #include "net/asio_types.h"
 #include "net/websocket_client.h"
 #include "providers/connection_failure.h"
+#include "providers/provider_failure_texts.h"
 
 namespace kelvra::providers {
 
@@ -41,7 +42,7 @@ void KeyedServiceProvider::close() { close_provider_audio(*input_); }
 Result<void, ProviderError> check_endpoint_override(std::string_view url) {
   auto request = net::make_websocket_request(std::string(url), {});
   if (request && request->scheme != "wss" && !net::is_loopback_host(request->host)) {
-    return fail(ProviderError::protocol("endpoint override must use wss:// unless it names a loopback host"));
+    return fail(ProviderError::protocol(std::string(endpoint_override_insecure_text)));
   }
   return {};
 }

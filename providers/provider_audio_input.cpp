@@ -1,20 +1,22 @@
 #include "providers/provider_audio_input.h"
 
+#include "providers/provider_failure_texts.h"
+
 namespace kelvra::providers {
 
 Result<void, ProviderError> push_provider_audio(ProviderAudioInput& input, AudioFrame frame) {
-  if (input.closed->load()) return fail(ProviderError::protocol("provider session already closed"));
+  if (input.closed->load()) return fail(ProviderError::protocol(std::string(session_already_closed_text)));
   // A refused frame comes back in `outcome` and is released after the lock.
   TrySendResult<AudioFrame> outcome{SendStatus::Sent, std::nullopt};
   {
     std::lock_guard lock(input.pcm_lock);
-    if (!input.writer) return fail(ProviderError::protocol("provider audio writer not started"));
+    if (!input.writer) return fail(ProviderError::protocol(std::string(audio_writer_not_started_text)));
     outcome = input.writer->try_send(std::move(frame));
   }
   switch (outcome.status) {
     case SendStatus::Sent: return {};
-    case SendStatus::Full: return fail(ProviderError::network("provider audio input backlog exceeded"));
-    case SendStatus::Closed: return fail(ProviderError::network("provider audio writer closed"));
+    case SendStatus::Full: return fail(ProviderError::network(std::string(audio_input_backlog_text)));
+    case SendStatus::Closed: return fail(ProviderError::network(std::string(audio_writer_closed_text)));
   }
   return {};
 }

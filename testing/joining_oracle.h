@@ -20,8 +20,11 @@ namespace kelvra::testing {
 // Unified_Ideograph); a ZWJ between Extended_Pictographic characters (the
 // first with its skin tone or emoji selector), or a ZWJ or ZWNJ between two
 // characters of one of the joining scripts by Scripts.txt and
-// ScriptExtensions.txt; the tags of a subdivision flag. Nothing else that is
-// a control, a line or paragraph separator or Default_Ignorable_Code_Point
+// ScriptExtensions.txt; a Mongolian free variation selector after a letter
+// StandardizedVariants.txt pairs it with; a ZWJ after a Bengali or Malayalam
+// consonant and virama (IndicSyllabicCategory.txt) before the end or a shown
+// character; the tags of a subdivision flag. Nothing else that is a
+// control, a line or paragraph separator or Default_Ignorable_Code_Point
 // may be there.
 class JoiningOracle {
  public:
@@ -36,6 +39,10 @@ class JoiningOracle {
     standard_base_.assign(0x110000, false);
     read_sequence_bases("/usr/share/unicode/emoji/emoji-variation-sequences.txt", emoji_base_, 0xFE0E, 0xFE0F);
     read_sequence_bases("/usr/share/unicode/StandardizedVariants.txt", standard_base_, 0xFE00, 0xFE0D);
+    mongolian_selectors_.assign(0x110000, 0);
+    read_mongolian_sequences();
+    consonant_ = table(read_unicode_property("Consonant", indic_categories_path));
+    virama_ = table(read_unicode_property("Virama", indic_categories_path));
     scripts_.assign(0x110000, 0);
     const char* names[][2] = {{"Arabic", "Arab"},     {"Syriac", "Syrc"},    {"Devanagari", "Deva"}, {"Bengali", "Beng"},
                               {"Gurmukhi", "Guru"},   {"Gujarati", "Gujr"},  {"Oriya", "Orya"},      {"Tamil", "Taml"},
@@ -45,10 +52,15 @@ class JoiningOracle {
         for (char32_t c = first; c <= last; ++c) scripts_[c] |= static_cast<std::uint16_t>(1u << bit);
       }
       read_extensions(names[bit][1], static_cast<std::uint16_t>(1u << bit));
+      const std::string_view code = names[bit][1];
+      if (code == "Beng" || code == "Mlym") dead_consonant_scripts_ |= static_cast<std::uint16_t>(1u << bit);
     }
   }
 
-  bool loaded() const { return !ignorable_.empty() && !pictographic_.empty() && !ideograph_.empty(); }
+  bool loaded() const {
+    return !ignorable_.empty() && !pictographic_.empty() && !ideograph_.empty() && !consonant_.empty() &&
+           !virama_.empty();
+  }
 
   // Whether every character of `shown` reads as itself or joins as above.
   bool shows_plainly(std::string_view shown) const {
@@ -77,15 +89,17 @@ class JoiningOracle {
   }
 
   static void read_sequence_bases(const char* path, std::vector<bool>& bases, char32_t first, char32_t last) {
-    std::ifstream file(path);
-    std::string line;
-    while (std::getline(file, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      std::istringstream fields(line);
-      std::string base, selector;
-      fields >> base >> selector;
-      const char32_t chosen = static_cast<char32_t>(std::stoul(selector, nullptr, 16));
-      if (chosen >= first && chosen <= last) bases[std::stoul(base, nullptr, 16)] = true;
+    for (const auto& [base, selector] : read_variation_sequences(path)) {
+      if (selector >= first && selector <= last) bases[base] = true;
+    }
+  }
+
+  // FVS1..FVS3 as bits 0..2 of each Mongolian letter that takes them.
+  void read_mongolian_sequences() {
+    for (const auto& [base, selector] : read_variation_sequences()) {
+      if (selector >= 0x180B && selector <= 0x180D) {
+        mongolian_selectors_[base] |= static_cast<std::uint8_t>(1u << (selector - 0x180B));
+      }
     }
   }
 
@@ -118,6 +132,8 @@ class JoiningOracle {
     if (c == 0xFE0E || c == 0xFE0F) return has_before && emoji_base_[text[at - 1]];
     if (c >= 0xFE00 && c <= 0xFE0D) return has_before && standard_base_[text[at - 1]];
     if (c >= 0xE0100 && c <= 0xE01EF) return has_before && ideograph_[text[at - 1]];
+    if (c >= 0x180B && c <= 0x180D) return has_before && (mongolian_selectors_[text[at - 1]] >> (c - 0x180B) & 1u);
+    if (c == 0x200D && ends_dead_consonant(text, at, has_after)) return true;
     if (c == 0x200C || c == 0x200D) {
       if (c == 0x200D && at + 1 < text.size() && pictographic_[text[at + 1]]) {
         std::size_t before = at;
@@ -129,6 +145,12 @@ class JoiningOracle {
     }
     if (c >= 0xE0020 && c <= 0xE007F) return in_flag(text, at);
     return false;
+  }
+
+  bool ends_dead_consonant(const std::vector<char32_t>& text, std::size_t at, bool has_after) const {
+    if (at < 2 || !virama_[text[at - 1]] || !consonant_[text[at - 2]]) return false;
+    const bool one_script = (scripts_[text[at - 2]] & scripts_[text[at - 1]] & dead_consonant_scripts_) != 0;
+    return one_script && (at + 1 == text.size() || has_after);
   }
 
   static bool in_flag(const std::vector<char32_t>& text, std::size_t at) {
@@ -147,8 +169,13 @@ class JoiningOracle {
     return true;
   }
 
+  static constexpr const char* indic_categories_path = "/usr/share/unicode/IndicSyllabicCategory.txt";
+
   std::vector<bool> ignorable_, format_, pictographic_, modifier_, ideograph_, emoji_base_, standard_base_;
+  std::vector<bool> consonant_, virama_;
+  std::vector<std::uint8_t> mongolian_selectors_;
   std::vector<std::uint16_t> scripts_;
+  std::uint16_t dead_consonant_scripts_ = 0;
 };
 
 }  // namespace kelvra::testing

@@ -64,6 +64,7 @@ awaitable<bool> ScriptedJsonServer::play_step(TestPeer& peer, const ScriptStep& 
   switch (step.kind) {
     case ScriptStep::Kind::SendText: co_return co_await peer.send_text(step.text);
     case ScriptStep::Kind::SendBinary: co_return co_await peer.send_binary(step.text);
+    case ScriptStep::Kind::SendRaw: co_return co_await peer.send_raw(step.text);
     case ScriptStep::Kind::Close: co_return co_await peer.close(step.code, step.text);
     case ScriptStep::Kind::CloseAndDrop:
       co_await peer.close_and_drop(step.code, step.text);

@@ -18,9 +18,9 @@ namespace kelvra::testing {
 
 // One move of a scripted service's side of a connection.
 struct ScriptStep {
-  enum class Kind { SendText, SendBinary, Expect, Close, CloseAndDrop, CloseAndHold, Drop, Stall, Trickle, PingOnly, End };
+  enum class Kind { SendText, SendBinary, SendRaw, Expect, Close, CloseAndDrop, CloseAndHold, Drop, Stall, Trickle, PingOnly, End };
   Kind kind = Kind::SendText;
-  // SendText, SendBinary: what is sent. Expect (in an opening only): the
+  // SendText, SendBinary: what is sent; SendRaw: the frames. Expect (in an opening only): the
   // client message to wait for, named by its "type" or by a top-level
   // member; earlier ones are recorded and skipped. Close: the reason.
   std::string text;
@@ -28,6 +28,8 @@ struct ScriptStep {
 
   static ScriptStep send(std::string text) { return {Kind::SendText, std::move(text)}; }
   static ScriptStep send_binary(std::string bytes) { return {Kind::SendBinary, std::move(bytes)}; }
+  // Frames written as they are (TestPeer::send_raw).
+  static ScriptStep send_raw(std::string frames) { return {Kind::SendRaw, std::move(frames)}; }
   static ScriptStep expect(std::string name) { return {Kind::Expect, std::move(name)}; }
   static ScriptStep close(std::uint16_t code, std::string reason = {}) {
     return {Kind::Close, std::move(reason), code};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -35,6 +36,25 @@ inline std::vector<CodePointRange> read_unicode_property(const std::string& prop
     ranges.emplace_back(first, last);
   }
   return ranges;
+}
+
+// Every variation sequence of a sequence file (StandardizedVariants.txt by
+// default, or emoji/emoji-variation-sequences.txt), as "0030 FE00; ..."
+// lines give them: its base and its selector, in file order; empty when the
+// file cannot be read.
+inline std::vector<std::pair<char32_t, char32_t>> read_variation_sequences(
+    const char* path = "/usr/share/unicode/StandardizedVariants.txt") {
+  std::vector<std::pair<char32_t, char32_t>> sequences;
+  std::ifstream file(path);
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::size_t after_base = 0;
+    const auto base = static_cast<char32_t>(std::stoul(line, &after_base, 16));
+    const auto selector = static_cast<char32_t>(std::stoul(line.substr(after_base), nullptr, 16));
+    sequences.emplace_back(base, selector);
+  }
+  return sequences;
 }
 
 }  // namespace kelvra::testing

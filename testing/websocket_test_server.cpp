@@ -73,6 +73,11 @@ awaitable<bool> TestPeer::send_binary(std::string bytes) {
   co_return !ec;
 }
 
+awaitable<bool> TestPeer::send_raw(std::string frames) {
+  auto [ec, n] = co_await boost::asio::async_write(websocket_->next_layer(), boost::asio::buffer(frames));
+  co_return !ec;
+}
+
 awaitable<bool> TestPeer::close(std::uint16_t code, std::string reason) {
   auto [ec] = co_await websocket_->async_close(websocket::close_reason(static_cast<websocket::close_code>(code), reason));
   co_return !ec;

@@ -57,6 +57,9 @@ class TestPeer {
 
   boost::asio::awaitable<bool> send_text(std::string text);
   boost::asio::awaitable<bool> send_binary(std::string bytes);
+  // Writes `frames` below Beast as they are: frames Beast itself would not
+  // send (a message ended by an empty frame, bad payloads).
+  boost::asio::awaitable<bool> send_raw(std::string frames);
   // Sends a close frame and waits for the client's.
   boost::asio::awaitable<bool> close(std::uint16_t code, std::string reason = {});
   // Sends a close frame and drops the TCP connection at once, without

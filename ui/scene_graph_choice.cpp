@@ -17,6 +17,7 @@
 
 #include "base/log.h"
 #include "platform/child_process.h"
+#include "platform/own_environment.h"
 #include "platform/running_program.h"
 
 namespace kelvra::ui {
@@ -122,15 +123,22 @@ void drop_notes_on_the_integration_left_out(QtMsgType type, const QMessageLogCon
 // Qt's X11 platform starts its GLX support with the application, and Qt's
 // Wayland client its EGL buffer integration with the first window; either
 // way Mesa then loads its whole driver and starts its threads, even for a
-// window that never draws with OpenGL.
-void keep_opengl_out_of_the_platform(const std::string& platform) {
+// window that never draws with OpenGL. On Wayland, though, Qt 6.4 draws
+// the window's frame only with a buffer integration that says it can: the
+// integration goes only where the compositor draws the frame itself, and
+// elsewhere the window keeps its title bar and edges at Mesa's cost.
+void keep_opengl_out_of_the_platform(const std::string& platform, bool compositor_decorates) {
   if (platform == "xcb" && !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
-    qputenv("QT_XCB_GL_INTEGRATION", "none");
+    platform::set_own_variable("QT_XCB_GL_INTEGRATION", "none");
   }
-  if (platform.starts_with("wayland") && !qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")) {
-    qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
-    handler_before_quieting = qInstallMessageHandler(drop_notes_on_the_integration_left_out);
+  if (!platform.starts_with("wayland") || qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")) return;
+  if (!compositor_decorates) {
+    log::status("KELVRA_DISPLAY frame=drawn by the window: OpenGL's buffer integration stays");
+    return;
   }
+  platform::set_own_variable("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
+  handler_before_quieting = qInstallMessageHandler(drop_notes_on_the_integration_left_out);
+  log::status("KELVRA_DISPLAY frame=drawn by the compositor: no buffer integration");
 }
 
 }  // namespace
@@ -147,14 +155,14 @@ void answer_renderer_probe_if_asked(int argc, char** argv) {
   _exit(0);
 }
 
-std::optional<bool> ask_whether_opengl_renders_on_the_cpu() {
+std::optional<bool> ask_whether_opengl_renders_on_the_cpu(bool wayland_compositor_decorates) {
   if (backend_named_by_the_user() || qgetenv("QT_QPA_PLATFORM") == "offscreen") return std::nullopt;
   const auto answer = ask_a_child();
   if (!answer) return std::nullopt;
   log::status("KELVRA_DISPLAY renderer=" +
               (answer->renderer.isEmpty() ? std::string("none") : answer->renderer.toStdString()));
   const bool on_the_cpu = renders_on_the_cpu(answer->renderer);
-  if (on_the_cpu) keep_opengl_out_of_the_platform(answer->platform);
+  if (on_the_cpu) keep_opengl_out_of_the_platform(answer->platform, wayland_compositor_decorates);
   return on_the_cpu;
 }
 
@@ -170,7 +178,7 @@ void choose_scene_graph_backend(std::optional<bool> renders_on_the_cpu_as_asked)
 }
 
 void draw_changes_in_the_next_turn() {
-  if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+  if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) platform::set_own_variable("QT_QPA_UPDATE_IDLE_TIME", "0");
 }
 
 }  // namespace kelvra::ui

@@ -23,11 +23,16 @@ void answer_renderer_probe_if_asked(int argc, char** argv);
 // rasteriser or missing (Mesa's llvmpipe, softpipe or swrast: virtual
 // machines, remote desktops, Xvfb); on X11 it then also keeps Qt's GLX
 // support from starting (QT_XCB_GL_INTEGRATION=none unless set), which
-// alone would load the whole driver. None on the offscreen platform, where
+// alone would load the whole driver, and on Wayland Qt's EGL buffer
+// integration (QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none unless set) where
+// `wayland_compositor_decorates` (wayland_globals.h): elsewhere Qt 6.4 draws
+// the window's frame only with it, and a window without a title bar and
+// edges cannot be moved, resized or closed. Logs "KELVRA_DISPLAY frame=..."
+// for Wayland's choice. None on the offscreen platform, where
 // the user named a backend (QT_QUICK_BACKEND, QSG_RHI_BACKEND), or when no
 // child answered within 5 s. Blocks for the child's start, a few hundred
 // milliseconds.
-std::optional<bool> ask_whether_opengl_renders_on_the_cpu();
+std::optional<bool> ask_whether_opengl_renders_on_the_cpu(bool wayland_compositor_decorates);
 
 // Picks Qt Quick's scene graph backend once the application object exists
 // and before any window: the software backend on the offscreen platform (it

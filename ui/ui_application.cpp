@@ -14,7 +14,8 @@
 #include "ui/display_platform.h"
 #include "ui/quit_signals.h"
 #include "ui/scene_graph_choice.h"
-#include "ui/wayland_seat.h"
+#include "ui/wayland_globals.h"
+#include "platform/own_environment.h"
 
 namespace kelvra::ui {
 namespace {
@@ -106,9 +107,14 @@ void end_without_platform(QtMsgType type, const QMessageLogContext& context, con
 // text item's direction query dereferences null. Without a seat nothing
 // can be typed anyway, so the compose method, which asks no seat, stands
 // in; wherever there is a seat the compositor's method stays.
-void avoid_seatless_text_input(const std::string& platforms, const Environment& environment) {
-  if (auto method = input_method_override(platforms, environment, wayland_compositor_offers_seat)) {
-    qputenv("QT_IM_MODULE", method->c_str());
+void avoid_seatless_text_input(const std::string& platforms, const Environment& environment,
+                               const std::optional<WaylandGlobals>& globals) {
+  const auto seat = [&globals]() -> std::optional<bool> {
+    if (!globals) return std::nullopt;
+    return globals->seat;
+  };
+  if (auto method = input_method_override(platforms, environment, seat)) {
+    platform::set_own_variable("QT_IM_MODULE", *method);
   }
 }
 
@@ -116,23 +122,25 @@ void avoid_seatless_text_input(const std::string& platforms, const Environment& 
 
 Result<std::unique_ptr<UiApplication>> UiApplication::start(int& argc, char** argv, const Environment& environment,
                                                             Platform platform) {
+  std::optional<WaylandGlobals> wayland;
   if (platform == Platform::Offscreen) {
     platforms_tried = "offscreen";
   } else {
     auto platforms = display_platforms(environment);
     if (!platforms) return fail(ErrorKind::InvalidInput, no_display_message);
     platforms_tried = *platforms;
-    avoid_seatless_text_input(platforms_tried, environment);
+    if (platforms_tried.starts_with("wayland")) wayland = wayland_compositor_globals();
+    avoid_seatless_text_input(platforms_tried, environment, wayland);
   }
-  qputenv("QT_QPA_PLATFORM", platforms_tried.c_str());
+  platform::set_own_variable("QT_QPA_PLATFORM", platforms_tried);
   draw_changes_in_the_next_turn();
   // Qt would take argv[0]'s name, a link's when started through one: the
   // QML cache folder and X11's WM_CLASS class follow the application name,
   // WM_CLASS's instance RESOURCE_NAME (unless the user names one).
   QCoreApplication::setApplicationName(QStringLiteral("kelvra"));
-  if (!environment.contains("RESOURCE_NAME")) qputenv("RESOURCE_NAME", "kelvra");
+  if (!environment.contains("RESOURCE_NAME")) platform::set_own_variable("RESOURCE_NAME", "kelvra");
   QGuiApplication::setDesktopFileName(QString::fromLatin1(api::desktop_id));
-  const std::optional<bool> renders_on_the_cpu = ask_whether_opengl_renders_on_the_cpu();
+  const std::optional<bool> renders_on_the_cpu = ask_whether_opengl_renders_on_the_cpu(wayland && wayland->decorates_windows);
   keep_controls_style_from_widget_option(argc, argv, environment);
   handler_before_start = qInstallMessageHandler(end_without_platform);
   std::unique_ptr<UiApplication> application = std::make_unique<QtUiApplication>(argc, argv, renders_on_the_cpu);

@@ -49,7 +49,7 @@ TEST(ParseTextTemplate, Placeholders) {
 TEST(RuntimeTextTable, HoldsEveryRowSortedStablyByLiteralLength) {
   const auto source = runtime_text_source_rows();
   const auto table = runtime_text_table();
-  ASSERT_EQ(source.size(), 1085u);
+  ASSERT_EQ(source.size(), 1087u);
   ASSERT_EQ(table.size(), source.size());
   for (std::size_t i = 1; i < table.size(); ++i) {
     ASSERT_GE(table[i - 1].literal_length, table[i].literal_length) << i;
@@ -104,6 +104,14 @@ TEST(RuntimeText, TranslatesWholeTexts) {
       {"Code: 停止 · 保存", true, "Code: 停止 · Save"},  // not a code: split at " · " instead
       {"耳返已开启，混入音量 35%", true, "Translated monitoring is on, mix volume 35%"},
       {"{0}；可复制链接后手动打开", true, "{0}; copy the link to open it manually"},
+      // Into Chinese a frame of the program stays and the words in it are translated.
+      {"我听：WebSocket requires an HTTP CONNECT proxy; configure the VPN HTTP/HTTPS proxy", false,
+       "我听：WebSocket 需要 HTTP CONNECT 代理，请配置 VPN 的 HTTP/HTTPS 代理"},
+      {"我说：missing api key for Qwen Live", false, "我说：缺少 千问 Live 的 API 密钥"},
+      {"输出 2：Stop", false, "输出 2：停止"},
+      {"我听：something new", false, "我听：something new"},
+      {"我听：停止", false, "我听：停止"},
+      {"无法连接到 Stop", false, "无法连接到 Stop"},  // a row that keeps its arguments
       // Rows that start with a placeholder are candidates for any first byte.
       {"停止 · 保存 · 3 秒", true, "Stop · Save · 3 s"},
       {"Stop · Save · 3 s", false, "停止 · 保存 · 3 秒"},

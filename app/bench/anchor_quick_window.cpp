@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "ui/scene_graph_choice.h"
+#include "ui/wayland_globals.h"
 
 namespace {
 
@@ -109,16 +110,19 @@ Window {
         id: meter
         x: side_bar.width + 48; y: header.height + 360; width: 23; height: 14
         readonly property var weights: [6, 10, 8, 10, 6]
-        Row {
-            anchors.bottom: parent.bottom; spacing: 1
-            Repeater {
-                model: 5
-                Rectangle {
-                    anchors.bottom: parent.bottom
-                    width: 3.8
-                    height: 4 + meter.weights[index] * ((meter_step * (index + 3)) % 7) / 7
-                    color: "#22a559"
-                }
+        // The bars stand on the bottom edge by their own x and y, as the
+        // program's meter places them: bars anchored to the bottom of a Row
+        // moved it again after its layout, and each step drew a second,
+        // empty frame.
+        Repeater {
+            model: 5
+            Rectangle {
+                x: index * 5
+                y: meter.height - height
+                width: 3
+                height: 4 + meter.weights[index] * ((meter_step * (index + 3)) % 7) / 7
+                radius: 2
+                color: "#22a559"
             }
         }
     }
@@ -136,7 +140,8 @@ int main(int argc, char** argv) {
   const bool page = argc > 1 && std::string_view(argv[1]) == "--page";
   kelvra::ui::draw_changes_in_the_next_turn();
   // The renderer is asked by a child, as the program asks it.
-  const auto on_the_cpu = kelvra::ui::ask_whether_opengl_renders_on_the_cpu();
+  const auto wayland = kelvra::ui::wayland_compositor_globals();
+  const auto on_the_cpu = kelvra::ui::ask_whether_opengl_renders_on_the_cpu(wayland && wayland->decorates_windows);
   QGuiApplication application(argc, argv);
   kelvra::ui::choose_scene_graph_backend(on_the_cpu);
   signal(SIGTERM, [](int) { _exit(0); });

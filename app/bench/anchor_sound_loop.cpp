@@ -7,17 +7,17 @@
 // translated speech. No network, no window, no other thread.
 //
 //   kelvra-anchor-sound-loop    (PULSE_SERVER names the daemon; SIGTERM ends it)
+#include <pthread.h>
 #include <pulse/pulseaudio.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <numbers>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -26,8 +26,6 @@ constexpr std::uint32_t rate_hz = 48'000;
 constexpr std::chrono::milliseconds fragment{80};
 constexpr std::chrono::milliseconds output_latency{48};
 constexpr std::chrono::milliseconds output_request{16};
-
-std::atomic<bool> stopping{false};
 
 std::uint32_t bytes_of(std::chrono::milliseconds duration, std::uint32_t frame_bytes) {
   return static_cast<std::uint32_t>(rate_hz * duration.count() / 1000) * frame_bytes;
@@ -109,11 +107,36 @@ bool open_streams(Loop& loop) {
   return true;
 }
 
+// SIGTERM and SIGINT, blocked in every thread so that they wait for
+// stop_within to take them.
+sigset_t stop_signals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  return signals;
+}
+
+// Sleeps `duration` unless a stop signal comes first; true when one came.
+// No polling: the main thread wakes for its corks and the stop alone.
+bool stop_within(std::chrono::milliseconds duration) {
+  const sigset_t signals = stop_signals();
+  const auto deadline = std::chrono::steady_clock::now() + duration;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    const timespec wait{static_cast<time_t>(left.count() / 1'000'000'000), static_cast<long>(left.count() % 1'000'000'000)};
+    if (sigtimedwait(&signals, nullptr, &wait) > 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
 }  // namespace
 
 int main() {
-  signal(SIGTERM, [](int) { stopping = true; });
-  signal(SIGINT, [](int) { stopping = true; });
+  // Before the loop's thread starts, which takes the mask with it.
+  const sigset_t signals = stop_signals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   Loop loop;
   loop.loop = pa_threaded_mainloop_new();
   loop.context = pa_context_new(pa_threaded_mainloop_get_api(loop.loop), "kelvra-anchor-sound-loop");
@@ -142,11 +165,6 @@ int main() {
   // Two seconds of tone, two corked, as speech comes and goes. The speakers
   // follow the speak cable 130 ms later, as the program's outputs go idle
   // apart: corked in one instant, the two sinks would share their wake-ups.
-  const auto sleep_unless_stopping = [](std::chrono::milliseconds duration) {
-    for (auto left = duration; left.count() > 0 && !stopping; left -= std::chrono::milliseconds(10)) {
-      std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(10)));
-    }
-  };
   constexpr std::chrono::milliseconds second_output_after{130};
   constexpr std::chrono::milliseconds half_period{2000};
   const auto set_playing = [&loop](Output& output, bool playing) {
@@ -156,11 +174,11 @@ int main() {
     }
     pa_threaded_mainloop_unlock(loop.loop);
   };
-  for (bool playing = true; !stopping; playing = !playing) {
+  for (bool playing = true;; playing = !playing) {
     set_playing(loop.outputs[0], playing);
-    sleep_unless_stopping(second_output_after);
+    if (stop_within(second_output_after)) break;
     set_playing(loop.outputs[1], playing);
-    sleep_unless_stopping(half_period - second_output_after);
+    if (stop_within(half_period - second_output_after)) break;
   }
   pa_threaded_mainloop_stop(loop.loop);
   return 0;

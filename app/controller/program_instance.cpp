@@ -1,6 +1,10 @@
 #include "app/controller/program_instance.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "app/controller/terminal_language.h"
@@ -16,6 +20,45 @@ constexpr auto answer_wait = std::chrono::seconds(5);
 // One that is ending lets the lock go after its shut-down, which gives the
 // session thread 9 s at most.
 constexpr auto ending_wait = std::chrono::seconds(15);
+
+// Whether the loop presented the window for one request; the first word
+// holds. Any thread.
+class PresentOutcome {
+ public:
+  void settle(bool shown) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!shown_) shown_ = shown;
+    }
+    settled_.notify_all();
+  }
+  // False as soon as either stop is requested, unless settled first.
+  bool wait(const std::stop_token& quit, const std::stop_token& serving) {
+    const std::stop_callback quitting(quit, [this] { settle(false); });
+    const std::stop_callback ending(serving, [this] { settle(false); });
+    std::unique_lock lock(mutex_);
+    settled_.wait(lock, [this] { return shown_.has_value(); });
+    return *shown_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable settled_;
+  std::optional<bool> shown_;
+};
+
+// Goes with the posted closure: a closure destroyed unrun settles false.
+class SettleOnce {
+ public:
+  explicit SettleOnce(std::shared_ptr<PresentOutcome> outcome) : outcome_(std::move(outcome)) {}
+  SettleOnce(const SettleOnce&) = delete;
+  SettleOnce& operator=(const SettleOnce&) = delete;
+  ~SettleOnce() { outcome_->settle(false); }
+  void settle(bool shown) { outcome_->settle(shown); }
+
+ private:
+  std::shared_ptr<PresentOutcome> outcome_;
+};
 
 }  // namespace
 
@@ -47,19 +90,27 @@ ProgramInstance claim_program_instance(const Environment& environment, std::stop
       break;
   }
   if (chinese) {
-    log::failure("KELVRA_INSTANCE Kelvra 已在运行，但没有应答：{}", claim.reason);
+    log::failure("KELVRA_INSTANCE Kelvra 已在运行，但没有应答（它可能已停止或卡住）");
   } else {
     log::failure("KELVRA_INSTANCE Kelvra is running but did not answer: {}", claim.reason);
   }
   return ProgramInstance{.guard = nullptr, .exit_code = 1};
 }
 
-void serve_show_requests(platform::InstanceGuard& guard, ProgramWindow& window) {
+void serve_show_requests(platform::InstanceGuard& guard, ProgramWindow& window, std::stop_token quit) {
   std::shared_ptr<api::UiDispatcher> dispatcher = window.dispatcher();
-  guard.serve([dispatcher, shown = &window](platform::ShowRequest request) {
+  guard.serve([dispatcher, shown = &window, quit](platform::ShowRequest request, std::stop_token serving) {
     log::status("KELVRA_INSTANCE another start asked to show the window");
+    if (quit.stop_requested()) return false;
+    auto outcome = std::make_shared<PresentOutcome>();
     // Posted closures run only inside the event loop, which `shown` runs.
-    dispatcher->post([shown, request = std::move(request)] { shown->present(request); });
+    // One the loop drops unrun (it has ended) answers false as it goes.
+    dispatcher->post([shown, quit, request = std::move(request), settle = std::make_shared<SettleOnce>(outcome)] {
+      if (quit.stop_requested()) return;
+      shown->present(request);
+      settle->settle(true);
+    });
+    return outcome->wait(quit, serving);
   });
 }
 

@@ -31,7 +31,10 @@ ProgramInstance claim_program_instance(const Environment& environment, std::stop
 // Shows `window` whenever a later start asks (each request a
 // "KELVRA_INSTANCE" line on standard output). Requests run on the window's
 // UI thread while its event loop runs, which `window` outlives; the guard
-// stops serving before the loop's owner goes (stop_serving).
-void serve_show_requests(platform::InstanceGuard& guard, ProgramWindow& window);
+// stops serving before the loop's owner goes (stop_serving). A start is
+// told "shown" only once the loop presented the window with no quit
+// requested; from the quit on it is refused, and takes the lock once this
+// program has gone.
+void serve_show_requests(platform::InstanceGuard& guard, ProgramWindow& window, std::stop_token quit);
 
 }  // namespace kelvra::app::controller

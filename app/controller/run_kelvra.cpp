@@ -59,7 +59,7 @@ int run_kelvra(std::vector<std::string> arguments, StartupParts& parts) {
   std::unique_ptr<MainProgram> program = start_main_program(std::move(arguments), parts);
   // A quit during the start: nothing was shown or changed yet.
   if (!program) return 0;
-  if (parts.instance) serve_show_requests(*parts.instance, *program->window_host);
+  if (parts.instance) serve_show_requests(*parts.instance, *program->window_host, parts.quit.get_token());
   program->window_host->on_display_lost([&program = *program, &parts] {
     parts.quit.request_stop();
     if (parts.instance) parts.instance->stop_serving();

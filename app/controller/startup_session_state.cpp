@@ -12,6 +12,7 @@
 #include "app/managed/account_card.h"
 #include "app/managed/sign_in_actions.h"
 #include "app/store/credentials_store.h"
+#include "app/store/settings.h"
 #include "app/workers/meeting_languages.h"
 #include "base/log.h"
 #include "platform/linux/pulse_client.h"
@@ -162,7 +163,8 @@ void build_session_state(MainProgram& program) {
 
   write_speaker_and_node(window, settings);
   install_speak_monitor_controls(program);
-  program.personal_mode = std::make_shared<session::Guarded<bool>>(settings.access_mode == store::AccessMode::PersonalKey);
+  // As every start reads it: a personal mode the user never chose is not one.
+  program.personal_mode = std::make_shared<session::Guarded<bool>>(store::uses_personal_key_mode(settings));
   install_meeting_language_pickers(program);
   create_account(program);
   // The catalog starts before the device handlers, whose refresh asks it;

@@ -24,6 +24,7 @@
 #include "app/devices/device_labels.h"
 #include "app/devices/sound_server_check.h"
 #include "app/devices/sound_server_probe.h"
+#include "app/devices/sound_server_view.h"
 #include "app/history/record_handlers.h"
 #include "app/managed/account_page_handlers.h"
 #include "app/managed/account_window_tasks.h"
@@ -73,13 +74,19 @@ void keep_timer(MainProgram& program, std::chrono::milliseconds interval, std::f
   program.timers.push_back(program.window_host->timers().start_repeating(interval, std::move(tick)));
 }
 
-// One short question at a time, which the program's quit ends at once.
+// One short question, which the program's quit ends at once.
+workers::SoundServerCheck sound_server_check(const MainProgram& program) {
+  return [client = platform::PulseClient(program.sound_server->client.server(),
+                                         program.parts.timings->sound_server_answer, program.parts.quit.get_token())] {
+    return devices::sound_server_reach(client);
+  };
+}
+
+// One question at a time.
 std::shared_ptr<devices::SoundServerProbe> make_sound_server_probe(MainProgram& program) {
   const Timings& timings = *program.parts.timings;
   return std::make_shared<devices::SoundServerProbe>(
-      program.dispatcher,
-      [client = platform::PulseClient(program.sound_server->client.server(), timings.sound_server_answer,
-                                      program.parts.quit.get_token())] { return devices::sound_server_reach(client); },
+      program.dispatcher, sound_server_check(program),
       devices::SoundServerProbeTimes{device_health_period, timings.sound_server_quiet, timings.sound_server_retry});
 }
 
@@ -119,6 +126,8 @@ venue::VenueRequests venue_requests(MainProgram& program) {
       .prepare_sign_in = account_call(program, managed::prepare_sign_in),
       .signed_in = [shown = program.account->shown] { return shown->signed_in; },
       .audio_held = [routes = program.device_selection] { return routes->audio_held(); },
+      .sound_server_trouble =
+          [routes = program.device_selection] { return devices::sound_server_trouble_text(*routes); },
       .open_record = [weak,
                       records = records_page(program)](const std::string& id) { history::open_record(weak, *records, id); },
       .save_personal_key =
@@ -322,6 +331,7 @@ std::shared_ptr<const meeting::MeetingStartContext> install_start_and_audio_setu
       .routing = &program.parts.routing,
       .formats = formats,
       .setup = std::make_shared<devices::AudioSetupRoutes>(setup_routes(program, device_choice->refresh)),
+      .server_reach = sound_server_check(program),
   };
   const api::MainWindowWeak& weak = program.weak_window;
   api::MainWindow& window = *program.window;

@@ -25,7 +25,7 @@ enum class KeyringShown { Nothing = 0, Waiting = 1, Locked = 2, KeyFile = 3, Key
 
 constexpr std::string_view keyring_waiting = "正在等待系统钥匙串…";
 constexpr std::string_view keyring_locked = "钥匙串已锁定，已保存的登录和密钥暂时无法读取";
-constexpr std::string_view keyring_locked_no_prompt = "钥匙串已锁定，且没有显示解锁提示；请从桌面解锁钥匙串";
+constexpr std::string_view keyring_locked_no_prompt = "钥匙串已锁定，且没有显示解锁提示；请在钥匙串管理器中解锁，或用 secret-tool 或桌面的密码工具解锁。解锁后 Kelvra 会自动读取密钥";
 constexpr std::string_view key_in_file = "系统钥匙串没有默认钥匙串，用户密钥保存在本机文件 {}";
 constexpr std::string_view key_in_file_no_service = "没有运行中的系统钥匙串服务，用户密钥保存在本机文件 {}";
 

@@ -3,6 +3,12 @@
 #include <array>
 #include <cstddef>
 
+#include "app/listen/listen_failure_texts.h"
+#include "app/workers/source_control.h"
+#include "audio-routing/routing_failure_texts.h"
+#include "audio/audio_failure_texts.h"
+#include "platform/sound_server_texts.h"
+
 namespace kelvra::app::devices {
 namespace {
 
@@ -18,59 +24,58 @@ constexpr std::array all_causes{
 static_assert(all_causes.size() == static_cast<std::size_t>(DeviceCause::Other) + 1);
 static_assert(all_causes.back() == DeviceCause::Other);
 
-enum class Match { Prefix, Contains };
+using Match = DeviceCauseRule::Match;
 
-struct CauseRule {
-  Match match;
-  std::string_view text;
-  DeviceCause cause;
-};
-
-// The texts the lower layers report, by the part that names the failure;
-// what follows it (a device id, a library code, a rate) is for the log.
+// What follows a text (a device id, a library code, a rate) is for the log.
 // First match wins.
-constexpr CauseRule rules[] = {
-    {Match::Prefix, "speak input unavailable", DeviceCause::Disconnected},
-    {Match::Prefix, "selected physical output unavailable", DeviceCause::Disconnected},
-    {Match::Prefix, "设备未连接", DeviceCause::Disconnected},
-    {Match::Prefix, "no physical output available", DeviceCause::NoSpeaker},
-    {Match::Contains, "; reconnecting", DeviceCause::Interrupted},
-    {Match::Prefix, "audio stream closed", DeviceCause::Interrupted},
-    {Match::Prefix, "stream closed", DeviceCause::Interrupted},
-    {Match::Prefix, "对方音频采集已中断", DeviceCause::CaptureLost},
-    {Match::Prefix, "cubeb context", DeviceCause::ServerUnavailable},
-    {Match::Prefix, "cubeb enumerate", DeviceCause::ServerUnavailable},
-    {Match::Prefix, "Cannot list the sound server", DeviceCause::ServerUnavailable},
-    {Match::Prefix, "PulseAudio", DeviceCause::ServerUnavailable},
-    {Match::Prefix, "Connection refused", DeviceCause::ServerUnavailable},
-    {Match::Prefix, "Connection terminated", DeviceCause::ServerUnavailable},
-    {Match::Prefix, "unsupported device rate", DeviceCause::FormatUnsupported},
-    {Match::Prefix, "unsupported client channel count", DeviceCause::FormatUnsupported},
-    {Match::Prefix, "invalid channel count", DeviceCause::FormatUnsupported},
-    {Match::Prefix, "cubeb stream", DeviceCause::OpenRefused},
-    {Match::Prefix, "cubeb start", DeviceCause::OpenRefused},
-    {Match::Prefix, "device client rate unavailable", DeviceCause::OpenRefused},
-    {Match::Prefix, "ambiguous device selection", DeviceCause::SharedId},
-    {Match::Prefix, "多个设备使用同一 ID", DeviceCause::SharedId},
-    {Match::Prefix, "Multiple VB-CABLE endpoints match", DeviceCause::SharedId},
-    {Match::Prefix, "Audio devices changed during detection", DeviceCause::DevicesChanging},
-    {Match::Prefix, "audio process list", DeviceCause::AppListFailed},
-    {Match::Prefix, "capture helper", DeviceCause::CaptureFailed},
-    {Match::Prefix, "audio controller", DeviceCause::EngineStopped},
-    {Match::Prefix, "audio control thread", DeviceCause::EngineStopped},
-    {Match::Prefix, "audio stream id exhausted", DeviceCause::EngineStopped},
-    {Match::Prefix, "capture worker", DeviceCause::EngineStopped},
-    {Match::Prefix, "microphone monitor closed", DeviceCause::EngineStopped},
-    {Match::Prefix, "source control", DeviceCause::EngineStopped},
+constexpr DeviceCauseRule rules[] = {
+    {Match::Prefix, audio_routing::speak_input_unavailable_text, DeviceCause::Disconnected},
+    {Match::Prefix, audio_routing::physical_output_unavailable_text, DeviceCause::Disconnected},
+    {Match::Prefix, audio_routing::device_not_connected_text, DeviceCause::Disconnected},
+    {Match::Prefix, audio_routing::no_physical_output_text, DeviceCause::NoSpeaker},
+    {Match::Contains, audio_routing::reconnecting_text, DeviceCause::Interrupted},
+    {Match::Prefix, audio::audio_stream_closed_text, DeviceCause::Interrupted},
+    {Match::Prefix, audio::stream_closed_text, DeviceCause::Interrupted},
+    {Match::Prefix, listen::capture_lost_text, DeviceCause::CaptureLost},
+    {Match::Prefix, audio::cubeb_context_failed_text, DeviceCause::ServerUnavailable},
+    {Match::Prefix, audio::cubeb_enumerate_failed_text, DeviceCause::ServerUnavailable},
+    {Match::Prefix, audio_routing::device_listing_failed_text, DeviceCause::ServerUnavailable},
+    {Match::Prefix, platform::pulse_no_answer_text, DeviceCause::ServerUnavailable},
+    {Match::Prefix, platform::pulse_request_stopped_text, DeviceCause::ServerUnavailable},
+    {Match::Prefix, platform::pulse_client_failed_text, DeviceCause::ServerUnavailable},
+    {Match::Prefix, platform::server_connection_refused_text, DeviceCause::ServerUnavailable},
+    {Match::Prefix, platform::server_connection_terminated_text, DeviceCause::ServerUnavailable},
+    {Match::Prefix, audio::device_rate_unsupported_text, DeviceCause::FormatUnsupported},
+    {Match::Prefix, audio::client_channels_unsupported_text, DeviceCause::FormatUnsupported},
+    {Match::Prefix, audio::channel_count_invalid_text, DeviceCause::FormatUnsupported},
+    {Match::Prefix, audio::cubeb_stream_refused_text, DeviceCause::OpenRefused},
+    {Match::Prefix, audio::cubeb_start_refused_text, DeviceCause::OpenRefused},
+    {Match::Prefix, audio::client_rate_unavailable_text, DeviceCause::OpenRefused},
+    {Match::Prefix, audio::device_selection_ambiguous_text, DeviceCause::SharedId},
+    {Match::Prefix, audio_routing::device_id_shared_text, DeviceCause::SharedId},
+    {Match::Prefix, audio_routing::cable_endpoints_ambiguous_text, DeviceCause::SharedId},
+    {Match::Prefix, audio_routing::devices_changed_text, DeviceCause::DevicesChanging},
+    {Match::Prefix, listen::process_list_failed_text, DeviceCause::AppListFailed},
+    {Match::Prefix, listen::capture_helper_failed_text, DeviceCause::CaptureFailed},
+    {Match::Prefix, audio::controller_closed_text, DeviceCause::EngineStopped},
+    {Match::Prefix, audio::controller_exited_text, DeviceCause::EngineStopped},
+    {Match::Prefix, audio_routing::controller_registry_poisoned_text, DeviceCause::EngineStopped},
+    {Match::Prefix, audio::control_thread_failed_text, DeviceCause::EngineStopped},
+    {Match::Prefix, audio::stream_ids_exhausted_text, DeviceCause::EngineStopped},
+    {Match::Prefix, audio::capture_worker_failed_text, DeviceCause::EngineStopped},
+    {Match::Prefix, audio_routing::microphone_monitor_closed_text, DeviceCause::EngineStopped},
+    {Match::Prefix, workers::source_control_failed_text, DeviceCause::EngineStopped},
 };
 
-bool matches(const CauseRule& rule, std::string_view reported) {
+bool matches(const DeviceCauseRule& rule, std::string_view reported) {
   return rule.match == Match::Prefix ? reported.starts_with(rule.text) : reported.find(rule.text) != std::string_view::npos;
 }
 
 }  // namespace
 
 std::span<const DeviceCause> device_causes() { return all_causes; }
+
+std::span<const DeviceCauseRule> device_cause_rules() { return rules; }
 
 std::string_view device_cause_text(DeviceCause cause) {
   switch (cause) {
@@ -105,7 +110,7 @@ std::string_view device_cause_text(DeviceCause cause) {
 }
 
 DeviceCause device_cause_of(std::string_view reported) {
-  for (const CauseRule& rule : rules) {
+  for (const DeviceCauseRule& rule : rules) {
     if (matches(rule, reported)) return rule.cause;
   }
   return DeviceCause::Other;

@@ -28,6 +28,19 @@ enum class DeviceCause {
 // Every cause, in declaration order.
 std::span<const DeviceCause> device_causes();
 
+// A fixed text a layer below writes (each defined once beside its writer)
+// and its cause: a reported text that starts with it, or for Contains holds
+// it, has that cause.
+struct DeviceCauseRule {
+  enum class Match { Prefix, Contains };
+  Match match;
+  std::string_view text;
+  DeviceCause cause;
+};
+
+// Every rule, first match first.
+std::span<const DeviceCauseRule> device_cause_rules();
+
 // The cause's text in Chinese, as the phrase table has it (its English
 // column is the English text). Never empty.
 std::string_view device_cause_text(DeviceCause cause);

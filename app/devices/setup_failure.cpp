@@ -5,6 +5,7 @@
 
 #include "api/runtime_text.h"
 #include "base/unicode.h"
+#include "platform/sound_server_texts.h"
 
 namespace kelvra::app::devices {
 namespace {
@@ -23,7 +24,7 @@ constexpr std::string_view integrity_failed = "bundled driver integrity check fa
 constexpr std::string_view file_missing = "missing bundled driver file ";
 constexpr std::string_view definition_missing = "read signed INF: missing ";
 constexpr std::string_view server_error = "PulseAudio error ";
-constexpr std::string_view no_answer = "PulseAudio did not answer in time";
+constexpr std::string_view no_answer = platform::pulse_no_answer_text;
 
 std::string_view rest_after(std::string_view text, std::string_view prefix) { return text.substr(prefix.size()); }
 

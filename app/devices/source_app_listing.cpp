@@ -4,6 +4,8 @@
 #include <utility>
 #include <variant>
 
+#include <fmt/format.h>
+
 #include "app/devices/device_catalog.h"
 #include "app/listen/capturable_apps.h"
 #include "app/listen/listen_sources.h"
@@ -14,12 +16,17 @@ namespace {
 
 using Listed = listen::ListedSources<listen::ListenApp>;
 
-// The path is the log's; the window names the application.
-void log_unresolved(const listen::ListenSource& selected) {
+// The path is the log's; the window names the application. A meeting
+// that waits for the application lists every few seconds: each finding is
+// logged once.
+void log_unresolved(const listen::ListenSource& selected, std::string& logged) {
   const auto* missing = std::get_if<listen::ListenMissingApp>(&selected);
-  if (missing == nullptr) return;
-  log::failure("KELVRA_SOURCES saved app {} exe={}", missing->several_running ? "runs several times" : "not running",
-              missing->exe);
+  if (missing == nullptr) return logged.clear();
+  std::string line = fmt::format("KELVRA_SOURCES saved app {} exe={}",
+                                 missing->several_running ? "runs several times" : "not running", missing->exe);
+  if (line == logged) return;
+  log::failure("{}", line);
+  logged = std::move(line);
 }
 
 }  // namespace
@@ -72,7 +79,7 @@ void SourceAppListing::list(const api::MainWindowWeak& weak, Then then) {
     const listen::ListenSource selected = routes.selected_source < routes.source_rows.size()
                                               ? routes.source_rows[routes.selected_source]
                                               : listen::ListenSource{};
-    log_unresolved(selected);
+    log_unresolved(selected, self->logged_unresolved_);
     then(window, selected);
   };
   window::start_worker_job(

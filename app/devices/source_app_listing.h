@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <string>
 
 #include "api/main_window_weak.h"
 #include "api/ui_dispatcher.h"
@@ -67,6 +68,7 @@ class SourceAppListing : public std::enable_shared_from_this<SourceAppListing> {
   std::uint64_t shown_ = 0;    // the newest listing shown
   int running_ = 0;
   std::optional<std::chrono::steady_clock::time_point> last_started_;
+  std::string logged_unresolved_;  // the saved application's state as last logged
 };
 
 // Whether `source` can feed Listen when a meeting starts: system audio, a

@@ -169,7 +169,9 @@ std::string session_title(const Session& session, bool english) {
   for (const Caption& caption : session.captions) {
     const std::string_view original = trim_unicode_white_space(caption.original);
     if (original.empty()) continue;
-    base = std::string(first_characters(original, 36));
+    // A cut title says so.
+    const std::string_view head = first_characters(original, 36);
+    base = head.size() < original.size() ? std::string(head) + "…" : std::string(head);
     break;
   }
   if (session.mode == "venue") return std::string(pick(english, "Venue interpretation", "会场口译")) + " · " + base;

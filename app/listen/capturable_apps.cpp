@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "app/listen/listen_failure_texts.h"
 #include "app/listen/listen_sources.h"
 #include "app/listen/process_rows.h"
 #include "app/listen/process_rows_document.h"
@@ -22,8 +23,6 @@
 
 namespace kelvra::app::listen {
 namespace {
-
-constexpr const char* size_limit_text = "audio process list exceeds size limit";
 
 // The running list program. Every way out of the query that leaves it
 // running kills and reaps it; once reaped its id is never used again.
@@ -43,7 +42,9 @@ class ListChild {
   Status poll_exit() {
     if (exit_status_) return {};
     auto polled = platform::poll_child_exit(child_.pid);
-    if (!polled) return fail(ErrorKind::Io, "audio process list wait: " + polled.error().user_text);
+    if (!polled) {
+      return fail(ErrorKind::Io, failure_text(process_list_failed_text, "wait: " + polled.error().user_text));
+    }
     exit_status_ = *polled;
     return {};
   }
@@ -70,7 +71,8 @@ struct PipeReader {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return {};
       if (n < 0) {
-        return fail(ErrorKind::Io, "audio process list output: " + platform::system_error_text("read", errno));
+        return fail(ErrorKind::Io,
+                    failure_text(process_list_failed_text, "output: " + platform::system_error_text("read", errno)));
       }
       if (n == 0) {
         open = false;
@@ -85,7 +87,8 @@ struct PipeReader {
 Status make_nonblocking(const FileDescriptor& pipe) {
   const int flags = ::fcntl(pipe.get(), F_GETFL);
   if (flags < 0 || ::fcntl(pipe.get(), F_SETFL, flags | O_NONBLOCK) < 0) {
-    return fail(ErrorKind::Io, "audio process list output: " + platform::system_error_text("fcntl", errno));
+    return fail(ErrorKind::Io,
+                failure_text(process_list_failed_text, "output: " + platform::system_error_text("fcntl", errno)));
   }
   return {};
 }
@@ -107,7 +110,7 @@ Result<std::string> run_list_program(const std::filesystem::path& program, const
   const auto started_at = std::chrono::steady_clock::now();
   // The calling thread's wait budget (the start-up's) may end it sooner.
   const BudgetedWait wait(started_at + timings.audio_host_list_limit);
-  if (wait.over()) return fail(ErrorKind::Timeout, "audio process list timed out");
+  if (wait.over()) return fail(ErrorKind::Timeout, failure_text(process_list_failed_text, "timed out"));
   auto spawned = platform::spawn_piped_child(program, {"--list"}, program.string());
   if (!spawned) return fail(spawned.error());
   ListChild child(std::move(spawned).value());
@@ -124,18 +127,21 @@ Result<std::string> run_list_program(const std::filesystem::path& program, const
     if (auto read = errors.drain(nullptr, 0); !read) return fail(read.error());
     if (auto polled = child.poll_exit(); !polled) return fail(polled.error());
     if (const auto& status = child.exit_status(); status && *status != 0) {
-      return fail(ErrorKind::Io, "audio process list exited " + platform::exit_status_text(*status));
+      return fail(ErrorKind::Io,
+                  failure_text(process_list_failed_text, "exited " + platform::exit_status_text(*status)));
     }
-    if (text.size() > capturable_apps_output_limit) return fail(ErrorKind::InvalidInput, size_limit_text);
+    if (text.size() > capturable_apps_output_limit) {
+      return fail(ErrorKind::InvalidInput, failure_text(process_list_failed_text, "exceeds size limit"));
+    }
     // The list is whole once the program has ended and its output is closed
     // (something it left behind may hold the pipe: the time limit covers that).
     if (child.exit_status() && !output.open) return text;
     if (std::chrono::steady_clock::now() > wait.deadline()) {
-      return fail(ErrorKind::Timeout, "audio process list timed out");
+      return fail(ErrorKind::Timeout, failure_text(process_list_failed_text, "timed out"));
     }
     // The program may wait on a sound server that does not answer.
     if (stop.stop_requested() || wait.stop().stop_requested()) {
-      return fail(ErrorKind::Closed, "audio process list stopped");
+      return fail(ErrorKind::Closed, failure_text(process_list_failed_text, "stopped"));
     }
     wait_for_output(output, errors, timings.audio_host_list_poll);
   }

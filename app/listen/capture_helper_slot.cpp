@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/listen/listen_failure_texts.h"
 #include "base/log.h"
 #include "platform/child_process.h"
 
@@ -13,10 +14,11 @@ Status keep_started_helper(CaptureHelperSlot& slot, int pid) {
   auto exited = platform::poll_child_exit(pid);
   if (!exited) {
     (void)platform::kill_and_wait_child(pid);
-    return fail(ErrorKind::Io, "capture helper startup wait: " + exited.error().user_text);
+    return fail(ErrorKind::Io, failure_text(capture_helper_failed_text, "startup wait: " + exited.error().user_text));
   }
   if (*exited) {
-    return fail(ErrorKind::Closed, "capture helper exited during startup: " + platform::exit_status_text(**exited));
+    return fail(ErrorKind::Closed, failure_text(capture_helper_failed_text,
+                                                "exited during startup: " + platform::exit_status_text(**exited)));
   }
   slot.child = pid;
   return {};

@@ -41,6 +41,8 @@ struct ListenMissingApp {
   // The application's name as a list last gave it; none: the name of its
   // program file stands in.
   std::string name{};
+  // A running meeting captured it and waits for it to come back.
+  bool awaited = false;
 
   bool operator==(const ListenMissingApp&) const = default;
 };

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <thread>
 
+#include "app/listen/listen_failure_texts.h"
 #include "app/listen/tap_readers.h"
 #include "platform/child_process.h"
 
@@ -34,7 +35,7 @@ Status start_readers(ListenSourceState& state, platform::PipedChild& child, cons
   } catch (const std::system_error& error) {
     state.helper.child = child.pid;
     reap_capture_helper(state.helper);
-    return fail(ErrorKind::Io, "capture helper reader: " + error.code().message());
+    return fail(ErrorKind::Io, failure_text(capture_helper_failed_text, "reader: " + error.code().message()));
   }
   return {};
 }

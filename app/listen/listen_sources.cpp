@@ -18,6 +18,12 @@ std::string app_label(const ListenApp& app) {
 
 constexpr const char* several_running_label = "来源应用有多个实例 · {0}";
 constexpr const char* not_running_label = "应用未运行 · {0}";
+constexpr const char* awaited_label = "正在等待应用 · {0}";
+
+const char* missing_app_label(const ListenMissingApp& app) {
+  if (app.several_running) return several_running_label;
+  return app.awaited ? awaited_label : not_running_label;
+}
 
 template <class Variant>
 std::size_t first_of(const std::vector<ListenSource>& sources) {
@@ -40,7 +46,7 @@ std::string listen_source_label_zh(const ListenSource& source) {
     std::string operator()(const ListenSystem&) const { return "系统声音（所有应用）"; }
     std::string operator()(const ListenApp& app) const { return app_label(app); }
     std::string operator()(const ListenMissingApp& app) const {
-      return api::phrase(app.several_running ? several_running_label : not_running_label, false, {missing_app_name(app)});
+      return api::phrase(missing_app_label(app), false, {missing_app_name(app)});
     }
   };
   return std::visit(Label{}, source);
@@ -60,8 +66,7 @@ std::string listen_source_label(const ListenSource& source, bool english, bool m
     }
     std::string operator()(const ListenApp& app) const { return app_label(app); }
     std::string operator()(const ListenMissingApp& app) const {
-      return api::phrase(app.several_running ? several_running_label : not_running_label, english,
-                         {missing_app_name(app)});
+      return api::phrase(missing_app_label(app), english, {missing_app_name(app)});
     }
   };
   return std::visit(Label{english, meeting_bus_ready}, source);

@@ -6,6 +6,7 @@
 
 #include "audio-routing/follower_thread.h"
 #include "audio-routing/route_endpoints.h"
+#include "audio-routing/routing_failure_texts.h"
 #include "audio/audio_controller.h"
 #include "base/log.h"
 
@@ -15,7 +16,6 @@ namespace {
 using audio_routing::FollowerShared;
 using audio_routing::FollowerStartup;
 
-constexpr const char* lost_text = "meeting bus endpoint lost; reconnecting";
 constexpr const char* hifi_not_ready_text =
     "Hi-Fi Cable is not ready. Open Settings > Audio devices > Setup guide, check both endpoint formats and detect "
     "again; or select system/app capture";
@@ -70,7 +70,8 @@ void follow_meeting_bus(const audio_routing::AudioRouting& routing,
     if (stream && audio::stream_has_stopped(*stream)) {
       sink_generation->fetch_add(1);
       stream.reset();
-      audio_routing::update_status(shared->status, MeetingBusStatus{.error = lost_text}, true);
+      audio_routing::update_status(
+          shared->status, MeetingBusStatus{.error = audio_routing::reconnecting("meeting bus endpoint lost")}, true);
     }
     if (!stream) {
       const std::uint64_t generation = sink_generation->fetch_add(1) + 1;

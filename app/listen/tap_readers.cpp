@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/listen/listen_failure_texts.h"
 #include "app/listen/pcm_s16le.h"
 #include "app/listen/tap_lines.h"
 #include "base/log.h"
@@ -16,7 +17,6 @@
 namespace kelvra::app::listen {
 namespace {
 
-constexpr const char* capture_ended_notice = "对方音频采集已中断；请重新选择来源";
 constexpr const char* capture_failed_notice = "对方音频采集失败；请重新选择来源";
 constexpr const char* no_permission_notice =
     "Zoom 进程音频无权限，已停止我听；请改选 KelvraMeetingBus 会议扬声器";
@@ -37,13 +37,13 @@ void capture_failed(const TapReaderContext& context) {
   (void)session::dispatch_if_generation(context.commands, session::SessionCommand::stop(api::MeetingDirection::Listen), listen);
 }
 
-void post_notice(const TapReaderContext& context, const char* notice, bool listen_off) {
+void post_notice(const TapReaderContext& context, std::string_view notice, bool listen_off) {
   if (context.dispatcher == nullptr) return;
   api::post_update(*context.dispatcher, context.window,
                    [cell = context.listen_generation, generation = context.generation, notice,
                     listen_off](api::MainWindow& window) {
                      if (cell->load() != generation) return;
-                     window.set_notice_text(notice);
+                     window.set_notice_text(std::string(notice));
                      if (listen_off) window.set_listen_enabled(false);
                    });
 }
@@ -99,7 +99,7 @@ void read_tap_pcm(const TapReaderContext& context, std::unique_ptr<FileDescripto
   running->store(false);
   if (!context.stop->load() && context.current()) {
     capture_failed(context);
-    post_notice(context, capture_ended_notice, true);
+    post_notice(context, capture_lost_text, true);
   }
 }
 

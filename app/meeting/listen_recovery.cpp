@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "app/devices/device_catalog.h"
 #include "base/log.h"
 
 namespace kelvra::app::meeting {
@@ -16,25 +17,28 @@ bool captured_by_the_program(const listen::ListenSource& source) {
 }  // namespace
 
 void ListenRecovery::tick(const api::MainWindowWeak& weak) {
+  const auto window = weak.upgrade();
+  if (!window) return;
   devices::AudioRouteState& routes = *context_.routes;
   if (!context_.start->running()) {
     routes.listen_capture_lost = false;
     loss_seen_ = false;
     restarts_in_a_row_ = 0;
-    return;
-  }
-  if (!routes.listen_capture_lost) {
+    app_awaited_ = false;
+  } else if (!routes.listen_capture_lost) {
     loss_seen_ = false;
-    return;
+    app_awaited_ = false;
   }
+  // Also puts the mark back on rows a device listing rebuilt meanwhile.
+  show_waiting(*window, app_awaited_);
+  if (!context_.start->running() || !routes.listen_capture_lost) return;
   const auto now = context_.now();
   if (!loss_seen_) {
     loss_seen_ = true;
-    unlisted_since_.reset();
     if (last_restart_ && now - *last_restart_ >= lasting_capture) restarts_in_a_row_ = 0;
     log::failure("KELVRA_LISTEN capture ended; restarting once the sound server answers");
   }
-  if (restarts_in_a_row_ >= most_restarts_in_a_row) return give_up();
+  if (restarts_in_a_row_ >= most_restarts_in_a_row) return give_up(*window);
   if (!context_.apps || !context_.source_control || context_.apps->busy()) return;
   if (last_try_ && now - *last_try_ < listen_recovery_interval) return;
   last_try_ = now;
@@ -46,22 +50,24 @@ void ListenRecovery::tick(const api::MainWindowWeak& weak) {
   });
 }
 
-void ListenRecovery::listed(api::MainWindow&, const Result<listen::ListenSource>& found) {
+void ListenRecovery::listed(api::MainWindow& window, const Result<listen::ListenSource>& found) {
   const devices::AudioRouteState& routes = *context_.routes;
   // A new choice of source, or the end of the meeting, came meanwhile.
   if (!routes.listen_capture_lost || !context_.start->running()) return;
   if (!found) return;  // the server does not answer yet
-  if (captured_by_the_program(*found)) return restart(*found);
-  if (!std::holds_alternative<listen::ListenMissingApp>(*found)) return give_up();
-  const auto now = context_.now();
-  if (!unlisted_since_) unlisted_since_ = now;
-  if (now - *unlisted_since_ > unlisted_app_patience) give_up();
+  if (captured_by_the_program(*found)) return restart(window, *found);
+  if (!std::holds_alternative<listen::ListenMissingApp>(*found)) return give_up(window);
+  if (!app_awaited_) log::failure("KELVRA_LISTEN waiting for the saved app to run again");
+  app_awaited_ = true;
+  show_waiting(window, true);
 }
 
-void ListenRecovery::restart(const listen::ListenSource& source) {
+void ListenRecovery::restart(api::MainWindow& window, const listen::ListenSource& source) {
   devices::AudioRouteState& routes = *context_.routes;
   routes.listen_capture_lost = false;
   loss_seen_ = false;
+  app_awaited_ = false;
+  show_waiting(window, false);
   ++restarts_in_a_row_;
   last_restart_ = context_.now();
   const std::uint64_t generation = session::send_stop_command(context_.commands, MeetingDirection::Listen);
@@ -76,10 +82,25 @@ void ListenRecovery::restart(const listen::ListenSource& source) {
 }
 
 // The notice the loss raised stays up, and the row says what the list found.
-void ListenRecovery::give_up() {
+void ListenRecovery::give_up(api::MainWindow& window) {
   context_.routes->listen_capture_lost = false;
   loss_seen_ = false;
+  app_awaited_ = false;
+  show_waiting(window, false);
   log::failure("KELVRA_LISTEN capture not started again");
+}
+
+void ListenRecovery::show_waiting(api::MainWindow& window, bool waiting) {
+  devices::AudioRouteState& routes = *context_.routes;
+  bool changed = false;
+  for (std::size_t row = 0; row < routes.source_rows.size(); ++row) {
+    auto* missing = std::get_if<listen::ListenMissingApp>(&routes.source_rows[row]);
+    if (missing == nullptr) continue;
+    const bool awaited = waiting && row == routes.selected_source && !missing->several_running;
+    changed = changed || missing->awaited != awaited;
+    missing->awaited = awaited;
+  }
+  if (changed) devices::show_listen_source_rows(window, routes);
 }
 
 }  // namespace kelvra::app::meeting

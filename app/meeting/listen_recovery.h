@@ -17,9 +17,6 @@ namespace kelvra::app::meeting {
 
 // Tries no more often than this.
 inline constexpr std::chrono::milliseconds listen_recovery_interval{2000};
-// A saved application the answering server does not list is looked for so
-// long, while it comes back to the server after a restart.
-inline constexpr std::chrono::milliseconds unlisted_app_patience{10'000};
 // Restarts in a row whose capture ended within `lasting_capture` again;
 // after that many the user chooses again.
 inline constexpr int most_restarts_in_a_row = 3;
@@ -41,8 +38,10 @@ struct ListenRecoveryContext {
 // again, which succeeds only once the sound server answers, and Listen is
 // started again with the source as that list finds it, as the other
 // followers reopen their streams. A saved application the list lacks is
-// looked for a little longer, then the row says that it is not running.
-// UI thread only; shared, since a listing's answer comes back to it.
+// looked for as long as the meeting runs, since meeting programs restart
+// slowly (an update, a crash, a rejoin); meanwhile its row says that the
+// meeting waits for it. UI thread only; shared, since a listing's answer
+// comes back to it.
 class ListenRecovery : public std::enable_shared_from_this<ListenRecovery> {
  public:
   explicit ListenRecovery(ListenRecoveryContext context) : context_(std::move(context)) {}
@@ -52,13 +51,16 @@ class ListenRecovery : public std::enable_shared_from_this<ListenRecovery> {
 
  private:
   void listed(api::MainWindow& window, const Result<listen::ListenSource>& found);
-  void restart(const listen::ListenSource& source);
-  void give_up();
+  void restart(api::MainWindow& window, const listen::ListenSource& source);
+  void give_up(api::MainWindow& window);
+  // Marks the saved application's row as waited for, or not, and shows the
+  // rows when that changed them.
+  void show_waiting(api::MainWindow& window, bool waiting);
 
   ListenRecoveryContext context_;
   bool loss_seen_ = false;
+  bool app_awaited_ = false;  // the last listing lacked the saved application
   std::optional<std::chrono::steady_clock::time_point> last_try_;
-  std::optional<std::chrono::steady_clock::time_point> unlisted_since_;
   std::optional<std::chrono::steady_clock::time_point> last_restart_;
   int restarts_in_a_row_ = 0;
 };

@@ -5,6 +5,8 @@
 
 #include "app/devices/catalog_drain.h"
 #include "app/devices/device_catalog.h"
+#include "app/devices/raised_notice.h"
+#include "app/devices/sound_server_view.h"
 #include "app/window/window_start_values.h"
 #include "base/log.h"
 
@@ -16,6 +18,7 @@ namespace {
 constexpr std::string_view preflight_failed_text =
     "音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。";
 constexpr std::string_view preparing_text = "正在准备音频…";
+constexpr std::string_view waiting_for_server_text = "正在等待声音服务器…";
 constexpr std::string_view audio_changed_text = "声音设置已更改，请重新开始";
 
 bool any_pending(const session::PendingStarts& pending) {
@@ -23,6 +26,15 @@ bool any_pending(const session::PendingStarts& pending) {
 }
 
 std::size_t index_of(api::MeetingDirection direction) { return static_cast<std::size_t>(direction); }
+
+// What the waiting card says a start waits for: the preflight, or the
+// sound server, which no service nor cable can stand in for.
+std::string start_hint(MeetingStartState state, StartAudio audio) {
+  const bool preparing = api::start_waits_for_audio(static_cast<int>(state));
+  const bool no_server = audio == StartAudio::ServerDown || audio == StartAudio::ServerNotResponding;
+  if (no_server && (preparing || state == MeetingStartState::Pending)) return std::string(waiting_for_server_text);
+  return preparing ? std::string(preparing_text) : std::string();
+}
 
 }  // namespace
 
@@ -154,14 +166,19 @@ void MeetingStart::wait_for_device_refresh(api::MainWindow& window) {
   publish(window);
 }
 
-void MeetingStart::fail_preflight(api::MainWindow& window, std::string_view error) {
+void MeetingStart::fail_preflight(api::MainWindow& window, std::string_view error, workers::SoundServerReach server) {
   log::failure("KELVRA_HIFI start_preflight_failed error={}", error);
   phase_ = Phase::Idle;
   waiting_.reset();
   devices::show_audio_preparing(window, *routes_, false);
   show_status_note(window, "准备就绪");
-  window.set_audio_setup_message(std::string(preflight_failed_text));
-  window.set_notice_text(std::string(preflight_failed_text));
+  if (server != workers::SoundServerReach::Answers) {
+    devices::show_sound_server_reach(window, *routes_, server);
+    devices::raise_notice(window, routes_->listing_notice, std::string(devices::sound_server_trouble_text(*routes_)));
+  } else {
+    window.set_audio_setup_message(std::string(preflight_failed_text));
+    window.set_notice_text(std::string(preflight_failed_text));
+  }
   publish(window);
 }
 
@@ -262,14 +279,14 @@ void MeetingStart::publish(api::MainWindow& window) {
   // The window starts Idle, as the start does; nothing else writes it.
   if (state != shown_state_) window.set_meeting_start_state(number);
   shown_state_ = state;
-  api::StartOffer button =
-      meeting_start_button(state, running_, status_.phase(), meeting_start_audio(*routes_), account_);
+  const StartAudio audio = meeting_start_audio(*routes_);
+  api::StartOffer button = meeting_start_button(state, running_, status_.phase(), audio, account_);
   if (button != shown_button_) {
     window.set_meeting_start_look(static_cast<int>(button.look));
     window.set_meeting_start_label(button.label);
     shown_button_ = std::move(button);
   }
-  std::string hint = api::start_waits_for_audio(number) ? std::string(preparing_text) : std::string();
+  std::string hint = start_hint(state, audio);
   if (hint != shown_hint_) {
     shown_hint_ = hint;
     window.set_meeting_start_hint(std::move(hint));
@@ -298,8 +315,7 @@ void show_start_as_set(api::MainWindow& window, const StartAsSet& start) {
       meeting_start_button(start.state, start.running, start.phase, start.audio, MeetingStart::first_offer());
   window.set_meeting_start_look(static_cast<int>(button.look));
   window.set_meeting_start_label(button.label);
-  window.set_meeting_start_hint(api::start_waits_for_audio(static_cast<int>(start.state)) ? std::string(preparing_text)
-                                                                                            : std::string());
+  window.set_meeting_start_hint(start_hint(start.state, start.audio));
 }
 
 session::MeetingActions meeting_actions(const std::shared_ptr<MeetingStart>& start) {

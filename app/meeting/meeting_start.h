@@ -15,6 +15,7 @@
 #include "app/session/session_commands.h"
 #include "app/session/shown_page.h"
 #include "app/window/session_status.h"
+#include "app/workers/audio_catalog.h"
 
 namespace kelvra::app::meeting {
 
@@ -122,8 +123,11 @@ class MeetingStart {
   void stale_preflight_returned(api::MainWindow& window);
   // Preflight succeeded: the start waits for the device refresh it asked.
   void wait_for_device_refresh(api::MainWindow& window);
-  // Preflight failed: back to Idle with the failure's status and notice.
-  void fail_preflight(api::MainWindow& window, std::string_view error);
+  // Preflight failed: back to Idle with the failure's status and notice;
+  // when the sound server was then found gone or not answering, the notice
+  // is the server's, which its return takes down.
+  void fail_preflight(api::MainWindow& window, std::string_view error,
+                      workers::SoundServerReach server = workers::SoundServerReach::Answers);
 
   // A press or a sign-out during the wait: Idle, and the generation moves
   // on so a late preflight result is dropped. Nothing when none waits.

@@ -6,6 +6,7 @@
 #include "api/runtime_text.h"
 #include "app/account/account_queries.h"
 #include "app/cable/audio_preflight.h"
+#include "app/devices/raised_notice.h"
 #include "app/devices/route_redetection.h"
 #include "app/devices/sound_server_view.h"
 #include "app/managed/account_card.h"
@@ -92,23 +93,34 @@ std::optional<std::string> select_direction_input(const MeetingStartContext& con
   return std::nullopt;
 }
 
+// A preflight's result, and how the sound server was reached after it failed.
+struct PreflightRun {
+  Result<audio_routing::WindowsCableDetection> result;
+  workers::SoundServerReach server = workers::SoundServerReach::Answers;
+};
+
 // Runs the preflight on a thread of its own; its outcome, or the failure to
 // start the thread, is applied on the UI thread.
 void start_audio_preflight(const api::MainWindowWeak& weak, const MeetingPreflight& preflight,
                            std::shared_ptr<MeetingStart> start, audio_routing::WindowsAudioRoutes routes,
                            std::uint32_t generation, std::function<StartAsked()> asked_now) {
-  auto operation = [routing = preflight.routing, formats = preflight.formats,
-                    routes]() -> Result<audio_routing::WindowsCableDetection> {
+  auto operation = [routing = preflight.routing, formats = preflight.formats, reach = preflight.server_reach,
+                    routes]() -> Result<PreflightRun> {
     std::optional<Result<audio_routing::WindowsCableDetection>> outcome;
     cable::run_audio_preflight(*routing, *formats, routes,
                         [&outcome](Result<audio_routing::WindowsCableDetection> result) { outcome = std::move(result); });
-    if (!outcome) return fail(ErrorKind::Io, "audio preflight gave no result");
-    return std::move(*outcome);
+    if (!outcome) return PreflightRun{fail(ErrorKind::Io, "audio preflight gave no result")};
+    // A server that froze or went away fails the preflight in words of its
+    // own parts; it is asked directly, as the probe would ask it later.
+    const workers::SoundServerReach server = !*outcome && reach ? reach() : workers::SoundServerReach::Answers;
+    return PreflightRun{std::move(*outcome), server};
   };
   auto continuation = [setup = preflight.setup, start, routes, generation, asked_now = std::move(asked_now)](
-                          api::MainWindow& window, Result<audio_routing::WindowsCableDetection> result) {
-    apply_audio_preflight_result(window, *start, *setup,
-                                 AudioPreflightOutcome{routes, generation, std::move(result), asked_now()});
+                          api::MainWindow& window, Result<PreflightRun> run) {
+    if (!run) run = PreflightRun{fail(std::move(run).error())};
+    apply_audio_preflight_result(
+        window, *start, *setup,
+        AudioPreflightOutcome{routes, generation, std::move(run->result), asked_now(), run->server});
   };
   window::start_worker_job(window::make_blocking_ui_worker_job(preflight.dispatcher, weak, std::move(operation),
                                                std::move(continuation)),
@@ -116,11 +128,13 @@ void start_audio_preflight(const api::MainWindowWeak& weak, const MeetingPreflig
 }
 
 // A sound server that is gone or does not answer gives no audio: the
-// start is refused in its words, as the start button says already.
-bool refuse_without_sound_server(api::MainWindow& window, MeetingStart& start, const devices::AudioRouteState& routes) {
+// start is refused in its words, as the start button says already. The
+// notice is the server's, so the listing that finds it back takes it down.
+bool refuse_without_sound_server(api::MainWindow& window, MeetingStart& start, devices::AudioRouteState& routes) {
   const std::string_view server = devices::sound_server_trouble_text(routes);
   if (server.empty()) return false;
-  start.refuse(window, std::string(server));
+  devices::raise_notice(window, routes.listing_notice, std::string(server));
+  start.refuse(window, std::nullopt);
   start.show_status_note(window, "准备就绪");
   return true;
 }

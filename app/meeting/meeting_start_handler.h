@@ -10,6 +10,7 @@
 #include "app/devices/audio_route_state.h"
 #include "app/devices/audio_setup_results.h"
 #include "app/devices/source_app_listing.h"
+#include "app/workers/audio_catalog.h"
 #include "app/managed/account_window_tasks.h"
 #include "app/managed/managed_money.h"
 #include "app/meeting/meeting_stop_handler.h"
@@ -33,6 +34,8 @@ struct MeetingPreflight {
   std::shared_ptr<platform::EndpointFormatControl> formats;
   std::shared_ptr<devices::AudioSetupRoutes> setup;
   window::WorkerThreads* threads = &window::WorkerThreads::system();
+  // Asked after a failed preflight: whether the sound server caused it.
+  workers::SoundServerCheck server_reach;
 };
 
 // What the meeting start handlers share on top of the stop handlers'.

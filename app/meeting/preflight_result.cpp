@@ -21,7 +21,7 @@ void apply_audio_preflight_result(api::MainWindow& window, MeetingStart& start, 
                                   AudioPreflightOutcome outcome) {
   if (!start.preflight_current(outcome.generation)) return start.stale_preflight_returned(window);
   start.preflight_returned(window);
-  if (!outcome.result) return start.fail_preflight(window, outcome.result.error().user_text);
+  if (!outcome.result) return start.fail_preflight(window, outcome.result.error().user_text, outcome.server);
   // The window's values are read before the settings lock is taken.
   const bool same_start = start.same_start_asked(outcome.asked_now);
   if (!same_audio(setup, outcome.routes) || !same_start) return start.fail_preflight(window, selection_changed_text);

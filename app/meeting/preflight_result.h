@@ -21,6 +21,8 @@ struct AudioPreflightOutcome {
   Result<audio_routing::WindowsCableDetection> result;
   // The service and access the program has selected when the result came.
   StartAsked asked_now;
+  // How the sound server was reached once the preflight had failed.
+  workers::SoundServerReach server = workers::SoundServerReach::Answers;
 };
 
 // The preflight's result on the UI thread: when its start still waits for

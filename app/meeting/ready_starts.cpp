@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/devices/raised_notice.h"
 #include "app/devices/sound_server_view.h"
 #include "app/managed/account_card.h"
 #include "base/log.h"
@@ -54,7 +55,12 @@ void end_start_without_audio(api::MainWindow& window, const ReadyStartsContext& 
                server.empty() ? "answers" : context.routes->sound_server_not_responding ? "not_responding" : "not_running");
   if (context.stop_meeting) context.stop_meeting();
   context.start->session_ended(window, session::MeetingEnd::AudioNotReady);
-  window.set_notice_text(server.empty() ? std::string(check_audio_devices_text) : std::string(server));
+  // The server's words are its notice, which its return takes down.
+  if (server.empty()) {
+    window.set_notice_text(std::string(check_audio_devices_text));
+  } else {
+    devices::raise_notice(window, context.routes->listing_notice, std::string(server));
+  }
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "base/unicode_text.h"
 #include "base/uuid.h"
 #include "engine/direction_task.h"
+#include "engine/failure_reason.h"
 #include "providers/personal_key.h"
 
 namespace kelvra::app::session {
@@ -446,6 +447,10 @@ void MeetingSession::start_direction(QueuedSessionCommand command) {
   auto fail = [&](std::string text) {
     in_.reports->stop_on_access_failure(stamp(direction, generation), std::move(text));
   };
+  // A check's fixed English text reaches the notice as its reason's words.
+  auto refuse = [&](const Error& error) {
+    fail(engine::failure_notice_text(providers::ProviderError::protocol(redact_secrets(error.user_text))));
+  };
   if (!in_.access) return fail("Kelvra 服务端尚未配置");
   if (moved_on(direction, generation)) return;
 
@@ -455,7 +460,7 @@ void MeetingSession::start_direction(QueuedSessionCommand command) {
     std::lock_guard lock(in_.settings->mutex);
     return validate_voice_selection(kind, in_.settings->settings, keys);
   }();
-  if (!options) return fail(redact_secrets(options.error().user_text));
+  if (!options) return refuse(options.error());
   if (!personal) {
     const auto token = in_.access->cached_access_token();
     auto relay_url = in_.access->managed_relay_url(providers::provider_service_name(kind));
@@ -476,10 +481,10 @@ void MeetingSession::start_direction(QueuedSessionCommand command) {
     }();
     return in_.access->managed_translation_config(kind, keys, *options, node);
   }();
-  if (!provider) return fail(redact_secrets(provider.error().user_text));
+  if (!provider) return refuse(provider.error());
   auto admitted = in_.access->session_access_context(std::move(*provider), personal, kind,
                                                       has_personal_key(keys, kind), command.start_admission);
-  if (!admitted) return fail(redact_secrets(admitted.error().user_text));
+  if (!admitted) return refuse(admitted.error());
   auto reporting =
       std::make_unique<ReadyReportingProvider>(std::move(*admitted), ready_.sender, generation, direction);
 

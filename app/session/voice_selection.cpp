@@ -5,6 +5,7 @@
 
 #include "api/doubao_voices.h"
 #include "api/qwen_cloned_voice.h"
+#include "engine/engine_failure_texts.h"
 
 namespace kelvra::app::session {
 
@@ -21,13 +22,13 @@ Result<providers::ProviderOptions> qwen_selection(const store::Settings& setting
   options.qwen_region = qwen_region_of(settings);
   if (settings.selected_qwen_clone.empty()) return options;
   if (settings.qwen_realtime_clone) {
-    return fail(ErrorKind::InvalidInput, "qwen voice modes cannot be combined");
+    return fail(ErrorKind::InvalidInput, std::string(engine::voice_modes_conflict_text));
   }
   auto saved = std::find_if(settings.qwen_clones.begin(), settings.qwen_clones.end(), [&](const store::SavedQwenVoice& entry) {
     return entry.voice.voice_id == settings.selected_qwen_clone;
   });
   if (saved == settings.qwen_clones.end()) {
-    return fail(ErrorKind::InvalidInput, "saved qwen clone is missing; choose a voice in audio settings");
+    return fail(ErrorKind::InvalidInput, std::string(engine::saved_qwen_clone_missing_text));
   }
   const api::QwenVoiceScope scope{qwen_region_of(settings), keys.qwen_workspace_id.value_or("")};
   if (auto checked = api::validate_qwen_clone(saved->voice, scope); !checked) return fail(checked.error());

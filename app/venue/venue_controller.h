@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "api/main_window.h"
 #include "api/main_window_weak.h"
@@ -45,6 +46,9 @@ struct VenueRequests {
   // Whether the meeting's audio setup holds the audio (prepares it, or the
   // user has its guide open): no venue starts meanwhile.
   std::function<bool()> audio_held = [] { return false; };
+  // What the window says of a sound server in trouble ("声音服务器未运行"),
+  // empty while it answers.
+  std::function<std::string_view()> sound_server_trouble = [] { return std::string_view(); };
   std::function<void(const std::string& id)> open_record{};
   // Saves as the key dialog does and says how that ended.
   std::function<api::KeySaveState(int service, const std::string& key)> save_personal_key{};

@@ -188,7 +188,8 @@ void venue_refresh_tick(api::MainWindow& window, VenueContext& context) {
   window.set_venue_notice_text(venue_notice(view, snapshot, blocker));
   const bool key_ready = venue_key_ready(settings, keys, managed);
   window.set_venue_key_ready(key_ready);
-  show_venue_start(window, view, venue_start_button(snapshot.run_phase, view.audio_ready, managed || key_ready));
+  show_venue_start(window, view, venue_start_button(snapshot.run_phase, view.audio_ready, managed || key_ready,
+                                                    context.requests.sound_server_trouble()));
   window.set_venue_start_enabled(!venue_run_active(snapshot.run_phase) && context.requests.signed_in() && !blocker);
 }
 

@@ -15,6 +15,7 @@
 #include "base/task.h"
 #include "base/timer.h"
 #include "base/wake_timer.h"
+#include "engine/engine_failure_texts.h"
 #include "engine/gated_venue_provider.h"
 #include "engine/venue_engine.h"
 #include "engine/venue_preparation.h"
@@ -269,14 +270,14 @@ class VenueSession {
         co_return;
       }
       if (ended.status == ReceiveStatus::Disconnected) {
-        failure_ = venue_run_failure_text("venue engine task failed");
+        failure_ = venue_run_failure_text(engine::venue_engine_task_failed_text);
         co_return;
       }
       if (!preparation_done_) {
         auto prepared = preparation_.receiver.try_receive();
         if (prepared.status == ReceiveStatus::Disconnected) {
           preparation_done_ = true;
-          failure_ = venue_run_failure_text("venue device preparation failed");
+          failure_ = venue_run_failure_text(engine::venue_device_preparation_failed_text);
           co_return;
         }
         if (prepared.status == ReceiveStatus::Received) {

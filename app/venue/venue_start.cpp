@@ -15,6 +15,7 @@
 #include "app/venue/venue_settings_checks.h"
 #include "app/venue/venue_start_blockers.h"
 #include "app/venue/venue_voice.h"
+#include "engine/failure_reason.h"
 #include "providers/personal_key.h"
 
 namespace kelvra::app::venue {
@@ -132,7 +133,8 @@ void start_venue(api::MainWindow& window, VenueContext& context) {
   const ProviderRecipe recipe{personal, kind, keys, *voice, settings.translation_node};
   auto prepared = [&](ProviderResult provider) -> std::unique_ptr<providers::TranslationProvider> {
     if (provider) return std::move(*provider);
-    view.notice = redact_run_text(secrets, provider.error().user_text);
+    view.notice = engine::failure_notice_text(
+        providers::ProviderError::protocol(redact_run_text(secrets, provider.error().user_text)));
     return nullptr;
   };
   std::unique_ptr<providers::TranslationProvider> first_provider = prepared(prepare_provider(context, recipe));

@@ -4,6 +4,7 @@
 #include "app/venue/venue_settings_checks.h"
 #include "app/venue/venue_voice.h"
 #include "base/redact.h"
+#include "engine/failure_reason.h"
 #include "providers/personal_key.h"
 
 namespace kelvra::app::venue {
@@ -28,8 +29,8 @@ std::optional<std::string> venue_start_blockers(const VenueViewState& view, cons
   if (!validate_venue_language_voice(effective)) {
     return std::string("请选择当前模型与音色支持的目标语言");
   }
-  if (auto voice = venue_voice_check(effective, settings, keys); !voice) {
-    return redact_secrets(voice.error().user_text);
+  if (auto voice = check_venue_voice(managed, settings, keys); !voice) {
+    return engine::refusal_notice_text(redact_secrets(voice.error().user_text));
   }
   return std::nullopt;
 }

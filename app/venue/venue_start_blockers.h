@@ -13,7 +13,8 @@ namespace kelvra::app::venue {
 // it in its language):
 // the catalog's failure, no capture device, the outputs, (own keys only)
 // the service's key and the Qwen workspace, the language and voice pair,
-// then the voice check (its text with secrets masked). UI thread.
+// then the start's own voice check (check_venue_voice), in the failure
+// phrases' words. UI thread.
 std::optional<std::string> venue_start_blockers(const VenueViewState& view, const store::Settings& settings,
                                                 const providers::EnvProviderKeys& keys, bool managed);
 

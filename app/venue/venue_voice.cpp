@@ -15,11 +15,6 @@ store::Settings venue_voice_settings(const store::VenueSettings& venue, const st
   return voice;
 }
 
-Result<providers::ProviderOptions> venue_voice_check(const store::VenueSettings& venue, const store::Settings& settings,
-                                                     const providers::EnvProviderKeys& keys) {
-  return session::validate_voice_selection(venue_output_provider_kind(venue), venue_voice_settings(venue, settings), keys);
-}
-
 Result<providers::ProviderOptions> check_venue_voice(bool managed, const store::Settings& settings,
                                                      const providers::EnvProviderKeys& keys) {
   const store::VenueSettings effective = effective_venue_settings(settings);

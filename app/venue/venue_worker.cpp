@@ -8,13 +8,14 @@
 
 #include "app/venue/venue_failures.h"
 #include "base/log.h"
+#include "engine/engine_failure_texts.h"
 
 namespace kelvra::app::venue {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* worker_unavailable = "venue worker unavailable";
+constexpr std::string_view worker_unavailable = engine::venue_worker_unavailable_text;
 
 // A run's own end includes a drain (up to its limit plus the device latency).
 constexpr auto worker_join_limit = 180s;

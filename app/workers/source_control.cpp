@@ -2,13 +2,12 @@
 
 #include <utility>
 
+#include "app/listen/listen_failure_texts.h"
 #include "base/thread_name.h"
 
 namespace kelvra::app::workers {
 
 namespace {
-
-constexpr const char* capture_lost_text = "对方音频采集已中断；请重新选择来源";
 
 class ListenSourceCapture final : public ListenCapture {
  public:
@@ -73,7 +72,7 @@ void run_source_control(SourceControlContext context) {
     if (std::optional<CaptureStatus> status = context.capture->status()) {
       publish({current.source, status->error, current.selection, status->counter, 0, status->ready});
     } else if (context.capture->capture_lost()) {
-      publish({current.source, std::string(capture_lost_text), current.selection, 1, 0, false});
+      publish({current.source, std::string(listen::capture_lost_text), current.selection, 1, 0, false});
     }
     if (context.started) {
       (void)context.started->try_send({});
@@ -97,7 +96,7 @@ Result<std::uint64_t> request_listen_source(SourceControlHandle& handle, listen:
   (void)publish_source_state(*handle.state, *handle.latest_selection,
                              SourceState{source, std::nullopt, selection, 0, 0, false});
   if (handle.commands.try_send(SourceSelection{std::move(source), selection}).status != SendStatus::Sent) {
-    return fail(ErrorKind::Closed, "source control worker closed");
+    return fail(ErrorKind::Closed, listen::failure_text(source_control_failed_text, "worker closed"));
   }
   return selection;
 }
@@ -142,10 +141,10 @@ Result<std::unique_ptr<SourceControl>> spawn_source_control(listen::ListenSource
       // with this function), so the start-up goes on.
       stop->store(true);
       thread.detach();
-      return fail(ErrorKind::Timeout, "source control did not become ready");
+      return fail(ErrorKind::Timeout, listen::failure_text(source_control_failed_text, "did not become ready"));
     case ReceiveStatus::Disconnected:
       thread.join();
-      return fail(ErrorKind::Closed, "source control exited during initialization");
+      return fail(ErrorKind::Closed, listen::failure_text(source_control_failed_text, "exited during initialization"));
   }
   return std::make_unique<SourceControl>(SourceControlHandle{std::move(commands.sender), latest, state}, stop,
                                          std::move(thread));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "app/listen/listen_source.h"
@@ -19,6 +20,10 @@
 // of the other party's audio when the user selects another source, watches
 // the running capture, and publishes a SourceState per selection.
 namespace kelvra::app::workers {
+
+// What the control's failures start with, which app/devices/device_causes.cpp
+// reads.
+inline constexpr std::string_view source_control_failed_text = "source control";
 
 // One selection of the user: the source and its number.
 struct SourceSelection {

@@ -3,10 +3,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <vector>
-
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "base/unicode.h"
 #include "testing/joining_oracle.h"
@@ -103,8 +104,9 @@ TEST(UnicodeText, EveryDefaultIgnorableCodePointIsEscaped) {
   EXPECT_EQ(raw, 0u);
 }
 
-// Names as their owners write them: the selectors, joiners and tags that
-// make up emoji, flags and Arabic and Indic words stay.
+// Names as their owners write them, in the scripts that write them with
+// invisible characters and in some that do not: the selectors, joiners and
+// tags stay, whole and at every cut.
 TEST(UnicodeText, RealNamesStayAsWritten) {
   const char* names[] = {
       "Anna \u2764\uFE0F",                                     // red heart: emoji selector
@@ -119,16 +121,61 @@ TEST(UnicodeText, RealNamesStayAsWritten) {
       "\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F",  // Scotland
       "\U0001F3F4\U000E0075\U000E0073\U000E0063\U000E0061\U000E007F",            // a four-tag subdivision
       "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645",      // Persian, ZWNJ
+      "\u0646\u0648\u200C\u0634\u06CC\u0646",                  // Urdu, ZWNJ
       "\u0915\u094D\u200D\u0937 \u0915\u094D\u200C\u0937",     // Hindi half form and explicit virama
+      "\u0DC1\u0DCA\u200D\u0DBB\u0DD3",                        // Sinhala "Sri", ZWJ
       "\u845B\U000E0100",                                      // ideographic variation
       "\u2229\uFE00",                                          // standardized variant
+      // Traditional Mongolian with free variation selectors (FVS1..FVS3).
+      "\u182E\u1823\u1829\u182D\u180B\u1823\u182F",
+      "\u1828\u180C\u1820\u1834\u1822\u1828 \u1832\u1820\u180B\u1837\u1820",
+      "\u182C\u180D\u1823\u1837\u1873\u180D",
+      // Malayalam chillu and Bengali khanda ta written consonant, virama,
+      // ZWJ: at the word's end, before a space, inside a word.
+      "\u0D05\u0D30\u0D4D\u200D\u0D1C\u0D41\u0D28\u0D4D\u200D",
+      "\u0D05\u0D30\u0D4D\u200D\u0D1C\u0D41\u0D28\u0D4D\u200D \u0D2E\u0D47\u0D28\u0D4B\u0D28\u0D4D\u200D",
+      "(\u0D15\u0D2E\u0D32\u0D4D\u200D)",
+      "\u09B6\u09B0\u09A4\u09CD\u200D",
+      "\u0989\u09A4\u09CD\u200D\u09AA\u09B2",
+      // Scripts with nothing invisible.
+      "\u0141ukasz \u017B\u00F3\u0142\u0107", "\u0410\u043B\u0435\u043A\u0441\u0430\u043D\u0434\u0440",
+      "\u0394\u03B7\u03BC\u03AE\u03C4\u03C1\u03B7\u03C2", "\u674E\u5C0F\u9F99", "\uAE40\uBBFC\uC900",
+      "\u05D3\u05D5\u05D3", "\u0E44\u0E1E\u0E42\u0E23\u0E08\u0E19\u0E4C", "\u10DC\u10D8\u10DC\u10DD",
+      "\u0E95\u0EB2", "\u1780\u17B6\u1793\u17CB", "\u1019\u1031\u102C\u1004\u103A",
+      "\u0BA4\u0BAE\u0BBF\u0BB4\u0BCD", "\u0C30\u0C3E\u0C2E\u0C4D", "\u12A0\u1260\u1260",
   };
   for (const char* name : names) {
     const std::string text(name);
     EXPECT_EQ(visible_text(text), text) << name;
     EXPECT_EQ(quoted_literal(text), "\"" + text + "\"") << name;
     EXPECT_EQ(shown_text(text, 128), text) << name;
+    // Every shorter cut shows a beginning of the name, with nothing escaped.
+    const auto characters = std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    for (std::size_t cut = 0; cut < static_cast<std::size_t>(characters); ++cut) {
+      const std::string shown = shown_text(text, cut);
+      ASSERT_TRUE(shown.ends_with("…")) << name << " cut at " << cut;
+      EXPECT_TRUE(text.starts_with(shown.substr(0, shown.size() - std::string_view("…").size())))
+          << name << " cut at " << cut << ": " << shown;
+    }
   }
+}
+
+// Each of the Mongolian sequences of the Unicode data stays; the same
+// selector after a letter that has no such variant does not.
+TEST(UnicodeText, EveryMongolianVariationSequenceStays) {
+  std::size_t sequences = 0;
+  for (const auto& [letter, selector] : kelvra::testing::read_variation_sequences()) {
+    if (selector < 0x180B || selector > 0x180D) continue;
+    ++sequences;
+    std::string text;
+    append_utf8(text, letter);
+    append_utf8(text, selector);
+    EXPECT_EQ(visible_text(text), text) << std::hex << static_cast<std::uint32_t>(letter);
+  }
+  EXPECT_EQ(sequences, 60u) << "scripts/setup.sh installs unicode-data";
+  EXPECT_EQ(visible_text("\u1821\u180C"), "\u1821\\u{180c}");  // E has a second form only
+  EXPECT_EQ(visible_text("\u1820\u180D"), "\u1820\\u{180d}");
+  EXPECT_EQ(visible_text("\u1820\u180F"), "\u1820\\u{180f}");  // FVS4: no sequence in the data
 }
 
 // What hides or reorders text stays escaped, also beside real names.
@@ -169,6 +216,17 @@ TEST(UnicodeText, HostileInvisiblesStayEscaped) {
       {"\U0001F600\uFE0F\u200D\U0001F469", "\U0001F600\\u{fe0f}\\u{200d}\U0001F469"},   // after an unkept selector
       {"x\U000E0100", "x\\u{e0100}"},
       {"\xff\u200D\U0001F469", "\\x{ff}\\u{200d}\U0001F469"},
+      {"a\u180B", "a\\u{180b}"},                                                       // FVS after no letter
+      {"\u180B\u1820", "\\u{180b}\u1820"},
+      {"\u1820\u180B\u180B", "\u1820\u180B\\u{180b}"},
+      {"\u1820\u200B\u180B", "\u1820\\u{200b}\\u{180b}"},
+      {"\u0D28\u200D", "\u0D28\\u{200d}"},                                              // no virama
+      {"\u0D4D\u200D", "\u0D4D\\u{200d}"},                                              // a virama alone
+      {"\u0D28\u09CD\u200D", "\u0D28\u09CD\\u{200d}"},                                 // another script's
+      {"\u0D28\u0D4D\u200D\u202E", "\u0D28\u0D4D\\u{200d}\\u{202e}"},                 // before an override
+      {"\u0D28\u0D4D\u200D\u200D", "\u0D28\u0D4D\\u{200d}\\u{200d}"},
+      {"\u0D28\u0D4D\u200C", "\u0D28\u0D4D\\u{200c}"},                                 // ZWNJ at the end
+      {"\u0915\u094D\u200D", "\u0915\u094D\\u{200d}"},                                 // Devanagari at the end
       {long_run, long_run_shown},
   };
   for (const Row& row : rows) EXPECT_EQ(visible_text(row.text), row.shown) << row.text;
@@ -189,6 +247,10 @@ TEST(UnicodeText, WhatStaysRawJoinsByTheUnicodeData) {
   EXPECT_FALSE(oracle.shows_plainly("a\u200Db"));
   EXPECT_FALSE(oracle.shows_plainly("a\u202Eb"));
   EXPECT_FALSE(oracle.shows_plainly("\U0001F3F4\U000E0041\U000E007F"));
+  EXPECT_TRUE(oracle.shows_plainly("\u0D05\u0D30\u0D4D\u200D\u0D1C\u0D41\u0D28\u0D4D\u200D \u1820\u180C"));
+  EXPECT_FALSE(oracle.shows_plainly("\u1821\u180C"));
+  EXPECT_FALSE(oracle.shows_plainly("\u0915\u094D\u200D"));
+  EXPECT_FALSE(oracle.shows_plainly("\u0D28\u0D4D\u200D\u202E"));
   const auto ranges = kelvra::testing::read_unicode_property("Default_Ignorable_Code_Point");
   ASSERT_FALSE(ranges.empty());
   const std::pair<const char*, const char*> contexts[] = {
@@ -201,6 +263,10 @@ TEST(UnicodeText, WhatStaysRawJoinsByTheUnicodeData) {
       {"\u845B", ""},                             // an ideograph
       {"\u2229", ""},                             // a standardized variant's base
       {"\U0001F3F4\U000E0067\U000E0062", "\U000E0063\U000E007F"},  // inside a flag
+      {"\u1828", ""},                             // a Mongolian letter with three variants
+      {"\u1821", "\u1820"},                       // one with a single variant
+      {"\u0D28\u0D4D", ""},                       // a Malayalam dead consonant at the end
+      {"\u09A4\u09CD", " x"},                     // a Bengali one before a space
       {"", ""},
   };
   std::size_t kept = 0;
@@ -218,8 +284,9 @@ TEST(UnicodeText, WhatStaysRawJoinsByTheUnicodeData) {
   }
   // Some stay: the 240 ideographic selectors after the ideograph, the 36
   // subdivision tags inside the flag, the joiners of the emoji and of the
-  // two scripts, the keycap's and the variant's selectors.
-  EXPECT_GE(kept, 290u);
+  // two scripts, the keycap's and the variant's selectors, the four
+  // Mongolian selectors and the two dead consonants' joiners.
+  EXPECT_GE(kept, 296u);
 }
 
 TEST(UnicodeText, ShownTextCutsByCharactersBeforeEscaping) {
@@ -229,6 +296,31 @@ TEST(UnicodeText, ShownTextCutsByCharactersBeforeEscaping) {
   EXPECT_EQ(shown_text("Nam\u202egnp.exe", 4), "Nam\\u{202e}…");
   EXPECT_EQ(shown_text("", 0), "");
   EXPECT_EQ(shown_text(std::string(100'000, 'x'), 5), "xxxxx…");
+}
+
+// A cut never splits what stays joined: no joiner left last that joined
+// what follows, no selector or flag tag cut from its base.
+TEST(UnicodeText, ShownTextCutsBesideJoinedSequences) {
+  struct Row {
+    std::string text;
+    std::size_t characters_max;
+    std::string shown;
+  };
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  const Row rows[] = {
+      {std::string(126, 'x') + family, 128, std::string(126, 'x') + "\U0001F468…"},  // after a ZWJ
+      {std::string(125, 'x') + family, 128, std::string(125, 'x') + "\U0001F468\u200D\U0001F469…"},
+      {"a\u2764\uFE0F", 2, "a…"},                                                    // before the selector
+      {"a\U0001F469\u200D\u2764\uFE0F\u200D\U0001F468", 3, "a\U0001F469…"},
+      {"a\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F", 6, "a…"},  // inside a flag
+      {"\u0645\u06CC\u200C\u062E", 3, "\u0645\u06CC…"},                              // Persian ZWNJ
+      {"\u0915\u094D\u200D\u0937", 3, "\u0915\u094D…"},
+      {"\u182D\u180B\u1823", 1, "…"},                                                // Mongolian selector
+      {"\u0D05\u0D30\u0D4D\u200D\u0D1C", 4, "\u0D05\u0D30\u0D4D\u200D…"},         // a chillu stays one
+      {"a\u200D\u200Db", 2, "a\\u{200d}…"},                                           // a hostile joiner
+      {"\U0001F3F4" + std::string(20, 'x'), 1, "\U0001F3F4…"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(shown_text(row.text, row.characters_max), row.shown) << row.text;
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-# cmake -DSOURCE=<project> -DBINARY=<folder> -DGENERATOR=<generator> [-DCYCLE=ON]
+# cmake -DSOURCE=<project> -DBINARY=<folder> -DGENERATOR=<generator> [-DLINKS=<links>]
 #       [-DNEVER=<rule>] -P build_fixture.cmake
 # Configures and builds a fixture project afresh and prints what both steps
 # said; the test reads the refusal from that.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${BINARY})
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} -G ${GENERATOR} -DCYCLE=${CYCLE}
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} -G ${GENERATOR} -DLINKS=${LINKS}
                         "-DNEVER=${NEVER}"
                 OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE configured)
 message("${out}")

@@ -8,6 +8,7 @@
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 
+#include "net/connect_reply.h"
 #include "net/websocket_client.h"
 #include "testing/connect_proxy.h"
 #include "testing/result_assertions.h"

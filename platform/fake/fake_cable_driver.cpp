@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/sound_server_texts.h"
+
 namespace kelvra::platform {
 namespace {
 
@@ -12,7 +14,7 @@ constexpr DeviceNodeStatus running{.started = true, .restart_pending = false, .p
 Result<std::optional<DeviceTree>> FakeCableDriver::read_device_tree() {
   std::lock_guard lock(mutex_);
   ++readings_;
-  if (unreachable_) return fail(ErrorKind::Io, "Connection refused");
+  if (unreachable_) return fail(ErrorKind::Io, std::string(server_connection_refused_text));
   if (changes_left_ > 0) {
     --changes_left_;
     return std::optional<DeviceTree>();
@@ -22,7 +24,7 @@ Result<std::optional<DeviceTree>> FakeCableDriver::read_device_tree() {
 
 Result<std::uint32_t> FakeCableDriver::endpoint_form_factor(std::string_view endpoint_id) {
   std::lock_guard lock(mutex_);
-  if (unreachable_) return fail(ErrorKind::Io, "Connection refused");
+  if (unreachable_) return fail(ErrorKind::Io, std::string(server_connection_refused_text));
   const auto found = form_factors_.find(endpoint_id);
   if (found == form_factors_.end()) return fail(ErrorKind::NotSupported, "audio endpoint reports no form factor");
   return found->second;

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "platform/linux/sound_client_icon.h"
+#include "platform/own_environment.h"
 #include "platform/system_error_text.h"
 
 extern char** environ;

@@ -14,14 +14,15 @@
 #include <fmt/format.h>
 
 #include "base/wait_budget.h"
+#include "platform/sound_server_texts.h"
 
 namespace kelvra::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-Error timed_out() { return make_error(ErrorKind::Timeout, "PulseAudio did not answer in time"); }
-Error stopped() { return make_error(ErrorKind::Closed, "PulseAudio request stopped"); }
+Error timed_out() { return make_error(ErrorKind::Timeout, std::string(pulse_no_answer_text)); }
+Error stopped() { return make_error(ErrorKind::Closed, std::string(pulse_request_stopped_text)); }
 
 std::optional<std::uint32_t> valid_index(std::uint32_t index) {
   if (index == PA_INVALID_INDEX) return std::nullopt;
@@ -72,7 +73,7 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   Status connect(const std::string& server) {
-    if (!context_) return fail(ErrorKind::Internal, "PulseAudio client could not be created");
+    if (!context_) return fail(ErrorKind::Internal, std::string(pulse_client_failed_text));
     if (stopping()) return fail(stopped());
     if (pa_context_connect(context_, server.empty() ? nullptr : server.c_str(), PA_CONTEXT_NOAUTOSPAWN,
                            nullptr) < 0) {

@@ -15,6 +15,7 @@
 
 #include "base/log.h"
 #include "base/thread_name.h"
+#include "platform/instance_reads.h"
 #include "platform/linux/user_runtime_folder.h"
 
 namespace kelvra::platform {
@@ -54,14 +55,13 @@ int milliseconds_left(Clock::time_point deadline) {
 std::optional<std::string> read_request(int client, int wake, Clock::time_point deadline) {
   std::string bytes;
   char buffer[256];
-  while (bytes.size() < show_request_max_bytes && !bytes.ends_with('\n')) {
+  while (const std::size_t room = request_room(bytes)) {
     pollfd waits[2] = {{client, POLLIN, 0}, {wake, POLLIN, 0}};
     const int ready = ::poll(waits, 2, milliseconds_left(deadline));
     if (ready < 0 && errno == EINTR) continue;
     if (waits[1].revents != 0) return std::nullopt;
     if (ready <= 0) break;
-    const std::size_t room = std::min(sizeof buffer, show_request_max_bytes - bytes.size());
-    const ssize_t got = ::recv(client, buffer, room, 0);
+    const ssize_t got = ::recv(client, buffer, std::min(sizeof buffer, room), 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     bytes.append(buffer, static_cast<std::size_t>(got));
@@ -128,7 +128,7 @@ InstanceGuard::InstanceGuard(std::unique_ptr<FileLock> lock, FileDescriptor list
 
 InstanceGuard::~InstanceGuard() { stop_serving(); }
 
-void InstanceGuard::serve(std::function<void(ShowRequest)> on_show) {
+void InstanceGuard::serve(ShowHandler on_show) {
   std::lock_guard lock(mutex_);
   if (thread_.joinable()) return;
   int ends[2];
@@ -144,6 +144,7 @@ void InstanceGuard::serve(std::function<void(ShowRequest)> on_show) {
 void InstanceGuard::stop_serving() {
   std::lock_guard lock(mutex_);
   if (thread_.joinable()) {
+    serving_.request_stop();
     [[maybe_unused]] const ssize_t written = ::write(wake_write_.get(), "x", 1);
     thread_.join();
   }
@@ -152,7 +153,7 @@ void InstanceGuard::stop_serving() {
   if (listener_.valid()) listener_.close();
 }
 
-void InstanceGuard::run(const std::function<void(ShowRequest)>& on_show) {
+void InstanceGuard::run(const ShowHandler& on_show) {
   set_current_thread_name("kelvra-instance");
   for (;;) {
     pollfd waits[2] = {{listener_.get(), POLLIN, 0}, {wake_read_.get(), POLLIN, 0}};
@@ -175,7 +176,10 @@ void InstanceGuard::run(const std::function<void(ShowRequest)>& on_show) {
       log::failure("KELVRA_INSTANCE dropped a malformed request");
       continue;
     }
-    on_show(std::move(request.value()));
+    // Unanswered, the start retries the lock: a "shown" now would leave it
+    // ending with no program once this one has quit.
+    const bool shown = on_show(std::move(request.value()), serving_.get_token());
+    if (!shown || serving_.stop_requested()) continue;
     [[maybe_unused]] const ssize_t sent =
         ::send(client.get(), show_request_answer.data(), show_request_answer.size(), MSG_NOSIGNAL);
   }
@@ -245,7 +249,7 @@ Status ask_running_instance(const Environment& environment, std::string_view nam
   }
   std::string answer;
   char buffer[16];
-  while (answer.size() < show_request_answer.size()) {
+  while (answer_room(answer) > 0) {
     pollfd waits[2] = {{connection->get(), POLLIN, 0}, {(*wake)->fd(), POLLIN, 0}};
     const int woke = ::poll(waits, 2, milliseconds_left(deadline));
     if (woke < 0 && errno == EINTR) continue;

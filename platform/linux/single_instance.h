@@ -27,13 +27,21 @@ class InstanceGuard {
   InstanceGuard(const InstanceGuard&) = delete;
   InstanceGuard& operator=(const InstanceGuard&) = delete;
 
+  // Answers `on_show` gives on the serving thread: true once the window was
+  // shown, false when it will not be (the program is quitting). It may block
+  // until it knows; `serving` is stopped by stop_serving, which the wait
+  // must end at.
+  using ShowHandler = std::function<bool(ShowRequest request, std::stop_token serving)>;
+
   // Starts the thread "kelvra-instance", which answers each request on the
   // socket: a peer that is not this user is dropped unread, a request that
   // does not parse (or is not complete within a second) is dropped with a
-  // log line, and a good one calls `on_show` on that thread, then is
-  // answered. Requests sent before this call wait in the socket's queue.
+  // log line, and a good one calls `on_show` on that thread and is answered
+  // "shown" only when it returns true; otherwise it is closed unanswered, as
+  // at the program's end, so the second start takes the lock once this one
+  // has gone. Requests sent before this call wait in the socket's queue.
   // Once only.
-  void serve(std::function<void(ShowRequest)> on_show);
+  void serve(ShowHandler on_show);
   // Ends the thread and closes the socket: a later start, and one whose
   // request was still queued, is refused, and takes the lock once this
   // program has gone (claim_or_hand_over). Any thread but that one; also
@@ -43,12 +51,13 @@ class InstanceGuard {
  private:
   friend struct InstanceClaimAccess;
   InstanceGuard(std::unique_ptr<FileLock> lock, FileDescriptor listener);
-  void run(const std::function<void(ShowRequest)>& on_show);
+  void run(const ShowHandler& on_show);
 
   std::unique_ptr<FileLock> lock_;
   FileDescriptor listener_;
   FileDescriptor wake_read_;
   FileDescriptor wake_write_;
+  std::stop_source serving_;
   std::mutex mutex_;
   std::thread thread_;
 };

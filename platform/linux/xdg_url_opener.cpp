@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "base/file_descriptor.h"
-#include "platform/linux/sound_client_icon.h"
+#include "platform/own_environment.h"
 #include "platform/system_error_text.h"
 
 

@@ -136,9 +136,10 @@ class SingleInstance : public ::testing::Test {
 
   // Serves `guard`, noting every request.
   void serve(InstanceGuard& guard) {
-    guard.serve([this](ShowRequest request) {
+    guard.serve([this](ShowRequest request, std::stop_token) {
       std::lock_guard lock(mutex_);
       shown_.push_back(request.activation_token);
+      return true;
     });
   }
   std::vector<std::string> shown() {
@@ -256,6 +257,50 @@ TEST_F(SingleInstance, AProgramThatNeverAcceptsCostsTheBoundAtMostAndAStopEndsTh
   EXPECT_EQ(claim_or_hand_over(environment_, "kelvra", {}, {.answer = 600s, .ending = 600s}, stop.get_token()).kind,
             InstanceClaim::Kind::Stopped);
   for (const int client : queued) ::close(client);
+}
+
+// A program that will not show its window (it is quitting) answers nothing:
+// the second start is refused, retries the lock and becomes the instance
+// once the first has gone, never ending on a "shown" with no program left.
+TEST_F(SingleInstance, AShowThatWillNotHappenIsRefusedAndTheStartTakesTheLock) {
+  InstanceClaim first = claim_single_instance(environment_, "kelvra");
+  ASSERT_EQ(first.kind, InstanceClaim::Kind::First) << first.reason;
+  std::atomic<int> asked = 0;
+  first.guard->serve([&](ShowRequest, std::stop_token) {
+    ++asked;
+    return false;
+  });
+  const Status refused = ask_running_instance(environment_, "kelvra", {}, 30s);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, ErrorKind::Refused) << refused.error().user_text;
+
+  InstanceClaim second;
+  std::thread starting([&] {
+    second = claim_or_hand_over(environment_, "kelvra", {}, {.answer = 30s, .ending = 60s}, {});
+  });
+  EXPECT_TRUE(kelvra::testing::wait_until([&] { return asked >= 2; }, 30s));
+  first.guard.reset();
+  starting.join();
+  EXPECT_EQ(second.kind, InstanceClaim::Kind::First) << second.reason;
+}
+
+// A handler still waiting to know is ended by stop_serving, unanswered.
+TEST_F(SingleInstance, StopServingEndsAWaitingShowUnanswered) {
+  InstanceClaim first = claim_single_instance(environment_, "kelvra");
+  ASSERT_EQ(first.kind, InstanceClaim::Kind::First) << first.reason;
+  std::atomic<bool> waiting = false;
+  first.guard->serve([&](ShowRequest, std::stop_token serving) {
+    waiting = true;
+    while (!serving.stop_requested()) std::this_thread::sleep_for(1ms);
+    return true;  // whatever it says once serving ended, nobody is told
+  });
+  Status asked;
+  std::thread asking([&] { asked = ask_running_instance(environment_, "kelvra", {}, 600s); });
+  EXPECT_TRUE(kelvra::testing::wait_until([&] { return waiting.load(); }, 30s));
+  first.guard->stop_serving();
+  asking.join();
+  ASSERT_FALSE(asked);
+  EXPECT_EQ(asked.error().kind, ErrorKind::Refused) << asked.error().user_text;
 }
 
 TEST_F(SingleInstance, MalformedRequestsGoUnansweredAndLeaveTheServingOn) {

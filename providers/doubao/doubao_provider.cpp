@@ -6,6 +6,7 @@
 #include "providers/doubao/doubao_responses.h"
 #include "providers/doubao/doubao_session_tasks.h"
 #include "providers/doubao/protobuf_wire.h"
+#include "providers/provider_failure_texts.h"
 #include "providers/websocket_connect.h"
 
 namespace kelvra::providers {
@@ -43,7 +44,7 @@ Result<std::string, ProviderError> doubao_endpoint(const std::optional<std::stri
                                                    std::string_view host) {
   if (!endpoint_override) return "wss://" + std::string(host) + "/api/v4/ast/v2/translate";
   if (endpoint_override->find("/api/v3/realtime/dialogue") != std::string::npos) {
-    return fail(ProviderError::protocol("dialogue endpoint is not the translation product"));
+    return fail(ProviderError::protocol(std::string(doubao_dialogue_endpoint_text)));
   }
   return *endpoint_override;
 }
@@ -59,13 +60,13 @@ awaitable<Result<SessionReady, ProviderError>> DoubaoProvider::start_session(Ses
   if (!params.bilingual) {
     const bool fixed_voice = fixed_voice_ && !fixed_voice_->empty();
     if (!api::language_codes_match(ProviderKind::DoubaoAst, fixed_voice, source, target)) {
-      co_return fail(ProviderError::protocol("unsupported doubao speech language/voice combination"));
+      co_return fail(ProviderError::protocol(std::string(doubao_language_unsupported_text)));
     }
   }
 
   const std::string session_id = new_uuid_v4().to_string();
   if (relay_ && cloned_voice_) {
-    co_return fail(ProviderError::protocol("personal cloned voice cannot be used with the Kelvra managed service"));
+    co_return fail(ProviderError::protocol(std::string(managed_clone_refused_text)));
   }
   auto start = cloned_voice_ ? build_cloned_voice_start(session_id, source, target, *cloned_voice_)
                              : build_fixed_voice_start(session_id, source, target, fixed_voice_);

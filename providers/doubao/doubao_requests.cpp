@@ -3,6 +3,7 @@
 #include "api/doubao_clone_check.h"
 #include "api/doubao_voices.h"
 #include "providers/doubao/protobuf_wire.h"
+#include "providers/provider_failure_texts.h"
 
 namespace kelvra::providers {
 namespace {
@@ -31,7 +32,7 @@ ByteBuffer audio_format(std::optional<std::span<const std::uint8_t>> data) {
 
 bool is_zh_or_en(std::string_view code) { return code == "zh" || code == "en"; }
 
-ProviderError target_refused() { return ProviderError::protocol("doubao fixed voices require a zh or en target"); }
+ProviderError target_refused() { return ProviderError::protocol(std::string(doubao_fixed_voice_target_text)); }
 
 }  // namespace
 
@@ -75,7 +76,7 @@ Result<ByteBuffer, ProviderError> build_fixed_voice_start(std::string_view sessi
   for (const BuiltInVoice& voice : built_in_voices) {
     if (voice.id == *voice_id) chosen = &voice;
   }
-  if (!chosen) return fail(ProviderError::protocol("unsupported doubao voice"));
+  if (!chosen) return fail(ProviderError::protocol(std::string(doubao_voice_unsupported_text)));
   if (!is_zh_or_en(target)) return fail(target_refused());
   const VoiceBlock block{*voice_id, false, std::string(chosen->voice_model)};
   return encode_start_message(session_id, source, target, block);

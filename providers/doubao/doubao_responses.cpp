@@ -9,6 +9,7 @@
 #include "base/unicode.h"
 #include "providers/doubao/doubao_requests.h"
 #include "providers/doubao/protobuf_wire.h"
+#include "providers/provider_failure_texts.h"
 #include "providers/service_error_text.h"
 
 namespace kelvra::providers {
@@ -137,11 +138,11 @@ ByteBuffer pair_pcm_bytes(PcmCarry& carry, std::string_view chunk) {
 
 std::string session_failed_text(std::string_view message, std::string_view secret) {
   auto meta = find_bytes_field(message, 1);
-  if (!meta) return "doubao SessionFailed";
+  if (!meta) return std::string(doubao_session_failed_bare_text);
   const std::uint64_t code = find_varint_field(*meta, 3).value_or(0);
   auto stated = find_bytes_field(*meta, 4);
   const std::string_view text = stated && is_valid_utf8(*stated) ? *stated : std::string_view("SessionFailed");
-  return "doubao session failed (" + std::to_string(code) + "): " + clean_service_error_text(text, secret);
+  return std::string(doubao_session_failed_text) + " (" + std::to_string(code) + "): " + clean_service_error_text(text, secret);
 }
 
 }  // namespace kelvra::providers

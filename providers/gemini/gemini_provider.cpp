@@ -1,6 +1,7 @@
 #include "providers/gemini/gemini_provider.h"
 
 #include "providers/gemini/gemini_messages.h"
+#include "providers/provider_failure_texts.h"
 #include "providers/service_error_text.h"
 #include "providers/websocket_connect.h"
 
@@ -15,7 +16,7 @@ GeminiProvider::GeminiProvider(std::optional<std::string> api_key, std::optional
 awaitable<Result<SessionReady, ProviderError>> GeminiProvider::start_session(SessionParams params,
                                                                              Sender<ProviderEvent> events) {
   if (!is_gemini_target_language(params.target_language)) {
-    co_return fail(ProviderError::protocol("unsupported gemini target " + params.target_language));
+    co_return fail(ProviderError::protocol(std::string(gemini_target_unsupported_text) + " " + params.target_language));
   }
 
   std::optional<Route> route = relay_route();

@@ -1,6 +1,7 @@
 #include "providers/openai/openai_provider.h"
 
 #include "providers/openai/openai_messages.h"
+#include "providers/provider_failure_texts.h"
 #include "providers/session_update_exchange.h"
 #include "providers/websocket_connect.h"
 
@@ -15,14 +16,14 @@ OpenAiProvider::OpenAiProvider(std::optional<std::string> api_key, std::optional
 awaitable<Result<SessionReady, ProviderError>> OpenAiProvider::start_session(SessionParams params,
                                                                              Sender<ProviderEvent> events) {
   if (!is_openai_target_language(params.target_language)) {
-    co_return fail(ProviderError::protocol("unsupported openai target " + params.target_language));
+    co_return fail(ProviderError::protocol(std::string(openai_target_unsupported_text) + " " + params.target_language));
   }
 
   std::optional<Route> route = relay_route();
   if (!route) {
     const std::string host = settings_.service_host.empty() ? std::string(openai_default_host) : settings_.service_host;
     std::string url = endpoint_override_.value_or(openai_default_endpoint(host));
-    if (names_other_openai_model(url)) co_return fail(ProviderError::protocol("not the translation model"));
+    if (names_other_openai_model(url)) co_return fail(ProviderError::protocol(std::string(openai_other_model_text)));
     if (!api_key_) co_return fail(ProviderError::missing_key(ProviderKind::OpenAiTranslate));
     if (endpoint_override_) {
       if (auto checked = check_endpoint_override(url); !checked) co_return fail(checked.error());

@@ -1,5 +1,6 @@
 #include "providers/qwen/qwen_endpoint.h"
 
+#include "providers/provider_failure_texts.h"
 #include "providers/provider_kind.h"
 
 namespace kelvra::providers {
@@ -11,9 +12,9 @@ Result<std::string, ProviderError> qwen_endpoint_url(const std::optional<std::st
   if (endpoint_override) return *endpoint_override;
   const bool has_workspace = workspace_id && !workspace_id->empty();
   if (has_workspace && !api::is_valid_qwen_workspace_id(*workspace_id)) {
-    return fail(ProviderError::protocol("invalid qwen workspace id"));
+    return fail(ProviderError::protocol(std::string(qwen_workspace_id_invalid_text)));
   }
-  if (!region) return fail(ProviderError::protocol("qwen region is not selected"));
+  if (!region) return fail(ProviderError::protocol(std::string(qwen_region_missing_text)));
 
   const bool beijing = *region == api::QwenRegion::Beijing;
   std::string host;

@@ -5,6 +5,7 @@
 
 #include "api/qwen_voices.h"
 #include "base/base64.h"
+#include "providers/provider_failure_texts.h"
 #include "providers/service_json.h"
 
 namespace kelvra::providers {
@@ -125,10 +126,10 @@ std::string encode_qwen_audio_batch(std::span<const std::uint8_t> pcm) {
 
 Result<void, ProviderError> check_qwen_voice_confirmation(std::string_view updated_text, std::string_view voice) {
   const json updated = parse_service_json(updated_text);
-  if (updated.is_discarded()) return fail(ProviderError::protocol("invalid qwen voice confirmation"));
+  if (updated.is_discarded()) return fail(ProviderError::protocol(std::string(qwen_voice_confirmation_invalid_text)));
   const json* confirmed = member_at(updated, {"session", "audio", "output", "voice"});
   if (!confirmed || !confirmed->is_string() || confirmed->get_ref<const std::string&>() != voice) {
-    return fail(ProviderError::protocol("qwen selected voice mode was not confirmed by server"));
+    return fail(ProviderError::protocol(std::string(qwen_voice_mode_unconfirmed_text)));
   }
   return {};
 }

@@ -7,6 +7,7 @@
 #include "api/language_table.h"
 #include "api/qwen_voices.h"
 #include "base/log.h"
+#include "providers/provider_failure_texts.h"
 #include "providers/qwen/qwen_endpoint.h"
 #include "providers/qwen/qwen_messages.h"
 #include "providers/session_update_exchange.h"
@@ -54,21 +55,21 @@ QwenProvider::QwenProvider(std::optional<std::string> api_key, std::optional<std
 
 Result<std::string, ProviderError> QwenProvider::chosen_voice() const {
   if (relay_ && saved_clone_) {
-    return fail(ProviderError::protocol("personal cloned voice cannot be used with the Kelvra managed service"));
+    return fail(ProviderError::protocol(std::string(managed_clone_refused_text)));
   }
   if (realtime_clone_) {
-    if (saved_clone_) return fail(ProviderError::protocol("qwen realtime and pre-created voice modes cannot be combined"));
+    if (saved_clone_) return fail(ProviderError::protocol(std::string(qwen_voice_modes_combined_text)));
     return std::string(api::qwen_realtime_clone_voice);
   }
   if (saved_clone_) {
-    if (!region_) return fail(ProviderError::protocol("qwen region is not selected"));
+    if (!region_) return fail(ProviderError::protocol(std::string(qwen_region_missing_text)));
     const api::QwenVoiceScope scope{*region_, workspace_id_.value_or(std::string())};
     if (auto checked = api::validate_qwen_clone(*saved_clone_, scope); !checked) {
       return fail(ProviderError::protocol(checked.error().user_text));
     }
     return saved_clone_->voice_id;
   }
-  if (!api::is_builtin_qwen_voice(voice_)) return fail(ProviderError::protocol("unsupported qwen voice"));
+  if (!api::is_builtin_qwen_voice(voice_)) return fail(ProviderError::protocol(std::string(qwen_voice_unsupported_text)));
   return voice_;
 }
 
@@ -91,11 +92,11 @@ std::shared_ptr<QwenLatencyRecord> QwenProvider::latency() const {
 awaitable<Result<SessionReady, ProviderError>> QwenProvider::start_session(SessionParams params,
                                                                            Sender<ProviderEvent> events) {
   if (!listed(api::target_languages(ProviderKind::QwenLiveTranslate), params.target_language)) {
-    co_return fail(ProviderError::protocol("unsupported qwen speech target language"));
+    co_return fail(ProviderError::protocol(std::string(qwen_target_unsupported_text)));
   }
   // Only checked: the service detects the spoken language itself.
   if (params.source_language && !listed(api::source_languages(ProviderKind::QwenLiveTranslate), *params.source_language)) {
-    co_return fail(ProviderError::protocol("unsupported qwen input language"));
+    co_return fail(ProviderError::protocol(std::string(qwen_input_unsupported_text)));
   }
   auto voice = chosen_voice();
   if (!voice) co_return fail(voice.error());

@@ -177,6 +177,28 @@ TEST_F(SocketTasks, ReaderRefusesMessagesTooLargeOrTooDeep) {
   }
 }
 
+TEST_F(SocketTasks, ReaderRefusesATextMessageThatIsNotUtf8WhereverItsFramesEnd) {
+  // A text message cut in the middle of a sequence, its frames split around
+  // a ping; the same bytes in a binary message are read lossily.
+  using namespace std::string_literals;  // the frames hold NUL bytes
+  const std::string cut = "\x01\x03" "ab\xE9" "\x89\x00"s;
+  const std::string broken = "Failed " + std::string(connection_failure_text(ConnectionFailure::Broken));
+  const struct {
+    const char* name;
+    std::string frames;
+    std::string expected;
+  } rows[] = {
+      {"ended by an empty frame", cut + "\x80\x00"s, broken},
+      {"ended by a frame of its own", cut + "\x80\x01" "d", broken},
+      {"binary, ended by an empty frame", "\x02\x03" "ab\xE9" "\x80\x00"s, "Source delta ab\xEF\xBF\xBD"},
+  };
+  for (const auto& row : rows) {
+    start(hooks("bye"));
+    server_.play(testing::ScriptStep::send_raw(row.frames));
+    EXPECT_EQ(next_event(), row.expected) << row.name;
+  }
+}
+
 TEST(WriterParameters, LongBatchesOnlyForTheSessionCloseMessage) {
   EXPECT_TRUE(close_message_wants_long_batches(R"({"type":"session.close"})"));
   EXPECT_FALSE(close_message_wants_long_batches(R"({"type":"session.finish"})"));

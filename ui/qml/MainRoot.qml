@@ -325,7 +325,7 @@ RootBindings {
             objectName: "DriverSetupPage"
             host: win
             active: win.is_windows && win.audio_setup_open
-            onLoaded: PopupHandlers.install_driver_setup_page(win, item, content_key_scope)
+            onLoaded: PopupHandlers.install_driver_setup_page(win, item)
         }
     }
 
@@ -387,12 +387,8 @@ RootBindings {
             sync_account()
     }
 
-    // The control the setup guide was opened from takes the focus back when
-    // the guide closes (RootReactions).
-    property Item audio_setup_opener: null
+    // The guide gives the focus back to what opened it (FocusReturn).
     function open_audio_setup(step) {
-        if (!audio_setup_open)
-            audio_setup_opener = Window.activeFocusItem
         DevicePicker.open_audio_setup(win, step)
     }
 
@@ -441,8 +437,6 @@ RootBindings {
 
     // Control or Meta with Return: true when the window took the key.
     function start_key() {
-        const audio_notice = win.sound_server_down ? win.sound_server_trouble_text
-                                                   : Tr.t("请检查音频设备", "Check audio devices")
-        return WindowKeys.start_key(win, content_key_scope, audio_notice)
+        return WindowKeys.start_key(win, content_key_scope, Tr.t("请检查音频设备", "Check audio devices"))
     }
 }

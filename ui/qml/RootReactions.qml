@@ -203,11 +203,12 @@ Item {
         }
     }
     // The user back from another program (the meeting program, say): what
-    // runs there may have changed.
+    // runs there may have changed. Read on the root, an item of the window:
+    // a Reaction is no item, so its own Window would never be active.
     Reaction {
-        value: Window.active
+        value: win.Window.active
         onFired: {
-            if (Window.active)
+            if (win.Window.active)
                 win.window_activated()
         }
     }
@@ -280,16 +281,8 @@ Item {
         onFired: {
             // The program keeps the audio for the guide while it is open.
             win.audio_setup_shown(win.audio_setup_open)
-            if (win.audio_setup_open) {
+            if (win.audio_setup_open)
                 win.audio_setup_open_count = RootNumbers.raised(win.audio_setup_open_count)
-                return
-            }
-            // Back to the control that opened the guide, while it is still
-            // there to take it.
-            const opener = win.audio_setup_opener
-            win.audio_setup_opener = null
-            if (opener && opener.visible && opener.enabled && !win.sign_in_required)
-                opener.forceActiveFocus(Qt.TabFocusReason)
         }
     }
 }

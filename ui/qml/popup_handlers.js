@@ -38,14 +38,13 @@ function node_menu_key(win, event, content_scope) {
     return true
 }
 
-function install_driver_setup_page(win, page, content_scope) {
+function install_driver_setup_page(win, page) {
+    // The guide gives the focus back itself as it goes.
     page.setup_done_request.connect(() => {
         win.audio_setup_open = false
-        content_scope.forceActiveFocus()
     })
     page.setup_skip_request.connect(() => {
         win.audio_setup_open = false
         win.confirm_audio_setup()
-        content_scope.forceActiveFocus()
     })
 }

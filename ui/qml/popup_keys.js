@@ -98,6 +98,13 @@ function voice_picker_key(win, event) {
         win.voice_picker_open = false
         win.tab_focus_backward = tab_backward(event)
         win.tab_focus_request = RootNumbers.raised(win.tab_focus_request)
+        // The list of an audio devices page row asks that page's rows.
+        const target = win.voice_picker_target
+        if (target === 1 || target === 2) {
+            win.voice_row_focus_target = target
+            win.voice_row_first = tab_backward(event)
+            win.voice_row_focus_request = RootNumbers.raised(win.voice_row_focus_request)
+        }
     } else if (step !== 0) {
         // No rows: the step has no number, and the highlight goes to 0.
         const count = RootLists.length(win.voice_picker_labels)

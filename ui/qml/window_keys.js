@@ -101,6 +101,10 @@ function start_key(win, content_scope, audio_notice) {
         win.toggle_translation()
     } else if (win.translation_running) {
         win.stop_translation()
+    } else if (win.sound_server_down) {
+        // The program refuses it in the server's words, a notice it takes
+        // down once the server answers again.
+        win.start_translation()
     } else if (!win.audio_ready) {
         win.notice_text = audio_notice
     } else if (StartLook.opens_remedy(win.meeting_start_look)) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window on a Wayland compositor (weston's headless backend, whose seat
-# has no keyboard), X11 as the fallback when Wayland does not start, the
+# has no keyboard) with its frame and within a small output, X11 as the
+# fallback when Wayland does not start, the
 # program's own quit when either display goes away, and its own end when
 # nothing starts. Each compositor, X server and sound server is this test's
 # own, stopped by its process id.
@@ -54,17 +55,39 @@ wait_for "the window did not open on Wayland" \
   'grep -q "^KELVRA_WINDOW title=Kelvra" "$work/out" || ! kill -0 $program 2>/dev/null'
 kill -0 $program 2>/dev/null || fail "kelvra ended on Wayland"
 grep -q '^KELVRA_DISPLAY platform=wayland$' "$work/out" || fail "kelvra did not run on Wayland"
-# Drawn in software (Mesa renders on the CPU here): Qt's EGL buffer
-# integration stays off, so Mesa's driver is never loaded, and nothing
-# says it is missing. The window is up once the event loop runs a timer.
+# Drawn in software (Mesa renders on the CPU here), yet weston leaves the
+# frame to its clients: Qt's buffer integration stays, without which Qt
+# draws no title bar and no edges, and nothing says it is missing. The
+# window is up once the event loop runs a timer.
 wait_for "the event loop did not run on Wayland" \
   'grep -q "^KELVRA_CATALOG " "$work/out" || ! kill -0 $program 2>/dev/null'
-! grep -qE '_dri\.so|libEGL_mesa|libgallium' "/proc/$program/maps" || fail "Mesa's driver is loaded on Wayland"
-! grep -qi 'buffer integration' "$work/out" || fail "a note on the buffer integration"
+grep -q '^KELVRA_DISPLAY frame=drawn by the window' "$work/out" || fail "the buffer integration was not kept for the frame"
+! grep -qi 'buffer integration:' "$work/out" || fail "a note on the buffer integration"
+shown=$(grep -m1 '^KELVRA_WINDOW shown frame=' "$work/out") || fail "no line for the shown window"
+[[ $shown =~ frame=[0-9]+,([0-9]+),[0-9]+,[0-9]+ ]] && ((BASH_REMATCH[1] > 0)) || fail "no title bar: $shown"
 kill -TERM $program
 status=0
 wait $program || status=$?
 [[ $status == 0 ]] || fail "kelvra ended with $status after SIGTERM on Wayland"
+
+# A laptop's 1366x768 output, under weston's panel: the window, taller than
+# the output, opens maximised, which the compositor fits between its panels.
+XDG_RUNTIME_DIR=$work/runtime weston --backend=headless-backend.so --use-pixman --socket=kelvra-small \
+  --width=1366 --height=768 --idle-time=0 >"$work/weston-small.log" 2>&1 &
+small_weston=$!
+pids+=($small_weston)
+wait_for "the small weston did not start" '[[ -S $work/runtime/kelvra-small ]]'
+WAYLAND_DEBUG=client WAYLAND_DISPLAY=kelvra-small "$kelvra" >"$work/out" 2>&1 &
+program=$!
+wait_for "the window did not show on the small output" \
+  'grep -q "^KELVRA_WINDOW shown" "$work/out" || ! kill -0 $program 2>/dev/null'
+grep -q '^KELVRA_WINDOW shown .* maximised$' "$work/out" || fail "the window did not open maximised on 1366x768"
+grep -qE 'xdg_toplevel@[0-9]+\.set_maximized\(\)' "$work/out" || fail "the compositor was not asked to maximise"
+kill -TERM $program
+status=0
+wait $program || status=$?
+[[ $status == 0 ]] || fail "kelvra ended with $status after SIGTERM on the small output"
+kill "$small_weston"
 
 # The compositor goes away mid-run: the program's own quit, not Qt's exit 1.
 quits_itself_when_its_display_goes "${pids[0]}" "the compositor" \
@@ -79,7 +102,8 @@ grep -q '^KELVRA_FATAL window: no display' "$work/out" || fail "no KELVRA_FATAL 
 
 # A compositor gone and an X server there: X11 takes over.
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x900x24 3>"$work/display" 2>/dev/null &
-pids+=($!)
+xvfb=$!
+pids+=($xvfb)
 wait_for "Xvfb did not start" '[[ -s $work/display ]]'
 DISPLAY=:$(cat "$work/display") WAYLAND_DISPLAY=kelvra-gone "$kelvra" >"$work/out" 2>&1 &
 program=$!
@@ -94,6 +118,6 @@ wait $program || status=$?
 # The X server goes away mid-run: the program's own quit, not Qt's exit 1.
 # Started with a widget style (Qt's -style), which the window's controls
 # do not take for theirs.
-quits_itself_when_its_display_goes "${pids[1]}" "the X server" "KELVRA_DISPLAY the X server went away; ending" \
+quits_itself_when_its_display_goes "$xvfb" "the X server" "KELVRA_DISPLAY the X server went away; ending" \
   DISPLAY=":$(cat "$work/display")" "$kelvra" -style=fusion
-echo "wayland, a compositor that goes away, the X11 fallback, an X server that goes away and the end without a display: ok"
+echo "wayland with a frame, maximised on a small output, a compositor that goes away, the X11 fallback, an X server that goes away and the end without a display: ok"

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "api/runtime_text.h"
+#include "app/listen/listen_failure_texts.h"
+#include "app/workers/source_control.h"
+#include "audio-routing/routing_failure_texts.h"
 
 namespace kelvra::app::devices {
 namespace {
@@ -40,53 +43,40 @@ TEST(DeviceCauses, EveryCauseReadsInBothLanguagesInEveryNotice) {
             "Microphone (System default) unavailable, retrying: Device disconnected");
 }
 
-// What the followers, the catalog, the listings and the audio library
-// report, as they write it: ids, rates and library codes never reach the
-// window.
-TEST(DeviceCauses, ReportedFailuresMapToTheirCause) {
+// Every fixed text the layers below write, as they write it (each is the
+// constant its writer uses, so a reworded writer rewords the rule too),
+// reaches the window as its cause's words in both languages: ids, rates
+// and library codes stay in the log.
+TEST(DeviceCauses, EveryReportedTextReadsAsItsCauseInBothLanguages) {
+  for (const DeviceCauseRule& rule : device_cause_rules()) {
+    const std::string reported = rule.match == DeviceCauseRule::Match::Contains
+                                     ? "endpoint lost" + std::string(rule.text)
+                                     : std::string(rule.text) + ": id:x 48000";
+    SCOPED_TRACE(reported);
+    // An earlier rule that also takes this text must give the same cause.
+    EXPECT_EQ(device_cause_of(rule.text), rule.cause);
+    EXPECT_EQ(device_cause_of(reported), rule.cause);
+    const std::string chinese(device_failure_text(reported));
+    EXPECT_EQ(api::translate_runtime_text(chinese, false), chinese);
+    const std::string english = api::translate_runtime_text("虚拟麦克风不可用：" + chinese, true);
+    EXPECT_FALSE(has_chinese(english)) << english;
+    EXPECT_EQ(english.find(reported), std::string::npos);
+  }
+}
+
+// The writers' own compositions, and texts no layer writes.
+TEST(DeviceCauses, ComposedAndUnknownTexts) {
   struct Case {
-    std::string_view reported;
+    std::string reported;
     DeviceCause cause;
   };
   const Case cases[] = {
-      {"speak input unavailable: kelvra_test_mic", DeviceCause::Disconnected},
-      {"selected physical output unavailable: alsa_output.usb", DeviceCause::Disconnected},
-      {"设备未连接", DeviceCause::Disconnected},
-      {"no physical output available", DeviceCause::NoSpeaker},
-      {"selected microphone interrupted; reconnecting", DeviceCause::Interrupted},
-      {"virtual microphone endpoint lost; reconnecting", DeviceCause::Interrupted},
-      {"meeting bus endpoint lost; reconnecting", DeviceCause::Interrupted},
-      {"audio stream closed", DeviceCause::Interrupted},
-      {"stream closed", DeviceCause::Interrupted},
-      {"对方音频采集已中断；请重新选择来源", DeviceCause::CaptureLost},
-      {"cubeb context: Error", DeviceCause::ServerUnavailable},
-      {"cubeb enumerate: Error", DeviceCause::ServerUnavailable},
-      {"Cannot list the sound server's audio devices", DeviceCause::ServerUnavailable},
-      {"PulseAudio did not answer in time", DeviceCause::ServerUnavailable},
-      {"PulseAudio request stopped", DeviceCause::ServerUnavailable},
-      {"Connection refused", DeviceCause::ServerUnavailable},
-      {"Connection terminated", DeviceCause::ServerUnavailable},
-      {"cubeb stream USB Mic at 48000 Hz / 2 channels: Error", DeviceCause::OpenRefused},
-      {"cubeb start: Error", DeviceCause::OpenRefused},
-      {"device client rate unavailable: Error", DeviceCause::OpenRefused},
-      {"unsupported device rate 7", DeviceCause::FormatUnsupported},
-      {"unsupported client channel count 3; refusing to reinterpret audio", DeviceCause::FormatUnsupported},
-      {"invalid channel count", DeviceCause::FormatUnsupported},
-      {"ambiguous device selection: id:x", DeviceCause::SharedId},
-      {"多个设备使用同一 ID", DeviceCause::SharedId},
-      {"Audio devices changed during detection; refresh again", DeviceCause::DevicesChanging},
-      {"audio process list timed out", DeviceCause::AppListFailed},
-      {"audio process list exited exit 3", DeviceCause::AppListFailed},
-      {"capture helper exited during startup: exit 1", DeviceCause::CaptureFailed},
-      {"audio controller closed", DeviceCause::EngineStopped},
-      {"audio controller exited during operation", DeviceCause::EngineStopped},
-      {"audio control thread exited", DeviceCause::EngineStopped},
-      {"audio controller registry poisoned", DeviceCause::EngineStopped},
-      {"capture worker: Resource temporarily unavailable", DeviceCause::EngineStopped},
-      {"microphone monitor closed", DeviceCause::EngineStopped},
-      {"source control worker closed", DeviceCause::EngineStopped},
+      {audio_routing::reconnecting("meeting bus endpoint lost"), DeviceCause::Interrupted},
+      {listen::failure_text(listen::process_list_failed_text, "timed out"), DeviceCause::AppListFailed},
+      {listen::failure_text(workers::source_control_failed_text, "worker closed"), DeviceCause::EngineStopped},
       {"", DeviceCause::Other},
       {"something new", DeviceCause::Other},
+      {"a stream closed", DeviceCause::Other},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(device_cause_of(c.reported), c.cause) << c.reported;

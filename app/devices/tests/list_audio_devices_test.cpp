@@ -44,5 +44,25 @@ TEST(ListAudioDevicesMode, WritesOneLinePerDeviceOrTheFailure) {
   EXPECT_EQ(capture.matching(log::Stream::Out, "KELVRA_DEVICE").size(), 2u);
 }
 
+// The audio library's failure alone ("cubeb context: Error") does not tell
+// a hung server from a missing one: the line says which, then the detail.
+TEST(ListAudioDevicesMode, AFailureSaysWhatWasFoundOfTheSoundServer) {
+  using workers::SoundServerReach;
+  const struct {
+    SoundServerReach server;
+    std::string line;
+  } rows[] = {
+      {SoundServerReach::NotResponding,
+       "KELVRA_DEVICES the sound server does not respond (frozen or hung): cubeb context: Error"},
+      {SoundServerReach::Down, "KELVRA_DEVICES no sound server is running: cubeb context: Error"},
+      {SoundServerReach::Answers, "KELVRA_DEVICES cubeb context: Error"},
+  };
+  for (const auto& row : rows) {
+    log::Capture capture;
+    EXPECT_EQ(run_list_audio_devices(fail(ErrorKind::Io, "cubeb context: Error"), row.server), 1);
+    EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_DEVICES"), std::vector<std::string>{row.line});
+  }
+}
+
 }  // namespace
 }  // namespace kelvra::app::devices

@@ -47,7 +47,7 @@ TEST_F(HistoryTexts, TitleTakesTheFirstSpokenLineCutTo36Characters) {
   std::string fifty;
   for (int i = 0; i < 50; ++i) fifty += "字";
   s.captions = {{true, fifty, "", 0}};
-  EXPECT_EQ(session_title(s, false), fifty.substr(0, 36 * 3));
+  EXPECT_EQ(session_title(s, false), fifty.substr(0, 36 * 3) + "…");
 
   Session venue = session("2025-03-05T06:00:00Z");
   venue.mode = "venue";

@@ -30,6 +30,9 @@ TEST(ListenSources, LabelsInBothLanguages) {
        "App not running · Chromium"},
       {ListenMissingApp{"/usr/lib/chromium/chromium", true, "Chromium"}, true, "来源应用有多个实例 · Chromium",
        "Several copies of the source app are running · Chromium"},
+      // A running meeting waits for it to come back.
+      {ListenMissingApp{"/usr/lib/chromium/chromium", false, "Chromium", true}, true, "正在等待应用 · Chromium",
+       "Waiting for the app · Chromium"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(listen_source_label(c.source, false, c.bus_ready), c.chinese);

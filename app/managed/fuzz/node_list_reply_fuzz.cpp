@@ -54,7 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (!plain_line(quoted_literal(*reply.body))) std::abort();
-  app::managed::validate_node_url({"sg-1", *reply.body});
+  // Any bytes as sg-1's address pass only as an https URL.
+  if (auto url = app::managed::validate_node_url({"sg-1", *reply.body}); url.ok() && url->scheme() != "https") {
+    std::abort();
+  }
   app::managed::NodeProbeRequest probe{"", {"sg-1", ""}, "doubao", "meeting", false};
   app::managed::probe_body_matches(probe, *reply.body);
   probe.legacy = true;

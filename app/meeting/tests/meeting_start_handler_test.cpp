@@ -195,7 +195,7 @@ class MeetingBusStartHandler : public MeetingStartHandler {
     start_.preflight = {
         dispatcher, nullptr, nullptr,
         std::make_shared<devices::AudioSetupRoutes>(devices::AudioSetupRoutes{context_.settings, store, registry, {}, routes_}),
-        &threads};
+        &threads, {}};
     start_.account = std::make_shared<managed::AccountWindow>(context_.commands);
     context_.settings->settings.listen_source = store::ListenSourceSetting::meeting_bus();
     start_.account->shown->signed_in = true;
@@ -262,6 +262,8 @@ TEST_F(MeetingBusStartHandler, AStartOnAGoneOrHungServerIsRefusedInItsWords) {
     EXPECT_FALSE(state.translation_running);
     EXPECT_EQ(state.meeting_start_state, static_cast<int>(MeetingStartState::Idle));
     EXPECT_EQ(state.notice_text, c.words);
+    // The server's notice: the listing that finds it back takes it down.
+    EXPECT_EQ(routes_->listing_notice.text, c.words);
     EXPECT_EQ(state.meeting_start_label, c.words);
     EXPECT_EQ(state.status_text, "准备就绪");
     EXPECT_FALSE(state.audio_preparing);

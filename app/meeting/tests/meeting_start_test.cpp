@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "api/runtime_text.h"
 #include "testing/window/fake_main_window.h"
 
 namespace kelvra::app::meeting {
@@ -169,6 +170,43 @@ TEST(MeetingStartTransitions, EachEventMovesTheStartAsTheWindowShowsIt) {
     EXPECT_EQ(state.meeting_start_label, t.label);
     EXPECT_EQ(state.meeting_start_hint, api::start_waits_for_audio(state.meeting_start_state) ? "正在准备音频…" : "");
   }
+}
+
+// The waiting card names what the start waits for: the preflight, or a
+// sound server that is gone or does not answer, until it is back.
+TEST(MeetingStartTransitions, TheWaitingCardSaysWhatTheStartWaitsFor) {
+  struct Case {
+    const char* name;
+    std::function<void(Start&)> from;
+    bool not_responding;  // else gone
+    const char* hint;
+    const char* hint_after_the_thaw;
+  };
+  const auto preflight = [](Start& s) { s.preflight(); };
+  const auto pending = [](Start& s) { s.pending(); };
+  const auto running = [](Start& s) { s.running(); };
+  const Case cases[] = {
+      {"preflight on a hung server", preflight, true, "正在等待声音服务器…", "正在准备音频…"},
+      {"pending on a hung server", pending, true, "正在等待声音服务器…", ""},
+      {"pending without a server", pending, false, "正在等待声音服务器…", ""},
+      {"running through a freeze", running, true, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start s;
+    c.from(s);
+    s.routes->sound_server_down = true;
+    s.routes->sound_server_not_responding = c.not_responding;
+    s.start.publish(s.window);
+    EXPECT_EQ(s.window.state().meeting_start_hint, c.hint);
+    s.routes->sound_server_down = s.routes->sound_server_not_responding = false;
+    s.start.publish(s.window);
+    EXPECT_EQ(s.window.state().meeting_start_hint, c.hint_after_the_thaw);
+  }
+  EXPECT_EQ(api::translate_runtime_text("正在等待声音服务器…", true), "Waiting for the sound server…");
+  kelvra::testing::FakeMainWindow window;
+  show_start_as_set(window, {.state = State::Pending, .running = true, .audio = StartAudio::ServerNotResponding});
+  EXPECT_EQ(window.state().meeting_start_hint, "正在等待声音服务器…");
 }
 
 // A cancelled or stopped wait makes its preflight's result stale, and so

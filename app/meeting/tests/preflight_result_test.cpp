@@ -49,7 +49,8 @@ class PreflightResult : public ::testing::Test, protected testing::AudioSetupFix
   }
 
   std::shared_ptr<session::ShownPage> page = std::make_shared<session::ShownPage>();
-  MeetingStart start{std::make_shared<devices::AudioRouteState>(), page};
+  std::shared_ptr<devices::AudioRouteState> audio = std::make_shared<devices::AudioRouteState>();
+  MeetingStart start{audio, page};
   StartAsked asked;
   std::uint32_t generation = 0;
   audio_routing::WindowsCableDetection detection = ready_detection();
@@ -120,6 +121,37 @@ TEST_F(PreflightResult, PreflightErrorAndFailedSaveTakeTheFailurePath) {
   EXPECT_EQ(window.state().notice_text, preflight_failed_zh);
   // The routes stay applied in memory.
   EXPECT_TRUE(settings.settings.windows_cables_verified.empty());
+}
+
+// A preflight that failed while the sound server was gone or did not answer
+// says so in the server's words, as the server's notice: the listing that
+// finds the server back takes it down. A server that answers leaves the
+// preflight's own words.
+TEST_F(PreflightResult, APreflightFailedWithoutTheSoundServerShowsTheServersWords) {
+  struct Case {
+    workers::SoundServerReach server;
+    const char* notice;
+  };
+  for (const Case& c : {Case{workers::SoundServerReach::Answers, preflight_failed_zh},
+                        Case{workers::SoundServerReach::NotResponding, "声音服务器无响应"},
+                        Case{workers::SoundServerReach::Down, "声音服务器未运行"}}) {
+    SCOPED_TRACE(c.notice);
+    *audio = devices::AudioRouteState{};
+    pending_start();
+    AudioPreflightOutcome failed{detection.routes, generation, fail(ErrorKind::Io, "cubeb context: Error"), asked};
+    failed.server = c.server;
+    apply_audio_preflight_result(window, start, setup, std::move(failed));
+    const auto& state = window.state();
+    const bool server_trouble = c.server != workers::SoundServerReach::Answers;
+    EXPECT_EQ(start.state(), MeetingStartState::Idle);
+    EXPECT_FALSE(state.audio_preparing);
+    EXPECT_EQ(state.notice_text, c.notice);
+    EXPECT_EQ(audio->listing_notice.text, server_trouble ? c.notice : "");
+    EXPECT_EQ(audio->sound_server_down, server_trouble);
+    EXPECT_EQ(state.sound_server_down, server_trouble);
+    EXPECT_EQ(state.meeting_start_label, server_trouble ? c.notice : "选择音频来源");
+    EXPECT_EQ(state.audio_setup_message, server_trouble ? "" : preflight_failed_zh);
+  }
 }
 
 TEST_F(PreflightResult, SuccessfulPreflightHandsTheStartToTheDeviceRefresh) {

@@ -154,6 +154,7 @@ TEST_F(ReadyStarts, AStartWhoseInputsNeverCameEndsAtTheAudioWait) {
     log::Capture capture;
     routes().sound_server_down = c.server_down;
     routes().sound_server_not_responding = c.not_responding;
+    routes().listing_notice = {};
     context.start->press(*window);
     arm(MeetingDirection::Speak);
     context.start->directions_started(*window);
@@ -169,6 +170,8 @@ TEST_F(ReadyStarts, AStartWhoseInputsNeverCameEndsAtTheAudioWait) {
     EXPECT_FALSE(window->state().translation_running);
     EXPECT_EQ(window->state().meeting_start_state, static_cast<int>(MeetingStartState::Idle));
     EXPECT_EQ(window->state().notice_text, c.notice);
+    // The server's words are the server's notice, which its return takes down.
+    EXPECT_EQ(routes().listing_notice.text, c.server_down ? c.notice : "");
     EXPECT_EQ(pending()[0], session::PendingStart{});
     EXPECT_EQ(capture.matching(log::Stream::Err, "KELVRA_START phase=audio_wait_over waited_ms=20000").size(), 1u);
     EXPECT_TRUE(queued().empty()) << "no Start went out";

@@ -8,6 +8,7 @@
 
 #include "app/session/tests/session_harness.h"
 #include "base/log.h"
+#include "engine/failure_reason.h"
 
 namespace kelvra::app::testing {
 namespace {
@@ -67,7 +68,13 @@ TEST(MeetingSessionStart, FailuresAreRedactedExceptTheRelayAddress) {
          session.settings->settings.qwen_realtime_clone = true;
          session.settings->settings.selected_qwen_clone = "voice-1";
        },
-       "qwen voice modes cannot be combined"},
+       std::string(engine::failure_reason_text(engine::FailureReason::VoiceModesCombined))},
+      {"stale clone",
+       [](SessionHarness& session) {
+         session.settings->settings.qwen_realtime_clone = false;
+         session.settings->settings.selected_qwen_clone = "gone";
+       },
+       std::string(engine::failure_reason_text(engine::FailureReason::SavedVoiceMissing))},
       {"factory",
        [&](SessionHarness& session) {
          session.factory_error = [&] { return std::optional<Error>(make_error(ErrorKind::Network, secret)); };

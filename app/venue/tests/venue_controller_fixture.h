@@ -103,6 +103,7 @@ class VenueControllerTest : public ::testing::Test {
     // Signed in as the card shows it, and as the window does.
     requests.signed_in = [this] { return signed_in; };
     requests.audio_held = [this] { return audio_held; };
+    requests.sound_server_trouble = [this] { return server_trouble; };
     window->state().signed_in = true;
     access->make_provider = [this](providers::ProviderKind, const providers::EnvProviderKeys&,
                                    const providers::ProviderOptions&) { return next_provider(); };
@@ -128,6 +129,7 @@ class VenueControllerTest : public ::testing::Test {
   venue::VenueRequests requests;
   bool signed_in = true;  // what the account card shows
   bool audio_held = false;  // what the meeting's audio setup says
+  std::string_view server_trouble;  // what the window says of the sound server
 
   void open_history() {
     history = std::make_shared<history::SharedSessionHistory>(value_of(history::SessionArchive::load(sessions_folder())));

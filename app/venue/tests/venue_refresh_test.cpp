@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/venue/tests/venue_controller_fixture.h"
+#include "app/devices/catalog_drain.h"
 #include "app/venue/venue_refresh.h"
 #include "app/venue/venue_start_button.h"
 #include "base/log.h"
@@ -22,6 +23,7 @@ TEST(VenueStartButton, TheButtonSaysWhatAPressDoes) {
     bool audio_ready;
     bool start_allowed;
     api::StartOffer button;
+    std::string_view server_trouble = {};
   };
   for (const Case& c : {
            Case{VenuePhase::Connecting, false, false, {"取消", StartLook::Cancel}},
@@ -31,9 +33,15 @@ TEST(VenueStartButton, TheButtonSaysWhatAPressDoes) {
            Case{VenuePhase::Idle, false, true, {"选择音频来源", StartLook::Start}},
            Case{VenuePhase::Stopped, true, true, {"开始口译", StartLook::Start}},
            Case{VenuePhase::Idle, true, false, {"设置密钥以开始", StartLook::Remedy}},
+           // The sound server's state, as the meeting's button says it.
+           Case{VenuePhase::Idle, false, true, {"声音服务器未运行", StartLook::Start}, devices::sound_server_down_text},
+           Case{VenuePhase::Stopped, false, true, {"声音服务器无响应", StartLook::Start},
+                devices::sound_server_not_responding_text},
+           Case{VenuePhase::Running, false, true, {"停止", StartLook::Stop}, devices::sound_server_down_text},
+           Case{VenuePhase::Failed, false, true, {"重新开始", StartLook::Retry}, devices::sound_server_down_text},
        }) {
     SCOPED_TRACE(static_cast<int>(c.phase));
-    EXPECT_EQ(venue_start_button(c.phase, c.audio_ready, c.start_allowed), c.button);
+    EXPECT_EQ(venue_start_button(c.phase, c.audio_ready, c.start_allowed, c.server_trouble), c.button);
   }
 }
 
@@ -82,6 +90,23 @@ TEST_F(VenueRefresh, AnIdlePageIsBuiltOnceAndThenLeftAlone) {
     EXPECT_EQ(writes_of(rebuilt), 0u) << rebuilt;
   }
   EXPECT_TRUE(lines.matching(log::Stream::Err, "KELVRA_VENUE").empty());
+}
+
+// The button says the sound server's state while it cannot be used, and
+// goes back once it answers.
+TEST_F(VenueRefresh, TheStartButtonSaysTheSoundServersTrouble) {
+  spawn_with_catalog();
+  tick();
+  EXPECT_EQ(shown().venue_start_label, "开始口译");
+  server_trouble = devices::sound_server_not_responding_text;
+  tick();
+  EXPECT_EQ(shown().venue_start_label, "声音服务器无响应");
+  server_trouble = devices::sound_server_down_text;
+  tick();
+  EXPECT_EQ(shown().venue_start_label, "声音服务器未运行");
+  server_trouble = {};
+  tick();
+  EXPECT_EQ(shown().venue_start_label, "开始口译");
 }
 
 // Settings and keys changed by others (another page, a sign-in) show on

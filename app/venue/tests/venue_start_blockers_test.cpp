@@ -4,6 +4,7 @@
 
 #include "app/venue/tests/venue_controller_fixture.h"
 #include "app/venue/venue_start_blockers.h"
+#include "engine/failure_reason.h"
 
 namespace kelvra::app::venue {
 namespace {
@@ -102,12 +103,20 @@ TEST(VenueStartBlockers, TheFirstFaultInOrderIsReported) {
          combined_voice(setup);
        },
        "请检查北京业务空间 ID 或 API URL"},
+      // The voice check's refusals in the failure phrases' words.
       {"voice",
        [&](BlockerSetup& setup) {
          qwen(setup);
          combined_voice(setup);
        },
-       "qwen voice modes cannot be combined"},
+       std::string(engine::failure_reason_text(engine::FailureReason::VoiceModesCombined))},
+      {"a stale clone",
+       [&](BlockerSetup& setup) {
+         qwen(setup);
+         setup.settings.venue.qwen_realtime_clone = false;
+         setup.settings.venue.selected_qwen_clone = "gone";
+       },
+       std::string(engine::failure_reason_text(engine::FailureReason::SavedVoiceMissing))},
       {"managed: no key and any workspace are fine",
        [&](BlockerSetup& setup) {
          qwen(setup);
@@ -116,13 +125,22 @@ TEST(VenueStartBlockers, TheFirstFaultInOrderIsReported) {
          setup.managed = true;
        },
        std::nullopt},
-      {"managed: saved clone selections still count",
+      // As the start, which ignores saved clones with the Kelvra service.
+      {"managed: saved clone selections are ignored",
        [&](BlockerSetup& setup) {
          qwen(setup);
          combined_voice(setup);
          setup.managed = true;
        },
-       "qwen voice modes cannot be combined"},
+       std::nullopt},
+      {"managed: a stale clone is ignored",
+       [&](BlockerSetup& setup) {
+         qwen(setup);
+         setup.settings.venue.qwen_realtime_clone = false;
+         setup.settings.venue.selected_qwen_clone = "gone";
+         setup.managed = true;
+       },
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

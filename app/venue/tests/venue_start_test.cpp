@@ -3,6 +3,8 @@
 #include "app/venue/tests/venue_controller_fixture.h"
 #include "app/meeting/meeting_start.h"
 #include "app/venue/venue_start.h"
+#include "engine/failure_reason.h"
+#include "providers/provider_failure_texts.h"
 
 namespace kelvra::app::venue {
 namespace {
@@ -111,6 +113,17 @@ TEST_F(VenueStart, SecretsInAProviderFailureAreMasked) {
   provider_failure = "rejected doubao-secret-key; key=abc";
   press_start();
   EXPECT_EQ(view().notice, "rejected <redacted>; key=<redacted>");
+  expect_no_run();
+}
+
+// A provider's fixed refusal reads as its reason, as the meeting's does.
+TEST_F(VenueStart, AProvidersFixedRefusalReadsAsItsReason) {
+  open_history();
+  spawn_with_catalog();
+  use_personal_keys(true);
+  provider_failure = std::string(providers::endpoint_override_insecure_text);
+  press_start();
+  EXPECT_EQ(view().notice, engine::failure_reason_text(engine::FailureReason::EndpointInvalid));
   expect_no_run();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "api/qwen_voices.h"
+#include "engine/engine_failure_texts.h"
 
 namespace kelvra::app::venue {
 namespace {
@@ -33,9 +34,10 @@ TEST(VenueVoice, ChecksTheVenuesOwnVoice) {
   };
   const Case cases[] = {
       {"Doubao with a clone's name", "doubao", "beijing", true, "", "S_mine", "", std::nullopt},
-      {"both Qwen modes", "qwen", "beijing", true, "c-bj", "", "qwen voice modes cannot be combined", std::nullopt},
-      {"missing clone", "qwen", "beijing", false, "gone", "",
-       "saved qwen clone is missing; choose a voice in audio settings", std::nullopt},
+      {"both Qwen modes", "qwen", "beijing", true, "c-bj", "", std::string(engine::voice_modes_conflict_text),
+       std::nullopt},
+      {"missing clone", "qwen", "beijing", false, "gone", "", std::string(engine::saved_qwen_clone_missing_text),
+       std::nullopt},
       {"Beijing clone", "qwen", "beijing", false, "c-bj", "", "", "c-bj"},
       {"intl clone in intl", "qwen", "intl", false, "c-intl", "", "", "c-intl"},
       {"other region text is Beijing", "qwen", "INTL", false, "c-intl", "", "?", std::nullopt},
@@ -43,13 +45,13 @@ TEST(VenueVoice, ChecksTheVenuesOwnVoice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     settings.qwen_region = c.region;
-    store::VenueSettings venue;
+    store::VenueSettings& venue = settings.venue;
     venue.provider = c.provider;
     venue.qwen_voice = "Ethan";
     venue.qwen_realtime_clone = c.realtime;
     venue.selected_qwen_clone = c.clone;
     venue.doubao_voice = c.doubao_voice;
-    auto checked = venue_voice_check(venue, settings, keys);
+    auto checked = check_venue_voice(false, settings, keys);
     if (c.error.empty()) {
       ASSERT_TRUE(checked) << checked.error().user_text;
       if (venue.provider == std::string("qwen")) {

@@ -138,7 +138,9 @@ TEST_F(AccountPageFlow, CopyAndSignOut) {
 // A profile whose words are real names, and one override among them.
 class AccountPageNamesFlow : public AccountPageFlow {
  protected:
-  static constexpr const char* name = "Anna \u2764\uFE0F \U0001F468\u200D\U0001F469\u200D\U0001F467 Name\u202Egnp.exe";
+  static constexpr const char* name =
+      "Anna \u2764\uFE0F \U0001F468\u200D\U0001F469\u200D\U0001F467 \u182E\u1823\u1829\u182D\u180B\u1823\u182F "
+      "\u0D05\u0D30\u0D4D\u200D\u0D1C\u0D41\u0D28\u0D4D\u200D Name\u202Egnp.exe";
   static constexpr const char* id = "u_\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645\u202E";
   std::string profile() const override {
     nlohmann::json body = nlohmann::json::parse(profile_body("u1", {"google"}));
@@ -151,7 +153,8 @@ class AccountPageNamesFlow : public AccountPageFlow {
 // Shown as written, but for the override; copied as it came.
 TEST_F(AccountPageNamesFlow, RealNamesShowAsWrittenAndTheIdCopiesAsItCame) {
   EXPECT_EQ(text_of(app.item("account_name_line")),
-            "Anna \u2764\uFE0F \U0001F468\u200D\U0001F469\u200D\U0001F467 Name\\u{202e}gnp.exe");
+            "Anna \u2764\uFE0F \U0001F468\u200D\U0001F469\u200D\U0001F467 \u182E\u1823\u1829\u182D\u180B\u1823\u182F "
+            "\u0D05\u0D30\u0D4D\u200D\u0D1C\u0D41\u0D28\u0D4D\u200D Name\\u{202e}gnp.exe");
   QQuickItem* info = card("AccountInfoCard");
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(text_of(info->findChild<QQuickItem*>("description")),

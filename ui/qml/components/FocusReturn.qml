@@ -1,4 +1,5 @@
 import QtQuick
+import "focus_tree.js" as FocusTree
 
 // What had the keyboard focus when a layer was built, given back when the
 // layer goes: its holder calls `give_back` as it is destroyed. The note is
@@ -23,17 +24,16 @@ Item {
         if (!focus_note.done && holder.Window.window) {
             focus_note.done = true
             const clicked = FocusLook.keyboard ? null : FocusLook.clicked_control
-            focus_before = clicked && clicked.visible && !holds(clicked) ? clicked : holds(current) ? null : current
+            const before = clicked && clicked.visible && !holds(clicked) ? clicked : holds(current) ? null : current
+            // The window's own scopes hold the focus when no control does:
+            // nothing to give back to.
+            focus_before = before && !FocusTree.encloses(holder, before) ? before : null
         }
         return focus_note.done
     }
 
     function holds(item) {
-        for (let step = item; step; step = step.parent) {
-            if (step === holder)
-                return true
-        }
-        return false
+        return FocusTree.holds(holder, item)
     }
 
     // Only while the focus is still the holder's: a layer closed by a

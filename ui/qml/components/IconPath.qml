@@ -19,13 +19,26 @@ Shape {
 
     antialiasing: true
     // The software renderer draws shapes past an ancestor's clip, so an icon
-    // scrolled out of a page would show over its frame; drawn into a texture
-    // the icon is clipped like any image. Only at a scale of 1: above it
-    // Qt 6.4's software layer loses the shape altogether (the sign-in
-    // logo's tile showed empty at 1.5 and 2), and a whole icon is worth more
-    // than its clip.
-    layer.enabled: GraphicsInfo.api === GraphicsInfo.Software && Screen.devicePixelRatio === 1 && inside_clip(parent)
+    // scrolled out of a list would show over the line below it. Drawn into
+    // a texture the icon is clipped like any image, but only at a scale of
+    // 1: above it Qt 6.4's software layer loses the shape altogether (the
+    // sign-in logo's tile showed empty at 2). There an image of the same
+    // path stands in, drawn at the screen's pixels.
+    readonly property bool clipped_in_software: GraphicsInfo.api === GraphicsInfo.Software && inside_clip(parent)
+    readonly property bool drawn_as_image: clipped_in_software && Screen.devicePixelRatio !== 1
+    layer.enabled: clipped_in_software && Screen.devicePixelRatio === 1
     layer.smooth: true
+
+    readonly property string scaled_path: SvgPath.scaled(icon.path, icon.width / icon.view_width,
+                                                         icon.height / icon.view_height)
+
+    function cap_name(style) {
+        return style === ShapePath.RoundCap ? "round" : style === ShapePath.SquareCap ? "square" : "butt"
+    }
+
+    function join_name(style) {
+        return style === ShapePath.RoundJoin ? "round" : style === ShapePath.BevelJoin ? "bevel" : "miter"
+    }
 
     function inside_clip(item) {
         for (let ancestor = item; ancestor; ancestor = ancestor.parent) {
@@ -46,7 +59,20 @@ Shape {
         miterLimit: 4
 
         PathSvg {
-            path: SvgPath.scaled(icon.path, icon.width / icon.view_width, icon.height / icon.view_height)
+            path: icon.drawn_as_image ? "" : icon.scaled_path
         }
+    }
+
+    Image {
+        anchors.fill: parent
+        visible: icon.drawn_as_image
+        // Rendered at the screen's pixels: the image then shows one to one.
+        source: icon.drawn_as_image && icon.width > 0 && icon.height > 0
+                ? SvgPath.image_source(icon.scaled_path, icon.width, icon.height, Screen.devicePixelRatio,
+                                       icon.stroke_color, icon.stroke_width, icon.fill_color,
+                                       icon.cap_name(icon.cap_style), icon.join_name(icon.join_style))
+                : ""
+        smooth: true
+        Accessible.ignored: true
     }
 }

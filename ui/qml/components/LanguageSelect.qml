@@ -101,8 +101,10 @@ Item {
         id: value_label
         objectName: "value"
         x: caption.x + caption.width + select.spacing
-        // Elided when the select is narrower than its texts.
-        width: Math.max(0, Math.min(implicitWidth, select.width - x - select.horizontal_padding
+        // Elided when the select is narrower than its texts. The copy's
+        // width, not this text's implicit one: an elided text's implicit
+        // width follows its width, a loop in the Chinese fonts.
+        width: Math.max(0, Math.min(value_measure.text_width, select.width - x - select.horizontal_padding
                                                    - (select.expandable ? 14 + select.spacing : 0)))
         elide: Text.ElideRight
         height: 36

@@ -88,6 +88,11 @@ FocusScope {
     // field) runs first; only then is the card's choice needed.
     Component.onCompleted: take_focus()
     Component.onDestruction: focus_return.give_back()
+    // A control that goes from the card hands the keys on inside it.
+    LayerFocusKeeper {
+        holder: modal
+        fallback: card_focus
+    }
 
     Rectangle {
         objectName: "scrim"

@@ -3,8 +3,8 @@ import Kelvra.Ui
 
 // One caption of an opened history record, centred in a column at most
 // 696 wide; 20 px free above the first row and 12 below the last. Stored
-// language codes are shown as stored; a missing one is derived from the
-// record's source language and whose speech it was.
+// language codes show in capitals, as the live captions' tags do; a missing
+// one is derived from the record's source language and whose speech it was.
 Item {
     id: row
 
@@ -25,8 +25,8 @@ Item {
     // The original is English exactly when the record's source language is
     // English and the speech was the user's, or neither.
     readonly property bool original_english: list.source_english === mine
-    readonly property string original_tag: source_code !== "" ? source_code : (original_english ? "EN" : "ZH")
-    readonly property string translation_tag: target_code !== "" ? target_code : (original_english ? "ZH" : "EN")
+    readonly property string original_tag: source_code !== "" ? source_code.toUpperCase() : (original_english ? "EN" : "ZH")
+    readonly property string translation_tag: target_code !== "" ? target_code.toUpperCase() : (original_english ? "ZH" : "EN")
 
     width: list.row_width
     height: entry.bubble_height + 46 + (first ? 20 : 0) + (last ? 12 : 0)

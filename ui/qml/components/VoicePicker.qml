@@ -15,9 +15,17 @@ Item {
     property bool list_is_doubao: false
     property bool return_focus: false
     property bool pickers_enabled: true
+    // A row asked for the focus: each new request number moves it, toward
+    // the first row (`first_row_flag`) or the second from the row whose list
+    // asked (`focus_target`: 1 the Qwen row, 2 the Doubao row). Past either
+    // end the request is passed on, with the direction.
+    property int focus_request: 0
+    property int focus_target: 0
+    property bool first_row_flag: false
     signal anchor_reported(rect anchor, bool is_doubao)
     signal leave_focus(bool backward)
     signal toggle_list(bool is_doubao)
+    signal focus_passed_on(bool first_row)
 
     readonly property string clone_text: Tr.t("按每路输入实时克隆说话人音色，无需预先创建",
                                               "Clone each input speaker in real time; no pre-created voice is needed")
@@ -40,19 +48,15 @@ Item {
             qwen_row.focus_voice_select()
     }
 
-    // A Tab pressed in the open list of a row moves on from that row as a
-    // Tab on the row itself would.
-    function follow_tab(backward) {
-        if (list_is_doubao) {
-            if (backward)
-                qwen_row.focus_voice_select()
-            else
-                leave_focus(false)
-        } else if (backward) {
-            leave_focus(true)
-        } else {
+    onFocus_requestChanged: {
+        if (focus_request < 1)
+            return
+        if (focus_target === 2 && first_row_flag)
+            qwen_row.focus_voice_select()
+        else if (focus_target !== 2 && !first_row_flag)
             doubao_row.focus_voice_select()
-        }
+        else
+            focus_passed_on(first_row_flag)
     }
 
     VoiceSelect {

@@ -43,3 +43,26 @@ function scaled(data, sx, sy) {
 function lookup(table, key) {
     return Object.prototype.hasOwnProperty.call(table, key) ? table[key] : ""
 }
+
+// A colour as SVG paint and its opacity: "none" when fully transparent.
+function paint(color) {
+    if (!color || color.a === 0)
+        return "none"
+    const channel = value => Math.round(value * 255)
+    return "rgb(" + channel(color.r) + "," + channel(color.g) + "," + channel(color.b) + ")"
+}
+
+// An SVG document of one path already in item pixels (see scaled), for an
+// item of `width` x `height` on a screen of `pixel_ratio`, as a data URL;
+// caps and joins by their SVG names. The document's own size is in the
+// screen's pixels.
+function image_source(data, width, height, pixel_ratio, stroke, stroke_width, fill, cap, join) {
+    const document = "<svg xmlns='http://www.w3.org/2000/svg' width='" + Math.ceil(width * pixel_ratio)
+        + "' height='" + Math.ceil(height * pixel_ratio)
+        + "' viewBox='0 0 " + width + " " + height + "'><path d='" + data
+        + "' fill='" + paint(fill) + "' fill-opacity='" + (fill ? fill.a : 0)
+        + "' fill-rule='nonzero' stroke='" + paint(stroke) + "' stroke-opacity='" + (stroke ? stroke.a : 0)
+        + "' stroke-width='" + stroke_width + "' stroke-linecap='" + cap + "' stroke-linejoin='" + join
+        + "' stroke-miterlimit='4'/></svg>"
+    return "data:image/svg+xml;utf8," + encodeURIComponent(document)
+}

@@ -1,10 +1,12 @@
-// The main of the display tests: a private Xvfb on a display number it
-// picks itself (Mesa's software OpenGL, as on a virtual machine or a remote
-// desktop), started before Qt and stopped by its process id. A warning of
-// the window's QML printed meanwhile fails the test that printed it.
+// The main of the display tests: once in each test locale (test_locales.h),
+// a private Xvfb on a display number it picks itself (Mesa's software
+// OpenGL, as on a virtual machine or a remote desktop), started before Qt
+// and stopped by its process id. A warning of the window's QML printed
+// meanwhile fails the test that printed it.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +15,7 @@
 #include "ui/scene_graph_choice.h"
 #include "ui/tests/display/private_xvfb.h"
 #include "ui/tests/display/qml_warnings.h"
+#include "ui/tests/display/test_locales.h"
 
 namespace {
 
@@ -39,6 +42,13 @@ extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented
 
 int main(int argc, char** argv) {
   kelvra::ui::answer_renderer_probe_if_asked(argc, argv);
+  // A listing of the tests is the same in every locale.
+  const bool listing = std::any_of(argv + 1, argv + argc, [](const char* argument) {
+    return std::string_view(argument).starts_with("--gtest_list_tests");
+  });
+  if (!listing && std::getenv(kelvra::ui::display_testing::test_locale_variable) == nullptr) {
+    return kelvra::ui::display_testing::run_in_each_locale(argc, argv);
+  }
   ::testing::InitGoogleTest(&argc, argv);
   // CTest lists the suites to register one entry each: no display for that.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
@@ -53,7 +63,7 @@ int main(int argc, char** argv) {
   unsetenv("QSG_RHI_BACKEND");
   int status = 0;
   {
-    const auto on_the_cpu = kelvra::ui::ask_whether_opengl_renders_on_the_cpu();
+    const auto on_the_cpu = kelvra::ui::ask_whether_opengl_renders_on_the_cpu(false);
     QGuiApplication application(argc, argv);
     kelvra::ui::choose_scene_graph_backend(on_the_cpu);
     qt_handler = qInstallMessageHandler(fail_on_qml_warning);

@@ -96,7 +96,9 @@ Item {
                 bottom += rows[i][2]
             }
             const column = part("audio_devices_column")
-            compare([column.x, column.width], [28, page().width - 56])
+            // On Windows an overflowing page keeps 15 px for its own bar.
+            const bar_room = data.windows && page().scroll_bar_space ? 15 : 0
+            compare([column.x, column.width], [28, page().width - bar_room - 56])
             // 24 below the last row.
             compare(page().content_height, bottom + 24)
         }

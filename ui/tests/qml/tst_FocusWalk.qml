@@ -84,7 +84,12 @@ Item {
                 // button, past the setup guide's.
                 { tag: "settings", backward_skips: 1, writes: Object.assign({ settings_open: true }, signed) },
                 { tag: "sign-in", writes: { startup_complete: true, signed_in: false } },
-            ]
+            ].concat([0, 1, 2, 3, 4].map(state => ({
+                // Settings › Account with the keyring waiting, locked, the
+                // key in a file, and in a file a new keyring could hold.
+                tag: "settings, account, keyring " + state,
+                writes: Object.assign({ keyring_state: state, keyring_message: "钥匙串 /home/user/.local/share/kelvra-keys/user.key",
+                                        settings_page: 3, settings_open: true }, signed) })))
         }
         function test_tab_wraps(data) {
             if (data.english)

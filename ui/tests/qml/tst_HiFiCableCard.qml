@@ -220,8 +220,9 @@ Item {
             const test_button = part("cable_test_button")
             const row = part("CableTestCard")
             compare(part("UseHiFiCableButton").text, "Use Hi-Fi Cable")
-            compare(test_button.width, (row.width - 8) / 2)
-            compare(part("UseHiFiCableButton").width, (row.width - 8) / 2)
+            // Halves of an odd width round to whole pixels.
+            fuzzyCompare(test_button.width, (row.width - 8) / 2, 0.5)
+            fuzzyCompare(part("UseHiFiCableButton").width, (row.width - 8) / 2, 0.5)
             win.listen_via_meeting_bus = true
             tryVerify(() => !part("UseHiFiCableButton"))
             tryCompare(test_button, "width", row.width)

@@ -74,12 +74,13 @@ Item {
                 { tag: "English source, theirs", english: true, mine: false, original: "ZH", translation: "EN" },
                 { tag: "Chinese source, mine", english: false, mine: true, original: "ZH", translation: "EN" },
                 { tag: "Chinese source, theirs", english: false, mine: false, original: "EN", translation: "ZH" },
+                // Stored in lower case, shown in capitals as the live tags are.
                 { tag: "stored codes", english: true, mine: true, source: "en-US", target: "ja",
-                  original: "en-US", translation: "ja" },
+                  original: "EN-US", translation: "JA" },
                 { tag: "stored source only", english: false, mine: false, source: "fr",
-                  original: "fr", translation: "ZH" },
+                  original: "FR", translation: "ZH" },
                 { tag: "stored target only", english: false, mine: true, target: "de",
-                  original: "ZH", translation: "de" },
+                  original: "ZH", translation: "DE" },
             ]
         }
         function test_language_tags(data) {

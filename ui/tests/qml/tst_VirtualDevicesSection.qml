@@ -125,7 +125,7 @@ Item {
                 else if (bottom >= 0)
                     compare(top, bottom, name)
                 compare(item.mapToItem(column, 0, 0).x, 0, name)
-                compare(item.width, page().width - 56, name)
+                compare(item.width, page().column_width, name)
                 bottom = top + item.height
             }
             compare(part("DriverStatusNotice").text, "需要检查: 端点缺失")

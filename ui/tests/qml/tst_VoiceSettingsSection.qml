@@ -170,12 +170,88 @@ Item {
             mouseClick(findChild(part(data.target === 1 ? "qwen_row" : "doubao_row"), "box"))
             tryVerify(() => findChild(win, "voice_picker_key_scope").activeFocus)
             const before = win.tab_focus_request
+            const asked = win.voice_row_focus_request
             keyClick(data.backtab ? Qt.Key_Backtab : Qt.Key_Tab)
             verify(!win.voice_picker_open)
             compare(win.tab_focus_request, before + 1)
+            // The list asks the page's rows, from its own row, in the
+            // direction of the key.
+            compare([win.voice_row_focus_request, win.voice_row_focus_target, win.voice_row_first],
+                    [asked + 1, data.target, data.backtab])
             wait(0)
             const focused = { "doubao": key_element("doubao_row"), "qwen": key_element("qwen_row"),
                               "manage": part("manage_qwen_voices"), "settings": close_button() }
+            verify(focused[data.to].activeFocus, data.to)
+        }
+
+        SignalSpy {
+            id: passed_on
+            signalName: "focus_passed_on"
+        }
+
+        // The page's start-up: both rows report where they are, requests
+        // standing when it is built move no focus, the scroll flag holds at
+        // once; after it each change of a request runs its handler once.
+        function test_start_up_steps_in_order() {
+            win.settings_open = false
+            wait(0)
+            win.qwen_voice_anchor = Qt.rect(0, 0, 0, 0)
+            win.doubao_voice_anchor = Qt.rect(0, 0, 0, 0)
+            win.voice_row_focus_target = 1
+            win.voice_row_first = false
+            win.voice_row_focus_request = 5
+            win.voice_manage_focus_request = 3
+            // The return-focus condition holds from the start.
+            win.voice_manager_seen = true
+            win.voice_provider_doubao = false
+            win.settings_open = true
+            wait(0)
+            compare([win.qwen_voice_anchor.width, win.qwen_voice_anchor.height], [260, 38])
+            compare([win.doubao_voice_anchor.width, win.doubao_voice_anchor.height], [260, 38])
+            verify(win.doubao_voice_anchor.y > win.qwen_voice_anchor.y)
+            verify(!key_element("doubao_row").activeFocus)
+            verify(!part("manage_qwen_voices").activeFocus)
+            const viewport = part("audio_devices_viewport")
+            compare(page().scroll_bar_shown, page().content_height > viewport.height)
+            win.voice_row_focus_request = 6
+            verify(key_element("doubao_row").activeFocus)
+            win.voice_manage_focus_request = 4
+            verify(part("manage_qwen_voices").activeFocus)
+        }
+
+        // The picker's handler for a row's request: toward the first row
+        // from the Doubao row's list, toward the second from the Qwen row's,
+        // past either end passed on with the direction; no request or
+        // another picker's target moves nothing.
+        function test_row_focus_requests_data() {
+            return [
+                { tag: "request 0", target: 1, first: false, request: 0, to: "none", passed: [] },
+                { tag: "doubao list, first row", target: 2, first: true, request: 1, to: "qwen", passed: [] },
+                { tag: "qwen list, second row", target: 1, first: false, request: 1, to: "doubao", passed: [] },
+                { tag: "doubao list, second row", target: 2, first: false, request: 1, to: "manage", passed: [false] },
+                { tag: "qwen list, first row", target: 1, first: true, request: 1, to: "settings", passed: [true] },
+                { tag: "another picker's target", target: 0, first: false, request: 1, to: "none", passed: [] },
+            ]
+        }
+        function test_row_focus_requests(data) {
+            scroll_to_end()
+            win.voice_row_focus_target = 1
+            win.voice_row_focus_request = 7
+            const picker = part("voice_picker")
+            passed_on.target = picker
+            passed_on.clear()
+            part("voice_note").forceActiveFocus()
+            const tab_before = win.tab_focus_request
+            win.voice_row_focus_target = data.target
+            win.voice_row_first = data.first
+            win.voice_row_focus_request = data.request === 0 ? 0 : 7 + data.request
+            wait(0)
+            compare(passed_on.signalArguments.map(args => args[0]), data.passed)
+            // The list counted the Tab already: passing on forward adds none.
+            compare(win.tab_focus_request, tab_before)
+            const focused = { "doubao": key_element("doubao_row"), "qwen": key_element("qwen_row"),
+                              "manage": part("manage_qwen_voices"), "settings": close_button(),
+                              "none": part("voice_note") }
             verify(focused[data.to].activeFocus, data.to)
         }
 

@@ -404,9 +404,9 @@ TEST(KelvraProgram, ASecondStartAgainstAStoppedFirstEndsInTimeAndObeysSigterm) {
   EXPECT_TRUE(exited_with(first.wait_for_end(), 0));
 }
 
-// A start made as the first program quits: it is shown the first's window
-// while that one still serves, else it becomes the program once the first
-// has gone; it never ends with a failure.
+// A start made as the first program quits is refused from the quit on, and
+// becomes the program once the first has gone: told "shown" it would end
+// with no program left.
 TEST(KelvraProgram, ASecondStartDuringTheFirstsShutDownBecomesTheProgram) {
   ProgramChild first;
   ASSERT_TRUE(first.spawned());
@@ -415,11 +415,8 @@ TEST(KelvraProgram, ASecondStartDuringTheFirstsShutDownBecomesTheProgram) {
   ProgramChild second(ChildOptions{.runtime = first.runtime()});
   ASSERT_TRUE(second.spawned());
   EXPECT_TRUE(exited_with(first.wait_for_end(), 0));
-  const bool became = second.wait_for_line("KELVRA_ENGINE loop=running");
-  const auto out = read_lines(second.out());
-  const std::vector<std::string> shown{"KELVRA_INSTANCE Kelvra is running already: its window is shown"};
-  EXPECT_TRUE(became || out == shown)
-      << ::testing::PrintToString(out) << ::testing::PrintToString(read_lines(second.err()));
+  EXPECT_TRUE(second.wait_for_line("KELVRA_ENGINE loop=running"))
+      << ::testing::PrintToString(read_lines(second.out())) << ::testing::PrintToString(read_lines(second.err()));
   second.signal(SIGTERM);
   EXPECT_TRUE(exited_with(second.wait_for_end(), 0)) << ::testing::PrintToString(read_lines(second.err()));
 }
@@ -443,6 +440,23 @@ TEST(KelvraProgram, TheListingModeOnAFrozenServerEndsOnSigterm) {
   EXPECT_TRUE(daemon.signal(SIGCONT));
   EXPECT_TRUE(exited_with(status, 0)) << listing.threads() << ::testing::PrintToString(read_lines(listing.err()));
   EXPECT_FALSE(has_line_starting(read_lines(listing.err()), "KELVRA_DEVICES "));
+}
+
+// Left to end by itself, the listing on a frozen server says the server is
+// the cause, not only the audio library's words.
+TEST(KelvraProgram, TheListingModeOnAFrozenServerSaysTheServerDoesNotRespond) {
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  ASSERT_TRUE(daemon.signal(SIGSTOP));
+  ProgramChild listing(ChildOptions{.arguments = {"--list-audio-devices"}});
+  ASSERT_TRUE(listing.spawned());
+  const std::optional<int> status = listing.wait_for_end(std::chrono::seconds(60));
+  EXPECT_TRUE(daemon.signal(SIGCONT));
+  EXPECT_TRUE(exited_with(status, 1)) << listing.threads() << ::testing::PrintToString(read_lines(listing.err()));
+  EXPECT_TRUE(has_line_starting(read_lines(listing.err()),
+                                "KELVRA_DEVICES the sound server does not respond (frozen or hung): "))
+      << ::testing::PrintToString(read_lines(listing.err()));
 }
 
 // Started directly, as from build/bin, with no KELVRA_AUDIO_HOST.
@@ -508,7 +522,7 @@ TEST(KelvraProgram, ASecondStartWhoseFirstDoesNotAnswerSaysSoInTheTerminalsLangu
   };
   const Row rows[] = {
       {"LC_ALL=C.UTF-8", "KELVRA_INSTANCE Kelvra is running but did not answer: "},
-      {"LC_ALL=zh_CN.UTF-8", "KELVRA_INSTANCE Kelvra 已在运行，但没有应答："},
+      {"LC_ALL=zh_CN.UTF-8", "KELVRA_INSTANCE Kelvra 已在运行，但没有应答（它可能已停止或卡住）"},
   };
   kelvra::testing::TemporaryFolder runtime;
   ::chmod(runtime.path().c_str(), 0700);

@@ -265,7 +265,7 @@ TEST(Startup, TheStoredKeysAndTheSignInWaitForTheKeyringAndComeBackOnceItIsUnloc
   gate.answer(UserKeyState::LockedNoPrompt);
   ASSERT_TRUE(harness.drain_until([&] { return harness.shown().keyring_message.find("桌面") != std::string::npos; }));
   EXPECT_EQ(harness.shown().keyring_state, 2);
-  EXPECT_EQ(harness.shown().keyring_message, "钥匙串已锁定，且没有显示解锁提示；请从桌面解锁钥匙串");
+  EXPECT_EQ(harness.shown().keyring_message, "钥匙串已锁定，且没有显示解锁提示；请在钥匙串管理器中解锁，或用 secret-tool 或桌面的密码工具解锁。解锁后 Kelvra 会自动读取密钥");
   EXPECT_EQ(program->stored_credentials->access, StoredKeysAccess::KeyringLocked);
 
   // Unlocked later in the same run: the stored keys come back and the saved

@@ -4,6 +4,8 @@
 
 #include <signal.h>
 
+#include <set>
+
 #include "api/runtime_text.h"
 #include "app/controller/tests/window/scripted_window.h"
 #include "providers/provider_factory.h"
@@ -52,6 +54,14 @@ class FrozenServerWindow : public ::testing::Test {
   }
   static std::string label(ui::QtMainWindow& window) { return window.read_member<std::string>("meeting_start_label"); }
   static std::string notice(ui::QtMainWindow& window) { return window.read_member<std::string>("notice_text"); }
+  static std::string hint(ui::QtMainWindow& window) { return window.read_member<std::string>("meeting_start_hint"); }
+  // The notice as the window shows it, in its language.
+  static std::string shown_notice(ui::QtMainWindow& window) {
+    return window.read_member<std::string>("current_notice_text");
+  }
+  static void start_key(ui::QtMainWindow& window) {
+    QTest::keyClick(&window.quick_window(), Qt::Key_Return, Qt::ControlModifier);
+  }
 
   kelvra::testing::PrivatePulseDaemon daemon;
   kelvra::testing::ScopedPulseServer aim{daemon.server()};
@@ -93,25 +103,101 @@ TEST_F(FrozenServerWindow, AnIdleWindowShowsTheFreezeRefusesAStartAndShowsTheTha
 }
 
 // A start pressed as the server froze, before anything noticed: it waits
-// for a microphone the server never opens, then ends at its bound with the
-// server's state on the card; refused at once should the freeze be known
-// by then.
+// for a microphone the server never opens, saying it waits for the sound
+// server once the freeze is known, then ends at its bound with the
+// server's state on the card (refused at once should the freeze be known
+// by then); the thaw takes the notice down.
 TEST_F(FrozenServerWindow, AStartOnAFrozenServerIsRefusedOrEndsAtItsBoundInTheServersWords) {
   harness.timings->sound_server_quiet = 1s;
   harness.timings->start_audio_wait = 8s;
   EXPECT_EQ(run([&](ui::QtMainWindow& window) {
               ASSERT_TRUE(daemon.signal(SIGSTOP));
               press(window, "toggle_translation");
-              ASSERT_TRUE(QTest::qWaitFor([&] { return !window.read_member<bool>("translation_running"); },
-                                          generous_ms))
+              std::set<std::string> hints;
+              ASSERT_TRUE(QTest::qWaitFor(
+                  [&] {
+                    hints.insert(hint(window));
+                    return !window.read_member<bool>("translation_running");
+                  },
+                  generous_ms))
                   << status_of(window);
+              EXPECT_TRUE(hints.contains("正在等待声音服务器…")) << ::testing::PrintToString(hints);
               EXPECT_EQ(notice(window), not_responding) << status_of(window);
               EXPECT_NE(window.get_status_text(), "正在连接");
               EXPECT_EQ(window.read_member<int>("meeting_start_state"), static_cast<int>(api::MeetingStartState::Idle));
               EXPECT_TRUE(QTest::qWaitFor([&] { return label(window) == not_responding; }, generous_ms)) << label(window);
+              EXPECT_EQ(hint(window), "");
+
+              ASSERT_TRUE(daemon.signal(SIGCONT));
+              EXPECT_TRUE(QTest::qWaitFor([&] { return label(window) == ready_label; }, generous_ms)) << label(window);
+              EXPECT_TRUE(QTest::qWaitFor([&] { return notice(window).empty(); }, generous_ms)) << notice(window);
             }),
             0);
   EXPECT_LE(harness.lines(log::Stream::Err, "KELVRA_START phase=audio_wait_over").size(), 1u);
+}
+
+// The other side heard through the meeting bus, a start pressed as the
+// server froze waits for the audio preflight, which fails on the frozen
+// server: the card said it waits for the server once the freeze was known,
+// the notice is the server's words, not the preflight's, and the thaw
+// takes it down.
+class FrozenServerPreflight : public FrozenServerWindow {};
+TEST_F(FrozenServerPreflight, APreflightThatFailsOnAFrozenServerSaysSoAndItsNoticeLeavesAtTheThaw) {
+  harness.timings->sound_server_quiet = 1s;
+  store::Settings settings = speak_with_doubao_settings();
+  settings.listen_source = store::ListenSourceSetting::meeting_bus();
+  save_signed_in_user(harness, settings);
+  EXPECT_EQ(run([&](ui::QtMainWindow& window) {
+              ASSERT_TRUE(daemon.signal(SIGSTOP));
+              press(window, "toggle_translation");
+              EXPECT_EQ(window.read_member<int>("meeting_start_state"),
+                        static_cast<int>(api::MeetingStartState::Preflight))
+                  << status_of(window);
+              std::set<std::string> hints;
+              ASSERT_TRUE(QTest::qWaitFor(
+                  [&] {
+                    hints.insert(hint(window));
+                    return window.read_member<int>("meeting_start_state") ==
+                           static_cast<int>(api::MeetingStartState::Idle);
+                  },
+                  generous_ms))
+                  << status_of(window);
+              EXPECT_TRUE(hints.contains("正在等待声音服务器…")) << ::testing::PrintToString(hints);
+              EXPECT_EQ(notice(window), not_responding) << status_of(window);
+              EXPECT_EQ(window.read_member<std::string>("audio_setup_message"), "");
+
+              ASSERT_TRUE(daemon.signal(SIGCONT));
+              EXPECT_TRUE(QTest::qWaitFor([&] { return !window.read_member<bool>("sound_server_down"); }, generous_ms));
+              EXPECT_TRUE(QTest::qWaitFor([&] { return notice(window).empty(); }, generous_ms)) << notice(window);
+            }),
+            0);
+  EXPECT_EQ(harness.lines(log::Stream::Err, "KELVRA_HIFI start_preflight_failed").size(), 1u)
+      << ::testing::PrintToString(harness.lines(log::Stream::Err));
+}
+
+// As a user meets it, in English, by keyboard: Control+Return on a server
+// known to be frozen is refused in the server's words, which leave at the
+// thaw.
+class FrozenServerKeys : public FrozenServerWindow {};
+TEST_F(FrozenServerKeys, TheStartKeysNoticeOnAFrozenServerLeavesAtTheThaw) {
+  store::Settings settings = speak_with_doubao_settings();
+  settings.ui_language = "en";
+  save_signed_in_user(harness, settings);
+  EXPECT_EQ(run([&](ui::QtMainWindow& window) {
+              ASSERT_TRUE(daemon.signal(SIGSTOP));
+              ASSERT_TRUE(QTest::qWaitFor([&] { return window.read_member<bool>("sound_server_not_responding"); },
+                                          generous_ms));
+              window.set_notice_text("");
+              start_key(window);
+              EXPECT_FALSE(window.read_member<bool>("translation_running")) << status_of(window);
+              EXPECT_EQ(shown_notice(window), "Sound server not responding");
+
+              ASSERT_TRUE(daemon.signal(SIGCONT));
+              EXPECT_TRUE(QTest::qWaitFor([&] { return !window.read_member<bool>("sound_server_down"); }, generous_ms));
+              EXPECT_TRUE(QTest::qWaitFor([&] { return shown_notice(window).empty(); }, generous_ms))
+                  << shown_notice(window);
+            }),
+            0);
 }
 
 }  // namespace

@@ -408,7 +408,7 @@ TEST_F(SavedAppAtStart, EachStartCapturesTheSavedAppAsItRunsNow) {
     EXPECT_TRUE(window.read_member<bool>("listen_enabled"));
     // Coming back to the window during a meeting lists nothing.
     const std::size_t lists = capture.lists();
-    press(window, "window_activated");
+    leave_and_come_back(window);
     QTest::qWait(100);
     EXPECT_EQ(capture.lists(), lists);
     stop();
@@ -430,7 +430,7 @@ TEST_F(SavedAppAtStart, EachStartCapturesTheSavedAppAsItRunsNow) {
     capture.runs(4003, 13);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-          press(window, "window_activated");
+          leave_and_come_back(window);
           return selected_source_row(window) == "Meeting player (4003)";
         },
         generous_ms))
@@ -442,8 +442,10 @@ TEST_F(SavedAppAtStart, EachStartCapturesTheSavedAppAsItRunsNow) {
 
 // The capture of the other side ends while the sound server is frozen, and
 // the player restarted meanwhile: the listings fail until the server
-// answers again, and then Listen captures the player as it runs now. Once
-// the player has closed, a capture that ends is not started again.
+// answers again, and then Listen captures the player as it runs now. Then
+// the player closes for 15 s, as a meeting program restarting slowly
+// does: the row says the meeting waits for it, the listings go on, and the
+// player is captured once it runs again.
 TEST_F(ListenAfterAFreeze, ACaptureThatEndedInAFreezeComesBackAfterTheThaw) {
   ScriptedCaptureProgram capture;
   MeetingRig rig(daemon.server());
@@ -476,16 +478,38 @@ TEST_F(ListenAfterAFreeze, ACaptureThatEndedInAFreezeComesBackAfterTheThaw) {
     EXPECT_EQ(capture.captures().back(), ScriptedCaptureProgram::capture_of(4002, 12));
     EXPECT_TRUE(window.read_member<bool>("translation_running"));
 
-    // The player closed: the capture ends, the list no longer holds it, and
-    // after a while the row says so; nothing is started for it.
     capture.gone();
     capture.end_capture();
-    const auto given_up = [&] { return !rig.harness.lines(log::Stream::Err, "KELVRA_LISTEN capture not started again").empty(); };
-    EXPECT_TRUE(QTest::qWaitFor(given_up, generous_ms));
-    EXPECT_EQ(selected_source_row(window), "应用未运行 · Meeting player");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return selected_source_row(window) == "正在等待应用 · Meeting player"; },
+                                generous_ms))
+        << selected_source_row(window);
+    const std::size_t lists_when_gone = capture.lists();
+    QTest::qWait(15'000);
+    EXPECT_GE(capture.lists(), lists_when_gone + 2) << "the listings stopped";
+    EXPECT_EQ(selected_source_row(window), "正在等待应用 · Meeting player");
     EXPECT_EQ(capture.captures().size(), 2u);
     EXPECT_TRUE(window.read_member<bool>("translation_running"));
+    EXPECT_TRUE(rig.harness.lines(log::Stream::Err, "KELVRA_LISTEN capture not started again").empty());
+    EXPECT_EQ(rig.harness.lines(log::Stream::Err, "KELVRA_SOURCES saved app not running").size(), 1u)
+        << "logged at every listing";
+
+    capture.runs(4003, 13);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return capture.captures().size() == 3 && running_both(); }, generous_ms))
+        << status_of(window) << " " << ::testing::PrintToString(capture.captures());
+    EXPECT_EQ(capture.captures().back(), ScriptedCaptureProgram::capture_of(4003, 13));
+    EXPECT_EQ(selected_source_row(window), "Meeting player (4003)");
+
+    // The player gone again and the meeting stopped: the row no longer
+    // says anything waits for it.
+    capture.gone();
+    capture.end_capture();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return selected_source_row(window) == "正在等待应用 · Meeting player"; },
+                                generous_ms))
+        << selected_source_row(window);
     press(window, "toggle_translation");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return selected_source_row(window) == "应用未运行 · Meeting player"; },
+                                generous_ms))
+        << selected_source_row(window);
   };
   EXPECT_EQ(rig.run(meeting), 0);
 }
@@ -557,7 +581,7 @@ TEST_F(RealPlayerAtStart, APlayerStartedOrRestartedWhileKelvraWaitsIsCapturedAtS
     }
     player.reset();
     // The player gone, the next start says so and opens nothing.
-    press(window, "window_activated");
+    leave_and_come_back(window);
     EXPECT_TRUE(QTest::qWaitFor([&] { return selected_source_row(window) == "App not running · Meeting player"; },
                                 generous_ms))
         << selected_source_row(window);

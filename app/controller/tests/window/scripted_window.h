@@ -22,7 +22,9 @@
 // Qt's keyword macros after the project's headers, which use the words.
 #include <QCoreApplication>
 #include <QJSValue>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "ui/main_window_factory.h"
 #include "ui/qt_main_window.h"
@@ -88,6 +90,19 @@ inline void press(ui::QtMainWindow& window, const char* function) {
   QJSValue root = window.engine().newQObject(&window.root());
   QJSValue result = root.property(function).callWithInstance(root);
   EXPECT_FALSE(result.isError()) << function << ": " << result.toString().toStdString();
+}
+
+// The user in another window, then back in Kelvra's: the window's own
+// activation, as the platform reports it, reaches the root.
+inline void leave_and_come_back(ui::QtMainWindow& window) {
+  QWindow other;
+  other.resize(120, 80);
+  other.show();
+  other.requestActivate();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return other.isActive() && !window.quick_window().isActive(); }, generous_ms));
+  other.close();
+  window.quick_window().requestActivate();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.quick_window().isActive(); }, generous_ms));
 }
 
 inline std::string status_of(ui::QtMainWindow& window) {

@@ -1,4 +1,5 @@
 import QtQuick
+import Kelvra.Ui
 
 // The top of the account view: who is signed in and how, or that nobody is.
 Rectangle {
@@ -33,18 +34,20 @@ Rectangle {
             color: Theme.accent
         }
     }
-    BodyText {
+    // The name's emoji in colour, as its owner chose them. As tall as its
+    // line, whose faces may reach past the 24 pixels the row keeps for it.
+    PlainTextLine {
         objectName: "account_name_line"
         x: 74
-        y: 16
+        y: 16 + (24 - height) / 2
         width: header.width - 90
-        height: 24
+        height: implicitHeight
         text: header.signed_in ? header.page.account_name : Tr.t("尚未登录", "Not signed in")
         font.pixelSize: 20
         font.weight: Font.DemiBold
         color: Theme.text
-        elide: Text.ElideRight
-        maximumLineCount: 1
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
     BodyText {
         id: detail

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls as Controls
 import Kelvra.Ui
+import "key_file_path.js" as KeyFilePath
 
 // The settings window's account page: the account view (page 3) or the
 // usage view (page 4) as one scrolling column of rows, each present only
@@ -31,13 +32,25 @@ Item {
     // kept in a file, 4 kept in a file where a new default keyring could hold it.
     property int keyring_state: 0
     property string keyring_message
-    // "Ask again" pressed: while the keyring is asked the card stays, its
-    // button reading "Asking…", so the focus stays on it.
-    property bool keyring_asked: false
+    // The card whose button asked the keyring ("Ask again" on the locked
+    // one, "Keep the key…" on the key file's): while the keyring is asked
+    // that card stays, its button reading "Asking…", so the focus stays on
+    // it; declined, the same card comes back under the same button.
+    property string keyring_asked_by
+    readonly property bool keyring_asked: keyring_asked_by !== ""
     readonly property bool keyring_asking: keyring_asked && keyring_state === 1
     onKeyring_stateChanged: {
         if (keyring_state !== 1)
-            keyring_asked = false
+            keyring_asked_by = ""
+    }
+    function ask_keyring(card) {
+        if (keyring_asking)
+            return
+        keyring_asked_by = card
+        if (card === "keep")
+            keyring_keep_requested()
+        else
+            keyring_unlock_requested()
     }
     property string recharge_url
     property var latest_records: null
@@ -99,31 +112,30 @@ Item {
             // The state read here, not through `keyring_asking`: a change
             // could drop the card for a moment and rebuild it.
             PageRow { name: "keyring_locked_card"; shown: !account_page.usage_view
-                && (account_page.keyring_state === 2 || account_page.keyring_asked && account_page.keyring_state === 1)
+                && (account_page.keyring_state === 2 || account_page.keyring_asked_by === "unlock" && account_page.keyring_state === 1)
                 component_: AccountCard {
                     title: Tr.t("系统钥匙串", "System keyring")
-                    description: account_page.keyring_message
+                    description: KeyFilePath.unbroken(account_page.keyring_message)
                     action_text: account_page.keyring_asking ? Tr.t("正在请求解锁…", "Asking…")
                                                              : Tr.t("再次请求解锁", "Ask again")
                     action_width: 112
-                    onActivated: {
-                        if (account_page.keyring_asking)
-                            return
-                        account_page.keyring_asked = true
-                        account_page.keyring_unlock_requested()
-                    }
+                    action_variant: "secondary"
+                    onActivated: account_page.ask_keyring("unlock")
                 } }
-            PageRow { name: "keyring_key_file_card"; shown: !account_page.usage_view && account_page.keyring_state === 4
+            PageRow { name: "keyring_key_file_card"; shown: !account_page.usage_view
+                && (account_page.keyring_state === 4 || account_page.keyring_asked_by === "keep" && account_page.keyring_state === 1)
                 component_: AccountCard {
                     title: Tr.t("系统钥匙串", "System keyring")
-                    description: account_page.keyring_message
-                    action_text: Tr.t("将密钥保存到系统钥匙串", "Keep the key in the system keyring")
+                    description: KeyFilePath.unbroken(account_page.keyring_message)
+                    action_text: account_page.keyring_asking ? Tr.t("正在请求…", "Asking…")
+                                                             : Tr.t("将密钥保存到系统钥匙串", "Keep the key in the system keyring")
                     action_width: Lang.index === 1 ? 236 : 168
-                    onActivated: account_page.keyring_keep_requested()
+                    action_variant: "secondary"
+                    onActivated: account_page.ask_keyring("keep")
                 } }
             PageRow { name: "keyring_note"; shown: !account_page.usage_view && !account_page.keyring_asking
                 && (account_page.keyring_state === 1 || account_page.keyring_state === 3)
-                component_: NoteText { text: account_page.keyring_message; topPadding: 8; bottomPadding: 12 } }
+                component_: NoteText { text: KeyFilePath.unbroken(account_page.keyring_message); topPadding: 8; bottomPadding: 12 } }
             PageRow { name: "sign_in_state_card"; shown: !account_page.signed_in
                 component_: SignInStateCard { page: account_page } }
             PageRow { name: "sign_in_methods_heading"; shown: account_page.signed_in_account_view

@@ -17,3 +17,15 @@ function next_stop(stop, count, back) {
 function is_phase(phase, wanted) {
     return Math.abs(phase - wanted) < 0.000001
 }
+
+// Where the keys go when what had them before a guide opened is gone: the
+// settings panel's first control while it is open, else the meeting's start
+// button, else the sidebar's entry of the page shown.
+function focus_below(win) {
+    if (win.sign_in_required)
+        return
+    if (win.settings_open)
+        win.focus_settings_panel()
+    else if (!win.focus_start_button())
+        win.focus_page_entry()
+}

@@ -191,6 +191,9 @@ Item {
                         if (panel.venue_page)
                             return Tr.t("现场话筒或调音台接入采集设备，译声从所选扬声器播报",
                                         "Connect the venue microphone or mixer to capture; translated speech plays through your speaker")
+                        if (panel.win.sound_server_down && panel.win.sound_server_not_responding)
+                            return Tr.t("声音服务器恢复响应后，音频设备会自动重新连接",
+                                        "Audio devices reconnect on their own once the sound server answers again")
                         if (panel.win.sound_server_down)
                             return Tr.t("声音服务器启动后，音频设备会自动重新连接",
                                         "Audio devices reconnect on their own once the sound server runs")

@@ -1,4 +1,5 @@
 import QtQuick
+import Kelvra.Ui
 
 // The header's account button: the account's name on a blue tint while
 // signed in, else "Sign in" in an outlined pill. Screen readers hear what
@@ -23,11 +24,10 @@ Item {
         account.win.open_account_or_sign_in()
     }
 
-    Text {
+    PlainTextLine {
         id: measure
         visible: false
         text: account.shown_text
-        textFormat: Text.PlainText
         font.pixelSize: 12
         font.weight: Font.Medium
         Accessible.ignored: true
@@ -54,17 +54,15 @@ Item {
             border.width: 3
             border.color: Theme.accent_border
         }
-        Text {
+        // The name's emoji in colour, as its owner chose them.
+        PlainTextLine {
             objectName: "account_text"
             anchors.fill: parent
             text: account.shown_text
-            textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: Font.Medium
             color: account.win.signed_in ? Theme.accent : Theme.text
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
+            centered: true
             Accessible.role: Accessible.StaticText
             Accessible.name: text
             // Signed out the button's name already says it.

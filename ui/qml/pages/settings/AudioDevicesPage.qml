@@ -19,21 +19,23 @@ Item {
     // its first control.
     signal focus_back_requested()
 
-    readonly property real column_width: Math.max(0, width - 56)
     readonly property real content_height: column.implicitHeight + 24
-    readonly property bool content_overflows: content_height > viewport.height
-    readonly property bool classic_bar: ScrollBarStyle.policy === 1 && content_overflows
+    // The flickable fills the page, so what shows of it and what the
+    // settings window gives the page are the same height. Both hold from
+    // creation on, so a page that starts overflowing is narrowed at once.
+    readonly property bool scroll_bar_shown: content_height > viewport.height
+    readonly property bool scroll_bar_space: content_height > height
+    readonly property bool content_overflows: scroll_bar_shown
+    readonly property bool classic_bar: ScrollBarStyle.policy === 1 && scroll_bar_shown
+    readonly property real content_width: Math.max(0, width - (win.is_windows && scroll_bar_space ? 15 : 0))
+    readonly property real column_width: Math.max(0, content_width - 56)
     readonly property int voice_target: win.voice_picker_target
     readonly property bool voice_row_target: voice_target === 1 || voice_target === 2
-    // Set while the page raises the window's Tab counter itself, so it does
-    // not take its own raise for a Tab pressed in the voice list.
-    property bool raising_tab_request: false
-    // Set while a Tab pressed in the voice list moves the focus: the list
-    // has counted that press already.
-    property bool following_list_tab: false
-    readonly property int tab_request: win.tab_focus_request
-
-    onTab_requestChanged: follow_list_tab()
+    // A voice row asked for the focus (Tab in a row's open list); 0 while
+    // the request is another picker's.
+    readonly property int voice_row_target_asked: win.voice_row_focus_target
+    readonly property int voice_row_request: voice_row_target_asked === 1 || voice_row_target_asked === 2
+        ? win.voice_row_focus_request : 0
     // Requests for the manage button's focus: a count raised elsewhere, and
     // the Qwen voice manager closing again over the open settings.
     readonly property int manage_focus_request: win.voice_manage_focus_request
@@ -62,16 +64,16 @@ Item {
         win.voice_picker_open = !win.voice_picker_open
     }
 
-    function leave_voice_rows(backward) {
+    // `counted`: the Tab was pressed in the open list, which counted it in
+    // the window already.
+    function leave_voice_rows(backward, counted) {
         if (backward) {
             focus_back_requested()
             return
         }
-        if (!following_list_tab) {
-            raising_tab_request = true
+        if (!counted) {
             win.tab_focus_backward = false
             win.tab_focus_request = RootNumbers.raised(win.tab_focus_request)
-            raising_tab_request = false
         }
         // The manage button follows the counter (onManage_focus_counterChanged).
         win.qwen_voices_button_focus_counter = RootNumbers.raised(win.qwen_voices_button_focus_counter)
@@ -88,15 +90,6 @@ Item {
             viewport.contentY = Math.max(top, 0)
         else if (bottom > viewport.contentY + viewport.height)
             viewport.contentY = Math.min(bottom - viewport.height, limit)
-    }
-
-    // Tab in the open list of a voice row moves on from that row.
-    function follow_list_tab() {
-        if (!voice_row_target || raising_tab_request || win.tab_focus_request <= 0)
-            return
-        following_list_tab = true
-        voice_picker.follow_tab(win.tab_focus_backward)
-        following_list_tab = false
     }
 
     function manage_button_tab(backward) {
@@ -130,7 +123,7 @@ Item {
         id: viewport
         objectName: "audio_devices_viewport"
         anchors.fill: parent
-        contentWidth: width
+        contentWidth: page.content_width
         contentHeight: Math.max(height, page.content_height)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -254,6 +247,10 @@ Item {
                 return_focus: page.win.settings_open && page.voice_row_target && page.win.voice_picker_in_settings
                               && !page.win.voice_picker_open
                 pickers_enabled: !page.win.translation_running
+                focus_request: page.voice_row_request
+                focus_target: page.voice_row_target_asked
+                first_row_flag: page.win.voice_row_first
+                onFocus_passed_on: first_row => page.leave_voice_rows(first_row, true)
                 onAnchor_reported: (anchor, is_doubao) => {
                     if (is_doubao)
                         page.win.doubao_voice_anchor = anchor
@@ -261,7 +258,7 @@ Item {
                         page.win.qwen_voice_anchor = anchor
                 }
                 onToggle_list: is_doubao => page.toggle_voice_list(is_doubao)
-                onLeave_focus: backward => page.leave_voice_rows(backward)
+                onLeave_focus: backward => page.leave_voice_rows(backward, false)
             }
             RowLayout {
                 objectName: "voice_manager_buttons"

@@ -83,6 +83,11 @@ Rectangle {
     }
     Component.onCompleted: main_scope.forceActiveFocus()
     Component.onDestruction: focus_return.give_back()
+    // A control that goes with its card hands the keys on inside the panel.
+    LayerFocusKeeper {
+        holder: shell
+        fallback: close_button
+    }
 
     FocusScope {
         id: start_sentinel

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "testing/manual_clock.h"
+
+using Clock = ManualClock;
