@@ -10,7 +10,7 @@ enum class UserKeyState {
   Waiting,         // the keyring is being asked; an unlock or new-keyring prompt may be open
   Ready,           // the key can be read and written
   Locked,          // the keyring that holds it stays locked: nothing stored can be opened
-  LockedNoPrompt,  // Locked, and asked again it answered at once: it showed no prompt
+  LockedNoPrompt,  // Locked, and asked again nothing on the bus could show its prompt
   InKeyFile,       // the keyring has no default collection (none made): the key lives in the key file
   NoService,       // no Secret Service answers: the key lives in the key file
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "api/doubao_clone_check.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::api {
 namespace {
@@ -24,7 +25,7 @@ DoubaoClonedVoice postpaid(std::string name, std::string speaker_id = "S_given1"
 
 std::string outcome(const DoubaoClonedVoice& voice) {
   auto ready = doubao_clone_ready(voice);
-  return ready ? "ready" : ready.error().user_text;
+  return ready ? "ready" : error_of(ready).user_text;
 }
 
 TEST(DoubaoCloneReady, RulesInOrder) {
@@ -74,14 +75,14 @@ TEST(DoubaoCloneReady, RulesInOrder) {
 TEST(ValidateDoubaoClone, ReportedStatusToSavedVoice) {
   const DoubaoVoiceSlot slot{DoubaoVoiceSlot::Prepaid{"S_1"}};
   DoubaoVoiceStatus status{slot, "S_1", DoubaoVoiceState::Ready, 5u, "demo", 3u, 1700000000000u};
-  EXPECT_EQ(validate_doubao_clone(status).value(),
+  EXPECT_EQ(value_of(validate_doubao_clone(status)),
             (DoubaoClonedVoice{slot, "S_1", DoubaoVoiceState::Ready, 5, 1700000000000u}));
   status.state = DoubaoVoiceState::Training;
-  EXPECT_EQ(validate_doubao_clone(status).error().user_text, "doubao clone is not ready for translation");
+  EXPECT_EQ(error_of(validate_doubao_clone(status)).user_text, "doubao clone is not ready for translation");
   status.model_type.reset();
-  EXPECT_EQ(validate_doubao_clone(status).error().user_text, "doubao voice model is unavailable");
+  EXPECT_EQ(error_of(validate_doubao_clone(status)).user_text, "doubao voice model is unavailable");
   status.state = DoubaoVoiceState::Ready;
-  EXPECT_EQ(validate_doubao_clone(status).error().user_text, "doubao voice model is unavailable");
+  EXPECT_EQ(error_of(validate_doubao_clone(status)).user_text, "doubao voice model is unavailable");
 }
 
 }  // namespace

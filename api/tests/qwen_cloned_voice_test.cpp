@@ -5,6 +5,7 @@
 #include <string>
 
 #include "api/qwen_voices.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::api {
 namespace {
@@ -85,7 +86,7 @@ TEST(QwenClonedVoice, ChecksInOrderAndNamesTheFirstFailure) {
 TEST(QwenClonedVoice, WorkspaceIdRuleAcceptsTheEmptyId) {
   EXPECT_TRUE(validate_qwen_workspace_id(""));
   EXPECT_TRUE(validate_qwen_workspace_id("ws-1a"));
-  EXPECT_EQ(validate_qwen_workspace_id("ws_1").error().user_text, "invalid qwen voice workspace");
+  EXPECT_EQ(error_of(validate_qwen_workspace_id("ws_1")).user_text, "invalid qwen voice workspace");
 }
 
 }  // namespace

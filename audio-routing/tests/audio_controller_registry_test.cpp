@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "audio/tests/fake_cubeb.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio_routing {
 namespace {
@@ -35,8 +36,8 @@ class RegistryTest : public ::testing::Test {
 TEST_F(RegistryTest, TwoFirstCallsShareOneController) {
   AudioControllerRegistry registry(counting_starter());
   std::shared_ptr<audio::AudioController> first, second;
-  std::thread other([&] { first = registry.controller().value(); });
-  second = registry.controller().value();
+  std::thread other([&] { first = value_of(registry.controller()); });
+  second = value_of(registry.controller());
   other.join();
   EXPECT_EQ(starts.load(), 1);
   EXPECT_EQ(first, second);

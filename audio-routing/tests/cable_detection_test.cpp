@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "audio-routing/tests/routing_fakes.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio_routing {
 
@@ -33,7 +34,7 @@ class CableDetection : public ::testing::Test {
   WindowsCableDetection detect() {
     auto detection = detect_windows_cables(fake.cables, fake.controllers);
     EXPECT_TRUE(detection.ok()) << detection.error().user_text;
-    return detection.ok() ? std::move(detection).value() : WindowsCableDetection{};
+    return detection.ok() ? value_of(std::move(detection)) : WindowsCableDetection{};
   }
 
   testing::FakeRouting fake;
@@ -93,7 +94,7 @@ TEST_F(CableDetection, EndpointCandidates) {
   fake.add_cable("vb", "VBAudioVACWDM");
   fake.cables.add_node({.instance_id = "sink/vb16",
                         .hardware_ids = std::vector<std::string>{},
-                        .parent = fake.cables.read_device_tree().value()->find("sink/vb")->parent,
+                        .parent = value_of(fake.cables.read_device_tree())->find("sink/vb")->parent,
                         .endpoint_id = "vb16"});
   fake.cables.set_form_factor("vb16", platform::form_factor_speakers);
   fake.cubeb.outputs.push_back({.id = "vb16", .name = "CABLE 16ch", .max_channels = 16});

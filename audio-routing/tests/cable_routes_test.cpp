@@ -5,6 +5,7 @@
 #include "audio-routing/tests/routing_fakes.h"
 #include "audio-routing/vb_cable_endpoints.h"
 #include "audio-routing/windows_audio_routes.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio_routing {
 namespace {
@@ -67,18 +68,18 @@ TEST(RouteRegistry, InstallsReplaceAndARejectedOneLeavesNone) {
 
   const WindowsAudioRoutes speak{"sr", "sc", "", ""};
   ASSERT_TRUE(registry.install(speak).ok());
-  EXPECT_EQ(registry.current().value(), speak);
+  EXPECT_EQ(value_of(registry.current()), speak);
   EXPECT_TRUE(registry.contains_endpoint("sr"));
 
   const Status rejected = registry.install({"sr", "sc", "lr", ""});
   ASSERT_FALSE(rejected.ok());
   EXPECT_EQ(rejected.error().user_text, "Windows virtual cable render/capture IDs must be configured in pairs");
-  EXPECT_EQ(registry.current().error().user_text, setup_hint);
+  EXPECT_EQ(error_of(registry.current()).user_text, setup_hint);
   EXPECT_FALSE(registry.contains_endpoint("sr"));
 
   ASSERT_TRUE(registry.install(speak).ok());
   ASSERT_TRUE(registry.install({}).ok());
-  EXPECT_EQ(registry.current().error().user_text, setup_hint);
+  EXPECT_EQ(error_of(registry.current()).user_text, setup_hint);
 }
 
 TEST(RouteEndpoints, LookupAndResolution) {
@@ -94,29 +95,29 @@ TEST(RouteEndpoints, LookupAndResolution) {
       record("lc", StreamDirection::Input),
   };
   // The window's text names no endpoint id; the log's does.
-  const Error twice = find_route_endpoint(outputs, "twice", StreamDirection::Output).error();
+  const Error twice = error_of(find_route_endpoint(outputs, "twice", StreamDirection::Output));
   EXPECT_EQ(twice.user_text, "多个设备使用同一 ID");
   EXPECT_EQ(twice.detail, "configured Output endpoint twice is ambiguous");
-  const Error missing = find_route_endpoint(inputs, "lr", StreamDirection::Input).error();
+  const Error missing = error_of(find_route_endpoint(inputs, "lr", StreamDirection::Input));
   EXPECT_EQ(missing.user_text, "设备未连接");
   EXPECT_EQ(missing.detail, "configured Input endpoint lr is unavailable");
   // An input record with the render id does not make it ambiguous.
-  EXPECT_EQ(find_route_endpoint(outputs, "sr", StreamDirection::Output).value().id, "sr");
+  EXPECT_EQ(value_of(find_route_endpoint(outputs, "sr", StreamDirection::Output)).id, "sr");
 
   auto both = resolve_route_endpoints({"sr", "sc", "lr", "lc"}, inputs, outputs);
   ASSERT_TRUE(both.ok()) << both.error().user_text;
   EXPECT_EQ(both->speak.capture.id, "sc");
   EXPECT_EQ(both->listen.render.id, "lr");
 
-  EXPECT_EQ(resolve_listen_endpoints({"sr", "sc", "", ""}, inputs, outputs).error().user_text,
+  EXPECT_EQ(error_of(resolve_listen_endpoints({"sr", "sc", "", ""}, inputs, outputs)).user_text,
             "Windows Listen cable is not configured");
-  EXPECT_EQ(resolve_speak_endpoints({"", "", "lr", "lc"}, inputs, outputs).error().user_text,
+  EXPECT_EQ(error_of(resolve_speak_endpoints({"", "", "lr", "lc"}, inputs, outputs)).user_text,
             "Windows Speak cable is not configured");
-  EXPECT_EQ(resolve_speak_endpoints({"twice", "sc", "", ""}, inputs, outputs).error().detail,
+  EXPECT_EQ(error_of(resolve_speak_endpoints({"twice", "sc", "", ""}, inputs, outputs)).detail,
             "configured Output endpoint twice is ambiguous");
-  EXPECT_EQ(resolve_listen_endpoints({"sr", "sc", "lr", ""}, inputs, outputs).error().user_text,
+  EXPECT_EQ(error_of(resolve_listen_endpoints({"sr", "sc", "lr", ""}, inputs, outputs)).user_text,
             "Windows virtual cable render/capture IDs must be configured in pairs");
-  EXPECT_EQ(resolve_route_endpoints({"sr", "sc", "lr", "gone"}, inputs, outputs).error().detail,
+  EXPECT_EQ(error_of(resolve_route_endpoints({"sr", "sc", "lr", "gone"}, inputs, outputs)).detail,
             "configured Input endpoint gone is unavailable");
 }
 
@@ -125,7 +126,7 @@ TEST(RouteEndpoints, MeetingBusAndVirtualMicrophoneThroughTheController) {
   fake.cubeb.outputs = {{.id = "sr", .name = "Speak"}, {.id = "lr", .name = "Listen"}};
   fake.cubeb.inputs = {{.id = "sc", .name = "Speak Out"}, {.id = "lc", .name = "Listen Out"}};
   EXPECT_FALSE(meeting_bus_available(fake.routing));
-  EXPECT_EQ(open_speak_cable_output(fake.routing, audio::new_playback_queue(480)).error().user_text, setup_hint);
+  EXPECT_EQ(error_of(open_speak_cable_output(fake.routing, audio::new_playback_queue(480))).user_text, setup_hint);
 
   ASSERT_TRUE(fake.routes.install({"sr", "sc", "", ""}).ok());
   EXPECT_FALSE(meeting_bus_available(fake.routing));
@@ -135,7 +136,7 @@ TEST(RouteEndpoints, MeetingBusAndVirtualMicrophoneThroughTheController) {
 
   ASSERT_TRUE(fake.routes.install({"", "", "lr", "lc"}).ok());
   EXPECT_TRUE(meeting_bus_available(fake.routing));
-  EXPECT_EQ(open_speak_cable_output(fake.routing, audio::new_playback_queue(480)).error().user_text,
+  EXPECT_EQ(error_of(open_speak_cable_output(fake.routing, audio::new_playback_queue(480))).user_text,
             "Windows Speak cable is not configured");
   fake.cubeb.enumerate_result = CUBEB_ERROR;
   EXPECT_FALSE(meeting_bus_available(fake.routing));
@@ -170,14 +171,14 @@ TEST(VbCableEndpoints, FoundAsSpeakRoutes) {
                            .direction = StreamDirection::Output};
   const AudioDevice capture{.id = "c", .label = "CABLE Output (VB-Audio Virtual Cable)",
                             .direction = StreamDirection::Input};
-  EXPECT_EQ(find_cable_endpoints({render, capture}).value(), (WindowsAudioRoutes{"r", "c", "", ""}));
-  EXPECT_EQ(find_cable_endpoints({render}).value(), std::nullopt);
+  EXPECT_EQ(value_of(find_cable_endpoints({render, capture})), (WindowsAudioRoutes{"r", "c", "", ""}));
+  EXPECT_EQ(value_of(find_cable_endpoints({render})), std::nullopt);
   const AudioDevice monitor{.id = "r.monitor", .label = "Monitor of CABLE Input (VB-Audio Virtual Cable)",
                             .direction = StreamDirection::Input};
-  EXPECT_EQ(find_cable_endpoints({render, monitor, capture}).value(), (WindowsAudioRoutes{"r", "c", "", ""}));
+  EXPECT_EQ(value_of(find_cable_endpoints({render, monitor, capture})), (WindowsAudioRoutes{"r", "c", "", ""}));
   AudioDevice second = render;
   second.id = "r2";
-  EXPECT_EQ(find_cable_endpoints({render, capture, second}).error().user_text,
+  EXPECT_EQ(error_of(find_cable_endpoints({render, capture, second})).user_text,
             "Multiple VB-CABLE endpoints match; reconnect the intended cable");
 }
 

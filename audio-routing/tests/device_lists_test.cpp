@@ -5,6 +5,7 @@
 #include "audio-routing/device_streams.h"
 #include "audio-routing/tests/routing_fakes.h"
 #include "base/log.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio_routing {
 namespace {
@@ -32,18 +33,18 @@ class DeviceLists : public ::testing::Test {
 TEST_F(DeviceLists, OnlyPhysicalDevicesAreListed) {
   // A VB-Audio endpoint whose name was changed is still known by its driver.
   fake.cubeb.outputs[0].name = "Desk Speaker";
-  EXPECT_EQ(ids_of(list_output_devices(fake.routing).value()),
+  EXPECT_EQ(ids_of(value_of(list_output_devices(fake.routing))),
             (std::vector<std::string>{"speakers", "headphones"}));
-  EXPECT_EQ(ids_of(list_input_devices(fake.routing).value()), (std::vector<std::string>{"mic", "headset"}));
-  EXPECT_EQ(list_output_devices(fake.routing).value().front(),
+  EXPECT_EQ(ids_of(value_of(list_input_devices(fake.routing))), (std::vector<std::string>{"mic", "headset"}));
+  EXPECT_EQ(value_of(list_output_devices(fake.routing)).front(),
             (DeviceEntry{.id = "speakers", .name = "Speakers", .uid = "speakers", .default_rate = 44100}));
 
   // A route id leaves the lists while installed.
   ASSERT_TRUE(fake.routes.install({"speakers", "mic", "", ""}).ok());
-  EXPECT_EQ(ids_of(list_output_devices(fake.routing).value()), std::vector<std::string>{"headphones"});
-  EXPECT_EQ(ids_of(list_input_devices(fake.routing).value()), std::vector<std::string>{"headset"});
+  EXPECT_EQ(ids_of(value_of(list_output_devices(fake.routing))), std::vector<std::string>{"headphones"});
+  EXPECT_EQ(ids_of(value_of(list_input_devices(fake.routing))), std::vector<std::string>{"headset"});
   ASSERT_TRUE(fake.routes.install({}).ok());
-  EXPECT_EQ(ids_of(list_output_devices(fake.routing).value()).size(), 2u);
+  EXPECT_EQ(ids_of(value_of(list_output_devices(fake.routing))).size(), 2u);
 }
 
 TEST_F(DeviceLists, ListenOutputPreferences) {
@@ -97,22 +98,22 @@ TEST_F(DeviceLists, AMonitorIsNeverAMicrophone) {
     SCOPED_TRACE(readable ? "tree read" : "tree unreadable");
     fake.cables.set_unreachable(!readable);
     const std::vector<std::string> expected = readable ? std::vector<std::string>{} : std::vector<std::string>{"renamed"};
-    EXPECT_EQ(ids_of(list_input_devices(fake.routing).value()), expected);
+    EXPECT_EQ(ids_of(value_of(list_input_devices(fake.routing))), expected);
     EXPECT_EQ(default_input_device_id(fake.routing), readable ? std::nullopt : std::optional<std::string>("renamed"));
   }
   fake.cables.set_unreachable(false);
   fake.cubeb.inputs.push_back({.id = "mic", .name = "Microphone"});
-  EXPECT_EQ(ids_of(list_input_devices(fake.routing).value()), std::vector<std::string>{"mic"});
+  EXPECT_EQ(ids_of(value_of(list_input_devices(fake.routing))), std::vector<std::string>{"mic"});
   EXPECT_EQ(default_input_device_id(fake.routing), "mic");
   auto channel = make_channel<audio::CaptureChunk>(4);
-  EXPECT_EQ(open_input_on_device(fake.routing, device_preference_from_text("uid:headphones.monitor"), channel.sender).error().user_text,
+  EXPECT_EQ(error_of(open_input_on_device(fake.routing, device_preference_from_text("uid:headphones.monitor"), channel.sender)).user_text,
             "speak input unavailable: headphones.monitor");
 }
 
 TEST_F(DeviceLists, FailedListings) {
   fake.cubeb.enumerate_result = CUBEB_ERROR;
-  EXPECT_EQ(list_input_devices(fake.routing).error().user_text, "cubeb enumerate: Error");
-  EXPECT_EQ(resolve_listen_output(fake.routing, device_preference_from_text("default")).error().user_text, "cubeb enumerate: Error");
+  EXPECT_EQ(error_of(list_input_devices(fake.routing)).user_text, "cubeb enumerate: Error");
+  EXPECT_EQ(error_of(resolve_listen_output(fake.routing, device_preference_from_text("default"))).user_text, "cubeb enumerate: Error");
   EXPECT_EQ(default_listen_output(fake.routing), std::nullopt);
   EXPECT_EQ(default_input_device(fake.routing), std::nullopt);
   log::Capture capture;
@@ -129,11 +130,11 @@ TEST_F(DeviceLists, SpeakInputIsChosenAmongPhysicalInputs) {
   EXPECT_EQ(by_id->device().id, "headset");
 
   // The cable's capture end is not a physical input.
-  EXPECT_EQ(open_input_on_device(fake.routing, device_preference_from_text("uid:vb_output"), channel.sender).error().user_text,
+  EXPECT_EQ(error_of(open_input_on_device(fake.routing, device_preference_from_text("uid:vb_output"), channel.sender)).user_text,
             "speak input unavailable: vb_output");
-  EXPECT_EQ(open_input_on_device(fake.routing, device_preference_from_text("Nobody"), channel.sender).error().user_text,
+  EXPECT_EQ(error_of(open_input_on_device(fake.routing, device_preference_from_text("Nobody"), channel.sender)).user_text,
             "speak input unavailable: Nobody");
-  EXPECT_EQ(open_input_on_device(fake.routing, device_preference_from_text("default"), channel.sender).error().user_text,
+  EXPECT_EQ(error_of(open_input_on_device(fake.routing, device_preference_from_text("default"), channel.sender)).user_text,
             "speak input unavailable: default");
   // A shared name is the controller's to decide.
   auto by_name = open_input_on_device(fake.routing, device_preference_from_text("Microphone"), channel.sender);

@@ -6,6 +6,7 @@
 
 #include "audio-routing/tests/routing_fakes.h"
 #include "platform/fake/fake_endpoint_format_control.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio_routing {
 namespace {
@@ -39,7 +40,7 @@ WaveFormat extensible_float(std::uint32_t rate_hz) {
   put16(18, 32);
   put32(20, 3);
   put16(24, platform::wave_format_ieee_float);
-  return WaveFormat::from_bytes(bytes).value();
+  return value_of(WaveFormat::from_bytes(bytes));
 }
 
 // Hi-Fi Cable "listen" at 44,100 Hz on both ends, beside a ready VB-CABLE.

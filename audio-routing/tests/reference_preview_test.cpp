@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio-routing/tests/routing_fakes.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio_routing {
 namespace {
@@ -17,7 +18,7 @@ using testing::FakeRouting;
 std::shared_ptr<const audio::ReferenceClip> tone_clip(std::uint32_t rate_hz, std::size_t samples) {
   std::vector<std::int16_t> pcm(samples);
   for (std::size_t n = 0; n < samples; ++n) pcm[n] = static_cast<std::int16_t>((n % 48) < 24 ? 8000 : -8000);
-  return std::make_shared<const audio::ReferenceClip>(audio::clip_from_recording(rate_hz, pcm).value());
+  return std::make_shared<const audio::ReferenceClip>(value_of(audio::clip_from_recording(rate_hz, pcm)));
 }
 
 TEST(ReferencePreviewStart, FailsWithoutAPlayableOutput) {

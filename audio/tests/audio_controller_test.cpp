@@ -15,6 +15,7 @@
 #include "audio/tests/fake_cubeb.h"
 #include "base/log.h"
 #include "testing/joined_thread.h"
+#include "testing/result_assertions.h"
 #include "testing/wait_until.h"
 
 namespace kelvra::audio {
@@ -27,7 +28,7 @@ class AudioControllerTest : public ::testing::Test {
   std::shared_ptr<AudioController> start() {
     auto controller = spawn_audio_controller(fake, environment);
     EXPECT_TRUE(controller.ok()) << (controller.ok() ? "" : controller.error().user_text);
-    return controller.ok() ? std::move(controller).value() : nullptr;
+    return controller.ok() ? value_of(std::move(controller)) : nullptr;
   }
   // A controller on a server behind a watch, as with PulseAudio, with one
   // output device "out".
@@ -40,7 +41,7 @@ class AudioControllerTest : public ::testing::Test {
   Result<StreamHandle> open_output(const std::shared_ptr<AudioController>& controller, DeviceSelector selector) {
     return open_output_stream(controller, std::move(selector), new_playback_queue(4800));
   }
-  static std::string error_of(const Result<StreamHandle>& opened) {
+  static std::string opening_error(const Result<StreamHandle>& opened) {
     return opened.ok() ? "(opened)" : opened.error().user_text;
   }
 
@@ -119,7 +120,7 @@ TEST_F(AudioControllerTest, ResolvesTheSelectedDeviceOrRefusesWithItsText) {
   };
   for (const Case& c : cases) {
     auto opened = open_output(controller, c.selector);
-    EXPECT_EQ(error_of(opened), c.error ? c.error : "(opened)") << describe_selector(c.selector);
+    EXPECT_EQ(opening_error(opened), c.error ? c.error : "(opened)") << describe_selector(c.selector);
   }
   // Every open closed again when its handle went; nothing else was created.
   EXPECT_EQ(fake.live_streams(), 0);
@@ -160,14 +161,14 @@ TEST_F(AudioControllerTest, OpensAtTheDeviceFormatAndStartsTheStream) {
   ASSERT_TRUE(latency.ok());
   EXPECT_EQ(*latency, 512u);
   fake.stream_latency.reset();
-  EXPECT_EQ(stream_output_latency(*opened).error().user_text, "output latency unavailable");
+  EXPECT_EQ(error_of(stream_output_latency(*opened)).user_text, "output latency unavailable");
 
   // A failed stream is not asked: the library may assert on it.
   fake.stream_latency = 512;
   fake.report(*stream, CUBEB_STATE_ERROR);
   EXPECT_TRUE(stream_has_stopped(*opened));
   const int queries = fake.latency_queries();
-  EXPECT_EQ(stream_output_latency(*opened).error().user_text, "output latency unavailable");
+  EXPECT_EQ(error_of(stream_output_latency(*opened)).user_text, "output latency unavailable");
   EXPECT_EQ(fake.latency_queries(), queries);
 
   opened = fail(ErrorKind::Closed, "dropped");
@@ -205,14 +206,14 @@ TEST_F(AudioControllerTest, StreamIdsCountSuccessfulOpensOnly) {
   fake.outputs = {{.id = "out"}, {.id = "bad", .max_channels = 17}};
   auto controller = start();
   auto first = open_output(controller, DeviceSelector::by_id("out"));
-  EXPECT_EQ(error_of(open_output(controller, DeviceSelector::by_id("bad"))),
+  EXPECT_EQ(opening_error(open_output(controller, DeviceSelector::by_id("bad"))),
             "unsupported client channel count 17; refusing to reinterpret audio");
   fake.start_result = CUBEB_ERROR_DEVICE_UNAVAILABLE;
-  EXPECT_EQ(error_of(open_output(controller, DeviceSelector::by_id("out"))), "cubeb start: DeviceUnavailable");
+  EXPECT_EQ(opening_error(open_output(controller, DeviceSelector::by_id("out"))), "cubeb start: DeviceUnavailable");
   EXPECT_TRUE(fake.last_stream()->destroyed);  // a stream that would not start is closed at once
   fake.start_result = CUBEB_OK;
   fake.stream_init_result = CUBEB_ERROR_INVALID_FORMAT;
-  EXPECT_EQ(error_of(open_output(controller, DeviceSelector::by_id("out"))),
+  EXPECT_EQ(opening_error(open_output(controller, DeviceSelector::by_id("out"))),
             "cubeb stream Device at 48000 Hz / 2 channels: InvalidFormat");
   fake.stream_init_result = CUBEB_OK;
   auto second = open_output(controller, DeviceSelector::by_id("out"));
@@ -225,12 +226,12 @@ TEST_F(AudioControllerTest, StreamIdsCountSuccessfulOpensOnly) {
 TEST_F(AudioControllerTest, InputsCaptureUntilTheLibraryReportsAFinalState) {
   fake.inputs = {{.id = "mic", .max_channels = 1}, {.id = "mute", .max_channels = 0}};
   auto controller = start();
-  EXPECT_EQ(error_of(open_input_stream(controller, DeviceSelector::by_id("mute"), [](CaptureChunk) {})),
+  EXPECT_EQ(opening_error(open_input_stream(controller, DeviceSelector::by_id("mute"), [](CaptureChunk) {})),
             "invalid capture format or capacity");
-  EXPECT_EQ(error_of(open_stream(controller, DeviceSelector::by_id("mic"), StreamDirection::Input, nullptr, nullptr,
+  EXPECT_EQ(opening_error(open_stream(controller, DeviceSelector::by_id("mic"), StreamDirection::Input, nullptr, nullptr,
                                  nullptr)),
             "capture writer missing");
-  EXPECT_EQ(error_of(open_stream(controller, DeviceSelector::by_id("mic"), StreamDirection::Output, nullptr,
+  EXPECT_EQ(opening_error(open_stream(controller, DeviceSelector::by_id("mic"), StreamDirection::Output, nullptr,
                                  nullptr, nullptr)),
             "selected device unavailable: Id(\"mic\")");
 
@@ -265,7 +266,7 @@ TEST_F(AudioControllerTest, ListsEnabledDevicesOrFailsTheWholeList) {
   ASSERT_FALSE(outputs.ok());
   EXPECT_EQ(outputs.error().user_text, "device has no stable identifier");
   fake.enumerate_result = CUBEB_ERROR_NOT_SUPPORTED;
-  EXPECT_EQ(list_devices(controller, StreamDirection::Input).error().user_text, "cubeb enumerate: NotSupported");
+  EXPECT_EQ(error_of(list_devices(controller, StreamDirection::Input)).user_text, "cubeb enumerate: NotSupported");
   EXPECT_EQ(fake.open_collections(), 0);
 }
 
@@ -277,16 +278,16 @@ TEST_F(AudioControllerTest, AContextWhoseServerWentAwayIsReplacedBeforeTheNextRe
 
   fake.lose_server();
   fake.init_result = CUBEB_ERROR;  // nothing answers yet
-  EXPECT_EQ(list_devices(controller, StreamDirection::Output).error().user_text, "cubeb context: Error");
+  EXPECT_EQ(error_of(list_devices(controller, StreamDirection::Output)).user_text, "cubeb context: Error");
   EXPECT_FALSE(fake.context_alive());
   EXPECT_TRUE(stream_has_stopped(*first));
   EXPECT_TRUE(fake.streams().front()->destroyed);
-  EXPECT_EQ(stream_output_latency(*first).error().user_text, "stream closed");
+  EXPECT_EQ(error_of(stream_output_latency(*first)).user_text, "stream closed");
 
   // Without its server the library falls back to another backend: not ours.
   fake.init_result = CUBEB_OK;
   fake.backend = "alsa";
-  EXPECT_EQ(error_of(open_output(controller, DeviceSelector::by_id("out"))), "cubeb context: Error");
+  EXPECT_EQ(opening_error(open_output(controller, DeviceSelector::by_id("out"))), "cubeb context: Error");
   EXPECT_FALSE(fake.context_alive());
 
   fake.backend = "pulse";
@@ -300,7 +301,7 @@ TEST_F(AudioControllerTest, AContextWhoseServerWentAwayIsReplacedBeforeTheNextRe
 
   // A listing answered while the server went away is no listing.
   fake.lose_server_while_enumerating = true;
-  EXPECT_EQ(list_devices(controller, StreamDirection::Output).error().user_text, "cubeb enumerate: Error");
+  EXPECT_EQ(error_of(list_devices(controller, StreamDirection::Output)).user_text, "cubeb enumerate: Error");
   EXPECT_TRUE(list_devices(controller, StreamDirection::Output).ok());
   EXPECT_TRUE(stream_has_stopped(*second));
   EXPECT_EQ(fake.contexts_created(), 4);
@@ -320,11 +321,11 @@ TEST_F(AudioControllerTest, WhileTheServerIsSilentNothingReachesTheLibrary) {
   const int enumerations = fake.enumerations(CUBEB_DEVICE_TYPE_OUTPUT);
 
   fake.silence_server(true);
-  EXPECT_EQ(list_devices(controller, StreamDirection::Output).error().user_text, "cubeb enumerate: Error");
-  EXPECT_EQ(error_of(open_output(controller, DeviceSelector::by_id("out"))), "cubeb enumerate: Error");
+  EXPECT_EQ(error_of(list_devices(controller, StreamDirection::Output)).user_text, "cubeb enumerate: Error");
+  EXPECT_EQ(opening_error(open_output(controller, DeviceSelector::by_id("out"))), "cubeb enumerate: Error");
   EXPECT_EQ(fake.enumerations(CUBEB_DEVICE_TYPE_OUTPUT), enumerations);
   EXPECT_TRUE(stream_has_stopped(*first));
-  EXPECT_EQ(stream_output_latency(*first).error().user_text, "stream closed");
+  EXPECT_EQ(error_of(stream_output_latency(*first)).user_text, "stream closed");
   first = fail(ErrorKind::Closed, "dropped");
   const auto abandoned = fake.streams().front();
   EXPECT_FALSE(abandoned->stopped);
@@ -410,7 +411,7 @@ TEST_F(AudioControllerTest, AnOutputWithNothingToPlayPausesAndAudioStartsItAgain
     // The state reads Paused just before the library stream is stopped.
     ASSERT_TRUE(play_until(fake, *stream, [&] { return state() == StreamState::Paused && stream->stopped; }));
     EXPECT_FALSE(stream_has_stopped(*opened));
-    EXPECT_EQ(stream_output_latency(*opened).value(), 0u);
+    EXPECT_EQ(value_of(stream_output_latency(*opened)), 0u);
 
     // Audio for the speak monitor starts it again; a start the library
     // refuses ends it, so its owner opens a new one.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/tests/sine_fit.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio {
 namespace {
@@ -15,7 +16,7 @@ std::shared_ptr<const ReferenceClip> sine_clip(std::uint32_t rate_hz, std::size_
   for (float sample : testing::sine(1000, rate_hz, count)) samples.push_back(static_cast<std::int16_t>(sample * 32767));
   auto clip = clip_from_recording(rate_hz, samples);
   EXPECT_TRUE(clip.ok());
-  return std::make_shared<const ReferenceClip>(std::move(clip).value());
+  return std::make_shared<const ReferenceClip>(value_of(std::move(clip)));
 }
 
 std::vector<float> read_all(PlaybackQueue& queue) {

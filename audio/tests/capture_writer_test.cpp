@@ -1,4 +1,5 @@
 #include "audio/capture_writer.h"
+#include "testing/result_assertions.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ class CaptureWriterTest : public ::testing::Test {
   StartedCapture start(std::uint16_t channels, std::uint32_t rate) {
     auto started = start_capture_writer(channels, rate, collector.sink(), FakeEnvironment{});
     EXPECT_TRUE(started.ok());
-    return std::move(started).value();
+    return value_of(std::move(started));
   }
   // A capture still running when a test ends must not wait in the sink.
   void TearDown() override { collector.release(); }

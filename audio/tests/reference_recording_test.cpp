@@ -10,6 +10,7 @@
 
 #include "audio/tests/fake_cubeb.h"
 #include "base/log.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio {
 namespace {
@@ -30,12 +31,12 @@ class ReferenceRecordingTest : public ::testing::Test {
     fake.inputs = {{.id = "mic", .name = "Mic", .max_channels = 2, .default_rate = 48000}};
     auto spawned = spawn_audio_controller(fake, environment);
     ASSERT_TRUE(spawned.ok()) << spawned.error().user_text;
-    controller = std::move(spawned).value();
+    controller = value_of(std::move(spawned));
   }
   RecordingHandle open() {
     auto opened = open_recording_stream(controller, DeviceSelector::by_id("mic"));
     EXPECT_TRUE(opened.ok());
-    return std::move(opened).value();
+    return value_of(std::move(opened));
   }
   static RecordingState state_of(const RecordingHandle& handle) {
     std::lock_guard lock(handle.recording->mutex);

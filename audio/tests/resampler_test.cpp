@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/tests/sine_fit.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio {
 namespace {
@@ -76,7 +77,7 @@ TEST(Resampler, WrongStepSizeIsRefusedAndChangesNothing) {
 
   auto fresh = make_resampler(48'000, 16'000, 2);
   const std::vector<float> step = testing::sine(1000, 96'000, 960);
-  EXPECT_EQ(resample_chunk(*state, step).value(), resample_chunk(*fresh, step).value());
+  EXPECT_EQ(value_of(resample_chunk(*state, step)), value_of(resample_chunk(*fresh, step)));
 }
 
 TEST(Resampler, ChannelsStayApartAndInterleaved) {

@@ -4,6 +4,7 @@
 
 #include "base/runtime.h"
 #include "base/tests/run_on.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra {
 namespace {
@@ -22,7 +23,7 @@ TEST(Watch, ReceiverWakesOnChangeAndKeepsOnlyTheLatestValue) {
   sender.send(2);
   auto outcome = waiting.join_for(std::chrono::seconds(30));
   ASSERT_TRUE(outcome);
-  EXPECT_GE(outcome->value.value(), 1);
+  EXPECT_GE(value_of(outcome->value), 1);
   EXPECT_EQ(receiver.current(), 2);
   EXPECT_TRUE(receiver.has_changed());
   EXPECT_EQ(receiver.borrow_and_mark(), 2);

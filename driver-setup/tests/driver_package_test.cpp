@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "base/digest.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 
 namespace kelvra::driver_setup {
@@ -35,7 +36,7 @@ class PackageFolder : public ::testing::Test {
   }
   std::string verify() const {
     auto verified = verify_driver_package(folder_.path(), manifest());
-    return verified ? "ok" : verified.error().user_text;
+    return verified ? "ok" : error_of(verified).user_text;
   }
 
   testing::TemporaryFolder folder_;
@@ -56,7 +57,7 @@ TEST_F(PackageFolder, ReturnsTheBytesItChecked) {
 
 TEST_F(PackageFolder, MissingFolderNamesTheFirstFileInByteOrder) {
   const std::string text = manifest();
-  EXPECT_EQ(verify_driver_package(folder_.path() / "absent", text).error().user_text,
+  EXPECT_EQ(error_of(verify_driver_package(folder_.path() / "absent", text)).user_text,
             "missing bundled driver file B.exe");
 }
 
@@ -75,7 +76,7 @@ TEST_F(PackageFolder, TwoFaultsReportOnlyTheEarlierName) {
   const std::string text = manifest();
   fs::remove(folder_.path() / "readme.txt");
   write(folder_.path() / "kelvra-cable.conf", "rate=44100\n");
-  EXPECT_EQ(verify_driver_package(folder_.path(), text).error().user_text,
+  EXPECT_EQ(error_of(verify_driver_package(folder_.path(), text)).user_text,
             "bundled driver integrity check failed: kelvra-cable.conf");
 }
 
@@ -83,12 +84,12 @@ TEST_F(PackageFolder, FolderOrLinkInPlaceOfAFileIsMissing) {
   const std::string text = manifest();
   fs::remove(folder_.path() / "readme.txt");
   fs::create_directory(folder_.path() / "readme.txt");
-  EXPECT_EQ(verify_driver_package(folder_.path(), text).error().user_text, "missing bundled driver file readme.txt");
+  EXPECT_EQ(error_of(verify_driver_package(folder_.path(), text)).user_text, "missing bundled driver file readme.txt");
   // A link to a file with the right bytes is not the package's file.
   fs::remove(folder_.path() / "readme.txt");
   write(folder_.path() / "elsewhere", "read me\n");
   fs::create_symlink(folder_.path() / "elsewhere", folder_.path() / "readme.txt");
-  EXPECT_EQ(verify_driver_package(folder_.path(), text).error().user_text, "missing bundled driver file readme.txt");
+  EXPECT_EQ(error_of(verify_driver_package(folder_.path(), text)).user_text, "missing bundled driver file readme.txt");
 }
 
 TEST(DriverPackageManifest, RejectsBadNamesDigestsAndText) {
@@ -111,7 +112,7 @@ TEST(DriverPackageManifest, RejectsBadNamesDigestsAndText) {
   };
   for (const auto& c : cases) {
     auto verified = verify_driver_package(folder.path(), c.manifest);
-    EXPECT_EQ(verified ? "ok" : verified.error().user_text, c.error) << c.manifest;
+    EXPECT_EQ(verified ? "ok" : error_of(verified).user_text, c.error) << c.manifest;
   }
   for (const std::string_view bad : {R"({"b":1})", R"({"b":"x"} {})", "[]", R"({"b":"x")"}) {
     auto verified = verify_driver_package(folder.path(), bad);

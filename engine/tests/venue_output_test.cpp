@@ -4,6 +4,7 @@
 
 #include "engine/tests/drive_fixture.h"
 #include "engine/venue_output_provider.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::engine::testing {
 namespace {
@@ -32,7 +33,7 @@ TEST(VenueOutput, ABlankTargetLanguageFailsAtOnceAndClosesTheProvider) {
   auto result = fixture.result_of(task);
   EXPECT_EQ(result.output_index, 7u);
   ASSERT_FALSE(result.stopped.ok());
-  EXPECT_EQ(result.stopped.error(), ProviderError::protocol("venue target language is missing"));
+  EXPECT_EQ(error_of(result.stopped), ProviderError::protocol("venue target language is missing"));
   EXPECT_EQ(fixture.fake.closes(), 1u);
   EXPECT_EQ(fixture.fake.connects(), 0u);
 }
@@ -43,7 +44,7 @@ TEST(VenueOutput, AStopBeforeTheStartNeverConnects) {
   auto task = fixture.start(run_venue_output(fixture.venue_inputs("en"), fixture.context()));
   auto result = fixture.result_of(task);
   ASSERT_TRUE(result.stopped.ok());
-  EXPECT_TRUE(result.stopped.value());
+  EXPECT_TRUE(value_of(result.stopped));
   EXPECT_EQ(fixture.fake.connects(), 0u);
 }
 
@@ -60,7 +61,7 @@ TEST(VenueOutput, RoomAudioReachesTheServiceAndAStopEndsTheOutput) {
   fixture.stop.sender.send(true);
   auto result = fixture.result_of(task);
   ASSERT_TRUE(result.stopped.ok());
-  EXPECT_TRUE(result.stopped.value());
+  EXPECT_TRUE(value_of(result.stopped));
   EXPECT_EQ(fixture.fake.closes(), 1u);
 }
 
@@ -72,7 +73,7 @@ TEST(VenueOutput, WithoutACaptionDisplayTheServicesEndIsASuccess) {
   ASSERT_TRUE(fixture.fake.emit(fake_ended()));
   auto result = fixture.result_of(task);
   ASSERT_TRUE(result.stopped.ok());
-  EXPECT_FALSE(result.stopped.value());
+  EXPECT_FALSE(value_of(result.stopped));
 }
 
 TEST(VenueOutput, CaptionsQueuedAtTheEndAreDelivered) {
@@ -83,7 +84,7 @@ TEST(VenueOutput, CaptionsQueuedAtTheEndAreDelivered) {
   ASSERT_TRUE(fixture.fake.emit(fake_ended()));
   auto result = fixture.result_of(task);
   ASSERT_TRUE(result.stopped.ok());
-  EXPECT_FALSE(result.stopped.value());
+  EXPECT_FALSE(value_of(result.stopped));
   auto caption = fixture.captions.receiver.try_receive();
   ASSERT_EQ(caption.status, ReceiveStatus::Received);
   EXPECT_EQ(caption.value->text, "one");
@@ -98,7 +99,7 @@ TEST(VenueOutput, WhenTheInputEndsTicksKeepTheServiceFed) {
   fixture.tick();
   ASSERT_TRUE(fixture.fake.wait_for_sent(2));
   fixture.stop.sender.send(true);
-  EXPECT_TRUE(fixture.result_of(task).stopped.value());
+  EXPECT_TRUE(value_of(fixture.result_of(task).stopped));
 }
 
 TEST(VenueOutput, ADriveLoopErrorIsTheOutcome) {
@@ -107,7 +108,7 @@ TEST(VenueOutput, ADriveLoopErrorIsTheOutcome) {
   auto task = fixture.start(run_venue_output(fixture.venue_inputs("en"), fixture.context()));
   auto result = fixture.result_of(task);
   ASSERT_FALSE(result.stopped.ok());
-  EXPECT_EQ(result.stopped.error(), ProviderError::network("no route"));
+  EXPECT_EQ(error_of(result.stopped), ProviderError::network("no route"));
 }
 
 TEST(VenueOutputProvider, ClosesEachSessionOnce) {

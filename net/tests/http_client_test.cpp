@@ -12,6 +12,7 @@
 #include "testing/http_test_server.h"
 #include "testing/loopback_listener.h"
 #include "testing/raw_reply_server.h"
+#include "testing/result_assertions.h"
 #include "testing/run_coroutine.h"
 #include "testing/test_certificates.h"
 #include "testing/wait_until.h"
@@ -30,7 +31,7 @@ std::string fetch(const HttpClient& client, std::string url) {
     HttpRequest request;
     request.url = std::move(url);
     auto reply = co_await client.send(std::move(request));
-    if (!reply) co_return "failed: " + reply.error().user_text;
+    if (!reply) co_return "failed: " + error_of(reply).user_text;
     co_return std::to_string(reply->status) + " " + reply->body.value_or("<" + reply->body_failure + ">");
   }());
 }
@@ -67,7 +68,7 @@ TEST(HttpClient, RedirectsAreRepliesAndFailedHandshakesFail) {
 std::string exchange_text(const HttpClient& client, HttpRequest request) {
   return kelvra::testing::run_coroutine([&]() -> boost::asio::awaitable<std::string> {
     auto reply = co_await client.send(std::move(request));
-    if (!reply) co_return "failed: " + reply.error().user_text;
+    if (!reply) co_return "failed: " + error_of(reply).user_text;
     co_return std::to_string(reply->status) + " " + reply->body.value_or("<" + reply->body_failure + ">");
   }());
 }
@@ -197,7 +198,7 @@ std::string fetch_body(const HttpClient& client, std::string url, HttpRequest re
   return kelvra::testing::run_coroutine([&]() -> boost::asio::awaitable<std::string> {
     request.url = std::move(url);
     auto reply = co_await client.send(std::move(request));
-    if (!reply) co_return "failed: " + reply.error().user_text;
+    if (!reply) co_return "failed: " + error_of(reply).user_text;
     co_return reply->body.value_or("<" + reply->body_failure + ">");
   }());
 }
@@ -259,8 +260,8 @@ TEST(HttpClient, ConnectLimitAndRequestLimitEachBoundTheirPhase) {
     return kelvra::testing::run_coroutine([&]() -> boost::asio::awaitable<std::string> {
       auto reply = co_await client.send_checked(std::move(request));
       if (reply) co_return "reply " + std::to_string(reply->status);
-      const std::string how = reply.error().timed_out ? "timed out" : "failed";
-      co_return how + (reply.error().connected ? " connected" : " unconnected");
+      const std::string how = error_of(reply).timed_out ? "timed out" : "failed";
+      co_return how + (error_of(reply).connected ? " connected" : " unconnected");
     }());
   };
   HttpTestServer server({.tls = true});

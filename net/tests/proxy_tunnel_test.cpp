@@ -11,6 +11,7 @@
 #include "net/connect_reply.h"
 #include "net/websocket_client.h"
 #include "testing/connect_proxy.h"
+#include "testing/result_assertions.h"
 #include "testing/run_coroutine.h"
 #include "testing/test_certificates.h"
 #include "testing/tinyproxy.h"
@@ -35,8 +36,8 @@ std::string tunnel_outcome(ProxyUri proxy, std::string authority = "provider.tes
     const ProxyTarget target{"https://provider.test/", authority};
     auto tunnel = co_await open_connect_tunnel(proxy, target);
     if (!tunnel) {
-      EXPECT_EQ(tunnel.error().kind, ErrorKind::Network);
-      co_return tunnel.error().user_text;
+      EXPECT_EQ(error_of(tunnel).kind, ErrorKind::Network);
+      co_return error_of(tunnel).user_text;
     }
     co_return "open";
   }());
@@ -146,9 +147,9 @@ TEST(ConnectTunnel, LeavesBytesAfterTheHeadUnread) {
   const ProxyTarget target{"https://provider.test/", "provider.test:443"};
   const std::string next = run_coroutine([&]() -> awaitable<std::string> {
     auto tunnel = co_await open_connect_tunnel(route, target);
-    if (!tunnel) co_return tunnel.error().user_text;
+    if (!tunnel) co_return error_of(tunnel).user_text;
     std::string bytes(15, '\0');
-    auto [ec, n] = co_await boost::asio::async_read(tunnel.value(), boost::asio::buffer(bytes));
+    auto [ec, n] = co_await boost::asio::async_read(value_of(tunnel), boost::asio::buffer(bytes));
     co_return ec ? ec.message() : bytes;
   }());
   EXPECT_EQ(next, "\x16\x03\x01 first bytes");
@@ -186,10 +187,10 @@ TEST(ConnectTunnel, CarriesTlsAndWebSocketThroughTinyproxy) {
   const ProxyTarget target{"https://localhost/", "127.0.0.1:" + std::to_string(server.port())};
   const std::string echoed = run_coroutine([&]() -> awaitable<std::string> {
     auto tunnel = co_await open_connect_tunnel(proxy, target);
-    if (!tunnel) co_return "tunnel: " + tunnel.error().user_text;
-    auto connection = co_await handshake_websocket(std::move(tunnel).value(), *request);
-    if (!connection) co_return "handshake: " + connection.error().description;
-    auto& stream = connection.value().stream;
+    if (!tunnel) co_return "tunnel: " + error_of(tunnel).user_text;
+    auto connection = co_await handshake_websocket(value_of(std::move(tunnel)), *request);
+    if (!connection) co_return "handshake: " + error_of(connection).description;
+    auto& stream = value_of(connection).stream;
     stream.text(true);
     auto [write_ec, written] = co_await stream.async_write(boost::asio::buffer(std::string("ping through")));
     if (write_ec) co_return write_ec.message();

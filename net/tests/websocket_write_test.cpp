@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "testing/loopback_listener.h"
+#include "testing/result_assertions.h"
 #include "testing/run_coroutine.h"
 
 namespace kelvra::net {
@@ -65,10 +66,10 @@ class ReadCountingPeer {
 awaitable<bool> send_messages(std::string url) {
   auto request = make_websocket_request(std::move(url), {});
   if (!request.ok()) co_return false;
-  WebSocketRequest opening = std::move(request).value();
+  WebSocketRequest opening = value_of(std::move(request));
   auto connection = co_await connect_websocket_direct(std::move(opening));
   if (!connection.ok()) co_return false;
-  WebSocketStream& stream = connection.value().stream;
+  WebSocketStream& stream = value_of(connection).stream;
   const std::string message(message_bytes, 'A');
   for (int sent = 0; sent < messages; ++sent) {
     stream.text(true);

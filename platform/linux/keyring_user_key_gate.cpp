@@ -47,9 +47,8 @@ std::optional<fs::path> key_path_of(const Environment& environment) {
 
 // What the gate's thread uses: it may outlive the gate (see stop).
 struct KeyringUserKeyGate::Shared {
-  Shared(const Environment& from, std::chrono::milliseconds recheck, std::chrono::milliseconds no_prompt_within)
+  Shared(const Environment& from, std::chrono::milliseconds recheck)
       : recheck(recheck),
-        no_prompt_within(no_prompt_within),
         environment(from),
         keyring(environment),
         key_path(key_path_of(environment)) {}
@@ -57,13 +56,11 @@ struct KeyringUserKeyGate::Shared {
   void run();
   KeyringPrompt first_prompt() const;
   void settle(KeyringPrompt prompt, bool asked);
-  UserKeyState answer_of(const Result<KeyringAccess>& access, KeyringPrompt prompt, bool asked,
-                         std::chrono::steady_clock::duration took);
+  UserKeyState answer_of(const Result<KeyringAccess>& access, KeyringPrompt prompt, bool asked);
   void move_key_file_into_keyring();
   void publish(UserKeyState state);
 
   const std::chrono::milliseconds recheck;
-  const std::chrono::milliseconds no_prompt_within;
   const CopiedEnvironment environment;
   const SecretServiceKeyring keyring;
   const std::optional<fs::path> key_path;  // none without HOME or XDG_DATA_HOME
@@ -83,8 +80,8 @@ struct KeyringUserKeyGate::Shared {
 };
 
 KeyringUserKeyGate::KeyringUserKeyGate(const Environment& environment, std::chrono::milliseconds recheck,
-                                       std::chrono::milliseconds stop_wait, std::chrono::milliseconds no_prompt_within)
-    : stop_wait_(stop_wait), shared_(std::make_shared<Shared>(environment, recheck, no_prompt_within)) {}
+                                       std::chrono::milliseconds stop_wait)
+    : stop_wait_(stop_wait), shared_(std::make_shared<Shared>(environment, recheck)) {}
 
 KeyringUserKeyGate::~KeyringUserKeyGate() { stop(); }
 
@@ -191,15 +188,13 @@ void KeyringUserKeyGate::Shared::settle(KeyringPrompt prompt, bool asked) {
     if (stopping) return;
     prompting = may_prompt;
   }
-  const auto began = std::chrono::steady_clock::now();
   auto access = keyring.prepare(prompt, &cancel);
-  const auto took = std::chrono::steady_clock::now() - began;
   {
     std::lock_guard lock(mutex);
     prompting = false;
   }
   if (cancel.cancelled()) return;
-  UserKeyState answer = answer_of(access, prompt, asked, took);
+  UserKeyState answer = answer_of(access, prompt, asked);
   // Asked again and answered: a key file's key moves into a new keyring.
   if (asked && answer == UserKeyState::Ready) move_key_file_into_keyring();
   {
@@ -212,7 +207,7 @@ void KeyringUserKeyGate::Shared::settle(KeyringPrompt prompt, bool asked) {
 }
 
 UserKeyState KeyringUserKeyGate::Shared::answer_of(const Result<KeyringAccess>& access, KeyringPrompt prompt,
-                                                   bool asked, std::chrono::steady_clock::duration took) {
+                                                   bool asked) {
   if (!access) {
     // The calls that need the key meet the same fault and say it.
     log::failure("KELVRA_SECRETS {}", access.error().detail);
@@ -234,11 +229,12 @@ UserKeyState KeyringUserKeyGate::Shared::answer_of(const Result<KeyringAccess>& 
       }
       return UserKeyState::InKeyFile;
     case KeyringAccess::Locked:
+    case KeyringAccess::LockedNoPrompt:
       break;
   }
   if (prompt == KeyringPrompt::Never) return UserKeyState::Locked;
-  if (asked && took < no_prompt_within) {
-    log::status("KELVRA_SECRETS the keyring answered the unlock at once without a prompt; it stays locked");
+  if (asked && *access == KeyringAccess::LockedNoPrompt) {
+    log::status("KELVRA_SECRETS the keyring answered the unlock without a prompt: none could be shown; it stays locked");
     return UserKeyState::LockedNoPrompt;
   }
   log::status("KELVRA_SECRETS the keyring that holds the user key stays locked; the saved keys and the sign-in wait for it");

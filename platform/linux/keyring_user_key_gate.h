@@ -17,8 +17,8 @@ namespace kelvra::platform {
 // keyring ran then). The answer: Ready (unlocked), NoService, Locked (the
 // unlock declined or impossible) or InKeyFile (no default keyring). While
 // locked it looks every `recheck` whether the desktop unlocked it
-// meanwhile, and prompts again on ask_again; an answer within
-// `no_prompt_within` is one the keyring gave without showing its prompt.
+// meanwhile, and prompts again on ask_again; asked again, an unlock that
+// had no prompter to show its prompt on is LockedNoPrompt.
 //
 // stop cancels the calls that show no prompt (the store hands the gate's
 // cancel to its own) and waits for the thread at most `stop_wait`; a
@@ -28,8 +28,7 @@ class KeyringUserKeyGate final : public UserKeyGate {
  public:
   explicit KeyringUserKeyGate(const Environment& environment,
                               std::chrono::milliseconds recheck = std::chrono::seconds(2),
-                              std::chrono::milliseconds stop_wait = std::chrono::milliseconds(500),
-                              std::chrono::milliseconds no_prompt_within = std::chrono::seconds(1));
+                              std::chrono::milliseconds stop_wait = std::chrono::milliseconds(500));
   ~KeyringUserKeyGate() override;
   KeyringUserKeyGate(const KeyringUserKeyGate&) = delete;
   KeyringUserKeyGate& operator=(const KeyringUserKeyGate&) = delete;

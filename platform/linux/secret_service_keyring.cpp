@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/log.h"
+#include "platform/linux/keyring_prompter_watch.h"
 
 namespace kelvra::platform {
 namespace {
@@ -176,9 +177,20 @@ Failure<Error> cancelled_prompt() {
   return fail(ErrorKind::Closed, keyring_failed_text, "Secret Service: cancelled before the prompt");
 }
 
-// Asks the service to unlock `object` (it prompts); whether it is unlocked.
-Result<bool> unlock(SecretService* service, gpointer object, GCancellable* cancellable) {
+// What an unlock came to: unlocked, or not and whether its prompt could be
+// shown at all.
+struct UnlockAnswer {
+  bool unlocked = false;
+  bool prompter_seen = true;
+};
+
+// Asks the service to unlock `object` (it prompts).
+Result<UnlockAnswer> unlock(SecretService* service, gpointer object, GCancellable* cancellable) {
   if (cancelled_before_prompt(cancellable)) return cancelled_prompt();
+  GDBusProxy* proxy = G_DBUS_PROXY(service);
+  gchar* owner = g_dbus_proxy_get_name_owner(proxy);
+  KeyringPrompterWatch watch(g_dbus_proxy_get_connection(proxy), owner, cancellable);
+  g_free(owner);
   GList objects{object, nullptr, nullptr};
   OwnedError error;
   GList* unlocked = nullptr;
@@ -187,9 +199,10 @@ Result<bool> unlock(SecretService* service, gpointer object, GCancellable* cance
   g_list_free_full(unlocked, g_object_unref);
   if (error.get() != nullptr) {
     log::failure("KELVRA_SECRETS the keyring stays locked: {}", error.get()->message);
-    return false;
+  } else if (any) {
+    return UnlockAnswer{.unlocked = true};
   }
-  return any;
+  return UnlockAnswer{.unlocked = false, .prompter_seen = watch.prompter_seen()};
 }
 
 // Open, or Locked unless the user unlocks `object` at the prompt.
@@ -197,9 +210,10 @@ Result<KeyringAccess> open_or_unlock(SecretService* service, gpointer object, bo
                                      GCancellable* cancellable) {
   if (!locked) return KeyringAccess::Open;
   if (!may_prompt) return KeyringAccess::Locked;
-  auto unlocked = unlock(service, object, cancellable);
-  if (!unlocked) return fail(std::move(unlocked.error()));
-  return *unlocked ? KeyringAccess::Open : KeyringAccess::Locked;
+  auto answer = unlock(service, object, cancellable);
+  if (!answer) return fail(std::move(answer.error()));
+  if (answer->unlocked) return KeyringAccess::Open;
+  return answer->prompter_seen ? KeyringAccess::Locked : KeyringAccess::LockedNoPrompt;
 }
 
 // Asks the service for a default collection, as libsecret does on a first

@@ -25,6 +25,7 @@ enum class KeyringAccess {
   NoService,     // no Secret Service answers on the session bus
   Open,          // the item or the default collection is unlocked
   Locked,        // it exists but stays locked
+  LockedNoPrompt,  // Locked, after an unlock whose prompt nothing on the bus could show
   NoCollection,  // the service has no default collection, and none was made
 };
 

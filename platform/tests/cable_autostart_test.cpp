@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 
 namespace kelvra::platform {
@@ -65,7 +66,7 @@ TEST(CableAutostart, WrittenWhileACableIsFlaggedAndRemovedWithTheFlags) {
                                  .setup_program = "/opt/kelvra/libexec/kelvra/kelvra-driver-setup"};
   for (const auto& [virtual_installed, hifi_installed] : {std::pair{true, false}, {false, true}, {true, true}}) {
     ASSERT_TRUE(keep_cable_autostart(autostart, virtual_installed, hifi_installed));
-    EXPECT_EQ(read_text(autostart.entry), cable_autostart_entry(autostart.setup_program).value());
+    EXPECT_EQ(read_text(autostart.entry), value_of(cable_autostart_entry(autostart.setup_program)));
   }
   ASSERT_TRUE(keep_cable_autostart(autostart, false, false));
   EXPECT_FALSE(fs::exists(autostart.entry));
@@ -81,7 +82,7 @@ TEST(CableAutostart, AnEntryTheUserTurnedOffKeepsAllButItsProgram) {
   const CableAutostart autostart{.entry = folder.path() / "autostart/kelvra-cables.desktop",
                                  .setup_program = "/opt/new/kelvra-driver-setup"};
   const std::string old_program = "/opt/old/kelvra-driver-setup";
-  const std::string ours = cable_autostart_entry(old_program).value();
+  const std::string ours = value_of(cable_autostart_entry(old_program));
   struct Row {
     std::string text;
     bool kept;
@@ -97,14 +98,14 @@ TEST(CableAutostart, AnEntryTheUserTurnedOffKeepsAllButItsProgram) {
       {"Hidden=true\n" + ours, false},
   };
   fs::create_directories(autostart.entry.parent_path());
-  const std::string exec = line_of(cable_autostart_entry(autostart.setup_program).value(), "Exec=");
+  const std::string exec = line_of(value_of(cable_autostart_entry(autostart.setup_program)), "Exec=");
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
     std::ofstream(autostart.entry, std::ios::binary | std::ios::trunc) << row.text;
     ASSERT_TRUE(keep_cable_autostart(autostart, true, false));
     const std::string after = read_text(autostart.entry);
     if (!row.kept) {
-      EXPECT_EQ(after, cable_autostart_entry(autostart.setup_program).value());
+      EXPECT_EQ(after, value_of(cable_autostart_entry(autostart.setup_program)));
       continue;
     }
     EXPECT_EQ(line_of(after, "Exec"), exec);

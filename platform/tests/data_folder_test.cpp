@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 
 namespace kelvra::platform {
@@ -32,9 +33,9 @@ TEST(DataFolder, FollowsTheEnvironment) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(app_data_dir(row.environment).value(), fs::path(row.data));
-    EXPECT_EQ(downloads_dir(row.environment).value(), fs::path(row.downloads));
-    EXPECT_EQ(sessions_dir(row.environment).value(), fs::path(row.data) / "sessions");
+    EXPECT_EQ(value_of(app_data_dir(row.environment)), fs::path(row.data));
+    EXPECT_EQ(value_of(downloads_dir(row.environment)), fs::path(row.downloads));
+    EXPECT_EQ(value_of(sessions_dir(row.environment)), fs::path(row.data) / "sessions");
   }
   EXPECT_FALSE(app_data_dir(FakeEnvironment{}).ok());
   EXPECT_FALSE(downloads_dir(FakeEnvironment{}).ok());
@@ -45,14 +46,14 @@ TEST(DataFolder, DownloadsFollowTheUserDirsFile) {
   const kelvra::testing::TemporaryFolder folder;
   const fs::path root_ = folder.path();
   FakeEnvironment environment{{"HOME", root_.string()}};
-  EXPECT_EQ(downloads_dir(environment).value(), root_ / "Downloads");  // no file
+  EXPECT_EQ(value_of(downloads_dir(environment)), root_ / "Downloads");  // no file
   fs::create_directories(root_ / ".config");
   std::ofstream(root_ / ".config/user-dirs.dirs") << "# xdg-user-dirs\nXDG_DESKTOP_DIR=\"$HOME/桌面\"\n"
                                                      "XDG_DOWNLOAD_DIR=\"$HOME/下载\"\n";
-  EXPECT_EQ(downloads_dir(environment).value(), root_ / "下载");
+  EXPECT_EQ(value_of(downloads_dir(environment)), root_ / "下载");
   // XDG_CONFIG_HOME moves the file.
   environment.set("XDG_CONFIG_HOME", (root_ / "elsewhere").string());
-  EXPECT_EQ(downloads_dir(environment).value(), root_ / "Downloads");
+  EXPECT_EQ(value_of(downloads_dir(environment)), root_ / "Downloads");
 }
 
 TEST(UserDirs, DownloadLine) {

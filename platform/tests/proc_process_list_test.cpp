@@ -1,4 +1,5 @@
 #include "platform/linux/proc_process_list.h"
+#include "testing/result_assertions.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -67,7 +68,7 @@ TEST(ProcProcessList, IdentityIsStableAndWatchesTheProcess) {
   // The id is free now: no identity, whatever the name of the failure.
   auto gone = processes.read_identity(static_cast<std::uint32_t>(child));
   if (!gone) {
-    EXPECT_EQ(gone.error().user_text, "open process: No such process (3)");
+    EXPECT_EQ(error_of(gone).user_text, "open process: No such process (3)");
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/fake/fake_secret_store.h"
 #include "platform/linux/user_key_secret_store.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 
 namespace kelvra::platform {
@@ -34,7 +35,7 @@ class SecretStoreContract : public ::testing::TestWithParam<const char*> {
     if (std::string_view(GetParam()) == "linux") {
       environment_.set("XDG_DATA_HOME", (folder_.path() / "data").string());
       auto store = std::make_unique<UserKeySecretStore>(environment_);
-      const fs::path key = store->key_path().value();
+      const fs::path key = value_of(store->key_path());
       subject_ = {std::move(store), [key] { fs::remove(key); }};
     } else {
       auto store = std::make_unique<FakeSecretStore>();
@@ -65,11 +66,11 @@ TEST_P(SecretStoreContract, RoundTripsAnyBytesAndNeverShowsThemInTheBlob) {
     EXPECT_EQ(*back, plain);
   }
   // A fresh nonce every time.
-  EXPECT_NE(store().protect(canary).value(), store().protect(canary).value());
+  EXPECT_NE(value_of(store().protect(canary)), value_of(store().protect(canary)));
 }
 
 TEST_P(SecretStoreContract, ChangedTruncatedOrForeignBlobsAreRefused) {
-  const std::string blob = store().protect("sk-canary").value();
+  const std::string blob = value_of(store().protect("sk-canary"));
   std::vector<std::pair<std::string, std::string>> bad = {
       {"empty", ""},
       {"plain text", "doubao = \"sk-canary\"\n"},
@@ -83,7 +84,7 @@ TEST_P(SecretStoreContract, ChangedTruncatedOrForeignBlobsAreRefused) {
     bad.emplace_back("bit flipped at " + std::to_string(i), flipped);
   }
   FakeSecretStore other_user;
-  bad.emplace_back("another user's", other_user.protect("sk-canary").value());
+  bad.emplace_back("another user's", value_of(other_user.protect("sk-canary")));
   for (const auto& [name, input] : bad) {
     SCOPED_TRACE(name);
     auto plain = store().unprotect(input);
@@ -94,7 +95,7 @@ TEST_P(SecretStoreContract, ChangedTruncatedOrForeignBlobsAreRefused) {
 }
 
 TEST_P(SecretStoreContract, MissingKeyIsAnErrorNotPlainText) {
-  const std::string blob = store().protect("sk-canary").value();
+  const std::string blob = value_of(store().protect("sk-canary"));
   subject_.lose_key();
   auto plain = store().unprotect(blob);
   ASSERT_FALSE(plain.ok());
@@ -113,11 +114,11 @@ TEST_F(UserKeySecretStoreTest, KeyIsCreatedOnFirstProtectWithPrivateModesAndReus
   FakeEnvironment environment{{"HOME", folder_.path().string()}};
   UserKeySecretStore store(environment);
   const fs::path key = folder_.path() / ".local" / "share" / "kelvra-keys" / "user.key";
-  EXPECT_EQ(store.key_path().value(), key);
+  EXPECT_EQ(value_of(store.key_path()), key);
   EXPECT_FALSE(store.unprotect(std::string("KVP1") + std::string(28, 'x')).ok());
   EXPECT_FALSE(fs::exists(key)) << "unprotect must not create a key";
 
-  const std::string blob = store.protect("secret").value();
+  const std::string blob = value_of(store.protect("secret"));
   struct stat info {};
   ASSERT_EQ(::stat(key.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -128,22 +129,22 @@ TEST_F(UserKeySecretStoreTest, KeyIsCreatedOnFirstProtectWithPrivateModesAndReus
       << "no temporary key file stays";
 
   // A second store of the same user opens it: the key is on disk, not in memory.
-  EXPECT_EQ(UserKeySecretStore(environment).unprotect(blob).value(), "secret");
+  EXPECT_EQ(value_of(UserKeySecretStore(environment).unprotect(blob)), "secret");
   // XDG_DATA_HOME wins over HOME.
   FakeEnvironment other{{"HOME", folder_.path().string()}, {"XDG_DATA_HOME", (folder_.path() / "x").string()}};
   EXPECT_FALSE(UserKeySecretStore(other).unprotect(blob).ok());
   // A relative XDG_DATA_HOME is ignored, and a relative XDG_RUNTIME_DIR
   // names no session bus: the key under HOME still opens it.
   FakeEnvironment relative{{"HOME", folder_.path().string()}, {"XDG_DATA_HOME", "x"}, {"XDG_RUNTIME_DIR", "."}};
-  EXPECT_EQ(UserKeySecretStore(relative).key_path().value(), key);
-  EXPECT_EQ(UserKeySecretStore(relative).unprotect(blob).value(), "secret");
+  EXPECT_EQ(value_of(UserKeySecretStore(relative).key_path()), key);
+  EXPECT_EQ(value_of(UserKeySecretStore(relative).unprotect(blob)), "secret");
 }
 
 TEST_F(UserKeySecretStoreTest, DamagedKeyFileOrNoHomeIsAnError) {
   FakeEnvironment environment{{"XDG_DATA_HOME", folder_.path().string()}};
   UserKeySecretStore store(environment);
-  const std::string blob = store.protect("secret").value();
-  std::ofstream(store.key_path().value(), std::ios::binary | std::ios::trunc) << "short";
+  const std::string blob = value_of(store.protect("secret"));
+  std::ofstream(value_of(store.key_path()), std::ios::binary | std::ios::trunc) << "short";
   EXPECT_FALSE(store.unprotect(blob).ok());
   EXPECT_FALSE(store.protect("x").ok()) << "a damaged key is not silently replaced";
 
@@ -189,14 +190,14 @@ TEST_F(UserKeySecretStoreTest, KeyOthersCouldPlantOrReadIsRefused) {
     testing::TemporaryFolder home;
     FakeEnvironment environment{{"XDG_DATA_HOME", home.path().string()}};
     UserKeySecretStore store(environment);
-    const std::string blob = store.protect("secret").value();
-    row.plant(store.key_path().value());
+    const std::string blob = value_of(store.protect("secret"));
+    row.plant(value_of(store.key_path()));
     for (const auto& outcome : {store.unprotect(blob), store.protect("x")}) {
       if (outcome.ok()) {
         ADD_FAILURE() << "the key was used";
         continue;
       }
-      EXPECT_NE(outcome.error().user_text.find(row.refusal), std::string::npos) << outcome.error().user_text;
+      EXPECT_NE(error_of(outcome).user_text.find(row.refusal), std::string::npos) << error_of(outcome).user_text;
     }
   }
 }
@@ -204,8 +205,8 @@ TEST_F(UserKeySecretStoreTest, KeyOthersCouldPlantOrReadIsRefused) {
 TEST_F(UserKeySecretStoreTest, OwnWideFolderIsNarrowedAndAbandonedTemporaryKeysGo) {
   FakeEnvironment environment{{"XDG_DATA_HOME", folder_.path().string()}};
   UserKeySecretStore store(environment);
-  const std::string blob = store.protect("secret").value();
-  const fs::path keys = store.key_path().value().parent_path();
+  const std::string blob = value_of(store.protect("secret"));
+  const fs::path keys = value_of(store.key_path()).parent_path();
   fs::permissions(keys, fs::perms::all);
 
   // One key file of a first save whose process died before linking it, one
@@ -219,7 +220,7 @@ TEST_F(UserKeySecretStoreTest, OwnWideFolderIsNarrowedAndAbandonedTemporaryKeysG
   std::ofstream(abandoned) << std::string(32, 'k');
   std::ofstream(running) << std::string(32, 'k');
 
-  EXPECT_EQ(store.unprotect(blob).value(), "secret");
+  EXPECT_EQ(value_of(store.unprotect(blob)), "secret");
   struct stat info {};
   ASSERT_EQ(::stat(keys.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);

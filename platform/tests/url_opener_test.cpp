@@ -11,6 +11,7 @@
 
 #include "platform/fake/fake_url_opener.h"
 #include "platform/linux/xdg_url_opener.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 
 namespace kelvra::platform {
@@ -84,9 +85,9 @@ TEST_F(XdgUrlOpenerTest, RefusedAddressesStartNothing) {
 
 TEST_F(XdgUrlOpenerTest, FailingOrMissingLauncherIsReported) {
   XdgUrlOpener failing(stub(3).string());
-  EXPECT_EQ(failing.open_in_browser("https://example.test/").error().user_text, "无法打开系统浏览器");
+  EXPECT_EQ(error_of(failing.open_in_browser("https://example.test/")).user_text, "无法打开系统浏览器");
   XdgUrlOpener missing((folder.path() / "no-such-launcher").string());
-  EXPECT_EQ(missing.open_in_browser("https://example.test/").error().user_text, "无法打开系统浏览器");
+  EXPECT_EQ(error_of(missing.open_in_browser("https://example.test/")).user_text, "无法打开系统浏览器");
 }
 
 TEST_F(XdgUrlOpenerTest, LauncherStillRunningCountsAsOpened) {

@@ -8,6 +8,7 @@
 #include "providers/tests/doubao_test_voices.h"
 #include "providers/doubao/doubao_responses.h"
 #include "providers/doubao/protobuf_wire.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::providers {
 namespace {
@@ -38,36 +39,36 @@ TEST(DoubaoRequests, StartMessageMatchesTheGolden) {
   const ByteBuffer start = encode_start_message(session_id, "zh", "en", std::nullopt);
   EXPECT_EQ(start.size(), 129u);
   EXPECT_EQ(text_of(start), expected);
-  EXPECT_EQ(text_of(build_fixed_voice_start(session_id, "zh", "en", std::nullopt).value()), expected);
-  EXPECT_EQ(text_of(build_fixed_voice_start(session_id, "zh", "en", std::string()).value()), expected);
+  EXPECT_EQ(text_of(value_of(build_fixed_voice_start(session_id, "zh", "en", std::nullopt))), expected);
+  EXPECT_EQ(text_of(value_of(build_fixed_voice_start(session_id, "zh", "en", std::string()))), expected);
 }
 
 TEST(DoubaoRequests, VoiceBlocks) {
   const std::string params_head = hex("0A 03") + "s2s" + hex("12 02") + "zh" + hex("1A 02") + "en";
-  const std::string fixed = text_of(build_fixed_voice_start(session_id, "zh", "en", uranus).value());
+  const std::string fixed = text_of(value_of(build_fixed_voice_start(session_id, "zh", "en", uranus)));
   const std::string fixed_params = hex("32 37") + params_head + hex("22 1A") + uranus + hex("42 0C") + "seed-tts-2.0";
   EXPECT_TRUE(fixed.ends_with(fixed_params)) << fixed;
 
-  const std::string cloned = text_of(build_cloned_voice_start(session_id, "zh", "en", ready_doubao_clone()).value());
+  const std::string cloned = text_of(value_of(build_cloned_voice_start(session_id, "zh", "en", ready_doubao_clone())));
   EXPECT_TRUE(cloned.ends_with(hex("22 0A") + "S_abcdef12" + hex("38 01 42 0C") + "seed-icl-2.0")) << cloned;
 
   const std::string mars = text_of(
-      build_fixed_voice_start(session_id, "en", "zh", std::string("zh_male_jingqiangkanye_emo_mars_bigtts")).value());
+      value_of(build_fixed_voice_start(session_id, "en", "zh", std::string("zh_male_jingqiangkanye_emo_mars_bigtts"))));
   EXPECT_TRUE(mars.ends_with("seed-tts-1.0"));
 }
 
 TEST(DoubaoRequests, VoiceRefusals) {
   const auto target_text = ProviderError::protocol("doubao fixed voices require a zh or en target");
-  EXPECT_EQ(build_fixed_voice_start(session_id, "zh", "ja", uranus).error(), target_text);
-  EXPECT_EQ(build_fixed_voice_start(session_id, "zhen", "zhen", uranus).error(), target_text);
-  EXPECT_EQ(build_fixed_voice_start(session_id, "zh", "en", std::string("Zh_female_vv_uranus_bigtts")).error(),
+  EXPECT_EQ(error_of(build_fixed_voice_start(session_id, "zh", "ja", uranus)), target_text);
+  EXPECT_EQ(error_of(build_fixed_voice_start(session_id, "zhen", "zhen", uranus)), target_text);
+  EXPECT_EQ(error_of(build_fixed_voice_start(session_id, "zh", "en", std::string("Zh_female_vv_uranus_bigtts"))),
             ProviderError::protocol("unsupported doubao voice"));
   EXPECT_TRUE(build_fixed_voice_start(session_id, "zh", "ja", std::string()));
 
-  EXPECT_EQ(build_cloned_voice_start(session_id, "zh", "ja", ready_doubao_clone()).error(), target_text);
+  EXPECT_EQ(error_of(build_cloned_voice_start(session_id, "zh", "ja", ready_doubao_clone())), target_text);
   api::DoubaoClonedVoice training = ready_doubao_clone();
   training.state = api::DoubaoVoiceState::Training;
-  EXPECT_EQ(build_cloned_voice_start(session_id, "zh", "en", training).error(),
+  EXPECT_EQ(error_of(build_cloned_voice_start(session_id, "zh", "en", training)),
             ProviderError::protocol("doubao clone is not ready for translation"));
 }
 
@@ -98,7 +99,7 @@ TEST(ProtobufWire, VarintLimits) {
   };
   for (const Row& row : rows) {
     auto read = read_varint(row.bytes);
-    ASSERT_EQ(read.has_value(), row.value.has_value()) << testing::PrintToString(row.bytes);
+    ASSERT_EQ(read.has_value(), row.value.has_value()) << ::testing::PrintToString(row.bytes);
     if (read) {
       EXPECT_EQ(read->value, *row.value);
       EXPECT_EQ(read->length, row.length);
@@ -135,7 +136,7 @@ TEST(ProtobufWire, ScannersStopWhereTheyCannotSkip) {
   EXPECT_TRUE(parse_fields(""));
   for (const std::string& malformed : {hex("02 00"), hex("0B"), hex("0D 00 00"), hex("09 00"), hex("0A 03 61"),
                                        hex("10"), hex("0E")}) {
-    EXPECT_FALSE(parse_fields(malformed)) << testing::PrintToString(malformed);
+    EXPECT_FALSE(parse_fields(malformed)) << ::testing::PrintToString(malformed);
   }
 }
 
@@ -230,7 +231,7 @@ TEST(DoubaoResponses, Subtitles) {
   };
   for (const Row& row : rows) {
     auto decoded = decode_subtitle(row.message);
-    ASSERT_EQ(decoded.has_value(), row.expected.has_value()) << testing::PrintToString(row.message);
+    ASSERT_EQ(decoded.has_value(), row.expected.has_value()) << ::testing::PrintToString(row.message);
     if (decoded) {
       EXPECT_EQ(decoded->text, row.expected->text);
       EXPECT_EQ(decoded->translated, row.expected->translated);

@@ -12,6 +12,7 @@
 
 #include "providers/doubao/doubao_requests.h"
 #include "providers/tests/doubao_test_voices.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 
 namespace kelvra::providers {
@@ -124,11 +125,11 @@ TEST(DoubaoProtoc, DecodesEveryClientMessage) {
   const Row rows[] = {
       {encode_start_message(id, "zh", "en", std::nullopt),
        start_text("  mode: \"s2s\"\n  source_language: \"zh\"\n  target_language: \"en\"\n"), "2: 100"},
-      {build_fixed_voice_start(id, "en", "zh", std::string("zh_female_vv_uranus_bigtts")).value(),
+      {value_of(build_fixed_voice_start(id, "en", "zh", std::string("zh_female_vv_uranus_bigtts"))),
        start_text("  mode: \"s2s\"\n  source_language: \"en\"\n  target_language: \"zh\"\n"
                   "  speaker: \"zh_female_vv_uranus_bigtts\"\n  voice_model: \"seed-tts-2.0\"\n"),
        "2: 100"},
-      {build_cloned_voice_start(id, "zh", "en", clone).value(),
+      {value_of(build_cloned_voice_start(id, "zh", "en", clone)),
        start_text("  mode: \"s2s\"\n  source_language: \"zh\"\n  target_language: \"en\"\n"
                   "  speaker: \"S_abcdef12\"\n  cloned: true\n  voice_model: \"seed-icl-2.0\"\n"),
        "2: 100"},

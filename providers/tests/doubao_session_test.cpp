@@ -7,6 +7,7 @@
 #include "providers/tests/doubao_test_voices.h"
 #include "providers/tests/session_harness.h"
 #include "testing/fake_doubao_server.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::providers {
 namespace {
@@ -29,7 +30,7 @@ std::string session_id_of(std::string_view start) {
 // What a start message for these languages and voice looks like.
 std::string expected_start(std::string_view sent, std::string_view source, std::string_view target,
                            std::optional<std::string> voice = std::nullopt) {
-  return text_of(build_fixed_voice_start(session_id_of(sent), source, target, voice).value());
+  return text_of(value_of(build_fixed_voice_start(session_id_of(sent), source, target, voice)));
 }
 
 
@@ -82,7 +83,7 @@ TEST_F(DoubaoSession, StreamsBatchesSilenceAndEventsThenFinishesOnClose) {
 
   // The finish message goes at once.
   provider.close();
-  EXPECT_EQ(provider.send_audio(frame_of(2'560, 9, 16'000)).error(),
+  EXPECT_EQ(error_of(provider.send_audio(frame_of(2'560, 9, 16'000))),
             ProviderError::protocol("provider session already closed"));
   auto usage = session.next_event_value();
   ASSERT_TRUE(usage);
@@ -220,7 +221,7 @@ TEST_F(DoubaoSession, WaitingForTheStart) {
     }
     ASSERT_FALSE(outcome) << row.name;
     EXPECT_EQ(outcome.error(), *row.expected) << row.name << ": " << describe(outcome.error());
-    EXPECT_EQ(provider.send_audio(frame_of(2'560, 0, 16'000)).error(),
+    EXPECT_EQ(error_of(provider.send_audio(frame_of(2'560, 0, 16'000))),
               ProviderError::protocol("provider audio writer not started"))
         << row.name;
   }
@@ -277,7 +278,7 @@ TEST_F(DoubaoSession, RefusesBeforeConnecting) {
   EXPECT_TRUE(server.requests().empty());
 
   DoubaoProvider provider(key, server.url(), time.settings());
-  EXPECT_EQ(provider.send_audio(frame_of(2'560, 0, 24'000)).error(), ProviderError::sample_rate_mismatch(24'000, 16'000));
+  EXPECT_EQ(error_of(provider.send_audio(frame_of(2'560, 0, 24'000))), ProviderError::sample_rate_mismatch(24'000, 16'000));
 }
 
 TEST_F(DoubaoSession, StartMessagesOfEachRoute) {
@@ -305,7 +306,7 @@ TEST_F(DoubaoSession, StartMessagesOfEachRoute) {
   ASSERT_TRUE(cloned_session.connect("en"));
   ASSERT_TRUE(personal.wait_for_messages(1));
   const std::string start = personal.messages()[0];
-  EXPECT_EQ(start, text_of(build_cloned_voice_start(session_id_of(start), "zh", "en", ready_doubao_clone()).value()));
+  EXPECT_EQ(start, text_of(value_of(build_cloned_voice_start(session_id_of(start), "zh", "en", ready_doubao_clone()))));
 }
 
 TEST_F(DoubaoSession, ReconnectReplacesTheWriterAndClearsClosed) {

@@ -5,6 +5,7 @@
 #include "providers/service_json.h"
 #include "providers/tests/session_harness.h"
 #include "testing/fake_gemini_server.h"
+#include "testing/result_assertions.h"
 #include "testing/test_certificates.h"
 
 namespace kelvra::providers {
@@ -134,7 +135,7 @@ TEST_F(GeminiSession, StreamsOnTheDefaultEndpointAndClosesWithACloseFrame) {
                                                               "Audio 24000 Hz 6 bytes", "Audio 24000 Hz 4 bytes"}));
 
   provider.close();
-  EXPECT_EQ(provider.send_audio(frame_of(3'200, 0, 16'000)).error(),
+  EXPECT_EQ(error_of(provider.send_audio(frame_of(3'200, 0, 16'000))),
             ProviderError::protocol("provider session already closed"));
   ASSERT_TRUE(secure.wait_for_client_close());
   EXPECT_EQ(secure.client_close()->code, 1000);
@@ -218,7 +219,7 @@ TEST_F(GeminiSession, RefusesBeforeConnecting) {
   }
   GeminiProvider keyless(std::nullopt, server.url(), time.settings());
   SessionHarness session(keyless);
-  EXPECT_EQ(session.connect("en").error(), ProviderError::missing_key(ProviderKind::GeminiLiveTranslate));
+  EXPECT_EQ(error_of(session.connect("en")), ProviderError::missing_key(ProviderKind::GeminiLiveTranslate));
   EXPECT_TRUE(server.requests().empty());
 }
 

@@ -8,6 +8,7 @@
 #include "providers/service_json.h"
 #include "providers/tests/session_harness.h"
 #include "providers/websocket_connect.h"
+#include "testing/result_assertions.h"
 #include "testing/scripted_json_server.h"
 
 namespace kelvra::providers {
@@ -128,7 +129,7 @@ TEST_F(SocketTasks, CloseSendsWhatIsQueuedAndTheClosingMessageWithoutWaitingForT
   close_provider_audio(input_);
   ASSERT_TRUE(server_.wait_for_messages(2));
   EXPECT_EQ(server_.messages(), (std::vector<std::string>{"audio 3200 1..1", "bye"}));
-  EXPECT_EQ(push_provider_audio(input_, frame_of(2, 4, 16'000)).error(),
+  EXPECT_EQ(error_of(push_provider_audio(input_, frame_of(2, 4, 16'000))),
             ProviderError::protocol("provider session already closed"));
 }
 

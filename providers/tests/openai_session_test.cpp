@@ -4,6 +4,7 @@
 #include "providers/openai/openai_provider.h"
 #include "providers/tests/session_harness.h"
 #include "testing/fake_openai_server.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::providers {
 namespace {
@@ -158,7 +159,7 @@ TEST_F(OpenAiSession, HandshakeFailures) {
     ASSERT_FALSE(outcome) << row.name;
     EXPECT_EQ(outcome.error(), row.expected) << row.name << ": " << describe(outcome.error());
     // Nothing streams: the session was never installed.
-    EXPECT_EQ(provider.send_audio(frame_of(9'600, 0, 24'000)).error(),
+    EXPECT_EQ(error_of(provider.send_audio(frame_of(9'600, 0, 24'000))),
               ProviderError::protocol("provider audio writer not started"))
         << row.name;
   }
@@ -168,7 +169,7 @@ TEST_F(OpenAiSession, HandshakeFailures) {
   FakeOpenAiServer refusing(options);
   OpenAiProvider provider(key, refusing.url(), time.settings());
   SessionHarness session(provider);
-  EXPECT_EQ(session.connect("en").error(),
+  EXPECT_EQ(error_of(session.connect("en")),
             ProviderError::network("翻译服务拒绝连接（HTTP 401）"));
 }
 
@@ -251,9 +252,9 @@ TEST_F(OpenAiSession, SendAudioChecksTheRateAndReleasesRefusedFrames) {
   OpenAiProvider provider(key, server.url(), time.settings());
   auto released = std::make_shared<std::atomic<int>>(0);
   auto early = provider.send_audio(counted_frame(9'600, 24'000, released));
-  EXPECT_EQ(early.error(), ProviderError::protocol("provider audio writer not started"));
+  EXPECT_EQ(error_of(early), ProviderError::protocol("provider audio writer not started"));
   auto mismatch = provider.send_audio(counted_frame(3'200, 16'000, released));
-  EXPECT_EQ(mismatch.error(), ProviderError::sample_rate_mismatch(16'000, 24'000));
+  EXPECT_EQ(error_of(mismatch), ProviderError::sample_rate_mismatch(16'000, 24'000));
   EXPECT_EQ(released->load(), 2);
 
   // A close before connect is undone by the handshake.

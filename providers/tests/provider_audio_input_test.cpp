@@ -5,6 +5,7 @@
 #include "providers/provider_audio_input.h"
 #include "providers/service_error_text.h"
 #include "providers/tests/session_harness.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::providers {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 TEST(ProviderAudioInput, DropsABurstItCannotQueueAndFailsOnlyAStalledWriter) {
   ProviderAudioInput input;
   auto released = std::make_shared<std::atomic<int>>(0);
-  EXPECT_EQ(push_provider_audio(input, counted_frame(3'200, 16'000, released)).error(),
+  EXPECT_EQ(error_of(push_provider_audio(input, counted_frame(3'200, 16'000, released))),
             ProviderError::protocol("provider audio writer not started"));
 
   auto channel = make_channel<AudioFrame>(writer_channel_capacity);
@@ -31,13 +32,13 @@ TEST(ProviderAudioInput, DropsABurstItCannotQueueAndFailsOnlyAStalledWriter) {
   EXPECT_TRUE(push_provider_audio(input, counted_frame(3'200, 16'000, released), start + writer_stall_limit / 2));
   EXPECT_TRUE(push_provider_audio(input, counted_frame(3'200, 16'000, released), start + writer_stall_limit));
   // One that took nothing for the whole limit since cannot send.
-  EXPECT_EQ(push_provider_audio(input, counted_frame(3'200, 16'000, released), start + 2 * writer_stall_limit).error(),
+  EXPECT_EQ(error_of(push_provider_audio(input, counted_frame(3'200, 16'000, released), start + 2 * writer_stall_limit)),
             ProviderError::network("provider audio input backlog exceeded"));
 
   input.closed->store(true);
-  EXPECT_EQ(push_provider_audio(input, counted_frame(3'200, 16'000, released)).error(),
+  EXPECT_EQ(error_of(push_provider_audio(input, counted_frame(3'200, 16'000, released))),
             ProviderError::protocol("provider session already closed"));
-  EXPECT_EQ(send_provider_audio(input, counted_frame(3'200, 24'000, released), 16'000).error(),
+  EXPECT_EQ(error_of(send_provider_audio(input, counted_frame(3'200, 24'000, released), 16'000)),
             ProviderError::sample_rate_mismatch(24'000, 16'000));
   EXPECT_EQ(released->load(), 8);
 
@@ -50,7 +51,7 @@ TEST(ProviderAudioInput, DropsABurstItCannotQueueAndFailsOnlyAStalledWriter) {
   ASSERT_TRUE(push_provider_audio(input, frame_of(3'200, 1, 16'000)));
 
   next.receiver.close();
-  EXPECT_EQ(push_provider_audio(input, counted_frame(3'200, 16'000, released)).error(),
+  EXPECT_EQ(error_of(push_provider_audio(input, counted_frame(3'200, 16'000, released))),
             ProviderError::network("provider audio writer closed"));
   EXPECT_EQ(released->load(), 8 + 128 + 1);
 }

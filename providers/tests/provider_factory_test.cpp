@@ -6,6 +6,7 @@
 #include "providers/qwen/qwen_provider.h"
 #include "providers/provider_factory.h"
 #include "providers/tests/session_harness.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::providers {
 namespace {
@@ -57,13 +58,13 @@ TEST(CreateProvider, BuildsEachKindWithCopiesOfItsSettings) {
   options.doubao_voice = "not_a_voice";
   auto doubao = create_provider(ProviderKind::DoubaoAst, keys, options);
   SessionHarness voice_session(*doubao);
-  EXPECT_EQ(voice_session.connect("en").error(), ProviderError::protocol("unsupported doubao voice"));
+  EXPECT_EQ(error_of(voice_session.connect("en")), ProviderError::protocol("unsupported doubao voice"));
 
   options.doubao_clone = api::DoubaoClonedVoice{};
   options.relay = ManagedRelay{"ws://127.0.0.1:9/", "token", std::nullopt, "standard", api::MeetingDirection::Speak};
   auto relayed = create_provider(ProviderKind::DoubaoAst, keys, options);
   SessionHarness relay_session(*relayed);
-  EXPECT_EQ(relay_session.connect("en").error(),
+  EXPECT_EQ(error_of(relay_session.connect("en")),
             ProviderError::protocol("personal cloned voice cannot be used with the Kelvra managed service"));
 }
 

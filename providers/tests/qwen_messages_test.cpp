@@ -8,6 +8,7 @@
 #include "providers/qwen/qwen_endpoint.h"
 #include "providers/qwen/qwen_messages.h"
 #include "providers/tests/session_harness.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::providers {
 namespace {
@@ -67,10 +68,10 @@ TEST(QwenMessages, EndpointByRegionWorkspaceAndOverride) {
     if (url) {
       EXPECT_EQ(*url, row.expected) << row.name;
     } else {
-      EXPECT_EQ(url.error(), ProviderError::protocol(row.expected)) << row.name;
+      EXPECT_EQ(error_of(url), ProviderError::protocol(row.expected)) << row.name;
     }
   }
-  EXPECT_EQ(qwen_endpoint_url(std::nullopt, std::nullopt, QwenRegion::Intl, "localhost:4443").value(),
+  EXPECT_EQ(value_of(qwen_endpoint_url(std::nullopt, std::nullopt, QwenRegion::Intl, "localhost:4443")),
             "wss://localhost:4443" + model_path);
 }
 
@@ -188,11 +189,11 @@ TEST(QwenMessages, VoiceConfirmationComparesBytes) {
   const std::string confirming = R"({"type":"session.updated","session":{"audio":{"output":{"voice":"v-1"}}}})";
   EXPECT_TRUE(check_qwen_voice_confirmation(confirming, "v-1"));
   const auto not_confirmed = ProviderError::protocol("qwen selected voice mode was not confirmed by server");
-  EXPECT_EQ(check_qwen_voice_confirmation(confirming, "V-1").error(), not_confirmed);
-  EXPECT_EQ(check_qwen_voice_confirmation(R"({"type":"session.updated"})", "v-1").error(), not_confirmed);
-  EXPECT_EQ(check_qwen_voice_confirmation(R"({"session":{"audio":{"output":{"voice":1}}}})", "1").error(),
+  EXPECT_EQ(error_of(check_qwen_voice_confirmation(confirming, "V-1")), not_confirmed);
+  EXPECT_EQ(error_of(check_qwen_voice_confirmation(R"({"type":"session.updated"})", "v-1")), not_confirmed);
+  EXPECT_EQ(error_of(check_qwen_voice_confirmation(R"({"session":{"audio":{"output":{"voice":1}}}})", "1")),
             not_confirmed);
-  EXPECT_EQ(check_qwen_voice_confirmation("{", "v-1").error(),
+  EXPECT_EQ(error_of(check_qwen_voice_confirmation("{", "v-1")),
             ProviderError::protocol("invalid qwen voice confirmation"));
 }
 

@@ -8,6 +8,7 @@
 #include "providers/qwen/qwen_provider.h"
 #include "providers/tests/session_harness.h"
 #include "testing/fake_qwen_server.h"
+#include "testing/result_assertions.h"
 #include "testing/test_certificates.h"
 
 namespace kelvra::providers {
@@ -99,7 +100,7 @@ TEST_F(QwenSession, StreamsAudioEventsAndUsageThenEndsOnClose) {
   EXPECT_EQ(session.next_event(), "Notice usage_unavailable");
 
   provider.close();
-  EXPECT_EQ(provider.send_audio(frame_of(3'200, 2, 16'000)).error(),
+  EXPECT_EQ(error_of(provider.send_audio(frame_of(3'200, 2, 16'000))),
             ProviderError::protocol("provider session already closed"));
   // The finish goes at once; the service answers session.finished.
   EXPECT_EQ(session.next_event(), "Ended");
@@ -160,7 +161,7 @@ TEST_F(QwenSession, HandshakeFailures) {
     ASSERT_FALSE(outcome) << row.name;
     EXPECT_EQ(outcome.error(), row.expected) << row.name << ": " << describe(outcome.error());
     EXPECT_EQ(outcome.error().text.find(key), std::string::npos) << row.name;
-    EXPECT_EQ(provider.send_audio(frame_of(3'200, 0, 16'000)).error(),
+    EXPECT_EQ(error_of(provider.send_audio(frame_of(3'200, 0, 16'000))),
               ProviderError::protocol("provider audio writer not started"))
         << row.name;
   }
@@ -355,7 +356,7 @@ TEST_F(QwenSession, FramesAtAnotherRateAreRefusedReleasedAndNotStamped) {
   SessionHarness session(provider);
   ASSERT_TRUE(session.connect("en"));
   auto released = std::make_shared<std::atomic<int>>(0);
-  EXPECT_EQ(provider.send_audio(counted_frame(3'200, 24'000, released)).error(),
+  EXPECT_EQ(error_of(provider.send_audio(counted_frame(3'200, 24'000, released))),
             ProviderError::sample_rate_mismatch(24'000, 16'000));
   EXPECT_EQ(released->load(), 1);
   EXPECT_FALSE(provider.send_audio(level_frame(1'600, 5'000, 24'000)));

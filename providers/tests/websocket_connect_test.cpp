@@ -11,6 +11,7 @@
 #include "providers/connection_failure.h"
 #include "testing/connect_proxy.h"
 #include "testing/raw_reply_server.h"
+#include "testing/result_assertions.h"
 #include "testing/run_coroutine.h"
 #include "testing/silent_name_server.h"
 #include "testing/test_certificates.h"
@@ -41,14 +42,14 @@ Outcome connect(std::string url, HeaderList headers, const Environment& environm
   Outcome outcome = testing::run_coroutine([&]() -> awaitable<Outcome> {
     auto connection = co_await connect_websocket(url, headers, environment, timings);
     if (!connection) {
-      const ProviderError& error = connection.error();
+      const ProviderError& error = error_of(connection);
       const char* kind = error.kind == ProviderError::Kind::Protocol  ? "Protocol: "
                          : error.kind == ProviderError::Kind::Network ? "Network: "
                                                                       : "other: ";
       co_return Outcome{kind + error.display()};
     }
-    Outcome outcome{"connected", connection.value().response.result_int()};
-    auto& stream = connection.value().stream;
+    Outcome outcome{"connected", value_of(connection).response.result_int()};
+    auto& stream = value_of(connection).stream;
     if (message) {
       stream.text(true);
       auto [write_ec, written] = co_await stream.async_write(boost::asio::buffer(*message));

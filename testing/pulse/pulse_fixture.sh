@@ -321,8 +321,15 @@ start_pipewire() {
       if [[ $command != load-module ]]; then wait_until_listed "${names[@]}" || give_up "did not list ${names[*]}"; fi
       if [[ $arguments =~ (sink|source)_name=([^ ]+) ]]; then names+=("${BASH_REMATCH[2]}"); fi
       # pactl joins its arguments with spaces: the module's arguments go as one.
-      PULSE_SERVER="unix:$socket" pactl "$command" "$module" ${arguments:+"$arguments"} >/dev/null 2>>"$dir/daemon.log" ||
-        give_up "refused: $line"
+      # A default is refused ("Not supported") until WirePlumber has made the
+      # metadata that holds it, which on a loaded machine comes late.
+      local tries=1
+      [[ $command != load-module ]] && tries=200
+      until PULSE_SERVER="unix:$socket" pactl "$command" "$module" ${arguments:+"$arguments"} >/dev/null 2>>"$dir/daemon.log"; do
+        tries=$((tries - 1))
+        [[ $tries -gt 0 ]] || give_up "refused: $line"
+        sleep 0.05
+      done
     done < <(write_cables)
     wait_until_listed "${names[@]}" || give_up "did not list ${names[*]}"
   fi

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "testing/result_assertions.h"
 #include "ui/lang.h"
 #include "ui/qt_main_window.h"
 #include "ui/tests/a11y_probe.h"
@@ -403,14 +404,14 @@ SweepFindings sweep_every_layer() {
       }
       auto created = QtMainWindow::create(language.isEmpty() ? QStringList() : QStringList{language});
       if (!created.ok()) {
-        found.failure = at + ": " + created.error().detail;
+        found.failure = at + ": " + error_of(created).detail;
         return found;
       }
-      QtMainWindow& window = *created.value();
+      QtMainWindow& window = *value_of(created);
       for (const auto& [member, json] : layer.members) {
         auto written = window.write_member_json(member, json);
         if (!written.ok()) {
-          found.failure = at + ": " + member.toStdString() + ": " + written.error().detail;
+          found.failure = at + ": " + member.toStdString() + ": " + error_of(written).detail;
           return found;
         }
       }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "testing/result_assertions.h"
 #include "ui/lang.h"
 #include "ui/qt_main_window.h"
 
@@ -23,7 +24,7 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(Lang::instance().select("").ok());
     auto created = QtMainWindow::create(locales());
     ASSERT_TRUE(created.ok()) << created.error().detail;
-    window = std::move(created.value());
+    window = std::move(value_of(created));
   }
 
   void TearDown() override {

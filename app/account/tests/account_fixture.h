@@ -13,6 +13,7 @@
 #include "base/timings.h"
 #include "platform/linux/user_key_secret_store.h"
 #include "testing/http_test_server.h"
+#include "testing/result_assertions.h"
 #include "testing/run_coroutine.h"
 #include "testing/temporary_folder.h"
 #include "testing/test_certificates.h"
@@ -38,7 +39,7 @@ class AccountTest : public ::testing::Test {
   AccountService make_service() {
     auto service = create_account_service(context);
     EXPECT_TRUE(service.ok());
-    return std::move(service).value();
+    return value_of(std::move(service));
   }
 
   // Writes a session's refresh token as a signed-in program would have.
@@ -51,7 +52,7 @@ class AccountTest : public ::testing::Test {
     return read ? *read : std::nullopt;
   }
   std::filesystem::path token_path(const AccountService& service) {
-    return token_file_path(environment, service.base_url()).value();
+    return value_of(token_file_path(environment, service.base_url()));
   }
 
   // Runs `task` to its end on a fresh io_context (Result has no empty

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/account/account_messages.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::account {
 namespace {
@@ -80,11 +81,11 @@ TEST(AccountRecords, IntegerWidthsAndSigns) {
 }
 
 TEST(AccountRecords, EmptyObjectAndArrayForms) {
-  EXPECT_EQ(read_account_record<AuthCapabilities>("{}").value(), AuthCapabilities{});
-  EXPECT_EQ(read_account_record<AuthCapabilities>("[]").value(), AuthCapabilities{});
+  EXPECT_EQ(value_of(read_account_record<AuthCapabilities>("{}")), AuthCapabilities{});
+  EXPECT_EQ(value_of(read_account_record<AuthCapabilities>("[]")), AuthCapabilities{});
   EXPECT_FALSE(read_account_record<RechargeIntent>("{}").ok());
-  EXPECT_EQ(read_account_record<RechargeIntent>(R"({"url":"u"})").value(), (RechargeIntent{"u", 0}));
-  EXPECT_EQ(read_account_record<TokenResponse>(R"(["a","r",60])").value(), (TokenResponse{"a", "r", 60}));
+  EXPECT_EQ(value_of(read_account_record<RechargeIntent>(R"({"url":"u"})")), (RechargeIntent{"u", 0}));
+  EXPECT_EQ(value_of(read_account_record<TokenResponse>(R"(["a","r",60])")), (TokenResponse{"a", "r", 60}));
   EXPECT_FALSE(read_account_record<TokenResponse>(R"(["a","r"])").ok());
   EXPECT_FALSE(read_account_record<TokenResponse>(R"(["a","r",60,1])").ok());
   // Price may end before its three optional values; User needs the email position.

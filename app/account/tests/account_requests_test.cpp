@@ -7,6 +7,7 @@
 #include "api/language_table.h"
 #include "app/account/service_address.h"
 #include "app/account/tests/account_fixture.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::account {
 namespace {
@@ -35,7 +36,7 @@ class AccountRequestTest : public AccountTest {
       }
       if (!*reply) co_return reply->error().user_text;
       auto tokens = read_account_reply<TokenResponse>(service, **reply, path);
-      co_return tokens ? "ok " + tokens->access_token : tokens.error().user_text;
+      co_return tokens ? "ok " + tokens->access_token : error_of(tokens).user_text;
     }());
   }
 };
@@ -140,7 +141,7 @@ TEST(ServiceAddress, OnlyTheOfficialOriginIsAccepted) {
     SCOPED_TRACE(value);
     FakeEnvironment environment{{"KELVRA_SERVER_URL", value}};
     auto address = resolve_service_address(environment);
-    EXPECT_EQ(address ? std::string(address->buffer()) : address.error().user_text, expected);
+    EXPECT_EQ(address ? std::string(address->buffer()) : error_of(address).user_text, expected);
   }
   FakeEnvironment unset;
   EXPECT_EQ(std::string(resolve_service_address(unset)->buffer()), official);
@@ -151,7 +152,7 @@ TEST(ServiceAddress, EndpointsAndRegionsComeFromTheOneRecord) {
   EXPECT_EQ(std::string(account_endpoint(base, "/v1/me")->buffer()), "https://account.example/v1/me");
   EXPECT_EQ(std::string(account_endpoint(base, "/v1/service-nodes?provider=qwen")->buffer()),
             "https://account.example/v1/service-nodes?provider=qwen");
-  EXPECT_EQ(account_endpoint(base, "http://[bad").error().user_text, "服务地址无效");
+  EXPECT_EQ(error_of(account_endpoint(base, "http://[bad")).user_text, "服务地址无效");
 
   EXPECT_EQ(api::region_service_url("sg-1"), api::service_origins().account);
   ASSERT_TRUE(api::replace_service_origins({"https://a.test", "http://127.0.0.1:9", "rci_"}));

@@ -10,6 +10,7 @@
 #include "app/account/sign_out.h"
 #include "app/account/tests/signed_in_fixture.h"
 #include "base/log.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::account {
 namespace {
@@ -42,7 +43,7 @@ class ProfileFetchTest : public SignedInTest {
  protected:
   std::string fetch_text(const AccountService& service) {
     auto profile = run(refresh_profile(service));
-    return profile ? "ok:" + profile->user.id : profile.error().user_text;
+    return profile ? "ok:" + profile->user.id : error_of(profile).user_text;
   }
   std::size_t fetches() { return server.requests_for("/v1/me").size(); }
 };
@@ -186,7 +187,7 @@ TEST_F(ProfileFetchTest, BindingConfirmation) {
     sign_in_directly(service);
     const AccountIdentity identity{"u1", generation(service)};
     auto profile = run(confirm_google_binding(service, identity, row.require_google));
-    EXPECT_EQ(profile ? "ok" : profile.error().user_text, row.expected);
+    EXPECT_EQ(profile ? "ok" : error_of(profile).user_text, row.expected);
     // Stored even when Google is not among the methods yet.
     EXPECT_EQ(stored_profile(service)->user.login_methods, row.methods);
   }
@@ -200,7 +201,7 @@ TEST_F(ProfileFetchTest, BindingConfirmationAcrossAnAccountSwitch) {
   sign_in_directly(service, "u2");
   service.with_state([](AccountState& state) { ++state.session_generation; });
   server.reply("GET", "/v1/me", {200, kelvra::testing::profile_body("u2")});
-  EXPECT_EQ(run(confirm_google_binding(service, identity, false)).error().user_text, "账号已切换，绑定结果未生效");
+  EXPECT_EQ(error_of(run(confirm_google_binding(service, identity, false))).user_text, "账号已切换，绑定结果未生效");
   EXPECT_EQ(stored_profile(service)->user.id, "u2");
 
   // Switched while the request is out.
@@ -210,7 +211,7 @@ TEST_F(ProfileFetchTest, BindingConfirmationAcrossAnAccountSwitch) {
                  service.with_state([](AccountState& state) { ++state.session_generation; });
                  return HttpTestReply(200, kelvra::testing::profile_body("u1"));
                }});
-  EXPECT_EQ(run(confirm_google_binding(service, current, false)).error().user_text, "登录状态已改变");
+  EXPECT_EQ(error_of(run(confirm_google_binding(service, current, false))).user_text, "登录状态已改变");
 }
 
 TEST_F(ProfileFetchTest, ReplyWithoutApiVersionIsInvalid) {

@@ -9,6 +9,7 @@
 #include "app/account/account_queries.h"
 #include "app/account/tests/account_fixture.h"
 #include "app/account/token_upkeep.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::account {
 namespace {
@@ -26,7 +27,7 @@ class SignOutTest : public AccountTest {
   }
   std::string sign_out_text(const AccountService& service) {
     const Status status = run(sign_out(service));
-    return status ? "ok" : status.error().user_text;
+    return status ? "ok" : error_of(status).user_text;
   }
   std::size_t revocations() { return server.requests_for("/v1/auth/logout").size(); }
 };
@@ -50,7 +51,7 @@ TEST_F(SignOutTest, RevokedOrUnauthorizedClearsTheSession) {
     const auto revocation = server.requests_for("/v1/auth/logout").back();
     EXPECT_EQ(revocation.body, R"({"refresh_token":"r0"})");
     EXPECT_EQ(revocation.header("Idempotency-Key")->size(), 36u);
-    EXPECT_EQ(run(ensure_access_token(service)).error().user_text, "请先登录 Kelvra");
+    EXPECT_EQ(error_of(run(ensure_access_token(service))).user_text, "请先登录 Kelvra");
   }
 }
 
@@ -64,7 +65,7 @@ TEST_F(SignOutTest, UnconfirmedRevocationKeepsTheUserSignedIn) {
     EXPECT_EQ(sign_out_text(service), "服务端撤销尚未确认，请联网后重试退出登录");
     EXPECT_EQ(stored_token(service), "r0");
     EXPECT_EQ(generation(service), 0u);
-    EXPECT_EQ(run(ensure_access_token(service)).value(), "a1");
+    EXPECT_EQ(value_of(run(ensure_access_token(service))), "a1");
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/account/account_records.h"
 #include "app/account/tests/account_fixture.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::account {
 
@@ -26,7 +27,7 @@ class SignedInTest : public AccountTest {
   }
 
   static Profile profile_for(const std::string& user_id, std::vector<std::string> methods = {}) {
-    return read_account_record<Profile>(kelvra::testing::profile_body(user_id, std::move(methods))).value();
+    return value_of(read_account_record<Profile>(kelvra::testing::profile_body(user_id, std::move(methods))));
   }
 
   // Signed in as `user_id` with access token "a0" (fresh for an hour) and

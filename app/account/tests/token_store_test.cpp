@@ -13,6 +13,7 @@
 #include "base/atomic_file.h"
 #include "base/digest.h"
 #include "platform/linux/user_key_secret_store.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 
 namespace kelvra::app::account {
@@ -37,7 +38,7 @@ class TokenFileTest : public ::testing::Test {
     environment.set("APPDATA", folder.path().string());
     environment.set("XDG_DATA_HOME", (folder.path() / "keys").string());
   }
-  fs::path path() { return token_file_path(environment, base).value(); }
+  fs::path path() { return value_of(token_file_path(environment, base)); }
   // Puts a non-empty folder where the token file belongs: every file
   // operation on it fails, also for root, who ignores file modes.
   void block_the_file() {
@@ -45,7 +46,7 @@ class TokenFileTest : public ::testing::Test {
   }
   std::string read_error() {
     auto read = read_token_file(environment, secrets, base);
-    return read ? "read" : read.error().user_text;
+    return read ? "read" : error_of(read).user_text;
   }
 
   kelvra::testing::TemporaryFolder folder;
@@ -55,10 +56,10 @@ class TokenFileTest : public ::testing::Test {
 };
 
 TEST_F(TokenFileTest, StoresOnlyTheProtectedTokenPrivately) {
-  EXPECT_FALSE(read_token_file(environment, secrets, base).value().has_value());
+  EXPECT_FALSE(value_of(read_token_file(environment, secrets, base)).has_value());
   ASSERT_TRUE(store_token_file(environment, secrets, base, "refresh-1"));
   ASSERT_TRUE(store_token_file(environment, secrets, base, "refresh-2"));
-  EXPECT_EQ(read_token_file(environment, secrets, base).value(), "refresh-2");
+  EXPECT_EQ(value_of(read_token_file(environment, secrets, base)), "refresh-2");
 
   const std::string on_disk = kelvra::testing::read_whole_file(path());
   EXPECT_EQ(on_disk.find("refresh-2"), std::string::npos);
@@ -82,7 +83,7 @@ TEST_F(TokenFileTest, TwoProgramsSavingAtOnceBothSucceed) {
       for (int i = 0; i < saves; ++i) {
         const std::string token = "refresh-" + std::to_string(which) + "-" + std::to_string(i);
         if (Status saved = store_token_file(environment, secrets, base, token); !saved) {
-          failures[which].push_back(saved.error().user_text);
+          failures[which].push_back(error_of(saved).user_text);
         }
       }
     });
@@ -90,7 +91,7 @@ TEST_F(TokenFileTest, TwoProgramsSavingAtOnceBothSucceed) {
   for (auto& saver : savers) saver.join();
   EXPECT_TRUE(failures[0].empty()) << failures[0].size() << " failed, first: " << failures[0].front();
   EXPECT_TRUE(failures[1].empty()) << failures[1].size() << " failed, first: " << failures[1].front();
-  const auto last = read_token_file(environment, secrets, base).value();
+  const auto last = value_of(read_token_file(environment, secrets, base));
   EXPECT_TRUE(last == "refresh-0-99" || last == "refresh-1-99") << last.value_or("<none>");
   EXPECT_EQ(std::distance(fs::directory_iterator(path().parent_path()), fs::directory_iterator()), 1);
 }
@@ -99,7 +100,7 @@ TEST_F(TokenFileTest, DataFolderMustBeThisUsers) {
   ASSERT_TRUE(store_token_file(environment, secrets, base, "refresh"));
   const fs::path data = path().parent_path();
   fs::permissions(data, fs::perms::all);
-  EXPECT_EQ(read_token_file(environment, secrets, base).value(), "refresh");
+  EXPECT_EQ(value_of(read_token_file(environment, secrets, base)), "refresh");
   struct stat info {};
   ASSERT_EQ(::stat(data.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u) << "our own folder is narrowed";
@@ -115,7 +116,7 @@ TEST_F(TokenFileTest, DataFolderMustBeThisUsers) {
 TEST_F(TokenFileTest, UnreadableContentIsReported) {
   // Not UTF-8 once opened.
   ASSERT_TRUE(create_private_folder(path().parent_path()));
-  ASSERT_TRUE(replace_file(path(), path().string() + ".tmp", secrets.protect("\xFF\xFE").value(), TemporaryCreation::Reuse));
+  ASSERT_TRUE(replace_file(path(), path().string() + ".tmp", value_of(secrets.protect("\xFF\xFE")), TemporaryCreation::Reuse));
   EXPECT_EQ(read_error(), "账户令牌存储损坏");
 
   // A changed blob fails in the secret store, not as corrupt text.

@@ -14,6 +14,7 @@
 #include "app/account/account_queries.h"
 #include "app/account/sign_out.h"
 #include "app/account/tests/account_fixture.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::account {
 namespace {
@@ -44,7 +45,7 @@ class UpkeepTest : public AccountTest {
   }
   std::string ensure(const AccountService& service) {
     auto token = run(ensure_access_token(service));
-    return token ? *token : token.error().user_text;
+    return token ? *token : error_of(token).user_text;
   }
   std::size_t posts() { return server.requests_for("/v1/auth/refresh").size(); }
 
@@ -66,7 +67,7 @@ TEST_F(UpkeepTest, TenCallersShareOneRefresh) {
   for (int i = 0; i < 10; ++i) {
     boost::asio::co_spawn(io, [&]() -> boost::asio::awaitable<void> {
       auto token = co_await ensure_access_token(service);
-      tokens.push_back(token ? *token : token.error().user_text);
+      tokens.push_back(token ? *token : error_of(token).user_text);
     }, boost::asio::detached);
   }
   io.run();
@@ -126,7 +127,7 @@ TEST_F(UpkeepTest, TokenFileChangedByAnotherInstanceStopsTheRefresh) {
   EXPECT_EQ(ensure(service), "账户状态不可用");
   EXPECT_EQ(posts(), 0u);
   // Remembered for 30 s by every token-file operation, the file untouched.
-  EXPECT_EQ(clear_stored_session(service).error().user_text, "账户状态不可用");
+  EXPECT_EQ(error_of(clear_stored_session(service)).user_text, "账户状态不可用");
   EXPECT_TRUE(std::filesystem::exists(token_path(service)));
   clock.advance(31s);
   EXPECT_TRUE(clear_stored_session(service));
@@ -154,7 +155,7 @@ TEST_F(UpkeepTest, FailedWriteIsRememberedAndRetriedAfterThirtySeconds) {
   BreakableSecretStore breakable(secrets);
   auto created = create_account_service(AccountContext{environment, breakable, clock, timings});
   ASSERT_TRUE(created.ok());
-  const AccountService service = std::move(created).value();
+  const AccountService service = value_of(std::move(created));
   store_token(service, "r0");
   breakable.broken = true;
   const std::string failure = ensure(service);
@@ -177,7 +178,7 @@ TEST_F(UpkeepTest, HalfDoneSignOutWithholdsTheToken) {
   EXPECT_EQ(ensure(service), "a1");
   std::filesystem::remove(token_path(service));
   std::filesystem::create_directories(token_path(service) / "inside");
-  EXPECT_EQ(run(sign_out(service)).error().user_text, "无法清除安全存储中的登录状态，请重试退出登录");
+  EXPECT_EQ(error_of(run(sign_out(service))).user_text, "无法清除安全存储中的登录状态，请重试退出登录");
   EXPECT_FALSE(cached_access_token(service).has_value());
   EXPECT_EQ(ensure(service), "无法清除安全存储中的登录状态，请重试退出登录");
   EXPECT_EQ(posts(), 1u);
@@ -197,7 +198,7 @@ TEST_F(UpkeepTest, WaiterTakesTheTokensOfASignInAdoptedMeanwhile) {
   }, boost::asio::detached);
   boost::asio::co_spawn(io, [&]() -> boost::asio::awaitable<void> {
     auto token = co_await ensure_access_token(service);
-    waiter = token ? *token : token.error().user_text;
+    waiter = token ? *token : error_of(token).user_text;
   }, boost::asio::detached);
   io.poll();  // both wait for the lock now
   held = AsyncLock::Permit();

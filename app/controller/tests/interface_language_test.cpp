@@ -10,6 +10,7 @@
 #include "app/store/settings_store.h"
 #include "base/environment.h"
 #include "base/log.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 
@@ -31,7 +32,7 @@ class InterfaceLanguageTest : public ::testing::Test {
     };
     inputs.rebuild_device_texts = [this](api::MainWindow&, bool english) { device_rebuilds.push_back(english); };
 
-    auto archive = history::SessionArchive::load(folder.path() / "history").value();
+    auto archive = value_of(history::SessionArchive::load(folder.path() / "history"));
     ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "zh-en", "zh", "en").ok());
     ASSERT_TRUE(archive.record_caption(std::vector<history::CaptionRow>{{"旧的", "old", true}}).ok());
     ASSERT_TRUE(archive.close_active_session().ok());

@@ -9,6 +9,7 @@
 
 #include "audio/playback_queue.h"
 #include "base/log.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 
 namespace kelvra::app::controller {
@@ -51,7 +52,7 @@ class Shutdown : public ::testing::Test {
 
   kelvra::testing::TemporaryFolder folder;
   std::shared_ptr<history::SharedSessionHistory> history =
-      std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(folder.path()).value());
+      std::make_shared<history::SharedSessionHistory>(value_of(history::SessionArchive::load(folder.path())));
   session::NewSessionCommands session = session::new_session_commands(4, audio::new_playback_queue(100), audio::new_playback_queue(100));
   std::shared_ptr<meeting::MeetingStopContext> context = std::make_shared<meeting::MeetingStopContext>(session.commands);
   Watch<bool> watch = make_watch(false);

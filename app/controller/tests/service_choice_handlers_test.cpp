@@ -18,6 +18,7 @@
 #include "base/environment.h"
 #include "base/log.h"
 #include "platform/fake/fake_secret_store.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 
@@ -164,14 +165,14 @@ TEST_F(ServiceFixture, KeysAreTrimmedSavedAndRemoved) {
   save_personal_key(*window, state, 0, "  abc \n");
   EXPECT_EQ(window->state().key_save_state, 1);
   EXPECT_EQ(state.active_keys->get().doubao, "abc");
-  EXPECT_EQ(store::load_credentials(environment, secrets).value().doubao, "abc");
+  EXPECT_EQ(value_of(store::load_credentials(environment, secrets)).doubao, "abc");
   EXPECT_EQ(window->state().api_key_rows, (api::BoolList{true, false, false, false}));
   EXPECT_EQ(window->state().personal_key_status, "已保存到本机文件");
   EXPECT_TRUE(window->state().personal_key_configured);
 
   save_personal_key(*window, state, 0, "   ");
   EXPECT_EQ(state.active_keys->get().doubao, std::nullopt);
-  EXPECT_EQ(store::load_credentials(environment, secrets).value().doubao, std::nullopt);
+  EXPECT_EQ(value_of(store::load_credentials(environment, secrets)).doubao, std::nullopt);
   EXPECT_EQ(window->state().personal_key_status, "未配置密钥");
   EXPECT_FALSE(window->state().personal_key_configured);
 }

@@ -14,6 +14,7 @@
 #include "app/store/settings_store.h"
 #include "base/environment.h"
 #include "base/log.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_timers.h"
@@ -458,7 +459,7 @@ TEST_F(CatalogDrain, ListingsAreAskedForWhileSomethingAwaitsOne) {
     catalog_request_tick(weak, context);
     if (c.asks) ++issued;
     // Request ids count every request, so the next one tells whether the tick asked.
-    EXPECT_EQ(workers::request_device_catalog(*context.catalog).value(), ++issued) << c.name;
+    EXPECT_EQ(value_of(workers::request_device_catalog(*context.catalog)), ++issued) << c.name;
   }
 }
 

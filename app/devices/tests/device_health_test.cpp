@@ -11,6 +11,7 @@
 #include "app/meeting/meeting_start.h"
 #include "audio-routing/route_endpoints.h"
 #include "audio/playback_queue.h"
+#include "testing/result_assertions.h"
 #include "testing/window/fake_main_window.h"
 
 namespace kelvra::app::devices {
@@ -130,7 +131,7 @@ TEST_F(DeviceHealth, OnlyAServerThatAnswersWithoutTheCableMakesTheVirtualDevices
 
 TEST_F(DeviceHealth, DeviceNoticesReadInBothLanguagesWithoutInternalNames) {
   const std::string missing =
-      audio_routing::find_route_endpoint({}, "kelvra_speak_cable", audio::StreamDirection::Output).error().user_text;
+      error_of(audio_routing::find_route_endpoint({}, "kelvra_speak_cable", audio::StreamDirection::Output)).user_text;
   struct Case {
     DeviceReadings readings;
     const char* chinese;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/devices/catalog_drain.h"
+#include "testing/result_assertions.h"
 #include "testing/wait_until.h"
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_dispatcher.h"
@@ -31,7 +32,7 @@ class SoundServerProbeTest : public ::testing::Test {
       return workers::AudioCatalog();
     });
     EXPECT_TRUE(worker.ok());
-    if (worker.ok()) probe->ask_listings_with(DeviceRefresh{.catalog = std::move(worker).value()});
+    if (worker.ok()) probe->ask_listings_with(DeviceRefresh{.catalog = value_of(std::move(worker))});
     probe->hear_audio_from(heard);
   }
   ~SoundServerProbeTest() override {

@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include "app/formats/rfc3339.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 
 namespace kelvra::app::history {
@@ -28,12 +29,12 @@ class HistoryTexts : public ::testing::Test {
     s.provider = "Doubao AST 2.0";
     s.access = store::AccessMode::PersonalKey;
     s.direction = "中文 ⇄ English";
-    s.started_at = formats::parse_rfc3339(started_at).value();
-    if (ended_at) s.ended_at = formats::parse_rfc3339(*ended_at).value();
+    s.started_at = value_of(formats::parse_rfc3339(started_at));
+    if (ended_at) s.ended_at = value_of(formats::parse_rfc3339(*ended_at));
     return s;
   }
   static ManualClock clock_at(const char* now) {
-    return ManualClock(time_point_cast<system_clock::duration>(formats::parse_rfc3339(now).value()));
+    return ManualClock(time_point_cast<system_clock::duration>(value_of(formats::parse_rfc3339(now))));
   }
 };
 
@@ -117,7 +118,7 @@ TEST_F(HistoryTexts, AnUnclosedSessionEndsAtItsLastCaptionOrBill) {
 TEST_F(HistoryTexts, FilterMatchesTitlesAndCaptionsAfterUnicodeLowerCasing) {
   const ManualClock clock = clock_at("2025-03-05T10:00:00+08:00");
   testing::TemporaryFolder folder;
-  SessionArchive archive = SessionArchive::load(folder.path(), clock).value();
+  SessionArchive archive = value_of(SessionArchive::load(folder.path(), clock));
   // Newest first, as the store keeps them.
   ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());
   ASSERT_TRUE(archive.record_caption(std::vector<CaptionRow>{{"ÄPFEL und Birnen", "Apples", true}}).ok());
@@ -150,7 +151,7 @@ TEST_F(HistoryTexts, FilterCountsOnlyTheRecordedSessionUpToNow) {
   ManualClock clock = clock_at("2025-03-05T10:00:00+08:00");
   testing::TemporaryFolder folder;
   {
-    SessionArchive archive = SessionArchive::load(folder.path(), clock).value();
+    SessionArchive archive = value_of(SessionArchive::load(folder.path(), clock));
     ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());
     clock.advance(minutes(5));
     ASSERT_TRUE(archive.record_caption(std::vector<CaptionRow>{{"你好", "Hello", false}}).ok());
@@ -159,7 +160,7 @@ TEST_F(HistoryTexts, FilterCountsOnlyTheRecordedSessionUpToNow) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].summary, "10:00 · 3005 min · p · Kelvra service");
   }
-  const SessionArchive reread = SessionArchive::load(folder.path(), clock).value();
+  const SessionArchive reread = value_of(SessionArchive::load(folder.path(), clock));
   ASSERT_EQ(reread.sessions().size(), 1u);
   ASSERT_FALSE(reread.sessions()[0].ended_at.has_value());
   const auto rows = filter_sessions(reread, "", true, clock);
@@ -170,7 +171,7 @@ TEST_F(HistoryTexts, FilterCountsOnlyTheRecordedSessionUpToNow) {
 TEST_F(HistoryTexts, PersonalUsageRowsGroupBillsByDirectionAndModel) {
   const ManualClock clock = clock_at("2025-03-05T10:00:00+08:00");
   testing::TemporaryFolder folder;
-  SessionArchive archive = SessionArchive::load(folder.path(), clock).value();
+  SessionArchive archive = value_of(SessionArchive::load(folder.path(), clock));
   ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());
   const std::string id = *archive.active();
   api::TokenUsage with_total;

@@ -10,6 +10,7 @@
 #include "api/runtime_text.h"
 #include "platform/linux/data_folder.h"
 #include "base/environment.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_timers.h"
@@ -22,7 +23,7 @@ using namespace std::chrono_literals;
 class RecordHandlers : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto archive = SessionArchive::load(folder_.path() / "sessions").value();
+    auto archive = value_of(SessionArchive::load(folder_.path() / "sessions"));
     for (const char* caption : {"alpha words", "needle words"}) {
       ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "zh-en", "zh", "en").ok());
       ASSERT_TRUE(archive.record_caption(std::vector<CaptionRow>{{caption, "t", true}}).ok());
@@ -32,7 +33,7 @@ class RecordHandlers : public ::testing::Test {
     // The export folder as the installer finds it, in a home of the test's own.
     FakeEnvironment environment;
     environment.set("HOME", (folder_.path() / "home").string());
-    context_.export_folder = platform::downloads_dir(environment).value();
+    context_.export_folder = value_of(platform::downloads_dir(environment));
     std::filesystem::create_directories(context_.export_folder);
     context_.message = std::make_shared<RecordsMessage>(timers_);
   }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_timers.h"
@@ -29,7 +30,7 @@ class RecordsPage : public ::testing::Test {
   }
 
   testing::TemporaryFolder folder_;
-  SessionArchive archive_ = SessionArchive::load(folder_.path()).value();
+  SessionArchive archive_ = value_of(SessionArchive::load(folder_.path()));
   std::shared_ptr<testing::FakeMainWindow> window_ = std::make_shared<testing::FakeMainWindow>();
 };
 

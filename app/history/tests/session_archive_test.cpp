@@ -13,6 +13,7 @@
 #include "app/formats/rfc3339.h"
 #include "app/history/session_document.h"
 #include "base/log.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 
 namespace kelvra::app::history {
@@ -26,12 +27,12 @@ using testing::read_whole_file;
 class SessionArchiveTest : public ::testing::Test {
  protected:
   fs::path sessions() const { return folder_.path() / "Kelvra" / "sessions"; }
-  SessionArchive load() { return SessionArchive::load(sessions(), clock_).value(); }
-  Session on_disk(const std::string& id) { return read_session(read_whole_file(sessions() / (id + ".json"))).value(); }
+  SessionArchive load() { return value_of(SessionArchive::load(sessions(), clock_)); }
+  Session on_disk(const std::string& id) { return value_of(read_session(read_whole_file(sessions() / (id + ".json")))); }
   void write_session(const std::string& file_name, const std::string& id, const char* started_at) {
     Session session;
     session.id = id;
-    session.started_at = formats::parse_rfc3339(started_at).value();
+    session.started_at = value_of(formats::parse_rfc3339(started_at));
     std::ofstream(sessions() / file_name) << write_session_document(session);
   }
   static std::vector<CaptionRow> rows(std::initializer_list<const char*> originals) {

@@ -7,13 +7,14 @@
 #include <optional>
 
 #include "app/formats/rfc3339.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::history {
 namespace {
 
 using namespace std::chrono;
 
-formats::UtcTime at(std::string_view text) { return formats::parse_rfc3339(text).value(); }
+formats::UtcTime at(std::string_view text) { return value_of(formats::parse_rfc3339(text)); }
 
 Session sample() {
   Session session;
@@ -108,7 +109,7 @@ TEST(SessionDocument, WritesTheExactTextAndReadsItBack) {
 }
 
 TEST(SessionDocument, ReadsOlderAndLenientForms) {
-  const Session session = read_session(R"({
+  const Session session = value_of(read_session(R"({
     "future": {"a": [1, {"b": 2}]},
     "bills": [{"id": "r", "direction": "speak", "model": "m", "started_at_ms": 1, "ended_at_ms": 2,
                "connected_ms": 3, "finalized": true, "extra": 1,
@@ -116,7 +117,7 @@ TEST(SessionDocument, ReadsOlderAndLenientForms) {
     "captions": [{"elapsed_ms": 9, "translation": "t", "original": "o", "mine": false, "x": null}],
     "direction": "d", "provider": "p", "started_at": "2025-03-01T16:15:30+08:00", "id": "i",
     "ended_at": "2025-03-01T08:00:00.5-01:30"
-  })").value();
+  })"));
   EXPECT_EQ(session.mode, "");
   EXPECT_EQ(session.started_at, at("2025-03-01T08:15:30Z"));
   EXPECT_EQ(session.ended_at, at("2025-03-01T09:30:00.500Z"));
@@ -134,9 +135,8 @@ TEST(SessionDocument, ReadsOlderAndLenientForms) {
   EXPECT_EQ(written.find("extra"), std::string::npos);
   EXPECT_NE(written.find("\"total_tokens\": 120.0"), std::string::npos);
 
-  const Session without_bills =
-      read_session(R"({"id":"i","started_at":"2025-03-01T08:15:30Z","provider":"p","direction":"d","captions":[]})")
-          .value();
+  const Session without_bills = value_of(
+      read_session(R"({"id":"i","started_at":"2025-03-01T08:15:30Z","provider":"p","direction":"d","captions":[]})"));
   EXPECT_TRUE(without_bills.bills.empty());
   EXPECT_FALSE(without_bills.ended_at);
   EXPECT_FALSE(without_bills.access);
@@ -163,7 +163,7 @@ TEST(SessionDocument, OlderProviderLabelsBecomeTheAccessMode) {
     SCOPED_TRACE(row.provider);
     const std::string text = std::string(R"({"id":"i","started_at":"2025-03-01T08:15:30Z","direction":"d",)") +
                              R"("captions":[],"provider":")" + row.provider + R"(","access":)" + row.access + "}";
-    const Session session = read_session(text).value();
+    const Session session = value_of(read_session(text));
     EXPECT_EQ(session.provider, row.model);
     EXPECT_EQ(session.access, row.mode);
   }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 
 namespace kelvra::app::history {
@@ -36,7 +37,7 @@ TEST(SubRip, TimesAreClampedAndHoursRunPast24) {
 TEST(TranscriptExport, WritesTheFileAndAFailedExportKeepsTheEarlierOne) {
   testing::TemporaryFolder root;
   const ManualClock clock;
-  SessionArchive archive = SessionArchive::load(root.path() / "sessions", clock).value();
+  SessionArchive archive = value_of(SessionArchive::load(root.path() / "sessions", clock));
   ASSERT_TRUE(archive.begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());
   const std::string id = *archive.active();
   ASSERT_TRUE(archive.record_caption(std::vector<CaptionRow>{{"one", "一", true}}).ok());

@@ -4,6 +4,7 @@
 
 #include "app/listen/tests/listen_fixture.h"
 #include "testing/pulse/private_pulse.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::listen {
 namespace {
@@ -38,14 +39,14 @@ class ListenSourceCapture : public ::testing::Test {
 
 TEST_F(ListenSourceCapture, SystemAndAppStartTheProgramWithTheirArgumentsAndNothingElseInherited) {
   fixture.script({"hold"});
-  ASSERT_EQ(start_listen_source(state, 0, ListenSystem{}).value(), true);
+  ASSERT_EQ(value_of(start_listen_source(state, 0, ListenSystem{})), true);
   ASSERT_TRUE(wait_until([&] { return fixture.record().size() == 5; }));
   EXPECT_EQ(fixture.record(),
             (std::vector<std::string>{"--target", "system", "--exclude-pids", "4242", "fds: 0 1 2"}));
-  const int system_pid = state.helper.child.value();
+  const int system_pid = value_of(state.helper.child);
 
   const ListenApp zoom{.start_time = 123456, .exe = "/opt/zoom/zoom", .label = "Zoom", .pid = 1234};
-  ASSERT_EQ(start_listen_source(state, 0, zoom).value(), true);
+  ASSERT_EQ(value_of(start_listen_source(state, 0, zoom)), true);
   EXPECT_FALSE(process_running(system_pid));
   EXPECT_EQ(reaped(), std::vector<std::string>{fmt::format("KELVRA_TAP_CHILD reaped pid={} status=signal: 9", system_pid)});
   ASSERT_TRUE(wait_until([&] { return fixture.record().size() == 9; }));
@@ -55,8 +56,8 @@ TEST_F(ListenSourceCapture, SystemAndAppStartTheProgramWithTheirArgumentsAndNoth
   EXPECT_EQ(state.helper.starts, 2u);
 
   // Off ends it and starts nothing; the capture ended on purpose: no notice, no Stop.
-  const int app_pid = state.helper.child.value();
-  EXPECT_EQ(start_listen_source(state, 0, ListenOff{}).value(), false);
+  const int app_pid = value_of(state.helper.child);
+  EXPECT_EQ(value_of(start_listen_source(state, 0, ListenOff{})), false);
   EXPECT_FALSE(process_running(app_pid));
   EXPECT_FALSE(state.helper.child);
   EXPECT_TRUE(fixture.notices().empty());
@@ -65,10 +66,10 @@ TEST_F(ListenSourceCapture, SystemAndAppStartTheProgramWithTheirArgumentsAndNoth
 
 TEST_F(ListenSourceCapture, AStaleGenerationLeavesTheRunningProgramAlone) {
   fixture.script({"hold"});
-  ASSERT_EQ(start_listen_source(state, 0, ListenSystem{}).value(), true);
-  const int pid = state.helper.child.value();
+  ASSERT_EQ(value_of(start_listen_source(state, 0, ListenSystem{})), true);
+  const int pid = value_of(state.helper.child);
   state.generation->store(1);
-  EXPECT_EQ(start_listen_source(state, 0, ListenOff{}).value(), false);
+  EXPECT_EQ(value_of(start_listen_source(state, 0, ListenOff{})), false);
   EXPECT_EQ(state.helper.child, pid);
   EXPECT_TRUE(process_running(pid));
   EXPECT_EQ(state.helper.starts, 1u);
@@ -87,7 +88,7 @@ TEST_F(ListenSourceCapture, TheAnnouncedRateStampsTheBlocksThatFollow) {
                   "stdout 0020", R"(stderr {"sampleRate":x})", R"(stderr {"sampleRate":5})",
                   R"(stderr {"event":"error","message":"second"})", "await " + fixture.path("go2").string(),
                   "stdout 00e0", "hold"});
-  ASSERT_EQ(start_listen_source(state, 0, ListenApp{.start_time = 1, .exe = "a", .label = "A", .pid = 77}).value(),
+  ASSERT_EQ(value_of(start_listen_source(state, 0, ListenApp{.start_time = 1, .exe = "a", .label = "A", .pid = 77})),
             true);
   // Each error line posts its notice after the lines before it were read.
   ASSERT_TRUE(wait_until([&] { return fixture.notices().size() == 1; }));
@@ -114,7 +115,7 @@ TEST_F(ListenSourceCapture, TheAnnouncedRateStampsTheBlocksThatFollow) {
 
 TEST_F(ListenSourceCapture, TheEndOfTheOutputStopsListenOnceAndTellsTheUser) {
   fixture.script({"tone 3 4096", "await " + fixture.path("go").string(), "exit 0"});
-  ASSERT_EQ(start_listen_source(state, 0, ListenSystem{}).value(), true);
+  ASSERT_EQ(value_of(start_listen_source(state, 0, ListenSystem{})), true);
   fixture.create("go");
   const engine::CapturedAudio block = next_block();
   EXPECT_EQ(block.sample_rate, 48000u);
@@ -133,7 +134,7 @@ TEST_F(ListenSourceCapture, TheEndOfTheOutputStopsListenOnceAndTellsTheUser) {
 TEST_F(ListenSourceCapture, BothReadersFailingSendOneStop) {
   fixture.script({R"(stderr {"event":"error","message":"device lost"})", "await " + fixture.path("go").string(),
                   "exit 0"});
-  ASSERT_EQ(start_listen_source(state, 0, ListenSystem{}).value(), true);
+  ASSERT_EQ(value_of(start_listen_source(state, 0, ListenSystem{})), true);
   fixture.create("go");
   ASSERT_TRUE(wait_until([&] { return fixture.notices().size() == 2; }));
   const auto notices = fixture.notices();
@@ -147,7 +148,7 @@ TEST_F(ListenSourceCapture, BothReadersFailingSendOneStop) {
 TEST_F(ListenSourceCapture, NoPermissionStopsListenAndSaysSoForEveryLine) {
   fixture.script({R"(stderr {"event":"silent_no_permission"})", R"(stderr {"event":"silent_no_permission"})",
                   "hold"});
-  ASSERT_EQ(start_listen_source(state, 0, ListenSystem{}).value(), true);
+  ASSERT_EQ(value_of(start_listen_source(state, 0, ListenSystem{})), true);
   ASSERT_TRUE(wait_until([&] { return fixture.notices().size() == 2; }));
   EXPECT_EQ(fixture.notices(), (std::vector<std::string>{no_permission_notice, no_permission_notice}));
   EXPECT_FALSE(fixture.window().state().listen_enabled);
@@ -156,7 +157,7 @@ TEST_F(ListenSourceCapture, NoPermissionStopsListenAndSaysSoForEveryLine) {
 
 TEST_F(ListenSourceCapture, ANoticeForAnOlderGenerationDoesNothing) {
   fixture.script({"await " + fixture.path("go").string(), "exit 0"});
-  ASSERT_EQ(start_listen_source(state, 0, ListenSystem{}).value(), true);
+  ASSERT_EQ(value_of(start_listen_source(state, 0, ListenSystem{})), true);
   fixture.create("go");
   ASSERT_TRUE(wait_until([&] { return fixture.dispatcher().pending() > 0; }));
   state.generation->store(1);

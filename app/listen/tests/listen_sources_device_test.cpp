@@ -13,6 +13,7 @@
 #include "testing/fake_capture/fake_capture_program.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/pulse/test_cable.h"
+#include "testing/result_assertions.h"
 #include "testing/wait_until.h"
 #include "testing/window/fake_main_window.h"
 
@@ -44,7 +45,7 @@ struct ListenSourcesOnOwnDaemon : ::testing::Test {
          "--rate=48000", "--channels=2", "/dev/zero"},
         "pacat");
     EXPECT_TRUE(started.ok()) << started.error().user_text;
-    return std::move(started).value();
+    return value_of(std::move(started));
   }
 
   PrivatePulseDaemon daemon{{.cables = false}};
@@ -115,7 +116,7 @@ TEST_F(ListenSourcesOnOwnDaemon, TwoCopiesOfOneProgramAreNotOfferedAndTheSavedCh
   std::optional<listen::ListedSources<listen::ListenSource>> listed;
   ASSERT_TRUE(wait_until([&] {
     auto sources = listen::list_capturable_apps(routing, KELVRA_AUDIO_HOST_PROGRAM, ::getpid());
-    if (sources.ok()) listed = std::move(sources).value();
+    if (sources.ok()) listed = value_of(std::move(sources));
     return listed && !listed->repeated_exes.empty();
   }));
   const std::string exe = listed->repeated_exes.front();

@@ -7,6 +7,7 @@
 #include "app/listen/capture_helper_arguments.h"
 #include "app/listen/pcm_s16le.h"
 #include "app/listen/tap_lines.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::listen {
 namespace {
@@ -20,15 +21,15 @@ TEST(ListenSourceKey, NamesEachSourceAsTheSettingsStoreIt) {
 }
 
 TEST(CaptureHelperArguments, SystemAndOneApplicationWithItsIdentity) {
-  EXPECT_EQ(capture_helper_arguments(ListenSystem{}, 4242).value(),
+  EXPECT_EQ(value_of(capture_helper_arguments(ListenSystem{}, 4242)),
             (std::vector<std::string>{"--target", "system", "--exclude-pids", "4242"}));
   const ListenApp zoom{.start_time = 987654321, .exe = "/usr/bin/zoom", .label = "Zoom", .pid = 1234};
-  EXPECT_EQ(capture_helper_arguments(zoom, 4242).value(),
+  EXPECT_EQ(value_of(capture_helper_arguments(zoom, 4242)),
             (std::vector<std::string>{"--target", "pid:1234", "--exclude-pids", "4242", "--expected-exe",
                                       "/usr/bin/zoom", "--expected-start", "987654321"}));
   // A stream by its sink input, which the capture program ties to the binary.
   const ListenApp stream{.exe = "/app/bin/zoom", .label = "Zoom", .pid = 0, .sink_input = 0};
-  EXPECT_EQ(capture_helper_arguments(stream, 4242).value(),
+  EXPECT_EQ(value_of(capture_helper_arguments(stream, 4242)),
             (std::vector<std::string>{"--target", "stream:0", "--exclude-pids", "4242", "--expected-exe",
                                       "/app/bin/zoom"}));
   EXPECT_EQ(store::listen_source_text(listen_source_setting(stream)), "app:/app/bin/zoom");

@@ -17,6 +17,7 @@
 #include "platform/child_process.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/pulse/test_cable.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::listen {
 namespace {
@@ -98,7 +99,7 @@ class ListenOnOwnDaemon : public ::testing::Test {
     arguments.erase(arguments.begin());  // the program's own name
     auto started = platform::spawn_piped_child("/usr/bin/pacat", arguments, "pacat");
     ASSERT_TRUE(started.ok()) << started.error().user_text;
-    pacat.emplace(std::move(started).value());
+    pacat.emplace(value_of(std::move(started)));
   }
   // The whole command line, program first.
   std::vector<std::string> pacat_arguments(const std::string& device, double frequency_hz) {
@@ -143,7 +144,7 @@ class ListenOnOwnDaemon : public ::testing::Test {
 TEST_F(ListenOnOwnDaemon, ATonePlayedIntoTheCableReachesListenUntilTheSourceChanges) {
   testing::ListenFixture fixture(routing);
   ListenSourceState& state = fixture.state();
-  ASSERT_EQ(start_listen_source(state, 0, ListenMeetingBus{}).value(), true);
+  ASSERT_EQ(value_of(start_listen_source(state, 0, ListenMeetingBus{})), true);
   ASSERT_TRUE(state.meeting_bus);
   play_tone();
 
@@ -162,7 +163,7 @@ TEST_F(ListenOnOwnDaemon, ATonePlayedIntoTheCableReachesListenUntilTheSourceChan
   // while a stream of the test's own hears half a second more of the cable.
   state.generation->store(1);
   audio::testing::ChunkLog heard;
-  auto input = audio::open_input_stream(controllers.controller().value(), audio::DeviceSelector::by_id("listen_output"),
+  auto input = audio::open_input_stream(value_of(controllers.controller()), audio::DeviceSelector::by_id("listen_output"),
                                         heard.sink());
   ASSERT_TRUE(input.ok()) << input.error().user_text;
   int seen = 0;
@@ -173,7 +174,7 @@ TEST_F(ListenOnOwnDaemon, ATonePlayedIntoTheCableReachesListenUntilTheSourceChan
   EXPECT_EQ(fixture.listen().try_receive().status, ReceiveStatus::Empty);
 
   // Off drops the follower with its stream.
-  EXPECT_EQ(start_listen_source(state, 1, ListenOff{}).value(), false);
+  EXPECT_EQ(value_of(start_listen_source(state, 1, ListenOff{})), false);
   EXPECT_FALSE(state.meeting_bus);
 }
 
@@ -221,7 +222,7 @@ TEST_F(ListenOnOwnDaemon, TheCaptureProgramHearsTheSystemButNotItsParent) {
   std::filesystem::remove(state.audio_host);
   state.audio_host = KELVRA_AUDIO_HOST_PROGRAM;
   state.own_pid = static_cast<std::uint32_t>(getpid());
-  ASSERT_EQ(start_listen_source(state, 0, ListenSystem{}).value(), true);
+  ASSERT_EQ(value_of(start_listen_source(state, 0, ListenSystem{})), true);
   play_tone(anchor.name(), 440);
   audio_host::test_programs::DetachedProcess other(pacat_arguments(anchor.name(), 650));
   ASSERT_GT(other.pid(), 0);
@@ -246,7 +247,7 @@ TEST_F(ListenOnOwnDaemon, TheCaptureProgramHearsTheSystemButNotItsParent) {
   EXPECT_LT(audio::testing::fit_sine(heard, 440, 48000).amplitude, 0.01);
   EXPECT_TRUE(fixture.notices().empty());
 
-  EXPECT_EQ(start_listen_source(state, 0, ListenOff{}).value(), false);
+  EXPECT_EQ(value_of(start_listen_source(state, 0, ListenOff{})), false);
   EXPECT_EQ(log.matching(log::Stream::Err, "KELVRA_TAP_CHILD").size(), 1u);
   EXPECT_EQ(fixture.listen_stops(), 0u);
 }

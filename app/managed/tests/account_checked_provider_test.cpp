@@ -11,6 +11,7 @@
 #include "app/managed/tests/managed_fixture.h"
 #include "app/session/tests/session_fakes.h"
 #include "testing/fake_provider/fake_provider.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::managed {
 namespace {
@@ -160,17 +161,16 @@ TEST_F(PreSessionCheckTest, SignInBetweenClickAndConnect) {
   auto start = admission();
   auto provider = checked(start);
   sign_in(*service, "u1");
-  EXPECT_EQ(connect(*provider).error().text, account::texts::account_switched);
+  EXPECT_EQ(error_of(connect(*provider)).text, account::texts::account_switched);
 
   sign_out(*service);
-  EXPECT_EQ(session_access_context(*service, fake.provider(), false, ProviderKind::DoubaoAst, false, nullptr)
-                .error()
+  EXPECT_EQ(error_of(session_access_context(*service, fake.provider(), false, ProviderKind::DoubaoAst, false, nullptr))
                 .user_text,
             account::texts::sign_in_first);
   service->with_state([](AccountState& state) { state.sign_out_incomplete = true; });
   sign_in(*service);
   service->with_state([](AccountState& state) { state.sign_out_incomplete = true; });
-  EXPECT_EQ(begin_start_admission(*service).error().user_text, texts::account_state_changed);
+  EXPECT_EQ(error_of(begin_start_admission(*service)).user_text, texts::account_state_changed);
 }
 
 TEST_F(PreSessionCheckTest, StartClickForgetsTheManagedRun) {

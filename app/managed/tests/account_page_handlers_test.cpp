@@ -10,6 +10,7 @@
 #include "app/account/recharge_page_url.h"
 #include "app/managed/tests/account_window_fixture.h"
 #include "platform/fake/fake_url_opener.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::managed {
 namespace {
@@ -151,7 +152,7 @@ TEST(AccountPageUrls, OnlyOnTheServicesOwnSecureOrigin) {
       EXPECT_EQ(guide.error().user_text, "服务网页地址无效");
       EXPECT_FALSE(usage.ok());
     } else {
-      EXPECT_EQ(guide.value(), c.guide);
+      EXPECT_EQ(value_of(guide), c.guide);
       EXPECT_TRUE(usage.ok());
     }
   }

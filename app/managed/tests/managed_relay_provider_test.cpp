@@ -6,6 +6,7 @@
 #include "app/managed/tests/managed_fixture.h"
 #include "base/channel.h"
 #include "testing/fake_provider/fake_provider.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::managed {
 namespace {
@@ -66,7 +67,7 @@ class ManagedRelayTest : public ManagedTest {
 
 TEST_F(ManagedRelayTest, ConnectsThroughTheNodeRelayWithTheAccountToken) {
   auto provider = configure();
-  EXPECT_EQ(provider->send_audio(providers::make_audio_frame({0, 0}, 16'000)).error().text,
+  EXPECT_EQ(error_of(provider->send_audio(providers::make_audio_frame({0, 0}, 16'000))).text,
             texts::translation_not_started);
   auto ready = connect(*provider);
   ASSERT_TRUE(ready.ok()) << ready.error().debug();
@@ -102,7 +103,7 @@ TEST_F(ManagedRelayTest, RunIsSharedUntilItsProvidersCloseOrItFails) {
 
   options.relay.reset();
   auto missing = managed_translation_config(*service, ProviderKind::DoubaoAst, keys, options, store::NodePreference::Auto);
-  EXPECT_EQ(missing.error().user_text, texts::managed_config_missing);
+  EXPECT_EQ(error_of(missing).user_text, texts::managed_config_missing);
 }
 
 TEST_F(ManagedRelayTest, RefusalStopsTheOtherDirectionAndTheRun) {
@@ -119,11 +120,11 @@ TEST_F(ManagedRelayTest, RefusalStopsTheOtherDirectionAndTheRun) {
   EXPECT_EQ(speak->run().live_uses, 1u);
   service->with_state([](AccountState& state) { EXPECT_FALSE(state.nodes.probes.has_value()); });
 
-  EXPECT_EQ(listen->send_audio(providers::make_audio_frame({0, 0}, 16'000)).error().text, texts::run_stopped);
+  EXPECT_EQ(error_of(listen->send_audio(providers::make_audio_frame({0, 0}, 16'000))).text, texts::run_stopped);
   ++listen->shared_run()->live_uses;
   ManagedRelayProvider late(options, *service, keys, listen->shared_run(),
                             [this](auto, const auto&, const auto&) { return fake.provider(); });
-  EXPECT_EQ(connect(late).error().text, texts::run_connection_failed);
+  EXPECT_EQ(error_of(connect(late)).text, texts::run_connection_failed);
   // The next start makes a new run although the failed one has an open provider.
   EXPECT_NE(configure()->run().run_id, listen->run().run_id);
   speak->close();

@@ -4,6 +4,7 @@
 
 #include "app/managed/managed_texts.h"
 #include "app/managed/tests/managed_fixture.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::managed {
 namespace {
@@ -253,11 +254,11 @@ TEST(NodeListReply, Checks) {
   net::HttpReply cut;
   cut.status = 200;
   cut.body_failure = "partial message";
-  EXPECT_EQ(read_node_list_reply(cut).error().user_text, texts::node_reply_incomplete);
+  EXPECT_EQ(error_of(read_node_list_reply(cut)).user_text, texts::node_reply_incomplete);
   net::HttpReply refused = cut;
   refused.body_failure = "any wording";
   refused.body_too_large = true;
-  EXPECT_EQ(read_node_list_reply(refused).error().user_text, texts::node_reply_too_large);
+  EXPECT_EQ(error_of(read_node_list_reply(refused)).user_text, texts::node_reply_too_large);
   ASSERT_TRUE(api::replace_service_origins(api::built_in_service_origins()));
 }
 

@@ -6,6 +6,7 @@
 #include "app/managed/managed_texts.h"
 #include "app/managed/node_probe.h"
 #include "app/managed/tests/managed_fixture.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::managed {
 namespace {
@@ -80,7 +81,7 @@ TEST(ChooseTranslationNode, AutomaticChoiceByLatencyAndPreferredNode) {
   EXPECT_EQ(choose_translation_node({{sh, 80ms}, {sg, 80ms}}, std::nullopt, store::NodePreference::Auto)->node_id,
             "cn-shanghai-1");
   EXPECT_EQ(choose_translation_node({{sh, 80ms}, {sg, 50ms}}, "eu-1", store::NodePreference::Auto)->node_id, "sg-1");
-  EXPECT_EQ(choose_translation_node({}, std::nullopt, store::NodePreference::Auto).error().user_text,
+  EXPECT_EQ(error_of(choose_translation_node({}, std::nullopt, store::NodePreference::Auto)).user_text,
             texts::nodes_unreachable);
 }
 
@@ -89,7 +90,7 @@ TEST(ChooseTranslationNode, FixedPreferenceIgnoresLatency) {
   const account::ServiceNode sh{"cn-shanghai-1", "https://sh"};
   EXPECT_EQ(choose_translation_node({{sh, 10ms}, {sg, 900ms}}, "cn-shanghai-1", store::NodePreference::Singapore)->node_id,
             "sg-1");
-  EXPECT_EQ(choose_translation_node({{sh, 10ms}}, std::nullopt, store::NodePreference::Singapore).error().user_text,
+  EXPECT_EQ(error_of(choose_translation_node({{sh, 10ms}}, std::nullopt, store::NodePreference::Singapore)).user_text,
             texts::chosen_node_unavailable);
 }
 

@@ -5,6 +5,7 @@
 #include "app/managed/managed_texts.h"
 #include "app/managed/node_discovery.h"
 #include "app/managed/tests/managed_fixture.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::managed {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(RouteProbeTest, DeadlineAbandonsTheProbeAndKeepsTheNodeInUse) {
 
 TEST_F(RouteProbeTest, SignedOutOrSwitchedAccount) {
   sign_out(*service);
-  EXPECT_EQ(probe().error().user_text, account::texts::sign_in_first);
+  EXPECT_EQ(error_of(probe()).user_text, account::texts::sign_in_first);
 
   sign_in(*service);
   server.route("GET", "/v1/service-nodes", {.reply = [&](const kelvra::testing::RecordedHttpRequest&) {

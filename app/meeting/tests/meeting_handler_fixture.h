@@ -11,6 +11,7 @@
 
 #include "app/meeting/meeting_start_handler.h"
 #include "app/meeting/meeting_stop_handler.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 
@@ -26,7 +27,7 @@ struct MeetingHandlerObjects {
     context_.session_clock =
         std::make_shared<SessionClock>(SessionClock{.running = true, .started = std::chrono::steady_clock::now()});
     context_.history =
-        std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(folder_.path() / "sessions").value());
+        std::make_shared<history::SharedSessionHistory>(value_of(history::SessionArchive::load(folder_.path() / "sessions")));
     context_.settings = std::make_shared<store::SharedSettings>();
     context_.settings->save = [this](const store::Settings& settings) -> Status {
       saved_.push_back(settings.direction);

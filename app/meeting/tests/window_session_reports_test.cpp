@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_dispatcher.h"
@@ -39,7 +40,7 @@ TEST_F(SessionReportsOnWindow, StaleStampsChangeNothing) {
   start_->press(*window_);
   window_->clear_record();
   kelvra::testing::TemporaryFolder folder;
-  auto history = std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(folder.path()).value());
+  auto history = std::make_shared<history::SharedSessionHistory>(value_of(history::SessionArchive::load(folder.path())));
   from_session_thread([&](session::SessionReports& reports) {
     reports.show_session_started(stale());
     reports.show_microphone_status(stale(), "麦克风输入 -20 dBFS", 0.6f);
@@ -89,7 +90,7 @@ TEST_F(SessionReportsOnWindow, ConnectionFailureStopsWithoutTheCallbackAndRebuil
   start_->press(*window_);
   window_->clear_record();
   kelvra::testing::TemporaryFolder folder;
-  auto history = std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(folder.path()).value());
+  auto history = std::make_shared<history::SharedSessionHistory>(value_of(history::SessionArchive::load(folder.path())));
   {
     auto archive = history->lock_session_history();
     ASSERT_TRUE(archive->begin_history_record("p", store::AccessMode::Managed, "zh-en", "zh", "en").ok());

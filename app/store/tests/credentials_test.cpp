@@ -8,6 +8,7 @@
 #include "app/store/credentials_store.h"
 #include "platform/fake/fake_secret_store.h"
 #include "platform/linux/user_key_secret_store.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 
 namespace kelvra::app::store {
@@ -42,7 +43,7 @@ TEST(CredentialsDocument, ReadsAndWritesTheFourKeys) {
     ASSERT_TRUE(read_back.ok()) << read_back.error().user_text;
     EXPECT_EQ(*read_back, row.expected);
     EXPECT_EQ(write_credentials_document(*read_back), row.written);
-    EXPECT_EQ(read_credentials_document(row.written).value(), row.expected);
+    EXPECT_EQ(value_of(read_credentials_document(row.written)), row.expected);
   }
 }
 
@@ -81,7 +82,7 @@ class CredentialsStore : public ::testing::Test {
 };
 
 TEST_F(CredentialsStore, MissingFileGivesNoKeysAndCreatesNothing) {
-  EXPECT_EQ(load_credentials(environment_, secrets_).value(), Credentials{});
+  EXPECT_EQ(value_of(load_credentials(environment_, secrets_)), Credentials{});
   EXPECT_FALSE(fs::exists(data()));
 }
 
@@ -94,10 +95,10 @@ TEST_F(CredentialsStore, SaveCreatesPrivateFilesAndLoadsBack) {
   ASSERT_EQ(::stat(file().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_EQ(std::distance(fs::directory_iterator(data()), fs::directory_iterator()), 1) << "no temporary file";
-  EXPECT_EQ(load_credentials(environment_, secrets_).value(), saved);
+  EXPECT_EQ(value_of(load_credentials(environment_, secrets_)), saved);
 
   ASSERT_TRUE(save_credentials(Credentials{}, environment_, secrets_).ok());
-  EXPECT_EQ(load_credentials(environment_, secrets_).value(), Credentials{});
+  EXPECT_EQ(value_of(load_credentials(environment_, secrets_)), Credentials{});
 }
 
 TEST_F(CredentialsStore, CanaryKeyIsNeverOnDiskInTheClear) {
@@ -107,7 +108,7 @@ TEST_F(CredentialsStore, CanaryKeyIsNeverOnDiskInTheClear) {
   const std::string canary = "sk-CANARY-7d1f0c";
   ASSERT_TRUE(save_credentials({.openai = canary}, environment_, secrets).ok());
   ASSERT_TRUE(save_credentials({.openai = canary, .qwen = canary}, environment_, secrets).ok());
-  EXPECT_EQ(load_credentials(environment_, secrets).value().qwen, canary);
+  EXPECT_EQ(value_of(load_credentials(environment_, secrets)).qwen, canary);
   for (const auto& entry : fs::recursive_directory_iterator(folder_.path())) {
     if (!entry.is_regular_file()) continue;
     EXPECT_EQ(read_whole_file(entry.path()).find(canary), std::string::npos) << entry.path();
@@ -126,9 +127,9 @@ TEST_F(CredentialsStore, FilesThatDoNotOpenAreErrorsNeverPlainText) {
       {"zero bytes", ""},
       {"plain TOML", "gemini = \"sk-secret\"\n"},
       {"tampered", blob.substr(0, blob.size() - 1) + static_cast<char>(blob.back() ^ 1)},
-      {"another user's", other_user.protect("gemini = \"x\"").value()},
-      {"not UTF-8 inside", secrets_.protect("gemini = \"\xff\"").value()},
-      {"wrong type inside", secrets_.protect("gemini = 5").value()},
+      {"another user's", value_of(other_user.protect("gemini = \"x\""))},
+      {"not UTF-8 inside", value_of(secrets_.protect("gemini = \"\xff\""))},
+      {"wrong type inside", value_of(secrets_.protect("gemini = 5"))},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -151,7 +152,7 @@ TEST_F(CredentialsStore, TemporaryNamesAreExclusiveAndAFailedWriteKeepsTheOldFil
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().kind, ErrorKind::Io);
   EXPECT_EQ(read_whole_file(temporary), "someone else's");
-  EXPECT_EQ(load_credentials(environment_, secrets_).value().doubao, "old");
+  EXPECT_EQ(value_of(load_credentials(environment_, secrets_)).doubao, "old");
 
   secrets_.lose_key();
   EXPECT_FALSE(save_credentials({.doubao = "new"}, environment_, secrets_).ok());

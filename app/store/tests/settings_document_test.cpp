@@ -1,4 +1,5 @@
 #include "app/store/settings_document.h"
+#include "testing/result_assertions.h"
 
 #include <gtest/gtest.h>
 
@@ -722,7 +723,7 @@ TEST(SettingsDocument, OneBadValueFailsTheWholeRead) {
     auto settings = read_settings_document(row.document);
     EXPECT_FALSE(settings.ok()) << row.name;
     if (!settings.ok()) {
-      EXPECT_EQ(settings.error().kind, ErrorKind::InvalidInput) << row.name;
+      EXPECT_EQ(error_of(settings).kind, ErrorKind::InvalidInput) << row.name;
     }
   }
 }

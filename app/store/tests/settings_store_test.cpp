@@ -13,6 +13,7 @@
 #include "platform/linux/data_folder.h"
 #include "app/store/settings_document.h"
 #include "base/log.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::store {
 namespace {
@@ -82,7 +83,7 @@ TEST_F(SettingsStoreTest, SaveCreatesTheFolderAndLoadGivesTheRecordBackWithPendi
   struct stat info {};
   ASSERT_EQ(::stat(folder().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
-  EXPECT_EQ(read(file()), write_settings_document(saved).value());
+  EXPECT_EQ(read(file()), value_of(write_settings_document(saved)));
 
   Settings expected = saved;
   expected.voice_creations[0].outcome = {CreationOutcome::Unknown{}};
@@ -119,7 +120,7 @@ TEST_F(SettingsStoreTest, UnwritableValueFailsTheSaveBeforeAnyFileIsTouched) {
 TEST_F(SettingsStoreTest, UnreadableFileLoadsAsDefaultsAndIsKeptBeforeTheFirstSave) {
   // One bad byte-sized value among saved clones and receipts.
   Settings stored = with_receipts();
-  std::string text = write_settings_document(stored).value();
+  std::string text = value_of(write_settings_document(stored));
   text.replace(text.find("speak_monitor_volume = 15"), 25, "speak_monitor_volume = 256");
   write_file(text);
 

@@ -24,6 +24,7 @@
 #include "base/environment.h"
 #include "testing/fake_provider/fake_provider.h"
 #include "testing/fake_provider/manual_wait_clock.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 #include "testing/wait_until.h"
 #include "testing/window/fake_main_window.h"
@@ -131,9 +132,9 @@ class VenueControllerTest : public ::testing::Test {
   std::string_view server_trouble;  // what the window says of the sound server
 
   void open_history() {
-    history = std::make_shared<history::SharedSessionHistory>(history::SessionArchive::load(sessions_folder()).value());
+    history = std::make_shared<history::SharedSessionHistory>(value_of(history::SessionArchive::load(sessions_folder())));
   }
-  std::filesystem::path sessions_folder() const { return platform::sessions_dir(environment).value(); }
+  std::filesystem::path sessions_folder() const { return value_of(platform::sessions_dir(environment)); }
 
   // Catalogs come at once and then only on request (the refresh is an hour).
   void spawn(std::chrono::milliseconds refresh = std::chrono::hours(1)) {
@@ -162,7 +163,7 @@ class VenueControllerTest : public ::testing::Test {
     parts.page->turn_to(api::page_number(api::MainPage::Venue));
     auto spawned = venue::spawn_venue_catalog(std::move(parts));
     ASSERT_TRUE(spawned.ok());
-    controller = std::move(spawned).value();
+    controller = value_of(std::move(spawned));
   }
 
   // Spawns and ticks until the first catalog is on the page.
@@ -204,7 +205,7 @@ class VenueControllerTest : public ::testing::Test {
     view().record_closed = false;
   }
   // The sessions as written to disk.
-  std::vector<history::Session> sessions_on_disk() const { return history::SessionArchive::load(sessions_folder()).value().sessions(); }
+  std::vector<history::Session> sessions_on_disk() const { return value_of(history::SessionArchive::load(sessions_folder())).sessions(); }
 
   venue::VenueContext& context() { return controller->context(); }
   venue::VenueViewState& view() { return context().view; }

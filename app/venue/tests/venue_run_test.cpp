@@ -9,6 +9,7 @@
 #include "base/log.h"
 #include "testing/fake_provider/fake_provider.h"
 #include "testing/fake_provider/manual_wait_clock.h"
+#include "testing/result_assertions.h"
 #include "testing/wait_until.h"
 
 namespace kelvra::app::venue {
@@ -79,7 +80,7 @@ struct VenueHarness {
     timings.venue_drain_poll = 5ms;
     auto spawned = spawn_venue_session_worker(VenueWorkerOptions{devices, engine::DriveContext{clock, timings}, 2});
     if (!spawned.ok()) std::abort();
-    handle = std::move(spawned).value();
+    handle = value_of(std::move(spawned));
   }
 
   VenueOutputRequest output(std::size_t fake, std::string speaker, std::string target) {
@@ -98,7 +99,7 @@ struct VenueHarness {
   std::uint64_t start(VenueStartRequest request) {
     auto started = request_venue_start(*handle, std::move(request));
     EXPECT_TRUE(started.ok());
-    return started.ok() ? started.value() : 0;
+    return started.ok() ? value_of(started) : 0;
   }
   VenueState state() { return venue_state_snapshot(*handle); }
   bool wait_for_phase(VenuePhase phase) {

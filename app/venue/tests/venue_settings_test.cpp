@@ -11,6 +11,7 @@
 #include "app/venue/venue_labels.h"
 #include "app/venue/venue_settings_checks.h"
 #include "providers/personal_key.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::venue {
 namespace {
@@ -209,7 +210,7 @@ TEST(VenueSettingsChecks, Outputs) {
   }
   VenueSettings off = with_outputs(1);
   off.multi_output = false;
-  EXPECT_EQ(validate_venue_outputs(off, many).value(), std::vector<std::string>{"s0"});
+  EXPECT_EQ(value_of(validate_venue_outputs(off, many)), std::vector<std::string>{"s0"});
 }
 
 TEST(VenueSettingsChoices, SelectVenueVoice) {
@@ -337,11 +338,11 @@ TEST(VenueSettingsFingerprint, EveryFieldChangesIt) {
       [](VenueSettings& v) { v.doubao_voice = "d"; },
       [](VenueSettings& v) { v.selected_doubao_clone = "d"; },
   };
-  const std::string base = write_venue_settings(VenueSettings{}).value();
+  const std::string base = value_of(write_venue_settings(VenueSettings{}));
   for (std::size_t i = 0; i < std::size(changes); ++i) {
     VenueSettings venue;
     changes[i](venue);
-    EXPECT_NE(write_venue_settings(venue).value(), base) << "field " << i + 1;
+    EXPECT_NE(value_of(write_venue_settings(venue)), base) << "field " << i + 1;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "api/qwen_voices.h"
 #include "app/store/settings_document.h"
 #include "app/voices/creation_receipts.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::voices {
 namespace {
@@ -41,7 +42,7 @@ store::CreationReceipt receipt_for(store::CreationTarget target, CreationOutcome
   return {std::move(id), 0, std::move(name), std::move(target), std::move(outcome), false};
 }
 
-std::string error_text(const Status& status) { return status ? "ok" : status.error().user_text; }
+std::string error_text(const Status& status) { return status ? "ok" : error_of(status).user_text; }
 
 TEST(CreationReceipts, TargetChecks) {
   const struct {
@@ -72,11 +73,11 @@ TEST(CreationReceipts, NewReceiptIsPendingWithAFreshAttemptAndCheckedName) {
     auto made = new_creation_receipt(qwen_target("a"), row.name);
     EXPECT_EQ(made.ok(), row.accepted) << row.name;
     if (!made) {
-      EXPECT_EQ(made.error().user_text, "invalid voice display name");
+      EXPECT_EQ(error_of(made).user_text, "invalid voice display name");
     }
   }
   // The target is checked before the name.
-  EXPECT_EQ(new_creation_receipt(qwen_target(""), "").error().user_text, "invalid qwen preferred name");
+  EXPECT_EQ(error_of(new_creation_receipt(qwen_target(""), "")).user_text, "invalid qwen preferred name");
 
   auto first = new_creation_receipt(qwen_target("a"), "Mine");
   auto second = new_creation_receipt(qwen_target("a"), "Mine");

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/voices/tests/voice_page_fixture.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::voices {
 namespace {
@@ -14,8 +15,8 @@ std::filesystem::path write_wav(const std::filesystem::path& path, double second
   const auto clip = audio::clip_from_recording(rate, tone(seconds, rate));
   KELVRA_CHECK(clip.ok(), "test wav");
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(clip.value().bytes.data()),
-             static_cast<std::streamsize>(clip.value().bytes.size()));
+      .write(reinterpret_cast<const char*>(value_of(clip).bytes.data()),
+             static_cast<std::streamsize>(value_of(clip).bytes.size()));
   return path;
 }
 

@@ -16,6 +16,7 @@
 #include "base/environment.h"
 #include "platform/fake/fake_file_chooser.h"
 #include "testing/fake_voice_services.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 #include "testing/test_certificates.h"
 #include "testing/wait_until.h"
@@ -37,7 +38,7 @@ inline SharedClip tone_clip(double seconds, std::uint32_t rate = 24'000) {
   auto samples = tone(seconds, rate);
   auto clip = audio::clip_from_recording(rate, samples);
   KELVRA_CHECK(clip.ok(), "test clip");
-  return std::make_shared<const audio::ReferenceClip>(std::move(clip).value());
+  return std::make_shared<const audio::ReferenceClip>(value_of(std::move(clip)));
 }
 
 // Audio whose recordings and previews the test steers: what they report

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/result_assertions.h"
 #include "testing/wait_until.h"
 #include "testing/window/fake_main_window.h"
 #include "testing/window/manual_dispatcher.h"
@@ -58,7 +59,7 @@ TEST_F(WorkerFixture, ContinuationGetsTheTaskValueOnTheUiThread) {
       },
       [&continuation_thread](api::MainWindow& window, Result<std::string> result) {
         continuation_thread = std::this_thread::get_id();
-        window.set_notice_text(result.value());
+        window.set_notice_text(value_of(result));
       });
   ASSERT_TRUE(wait_until([&] { return dispatcher->pending() == 1; }));
   EXPECT_EQ(dispatcher->run_pending(), 1u);
@@ -72,7 +73,7 @@ TEST_F(WorkerFixture, FailureReachesTheContinuationUnchanged) {
   std::optional<Error> seen;
   run_ui_worker(
       dispatcher, weak(), [expected]() -> awaitable<Result<int>> { co_return fail(expected); },
-      [&seen](api::MainWindow&, Result<int> result) { seen = result.error(); });
+      [&seen](api::MainWindow&, Result<int> result) { seen = error_of(result); });
   ASSERT_TRUE(wait_until([&] { return dispatcher->pending() == 1; }));
   dispatcher->run_pending();
   ASSERT_TRUE(seen.has_value());
@@ -123,7 +124,7 @@ TEST_F(WorkerFixture, TwoJobsAreBothApplied) {
   for (int job = 1; job <= 2; ++job) {
     run_ui_worker(
         dispatcher, weak(), [job]() -> awaitable<Result<int>> { co_return job; },
-        [&applied](api::MainWindow&, Result<int> result) { applied.push_back(result.value()); });
+        [&applied](api::MainWindow&, Result<int> result) { applied.push_back(value_of(result)); });
   }
   ASSERT_TRUE(wait_until([&] { return dispatcher->pending() == 2; }));
   dispatcher->run_pending();
@@ -178,7 +179,7 @@ TEST_F(WorkerFixture, RefusedThreadPostsTheFailureSoBusyFlagsClear) {
                        },
                        [](api::MainWindow& window, Result<int> result) {
                          window.set_node_check_running(false);
-                         window.set_notice_text(result.error().user_text);
+                         window.set_notice_text(error_of(result).user_text);
                        }),
                    threads);
   EXPECT_EQ(dispatcher->run_pending(), 1u);
@@ -191,7 +192,7 @@ TEST_F(WorkerFixture, BlockingWorkerPostsItsOutcome) {
   std::optional<int> seen;
   run_blocking_ui_worker(
       dispatcher, weak(), []() -> Result<int> { return 3010; },
-      [&seen](api::MainWindow&, Result<int> outcome) { seen = outcome.value(); });
+      [&seen](api::MainWindow&, Result<int> outcome) { seen = value_of(outcome); });
   ASSERT_TRUE(wait_until([&] { return dispatcher->pending() == 1; }));
   dispatcher->run_pending();
   EXPECT_EQ(seen, 3010);
@@ -200,7 +201,7 @@ TEST_F(WorkerFixture, BlockingWorkerPostsItsOutcome) {
   std::optional<Error> refused;
   start_worker_job(make_blocking_ui_worker_job(
                        dispatcher, weak(), []() -> Result<int> { return 0; },
-                       [&refused](api::MainWindow&, Result<int> outcome) { refused = outcome.error(); }),
+                       [&refused](api::MainWindow&, Result<int> outcome) { refused = error_of(outcome); }),
                    threads);
   dispatcher->run_pending();
   ASSERT_TRUE(refused.has_value());

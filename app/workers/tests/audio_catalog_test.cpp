@@ -11,6 +11,7 @@
 
 #include "audio-routing/tests/routing_fakes.h"
 #include "testing/fake_capture/fake_capture_program.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::workers {
 namespace {
@@ -88,8 +89,8 @@ struct UnstartedWorker {
 
 TEST(AudioCatalog, TwoRequestsBeforeTheWorkerWakesGetOneAnswerWithTheNewestId) {
   UnstartedWorker worker;
-  EXPECT_EQ(request_device_catalog(worker.handle).value(), 1u);
-  EXPECT_EQ(request_device_catalog(worker.handle).value(), 2u);  // the slot was full
+  EXPECT_EQ(value_of(request_device_catalog(worker.handle)), 1u);
+  EXPECT_EQ(value_of(request_device_catalog(worker.handle)), 2u);  // the slot was full
   HeldGathering gathering;
   gathering.open();
   std::thread thread = worker.run(gathering.function());
@@ -106,9 +107,9 @@ TEST(AudioCatalog, TwoRequestsBeforeTheWorkerWakesGetOneAnswerWithTheNewestId) {
 // overtaken answer is shown all the same, never one older than the last.
 TEST(AudioCatalog, AnAnswerOvertakenByANewerRequestStillComesThrough) {
   UnstartedWorker worker;
-  ASSERT_EQ(request_device_catalog(worker.handle).value(), 1u);
+  ASSERT_EQ(value_of(request_device_catalog(worker.handle)), 1u);
   ASSERT_EQ(worker.results.sender.try_send(DeviceCatalog{1, AudioCatalog{}}).status, SendStatus::Sent);
-  ASSERT_EQ(request_device_catalog(worker.handle).value(), 2u);
+  ASSERT_EQ(value_of(request_device_catalog(worker.handle)), 2u);
   EXPECT_EQ(latest_device_catalog(worker.handle)->request_id, 1u);
   EXPECT_FALSE(latest_device_catalog(worker.handle));
 
@@ -126,9 +127,9 @@ TEST(AudioCatalog, SlowGatheringsAreAnsweredAndTheNewestComesLast) {
   HeldGathering gathering;
   auto worker = spawn_audio_catalog(gathering.function());
   ASSERT_TRUE(worker.ok()) << worker.error().user_text;
-  ASSERT_EQ(request_device_catalog(**worker).value(), 1u);
+  ASSERT_EQ(value_of(request_device_catalog(**worker)), 1u);
   ASSERT_TRUE(gathering.wait_until_started(1));
-  for (std::uint64_t id = 2; id <= 10; ++id) EXPECT_EQ(request_device_catalog(**worker).value(), id);
+  for (std::uint64_t id = 2; id <= 10; ++id) EXPECT_EQ(value_of(request_device_catalog(**worker)), id);
   gathering.open();
   std::vector<std::uint64_t> answered;
   while (answered.empty() || answered.back() != 10u) {
@@ -159,7 +160,7 @@ TEST(AudioCatalog, AFailedCatalogIsAnsweredWithHowTheServerIsReached) {
     auto failed = wait_for_answer(**worker);
     ASSERT_TRUE(failed);
     ASSERT_FALSE(failed->content.ok());
-    EXPECT_EQ(failed->content.error().user_text, "application list timed out");
+    EXPECT_EQ(error_of(failed->content).user_text, "application list timed out");
     EXPECT_EQ(failed->sound_server, reach);
     ASSERT_TRUE(request_device_catalog(**worker).ok());
     auto next = wait_for_answer(**worker);
@@ -199,7 +200,7 @@ TEST(AudioCatalogGathering, CablesDevicesAndListenSources) {
   EXPECT_EQ(catalog->cables.vb_cable.kind, audio_routing::CableStatusKind::Ready);
   EXPECT_TRUE(catalog->outputs.empty());
   ASSERT_FALSE(catalog->default_output.ok());
-  EXPECT_EQ(catalog->default_output.error().user_text, "no physical output available");
+  EXPECT_EQ(error_of(catalog->default_output).user_text, "no physical output available");
   EXPECT_EQ(catalog->inputs, (std::vector<InputChoice>{InputOff{}, InputDevice{"mic", "Mic"}}));
   EXPECT_EQ(catalog->default_input_id, "mic");
   // No listen cable route is in force: no meeting bus.
@@ -210,7 +211,7 @@ TEST(AudioCatalogGathering, CablesDevicesAndListenSources) {
   catalog = gather_audio_catalog(fake.routing, apps);
   ASSERT_TRUE(catalog.ok());
   EXPECT_EQ(catalog->outputs.size(), 1u);
-  EXPECT_EQ(catalog->default_output.value(), "headphones");
+  EXPECT_EQ(value_of(catalog->default_output), "headphones");
 
   fake.cubeb.enumerate_result = CUBEB_ERROR;
   catalog = gather_audio_catalog(fake.routing, apps);

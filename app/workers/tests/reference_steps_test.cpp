@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audio/reference_recording.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::workers {
 namespace {
@@ -61,19 +62,19 @@ ReferenceStepOutcome<Product> only_message(Receiver<ReferenceStepOutcome<Product
 TEST(ReferenceSteps, PreviewSendsThePreviewOrCode11) {
   auto channel = make_unbounded_channel<ReferenceStepOutcome<int>>();
   run_start_preview_step(channel.sender, []() -> Result<int> { return 5; });
-  EXPECT_EQ(only_message(channel.receiver).value(), 5);
+  EXPECT_EQ(value_of(only_message(channel.receiver)), 5);
 
   run_start_preview_step(channel.sender, []() -> Result<int> { return fail(ErrorKind::Io, "no output"); });
-  EXPECT_EQ(only_message(channel.receiver).error(), 11);
+  EXPECT_EQ(error_of(only_message(channel.receiver)), 11);
 }
 
 TEST(ReferenceSteps, RecordingStartMapsItsFailureKind) {
   auto channel = make_unbounded_channel<ReferenceStepOutcome<int>>();
   run_start_recording_step(channel.sender,
                            []() -> Result<int, audio::RecordingFailure> { return fail(audio::RecordingFailure::OpenFailed); });
-  EXPECT_EQ(only_message(channel.receiver).error(), 9);
+  EXPECT_EQ(error_of(only_message(channel.receiver)), 9);
   run_start_recording_step(channel.sender, []() -> Result<int, audio::RecordingFailure> { return 1; });
-  EXPECT_EQ(only_message(channel.receiver).value(), 1);
+  EXPECT_EQ(value_of(only_message(channel.receiver)), 1);
 }
 
 TEST(ReferenceSteps, FinishedRecordingIsCheckedUnlessTheJobSkipsChecks) {
@@ -84,11 +85,11 @@ TEST(ReferenceSteps, FinishedRecordingIsCheckedUnlessTheJobSkipsChecks) {
   auto as_recording = [&]() -> Result<audio::ReferenceClip, audio::RecordingFailure> {
     auto clip = finish();
     if (!clip) return fail(audio::RecordingFailure::InvalidWav);
-    return std::move(clip).value();
+    return value_of(std::move(clip));
   };
 
   run_finish_recording_step(channel.sender, as_recording, false);
-  EXPECT_EQ(only_message(channel.receiver).error(), 7);
+  EXPECT_EQ(error_of(only_message(channel.receiver)), 7);
 
   run_finish_recording_step(channel.sender, as_recording, true);
   auto skipped = only_message(channel.receiver);
@@ -99,7 +100,7 @@ TEST(ReferenceSteps, FinishedRecordingIsCheckedUnlessTheJobSkipsChecks) {
       channel.sender,
       []() -> Result<audio::ReferenceClip, audio::RecordingFailure> { return fail(audio::RecordingFailure::FramesLost); },
       false);
-  EXPECT_EQ(only_message(channel.receiver).error(), 10);
+  EXPECT_EQ(error_of(only_message(channel.receiver)), 10);
 }
 
 TEST(ReferenceSteps, GoneReceiverDropsTheMessageAndWhatTheStepStarted) {

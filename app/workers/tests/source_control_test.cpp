@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/workers/tests/held_capture.h"
+#include "testing/result_assertions.h"
 #include "testing/wait_until.h"
 #include "base/log.h"
 
@@ -71,7 +72,7 @@ struct SourceControlFixture : ::testing::Test {
     auto spawned = spawn_source_control(std::move(initial), std::make_unique<ScriptedCapture>(script),
                                         std::make_shared<std::atomic<std::uint64_t>>(0), timings);
     ASSERT_TRUE(spawned.ok());
-    control = std::move(spawned).value();
+    control = value_of(std::move(spawned));
   }
   template <class Change>
   void script_change(Change change) {
@@ -117,7 +118,7 @@ TEST_F(SourceControlFixture, OnlyTheLastWaitingSelectionIsSwitched) {
   SourceControlHandle handle{commands.sender, latest, shared};
   ASSERT_TRUE(request_listen_source(handle, listen::ListenOff{}).ok());
   ASSERT_TRUE(request_listen_source(handle, listen::ListenMeetingBus{}).ok());
-  ASSERT_EQ(request_listen_source(handle, listen::ListenSystem{}).value(), 3u);
+  ASSERT_EQ(value_of(request_listen_source(handle, listen::ListenSystem{})), 3u);
 
   auto second = std::make_shared<CaptureScript>();
   SourceControlContext context{std::nullopt, std::move(commands.receiver), listen::ListenSystem{},
@@ -147,7 +148,7 @@ TEST_F(SourceControlFixture, SelectionBehindTheLatestIsNotStarted) {
 TEST_F(SourceControlFixture, RequestShowsNotReadyThenTheSwitchOutcome) {
   spawn();
   log::Capture lines;
-  const std::uint64_t selection = request_listen_source(control->handle(), listen::ListenOff{}).value();
+  const std::uint64_t selection = value_of(request_listen_source(control->handle(), listen::ListenOff{}));
   ASSERT_TRUE(wait_until([&] { return state().ready; }));
   EXPECT_EQ(state().selection, selection);
   EXPECT_EQ(state().revision, 3u);  // the initial source made the first
@@ -160,7 +161,7 @@ TEST_F(SourceControlFixture, RequestShowsNotReadyThenTheSwitchOutcome) {
 TEST_F(SourceControlFixture, FailedSwitchIsPublishedAndNotRetried) {
   spawn();
   script_change([](CaptureScript& s) { s.switch_failure = "capture helper exited during startup: exit status: 1"; });
-  request_listen_source(control->handle(), listen::ListenSystem{}).value();
+  value_of(request_listen_source(control->handle(), listen::ListenSystem{}));
   ASSERT_TRUE(wait_until([&] { return state().error.has_value(); }));
   EXPECT_EQ(*state().error, "capture helper exited during startup: exit status: 1");
   EXPECT_FALSE(state().ready);
@@ -191,7 +192,7 @@ TEST_F(SourceControlFixture, WithNothingToWatchItSleepsUntilTheNextSelection) {
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(passes(), after_start);
 
-  const std::uint64_t selection = request_listen_source(control->handle(), listen::ListenMeetingBus{}).value();
+  const std::uint64_t selection = value_of(request_listen_source(control->handle(), listen::ListenMeetingBus{}));
   ASSERT_TRUE(wait_until([&] { return state().ready && state().selection == selection; }));
   EXPECT_EQ(switched(), (std::vector<std::uint64_t>{0, selection}));
   // Releasing the handle wakes and ends the sleeping control.

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "testing/result_assertions.h"
 #include "testing/wait_until.h"
 
 namespace kelvra::app::workers {
@@ -159,7 +160,7 @@ TEST_F(VenueCatalogFixture, FailedCatalogIsSentAndTheNextRequestIsServed) {
     return seen.size() == 1;
   }));
   ASSERT_FALSE(seen[0].ok());
-  EXPECT_EQ(seen[0].error().user_text, "cubeb enumerate: error");
+  EXPECT_EQ(error_of(seen[0]).user_text, "cubeb enumerate: error");
 
   ASSERT_EQ(requests->try_send({}).status, SendStatus::Sent);
   ASSERT_TRUE(wait_until([&] {
@@ -167,7 +168,7 @@ TEST_F(VenueCatalogFixture, FailedCatalogIsSentAndTheNextRequestIsServed) {
     return seen.size() == 2;
   }));
   ASSERT_TRUE(seen[1].ok());
-  EXPECT_EQ(seen[1].value().outputs.at(0).id, "sink-2");
+  EXPECT_EQ(value_of(seen[1]).outputs.at(0).id, "sink-2");
 }
 
 TEST_F(VenueCatalogFixture, EndsWhenEitherChannelCloses) {

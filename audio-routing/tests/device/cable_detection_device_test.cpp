@@ -5,6 +5,7 @@
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/pulse/test_cable.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio_routing {
 
@@ -57,7 +58,7 @@ class CableDetectionOnOwnDaemon : public ::testing::Test {
   WindowsCableDetection detect() {
     auto detection = detect_windows_cables(cables, controllers);
     EXPECT_TRUE(detection.ok()) << detection.error().user_text;
-    return detection.ok() ? std::move(detection).value() : WindowsCableDetection{};
+    return detection.ok() ? value_of(std::move(detection)) : WindowsCableDetection{};
   }
 
   PrivatePulseDaemon daemon{{.cables = false}};

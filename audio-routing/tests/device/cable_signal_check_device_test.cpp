@@ -10,6 +10,7 @@
 #include "audio-routing/cable_signal_check.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse_daemon.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio_routing {
 namespace {
@@ -50,7 +51,7 @@ class CableSignalCheckOnOwnDaemon : public ::testing::Test {
   Status run() {
     auto detection = detect_windows_cables(cables, controllers);
     EXPECT_TRUE(detection.ok());
-    if (!detection) return fail(detection.error());
+    if (!detection) return fail(error_of(detection));
     return run_cable_signal_check(routing, detection->routes);
   }
 

@@ -9,6 +9,7 @@
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/pulse/test_cable.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio_routing {
 namespace {
@@ -47,17 +48,17 @@ TEST_F(DeviceListsOnTheFixture, TheMicrophoneIsListedTheCablesAreNot) {
 TEST_F(DeviceListsOnTheFixture, ARouteEndpointLeavesTheListsWhileInstalled) {
   ScratchSink sink("Desk Speaker", 48000, 2);
   ASSERT_TRUE(sink.loaded());
-  ASSERT_TRUE(lists(list_output_devices(routing).value(), sink.name()));
+  ASSERT_TRUE(lists(value_of(list_output_devices(routing)), sink.name()));
 
   ASSERT_TRUE(routes.install({sink.name(), "kelvra_test_mic", "", ""}).ok());
-  EXPECT_FALSE(lists(list_output_devices(routing).value(), sink.name()));
-  EXPECT_FALSE(lists(list_input_devices(routing).value(), "kelvra_test_mic"));
-  EXPECT_EQ(resolve_listen_output(routing, audio_routing::DevicePreference::id(sink.name())).error().user_text,
+  EXPECT_FALSE(lists(value_of(list_output_devices(routing)), sink.name()));
+  EXPECT_FALSE(lists(value_of(list_input_devices(routing)), "kelvra_test_mic"));
+  EXPECT_EQ(error_of(resolve_listen_output(routing, audio_routing::DevicePreference::id(sink.name()))).user_text,
             "selected physical output unavailable: " + sink.name());
 
   ASSERT_TRUE(routes.install({}).ok());
-  EXPECT_TRUE(lists(list_output_devices(routing).value(), sink.name()));
-  EXPECT_EQ(resolve_listen_output(routing, audio_routing::DevicePreference::id(sink.name())).value().id, sink.name());
+  EXPECT_TRUE(lists(value_of(list_output_devices(routing)), sink.name()));
+  EXPECT_EQ(value_of(resolve_listen_output(routing, audio_routing::DevicePreference::id(sink.name()))).id, sink.name());
 }
 
 TEST_F(DeviceListsOnTheFixture, TheSpeakInputDeliversTheMicrophonesSquareWave) {
@@ -104,12 +105,12 @@ TEST(DeviceListsWithCablesOnly, NeitherListsACableAndNoMonitorIsAMicrophone) {
   WindowsRouteRegistry routes;
   platform::PulseCableDriver cables(platform::PulseClient(daemon.server()));
   const AudioRouting routing{controllers, routes, cables};
-  EXPECT_EQ(list_input_devices(routing).value(), std::vector<DeviceEntry>{});
+  EXPECT_EQ(value_of(list_input_devices(routing)), std::vector<DeviceEntry>{});
   EXPECT_EQ(default_input_device_id(routing), std::nullopt);
   auto channel = make_channel<audio::CaptureChunk>(4);
-  EXPECT_EQ(open_input_on_device(routing, audio_routing::DevicePreference::id(headphones.monitor()), channel.sender).error().user_text,
+  EXPECT_EQ(error_of(open_input_on_device(routing, audio_routing::DevicePreference::id(headphones.monitor()), channel.sender)).user_text,
             "speak input unavailable: " + headphones.monitor());
-  const auto outputs = list_output_devices(routing).value();
+  const auto outputs = value_of(list_output_devices(routing));
   ASSERT_EQ(outputs.size(), 1u);
   EXPECT_EQ(outputs.front().id, headphones.name());
 }

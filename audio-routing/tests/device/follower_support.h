@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "base/result.h"
+#include "testing/result_assertions.h"
 #include "testing/wait_until.h"
 
 namespace kelvra::audio_routing::testing {
@@ -23,7 +24,7 @@ inline std::vector<std::string> lines(const log::Capture& capture, std::string_v
 template <class Follower>
 std::unique_ptr<Follower> spawned(Result<std::unique_ptr<Follower>> follower) {
   EXPECT_TRUE(follower.ok()) << follower.error().user_text;
-  return follower.ok() ? std::move(follower).value() : nullptr;
+  return follower.ok() ? value_of(std::move(follower)) : nullptr;
 }
 
 }  // namespace kelvra::audio_routing::testing

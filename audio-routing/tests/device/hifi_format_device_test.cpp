@@ -7,6 +7,7 @@
 #include "platform/linux/pulse_module_arguments.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/pulse/test_cable.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio_routing {
 namespace {
@@ -66,14 +67,14 @@ class HifiFormatOnOwnDaemon : public ::testing::Test {
 
 TEST_F(HifiFormatOnOwnDaemon, A44100CableIsReloadedAtStereo48k) {
   load_listen_cable(44100);
-  const auto before = client.read_state().value();
+  const auto before = value_of(client.read_state());
   auto configured = configure_hifi_format(routing, formats);
   ASSERT_TRUE(configured.ok()) << configured.error().user_text;
   EXPECT_EQ(configured->hifi_cable, CableStatus::of(CableStatusKind::Ready));
   EXPECT_EQ(configured->routes.listen_render_id, "listen");
   EXPECT_EQ(configured->routes.listen_capture_id, "listen_output");
 
-  const auto after = client.read_state().value();
+  const auto after = value_of(client.read_state());
   // PipeWire's service gives a new module the index of the one unloaded.
   if (!testing::on_pipewire()) {
     EXPECT_NE(module_indices(after), module_indices(before));
@@ -103,11 +104,11 @@ TEST_F(HifiFormatOnOwnDaemon, A44100CableIsReloadedAtStereo48k) {
 
 TEST_F(HifiFormatOnOwnDaemon, ACableAt48kIsLeftAlone) {
   load_listen_cable(48000);
-  const auto before = client.read_state().value();
+  const auto before = value_of(client.read_state());
   auto configured = configure_hifi_format(routing, formats);
   ASSERT_TRUE(configured.ok()) << configured.error().user_text;
   EXPECT_EQ(configured->hifi_cable, CableStatus::of(CableStatusKind::Ready));
-  EXPECT_EQ(module_indices(client.read_state().value()), module_indices(before));
+  EXPECT_EQ(module_indices(value_of(client.read_state())), module_indices(before));
 }
 
 TEST_F(HifiFormatOnOwnDaemon, FormatsReadAndSetThroughTheServer) {
@@ -115,18 +116,18 @@ TEST_F(HifiFormatOnOwnDaemon, FormatsReadAndSetThroughTheServer) {
   const platform::WaveFormat float_48k = platform::WaveFormat::plain(platform::wave_format_ieee_float, 2, 48000, 32);
   // PipeWire's service reports every node as float32le.
   const std::uint16_t as_loaded = testing::on_pipewire() ? platform::wave_format_ieee_float : platform::wave_format_pcm;
-  EXPECT_EQ(formats.device_format("listen").value(),
+  EXPECT_EQ(value_of(formats.device_format("listen")),
             platform::WaveFormat::plain(as_loaded, 2, 44100, testing::on_pipewire() ? 32 : 16));
   EXPECT_TRUE(formats.supports_exclusive("listen_output", float_48k));
   EXPECT_FALSE(formats.supports_exclusive("speak.monitor", float_48k));
   ASSERT_TRUE(formats.set_device_format("listen_output", float_48k, float_48k).ok());
-  EXPECT_EQ(formats.device_format("listen_output").value(), float_48k);
-  EXPECT_EQ(formats.mix_format("listen_output").value(), float_48k);
+  EXPECT_EQ(value_of(formats.device_format("listen_output")), float_48k);
+  EXPECT_EQ(value_of(formats.mix_format("listen_output")), float_48k);
   // The capture end keeps its new format when the sink under it is reloaded.
   const platform::WaveFormat pcm24_48k = platform::WaveFormat::plain(platform::wave_format_pcm, 2, 48000, 24);
   ASSERT_TRUE(formats.set_device_format("listen", pcm24_48k, pcm24_48k).ok());
-  EXPECT_EQ(formats.device_format("listen").value(), testing::on_pipewire() ? float_48k : pcm24_48k);
-  EXPECT_EQ(formats.device_format("listen_output").value(), float_48k);
+  EXPECT_EQ(value_of(formats.device_format("listen")), testing::on_pipewire() ? float_48k : pcm24_48k);
+  EXPECT_EQ(value_of(formats.device_format("listen_output")), float_48k);
 
   auto missing = formats.device_format("nowhere");
   ASSERT_FALSE(missing.ok());

@@ -7,6 +7,7 @@
 
 #include "audio-routing/audio_controller_registry.h"
 #include "testing/pulse/private_pulse.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio_routing {
 namespace {
@@ -32,7 +33,7 @@ TEST(ListAudioEndpoints, InputsComeBeforeOutputs) {
   EXPECT_TRUE(std::any_of(endpoints->begin(), first_output,
                           [](const audio::AudioDevice& device) { return device.id == "kelvra_test_mic"; }));
   // One controller serves the whole process.
-  EXPECT_EQ(shared_audio_controller().value(), shared_audio_controller().value());
+  EXPECT_EQ(value_of(shared_audio_controller()), value_of(shared_audio_controller()));
 }
 
 TEST(ListAudioDevicesMode, PrintsEveryDeviceWithQuotedIdAndLabel) {

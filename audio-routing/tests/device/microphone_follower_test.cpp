@@ -9,6 +9,7 @@
 #include "engine/capture_sender.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio_routing {
 namespace {
@@ -78,9 +79,9 @@ TEST_F(MicrophoneFollowerOnTheFixture, NoMicrophoneCapturesNothing) {
 TEST_F(MicrophoneFollowerOnTheFixture, OnlyTheNewestOfTwoQuickSelectionsIsServed) {
   auto follower = spawn(std::nullopt);
   ASSERT_TRUE(follower);
-  ASSERT_EQ(select_followed_microphone(*follower, test_mic).value(), 1u);
-  ASSERT_EQ(select_followed_microphone(*follower, std::nullopt).value(), 2u);
-  ASSERT_EQ(select_followed_microphone(*follower, test_mic).value(), 3u);
+  ASSERT_EQ(value_of(select_followed_microphone(*follower, test_mic)), 1u);
+  ASSERT_EQ(value_of(select_followed_microphone(*follower, std::nullopt)), 2u);
+  ASSERT_EQ(value_of(select_followed_microphone(*follower, test_mic)), 3u);
   ASSERT_TRUE(wait_until([&] { return microphone_follow_status(*follower).ready; }));
   EXPECT_EQ(microphone_follow_status(*follower).selection, 3u);
   // The first selection's open, if it ran at all, ended unseen.
@@ -108,7 +109,7 @@ TEST_F(MicrophoneFollowerOnTheFixture, AMissingMicrophoneIsRetriedWithItsText) {
   const MicrophoneStatus status = microphone_follow_status(*follower);
   EXPECT_FALSE(status.ready);
   EXPECT_EQ(status.error, "speak input unavailable: no_such_microphone");
-  EXPECT_EQ(select_followed_microphone(*follower, test_mic).value(), 1u);
+  EXPECT_EQ(value_of(select_followed_microphone(*follower, test_mic)), 1u);
   ASSERT_TRUE(wait_until([&] { return microphone_follow_status(*follower).ready; }));
 }
 

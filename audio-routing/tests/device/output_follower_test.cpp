@@ -8,6 +8,7 @@
 #include "audio/tests/sine_fit.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio_routing {
 namespace {
@@ -66,7 +67,7 @@ TEST_F(OutputFollowerOnTheFixture, RefusedPreferencesLeaveTheSlotAlone) {
     EXPECT_EQ(set.error().user_text, "invalid listen output preference");
     EXPECT_EQ(follower->preference(), audio_routing::DevicePreference::id(headphones.name()));
   }
-  EXPECT_EQ(spawn_output_follow(routing, queue_b, audio_routing::device_preference_from_text("uid:"), nullptr).error().user_text,
+  EXPECT_EQ(error_of(spawn_output_follow(routing, queue_b, audio_routing::device_preference_from_text("uid:"), nullptr)).user_text,
             "invalid listen output preference");
 }
 

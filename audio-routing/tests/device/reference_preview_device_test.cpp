@@ -8,6 +8,7 @@
 
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio_routing {
 namespace {
@@ -20,7 +21,7 @@ std::shared_ptr<const audio::ReferenceClip> tone_clip(std::chrono::milliseconds 
   constexpr std::uint32_t rate = 24000;
   std::vector<std::int16_t> pcm(static_cast<std::size_t>(rate * length.count() / 1000));
   for (std::size_t n = 0; n < pcm.size(); ++n) pcm[n] = static_cast<std::int16_t>((n % 48) < 24 ? 6000 : -6000);
-  return std::make_shared<const audio::ReferenceClip>(audio::clip_from_recording(rate, pcm).value());
+  return std::make_shared<const audio::ReferenceClip>(value_of(audio::clip_from_recording(rate, pcm)));
 }
 
 // Streams the shared daemon plays into that sink.
@@ -62,7 +63,7 @@ class ReferencePreviewOnTheFixture : public ::testing::Test {
   ReferencePreview start(std::chrono::milliseconds length) {
     auto preview = start_reference_preview(routing, tone_clip(length), audio_routing::DevicePreference::id(phones.name()));
     EXPECT_TRUE(preview.ok());
-    return std::move(preview).value();
+    return value_of(std::move(preview));
   }
 
   ScratchSink phones{"Preview Phones", 48000, 2};

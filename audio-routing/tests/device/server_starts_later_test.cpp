@@ -7,6 +7,7 @@
 
 #include "audio-routing/audio_controller_registry.h"
 #include "testing/pulse/private_pulse_daemon.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio_routing {
 namespace {
@@ -36,9 +37,9 @@ TEST(ServerStartsLater, ItsDevicesAreListedOnceItRuns) {
     std::this_thread::sleep_for(100ms);
     after = list_audio_endpoints(controllers);
   }
-  ASSERT_TRUE(lists(after, "kelvra_speak_cable")) << (after.ok() ? "the cable is missing" : after.error().user_text);
+  ASSERT_TRUE(lists(after, "kelvra_speak_cable")) << (after.ok() ? "the cable is missing" : error_of(after).user_text);
   EXPECT_TRUE(lists(after, "kelvra_test_mic"));
-  EXPECT_EQ(controllers.controller().value()->backend_id(), "pulse");
+  EXPECT_EQ(value_of(controllers.controller())->backend_id(), "pulse");
   std::cout << "listed " << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()
             << " ms after the server answered\n";
 }

@@ -19,8 +19,10 @@
 #include "audio/audio_controller.h"
 #include "audio/tests/device/chunk_log.h"
 #include "audio/tests/sine_fit.h"
+#include "testing/hang_bound.h"
 #include "testing/joined_thread.h"
 #include "testing/pulse/private_pulse_daemon.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio {
 namespace {
@@ -40,12 +42,12 @@ class OwnDaemon : public ::testing::Test {
     aim.emplace(daemon->server());
     auto started = spawn_audio_controller();
     ASSERT_TRUE(started.ok()) << started.error().user_text;
-    controller = std::move(started).value();
+    controller = value_of(std::move(started));
   }
 
   std::string error_of_open(DeviceSelector selector) {
     auto opened = open_output_stream(controller, std::move(selector), new_playback_queue(4800));
-    return opened.ok() ? "(opened)" : opened.error().user_text;
+    return opened.ok() ? "(opened)" : error_of(opened).user_text;
   }
 
   // Five seconds of a loud 1 kHz tone at 48 kHz (time enough for a slow
@@ -91,7 +93,7 @@ TEST_P(DeviceLoss, AStreamWhoseDeviceLeftReportsStoppedAndPlaysNowhereElse) {
   ASSERT_TRUE(sink.unload());
   EXPECT_TRUE(eventually([&] { return stream_has_stopped(*output); }));
   EXPECT_TRUE(eventually([&] { return stream_has_stopped(*input); }));
-  EXPECT_EQ(stream_output_latency(*output).error().user_text, "output latency unavailable");
+  EXPECT_EQ(error_of(stream_output_latency(*output)).user_text, "output latency unavailable");
 
   // Half a second more of the default sink holds none of the tone.
   int later = 0;
@@ -175,7 +177,7 @@ TEST_F(OwnDaemon, AFrozenServerFailsRequestsAtOnceAndIsUsedAgainWhenItWakes) {
     // Requests keep failing, and nothing falls over when libpulse's own
     // time-outs come round.
     while (std::chrono::steady_clock::now() < thaw_at) {
-      EXPECT_EQ(list_devices(controller, StreamDirection::Input).error().user_text, "cubeb enumerate: Error");
+      EXPECT_EQ(error_of(list_devices(controller, StreamDirection::Input)).user_text, "cubeb enumerate: Error");
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
   }
@@ -232,7 +234,7 @@ TEST_F(OwnDaemon, StreamsGivenUpOnAFrozenServerLeaveItWhenItWakes) {
   {
     Frozen freeze(*daemon);
     ASSERT_TRUE(freeze.frozen());
-    EXPECT_EQ(list_devices(controller, StreamDirection::Output).error().user_text, "cubeb enumerate: Error");
+    EXPECT_EQ(error_of(list_devices(controller, StreamDirection::Output)).user_text, "cubeb enumerate: Error");
     EXPECT_TRUE(stream_has_stopped(*output));
   }
   EXPECT_TRUE(eventually([&] { return playback_streams(*daemon, "kelvra_speak_cable") == 0u; })) << daemon->pactl({"list", "sink-inputs"}).out;
@@ -264,9 +266,14 @@ unsigned freeze_seed() {
 //   build-test/audio/audio_device_tests --gtest_filter='*StallsAtRandomMoments*'
 TEST_F(OwnDaemon, StallsAtRandomMomentsNeverHoldACallPastItsDeadline) {
   const int rounds = round_setting("KELVRA_FREEZE_ROUNDS", 20);
-  // Past the control thread's deadline, so that calls are given up.
-  const std::chrono::milliseconds freeze_for(round_setting("KELVRA_FREEZE_MS", 2600));
-  const auto allowed = std::chrono::milliseconds(2500);  // the control thread's deadline and half a second
+  // The control thread's deadline, and half a second for its wake, which
+  // the build and the machine's load stretch.
+  const auto allowed = std::chrono::milliseconds(2000) + kelvra::testing::hang_bound(std::chrono::milliseconds(500));
+  // Past what a call may take, so that a call held for the whole freeze fails.
+  const auto freeze_for =
+      std::max(std::chrono::milliseconds(round_setting("KELVRA_FREEZE_MS", 2600)), allowed + std::chrono::milliseconds(100));
+  RecordProperty("call_bound_ms", std::to_string(allowed.count()));
+  long long longest_of_all_ms = 0;
   start({.cables = true});
   const unsigned seed = freeze_seed();
   std::mt19937 random(seed);
@@ -304,6 +311,8 @@ TEST_F(OwnDaemon, StallsAtRandomMomentsNeverHoldACallPastItsDeadline) {
     caller.stop_and_join();
     const auto longest_ms = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
     std::printf("round %d: %d calls, longest %lld ms\n", round, calls, static_cast<long long>(longest_ms));
+    longest_of_all_ms = std::max<long long>(longest_of_all_ms, longest_ms);
+    RecordProperty("longest_call_ms", std::to_string(longest_of_all_ms));
     std::fflush(stdout);
     // A server that ended by itself is named, not taken for a slow call.
     ASSERT_EQ(daemon->end_note(), "");
@@ -311,7 +320,7 @@ TEST_F(OwnDaemon, StallsAtRandomMomentsNeverHoldACallPastItsDeadline) {
 
     Result<std::vector<AudioDevice>> listed = fail(ErrorKind::Io, "not asked yet");
     EXPECT_TRUE(eventually([&] { return (listed = list_devices(controller, StreamDirection::Output)).ok(); }))
-        << listed.error().user_text << "; " << daemon->end_note();
+        << error_of(listed).user_text << "; " << daemon->end_note();
   }
 
   auto after = play_tone(DeviceSelector::by_id("kelvra_speak_cable"));

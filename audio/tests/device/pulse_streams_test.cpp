@@ -13,6 +13,7 @@
 #include "audio/tests/device/chunk_log.h"
 #include "audio/tests/sine_fit.h"
 #include "testing/pulse/private_pulse.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio {
 namespace {
@@ -27,7 +28,7 @@ class PulseStreams : public ::testing::Test {
   void SetUp() override {
     auto started = spawn_audio_controller();
     ASSERT_TRUE(started.ok()) << started.error().user_text;
-    controller = std::move(started).value();
+    controller = value_of(std::move(started));
   }
 
   std::shared_ptr<AudioController> controller;

@@ -11,6 +11,7 @@
 #include "audio/tests/device/chunk_log.h"
 #include "audio/tests/sine_fit.h"
 #include "testing/pulse/private_pulse.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::audio {
 namespace {
@@ -23,7 +24,7 @@ class ReferenceAudio : public ::testing::Test {
   void SetUp() override {
     auto started = spawn_audio_controller();
     ASSERT_TRUE(started.ok()) << started.error().user_text;
-    controller = std::move(started).value();
+    controller = value_of(std::move(started));
   }
 
   std::shared_ptr<AudioController> controller;
@@ -45,7 +46,7 @@ RecordingProgress record_half_a_second(const RecordingHandle& handle) {
 TEST_F(ReferenceAudio, ARecordingFromTheTestMicrophoneBecomesAClip) {
   auto opened = open_recording_stream(controller, DeviceSelector::by_name("Test Microphone"));
   ASSERT_TRUE(opened.ok());
-  RecordingHandle handle = std::move(opened).value();
+  RecordingHandle handle = value_of(std::move(opened));
   const RecordingProgress progress = record_half_a_second(handle);
   // The microphone runs in real time: any frame lost is a fault of the
   // capture, not of the test.
@@ -75,7 +76,7 @@ TEST_F(ReferenceAudio, ARecordingOfAStereoSourceIsItsMonoMixAt24k) {
 
   auto opened = open_recording_stream(controller, DeviceSelector::by_id(sink.monitor()));
   ASSERT_TRUE(opened.ok());
-  RecordingHandle handle = std::move(opened).value();
+  RecordingHandle handle = value_of(std::move(opened));
   const RecordingProgress progress = record_half_a_second(handle);
   ASSERT_EQ(progress.failure, RecordingFailure::None);
   ASSERT_GE(progress.elapsed_ms, 500u);
@@ -145,7 +146,7 @@ TEST_F(ReferenceAudio, AnAuditionIsHeardOnTheSinksMonitor) {
   }
   auto clip = clip_from_recording(24'000, samples);
   ASSERT_TRUE(clip.ok());
-  auto audition = new_audition(std::make_shared<const ReferenceClip>(std::move(clip).value()), output->rate());
+  auto audition = new_audition(std::make_shared<const ReferenceClip>(value_of(std::move(clip))), output->rate());
   ASSERT_TRUE(audition);
 
   // The preview's loop: pump, resting 5 ms after a call without progress,

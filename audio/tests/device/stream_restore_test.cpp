@@ -17,6 +17,7 @@
 #include "audio/audio_controller.h"
 #include "testing/pulse/private_pulse.h"
 #include "testing/pulse/private_pulse_daemon.h"
+#include "testing/result_assertions.h"
 #include "testing/wait_until.h"
 
 namespace kelvra::audio {
@@ -59,7 +60,7 @@ class MeetingStreams {
   explicit MeetingStreams(const std::vector<Row>& rows) {
     auto controller = spawn_audio_controller();
     if (!controller.ok()) {
-      failure_ = controller.error().user_text;
+      failure_ = error_of(controller).user_text;
       return;
     }
     for (const Row& row : rows) {
@@ -69,10 +70,10 @@ class MeetingStreams {
                            : open_input_stream(*controller, DeviceSelector::by_id(row.device),
                                                [](CaptureChunk) {}, row.job);
       if (!opened.ok()) {
-        failure_ = std::string(stream_name(row.job)) + ": " + opened.error().user_text;
+        failure_ = std::string(stream_name(row.job)) + ": " + error_of(opened).user_text;
         return;
       }
-      streams_.push_back(std::move(opened).value());
+      streams_.push_back(value_of(std::move(opened)));
     }
   }
   const std::string& failure() const { return failure_; }

@@ -15,6 +15,7 @@
 #include "platform/linux/pulse_client.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/pulse/test_cable.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 
 namespace kelvra::driver_setup {
@@ -53,7 +54,7 @@ class DriverSetupProgram : public ::testing::Test {
   PulseServerState state() const {
     auto state = server_.read_state();
     EXPECT_TRUE(state) << state.error().user_text;
-    return state ? std::move(state).value() : PulseServerState{};
+    return state ? value_of(std::move(state)) : PulseServerState{};
   }
   static ProgramResult run(std::vector<std::string> arguments = {}) {
     arguments.insert(arguments.begin(), KELVRA_DRIVER_SETUP_PROGRAM);

@@ -27,6 +27,7 @@
 #include "providers/openai/openai_provider.h"
 #include "testing/fake_openai_server.h"
 #include "testing/pulse/private_pulse.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::engine {
 namespace {
@@ -124,7 +125,7 @@ TEST(DriveEndToEnd, MicrophoneToProviderToSpeaker) {
     auto ended = task.join_for(deadline);
     std::string seen = "microphone frames " + std::to_string(microphone->capture_stats()->accepted_frames.load()) + "\n";
     if (ended && ended->value && *ended->value && !(**ended->value).ok()) {
-      seen += "loop error: " + (**ended->value).error().debug() + "\n";
+      seen += "loop error: " + error_of((**ended->value)).debug() + "\n";
     }
     for (const std::string& text : service.messages()) {
       auto message = nlohmann::json::parse(text, nullptr, false);

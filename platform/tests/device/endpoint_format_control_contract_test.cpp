@@ -8,6 +8,7 @@
 #include "platform/linux/pulse_endpoint_format_control.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/pulse/test_cable.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::platform {
 namespace {
@@ -65,14 +66,14 @@ TEST_P(EndpointFormatControlContract, ReadsBackWhatWasSetOnEitherEnd) {
     // Cannot hold on PipeWire: its service reports every node as float32le
     // and runs a remap source at 48 kHz whatever its master's rate.
     if (!testing::on_pipewire() || GetParam() == "Fake") {
-      EXPECT_EQ(control.device_format(id).value(), pcm16_44k);
-      EXPECT_EQ(control.mix_format(id).value(), pcm16_44k);
+      EXPECT_EQ(value_of(control.device_format(id)), pcm16_44k);
+      EXPECT_EQ(value_of(control.mix_format(id)), pcm16_44k);
     }
     const WaveFormat wanted = WaveFormat::plain(wave_format_ieee_float, 2, 48000, 32);
     EXPECT_TRUE(control.supports_exclusive(id, wanted));
     ASSERT_TRUE(control.set_device_format(id, wanted, wanted).ok());
-    EXPECT_EQ(control.device_format(id).value(), wanted);
-    EXPECT_EQ(control.mix_format(id).value(), wanted);
+    EXPECT_EQ(value_of(control.device_format(id)), wanted);
+    EXPECT_EQ(value_of(control.mix_format(id)), wanted);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <stop_token>
 
 #include "testing/pulse/private_pulse_daemon.h"
+#include "testing/wait_until.h"
 
 namespace kelvra::platform {
 namespace {
@@ -106,7 +107,7 @@ TEST(PulseClient, AStopEndsTheWaitOnAFrozenServer) {
   // The reading is under way (or about to start): either way it ends.
   EXPECT_EQ(reading.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
   stop.request_stop();
-  const bool ended = reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  const bool ended = reading.wait_for(testing::generous_deadline) == std::future_status::ready;
   ::kill(daemon.pid(), SIGCONT);
   ASSERT_TRUE(ended) << "the reading waited on";
   const auto stopped = reading.get();

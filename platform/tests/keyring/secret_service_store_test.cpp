@@ -16,7 +16,9 @@
 #include "base/log.h"
 #include "platform/linux/keyring_user_key_gate.h"
 #include "platform/linux/user_key_secret_store.h"
+#include "testing/keyring/declining_prompter.h"
 #include "testing/keyring/private_secret_service.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 #include "testing/wait_until.h"
 
@@ -49,6 +51,10 @@ class KeyringSuite : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_NE(service_, nullptr);
+    // A case that ended early leaves the login keyring as the next one expects.
+    if (login_keyring && service_->login_locked()) {
+      ASSERT_TRUE(service_->unlock_login());
+    }
     // Every case starts with an empty keyring and an empty key folder.
     service_->secret_tool("clear xdg:schema org.kelvra.UserKey kelvra user-key");
     fs::remove_all(data_home());
@@ -60,7 +66,7 @@ class KeyringSuite : public ::testing::Test {
 
   static fs::path data_home() { return folder_->path() / "data"; }
   std::string keyring_key() const { return service_->secret_tool(lookup_arguments).text; }
-  fs::path key_file() const { return UserKeySecretStore(file_only_).key_path().value(); }
+  fs::path key_file() const { return value_of(UserKeySecretStore(file_only_).key_path()); }
 
   static testing::TemporaryFolder* folder_;
   static PrivateSecretService* service_;
@@ -102,15 +108,15 @@ using SecretServiceStore = KeyringSuite<true, false>;
 
 TEST_F(SecretServiceStore, TheKeyLivesInTheKeyringAndNoKeyFileIsMade) {
   const UserKeySecretStore store(with_keyring_);
-  const std::string blob = store.protect("sk-canary").value();
+  const std::string blob = value_of(store.protect("sk-canary"));
   EXPECT_FALSE(fs::exists(key_file()));
   EXPECT_FALSE(fs::exists(key_file().parent_path()));
   const std::string stored = keyring_key();
   ASSERT_EQ(stored.size(), 64u) << stored;
   EXPECT_EQ(stored.find_first_not_of("0123456789abcdef"), std::string::npos);
   // The same key every time, also for another store object.
-  EXPECT_EQ(UserKeySecretStore(with_keyring_).unprotect(store.protect("sk-2").value()).value(), "sk-2");
-  EXPECT_EQ(UserKeySecretStore(with_keyring_).unprotect(blob).value(), "sk-canary");
+  EXPECT_EQ(value_of(UserKeySecretStore(with_keyring_).unprotect(value_of(store.protect("sk-2")))), "sk-2");
+  EXPECT_EQ(value_of(UserKeySecretStore(with_keyring_).unprotect(blob)), "sk-canary");
   EXPECT_EQ(keyring_key(), stored);
   // Without the keyring there is nothing to open it with.
   EXPECT_FALSE(UserKeySecretStore(file_only_).unprotect(blob).ok());
@@ -118,42 +124,42 @@ TEST_F(SecretServiceStore, TheKeyLivesInTheKeyringAndNoKeyFileIsMade) {
 
 TEST_F(SecretServiceStore, AKeyFilesKeyMovesIntoTheKeyringOnceAndWhatItSealedStillOpens) {
   // Saved before there was a keyring: the sign-in and a personal key.
-  const std::string auth = UserKeySecretStore(file_only_).protect("refresh-token").value();
-  const std::string credentials = UserKeySecretStore(file_only_).protect("sk-personal").value();
+  const std::string auth = value_of(UserKeySecretStore(file_only_).protect("refresh-token"));
+  const std::string credentials = value_of(UserKeySecretStore(file_only_).protect("sk-personal"));
   ASSERT_TRUE(fs::exists(key_file()));
   EXPECT_EQ(keyring_key(), "");
 
   const UserKeySecretStore store(with_keyring_);
-  EXPECT_EQ(store.unprotect(auth).value(), "refresh-token");
+  EXPECT_EQ(value_of(store.unprotect(auth)), "refresh-token");
   EXPECT_FALSE(fs::exists(key_file()));
   EXPECT_EQ(keyring_key().size(), 64u);
-  EXPECT_EQ(store.unprotect(credentials).value(), "sk-personal");
-  EXPECT_EQ(store.unprotect(store.protect("sk-new").value()).value(), "sk-new");
+  EXPECT_EQ(value_of(store.unprotect(credentials)), "sk-personal");
+  EXPECT_EQ(value_of(store.unprotect(value_of(store.protect("sk-new")))), "sk-new");
 
   // From protect as well: the first save after the upgrade moves it.
   service_->secret_tool("clear xdg:schema org.kelvra.UserKey kelvra user-key");
-  const std::string old = UserKeySecretStore(file_only_).protect("old").value();
-  const std::string fresh = store.protect("fresh").value();
+  const std::string old = value_of(UserKeySecretStore(file_only_).protect("old"));
+  const std::string fresh = value_of(store.protect("fresh"));
   EXPECT_FALSE(fs::exists(key_file()));
-  EXPECT_EQ(store.unprotect(old).value(), "old");
-  EXPECT_EQ(store.unprotect(fresh).value(), "fresh");
+  EXPECT_EQ(value_of(store.unprotect(old)), "old");
+  EXPECT_EQ(value_of(store.unprotect(fresh)), "fresh");
 }
 
 TEST_F(SecretServiceStore, AKeyFileWithAnotherKeyStaysAndOpensWhatItSealed) {
   const UserKeySecretStore store(with_keyring_);
-  const std::string in_keyring = store.protect("keyring").value();
+  const std::string in_keyring = value_of(store.protect("keyring"));
   // A session without the keyring made a key file of its own meanwhile.
-  const std::string in_file = UserKeySecretStore(file_only_).protect("file").value();
+  const std::string in_file = value_of(UserKeySecretStore(file_only_).protect("file"));
   const std::string before = keyring_key();
 
-  EXPECT_EQ(store.unprotect(in_file).value(), "file");
-  EXPECT_EQ(store.unprotect(in_keyring).value(), "keyring");
+  EXPECT_EQ(value_of(store.unprotect(in_file)), "file");
+  EXPECT_EQ(value_of(store.unprotect(in_keyring)), "keyring");
   EXPECT_TRUE(fs::exists(key_file()));
   EXPECT_EQ(keyring_key(), before);
   // New saves use the keyring's key.
-  const std::string later = store.protect("later").value();
+  const std::string later = value_of(store.protect("later"));
   fs::remove(key_file());
-  EXPECT_EQ(store.unprotect(later).value(), "later");
+  EXPECT_EQ(value_of(store.unprotect(later)), "later");
   EXPECT_FALSE(store.unprotect(in_file).ok());
 }
 
@@ -167,7 +173,7 @@ TEST_F(SecretServiceStore, ABusWithoutASecretServiceFallsBackToTheKeyFile) {
     gate.start(seen.recorder());
     ASSERT_TRUE(seen.reached(UserKeyState::NoService));
     const UserKeySecretStore gated(with_keyring_, &gate);
-    EXPECT_EQ(gated.unprotect(gated.protect("gated").value()).value(), "gated");
+    EXPECT_EQ(value_of(gated.unprotect(value_of(gated.protect("gated")))), "gated");
   }
   const std::vector<std::string> said = log.matching(log::Stream::Out, "KELVRA_SECRETS");
   EXPECT_EQ(said, std::vector<std::string>{"KELVRA_SECRETS no Secret Service answers on the session bus; the user key "
@@ -177,15 +183,15 @@ TEST_F(SecretServiceStore, ABusWithoutASecretServiceFallsBackToTheKeyFile) {
   ::unsetenv("SECRET_SERVICE_BUS_NAME");
   ASSERT_TRUE(blob.ok()) << blob.error().user_text;
   EXPECT_TRUE(fs::exists(key_file()));
-  EXPECT_EQ(UserKeySecretStore(file_only_).unprotect(*blob).value(), "sk-canary");
+  EXPECT_EQ(value_of(UserKeySecretStore(file_only_).unprotect(*blob)), "sk-canary");
   // Once the keyring answers, the key moves there.
-  EXPECT_EQ(store.unprotect(*blob).value(), "sk-canary");
+  EXPECT_EQ(value_of(store.unprotect(*blob)), "sk-canary");
   EXPECT_FALSE(fs::exists(key_file()));
 }
 
 TEST_F(SecretServiceStore, ALockedKeyringRefusesInPlainWordsAndOpensOnceUnlocked) {
   const UserKeySecretStore store(with_keyring_);
-  const std::string blob = store.protect("sk-canary").value();
+  const std::string blob = value_of(store.protect("sk-canary"));
   ASSERT_TRUE(service_->lock_login());
   // The store never prompts: locked is an answer, and no key file takes
   // the keyring's place.
@@ -197,7 +203,7 @@ TEST_F(SecretServiceStore, ALockedKeyringRefusesInPlainWordsAndOpensOnceUnlocked
   }
   EXPECT_FALSE(fs::exists(key_file()));
   ASSERT_TRUE(service_->unlock_login());
-  EXPECT_EQ(store.unprotect(blob).value(), "sk-canary");
+  EXPECT_EQ(value_of(store.unprotect(blob)), "sk-canary");
 }
 
 TEST_F(SecretServiceStore, AnUnlockedKeyringNeedsNoPromptAndTheGateIsReadyAtOnce) {
@@ -206,7 +212,7 @@ TEST_F(SecretServiceStore, AnUnlockedKeyringNeedsNoPromptAndTheGateIsReadyAtOnce
   gate.start(seen.recorder());
   ASSERT_TRUE(seen.reached(UserKeyState::Ready));
   const UserKeySecretStore store(with_keyring_, &gate);
-  EXPECT_EQ(store.unprotect(store.protect("sk-canary").value()).value(), "sk-canary");
+  EXPECT_EQ(value_of(store.unprotect(value_of(store.protect("sk-canary")))), "sk-canary");
   EXPECT_EQ(keyring_key().size(), 64u);
   EXPECT_FALSE(fs::exists(key_file()));
   gate.stop();
@@ -214,9 +220,9 @@ TEST_F(SecretServiceStore, AnUnlockedKeyringNeedsNoPromptAndTheGateIsReadyAtOnce
 }
 
 // Locked before the program starts, and no prompter can be shown: the
-// unlock prompt fails at once.
+// unlock prompt fails, and nothing ever owned the prompter's name.
 TEST_F(SecretServiceStore, ALockedKeyringWithoutAPrompterIsLockedUntilTheDesktopUnlocksIt) {
-  const std::string blob = UserKeySecretStore(with_keyring_).protect("sk-canary").value();
+  const std::string blob = value_of(UserKeySecretStore(with_keyring_).protect("sk-canary"));
   ASSERT_TRUE(service_->lock_login());
   KeyringUserKeyGate gate(with_keyring_, 20ms);
   SeenStates seen;
@@ -226,11 +232,11 @@ TEST_F(SecretServiceStore, ALockedKeyringWithoutAPrompterIsLockedUntilTheDesktop
   auto refused = store.unprotect(blob);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().kind, ErrorKind::Refused);
-  EXPECT_EQ(store.protect("x").error().kind, ErrorKind::Refused);
+  EXPECT_EQ(error_of(store.protect("x")).kind, ErrorKind::Refused);
   EXPECT_FALSE(fs::exists(key_file()));
 
-  // Asking again prompts again (Waiting), and fails again at once: the
-  // keyring showed no prompt, which the rechecks keep saying.
+  // Asking again prompts again (Waiting), and fails again: the keyring
+  // had nothing to show its prompt on, which the rechecks keep saying.
   const std::size_t before = seen.count();
   gate.ask_again();
   ASSERT_TRUE(seen.reached(UserKeyState::LockedNoPrompt, before + 1));
@@ -239,23 +245,39 @@ TEST_F(SecretServiceStore, ALockedKeyringWithoutAPrompterIsLockedUntilTheDesktop
 
   ASSERT_TRUE(service_->unlock_login());
   ASSERT_TRUE(seen.reached(UserKeyState::Ready));
-  EXPECT_EQ(store.unprotect(blob).value(), "sk-canary");
+  EXPECT_EQ(value_of(store.unprotect(blob)), "sk-canary");
 
   // Locked again by the desktop while in use: the next call says so and
   // the gate follows.
   ASSERT_TRUE(service_->lock_login());
-  EXPECT_EQ(store.unprotect(blob).error().kind, ErrorKind::Refused);
+  EXPECT_EQ(error_of(store.unprotect(blob)).kind, ErrorKind::Refused);
   ASSERT_TRUE(seen.reached(UserKeyState::Locked));
   ASSERT_TRUE(service_->unlock_login());
   ASSERT_TRUE(seen.reached(UserKeyState::Ready));
   gate.stop();
 }
 
+// A prompter on the bus that the prompt is dismissed at: the user's answer,
+// so asking again stays an offer rather than "unlock it from the desktop".
+TEST_F(SecretServiceStore, AnUnlockDeclinedAtAPrompterIsLockedNotUnprompted) {
+  ASSERT_TRUE(service_->lock_login());
+  const testing::DecliningPrompter prompter(service_->address());
+  KeyringUserKeyGate gate(with_keyring_, std::chrono::hours(1));
+  SeenStates seen;
+  gate.start(seen.recorder());
+  ASSERT_TRUE(seen.reached(UserKeyState::Locked));
+  const std::size_t before = seen.count();
+  gate.ask_again();
+  ASSERT_TRUE(seen.reached(UserKeyState::Locked, before + 1));
+  EXPECT_EQ(seen.states[before], UserKeyState::Waiting);
+  EXPECT_TRUE(service_->login_locked());
+}
+
 // Unlocked on asking again, the keyring keeps its own key: a key file with
 // another one stays beside it and is not moved in.
 TEST_F(SecretServiceStore, AnswerToAskingAgainNeverReplacesTheKeyringsKeyWithTheFilesKey) {
-  const std::string in_keyring = UserKeySecretStore(with_keyring_).protect("keyring").value();
-  const std::string in_file = UserKeySecretStore(file_only_).protect("file").value();
+  const std::string in_keyring = value_of(UserKeySecretStore(with_keyring_).protect("keyring"));
+  const std::string in_file = value_of(UserKeySecretStore(file_only_).protect("file"));
   const std::string kept = keyring_key();
   ASSERT_TRUE(service_->lock_login());
   KeyringUserKeyGate gate(with_keyring_, std::chrono::hours(1));
@@ -268,8 +290,8 @@ TEST_F(SecretServiceStore, AnswerToAskingAgainNeverReplacesTheKeyringsKeyWithThe
   EXPECT_EQ(keyring_key(), kept);
   EXPECT_TRUE(fs::exists(key_file()));
   const UserKeySecretStore store(with_keyring_, &gate);
-  EXPECT_EQ(store.unprotect(in_keyring).value(), "keyring");
-  EXPECT_EQ(store.unprotect(in_file).value(), "file");
+  EXPECT_EQ(value_of(store.unprotect(in_keyring)), "keyring");
+  EXPECT_EQ(value_of(store.unprotect(in_file)), "file");
 }
 
 // Started on demand outside a desktop login: no default collection, and
@@ -283,18 +305,18 @@ TEST_F(NoDefaultCollection, TheKeyIsKeptInThePrivateKeyFileAndSaidSo) {
   ASSERT_TRUE(seen.reached(UserKeyState::InKeyFile));
   EXPECT_EQ(gate.key_file_text(), key_file().string());
   const UserKeySecretStore store(with_keyring_, &gate);
-  const std::string blob = store.protect("refresh-token").value();
+  const std::string blob = value_of(store.protect("refresh-token"));
   EXPECT_EQ(fs::status(key_file()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(fs::status(key_file().parent_path()).permissions(), fs::perms::owner_all);
   EXPECT_EQ(keyring_key(), "");
-  EXPECT_EQ(store.unprotect(blob).value(), "refresh-token");
-  EXPECT_EQ(UserKeySecretStore(file_only_).unprotect(blob).value(), "refresh-token");
+  EXPECT_EQ(value_of(store.unprotect(blob)), "refresh-token");
+  EXPECT_EQ(value_of(UserKeySecretStore(file_only_).unprotect(blob)), "refresh-token");
   gate.stop();
   // Without the gate's answer too: a first save finds no collection and
   // keeps to the file.
   fs::remove_all(data_home());
   const UserKeySecretStore ungated(with_keyring_);
-  EXPECT_EQ(ungated.unprotect(ungated.protect("sk").value()).value(), "sk");
+  EXPECT_EQ(value_of(ungated.unprotect(value_of(ungated.protect("sk")))), "sk");
   EXPECT_TRUE(fs::exists(key_file()));
 }
 
@@ -310,7 +332,7 @@ TEST_F(NoDefaultCollection, ADeclinedNewKeyringIsNotAskedForAgainWhileTheKeyFile
     first.start(seen.recorder());
     ASSERT_TRUE(seen.reached(UserKeyState::InKeyFile));
     EXPECT_GT(service_->prompts_asked(), before);
-    sign_in = UserKeySecretStore(with_keyring_, &first).protect("refresh-token").value();
+    sign_in = value_of(UserKeySecretStore(with_keyring_, &first).protect("refresh-token"));
   }
   ASSERT_TRUE(fs::exists(key_file()));
   before = service_->prompts_asked();
@@ -320,7 +342,7 @@ TEST_F(NoDefaultCollection, ADeclinedNewKeyringIsNotAskedForAgainWhileTheKeyFile
   second.start(seen.recorder());
   ASSERT_TRUE(seen.reached(UserKeyState::InKeyFile));
   EXPECT_EQ(seen.states, (std::vector{UserKeyState::Waiting, UserKeyState::InKeyFile}));
-  EXPECT_EQ(UserKeySecretStore(with_keyring_, &second).unprotect(sign_in).value(), "refresh-token");
+  EXPECT_EQ(value_of(UserKeySecretStore(with_keyring_, &second).unprotect(sign_in)), "refresh-token");
   EXPECT_EQ(service_->prompts_asked(), before);
 
   const std::size_t asked = seen.count();
@@ -336,7 +358,7 @@ TEST_F(NoDefaultCollection, ADeclinedNewKeyringIsNotAskedForAgainWhileTheKeyFile
 using NewDefaultCollection = KeyringSuite<false, false, 1>;
 
 TEST_F(NewDefaultCollection, AskedAgainTheKeyMovesIntoANewDefaultKeyringAndTheFileGoes) {
-  const std::string sign_in = UserKeySecretStore(file_only_).protect("refresh-token").value();
+  const std::string sign_in = value_of(UserKeySecretStore(file_only_).protect("refresh-token"));
   KeyringUserKeyGate gate(with_keyring_);
   SeenStates seen;
   gate.start(seen.recorder());
@@ -350,7 +372,7 @@ TEST_F(NewDefaultCollection, AskedAgainTheKeyMovesIntoANewDefaultKeyringAndTheFi
   EXPECT_EQ(seen.states[asked], UserKeyState::Waiting);
   EXPECT_FALSE(fs::exists(key_file()));
   EXPECT_EQ(keyring_key().size(), 64u);
-  EXPECT_EQ(UserKeySecretStore(with_keyring_, &gate).unprotect(sign_in).value(), "refresh-token");
+  EXPECT_EQ(value_of(UserKeySecretStore(with_keyring_, &gate).unprotect(sign_in)), "refresh-token");
 }
 
 // A prompter that never answers: the prompt stays open as long as the
@@ -358,7 +380,7 @@ TEST_F(NewDefaultCollection, AskedAgainTheKeyMovesIntoANewDefaultKeyringAndTheFi
 using PendingPrompt = KeyringSuite<true, true>;
 
 TEST_F(PendingPrompt, StopLeavesAnOpenUnlockPromptToTheDesktopAndReleasesTheWaitingCalls) {
-  const std::string blob = UserKeySecretStore(with_keyring_).protect("sk-canary").value();
+  const std::string blob = value_of(UserKeySecretStore(with_keyring_).protect("sk-canary"));
   ASSERT_TRUE(service_->lock_login());
   KeyringUserKeyGate gate(with_keyring_);
   SeenStates seen;

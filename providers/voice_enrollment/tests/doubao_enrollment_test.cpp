@@ -8,6 +8,7 @@
 #include "providers/voice_enrollment/doubao_voice_enrollment.h"
 #include "providers/voice_enrollment/doubao_voice_status.h"
 #include "testing/fake_voice_services.h"
+#include "testing/result_assertions.h"
 #include "testing/run_coroutine.h"
 #include "testing/test_certificates.h"
 
@@ -36,19 +37,19 @@ std::string repeated(std::string_view piece, int count) {
 }
 
 TEST(DoubaoSelector, BodiesByteForByte) {
-  EXPECT_EQ(doubao_speaker_selector(prepaid).value().dump(), R"({"speaker_id":"S_abc123"})");
-  EXPECT_EQ(doubao_speaker_selector(postpaid).value().dump(),
+  EXPECT_EQ(value_of(doubao_speaker_selector(prepaid)).dump(), R"({"speaker_id":"S_abc123"})");
+  EXPECT_EQ(value_of(doubao_speaker_selector(postpaid)).dump(),
             R"({"custom_speaker_id":"MyVoice01","speaker_id":"custom_speaker_id"})");
-  EXPECT_EQ(text_of(doubao_speaker_selector({DoubaoVoiceSlot::Prepaid{"custom_speaker_id"}}).error()),
+  EXPECT_EQ(text_of(error_of(doubao_speaker_selector({DoubaoVoiceSlot::Prepaid{"custom_speaker_id"}}))),
             "invalid doubao clone slot id");
 }
 
 TEST(DoubaoUploadBody, KeysInOrderAndOptionalMembers) {
   const auto wav = wav_of_size(48, 1);
   const std::string audio = R"("audio":{"data":")" + base64_encode(wav) + R"(","format":"wav"})";
-  EXPECT_EQ(doubao_upload_body(prepaid, wav, "zh", "", "").value(),
+  EXPECT_EQ(value_of(doubao_upload_body(prepaid, wav, "zh", "", "")),
             "{" + audio + R"(,"language":0,"speaker_id":"S_abc123"})");
-  EXPECT_EQ(doubao_upload_body(postpaid, wav, "en", "你好世界", "said").value(),
+  EXPECT_EQ(value_of(doubao_upload_body(postpaid, wav, "en", "你好世界", "said")),
             "{" + audio + R"(,"custom_speaker_id":"MyVoice01","extra_params":{"demo_text":"你好世界"},)" +
                 R"("language":1,"speaker_id":"custom_speaker_id","text":"said"})");
 
@@ -70,7 +71,7 @@ TEST(DoubaoUploadBody, KeysInOrderAndOptionalMembers) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(text_of(doubao_upload_body(row.slot, row.file, row.language, row.demo, row.text).error()), row.error);
+    EXPECT_EQ(text_of(error_of(doubao_upload_body(row.slot, row.file, row.language, row.demo, row.text))), row.error);
   }
   EXPECT_TRUE(doubao_upload_body(prepaid, wav, "zh", std::string(300, 'a'), repeated("声", 2000)).ok());
 }
@@ -97,33 +98,31 @@ TEST(DoubaoVoiceStatusParsing, Cases) {
   };
   for (const Refused& row : refused) {
     SCOPED_TRACE(row.answer);
-    EXPECT_EQ(parse(row.answer, *row.slot).error(), Error{Error::InvalidResponse{true}});
+    EXPECT_EQ(error_of(parse(row.answer, *row.slot)), Error{Error::InvalidResponse{true}});
   }
 
-  const auto empty = parse(R"({"status":0})", prepaid).value();
+  const auto empty = value_of(parse(R"({"status":0})", prepaid));
   EXPECT_EQ(empty.speaker_id, "S_abc123");
   EXPECT_EQ(empty.state, DoubaoVoiceState::NotFound);
-  EXPECT_EQ(parse(R"({"status":2,"speaker_id":"S_x","custom_speaker_id":"MyVoice01"})", postpaid).value().speaker_id,
+  EXPECT_EQ(value_of(parse(R"({"status":2,"speaker_id":"S_x","custom_speaker_id":"MyVoice01"})", postpaid)).speaker_id,
             "S_x");
-  EXPECT_EQ(parse(R"({"status":2,"speaker_id":"S_x"})", postpaid).value().state, DoubaoVoiceState::Ready);
+  EXPECT_EQ(value_of(parse(R"({"status":2,"speaker_id":"S_x"})", postpaid)).state, DoubaoVoiceState::Ready);
 
-  const auto trained = parse(R"({"status":4,"speaker_id":"S_abc123","speaker_status":[
+  const auto trained = value_of(parse(R"({"status":4,"speaker_id":"S_abc123","speaker_status":[
       {"model_type":4,"demo_audio":"four"},{"model_type":5,"demo_audio":"five"}],
       "available_training_times":0,"create_time":1734470000000})",
-                             prepaid)
-                           .value();
+                             prepaid));
   EXPECT_EQ(trained, (DoubaoVoiceStatus{prepaid, "S_abc123", DoubaoVoiceState::Active, 5u, "five", 0u,
                                         1734470000000u}));
-  const auto only_four = parse(R"({"status":2,"speaker_id":"S_abc123","speaker_status":[{"model_type":4}],
+  const auto only_four = value_of(parse(R"({"status":2,"speaker_id":"S_abc123","speaker_status":[{"model_type":4}],
       "available_training_times":4294967296})",
-                               prepaid)
-                             .value();
+                               prepaid));
   EXPECT_EQ(only_four.model_type, std::nullopt);
   EXPECT_EQ(only_four.available_training_times, std::nullopt);
   const std::string long_demo =
       R"({"status":2,"speaker_id":"S_abc123","speaker_status":[{"model_type":5,"demo_audio":")" +
                                 std::string(8193, 'a') + R"("}]})";
-  const auto dropped_demo = parse(long_demo.c_str(), prepaid).value();
+  const auto dropped_demo = value_of(parse(long_demo.c_str(), prepaid));
   EXPECT_EQ(dropped_demo.model_type, 5u);
   EXPECT_EQ(dropped_demo.demo_audio, std::nullopt);
 }
@@ -133,12 +132,12 @@ class DoubaoEnrollmentService : public ::testing::Test {
   void SetUp() override { kelvra::testing::trust_test_ca(); }
 
   DoubaoVoiceEnrollment client(const std::string& key = "dk-\tkey") {
-    return DoubaoVoiceEnrollment::make(key, EnrollmentRoute{services_.service_host()}).value();
+    return value_of(DoubaoVoiceEnrollment::make(key, EnrollmentRoute{services_.service_host()}));
   }
   Reported query(const DoubaoVoiceSlot& slot) {
     const DoubaoVoiceEnrollment doubao = client();
     return kelvra::testing::run_coroutine([&]() -> awaitable<Reported> {
-      co_return co_await doubao.get_voice(slot, doubao_speaker_selector(slot).value());
+      co_return co_await doubao.get_voice(slot, value_of(doubao_speaker_selector(slot)));
     }());
   }
   Reported upload(const DoubaoVoiceSlot& slot, const std::string& demo = "") {
@@ -153,9 +152,9 @@ class DoubaoEnrollmentService : public ::testing::Test {
 };
 
 TEST_F(DoubaoEnrollmentService, HeadersAndFreshRequestIds) {
-  EXPECT_EQ(query(prepaid).value().state, DoubaoVoiceState::NotFound);
-  EXPECT_EQ(upload(prepaid).value().state, DoubaoVoiceState::Training);
-  EXPECT_EQ(query(postpaid).value().speaker_id, "MyVoice01");
+  EXPECT_EQ(value_of(query(prepaid)).state, DoubaoVoiceState::NotFound);
+  EXPECT_EQ(value_of(upload(prepaid)).state, DoubaoVoiceState::Training);
+  EXPECT_EQ(value_of(query(postpaid)).speaker_id, "MyVoice01");
   std::set<std::string> ids;
   for (const auto& request : services_.server().requests()) {
     EXPECT_EQ(request.header("X-Api-Key"), "dk-\tkey");
@@ -170,7 +169,7 @@ TEST_F(DoubaoEnrollmentService, HeadersAndFreshRequestIds) {
   EXPECT_EQ(services_.status_requests().at(1).body,
             R"({"custom_speaker_id":"MyVoice01","speaker_id":"custom_speaker_id"})");
   EXPECT_EQ(services_.upload_requests().at(0).body,
-            doubao_upload_body(prepaid, wav_of_size(48, 1), "zh", "", "").value());
+            value_of(doubao_upload_body(prepaid, wav_of_size(48, 1), "zh", "", "")));
 }
 
 TEST_F(DoubaoEnrollmentService, FailuresOfTheQueryAreNeverUnknown) {
@@ -178,8 +177,8 @@ TEST_F(DoubaoEnrollmentService, FailuresOfTheQueryAreNeverUnknown) {
     SCOPED_TRACE(status);
     services_.doubao_status(kelvra::testing::respond({status, body}));
     services_.doubao_upload(kelvra::testing::respond({status, body}));
-    EXPECT_FALSE(query(prepaid).error().result_unknown());
-    EXPECT_TRUE(upload(prepaid).error().result_unknown());
+    EXPECT_FALSE(error_of(query(prepaid)).result_unknown());
+    EXPECT_TRUE(error_of(upload(prepaid)).result_unknown());
   }
   EXPECT_EQ(services_.upload_requests().size(), 2u);
 }

@@ -11,6 +11,7 @@
 #include "providers/voice_enrollment/enrollment_api_key.h"
 #include "providers/voice_enrollment/enrollment_reply.h"
 #include "providers/voice_enrollment/reference_upload.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::providers {
 namespace {
@@ -21,18 +22,18 @@ using test_support::wav_of_size;
 using Error = api::VoiceEnrollmentError;
 
 TEST(EnrollmentApiKey, WhiteSpaceControlBytesAndTabs) {
-  EXPECT_EQ(check_enrollment_api_key("   ").error(), Error{Error::MissingApiKey{}});
-  EXPECT_EQ(check_enrollment_api_key("\u3000\t").error(), Error{Error::MissingApiKey{}});
-  EXPECT_EQ(text_of(check_enrollment_api_key("sk-1\n").error()), "invalid voice enrollment api key");
-  EXPECT_EQ(text_of(check_enrollment_api_key("sk\x7f" "1").error()), "invalid voice enrollment api key");
+  EXPECT_EQ(error_of(check_enrollment_api_key("   ")), Error{Error::MissingApiKey{}});
+  EXPECT_EQ(error_of(check_enrollment_api_key("\u3000\t")), Error{Error::MissingApiKey{}});
+  EXPECT_EQ(text_of(error_of(check_enrollment_api_key("sk-1\n"))), "invalid voice enrollment api key");
+  EXPECT_EQ(text_of(error_of(check_enrollment_api_key("sk\x7f" "1"))), "invalid voice enrollment api key");
   // Untrimmed, tabs and spaces kept, UTF-8 allowed.
-  EXPECT_EQ(check_enrollment_api_key(" sk\t1 ").value().reveal_for_request(), " sk\t1 ");
+  EXPECT_EQ(value_of(check_enrollment_api_key(" sk\t1 ")).reveal_for_request(), " sk\t1 ");
   EXPECT_TRUE(check_enrollment_api_key("clé").ok());
 }
 
 TEST(EnrollmentApiKey, NeverPrintsTheKey) {
   std::ostringstream out;
-  out << check_enrollment_api_key("sk-secret").value();
+  out << value_of(check_enrollment_api_key("sk-secret"));
   EXPECT_EQ(out.str(), "<redacted>");
 }
 
@@ -52,11 +53,11 @@ TEST(ReferenceUpload, HeaderAndSizeLimits) {
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.size) + (row.as_data_uri ? " as data URI" : ""));
     auto checked = check_reference_upload(wav_of_size(row.size), row.as_data_uri);
-    EXPECT_EQ(checked ? "" : text_of(checked.error()), row.error);
+    EXPECT_EQ(checked ? "" : text_of(error_of(checked)), row.error);
   }
   auto wrong_mark = wav_of_size(44);
   wrong_mark[8] = 'w';
-  EXPECT_EQ(text_of(check_reference_upload(wrong_mark, false).error()), not_wav);
+  EXPECT_EQ(text_of(error_of(check_reference_upload(wrong_mark, false))), not_wav);
 }
 
 TEST(VoiceEnrollmentError, DisplayLinesByteForByte) {

@@ -4,6 +4,7 @@
 #include "testing/connect_proxy.h"
 #include "testing/http_test_server.h"
 #include "testing/raw_reply_server.h"
+#include "testing/result_assertions.h"
 #include "testing/run_coroutine.h"
 #include "testing/test_certificates.h"
 
@@ -24,7 +25,7 @@ Sent send_once(const net::HttpClient& client, const std::string& url, bool mutat
 }
 
 std::string outcome(const Sent& sent) {
-  return sent ? "ok " + sent.value().dump().substr(0, 20) : api::voice_enrollment_error_text(sent.error());
+  return sent ? "ok " + value_of(sent).dump().substr(0, 20) : api::voice_enrollment_error_text(error_of(sent));
 }
 
 std::string failed(bool timeout, bool unknown) {

@@ -6,6 +6,7 @@
 #include "providers/voice_enrollment/qwen_clone_reply.h"
 #include "providers/voice_enrollment/qwen_voice_enrollment.h"
 #include "testing/fake_voice_services.h"
+#include "testing/result_assertions.h"
 #include "testing/run_coroutine.h"
 #include "testing/test_certificates.h"
 
@@ -24,27 +25,27 @@ using Created = Result<api::QwenClonedVoice, Error>;
 
 TEST(QwenEnrollmentEndpoint, HostByRegionAndWorkspace) {
   const std::string path = "/api/v1/services/audio/tts/customization";
-  EXPECT_EQ(qwen_customization_endpoint({QwenRegion::Intl, ""}).value(), "https://dashscope-intl.aliyuncs.com" + path);
-  EXPECT_EQ(qwen_customization_endpoint({QwenRegion::Beijing, ""}).value(), "https://dashscope.aliyuncs.com" + path);
-  EXPECT_EQ(qwen_customization_endpoint({QwenRegion::Intl, "ws-1a"}).value(),
+  EXPECT_EQ(value_of(qwen_customization_endpoint({QwenRegion::Intl, ""})), "https://dashscope-intl.aliyuncs.com" + path);
+  EXPECT_EQ(value_of(qwen_customization_endpoint({QwenRegion::Beijing, ""})), "https://dashscope.aliyuncs.com" + path);
+  EXPECT_EQ(value_of(qwen_customization_endpoint({QwenRegion::Intl, "ws-1a"})),
             "https://ws-1a.ap-southeast-1.maas.aliyuncs.com" + path);
-  EXPECT_EQ(qwen_customization_endpoint({QwenRegion::Beijing, "ws-1a"}).value(),
+  EXPECT_EQ(value_of(qwen_customization_endpoint({QwenRegion::Beijing, "ws-1a"})),
             "https://ws-1a.cn-beijing.maas.aliyuncs.com" + path);
-  EXPECT_EQ(qwen_customization_endpoint({QwenRegion::Beijing, "ws-1a"}, "localhost:9").value(),
+  EXPECT_EQ(value_of(qwen_customization_endpoint({QwenRegion::Beijing, "ws-1a"}, "localhost:9")),
             "https://localhost:9" + path);
 }
 
 TEST(QwenEnrollmentClient, MakeChecksKeyThenWorkspace) {
-  EXPECT_EQ(QwenVoiceEnrollment::make("  ", {QwenRegion::Intl, "ws-"}).error(), Error{Error::MissingApiKey{}});
-  EXPECT_EQ(text_of(QwenVoiceEnrollment::make("sk\n", {QwenRegion::Intl, "ws-"}).error()),
+  EXPECT_EQ(error_of(QwenVoiceEnrollment::make("  ", {QwenRegion::Intl, "ws-"})), Error{Error::MissingApiKey{}});
+  EXPECT_EQ(text_of(error_of(QwenVoiceEnrollment::make("sk\n", {QwenRegion::Intl, "ws-"}))),
             "invalid voice enrollment api key");
-  EXPECT_EQ(text_of(QwenVoiceEnrollment::make("sk", {QwenRegion::Intl, "ws-"}).error()),
+  EXPECT_EQ(text_of(error_of(QwenVoiceEnrollment::make("sk", {QwenRegion::Intl, "ws-"}))),
             "invalid qwen voice workspace");
 }
 
 TEST(QwenEnrollmentBody, FieldsAndChecksBeforeSending) {
   const auto wav = wav_of_size(64, 7);
-  const auto body = nlohmann::json::parse(qwen_enrollment_body(wav, "My_voice_16chars", "en", "  ").value());
+  const auto body = nlohmann::json::parse(value_of(qwen_enrollment_body(wav, "My_voice_16chars", "en", "  ")));
   EXPECT_EQ(body["model"], "qwen-voice-enrollment");
   EXPECT_EQ(body["parameters"], (nlohmann::json{{"voice_clone_mode", "normal"}}));
   const auto& input = body["input"];
@@ -56,7 +57,7 @@ TEST(QwenEnrollmentBody, FieldsAndChecksBeforeSending) {
   const std::string uri = input["audio"]["data"];
   ASSERT_TRUE(uri.starts_with("data:audio/wav;base64,"));
   EXPECT_EQ(base64_decode(uri.substr(22)), wav);
-  EXPECT_FALSE(nlohmann::json::parse(qwen_enrollment_body(wav, "n", "zh", "").value())["input"].contains("text"));
+  EXPECT_FALSE(nlohmann::json::parse(value_of(qwen_enrollment_body(wav, "n", "zh", "")))["input"].contains("text"));
 
   const std::string bad_name = "qwen voice name must be 1..16 ASCII letters, digits or underscores";
   struct Row {
@@ -71,15 +72,15 @@ TEST(QwenEnrollmentBody, FieldsAndChecksBeforeSending) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(text_of(qwen_enrollment_body(wav, row.name, row.language, row.text).error()), row.error);
+    EXPECT_EQ(text_of(error_of(qwen_enrollment_body(wav, row.name, row.language, row.text))), row.error);
   }
   std::string chinese_2000;
   for (int i = 0; i < 2000; ++i) chinese_2000 += "声";
   EXPECT_TRUE(qwen_enrollment_body(wav, "v", "zh", chinese_2000).ok());
-  EXPECT_EQ(text_of(qwen_enrollment_body(wav, "v", "zh", chinese_2000 + "x").error()),
+  EXPECT_EQ(text_of(error_of(qwen_enrollment_body(wav, "v", "zh", chinese_2000 + "x"))),
             "voice reference text is too long");
   // The file is checked first.
-  EXPECT_EQ(text_of(qwen_enrollment_body(std::vector<std::uint8_t>(43), "-", "fr", "").error()),
+  EXPECT_EQ(text_of(error_of(qwen_enrollment_body(std::vector<std::uint8_t>(43), "-", "fr", ""))),
             "voice reference must be a WAV file");
 }
 
@@ -101,18 +102,18 @@ TEST(QwenCloneReply, OnlyUsableClonesOfTheScope) {
   };
   for (const Row& row : refused) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(text_of(parse(row.output).error()), unusable);
+    EXPECT_EQ(text_of(error_of(parse(row.output))), unusable);
   }
-  EXPECT_EQ(parse_qwen_clone_reply({{"voice", "Tina"}}, scope, false).error(), Error{Error::InvalidResponse{false}});
+  EXPECT_EQ(error_of(parse_qwen_clone_reply({{"voice", "Tina"}}, scope, false)), Error{Error::InvalidResponse{false}});
 
   const nlohmann::json long_time = {{"voice", "tina"},
                                     {"target_model", "qwen3.8-livetranslate-flash-realtime"},
                                     {"gmt_create", std::string(65, '1')}};
-  const auto voice = parse(long_time).value();
+  const auto voice = value_of(parse(long_time));
   EXPECT_EQ(voice, (api::QwenClonedVoice{"tina", "qwen3.8-livetranslate-flash-realtime", scope, std::nullopt}));
   nlohmann::json fitting = long_time;
   fitting["gmt_create"] = std::string(64, '1');
-  EXPECT_EQ(parse(fitting).value().created_at, std::string(64, '1'));
+  EXPECT_EQ(value_of(parse(fitting)).created_at, std::string(64, '1'));
 }
 
 class QwenEnrollmentService : public ::testing::Test {
@@ -121,7 +122,7 @@ class QwenEnrollmentService : public ::testing::Test {
 
   Created create(const std::string& key, const std::string& name, const std::string& text = "") {
     auto client = QwenVoiceEnrollment::make(key, scope_, EnrollmentRoute{services_.service_host()});
-    if (!client) return fail(client.error());
+    if (!client) return fail(error_of(client));
     const auto wav = wav_of_size(64, 7);
     return kelvra::testing::run_coroutine([&]() -> awaitable<Created> {
       co_return co_await client->create(wav, name, "zh", text);
@@ -133,7 +134,7 @@ class QwenEnrollmentService : public ::testing::Test {
 };
 
 TEST_F(QwenEnrollmentService, CreatesOnceWithTheBearerKey) {
-  const auto voice = create("sk-\tkey", "mine").value();
+  const auto voice = value_of(create("sk-\tkey", "mine"));
   EXPECT_EQ(voice, (api::QwenClonedVoice{"kelvra_voice-1", "qwen3.8-livetranslate-flash-realtime", scope_,
                                          "2026-12-17 21:00:00"}));
   const auto requests = services_.qwen_requests();
@@ -147,9 +148,9 @@ TEST_F(QwenEnrollmentService, CreatesOnceWithTheBearerKey) {
 }
 
 TEST_F(QwenEnrollmentService, RefusalsBeforeSendingSendNothing) {
-  EXPECT_EQ(text_of(create("sk", "my-voice").error()),
+  EXPECT_EQ(text_of(error_of(create("sk", "my-voice"))),
             "qwen voice name must be 1..16 ASCII letters, digits or underscores");
-  EXPECT_EQ(text_of(create("sk", "v", std::string(2001, 'a')).error()), "voice reference text is too long");
+  EXPECT_EQ(text_of(error_of(create("sk", "v", std::string(2001, 'a')))), "voice reference text is too long");
   EXPECT_TRUE(services_.server().requests().empty());
 }
 
@@ -160,10 +161,10 @@ TEST_F(QwenEnrollmentService, UnusableRepliesAreUnknown) {
   for (const std::string& reply : replies) {
     SCOPED_TRACE(reply);
     services_.qwen(kelvra::testing::respond({200, reply}));
-    EXPECT_EQ(text_of(create("sk", "v").error()), unknown);
+    EXPECT_EQ(text_of(error_of(create("sk", "v"))), unknown);
   }
   services_.qwen(kelvra::testing::respond({400, R"({"code":"InvalidParameter","message":"bad"})"}));
-  EXPECT_EQ(text_of(create("sk", "v").error()),
+  EXPECT_EQ(text_of(error_of(create("sk", "v"))),
             "voice enrollment rejected (HTTP 400, code=Some(\"InvalidParameter\"), result_unknown=false)");
   EXPECT_EQ(services_.qwen_requests().size(), std::size(replies) + 1);
 }

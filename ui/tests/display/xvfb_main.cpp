@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
     return kelvra::ui::display_testing::run_in_each_locale(argc, argv);
   }
   ::testing::InitGoogleTest(&argc, argv);
+  // CTest lists the suites to register one entry each: no display for that.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   kelvra::ui::display_testing::PrivateXvfb xvfb("1024x768x24");
   if (xvfb.display().empty()) {
     std::fprintf(stderr, "cannot start Xvfb\n");

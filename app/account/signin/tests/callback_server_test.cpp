@@ -15,6 +15,7 @@
 #include "app/account/signin/callback_request.h"
 #include "platform/socket_peer_user.h"
 #include "testing/raw_http_client.h"
+#include "testing/result_assertions.h"
 #include "testing/run_coroutine.h"
 
 namespace kelvra::app::account {
@@ -56,11 +57,11 @@ class CallbackServerTest : public ::testing::Test {
     std::thread browser;
     auto outcome = kelvra::testing::run_coroutine([&]() -> awaitable<std::string> {
       auto listener = co_await open_callback_listener();
-      if (!listener) co_return "listener: " + listener.error().user_text;
+      if (!listener) co_return "listener: " + error_of(listener).user_text;
       port = listener->port;
       if (start_first) browser = std::thread(script, port);
       auto callback = co_await wait_for_login_callback(timeout, *listener, state, listener->port, false, limits);
-      if (!callback) co_return callback.error().user_text;
+      if (!callback) co_return error_of(callback).user_text;
       EXPECT_EQ(callback->outcome.kind, Kind::LoginCode);
       std::string text = page_text;
       co_await send_callback_page(std::move(callback->connection), std::move(text), limits);
@@ -223,7 +224,7 @@ TEST_F(CallbackServerTest, PassedDeadlineWinsOverAWaitingCallback) {
     waiting = std::make_unique<RawHttpClient>(listener->port);
     waiting->send(callback_request(callback_target(), listener->port));
     auto callback = co_await wait_for_login_callback(0s, *listener, state, listener->port, true, limits);
-    co_return callback ? "callback" : callback.error().user_text;
+    co_return callback ? "callback" : error_of(callback).user_text;
   }());
   EXPECT_EQ(outcome, "绑定超时，请返回 App 重试");
 }
@@ -380,13 +381,13 @@ TEST_F(CallbackServerTest, AnotherUsersFloodIsCheckedOneTableReadPerBurst) {
   std::unique_ptr<RawHttpClient> browser;
   const std::string outcome = kelvra::testing::run_coroutine([&]() -> awaitable<std::string> {
     auto listener = co_await open_callback_listener();
-    if (!listener) co_return "listener: " + listener.error().user_text;
+    if (!listener) co_return "listener: " + error_of(listener).user_text;
     // All of it queued before the wait starts, the browser last.
     child = flood_as_nobody(listener->port, flood, callback_request(attacker_target, listener->port), release);
     browser = std::make_unique<RawHttpClient>(listener->port);
     browser->send(callback_request(callback_target(), listener->port));
     auto callback = co_await wait_for_login_callback(20s, *listener, state, listener->port, false, limits);
-    if (!callback) co_return callback.error().user_text;
+    if (!callback) co_return error_of(callback).user_text;
     std::string text = page_text;
     co_await send_callback_page(std::move(callback->connection), std::move(text), limits);
     co_return "callback:" + callback->outcome.text;

@@ -14,6 +14,7 @@
 #include "app/account/tests/signed_in_fixture.h"
 #include "platform/fake/fake_secret_store.h"
 #include "platform/fake/fake_url_opener.h"
+#include "testing/result_assertions.h"
 #include "testing/scripted_browser.h"
 
 namespace kelvra::app::account {
@@ -53,7 +54,7 @@ class FlowTest : public SignedInTest {
 
   template <class T>
   static std::string text_of(const Result<T>& result, const std::string& success = "ok") {
-    return result ? success : result.error().user_text;
+    return result ? success : error_of(result).user_text;
   }
   static std::string valid_code() { return std::string(40, 'k') + "-_9"; }
 

@@ -5,6 +5,7 @@
 #include "app/account/signin/google_sign_in.h"
 #include "app/account/signin/pkce.h"
 #include "app/account/signin/tests/flow_fixture.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::account {
 namespace {
@@ -132,7 +133,7 @@ TEST_F(GoogleFlowTest, CancelWhileTheBrowserIsOpenSignsOut) {
 TEST_F(GoogleFlowTest, CancelAfterAdoptionRevokesAndClosesTheBrowserUnanswered) {
   HookedSecretStore hooked;
   AccountContext hooked_context{environment, hooked, clock, timings};
-  AccountService service = create_account_service(hooked_context).value();
+  AccountService service = value_of(create_account_service(hooked_context));
   hooked.on_protect = [&] { cancel.sender.send(true); };
   browser.query = "handoff_code=" + valid_code();
   EXPECT_EQ(sign_in(service), "登录已取消");

@@ -6,6 +6,7 @@
 #include "app/account/service_address.h"
 #include "app/account/signin/sign_in_capabilities.h"
 #include "app/account/signin/tests/flow_fixture.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::account {
 namespace {
@@ -33,7 +34,7 @@ class RechargeUrlTest : public ::testing::Test {
 
   std::string check(const std::string& link, const char* base, bool intent_required) {
     auto checked = recharge_page_url(link, boost::urls::parse_uri(base).value(), intent_required);
-    return checked ? *checked : checked.error().user_text;
+    return checked ? *checked : error_of(checked).user_text;
   }
 };
 

@@ -7,6 +7,7 @@
 #include "app/account/signin/phone_binding.h"
 #include "app/account/signin/sms_sign_in.h"
 #include "app/account/signin/tests/flow_fixture.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::account {
 namespace {
@@ -100,7 +101,7 @@ TEST_F(SmsFlowTest, SignInCancelledInFlightDropsTheReply) {
 TEST_F(SmsFlowTest, CancelDuringAdoptionSignsOutAgain) {
   HookedSecretStore hooked;
   AccountContext hooked_context{environment, hooked, clock, timings};
-  AccountService service = create_account_service(hooked_context).value();
+  AccountService service = value_of(create_account_service(hooked_context));
   hooked.on_protect = [&] { cancel.sender.send(true); };
   EXPECT_EQ(text_of(run(verify_sms_code(service, "ch1", "123456", cancel.receiver))), "登录已取消");
   // Adopted, then revoked at the service and cleared here.
@@ -115,7 +116,7 @@ TEST_F(SmsFlowTest, FailedProfileLoadKeepsTheSession) {
   AccountService service = make_service();
   EXPECT_EQ(text_of(run(verify_sms_code(service, "ch1", "123456", cancel.receiver))), "BUSY: later");
   EXPECT_EQ(stored_token(service), "r9");
-  EXPECT_EQ(run(ensure_access_token(service)).value(), "a9");
+  EXPECT_EQ(value_of(run(ensure_access_token(service))), "a9");
 }
 
 TEST_F(SmsFlowTest, BindingNeedsASignedInAccount) {

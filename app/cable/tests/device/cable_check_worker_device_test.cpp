@@ -10,6 +10,7 @@
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/pulse/test_cable.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 
 namespace kelvra::app::cable {
@@ -88,7 +89,7 @@ TEST_F(CableCheckWorkerTest, APassIsSavedWithItsSignature) {
   EXPECT_TRUE(saved.windows_audio_auto);
   EXPECT_EQ(saved.windows_audio, own_cables);
   EXPECT_EQ(saved, settings);
-  EXPECT_EQ(routes.current().value(), own_cables);
+  EXPECT_EQ(value_of(routes.current()), own_cables);
 }
 
 TEST_F(CableCheckWorkerTest, DevicesThatChangeDuringTheTestStoreNothing) {

@@ -16,6 +16,7 @@
 #include "testing/pulse/private_pulse.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/pulse/test_cable.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
 
@@ -107,7 +108,7 @@ class CableSetupOnOwnDaemon : public ::testing::Test {
   }
   std::string install_text(std::filesystem::path folder) {
     Status result = install(std::move(folder));
-    return result ? std::string("ok") : result.error().user_text;
+    return result ? std::string("ok") : error_of(result).user_text;
   }
 
   int module_count() const {

@@ -15,6 +15,7 @@
 #include "audio-routing/virtual_mic_follower.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/pulse/test_cable.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::meeting {
 namespace {
@@ -37,8 +38,8 @@ class DeviceTimersOnTheFixture : public MeetingOnTheFixture {
     ASSERT_TRUE(virtual_mic.ok()) << virtual_mic.error().user_text;
     auto output = audio_routing::spawn_output_follow(routing, context_.commands.playback_queues[1], audio_routing::device_preference_from_text("default"), nullptr);
     ASSERT_TRUE(output.ok()) << output.error().user_text;
-    health.virtual_mic = std::move(virtual_mic).value();
-    health.output = std::move(output).value();
+    health.virtual_mic = value_of(std::move(virtual_mic));
+    health.output = value_of(std::move(output));
     health.meeting = meeting_actions(context_.start);
     health.routes = start_.routes;
     health.source_control = source_control;
@@ -137,7 +138,7 @@ TEST(DeviceTimersOnOwnDaemon, TheVirtualMicrophoneIsShownLostThenRecoveredAndAHu
   const api::MainWindowWeak weak(window);
   devices::DeviceHealthContext health{made.commands};
   health.routes = std::make_shared<devices::AudioRouteState>();
-  health.virtual_mic = std::move(follower).value();
+  health.virtual_mic = value_of(std::move(follower));
   devices::DeviceHealthSeen seen;
   auto tick_until = [&](auto done) {
     return wait_until([&] {

@@ -15,6 +15,7 @@
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/fake_capture/fake_capture_program.h"
 #include "testing/pulse/private_pulse.h"
+#include "testing/result_assertions.h"
 #include "testing/wait_until.h"
 
 namespace kelvra::app::meeting {
@@ -33,7 +34,7 @@ class MeetingOnTheFixture : public managed::ManagedTest, protected MeetingStartO
 
     auto follower = audio_routing::spawn_microphone_follow(routing, std::nullopt, chunks.sender);
     ASSERT_TRUE(follower.ok()) << follower.error().user_text;
-    microphone = std::move(follower).value();
+    microphone = value_of(std::move(follower));
 
     auto latest = std::make_shared<std::atomic<std::uint64_t>>(0);
     std::unique_ptr<listen::ListenSourceState> state(
@@ -45,7 +46,7 @@ class MeetingOnTheFixture : public managed::ManagedTest, protected MeetingStartO
                               .generation = latest});
     auto control = workers::spawn_source_control(listen::ListenOff{}, workers::listen_source_capture(std::move(state)), latest);
     ASSERT_TRUE(control.ok()) << control.error().user_text;
-    source_control = std::move(control).value();
+    source_control = value_of(std::move(control));
 
     for (MeetingStopContext* session : {&context_, &start_.session}) {
       session->microphone = microphone;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "testing/fake_capture/fake_capture_program.h"
+#include "testing/hang_bound.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/temporary_folder.h"
 #include "testing/wait_until.h"
@@ -31,6 +32,17 @@ extern char** environ;
 
 namespace kelvra::app::controller {
 namespace {
+
+using namespace std::chrono_literals;
+using kelvra::testing::hang_bound;
+using kelvra::testing::record_wait;
+
+// The program's own bounds (README, "From a terminal"; the start's shared
+// server wait, base/timings.h): what the hang checks below scale.
+constexpr auto window_on_a_frozen_server = 3s;  // the start's reads share 1.5 s
+constexpr auto sigterm_ends_it = 2s;            // SIGINT and SIGTERM end it at any moment
+constexpr auto listing_ends_on_sigterm = 1s;
+constexpr auto handover_answer = 5s;  // a running Kelvra that does not answer
 
 std::vector<std::string> read_lines(const std::filesystem::path& path) {
   std::ifstream file(path);
@@ -152,12 +164,13 @@ class ProgramChild {
   std::filesystem::path runtime() const { return folder_.path() / "runtime"; }
   std::filesystem::path out() const { return folder_.path() / "out.txt"; }
   std::filesystem::path err() const { return folder_.path() / "err.txt"; }
-  bool wait_for_line(std::string_view prefix, std::chrono::seconds limit = std::chrono::seconds(120)) {
+  bool wait_for_line(std::string_view prefix, std::chrono::milliseconds limit = std::chrono::seconds(120)) {
     return kelvra::testing::wait_until([&] { return has_line_starting(read_lines(out()), prefix) || ended(); },
                                        limit) &&
            has_line_starting(read_lines(out()), prefix);
   }
   void signal(int number) const { kill(pid_, number); }
+  bool handles(int number) const { return catches_signal(pid_, number); }
   // Waits until the program handles `number` itself.
   bool wait_for_handler(int number) {
     return kelvra::testing::wait_until([&] { return catches_signal(pid_, number) || ended(); },
@@ -190,7 +203,7 @@ class ProgramChild {
     return false;
   }
   // The wait status once the program ended.
-  std::optional<int> wait_for_end(std::chrono::seconds limit = std::chrono::seconds(120)) {
+  std::optional<int> wait_for_end(std::chrono::milliseconds limit = std::chrono::seconds(120)) {
     kelvra::testing::wait_until([&] { return ended(); }, limit);
     return exit_status_;
   }
@@ -300,26 +313,30 @@ TEST(KelvraProgram, ASigtermWhileTheServerHangsInAListingEndsItPromptly) {
   const auto quit_at = std::chrono::steady_clock::now();
   child.signal(SIGTERM);
   const std::optional<int> status = child.wait_for_end();
-  const auto took = std::chrono::steady_clock::now() - quit_at;
+  const auto bound = hang_bound(sigterm_ends_it);
+  const auto took = record_wait("exit_after_sigterm", quit_at, bound);
   kill(daemon.pid(), SIGCONT);
   ASSERT_TRUE(listing_waits) << threads;
   ASSERT_TRUE(status.has_value()) << child.threads() << ::testing::PrintToString(read_lines(child.err()));
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   // A bound on a hang: before, the listing held the exit 9 to 10 s.
-  EXPECT_LT(took, std::chrono::seconds(5))
-      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
-  RecordProperty("exit_after_sigterm_ms",
-                 static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+  EXPECT_LT(took, bound) << took.count() << " ms";
 }
 
 bool exited_with(const std::optional<int>& status, int code) {
   return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
 }
 
+// A SIGTERM sent before the program had its handler ends it by the
+// signal's own action, which is as good an end of a start.
+bool ended_by_early_sigterm(const std::optional<int>& status, bool handled_when_sent) {
+  return !handled_when_sent && status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM;
+}
+
 // Started on a server that accepts and never answers: the start-up's reads
-// share one short wait, so the window comes within the start's bound (3 s,
-// here with room for the sanitizers and a loaded machine), and a SIGTERM
-// 1.5 s into the start ends it within 2 s (here 6 s), with exit 0.
+// share one short wait, so the window comes within the start's bound, and
+// a SIGTERM 1.5 s into the start ends it within 2 s, with exit 0 (or by
+// the signal itself where the program had no handler yet).
 TEST(KelvraProgram, OnAFrozenServerTheWindowComesInTimeAndASigtermEndsTheStart) {
   kelvra::testing::PrivatePulseDaemon daemon;
   ASSERT_TRUE(daemon.running()) << daemon.log();
@@ -327,20 +344,28 @@ TEST(KelvraProgram, OnAFrozenServerTheWindowComesInTimeAndASigtermEndsTheStart) 
   ASSERT_TRUE(daemon.signal(SIGSTOP));
   {
     ProgramChild child;
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(child.spawned());
-    EXPECT_TRUE(child.wait_for_line("KELVRA_WINDOW ", std::chrono::seconds(10)))
+    const auto window_bound = hang_bound(window_on_a_frozen_server);
+    EXPECT_TRUE(child.wait_for_line("KELVRA_WINDOW ", window_bound))
         << child.threads() << ::testing::PrintToString(read_lines(child.err()));
+    record_wait("window_after", started, window_bound);
     child.signal(SIGTERM);
-    const std::optional<int> status = child.wait_for_end(std::chrono::seconds(10));
+    const std::optional<int> status = child.wait_for_end(hang_bound(sigterm_ends_it));
     EXPECT_TRUE(exited_with(status, 0)) << child.threads() << ::testing::PrintToString(read_lines(child.err()));
   }
   {
     ProgramChild child;
     ASSERT_TRUE(child.spawned());
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const bool handled = child.handles(SIGTERM);
+    const auto signalled = std::chrono::steady_clock::now();
     child.signal(SIGTERM);
-    const std::optional<int> status = child.wait_for_end(std::chrono::seconds(6));
-    EXPECT_TRUE(exited_with(status, 0)) << child.threads() << ::testing::PrintToString(read_lines(child.err()));
+    const auto end_bound = hang_bound(sigterm_ends_it);
+    const std::optional<int> status = child.wait_for_end(end_bound);
+    record_wait("start_end_after_sigterm", signalled, end_bound);
+    EXPECT_TRUE(exited_with(status, 0) || ended_by_early_sigterm(status, handled))
+        << (status ? *status : -1) << " " << child.threads() << ::testing::PrintToString(read_lines(child.err()));
     EXPECT_FALSE(has_line_starting(read_lines(child.err()), "KELVRA_FATAL"));
   }
   EXPECT_TRUE(daemon.signal(SIGCONT));
@@ -348,8 +373,7 @@ TEST(KelvraProgram, OnAFrozenServerTheWindowComesInTimeAndASigtermEndsTheStart) 
 
 // A first program that is stopped (SIGSTOP) never accepts: later starts,
 // more than its socket's queue holds, each end at the hand-over's 5 s
-// bound (here 15 s) with exit 1, and one told to quit meanwhile ends at
-// once with 0.
+// bound with exit 1, and one told to quit meanwhile ends at once with 0.
 TEST(KelvraProgram, ASecondStartAgainstAStoppedFirstEndsInTimeAndObeysSigterm) {
   ProgramChild first;
   ASSERT_TRUE(first.spawned());
@@ -360,18 +384,21 @@ TEST(KelvraProgram, ASecondStartAgainstAStoppedFirstEndsInTimeAndObeysSigterm) {
     later.push_back(std::make_unique<ProgramChild>(ChildOptions{.runtime = first.runtime()}));
     ASSERT_TRUE(later.back()->spawned());
   }
+  const auto started = std::chrono::steady_clock::now();
   ProgramChild quitting(ChildOptions{.runtime = first.runtime()});
   ASSERT_TRUE(quitting.spawned());
   ASSERT_TRUE(quitting.wait_for_handler(SIGTERM));
   quitting.signal(SIGTERM);
-  const std::optional<int> quit = quitting.wait_for_end(std::chrono::seconds(6));
+  const std::optional<int> quit = quitting.wait_for_end(hang_bound(sigterm_ends_it));
   EXPECT_TRUE(exited_with(quit, 0)) << quitting.threads() << ::testing::PrintToString(read_lines(quitting.err()));
+  const auto handover_bound = hang_bound(handover_answer);
   for (const auto& start : later) {
-    const std::optional<int> status = start->wait_for_end(std::chrono::seconds(15));
+    const std::optional<int> status = start->wait_for_end(handover_bound);
     EXPECT_TRUE(exited_with(status, 1)) << start->threads() << ::testing::PrintToString(read_lines(start->err()));
     EXPECT_TRUE(has_line_starting(read_lines(start->err()), "KELVRA_INSTANCE Kelvra is running but did not answer"))
         << ::testing::PrintToString(read_lines(start->err()));
   }
+  record_wait("later_starts_ended_after", started, handover_bound);
   first.signal(SIGCONT);
   first.signal(SIGTERM);
   EXPECT_TRUE(exited_with(first.wait_for_end(), 0));
@@ -394,8 +421,8 @@ TEST(KelvraProgram, ASecondStartDuringTheFirstsShutDownBecomesTheProgram) {
   EXPECT_TRUE(exited_with(second.wait_for_end(), 0)) << ::testing::PrintToString(read_lines(second.err()));
 }
 
-// The listing mode on a server that does not answer ends within 1 s (here
-// 5 s) of a SIGTERM, with exit 0 and no failure line.
+// The listing mode on a server that does not answer ends within 1 s of a
+// SIGTERM, with exit 0 and no failure line.
 TEST(KelvraProgram, TheListingModeOnAFrozenServerEndsOnSigterm) {
   kelvra::testing::PrivatePulseDaemon daemon;
   ASSERT_TRUE(daemon.running()) << daemon.log();
@@ -405,8 +432,11 @@ TEST(KelvraProgram, TheListingModeOnAFrozenServerEndsOnSigterm) {
   ASSERT_TRUE(listing.spawned());
   ASSERT_TRUE(listing.wait_for_handler(SIGTERM));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto signalled = std::chrono::steady_clock::now();
   listing.signal(SIGTERM);
-  const std::optional<int> status = listing.wait_for_end(std::chrono::seconds(5));
+  const auto bound = hang_bound(listing_ends_on_sigterm);
+  const std::optional<int> status = listing.wait_for_end(bound);
+  record_wait("listing_end_after_sigterm", signalled, bound);
   EXPECT_TRUE(daemon.signal(SIGCONT));
   EXPECT_TRUE(exited_with(status, 0)) << listing.threads() << ::testing::PrintToString(read_lines(listing.err()));
   EXPECT_FALSE(has_line_starting(read_lines(listing.err()), "KELVRA_DEVICES "));

@@ -27,6 +27,7 @@
 #include "testing/http_test_server.h"
 #include "testing/pulse/private_pulse.h"
 #include "testing/pulse/private_pulse_daemon.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 #include "testing/test_certificates.h"
 #include "testing/wait_until.h"
@@ -49,11 +50,11 @@ class CableListener {
  public:
   Status open() {
     auto controller = audio::spawn_audio_controller();
-    if (!controller) return fail(std::move(controller.error()));
-    auto stream = audio::open_input_stream(controller.value(), audio::DeviceSelector::by_id("kelvra_speak_cable_output"),
+    if (!controller) return fail(std::move(error_of(controller)));
+    auto stream = audio::open_input_stream(value_of(controller), audio::DeviceSelector::by_id("kelvra_speak_cable_output"),
                                            [this](audio::CaptureChunk chunk) { keep(std::move(chunk)); });
-    if (!stream) return fail(std::move(stream.error()));
-    stream_.emplace(std::move(stream.value()));
+    if (!stream) return fail(std::move(error_of(stream)));
+    stream_.emplace(std::move(value_of(stream)));
     return {};
   }
 

@@ -17,6 +17,7 @@
 #include "providers/provider_factory.h"
 #include "testing/fake_doubao_server.h"
 #include "testing/http_test_server.h"
+#include "testing/result_assertions.h"
 #include "testing/test_certificates.h"
 // Qt's keyword macros after the project's headers, which use the words.
 #include <QCoreApplication>
@@ -72,11 +73,11 @@ inline WindowToolkit offscreen_toolkit(const Environment& environment, ScriptedW
   return WindowToolkit{
       .create_window = [&environment, script]() -> Result<std::unique_ptr<ProgramWindow>> {
         auto application = ui::UiApplication::start(argc, argv, environment, ui::UiApplication::Platform::Offscreen);
-        if (!application) return fail(std::move(application.error()));
+        if (!application) return fail(std::move(error_of(application)));
         auto window = ui::create_qt_main_window();
-        if (!window) return fail(std::move(window.error()));
+        if (!window) return fail(std::move(error_of(window)));
         return std::unique_ptr<ProgramWindow>(
-            std::make_unique<ScriptedWindow>(std::move(application.value()), std::move(window.value()), script));
+            std::make_unique<ScriptedWindow>(std::move(value_of(application)), std::move(value_of(window)), script));
       },
       .select_translation_language = ui::select_translation_language,
       .file_chooser = nullptr,

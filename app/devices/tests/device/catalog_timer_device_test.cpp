@@ -20,6 +20,7 @@
 #include "testing/fake_capture/fake_capture_program.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/pulse/test_cable.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 #include "testing/wait_until.h"
 #include "testing/window/fake_main_window.h"
@@ -57,10 +58,10 @@ class TimersOnOwnDaemon : public ::testing::Test {
         },
         [this] { return devices::sound_server_reach(client); });
     ASSERT_TRUE(catalog.ok()) << catalog.error().user_text;
-    drain.catalog = std::move(catalog).value();
+    drain.catalog = value_of(std::move(catalog));
     auto microphone = audio_routing::spawn_microphone_follow(routing, std::nullopt, chunks.sender);
     ASSERT_TRUE(microphone.ok()) << microphone.error().user_text;
-    drain.microphone = health.microphone = std::move(microphone).value();
+    drain.microphone = health.microphone = value_of(std::move(microphone));
   }
 
   // One pass of the three timers until `done` holds.
@@ -167,9 +168,9 @@ TEST_F(TimersOnOwnDaemon, AGoneServerIsShownUntilItReturns) {
   ASSERT_NO_FATAL_FAILURE(start_workers());
   auto virtual_mic = audio_routing::spawn_virtual_mic_follow(routing, made.commands.playback_queues[0]);
   ASSERT_TRUE(virtual_mic.ok()) << virtual_mic.error().user_text;
-  health.virtual_mic = std::move(virtual_mic).value();
+  health.virtual_mic = value_of(std::move(virtual_mic));
   settings->settings.listen_source = store::ListenSourceSetting::meeting_bus();
-  ASSERT_EQ(request_device_catalog(*drain.catalog).value(), 1u);
+  ASSERT_EQ(value_of(request_device_catalog(*drain.catalog)), 1u);
 
   ASSERT_TRUE(run_timers_until([&] { return routes->virtual_mic_ready && !routes->source_rows.empty() &&
                                             !log.matching(log::Stream::Out, "KELVRA_CATALOG applied").empty(); }));

@@ -8,6 +8,7 @@
 
 #include "testing/pulse/private_pulse.h"
 #include "testing/pulse/private_pulse_daemon.h"
+#include "testing/result_assertions.h"
 
 namespace kelvra::app::devices {
 namespace {
@@ -26,7 +27,7 @@ TEST(SoundServerCheck, AFrozenServerPastAFullQueueIsRunningAKilledOneIsDown) {
   int refused = 0;
   for (int attempt = 0; attempt < 12; ++attempt) {
     const Status reached = client.check_connection();
-    refused += !reached.ok() && reached.error().kind != ErrorKind::Timeout;
+    refused += !reached.ok() && error_of(reached).kind != ErrorKind::Timeout;
     EXPECT_FALSE(sound_server_down(client)) << "attempt " << attempt;
   }
   ::kill(daemon.pid(), SIGCONT);

@@ -20,6 +20,7 @@
 #include "providers/qwen/qwen_provider.h"
 #include "testing/fake_qwen_server.h"
 #include "testing/pulse/private_pulse.h"
+#include "testing/result_assertions.h"
 #include "testing/wait_until.h"
 
 namespace kelvra::app::venue {
@@ -78,12 +79,26 @@ bool heard_audio(const FakeQwenServer& server) {
   return false;
 }
 
+// What a failed assertion shows of the run.
+std::string describe(const VenueSessionHandle& handle) {
+  const VenueState state = venue_state_snapshot(handle);
+  const auto& primary = *handle.shares().primary_queue;
+  const auto queued_ms = primary.playback_queue_status();
+  return "phase " + std::to_string(static_cast<int>(state.run_phase)) + " (generation " +
+         std::to_string(state.run_generation) + "), failure \"" + state.failure_text + "\", captured " +
+         std::to_string(state.captured_frames) + " frames, played " + std::to_string(state.played_frames) +
+         ", primary queue: pushed " + std::to_string(primary.pushed()) + ", consumed " +
+         std::to_string(primary.consumed()) + ", queued " + (queued_ms ? std::to_string(*queued_ms) + " ms" : "?") +
+         (primary.playback_is_drained() ? " (drained)" : "") + ", generation " + std::to_string(primary.generation()) +
+         ", extra queues " + std::to_string(testing::extra_queue_count(handle.shares()));
+}
+
 struct VenueOnPulse : ::testing::Test {
   void SetUp() override {
     for (const auto& sink : sinks) ASSERT_TRUE(sink->loaded());
     auto spawned = spawn_venue_session_worker(VenueWorkerOptions{routed_venue_devices(routing), {}, 2});
     ASSERT_TRUE(spawned.ok()) << spawned.error();
-    handle = std::move(spawned).value();
+    handle = value_of(std::move(spawned));
   }
 
   VenueStartRequest request() {
@@ -109,7 +124,7 @@ struct VenueOnPulse : ::testing::Test {
   // Starts the run and the read-back of every sink; true once all services hear the room.
   void start_running() {
     ASSERT_TRUE(request_venue_start(*handle, request()).ok());
-    ASSERT_TRUE(wait_for_phase(VenuePhase::Running)) << state().failure_text;
+    ASSERT_TRUE(wait_for_phase(VenuePhase::Running)) << describe(*handle);
     auto controller = audio::spawn_audio_controller();
     ASSERT_TRUE(controller.ok()) << controller.error().user_text;
     monitor_controller = *controller;
@@ -118,13 +133,13 @@ struct VenueOnPulse : ::testing::Test {
                                              audio::DeviceSelector::by_id(sinks[index]->monitor()),
                                              monitors[index].sink());
       ASSERT_TRUE(stream.ok()) << stream.error().user_text;
-      readback.push_back(std::move(stream).value());
+      readback.push_back(value_of(std::move(stream)));
     }
     for (auto& server : servers) {
       ASSERT_TRUE(wait_until([&] {
         (void)server.wait_for_messages(server.messages().size() + 1);
         return heard_audio(server);
-      }));
+      })) << "a service heard no audio: " << describe(*handle);
     }
   }
 
@@ -168,7 +183,7 @@ TEST_F(VenueOnPulse, EachSpeakerPlaysItsOwnLanguage) {
 TEST_F(VenueOnPulse, ALostSpeakerFailsTheRun) {
   start_running();
   ASSERT_TRUE(sinks[1]->unload());
-  ASSERT_TRUE(wait_for_phase(VenuePhase::Failed));
+  ASSERT_TRUE(wait_for_phase(VenuePhase::Failed)) << describe(*handle);
   EXPECT_EQ(state().failure_text, "输出 2：扬声器已中断");
 }
 
@@ -178,8 +193,8 @@ TEST_F(VenueOnPulse, SpeechQueuedWhenTheServicesEndIsPlayedOut) {
     send_tone(servers[index], tones[index], 48'000);  // 2 s
     servers[index].send(FakeQwenServer::finished());
   }
-  ASSERT_TRUE(wait_for_phase(VenuePhase::Draining));
-  ASSERT_TRUE(wait_for_phase(VenuePhase::Stopped)) << state().failure_text;
+  ASSERT_TRUE(wait_for_phase(VenuePhase::Draining)) << describe(*handle);
+  ASSERT_TRUE(wait_for_phase(VenuePhase::Stopped)) << describe(*handle);
   EXPECT_TRUE(state().failure_text.empty());
   for (std::size_t index = 0; index < 3; ++index) {
     std::string seen;
@@ -194,12 +209,12 @@ TEST_F(VenueOnPulse, AStopDuringTheDrainFlushesAndSucceeds) {
     send_tone(servers[index], tones[index], 24'000 * 20);  // far more than plays before the stop
     servers[index].send(FakeQwenServer::finished());
   }
-  ASSERT_TRUE(wait_for_phase(VenuePhase::Draining));
+  ASSERT_TRUE(wait_for_phase(VenuePhase::Draining)) << describe(*handle);
   request_venue_stop(*handle);
-  EXPECT_TRUE(handle->shares().primary_queue->playback_is_drained());
-  ASSERT_TRUE(wait_until([&] { return testing::extra_queue_count(handle->shares()) == 0; }));
-  EXPECT_EQ(state().run_phase, VenuePhase::Stopped);
-  EXPECT_TRUE(state().failure_text.empty());
+  EXPECT_TRUE(handle->shares().primary_queue->playback_is_drained()) << describe(*handle);
+  ASSERT_TRUE(wait_until([&] { return testing::extra_queue_count(handle->shares()) == 0; })) << describe(*handle);
+  EXPECT_EQ(state().run_phase, VenuePhase::Stopped) << describe(*handle);
+  EXPECT_TRUE(state().failure_text.empty()) << describe(*handle);
 }
 
 }  // namespace

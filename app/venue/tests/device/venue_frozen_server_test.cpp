@@ -25,7 +25,9 @@
 #include "platform/linux/pulse_cable_driver.h"
 #include "providers/qwen/qwen_provider.h"
 #include "testing/fake_qwen_server.h"
+#include "testing/hang_bound.h"
 #include "testing/pulse/private_pulse_daemon.h"
+#include "testing/result_assertions.h"
 #include "testing/wait_until.h"
 
 extern char** environ;
@@ -156,7 +158,7 @@ TEST(VenueOnAFrozenServer, TheRunReportsTheInterruptionAndNothingCapturedArrives
   FakeQwenServer service;
   auto spawned = spawn_venue_session_worker(VenueWorkerOptions{routed_venue_devices(routing), {}, 2});
   ASSERT_TRUE(spawned.ok()) << spawned.error();
-  auto handle = std::move(spawned).value();
+  auto handle = value_of(std::move(spawned));
   auto provider = providers::new_qwen_provider(
       "sk-venue", std::nullopt, api::QwenRegion::Intl, std::nullopt,
       service.url("/api-ws/v1/realtime?model=qwen3-livetranslate-flash-realtime"),
@@ -200,14 +202,15 @@ TEST(VenueOnAFrozenServer, TheRunReportsTheInterruptionAndNothingCapturedArrives
   ASSERT_EQ(::kill(daemon.pid(), SIGSTOP), 0);
   const auto frozen_at = std::chrono::steady_clock::now();
   const bool failed = wait_until([&] { return state().run_phase == VenuePhase::Failed; });
-  const auto noticed_after = std::chrono::steady_clock::now() - frozen_at;
+  // The bound the run's notice of a lost capture is held to.
+  const auto notice_bound = kelvra::testing::hang_bound(3s);
+  const auto noticed_after = kelvra::testing::record_wait("failure_noticed_after", frozen_at, notice_bound);
   const std::size_t sent_when_noticed = appends(service);
   std::this_thread::sleep_for(4s);  // the freeze goes on; then the server wakes with the room's audio
   ::kill(daemon.pid(), SIGCONT);
   ASSERT_TRUE(failed) << "still " << static_cast<int>(state().run_phase);
   EXPECT_EQ(state().failure_text, "会场采集设备已中断");
-  EXPECT_LE(noticed_after, 3s) << std::chrono::duration_cast<std::chrono::milliseconds>(noticed_after).count()
-                               << " ms";
+  EXPECT_LE(noticed_after, notice_bound) << noticed_after.count() << " ms";
 
   // What the microphone took during the freeze goes nowhere: no audio
   // reaches the service and nothing is queued to play.

@@ -9,6 +9,7 @@
 #include "platform/fake/fake_file_chooser.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse.h"
+#include "testing/result_assertions.h"
 #include "testing/temporary_folder.h"
 #include "testing/wait_until.h"
 #include "testing/window/fake_main_window.h"
@@ -25,7 +26,7 @@ SharedClip tone_clip(double seconds) {
   for (std::size_t i = 0; i < samples.size(); ++i) {
     samples[i] = static_cast<std::int16_t>(8000 * std::sin(static_cast<double>(i) * 0.05));
   }
-  return std::make_shared<const audio::ReferenceClip>(audio::clip_from_recording(rate, samples).value());
+  return std::make_shared<const audio::ReferenceClip>(value_of(audio::clip_from_recording(rate, samples)));
 }
 
 // The reference page on the shared daemon: the test microphone, headphones

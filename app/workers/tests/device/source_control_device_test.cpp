@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "testing/result_assertions.h"
 #include "testing/wait_until.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/private_pulse.h"
@@ -51,7 +52,7 @@ TEST(SourceControlWithTheCaptureProgram, ACaptureThatEndsIsReportedLostUntilTheN
   EXPECT_EQ(current().error, "对方音频采集已中断；请重新选择来源");
   EXPECT_FALSE(current().ready);
 
-  ASSERT_EQ(request_listen_source(control.handle(), listen::ListenOff{}).value(), 1u);
+  ASSERT_EQ(value_of(request_listen_source(control.handle(), listen::ListenOff{})), 1u);
   ASSERT_TRUE(wait_until([&] { return current().selection == 1 && !current().error && current().failures == 0; }));
   EXPECT_FALSE(current().ready);
 }

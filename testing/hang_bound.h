@@ -1,0 +1,51 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+
+namespace kelvra::testing {
+
+// How much longer than on a quiet machine of a plain build a wait of the
+// program's may take here: twice under AddressSanitizer, four times under
+// ThreadSanitizer, and as many times again as the machine has more
+// runnable work than cores (the one-minute load average over the cores
+// online), so that a starved runner reads slow, not hung.
+inline double hang_factor() {
+#if defined(__SANITIZE_THREAD__)
+  constexpr double build = 4.0;
+#elif defined(__SANITIZE_ADDRESS__)
+  constexpr double build = 2.0;
+#else
+  constexpr double build = 1.0;
+#endif
+  double load = 0.0;
+  std::ifstream("/proc/loadavg") >> load;
+  const double cores = static_cast<double>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+  return build * std::max(1.0, load / cores);
+}
+
+// The bound a test puts on a hang of the program's: its documented bound
+// (the README's, or the constant the program waits with) times
+// hang_factor(). What the wait took is the case's recorded property
+// (record_wait), never asserted tighter.
+inline std::chrono::milliseconds hang_bound(std::chrono::milliseconds documented) {
+  return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(documented.count() * hang_factor()));
+}
+
+// Records the time since `since` as the running case's property
+// `<name>_ms`, and the bound it was held to as `<name>_bound_ms` (in the
+// XML report: GTEST_OUTPUT=xml:FILE), and returns it.
+inline std::chrono::milliseconds record_wait(const std::string& name, std::chrono::steady_clock::time_point since,
+                                             std::chrono::milliseconds bound) {
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since);
+  ::testing::Test::RecordProperty(name + "_ms", std::to_string(took.count()));
+  ::testing::Test::RecordProperty(name + "_bound_ms", std::to_string(bound.count()));
+  return took;
+}
+
+}  // namespace kelvra::testing
