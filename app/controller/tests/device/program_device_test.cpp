@@ -422,8 +422,9 @@ TEST(KelvraProgram, ASecondStartDuringTheFirstsShutDownBecomesTheProgram) {
 }
 
 // The listing mode on a server that does not answer ends within 1 s of a
-// SIGTERM, with exit 0 and no failure line.
-TEST(KelvraProgram, TheListingModeOnAFrozenServerEndsOnSigterm) {
+// SIGTERM, with exit 0 and no failure line; left alone it fails with 1 and
+// says why.
+TEST(KelvraProgram, TheListingModeOnAFrozenServerEndsOnSigtermOrSaysTheServerDoesNotRespond) {
   kelvra::testing::PrivatePulseDaemon daemon;
   ASSERT_TRUE(daemon.running()) << daemon.log();
   kelvra::testing::ScopedPulseServer aim(daemon.server());
@@ -437,26 +438,19 @@ TEST(KelvraProgram, TheListingModeOnAFrozenServerEndsOnSigterm) {
   const auto bound = hang_bound(listing_ends_on_sigterm);
   const std::optional<int> status = listing.wait_for_end(bound);
   record_wait("listing_end_after_sigterm", signalled, bound);
-  EXPECT_TRUE(daemon.signal(SIGCONT));
   EXPECT_TRUE(exited_with(status, 0)) << listing.threads() << ::testing::PrintToString(read_lines(listing.err()));
   EXPECT_FALSE(has_line_starting(read_lines(listing.err()), "KELVRA_DEVICES "));
-}
 
-// Left to end by itself, the listing on a frozen server says the server is
-// the cause, not only the audio library's words.
-TEST(KelvraProgram, TheListingModeOnAFrozenServerSaysTheServerDoesNotRespond) {
-  kelvra::testing::PrivatePulseDaemon daemon;
-  ASSERT_TRUE(daemon.running()) << daemon.log();
-  kelvra::testing::ScopedPulseServer aim(daemon.server());
-  ASSERT_TRUE(daemon.signal(SIGSTOP));
-  ProgramChild listing(ChildOptions{.arguments = {"--list-audio-devices"}});
-  ASSERT_TRUE(listing.spawned());
-  const std::optional<int> status = listing.wait_for_end(std::chrono::seconds(60));
+  // Left to end by itself, it says the server is the cause, not only the
+  // audio library's words.
+  ProgramChild unsignalled(ChildOptions{.arguments = {"--list-audio-devices"}});
+  ASSERT_TRUE(unsignalled.spawned());
+  const std::optional<int> ended = unsignalled.wait_for_end(std::chrono::seconds(60));
   EXPECT_TRUE(daemon.signal(SIGCONT));
-  EXPECT_TRUE(exited_with(status, 1)) << listing.threads() << ::testing::PrintToString(read_lines(listing.err()));
-  EXPECT_TRUE(has_line_starting(read_lines(listing.err()),
+  EXPECT_TRUE(exited_with(ended, 1)) << unsignalled.threads() << ::testing::PrintToString(read_lines(unsignalled.err()));
+  EXPECT_TRUE(has_line_starting(read_lines(unsignalled.err()),
                                 "KELVRA_DEVICES the sound server does not respond (frozen or hung): "))
-      << ::testing::PrintToString(read_lines(listing.err()));
+      << ::testing::PrintToString(read_lines(unsignalled.err()));
 }
 
 // Started directly, as from build/bin, with no KELVRA_AUDIO_HOST.

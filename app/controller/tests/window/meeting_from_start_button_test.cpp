@@ -419,8 +419,18 @@ TEST_F(SavedAppAtStart, EachStartCapturesTheSavedAppAsItRunsNow) {
     EXPECT_EQ(capture.captures(), std::vector<std::string>{ScriptedCaptureProgram::capture_of(4001, 11)});
     EXPECT_EQ(selected_source_row(window), "Meeting player (4001)");
     EXPECT_TRUE(window.read_member<bool>("listen_enabled"));
-    // Coming back to the window during a meeting lists nothing.
-    const std::size_t lists = capture.lists();
+    // Coming back to the window during a meeting lists nothing. The
+    // meeting's own streams change the device list, whose refresh may list
+    // once more: counted from when that has settled.
+    std::size_t lists = capture.lists();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          const std::size_t before = capture.lists();
+          QTest::qWait(500);
+          lists = capture.lists();
+          return lists == before;
+        },
+        generous_ms));
     leave_and_come_back(window);
     QTest::qWait(100);
     EXPECT_EQ(capture.lists(), lists);
