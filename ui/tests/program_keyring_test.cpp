@@ -75,6 +75,30 @@ TEST(ProgramKeyring, APendingUnlockPromptHoldsNeitherTheWindowNorSigterm) {
   EXPECT_EQ(service.service_owner_pid(), service.daemon_pid());
 }
 
+// An unlock prompt that never answers (a service that never completes it,
+// or a user who leaves it): within its bound the window goes on without
+// the saved sign-in, and the quit stays clean and leaves the prompt open.
+TEST(ProgramKeyring, AnUnlockPromptThatNeverAnswersIsSaidWithinItsBoundAndTheQuitStaysClean) {
+  kelvra::testing::TemporaryFolder folder("kelvra-program-keyring");
+  const PrivateSecretService service(folder.path() / "service", SecretServiceSetup{.pending_prompter = true});
+  ASSERT_TRUE(service.lock_login());
+  QProcess program;
+  program.setProcessEnvironment(keyring_environment(folder.path(), service));
+  program.start(KELVRA_PROGRAM, {});
+  ASSERT_TRUE(program.waitForStarted(deadline_ms));
+  const QString output = read_until_line(program, "KELVRA_SECRETS the keyring has not answered");
+  ASSERT_TRUE(output.contains("KELVRA_SECRETS the keyring has not answered within 30 s"))
+      << output.toStdString() << program.readAllStandardError().toStdString();
+  EXPECT_TRUE(service.prompt_open());
+  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(deadline_ms));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "data" / "kelvra-keys"));
+  EXPECT_TRUE(service.prompt_open());
+  EXPECT_EQ(service.service_owner_pid(), service.daemon_pid());
+}
+
 // A new keyring declined at the first start (the key file then holds the
 // key): the next start asks for none and keeps to the file.
 TEST(ProgramKeyring, ADeclinedNewKeyringIsNotAskedForAtTheNextStart) {
