@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+#include <charconv>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -159,6 +161,17 @@ void KeyringUserKeyGate::note_locked() const {
 }
 
 const KeyringCancel& KeyringUserKeyGate::cancel() const { return shared_->cancel; }
+
+std::chrono::milliseconds keyring_answer_wait(const Environment& environment) {
+  constexpr auto longest = KeyringUserKeyGate::default_unanswered_after;
+  const std::optional<std::string> named = environment.get("KELVRA_KEYRING_ANSWER_WAIT_MS");
+  if (!named || named->empty() || named->size() > 5) return longest;
+  if (!std::all_of(named->begin(), named->end(), [](char c) { return c >= '0' && c <= '9'; })) return longest;
+  int milliseconds = 0;
+  std::from_chars(named->data(), named->data() + named->size(), milliseconds);
+  if (milliseconds < 1 || milliseconds > longest.count()) return longest;
+  return std::chrono::milliseconds(milliseconds);
+}
 
 void KeyringUserKeyGate::Shared::run(const std::shared_ptr<Shared>& self) {
   ask(self, first_prompt(), false);

@@ -31,10 +31,13 @@ namespace kelvra::platform {
 // back.
 class KeyringUserKeyGate final : public UserKeyGate {
  public:
-  explicit KeyringUserKeyGate(const Environment& environment,
-                              std::chrono::milliseconds recheck = std::chrono::seconds(2),
-                              std::chrono::milliseconds stop_wait = std::chrono::milliseconds(500),
-                              std::chrono::milliseconds unanswered_after = std::chrono::seconds(30));
+  static constexpr std::chrono::milliseconds default_recheck = std::chrono::seconds(2);
+  static constexpr std::chrono::milliseconds default_stop_wait = std::chrono::milliseconds(500);
+  static constexpr std::chrono::milliseconds default_unanswered_after = std::chrono::seconds(30);
+
+  explicit KeyringUserKeyGate(const Environment& environment, std::chrono::milliseconds recheck = default_recheck,
+                              std::chrono::milliseconds stop_wait = default_stop_wait,
+                              std::chrono::milliseconds unanswered_after = default_unanswered_after);
   ~KeyringUserKeyGate() override;
   KeyringUserKeyGate(const KeyringUserKeyGate&) = delete;
   KeyringUserKeyGate& operator=(const KeyringUserKeyGate&) = delete;
@@ -59,5 +62,11 @@ class KeyringUserKeyGate final : public UserKeyGate {
   const std::chrono::milliseconds stop_wait_;
   std::shared_ptr<Shared> shared_;
 };
+
+// How long the program's gate waits for an answer before Unanswered: the
+// default, or the milliseconds KELVRA_KEYRING_ANSWER_WAIT_MS names (1 to
+// 30000, decimal digits only; anything else is the default), so a test or
+// a trial need not wait the whole bound.
+std::chrono::milliseconds keyring_answer_wait(const Environment& environment);
 
 }  // namespace kelvra::platform

@@ -83,11 +83,15 @@ TEST(ProgramKeyring, AnUnlockPromptThatNeverAnswersIsSaidWithinItsBoundAndTheQui
   const PrivateSecretService service(folder.path() / "service", SecretServiceSetup{.pending_prompter = true});
   ASSERT_TRUE(service.lock_login());
   QProcess program;
-  program.setProcessEnvironment(keyring_environment(folder.path(), service));
+  // The daemon's own call to its prompter ends at D-Bus's 25 s: a shorter
+  // bound meets the prompt while it is open.
+  QProcessEnvironment environment = keyring_environment(folder.path(), service);
+  environment.insert("KELVRA_KEYRING_ANSWER_WAIT_MS", "1500");
+  program.setProcessEnvironment(environment);
   program.start(KELVRA_PROGRAM, {});
   ASSERT_TRUE(program.waitForStarted(deadline_ms));
   const QString output = read_until_line(program, "KELVRA_SECRETS the keyring has not answered");
-  ASSERT_TRUE(output.contains("KELVRA_SECRETS the keyring has not answered within 30 s"))
+  ASSERT_TRUE(output.contains("KELVRA_SECRETS the keyring has not answered within 1.5 s"))
       << output.toStdString() << program.readAllStandardError().toStdString();
   EXPECT_TRUE(service.prompt_open());
   ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
