@@ -10,7 +10,9 @@ namespace {
 
 class QtUiWindow final : public UiWindow {
  public:
-  explicit QtUiWindow(std::shared_ptr<QtMainWindow> window) : window_(std::move(window)) {}
+  explicit QtUiWindow(std::shared_ptr<QtMainWindow> window) : window_(std::move(window)) {
+    keep_the_state_across_minimising(window_->quick_window());
+  }
 
   std::shared_ptr<api::MainWindow> window() const override { return window_; }
   std::shared_ptr<api::UiDispatcher> dispatcher() const override { return window_->dispatcher(); }

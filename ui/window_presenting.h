@@ -17,4 +17,11 @@ namespace kelvra::ui {
 // compositor decides; Shown elsewhere. UI thread.
 platform::ShowOutcome present_window(QWindow& window, const platform::ShowRequest& launch);
 
+// From now on notes what `window` was when it was minimised, for
+// present_window: Qt 6.4's own frame on Wayland minimises with
+// setWindowState(Qt::WindowMinimized), which un-maximises it first. The
+// note goes once the window is active again (the desktop restored it) or
+// has been presented. UI thread, once per window.
+void keep_the_state_across_minimising(QWindow& window);
+
 }  // namespace kelvra::ui
