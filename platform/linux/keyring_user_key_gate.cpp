@@ -63,7 +63,7 @@ struct KeyringUserKeyGate::Shared {
   void settle(KeyringPrompt prompt, bool asked);
   UserKeyState answer_of(const Result<KeyringAccess>& access, KeyringPrompt prompt, bool asked);
   void move_key_file_into_keyring();
-  void publish(UserKeyState state);
+  void publish(UserKeyState state, unsigned for_ask = 0);
 
   const std::chrono::milliseconds recheck;
   const std::chrono::milliseconds unanswered_after;
@@ -86,6 +86,12 @@ struct KeyringUserKeyGate::Shared {
   bool stop_waited = false;
   bool told_key_file = false;
   std::function<void(UserKeyState)> on_change;
+  // The gate's thread and the asks' publish at once: the callbacks go one
+  // at a time, each with the state as it is then, so the last one told is
+  // the state. Recursive: a callback's own read may find it locked again
+  // (note_locked).
+  std::recursive_mutex delivering;
+  std::optional<UserKeyState> delivered;
 };
 
 KeyringUserKeyGate::KeyringUserKeyGate(const Environment& environment, std::chrono::milliseconds recheck,
@@ -242,19 +248,9 @@ void KeyringUserKeyGate::Shared::conclude(const Result<KeyringAccess>& access, K
   };
   if (cancel.cancelled()) return counted();
   const UserKeyState answer = answer_of(access, prompt, asked);
-  bool taken = answer == UserKeyState::Ready;
-  {
-    std::lock_guard lock(mutex);
-    taken = taken || number == latest_ask;
-  }
   // Asked again and answered: a key file's key moves into a new keyring.
-  if (taken && asked && answer == UserKeyState::Ready) move_key_file_into_keyring();
-  bool changes = false;
-  {
-    std::lock_guard lock(mutex);
-    changes = taken && state != answer;
-  }
-  if (changes) publish(answer);
+  if (asked && answer == UserKeyState::Ready) move_key_file_into_keyring();
+  publish(answer, number);
   counted();
 }
 
@@ -338,16 +334,29 @@ void KeyringUserKeyGate::Shared::move_key_file_into_keyring() {
   if (kept) kept->fill(0);
 }
 
-void KeyringUserKeyGate::Shared::publish(UserKeyState next) {
-  std::function<void(UserKeyState)> call;
+// `for_ask`: the answer of that ask, which an ask made since supersedes
+// unless it unlocked.
+void KeyringUserKeyGate::Shared::publish(UserKeyState next, unsigned for_ask) {
   {
     std::lock_guard lock(mutex);
     if (stopping) return;
+    if (for_ask != 0 && for_ask != latest_ask && next != UserKeyState::Ready) return;
+    if (state == next && for_ask != 0) return;
     state = next;
-    call = on_change;
     changed.notify_all();
   }
-  if (call) call(next);
+  std::lock_guard order(delivering);
+  std::function<void(UserKeyState)> call;
+  UserKeyState now = next;
+  {
+    std::lock_guard lock(mutex);
+    if (stopping) return;
+    now = state;
+    if (delivered == now) return;
+    delivered = now;
+    call = on_change;
+  }
+  if (call) call(now);
 }
 
 }  // namespace kelvra::platform
