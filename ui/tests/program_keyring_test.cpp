@@ -47,6 +47,21 @@ QString read_until_line(QProcess& process, const QString& prefix) {
   return output;
 }
 
+// SIGTERM ends the program cleanly within a bound on a hang: the open
+// prompt is neither waited for nor dismissed, and no key file stands in
+// for the keyring.
+void quits_leaving_the_prompt_open(QProcess& program, const std::filesystem::path& folder,
+                                   const PrivateSecretService& service) {
+  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(deadline_ms));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  EXPECT_FALSE(std::filesystem::exists(folder / "data" / "kelvra-keys"));
+  // The same daemon still answers, its prompt still open for the user.
+  EXPECT_TRUE(service.prompt_open());
+  EXPECT_EQ(service.service_owner_pid(), service.daemon_pid());
+}
+
 // The login keyring is locked and its unlock prompt stays open, as when
 // the user leaves the desktop's dialog unanswered. A quit leaves the prompt
 // to the desktop: gnome-keyring 42 ends itself when a waiting prompt is
@@ -64,15 +79,7 @@ TEST(ProgramKeyring, APendingUnlockPromptHoldsNeitherTheWindowNorSigterm) {
                                                             << program.readAllStandardError().toStdString();
   ASSERT_TRUE(kelvra::testing::wait_until([&] { return service.prompt_open(); }));
   EXPECT_TRUE(service.login_locked());
-  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-  // A bound on a hang: the prompt is dismissed, not waited for.
-  ASSERT_TRUE(program.waitForFinished(deadline_ms));
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-  EXPECT_FALSE(std::filesystem::exists(folder.path() / "data" / "kelvra-keys"));
-  // The same daemon still answers, its prompt still open for the user.
-  EXPECT_TRUE(service.prompt_open());
-  EXPECT_EQ(service.service_owner_pid(), service.daemon_pid());
+  quits_leaving_the_prompt_open(program, folder.path(), service);
 }
 
 // An unlock prompt that never answers (a service that never completes it,
@@ -94,13 +101,7 @@ TEST(ProgramKeyring, AnUnlockPromptThatNeverAnswersIsSaidWithinItsBoundAndTheQui
   ASSERT_TRUE(output.contains("KELVRA_SECRETS the keyring has not answered within 1.5 s"))
       << output.toStdString() << program.readAllStandardError().toStdString();
   EXPECT_TRUE(service.prompt_open());
-  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-  ASSERT_TRUE(program.waitForFinished(deadline_ms));
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-  EXPECT_FALSE(std::filesystem::exists(folder.path() / "data" / "kelvra-keys"));
-  EXPECT_TRUE(service.prompt_open());
-  EXPECT_EQ(service.service_owner_pid(), service.daemon_pid());
+  quits_leaving_the_prompt_open(program, folder.path(), service);
 }
 
 // A new keyring declined at the first start (the key file then holds the
