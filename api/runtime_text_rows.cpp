@@ -242,6 +242,7 @@ constexpr RuntimeTextSourceRow rows[] = {
     {"正在等待系统钥匙串…", "Waiting for the system keyring…", false},
     {"钥匙串已锁定，已保存的登录和密钥暂时无法读取", "The keyring is locked, so your saved sign-in and keys can't be read yet", false},
     {"钥匙串已锁定，且没有显示解锁提示；请在钥匙串管理器中解锁，或用 secret-tool 或桌面的密码工具解锁。解锁后 Kelvra 会自动读取密钥", "The keyring is locked and showed no prompt. Unlock it in your keyring manager, or with secret-tool or your desktop's password tool. Kelvra picks up the keys once it is unlocked", false},
+    {"系统钥匙串没有应答，已保存的登录和密钥暂时无法读取。可以再次请求解锁，或先不使用已保存的登录", "The system keyring hasn't answered, so your saved sign-in and keys can't be read yet. Ask again, or go on without the saved sign-in", false},
     {"钥匙串已锁定，请先解锁", "The keyring is locked. Unlock it first", false},
     {"系统钥匙串无法使用", "The system keyring can't be used", false},
     {"系统钥匙串没有默认钥匙串，用户密钥保存在本机文件 {}", "The system keyring has no default keyring, so the user key is kept in the file {}", false},

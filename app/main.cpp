@@ -76,7 +76,9 @@ int main(int argc, char** argv) {
   }
   // The mixer shows the program's icon beside its streams; no thread runs yet.
   platform::announce_sound_client_icon(api::desktop_id);
-  platform::KeyringUserKeyGate user_key_gate(environment);
+  platform::KeyringUserKeyGate user_key_gate(environment, platform::KeyringUserKeyGate::default_recheck,
+                                             platform::KeyringUserKeyGate::default_stop_wait,
+                                             platform::keyring_answer_wait(environment));
   const platform::UserKeySecretStore secrets(environment, &user_key_gate);
   audio_routing::set_process_audio_quit(quit.get_token());
   platform::PulseCableDriver cables(platform::PulseClient({}, std::chrono::seconds(5), quit.get_token()));

@@ -24,7 +24,7 @@ class ToolkitWindow final : public controller::ProgramWindow {
   std::shared_ptr<api::UiDispatcher> dispatcher() const override { return window_->dispatcher(); }
   api::UiTimers& timers() override { return window_->timers(); }
   Status run() override { return window_->run(); }
-  void present(const platform::ShowRequest& launch) override { window_->present(launch); }
+  platform::ShowOutcome present(const platform::ShowRequest& launch) override { return window_->present(launch); }
   void on_display_lost(std::function<void()> quit_now) override { application_->on_display_lost(std::move(quit_now)); }
 
  private:

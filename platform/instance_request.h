@@ -20,10 +20,21 @@ struct ShowRequest {
   bool operator==(const ShowRequest&) const = default;
 };
 
+// What the running program did with a request: the window is shown, or
+// the platform was asked to show it and decides (a Wayland compositor may
+// refuse, and says nothing).
+enum class ShowOutcome { Shown, Asked };
+
 // The longest request line, its newline included.
 inline constexpr std::size_t show_request_max_bytes = 2048;
-// The running program's answer once the window was asked to show.
+// The running program's answer for each outcome; both have one length.
 inline constexpr std::string_view show_request_answer = "shown\n";
+inline constexpr std::string_view show_request_asked_answer = "asked\n";
+static_assert(show_request_answer.size() == show_request_asked_answer.size());
+
+inline std::string_view show_answer_of(ShowOutcome outcome) {
+  return outcome == ShowOutcome::Shown ? show_request_answer : show_request_asked_answer;
+}
 
 // "show", then " activation=<token>" and " startup=<id>" for those given,
 // then "\n". A value is 1 to 1000 bytes of printable ASCII without spaces

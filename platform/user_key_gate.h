@@ -11,12 +11,13 @@ enum class UserKeyState {
   Ready,           // the key can be read and written
   Locked,          // the keyring that holds it stays locked: nothing stored can be opened
   LockedNoPrompt,  // Locked, and asked again nothing on the bus could show its prompt
+  Unanswered,      // Locked while its prompt has not answered in time; a later answer still counts
   InKeyFile,       // the keyring has no default collection (none made): the key lives in the key file
   NoService,       // no Secret Service answers: the key lives in the key file
 };
 
 inline bool is_locked(UserKeyState state) {
-  return state == UserKeyState::Locked || state == UserKeyState::LockedNoPrompt;
+  return state == UserKeyState::Locked || state == UserKeyState::LockedNoPrompt || state == UserKeyState::Unanswered;
 }
 inline bool is_in_key_file(UserKeyState state) {
   return state == UserKeyState::InKeyFile || state == UserKeyState::NoService;
@@ -32,10 +33,12 @@ class UserKeyGate {
 
   // Starts asking, once. `changed` runs on a thread of the gate's (or of a
   // caller that found the keyring locked again) after every change of
-  // state: first Waiting, then the answer. It must not call back into the
+  // state: first Waiting, then the answer (Unanswered first where it takes
+  // too long). It must not call back into the
   // gate's stop.
   virtual void start(std::function<void(UserKeyState)> changed) = 0;
-  // Asks the keyring again, with its prompt: while locked, to unlock; while
+  // Asks the keyring again, with its prompt: while locked (also while an
+  // earlier prompt is unanswered, which is left open), to unlock; while
   // InKeyFile, for a new default keyring, into which the key file's key
   // then moves. Otherwise nothing.
   virtual void ask_again() = 0;

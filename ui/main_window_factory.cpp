@@ -10,13 +10,15 @@ namespace {
 
 class QtUiWindow final : public UiWindow {
  public:
-  explicit QtUiWindow(std::shared_ptr<QtMainWindow> window) : window_(std::move(window)) {}
+  explicit QtUiWindow(std::shared_ptr<QtMainWindow> window) : window_(std::move(window)) {
+    keep_the_state_across_minimising(window_->quick_window());
+  }
 
   std::shared_ptr<api::MainWindow> window() const override { return window_; }
   std::shared_ptr<api::UiDispatcher> dispatcher() const override { return window_->dispatcher(); }
   api::UiTimers& timers() override { return timers_; }
   Status run() override { return window_->run(); }
-  void present(const platform::ShowRequest& launch) override { present_window(window_->quick_window(), launch); }
+  platform::ShowOutcome present(const platform::ShowRequest& launch) override { return present_window(window_->quick_window(), launch); }
   Result<std::string> set_member(const std::string& name, const std::string& json) override {
     auto written = window_->write_member_json(QString::fromStdString(name), QByteArray::fromStdString(json));
     if (!written) return fail(std::move(written.error()));

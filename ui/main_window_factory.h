@@ -29,10 +29,10 @@ class UiWindow {
   // Shows the window, runs the UI event loop until it quits (the window
   // closes or SIGINT or SIGTERM arrives), hides the window.
   virtual Status run() = 0;
-  // Shows the window (also when minimised), raises it and asks for the
-  // focus with what the launcher of a later start gave (present_window).
-  // UI thread.
-  virtual void present(const platform::ShowRequest& launch) = 0;
+  // Shows the window in the state the user left it (also when minimised),
+  // raises it and asks for the focus with what the launcher of a later
+  // start gave (present_window). UI thread.
+  virtual platform::ShowOutcome present(const platform::ShowRequest& launch) = 0;
   // Writes any register member by name from its JSON form (row lists as
   // arrays of objects keyed by the row's fields) and returns the value read
   // back as compact JSON. Fails with InvalidInput naming the member when

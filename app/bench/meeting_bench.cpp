@@ -172,7 +172,7 @@ class BenchWindow final : public controller::ProgramWindow {
   std::shared_ptr<api::MainWindow> window() const override { return window_; }
   std::shared_ptr<api::UiDispatcher> dispatcher() const override { return window_->dispatcher(); }
   api::UiTimers& timers() override { return timers_; }
-  void present(const platform::ShowRequest& launch) override { ui::present_window(window_->quick_window(), launch); }
+  platform::ShowOutcome present(const platform::ShowRequest& launch) override { return ui::present_window(window_->quick_window(), launch); }
   Status run() override {
     // Every frame drawn, on whichever thread the scene graph draws.
     QObject::connect(&window_->quick_window(), &QQuickWindow::afterRendering, &window_->quick_window(),

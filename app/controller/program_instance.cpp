@@ -21,40 +21,44 @@ constexpr auto answer_wait = std::chrono::seconds(5);
 // session thread 9 s at most.
 constexpr auto ending_wait = std::chrono::seconds(15);
 
-// Whether the loop presented the window for one request; the first word
-// holds. Any thread.
+// What the loop did with the window for one request, none when it did not
+// present it; the first word holds. Any thread.
 class PresentOutcome {
  public:
-  void settle(bool shown) {
+  void settle(std::optional<platform::ShowOutcome> shown) {
     {
       std::lock_guard lock(mutex_);
-      if (!shown_) shown_ = shown;
+      if (!settled_once_) {
+        settled_once_ = true;
+        shown_ = shown;
+      }
     }
     settled_.notify_all();
   }
-  // False as soon as either stop is requested, unless settled first.
-  bool wait(const std::stop_token& quit, const std::stop_token& serving) {
-    const std::stop_callback quitting(quit, [this] { settle(false); });
-    const std::stop_callback ending(serving, [this] { settle(false); });
+  // None as soon as either stop is requested, unless settled first.
+  std::optional<platform::ShowOutcome> wait(const std::stop_token& quit, const std::stop_token& serving) {
+    const std::stop_callback quitting(quit, [this] { settle(std::nullopt); });
+    const std::stop_callback ending(serving, [this] { settle(std::nullopt); });
     std::unique_lock lock(mutex_);
-    settled_.wait(lock, [this] { return shown_.has_value(); });
-    return *shown_;
+    settled_.wait(lock, [this] { return settled_once_; });
+    return shown_;
   }
 
  private:
   std::mutex mutex_;
   std::condition_variable settled_;
-  std::optional<bool> shown_;
+  bool settled_once_ = false;
+  std::optional<platform::ShowOutcome> shown_;
 };
 
-// Goes with the posted closure: a closure destroyed unrun settles false.
+// Goes with the posted closure: a closure destroyed unrun settles as not shown.
 class SettleOnce {
  public:
   explicit SettleOnce(std::shared_ptr<PresentOutcome> outcome) : outcome_(std::move(outcome)) {}
   SettleOnce(const SettleOnce&) = delete;
   SettleOnce& operator=(const SettleOnce&) = delete;
-  ~SettleOnce() { outcome_->settle(false); }
-  void settle(bool shown) { outcome_->settle(shown); }
+  ~SettleOnce() { outcome_->settle(std::nullopt); }
+  void settle(platform::ShowOutcome shown) { outcome_->settle(shown); }
 
  private:
   std::shared_ptr<PresentOutcome> outcome_;
@@ -80,8 +84,13 @@ ProgramInstance claim_program_instance(const Environment& environment, std::stop
       }
       return {};
     case platform::InstanceClaim::Kind::HandedOver:
-      log::status(chinese ? "KELVRA_INSTANCE Kelvra 已在运行：已显示它的窗口"
-                          : "KELVRA_INSTANCE Kelvra is running already: its window is shown");
+      if (claim.outcome == platform::ShowOutcome::Asked) {
+        log::status(chinese ? "KELVRA_INSTANCE Kelvra 已在运行：已请求显示它的窗口"
+                            : "KELVRA_INSTANCE Kelvra is running already: asked to show its window");
+      } else {
+        log::status(chinese ? "KELVRA_INSTANCE Kelvra 已在运行：已显示它的窗口"
+                            : "KELVRA_INSTANCE Kelvra is running already: its window is shown");
+      }
       return ProgramInstance{.guard = nullptr, .exit_code = 0};
     case platform::InstanceClaim::Kind::Stopped:
       return ProgramInstance{.guard = nullptr, .exit_code = 0};
@@ -99,16 +108,16 @@ ProgramInstance claim_program_instance(const Environment& environment, std::stop
 
 void serve_show_requests(platform::InstanceGuard& guard, ProgramWindow& window, std::stop_token quit) {
   std::shared_ptr<api::UiDispatcher> dispatcher = window.dispatcher();
-  guard.serve([dispatcher, shown = &window, quit](platform::ShowRequest request, std::stop_token serving) {
+  guard.serve([dispatcher, shown = &window, quit](platform::ShowRequest request,
+                                                  std::stop_token serving) -> std::optional<platform::ShowOutcome> {
     log::status("KELVRA_INSTANCE another start asked to show the window");
-    if (quit.stop_requested()) return false;
+    if (quit.stop_requested()) return std::nullopt;
     auto outcome = std::make_shared<PresentOutcome>();
     // Posted closures run only inside the event loop, which `shown` runs.
-    // One the loop drops unrun (it has ended) answers false as it goes.
+    // One the loop drops unrun (it has ended) settles unshown as it goes.
     dispatcher->post([shown, quit, request = std::move(request), settle = std::make_shared<SettleOnce>(outcome)] {
       if (quit.stop_requested()) return;
-      shown->present(request);
-      settle->settle(true);
+      settle->settle(shown->present(request));
     });
     return outcome->wait(quit, serving);
   });

@@ -13,7 +13,8 @@ namespace kelvra::app::controller {
 // The start's place among the user's programs, decided before anything
 // opens: the one instance (holding the guard), or a second start that
 // handed over to the running one and ends with `exit_code`: 0 once that one
-// confirmed, 1 when it did not answer. Without a usable runtime folder the
+// confirmed (its line says whether the window is shown or, where the
+// platform decides, asked for), 1 when it did not answer. Without a usable runtime folder the
 // program runs unguarded, with a KELVRA_INSTANCE line saying why.
 struct ProgramInstance {
   std::shared_ptr<platform::InstanceGuard> guard;
@@ -32,8 +33,8 @@ ProgramInstance claim_program_instance(const Environment& environment, std::stop
 // "KELVRA_INSTANCE" line on standard output). Requests run on the window's
 // UI thread while its event loop runs, which `window` outlives; the guard
 // stops serving before the loop's owner goes (stop_serving). A start is
-// told "shown" only once the loop presented the window with no quit
-// requested; from the quit on it is refused, and takes the lock once this
+// told "shown" (or "asked", as present says) only once the loop presented
+// the window with no quit requested; from the quit on it is refused, and takes the lock once this
 // program has gone.
 void serve_show_requests(platform::InstanceGuard& guard, ProgramWindow& window, std::stop_token quit);
 

@@ -26,10 +26,11 @@ class ProgramWindow {
   virtual api::UiTimers& timers() = 0;
   // Shows the window and runs the UI event loop until it quits.
   virtual Status run() = 0;
-  // Brings the window to the front and asks for the focus, with what the
-  // launcher of another start handed over (its activation token, its
-  // startup id). UI thread, while run() runs.
-  virtual void present(const platform::ShowRequest& launch) = 0;
+  // Brings the window to the front in the state the user left it and asks
+  // for the focus, with what the launcher of another start handed over (its
+  // activation token, its startup id): Shown, or Asked where the platform
+  // decides. UI thread, while run() runs.
+  virtual platform::ShowOutcome present(const platform::ShowRequest& launch) = 0;
   // Where the display can go away for good (a Wayland compositor or an X
   // server that ended), `quit_now` runs then on the UI thread in place of the
   // toolkit's own exit; it must end the process. Windows without a display

@@ -20,12 +20,14 @@ namespace {
 using platform::UserKeyState;
 
 // What the window shows of the keyring: `keyring_state`. KeyFileMovable
-// offers a new default keyring for the key (the "ask again" callback).
-enum class KeyringShown { Nothing = 0, Waiting = 1, Locked = 2, KeyFile = 3, KeyFileMovable = 4 };
+// offers a new default keyring for the key (the "ask again" callback);
+// Unanswered is Locked with a way on without the saved sign-in.
+enum class KeyringShown { Nothing = 0, Waiting = 1, Locked = 2, KeyFile = 3, KeyFileMovable = 4, Unanswered = 5 };
 
 constexpr std::string_view keyring_waiting = "正在等待系统钥匙串…";
 constexpr std::string_view keyring_locked = "钥匙串已锁定，已保存的登录和密钥暂时无法读取";
 constexpr std::string_view keyring_locked_no_prompt = "钥匙串已锁定，且没有显示解锁提示；请在钥匙串管理器中解锁，或用 secret-tool 或桌面的密码工具解锁。解锁后 Kelvra 会自动读取密钥";
+constexpr std::string_view keyring_unanswered = "系统钥匙串没有应答，已保存的登录和密钥暂时无法读取。可以再次请求解锁，或先不使用已保存的登录";
 constexpr std::string_view key_in_file = "系统钥匙串没有默认钥匙串，用户密钥保存在本机文件 {}";
 constexpr std::string_view key_in_file_no_service = "没有运行中的系统钥匙串服务，用户密钥保存在本机文件 {}";
 
@@ -53,6 +55,8 @@ void show_keyring(api::MainWindow& window, const UserKeyFollow& follow, UserKeyS
       return show(KeyringShown::Locked, std::string(keyring_locked));
     case UserKeyState::LockedNoPrompt:
       return show(KeyringShown::Locked, std::string(keyring_locked_no_prompt));
+    case UserKeyState::Unanswered:
+      return show(KeyringShown::Unanswered, std::string(keyring_unanswered));
     case UserKeyState::Ready:
       return show(KeyringShown::Nothing, "");
     case UserKeyState::InKeyFile:
@@ -104,6 +108,7 @@ void follow_sign_in(api::MainWindow& window, const UserKeyFollow& follow, UserKe
       return;
     case UserKeyState::Locked:
     case UserKeyState::LockedNoPrompt:
+    case UserKeyState::Unanswered:
       window.set_account_check_pending(false);
       return;
     case UserKeyState::Ready:

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+#include <charconv>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -47,41 +49,55 @@ std::optional<fs::path> key_path_of(const Environment& environment) {
 
 // What the gate's thread uses: it may outlive the gate (see stop).
 struct KeyringUserKeyGate::Shared {
-  Shared(const Environment& from, std::chrono::milliseconds recheck)
+  Shared(const Environment& from, std::chrono::milliseconds recheck, std::chrono::milliseconds unanswered_after)
       : recheck(recheck),
+        unanswered_after(unanswered_after),
         environment(from),
         keyring(environment),
         key_path(key_path_of(environment)) {}
 
-  void run();
+  void run(const std::shared_ptr<Shared>& self);
   KeyringPrompt first_prompt() const;
+  void ask(const std::shared_ptr<Shared>& self, KeyringPrompt prompt, bool asked);
+  void conclude(const Result<KeyringAccess>& access, KeyringPrompt prompt, bool asked, unsigned number);
   void settle(KeyringPrompt prompt, bool asked);
   UserKeyState answer_of(const Result<KeyringAccess>& access, KeyringPrompt prompt, bool asked);
   void move_key_file_into_keyring();
-  void publish(UserKeyState state);
+  void publish(UserKeyState state, unsigned for_ask = 0);
 
   const std::chrono::milliseconds recheck;
+  const std::chrono::milliseconds unanswered_after;
   const CopiedEnvironment environment;
   const SecretServiceKeyring keyring;
   const std::optional<fs::path> key_path;  // none without HOME or XDG_DATA_HOME
   KeyringCancel cancel;
 
   std::mutex mutex;
-  std::condition_variable changed;  // state, ask_again, stop or the thread's end
+  std::condition_variable changed;  // state, ask_again, an ask's answer, stop or the thread's end
   UserKeyState state = UserKeyState::Ready;
   bool started = false;
   bool asked_again = false;
-  bool prompting = false;  // a call that may show a prompt is under way
+  int asks_out = 0;  // calls that may show a prompt, each on a thread of its own
+  unsigned latest_ask = 0;
+  bool latest_answered = true;
+  std::chrono::steady_clock::time_point latest_ask_unanswered_at;
   bool stopping = false;
   bool finished = false;
   bool stop_waited = false;
   bool told_key_file = false;
   std::function<void(UserKeyState)> on_change;
+  // The gate's thread and the asks' publish at once: the callbacks go one
+  // at a time, each with the state as it is then, so the last one told is
+  // the state. Recursive: a callback's own read may find it locked again
+  // (note_locked).
+  std::recursive_mutex delivering;
+  std::optional<UserKeyState> delivered;
 };
 
 KeyringUserKeyGate::KeyringUserKeyGate(const Environment& environment, std::chrono::milliseconds recheck,
-                                       std::chrono::milliseconds stop_wait)
-    : stop_wait_(stop_wait), shared_(std::make_shared<Shared>(environment, recheck)) {}
+                                       std::chrono::milliseconds stop_wait,
+                                       std::chrono::milliseconds unanswered_after)
+    : stop_wait_(stop_wait), shared_(std::make_shared<Shared>(environment, recheck, unanswered_after)) {}
 
 KeyringUserKeyGate::~KeyringUserKeyGate() { stop(); }
 
@@ -96,7 +112,7 @@ void KeyringUserKeyGate::start(std::function<void(UserKeyState)> changed) {
   // Detached from the start: stop waits for its end through `finished`.
   std::thread([shared = shared_] {
     ::pthread_setname_np(::pthread_self(), "kelvra-keyring");
-    shared->run();
+    shared->run(shared);
     std::lock_guard lock(shared->mutex);
     shared->finished = true;
     shared->changed.notify_all();
@@ -122,7 +138,7 @@ void KeyringUserKeyGate::stop() {
   }
   // One wait in all, however often stop is called.
   if (!shared_->started || std::exchange(shared_->stop_waited, true)) return;
-  if (shared_->prompting) {
+  if (shared_->asks_out > 0) {
     log::status("KELVRA_SECRETS the keyring's prompt stays open for the desktop");
     return;
   }
@@ -152,10 +168,33 @@ void KeyringUserKeyGate::note_locked() const {
 
 const KeyringCancel& KeyringUserKeyGate::cancel() const { return shared_->cancel; }
 
-void KeyringUserKeyGate::Shared::run() {
-  settle(first_prompt(), false);
+std::chrono::milliseconds keyring_answer_wait(const Environment& environment) {
+  constexpr auto longest = KeyringUserKeyGate::default_unanswered_after;
+  const std::optional<std::string> named = environment.get("KELVRA_KEYRING_ANSWER_WAIT_MS");
+  if (!named || named->empty() || named->size() > 5) return longest;
+  if (!std::all_of(named->begin(), named->end(), [](char c) { return c >= '0' && c <= '9'; })) return longest;
+  int milliseconds = 0;
+  std::from_chars(named->data(), named->data() + named->size(), milliseconds);
+  if (milliseconds < 1 || milliseconds > longest.count()) return longest;
+  return std::chrono::milliseconds(milliseconds);
+}
+
+void KeyringUserKeyGate::Shared::run(const std::shared_ptr<Shared>& self) {
+  ask(self, first_prompt(), false);
   std::unique_lock lock(mutex);
   while (!stopping) {
+    if (state == UserKeyState::Waiting && !latest_answered) {
+      // The latest ask is out: its answer, or its bound.
+      changed.wait_until(lock, latest_ask_unanswered_at, [this] { return stopping || latest_answered; });
+      if (stopping || latest_answered || state != UserKeyState::Waiting) continue;
+      lock.unlock();
+      log::status("KELVRA_SECRETS the keyring has not answered within {} s; the saved keys and the sign-in wait for "
+                  "it, and the window goes on without them",
+                  std::chrono::duration<double>(unanswered_after).count());
+      publish(UserKeyState::Unanswered);
+      lock.lock();
+      continue;
+    }
     if (!is_locked(state)) {
       changed.wait(lock, [this] { return stopping || is_locked(state) || asked_again; });
     } else {
@@ -165,10 +204,54 @@ void KeyringUserKeyGate::Shared::run() {
     const bool asked = std::exchange(asked_again, false);
     if (!asked && !is_locked(state)) continue;
     lock.unlock();
-    if (asked) publish(UserKeyState::Waiting);
-    settle(asked ? KeyringPrompt::Allowed : KeyringPrompt::Never, asked);
+    if (asked) {
+      publish(UserKeyState::Waiting);
+      ask(self, KeyringPrompt::Allowed, true);
+    } else {
+      settle(KeyringPrompt::Never, false);
+    }
     lock.lock();
   }
+}
+
+// A call that may prompt runs on a thread of its own: the gate's thread
+// bounds the wait for it, and an unanswered one (a prompt left open, or a
+// service that never completes it) holds neither a later ask nor the quit.
+// No cancel reaches its prompt: libsecret would dismiss it, which ends
+// gnome-keyring 42, and waits for the service's answer all the same.
+void KeyringUserKeyGate::Shared::ask(const std::shared_ptr<Shared>& self, KeyringPrompt prompt, bool asked) {
+  unsigned number = 0;
+  {
+    std::lock_guard lock(mutex);
+    if (stopping) return;
+    ++asks_out;
+    number = ++latest_ask;
+    latest_answered = false;
+    latest_ask_unanswered_at = std::chrono::steady_clock::now() + unanswered_after;
+  }
+  std::thread([self, prompt, asked, number] {
+    ::pthread_setname_np(::pthread_self(), "kelvra-unlock");
+    const auto access = self->keyring.prepare(prompt, &self->cancel);
+    self->conclude(access, prompt, asked, number);
+  }).detach();
+}
+
+// The answer of ask `number`, taken however late: an earlier ask's counts
+// once a later one went out only where it unlocked.
+void KeyringUserKeyGate::Shared::conclude(const Result<KeyringAccess>& access, KeyringPrompt prompt, bool asked,
+                                          unsigned number) {
+  const auto counted = [this, number] {
+    std::lock_guard lock(mutex);
+    --asks_out;
+    if (number == latest_ask) latest_answered = true;
+    changed.notify_all();
+  };
+  if (cancel.cancelled()) return counted();
+  const UserKeyState answer = answer_of(access, prompt, asked);
+  // Asked again and answered: a key file's key moves into a new keyring.
+  if (asked && answer == UserKeyState::Ready) move_key_file_into_keyring();
+  publish(answer, number);
+  counted();
 }
 
 // A key file that holds the key means no new keyring at start: the user
@@ -181,26 +264,19 @@ KeyringPrompt KeyringUserKeyGate::Shared::first_prompt() const {
   return held ? KeyringPrompt::Unlock : KeyringPrompt::Allowed;
 }
 
+// A look without a prompt, on the gate's thread.
 void KeyringUserKeyGate::Shared::settle(KeyringPrompt prompt, bool asked) {
-  const bool may_prompt = prompt != KeyringPrompt::Never;
   {
     std::lock_guard lock(mutex);
     if (stopping) return;
-    prompting = may_prompt;
   }
   auto access = keyring.prepare(prompt, &cancel);
-  {
-    std::lock_guard lock(mutex);
-    prompting = false;
-  }
   if (cancel.cancelled()) return;
   UserKeyState answer = answer_of(access, prompt, asked);
-  // Asked again and answered: a key file's key moves into a new keyring.
-  if (asked && answer == UserKeyState::Ready) move_key_file_into_keyring();
   {
     std::lock_guard lock(mutex);
     // A recheck that finds it still locked keeps what the last ask said.
-    if (!may_prompt && is_locked(answer) && is_locked(state)) return;
+    if (is_locked(answer) && is_locked(state)) return;
     if (state == answer) return;
   }
   publish(answer);
@@ -258,16 +334,29 @@ void KeyringUserKeyGate::Shared::move_key_file_into_keyring() {
   if (kept) kept->fill(0);
 }
 
-void KeyringUserKeyGate::Shared::publish(UserKeyState next) {
-  std::function<void(UserKeyState)> call;
+// `for_ask`: the answer of that ask, which an ask made since supersedes
+// unless it unlocked.
+void KeyringUserKeyGate::Shared::publish(UserKeyState next, unsigned for_ask) {
   {
     std::lock_guard lock(mutex);
     if (stopping) return;
+    if (for_ask != 0 && for_ask != latest_ask && next != UserKeyState::Ready) return;
+    if (state == next && for_ask != 0) return;
     state = next;
-    call = on_change;
     changed.notify_all();
   }
-  if (call) call(next);
+  std::lock_guard order(delivering);
+  std::function<void(UserKeyState)> call;
+  UserKeyState now = next;
+  {
+    std::lock_guard lock(mutex);
+    if (stopping) return;
+    now = state;
+    if (delivered == now) return;
+    delivered = now;
+    call = on_change;
+  }
+  if (call) call(now);
 }
 
 }  // namespace kelvra::platform

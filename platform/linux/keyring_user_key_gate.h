@@ -15,20 +15,29 @@ namespace kelvra::platform {
 // the key, or a new default keyring where the service has none, unless the
 // key file already holds the key (the user declined one before, or no
 // keyring ran then). The answer: Ready (unlocked), NoService, Locked (the
-// unlock declined or impossible) or InKeyFile (no default keyring). While
-// locked it looks every `recheck` whether the desktop unlocked it
-// meanwhile, and prompts again on ask_again; asked again, an unlock that
-// had no prompter to show its prompt on is LockedNoPrompt.
+// unlock declined or impossible) or InKeyFile (no default keyring); where
+// none came within `unanswered_after`, Unanswered until it comes (a prompt
+// the user leaves open, or a service that never completes it), and it is
+// still taken then. While locked it looks every `recheck` whether the
+// desktop unlocked it meanwhile, and prompts again on ask_again (also
+// while an unanswered prompt stays open); asked again, an unlock that had
+// no prompter to show its prompt on is LockedNoPrompt.
 //
+// Each call that may prompt runs on a thread "kelvra-unlock" of its own.
 // stop cancels the calls that show no prompt (the store hands the gate's
-// cancel to its own) and waits for the thread at most `stop_wait`; a
-// prompt that is open is left to the desktop, and its call to the thread,
-// which then only holds the gate's shared state and never calls back.
+// cancel to its own) and waits for the gate's thread at most `stop_wait`;
+// a prompt that is open is left to the desktop, and its call to its
+// thread, which then only holds the gate's shared state and never calls
+// back.
 class KeyringUserKeyGate final : public UserKeyGate {
  public:
-  explicit KeyringUserKeyGate(const Environment& environment,
-                              std::chrono::milliseconds recheck = std::chrono::seconds(2),
-                              std::chrono::milliseconds stop_wait = std::chrono::milliseconds(500));
+  static constexpr std::chrono::milliseconds default_recheck = std::chrono::seconds(2);
+  static constexpr std::chrono::milliseconds default_stop_wait = std::chrono::milliseconds(500);
+  static constexpr std::chrono::milliseconds default_unanswered_after = std::chrono::seconds(30);
+
+  explicit KeyringUserKeyGate(const Environment& environment, std::chrono::milliseconds recheck = default_recheck,
+                              std::chrono::milliseconds stop_wait = default_stop_wait,
+                              std::chrono::milliseconds unanswered_after = default_unanswered_after);
   ~KeyringUserKeyGate() override;
   KeyringUserKeyGate(const KeyringUserKeyGate&) = delete;
   KeyringUserKeyGate& operator=(const KeyringUserKeyGate&) = delete;
@@ -53,5 +62,11 @@ class KeyringUserKeyGate final : public UserKeyGate {
   const std::chrono::milliseconds stop_wait_;
   std::shared_ptr<Shared> shared_;
 };
+
+// How long the program's gate waits for an answer before Unanswered: the
+// default, or the milliseconds KELVRA_KEYRING_ANSWER_WAIT_MS names (1 to
+// 30000, decimal digits only; anything else is the default), so a test or
+// a trial need not wait the whole bound.
+std::chrono::milliseconds keyring_answer_wait(const Environment& environment);
 
 }  // namespace kelvra::platform

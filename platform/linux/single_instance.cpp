@@ -178,10 +178,10 @@ void InstanceGuard::run(const ShowHandler& on_show) {
     }
     // Unanswered, the start retries the lock: a "shown" now would leave it
     // ending with no program once this one has quit.
-    const bool shown = on_show(std::move(request.value()), serving_.get_token());
+    const std::optional<ShowOutcome> shown = on_show(std::move(request.value()), serving_.get_token());
     if (!shown || serving_.stop_requested()) continue;
-    [[maybe_unused]] const ssize_t sent =
-        ::send(client.get(), show_request_answer.data(), show_request_answer.size(), MSG_NOSIGNAL);
+    const std::string_view answer = show_answer_of(*shown);
+    [[maybe_unused]] const ssize_t sent = ::send(client.get(), answer.data(), answer.size(), MSG_NOSIGNAL);
   }
 }
 
@@ -211,8 +211,9 @@ InstanceClaim claim_single_instance(const Environment& environment, std::string_
                        .reason = {}};
 }
 
-Status ask_running_instance(const Environment& environment, std::string_view name, const ShowRequest& request,
-                            std::chrono::milliseconds wait, std::stop_token stop) {
+Result<ShowOutcome> ask_running_instance(const Environment& environment, std::string_view name,
+                                         const ShowRequest& request, std::chrono::milliseconds wait,
+                                         std::stop_token stop) {
   auto folder = user_runtime_folder(environment);
   if (!folder) return fail(std::move(folder.error()));
   const std::filesystem::path socket_path = *folder / fmt::format("{}.socket", name);
@@ -264,8 +265,9 @@ Status ask_running_instance(const Environment& environment, std::string_view nam
     }
     answer.append(buffer, static_cast<std::size_t>(got));
   }
-  if (answer != show_request_answer) return fail(ErrorKind::Protocol, "the running program did not confirm");
-  return {};
+  if (answer == show_request_answer) return ShowOutcome::Shown;
+  if (answer == show_request_asked_answer) return ShowOutcome::Asked;
+  return fail(ErrorKind::Protocol, "the running program did not confirm");
 }
 
 InstanceClaim claim_or_hand_over(const Environment& environment, std::string_view name, const ShowRequest& request,
@@ -276,8 +278,12 @@ InstanceClaim claim_or_hand_over(const Environment& environment, std::string_vie
   for (;;) {
     InstanceClaim claim = claim_single_instance(environment, name);
     if (claim.kind != InstanceClaim::Kind::AnotherRuns) return claim;
-    const Status asked = ask_running_instance(environment, name, request, waits.answer, stop);
-    if (asked) return handed_over(InstanceClaim::Kind::HandedOver, {});
+    const Result<ShowOutcome> asked = ask_running_instance(environment, name, request, waits.answer, stop);
+    if (asked) {
+      InstanceClaim claim = handed_over(InstanceClaim::Kind::HandedOver, {});
+      claim.outcome = *asked;
+      return claim;
+    }
     if (asked.error().kind == ErrorKind::Closed) return handed_over(InstanceClaim::Kind::Stopped, {});
     // A program that refuses while it holds the lock lets it go as it ends.
     if (asked.error().kind != ErrorKind::Refused || Clock::now() >= ending_deadline) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -27,17 +28,17 @@ class InstanceGuard {
   InstanceGuard(const InstanceGuard&) = delete;
   InstanceGuard& operator=(const InstanceGuard&) = delete;
 
-  // Answers `on_show` gives on the serving thread: true once the window was
-  // shown, false when it will not be (the program is quitting). It may block
-  // until it knows; `serving` is stopped by stop_serving, which the wait
-  // must end at.
-  using ShowHandler = std::function<bool(ShowRequest request, std::stop_token serving)>;
+  // Answers `on_show` gives on the serving thread: what was done once the
+  // window was shown or asked to show, none when it will not be (the
+  // program is quitting). It may block until it knows; `serving` is
+  // stopped by stop_serving, which the wait must end at.
+  using ShowHandler = std::function<std::optional<ShowOutcome>(ShowRequest request, std::stop_token serving)>;
 
   // Starts the thread "kelvra-instance", which answers each request on the
   // socket: a peer that is not this user is dropped unread, a request that
   // does not parse (or is not complete within a second) is dropped with a
   // log line, and a good one calls `on_show` on that thread and is answered
-  // "shown" only when it returns true; otherwise it is closed unanswered, as
+  // "shown" or "asked" as it returns; when it returns none it is closed unanswered, as
   // at the program's end, so the second start takes the lock once this one
   // has gone. Requests sent before this call wait in the socket's queue.
   // Once only.
@@ -68,13 +69,14 @@ struct InstanceClaim {
     AnotherRuns,  // the lock is held: hand over (ask_running_instance)
     Unguarded,    // no usable runtime folder or socket: run without a guard
     // What claim_or_hand_over ends with besides First and Unguarded:
-    HandedOver,     // the running program showed its window
+    HandedOver,     // the running program showed its window, or asked for it (`outcome`)
     NotHandedOver,  // it did not answer, or could not be asked
     Stopped,        // the stop came first
   };
   Kind kind = Kind::Unguarded;
   std::unique_ptr<InstanceGuard> guard;
   std::string reason;  // Unguarded, NotHandedOver: why, for the log
+  ShowOutcome outcome = ShowOutcome::Shown;  // HandedOver: what the running program did
 };
 
 // Tries to become the user's one instance of the program `name`: the lock
@@ -83,13 +85,14 @@ struct InstanceClaim {
 // taken finds the socket too. Blocks only for the file system; any thread.
 InstanceClaim claim_single_instance(const Environment& environment, std::string_view name);
 
-// Asks the running instance to show its window and waits for its answer,
+// Asks the running instance to show its window and waits for its answer
+// (what it did),
 // at most `wait` in all; never blocks past it, also on a program that does
 // not accept (stopped, hung). Fails with Timeout when it does not answer,
 // Refused when nothing listens on the socket or the request is dropped
 // unanswered (the holder of the lock is ending, or has not bound its socket
 // yet), Closed once `stop` is requested, Io when the socket cannot be used.
-Status ask_running_instance(const Environment& environment, std::string_view name, const ShowRequest& request,
+Result<ShowOutcome> ask_running_instance(const Environment& environment, std::string_view name, const ShowRequest& request,
                             std::chrono::milliseconds wait, std::stop_token stop = {});
 
 struct HandOverWaits {

@@ -36,6 +36,7 @@ Result<bool> UserKeySecretStore::keyring_in_use() const {
       return false;
     case UserKeyState::Locked:
     case UserKeyState::LockedNoPrompt:
+    case UserKeyState::Unanswered:
       return fail(ErrorKind::Refused, keyring_locked_text, "Secret Service: the keyring of the Kelvra user key is locked");
     case UserKeyState::Waiting:
       break;

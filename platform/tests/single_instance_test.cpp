@@ -134,12 +134,12 @@ class SingleInstance : public ::testing::Test {
     environment_.set("XDG_RUNTIME_DIR", folder_.path().string());
   }
 
-  // Serves `guard`, noting every request.
-  void serve(InstanceGuard& guard) {
-    guard.serve([this](ShowRequest request, std::stop_token) {
+  // Serves `guard`, noting every request, each answered with `outcome`.
+  void serve(InstanceGuard& guard, ShowOutcome outcome = ShowOutcome::Shown) {
+    guard.serve([this, outcome](ShowRequest request, std::stop_token) -> std::optional<ShowOutcome> {
       std::lock_guard lock(mutex_);
       shown_.push_back(request.activation_token);
-      return true;
+      return outcome;
     });
   }
   std::vector<std::string> shown() {
@@ -177,8 +177,9 @@ TEST_F(SingleInstance, ASecondStartHandsItsTokenToTheFirstAndTheLockGoesWithTheF
   std::atomic<bool> answered = false;
   std::thread second([&] {
     EXPECT_EQ(claim_single_instance(environment_, "kelvra").kind, InstanceClaim::Kind::AnotherRuns);
-    const Status asked = ask_running_instance(environment_, "kelvra", {.activation_token = "token-1", .startup_id = ""}, 30s);
-    EXPECT_TRUE(asked) << asked.error().user_text;
+    const auto asked = ask_running_instance(environment_, "kelvra", {.activation_token = "token-1", .startup_id = ""}, 30s);
+    ASSERT_TRUE(asked) << asked.error().user_text;
+    EXPECT_EQ(*asked, ShowOutcome::Shown);
     answered = true;
   });
   serve(*first.guard);
@@ -206,7 +207,7 @@ TEST_F(SingleInstance, AStartDuringTheFirstsEndBecomesTheInstance) {
   ASSERT_EQ(first.kind, InstanceClaim::Kind::First) << first.reason;
   serve(*first.guard);
   first.guard->stop_serving();
-  const Status refused = ask_running_instance(environment_, "kelvra", {}, 30s);
+  const auto refused = ask_running_instance(environment_, "kelvra", {}, 30s);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind, ErrorKind::Refused) << refused.error().user_text;
 
@@ -241,14 +242,14 @@ TEST_F(SingleInstance, AProgramThatNeverAcceptsCostsTheBoundAtMostAndAStopEndsTh
   }
   ASSERT_EQ(refusal, EAGAIN) << "the queue never filled";
 
-  const Status full = ask_running_instance(environment_, "kelvra", {}, 300ms);
+  const auto full = ask_running_instance(environment_, "kelvra", {}, 300ms);
   ASSERT_FALSE(full);
   EXPECT_EQ(full.error().kind, ErrorKind::Timeout) << full.error().user_text;
   const InstanceClaim unanswered = claim_or_hand_over(environment_, "kelvra", {}, {.answer = 300ms, .ending = 60s}, {});
   EXPECT_EQ(unanswered.kind, InstanceClaim::Kind::NotHandedOver) << unanswered.reason;
 
   std::stop_source stop;
-  Status stopped;
+  Result<ShowOutcome> stopped = ShowOutcome::Shown;
   std::thread asking([&] { stopped = ask_running_instance(environment_, "kelvra", {}, 600s, stop.get_token()); });
   stop.request_stop();
   asking.join();
@@ -266,11 +267,11 @@ TEST_F(SingleInstance, AShowThatWillNotHappenIsRefusedAndTheStartTakesTheLock) {
   InstanceClaim first = claim_single_instance(environment_, "kelvra");
   ASSERT_EQ(first.kind, InstanceClaim::Kind::First) << first.reason;
   std::atomic<int> asked = 0;
-  first.guard->serve([&](ShowRequest, std::stop_token) {
+  first.guard->serve([&](ShowRequest, std::stop_token) -> std::optional<ShowOutcome> {
     ++asked;
-    return false;
+    return std::nullopt;
   });
-  const Status refused = ask_running_instance(environment_, "kelvra", {}, 30s);
+  const auto refused = ask_running_instance(environment_, "kelvra", {}, 30s);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind, ErrorKind::Refused) << refused.error().user_text;
 
@@ -289,12 +290,12 @@ TEST_F(SingleInstance, StopServingEndsAWaitingShowUnanswered) {
   InstanceClaim first = claim_single_instance(environment_, "kelvra");
   ASSERT_EQ(first.kind, InstanceClaim::Kind::First) << first.reason;
   std::atomic<bool> waiting = false;
-  first.guard->serve([&](ShowRequest, std::stop_token serving) {
+  first.guard->serve([&](ShowRequest, std::stop_token serving) -> std::optional<ShowOutcome> {
     waiting = true;
     while (!serving.stop_requested()) std::this_thread::sleep_for(1ms);
-    return true;  // whatever it says once serving ended, nobody is told
+    return ShowOutcome::Shown;  // whatever it says once serving ended, nobody is told
   });
-  Status asked;
+  Result<ShowOutcome> asked = ShowOutcome::Shown;
   std::thread asking([&] { asked = ask_running_instance(environment_, "kelvra", {}, 600s); });
   EXPECT_TRUE(kelvra::testing::wait_until([&] { return waiting.load(); }, 30s));
   first.guard->stop_serving();
@@ -312,6 +313,21 @@ TEST_F(SingleInstance, MalformedRequestsGoUnansweredAndLeaveTheServingOn) {
   EXPECT_EQ(send_raw("show"), "");  // never finished: dropped after its second
   EXPECT_EQ(send_raw("show activation=ok\n"), "shown\n");
   EXPECT_EQ(shown(), std::vector<std::string>{"ok"});
+}
+
+// Where the platform decides (a Wayland compositor), the second start is
+// told that the window was asked for, not that it is shown.
+TEST_F(SingleInstance, AShowLeftToThePlatformIsAnsweredAsAsked) {
+  InstanceClaim first = claim_single_instance(environment_, "kelvra");
+  ASSERT_EQ(first.kind, InstanceClaim::Kind::First) << first.reason;
+  serve(*first.guard, ShowOutcome::Asked);
+  EXPECT_EQ(send_raw("show activation=ok\n"), "asked\n");
+  const auto asked = ask_running_instance(environment_, "kelvra", {}, 30s);
+  ASSERT_TRUE(asked) << asked.error().user_text;
+  EXPECT_EQ(*asked, ShowOutcome::Asked);
+  const InstanceClaim second = claim_or_hand_over(environment_, "kelvra", {}, {.answer = 30s, .ending = 60s}, {});
+  EXPECT_EQ(second.kind, InstanceClaim::Kind::HandedOver) << second.reason;
+  EXPECT_EQ(second.outcome, ShowOutcome::Asked);
 }
 
 TEST_F(SingleInstance, AnUnfitRuntimeFolderRunsUnguarded) {

@@ -28,7 +28,7 @@ class HarnessWindow final : public app::controller::ProgramWindow {
   std::shared_ptr<api::UiDispatcher> dispatcher() const override { return window_->dispatcher(); }
   api::UiTimers& timers() override { return window_->timers(); }
   Status run() override { return {}; }
-  void present(const platform::ShowRequest& launch) override { window_->present(launch); }
+  platform::ShowOutcome present(const platform::ShowRequest& launch) override { return window_->present(launch); }
 
  private:
   std::shared_ptr<ui::UiWindow> window_;

@@ -47,6 +47,21 @@ QString read_until_line(QProcess& process, const QString& prefix) {
   return output;
 }
 
+// SIGTERM ends the program cleanly within a bound on a hang: the open
+// prompt is neither waited for nor dismissed, and no key file stands in
+// for the keyring.
+void quits_leaving_the_prompt_open(QProcess& program, const std::filesystem::path& folder,
+                                   const PrivateSecretService& service) {
+  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(deadline_ms));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  EXPECT_FALSE(std::filesystem::exists(folder / "data" / "kelvra-keys"));
+  // The same daemon still answers, its prompt still open for the user.
+  EXPECT_TRUE(service.prompt_open());
+  EXPECT_EQ(service.service_owner_pid(), service.daemon_pid());
+}
+
 // The login keyring is locked and its unlock prompt stays open, as when
 // the user leaves the desktop's dialog unanswered. A quit leaves the prompt
 // to the desktop: gnome-keyring 42 ends itself when a waiting prompt is
@@ -64,15 +79,29 @@ TEST(ProgramKeyring, APendingUnlockPromptHoldsNeitherTheWindowNorSigterm) {
                                                             << program.readAllStandardError().toStdString();
   ASSERT_TRUE(kelvra::testing::wait_until([&] { return service.prompt_open(); }));
   EXPECT_TRUE(service.login_locked());
-  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-  // A bound on a hang: the prompt is dismissed, not waited for.
-  ASSERT_TRUE(program.waitForFinished(deadline_ms));
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-  EXPECT_FALSE(std::filesystem::exists(folder.path() / "data" / "kelvra-keys"));
-  // The same daemon still answers, its prompt still open for the user.
+  quits_leaving_the_prompt_open(program, folder.path(), service);
+}
+
+// An unlock prompt that never answers (a service that never completes it,
+// or a user who leaves it): within its bound the window goes on without
+// the saved sign-in, and the quit stays clean and leaves the prompt open.
+TEST(ProgramKeyring, AnUnlockPromptThatNeverAnswersIsSaidWithinItsBoundAndTheQuitStaysClean) {
+  kelvra::testing::TemporaryFolder folder("kelvra-program-keyring");
+  const PrivateSecretService service(folder.path() / "service", SecretServiceSetup{.pending_prompter = true});
+  ASSERT_TRUE(service.lock_login());
+  QProcess program;
+  // The daemon's own call to its prompter ends at D-Bus's 25 s: a shorter
+  // bound meets the prompt while it is open.
+  QProcessEnvironment environment = keyring_environment(folder.path(), service);
+  environment.insert("KELVRA_KEYRING_ANSWER_WAIT_MS", "1500");
+  program.setProcessEnvironment(environment);
+  program.start(KELVRA_PROGRAM, {});
+  ASSERT_TRUE(program.waitForStarted(deadline_ms));
+  const QString output = read_until_line(program, "KELVRA_SECRETS the keyring has not answered");
+  ASSERT_TRUE(output.contains("KELVRA_SECRETS the keyring has not answered within 1.5 s"))
+      << output.toStdString() << program.readAllStandardError().toStdString();
   EXPECT_TRUE(service.prompt_open());
-  EXPECT_EQ(service.service_owner_pid(), service.daemon_pid());
+  quits_leaving_the_prompt_open(program, folder.path(), service);
 }
 
 // A new keyring declined at the first start (the key file then holds the

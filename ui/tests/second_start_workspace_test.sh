@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A second start from a launcher while the window sits on another
 # workspace, under a window manager (openbox): the window comes to the
-# workspace the user is on and takes the focus. The X server, the window
+# workspace the user is on and takes the focus; one the user maximised
+# stays maximised, also when minimised after that. The X server, the window
 # manager and the sound server are this test's own, stopped by their
 # process ids.
 #
@@ -45,8 +46,37 @@ wait_for "the window did not come to the user's workspace" '[[ $(xdotool get_des
 wait_for "the window did not take the focus" '[[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]'
 [[ $(xdotool get_desktop) == 0 ]] || fail "the user was moved to another workspace"
 
+# The window's states as the window manager holds them.
+states() { xprop -id "$window" _NET_WM_STATE; }
+maximised() { [[ $(states) == *_NET_WM_STATE_MAXIMIZED_VERT* && $(states) == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]; }
+minimised() { [[ $(states) == *_NET_WM_STATE_HIDDEN* ]]; }
+second_start() {
+  status=0
+  "$kelvra" >"$work/second" 2>&1 || status=$?
+  [[ $status == 0 ]] || fail "the second start ended with $status: $(cat "$work/second")"
+  grep -qxF "KELVRA_INSTANCE Kelvra is running already: its window is shown" "$work/second" ||
+    fail "the second start did not say the window is shown: $(cat "$work/second")"
+}
+size() { xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p'; }
+
+wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+wait_for "the window was not maximised" maximised
+wait_for "the maximised window did not take its size" '[[ $(size) != 1280x880 ]]'
+maximised_size=$(size)
+second_start
+wait_for "the window did not take the focus again" '[[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]'
+maximised || fail "a second start took the window out of its maximised state: $(states)"
+[[ $(size) == "$maximised_size" ]] || fail "the maximised window changed its size to $(size)"
+
+xdotool windowminimize "$window"
+wait_for "the window was not minimised" minimised
+second_start
+wait_for "the minimised window did not come back" '! minimised'
+maximised || fail "the window minimised after maximising did not come back maximised: $(states)"
+wait_for "the window did not come back at its maximised size" '[[ $(size) == "$maximised_size" ]]'
+
 kill -TERM $program
 status=0
 wait $program || status=$?
 [[ $status == 0 ]] || fail "kelvra ended with $status after SIGTERM"
-echo "a second start brings the window from another workspace and focuses it: ok"
+echo "a second start brings the window from another workspace and focuses it, and keeps it maximised: ok"

@@ -71,7 +71,8 @@ wait $program || status=$?
 [[ $status == 0 ]] || fail "kelvra ended with $status after SIGTERM on Wayland"
 
 # A laptop's 1366x768 output, under weston's panel: the window, taller than
-# the output, opens maximised, which the compositor fits between its panels.
+# the output, opens maximised, which the compositor fits between its panels,
+# and a second start leaves it so.
 XDG_RUNTIME_DIR=$work/runtime weston --backend=headless-backend.so --use-pixman --socket=kelvra-small \
   --width=1366 --height=768 --idle-time=0 >"$work/weston-small.log" 2>&1 &
 small_weston=$!
@@ -83,6 +84,15 @@ wait_for "the window did not show on the small output" \
   'grep -q "^KELVRA_WINDOW shown" "$work/out" || ! kill -0 $program 2>/dev/null'
 grep -q '^KELVRA_WINDOW shown .* maximised$' "$work/out" || fail "the window did not open maximised on 1366x768"
 grep -qE 'xdg_toplevel@[0-9]+\.set_maximized\(\)' "$work/out" || fail "the compositor was not asked to maximise"
+# A second start from a launcher brings it back maximised, and says that the
+# compositor was asked (weston decides, and has no activation protocol).
+status=0
+XDG_ACTIVATION_TOKEN=launcher-token WAYLAND_DISPLAY=kelvra-small "$kelvra" >"$work/second" 2>&1 || status=$?
+[[ $status == 0 ]] || fail "the second start ended with $status: $(cat "$work/second")"
+grep -qxF "KELVRA_INSTANCE Kelvra is running already: asked to show its window" "$work/second" ||
+  fail "the second start did not say that the window was asked for: $(cat "$work/second")"
+grep -q '^KELVRA_INSTANCE another start asked to show the window' "$work/out" || fail "the request did not come"
+! grep -qE 'xdg_toplevel@[0-9]+\.unset_maximized\(\)' "$work/out" || fail "the second start un-maximised the window"
 kill -TERM $program
 status=0
 wait $program || status=$?
@@ -120,4 +130,4 @@ wait $program || status=$?
 # do not take for theirs.
 quits_itself_when_its_display_goes "$xvfb" "the X server" "KELVRA_DISPLAY the X server went away; ending" \
   DISPLAY=":$(cat "$work/display")" "$kelvra" -style=fusion
-echo "wayland with a frame, maximised on a small output, a compositor that goes away, the X11 fallback, an X server that goes away and the end without a display: ok"
+echo "wayland with a frame, maximised on a small output (also after a second start), a compositor that goes away, the X11 fallback, an X server that goes away and the end without a display: ok"

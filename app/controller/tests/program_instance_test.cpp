@@ -24,11 +24,15 @@ class PresentingWindow final : public ProgramWindow {
   std::shared_ptr<api::UiDispatcher> dispatcher() const override { return dispatcher_; }
   api::UiTimers& timers() override { return timers_; }
   Status run() override { return {}; }
-  void present(const platform::ShowRequest&) override { ++presented; }
+  platform::ShowOutcome present(const platform::ShowRequest&) override {
+    ++presented;
+    return outcome;
+  }
 
   std::shared_ptr<kelvra::testing::ManualDispatcher> dispatcher_ = std::make_shared<kelvra::testing::ManualDispatcher>();
   kelvra::testing::ManualTimers timers_;
   std::atomic<int> presented = 0;
+  platform::ShowOutcome outcome = platform::ShowOutcome::Shown;
 };
 
 // The first program's guard served as run_kelvra serves it, and a second
@@ -50,7 +54,7 @@ class ShowRequests : public ::testing::Test {
   void ask() {
     asking_ = std::thread([this] { asked_ = platform::ask_running_instance(environment_, "kelvra", {}, 600s); });
   }
-  Status answer() {
+  Result<platform::ShowOutcome> answer() {
     asking_.join();
     return asked_;
   }
@@ -64,7 +68,7 @@ class ShowRequests : public ::testing::Test {
   std::stop_source quit_;
   platform::InstanceClaim claim_;
   std::thread asking_;
-  Status asked_;
+  Result<platform::ShowOutcome> asked_ = platform::ShowOutcome::Shown;
 };
 
 TEST_F(ShowRequests, ShownIsAnsweredOnlyOnceTheLoopPresentedTheWindow) {
@@ -73,9 +77,22 @@ TEST_F(ShowRequests, ShownIsAnsweredOnlyOnceTheLoopPresentedTheWindow) {
   ASSERT_TRUE(posted());
   EXPECT_EQ(window_.presented, 0);
   window_.dispatcher_->run_pending();
-  const Status asked = answer();
-  EXPECT_TRUE(asked) << asked.error().user_text;
+  const auto asked = answer();
+  ASSERT_TRUE(asked) << asked.error().user_text;
+  EXPECT_EQ(*asked, platform::ShowOutcome::Shown);
   EXPECT_EQ(window_.presented, 1);
+}
+
+// Where the platform decides, the second start hears that it was asked.
+TEST_F(ShowRequests, APresentLeftToThePlatformIsAnsweredAsAsked) {
+  window_.outcome = platform::ShowOutcome::Asked;
+  window_.dispatcher_->start();
+  ask();
+  ASSERT_TRUE(posted());
+  window_.dispatcher_->run_pending();
+  const auto asked = answer();
+  ASSERT_TRUE(asked) << asked.error().user_text;
+  EXPECT_EQ(*asked, platform::ShowOutcome::Asked);
 }
 
 // Each way the quit can meet a request: before it comes, while its
@@ -86,7 +103,7 @@ TEST_F(ShowRequests, FromTheQuitOnARequestIsRefusedUnshown) {
   ask();
   ASSERT_TRUE(posted());
   quit_.request_stop();
-  Status asked = answer();
+  auto asked = answer();
   ASSERT_FALSE(asked);
   EXPECT_EQ(asked.error().kind, ErrorKind::Refused) << asked.error().user_text;
   window_.dispatcher_->run_pending();  // the loop's last turn shows nothing
@@ -102,7 +119,7 @@ TEST_F(ShowRequests, FromTheQuitOnARequestIsRefusedUnshown) {
 TEST_F(ShowRequests, ALoopThatHasEndedDropsTheRequestAndItIsRefused) {
   window_.dispatcher_->stop();  // a closure posted now is dropped unrun
   ask();
-  const Status asked = answer();
+  const auto asked = answer();
   ASSERT_FALSE(asked);
   EXPECT_EQ(asked.error().kind, ErrorKind::Refused) << asked.error().user_text;
   EXPECT_EQ(window_.presented, 0);

@@ -405,5 +405,43 @@ TEST_F(PendingPrompt, StopLeavesAnOpenUnlockPromptToTheDesktopAndReleasesTheWait
   EXPECT_TRUE(service_->login_locked());
 }
 
+// A prompt that never answers (a service that never completes it, or a
+// user who leaves it): within its bound the gate says so and lets the
+// waiting calls go with the locked refusal, asking again is bounded too
+// while the first prompt stays open, and the desktop's unlock is still taken.
+TEST_F(PendingPrompt, AnUnansweredUnlockIsSaidWithinItsBoundAndItsLaterAnswerStillCounts) {
+  const std::string blob = value_of(UserKeySecretStore(with_keyring_).protect("sk-canary"));
+  ASSERT_TRUE(service_->lock_login());
+  KeyringUserKeyGate gate(with_keyring_, 20ms, 500ms, 300ms);
+  SeenStates seen;
+  gate.start(seen.recorder());
+  ASSERT_TRUE(seen.reached(UserKeyState::Unanswered));
+  EXPECT_EQ(seen.states, (std::vector{UserKeyState::Waiting, UserKeyState::Unanswered}));
+  EXPECT_TRUE(service_->prompt_open());
+  const UserKeySecretStore store(with_keyring_, &gate);
+  auto refused = std::async(std::launch::async, [&] { return store.unprotect(blob); });
+  ASSERT_EQ(refused.wait_for(testing::generous_deadline), std::future_status::ready);
+  const auto locked = refused.get();
+  ASSERT_FALSE(locked.ok());
+  EXPECT_EQ(locked.error().kind, ErrorKind::Refused);
+  EXPECT_EQ(locked.error().user_text, keyring_locked_text);
+
+  // Asked again: the new ask is bounded as the first (gnome-keyring queues
+  // its prompt behind the open one).
+  gate.ask_again();
+  ASSERT_TRUE(seen.reached(UserKeyState::Unanswered, 3));
+  EXPECT_EQ(seen.states, (std::vector{UserKeyState::Waiting, UserKeyState::Unanswered, UserKeyState::Waiting,
+                                      UserKeyState::Unanswered}));
+
+  // Unlocked at the desktop while both prompts stay open: a look finds it.
+  ASSERT_TRUE(service_->unlock_login());
+  ASSERT_TRUE(seen.reached(UserKeyState::Ready, 4));
+  EXPECT_EQ(value_of(store.unprotect(blob)), "sk-canary");
+  EXPECT_FALSE(fs::exists(key_file()));
+  auto stopped = std::async(std::launch::async, [&] { gate.stop(); });
+  ASSERT_EQ(stopped.wait_for(testing::generous_deadline), std::future_status::ready);
+  EXPECT_EQ(service_->service_owner_pid(), service_->daemon_pid());
+}
+
 }  // namespace
 }  // namespace kelvra::platform

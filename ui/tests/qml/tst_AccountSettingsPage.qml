@@ -221,6 +221,7 @@ Item {
                 { tag: "nothing to say", state: 0, rows: ["account_header", "sign_in_state_card"] },
                 { tag: "waiting", state: 1, rows: ["account_header", "keyring_note", "sign_in_state_card"] },
                 { tag: "locked", state: 2, rows: ["account_header", "keyring_locked_card", "sign_in_state_card"] },
+                { tag: "unanswered", state: 5, rows: ["account_header", "keyring_locked_card", "sign_in_state_card"] },
                 { tag: "key file", state: 3, rows: ["account_header", "keyring_note", "sign_in_state_card"] },
                 { tag: "key file, a keyring could hold it", state: 4,
                   rows: ["account_header", "keyring_key_file_card", "sign_in_state_card"] },

@@ -259,6 +259,39 @@ TestCase {
         verify(part(win, "form").visible)
     }
 
+    // A keyring that has not answered in time: the line, "Ask again", and
+    // the way on to the form without the saved sign-in, by mouse and by
+    // keyboard, in both languages. A plain lock offers no way on.
+    function test_unanswered_keyring_data() {
+        return [{ tag: "en", english: true, key: Qt.Key_Space, go_on: "Continue without it" },
+                { tag: "zh", english: false, key: Qt.Key_Return, go_on: "不使用已保存的登录" }]
+    }
+    function test_unanswered_keyring(data) {
+        const win = make({ ui_english: data.english, keyring_state: 2,
+                           keyring_message: "钥匙串已锁定，已保存的登录和密钥暂时无法读取" })
+        verify(!part(win, "keyring_go_on_button").visible)
+        win.keyring_state = 5
+        win.keyring_message = "系统钥匙串没有应答，已保存的登录和密钥暂时无法读取。可以再次请求解锁，或先不使用已保存的登录"
+        verify(!part(win, "form").visible)
+        compare(part(win, "keyring_locked_notice").text, win.keyring_message_localized)
+        const go_on = part(win, "keyring_go_on_button")
+        verify(go_on.visible)
+        compare(go_on.Accessible.name, data.go_on)
+        mouseClick(part(win, "keyring_ask_again_button"))
+        compare(win.bridge.calls, ["ask_keyring_again()"])
+        go_on.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(data.key)
+        wait(0)
+        compare(part(win, "keyring_locked_slot").item, null)
+        verify(part(win, "form").visible)
+        // Its late answer: locked again after a new ask brings the view back.
+        win.keyring_state = 1
+        win.keyring_state = 2
+        wait(0)
+        verify(part(win, "keyring_locked_slot").item !== null)
+        verify(!part(win, "form").visible)
+    }
+
     // "Ask again" by keys keeps the keys while the keyring is asked: the
     // button stays, reads "Asking…" and takes no second press, and reads
     // "Ask again" once the keyring answers locked again.

@@ -268,6 +268,22 @@ TEST(Startup, TheStoredKeysAndTheSignInWaitForTheKeyringAndComeBackOnceItIsUnloc
   EXPECT_EQ(harness.shown().keyring_message, "钥匙串已锁定，且没有显示解锁提示；请在钥匙串管理器中解锁，或用 secret-tool 或桌面的密码工具解锁。解锁后 Kelvra 会自动读取密钥");
   EXPECT_EQ(program->stored_credentials->access, StoredKeysAccess::KeyringLocked);
 
+  // Asked again, its prompt not answered in time: said with the way to ask
+  // again and the way on without the saved sign-in, whose check is off; a
+  // save is refused as while locked, and the answer that comes later counts.
+  harness.window->callbacks().ask_keyring_again.invoke();
+  gate.answer(UserKeyState::Waiting);
+  ASSERT_TRUE(shows(1));
+  gate.answer(UserKeyState::Unanswered);
+  ASSERT_TRUE(shows(5));
+  EXPECT_EQ(harness.shown().keyring_message,
+            "系统钥匙串没有应答，已保存的登录和密钥暂时无法读取。可以再次请求解锁，或先不使用已保存的登录");
+  EXPECT_FALSE(harness.shown().account_check_pending);
+  EXPECT_EQ(program->stored_credentials->access, StoredKeysAccess::KeyringLocked);
+  harness.window->set_notice_text("");
+  harness.window->callbacks().save_personal_key.invoke(0, "typed-key-2");
+  EXPECT_EQ(harness.shown().notice_text, "钥匙串已锁定，未写入新密钥");
+
   // Unlocked later in the same run: the stored keys come back and the saved
   // sign-in is asked for again. The account check may answer within the
   // same drain, so what is looked for is that it was started, not that it

@@ -40,7 +40,9 @@ class FakeProgramWindow final : public ProgramWindow {
   std::shared_ptr<api::UiDispatcher> dispatcher() const override { return dispatcher_; }
   api::UiTimers& timers() override { return timers_; }
   Status run() override { return loop_ ? loop_() : Status(); }
-  void present(const platform::ShowRequest&) override {}  // nothing is on a screen
+  platform::ShowOutcome present(const platform::ShowRequest&) override {  // nothing is on a screen
+    return platform::ShowOutcome::Shown;
+  }
 
  private:
   std::shared_ptr<kelvra::testing::FakeMainWindow> window_;

@@ -49,7 +49,7 @@ class ScriptedWindow final : public ProgramWindow {
   std::shared_ptr<api::MainWindow> window() const override { return window_; }
   std::shared_ptr<api::UiDispatcher> dispatcher() const override { return window_->dispatcher(); }
   api::UiTimers& timers() override { return timers_; }
-  void present(const platform::ShowRequest& launch) override { ui::present_window(window_->quick_window(), launch); }
+  platform::ShowOutcome present(const platform::ShowRequest& launch) override { return ui::present_window(window_->quick_window(), launch); }
   Status run() override {
     QTimer::singleShot(0, &window_->quick_window(), [this] {
       script_(*window_);

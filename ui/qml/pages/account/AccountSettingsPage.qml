@@ -29,7 +29,8 @@ Item {
     property string available_balance_text
     property string account_message
     // What the keyring does with the user key: 1 waiting, 2 locked, 3 the key
-    // kept in a file, 4 kept in a file where a new default keyring could hold it.
+    // kept in a file, 4 kept in a file where a new default keyring could hold
+    // it, 5 locked while its prompt has not answered.
     property int keyring_state: 0
     property string keyring_message
     // The card whose button asked the keyring ("Ask again" on the locked
@@ -112,7 +113,8 @@ Item {
             // The state read here, not through `keyring_asking`: a change
             // could drop the card for a moment and rebuild it.
             PageRow { name: "keyring_locked_card"; shown: !account_page.usage_view
-                && (account_page.keyring_state === 2 || account_page.keyring_asked_by === "unlock" && account_page.keyring_state === 1)
+                && (account_page.keyring_state === 2 || account_page.keyring_state === 5
+                    || account_page.keyring_asked_by === "unlock" && account_page.keyring_state === 1)
                 component_: AccountCard {
                     title: Tr.t("系统钥匙串", "System keyring")
                     description: KeyFilePath.unbroken(account_page.keyring_message)

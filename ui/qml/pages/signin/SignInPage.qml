@@ -20,14 +20,22 @@ Item {
     // with the asking, a moment after the state).
     property bool keyring_asked: false
     readonly property bool keyring_asking: keyring_asked && keyring_waiting
+    // The keyring has not answered in time (5): locked, and the user may go
+    // on to the form without the saved sign-in.
+    readonly property bool keyring_unanswered: win.keyring_state === 5
+    property bool keyring_passed: false
     // The state read here, not through `keyring_asking`: a change could
     // turn this false for a moment and rebuild the button.
-    readonly property bool keyring_locked: win.keyring_state === 2 && !account_check_pending
-                                           || keyring_asked && (win.keyring_state === 1 || win.keyring_state === 2)
+    readonly property bool keyring_locked: !keyring_passed
+                                           && ((win.keyring_state === 2 || keyring_unanswered) && !account_check_pending
+                                               || keyring_asked && (win.keyring_state === 1 || win.keyring_state === 2
+                                                                    || keyring_unanswered))
     readonly property int keyring_state: win.keyring_state
     onKeyring_stateChanged: {
-        if (keyring_state !== 1 && keyring_state !== 2)
+        if (keyring_state !== 1 && keyring_state !== 2 && keyring_state !== 5)
             keyring_asked = false
+        if (keyring_state !== 5)
+            keyring_passed = false
     }
 
     function ask_keyring_again() {
@@ -203,6 +211,16 @@ Item {
                     text: page.keyring_asking ? Tr.pick("正在请求解锁…", "Asking…", page.english)
                                               : Tr.pick("再次请求解锁", "Ask again", page.english)
                     onClicked: page.ask_keyring_again()
+                }
+                SignInPageButton {
+                    objectName: "keyring_go_on_button"
+                    visible: page.keyring_unanswered
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: page.english ? 176 : 180
+                    height: 44
+                    border_width: 1
+                    text: Tr.pick("不使用已保存的登录", "Continue without it", page.english)
+                    onClicked: page.keyring_passed = true
                 }
             }
         }
