@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "providers/frame_wait.h"
+
 namespace kelvra::engine {
+
+// The session writer fills with silence of its own only after a quiet this
+// long: never between the bunches the loop waits for.
+static_assert(stale_capture_age <= providers::longest_capture_wait);
 
 void note_capture_arrival(CapturePace& pace, std::chrono::steady_clock::duration length, CaptureTime now) {
   const bool same_bunch = pace.last_arrival && now - *pace.last_arrival <= capture_bunch_gap;
