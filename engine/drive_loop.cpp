@@ -29,6 +29,8 @@ constexpr std::string_view connection_lost_text = "翻译服务连接已中断";
 // At most this many captured blocks gather before the loop looks at them:
 // well inside the capture channel, so none is refused for want of room.
 constexpr std::size_t max_gathered_blocks = 32;
+// At most this many ticks pass unlooked-at while a capture keeps time.
+constexpr std::chrono::steady_clock::rep max_slept_ticks = 2;
 
 enum class Connected { Yes, Stopped, Failed };
 
@@ -117,16 +119,14 @@ class DriveRun {
     if (in_.stop.current()) co_return Step::Stop;
     reconnect_requested_ = false;
     const Source source = co_await next_ready_source();
-    Step step = pass_slept_tick();
+    if (source == Source::Stop) co_return Step::Stop;
+    // A tick that has come goes first, whatever woke the loop.
+    Step step = context_.clock.steady_now() >= next_tick_ ? on_tick() : Step::Next;
     if (step != Step::Next) co_return step;
-    if (source == Source::Stop) {
-      step = Step::Stop;
-    } else if (source == Source::Capture) {
+    if (source == Source::Capture) {
       step = take_gathered_blocks();
     } else if (source == Source::Events) {
       step = co_await on_event(in_.events.try_receive().value);
-    } else {
-      step = on_tick();
     }
     if (step == Step::Next && reconnect_requested_ && in_.provider) step = co_await reconnect();
     co_return step;
@@ -217,30 +217,24 @@ class DriveRun {
     return Step::Next;
   }
 
-  // While captured audio flows, the ticks after an accepted block only
-  // count it (take_silence_fill): the loop sleeps through them, waking for
-  // the blocks and for the first tick that may send silence.
-  SteadyTime tick_wait() const { return next_tick_ + ticks_without_silence(in_.state) * period_; }
-
-  // The ticks the loop slept through, once their time has come, as they
-  // would have run (before any block taken now, which counts for the next
-  // tick): they count the audio, or send the silence of a capture gone
-  // stale since.
-  Step pass_slept_tick() {
-    while (ticks_without_silence(in_.state) > 0 && context_.clock.steady_now() >= next_tick_) {
-      next_tick_ += period_;
-      std::optional<ByteBuffer> silence = take_silence_fill(in_.state);
-      if (silence && !send(std::move(*silence))) return Step::Fail;
-    }
-    return Step::Next;
+  // While captured audio keeps time, the ticks before the capture is
+  // overdue send nothing: the loop sleeps through up to two of them (a
+  // capture gone stale meanwhile is noticed at the third), waking for the
+  // blocks and for the first tick that may send silence.
+  SteadyTime tick_wait() const {
+    const SteadyTime quiet = quiet_until(in_.state);
+    if (next_tick_ > quiet) return next_tick_;
+    const auto ticks = std::min<std::chrono::steady_clock::rep>((quiet - next_tick_) / period_ + 1, max_slept_ticks);
+    return next_tick_ + ticks * period_;
   }
 
   Step on_tick() {
-    next_tick_ = next_tick_after(next_tick_, period_, context_.clock.steady_now());
+    const SteadyTime now = context_.clock.steady_now();
+    next_tick_ = next_tick_after(next_tick_, period_, now);
     // Blocks that came before the tick count as audio for it.
     const Step step = take_gathered_blocks();
     if (step != Step::Next) return step;
-    std::optional<ByteBuffer> silence = take_silence_fill(in_.state);
+    std::optional<ByteBuffer> silence = take_silence_fill(in_.state, now);
     if (silence && !send(std::move(*silence))) return Step::Fail;
     return Step::Next;
   }

@@ -73,11 +73,10 @@ void reset_audio_path(EngineAudioPath& path) {
   path.resampler.reset();
   path.resample_pending.clear();
   path.batcher = PcmBatcher(path.batch_bytes);
-  path.audio_pushed = false;
-  path.quiet_ticks = 1;
+  path.pace = CapturePace{};
 }
 
-std::vector<ByteBuffer> push_capture_chunk(EngineAudioPath& path, CapturedAudio block, std::optional<CaptureTime> now) {
+std::vector<ByteBuffer> push_capture_chunk(EngineAudioPath& path, CapturedAudio block, CaptureTime now) {
   if (block.origin && !capture_is_current(*block.origin)) return {};
   if (block.origin) {
     const bool same_stream = path.origin && path.origin->stream_alive == block.origin->stream_alive;
@@ -91,11 +90,9 @@ std::vector<ByteBuffer> push_capture_chunk(EngineAudioPath& path, CapturedAudio 
 
   std::vector<ByteBuffer> batches;
   if (!path.stopping && accepts_source(path.direction, block.source)) {
-    path.audio_pushed = true;
-    if (block.captured_at && now &&
-        !admit_captured_block(path.stale_gate, *block.captured_at, block_length(block), *now)) {
-      return {};
-    }
+    const auto length = block_length(block);
+    note_capture_arrival(path.pace, length, now);
+    if (block.captured_at && !admit_captured_block(path.stale_gate, *block.captured_at, length, now)) return {};
     const std::vector<float> mono = audio::mono_from_interleaved(block.samples, block.channels);
     const std::vector<float> resampled = audio::resample_interleaved(path.resampler, path.resample_pending, mono,
                                                                      block.sample_rate, path.provider_rate);
@@ -127,27 +124,19 @@ std::size_t capture_blocks_before_batch(const EngineAudioPath& path, std::size_t
   return limit;
 }
 
-std::optional<ByteBuffer> take_silence_fill(EngineAudioPath& path) {
+std::optional<ByteBuffer> take_silence_fill(EngineAudioPath& path, CaptureTime now) {
   if (origin_is_stale(path)) {
     reset_audio_path(path);
     path.origin.reset();
   }
   if (path.stopping || path.batch_bytes == 0) return std::nullopt;
-  if (path.audio_pushed) {
-    path.audio_pushed = false;
-    path.quiet_ticks = 0;
-    return std::nullopt;
-  }
-  if (path.quiet_ticks == 0) {
-    path.quiet_ticks = 1;
-    return std::nullopt;
-  }
+  if (now <= quiet_until(path)) return std::nullopt;
+  note_silence_sent(path.stale_gate, providers::audio_tick(path.provider), now);
   return alloc_pcm_batch(path.batcher);
 }
 
-int ticks_without_silence(const EngineAudioPath& path) {
-  if (path.audio_pushed) return 2;
-  return path.quiet_ticks == 0 ? 1 : 0;
+CaptureTime quiet_until(const EngineAudioPath& path) {
+  return capture_overdue_at(path.pace, providers::audio_tick(path.provider)).value_or(CaptureTime::min());
 }
 
 Result<void, providers::ProviderError> send_provider_audio(providers::TranslationProvider* provider,

@@ -8,6 +8,7 @@
 #include "api/meeting_direction.h"
 #include "audio/capture_chunk.h"
 #include "audio/resampler.h"
+#include "engine/capture_pace.h"
 #include "engine/stale_capture_gate.h"
 #include "base/pcm_batcher.h"
 #include "base/result.h"
@@ -66,12 +67,8 @@ struct EngineAudioPath {
   std::optional<audio::ResamplerState> resampler;
   std::vector<float> resample_pending;
   std::optional<CaptureOrigin> origin;  // of the last block the path took
-  bool audio_pushed = false;            // a block was accepted since the last tick
-  // Ticks in a row without an accepted block, counted up to one: a capture
-  // may deliver up to a period late (PipeWire hands a microphone on in
-  // whole graph cycles), so silence starts only after a second such tick.
-  std::uint8_t quiet_ticks = 1;
-  StaleCaptureGate stale_gate;  // of the current capture stream
+  CapturePace pace;                     // of the current capture stream's accepted blocks
+  StaleCaptureGate stale_gate;          // of the current capture stream
 };
 
 // One tick of the kind's audio: 2,560 bytes for Doubao, 3,200 for Gemini and
@@ -84,11 +81,10 @@ EngineAudioPath new_engine_audio_path(api::MeetingDirection direction, providers
 // none): mono, the provider's rate, 16-bit little-endian. Blocks of a stale
 // capture, of a source the direction does not take, or pushed while
 // stopping give nothing; the first block of another capture stream discards
-// what the previous one left half done. With `now`, a stamped block that
-// the path's stale gate drops gives nothing either, and counts as heard
-// (no silence is sent in its place).
-std::vector<ByteBuffer> push_capture_chunk(EngineAudioPath& path, CapturedAudio block,
-                                           std::optional<CaptureTime> now = std::nullopt);
+// what the previous one left half done. A stamped block that the path's
+// stale gate drops gives nothing either, and counts as heard (no silence
+// is sent in its place). `now` is when the loop took the block.
+std::vector<ByteBuffer> push_capture_chunk(EngineAudioPath& path, CapturedAudio block, CaptureTime now);
 
 // The fewest further blocks of `block_frames` frames at `block_rate` after
 // which push_capture_chunk may complete a batch, at least 1 and at most
@@ -98,20 +94,24 @@ std::vector<ByteBuffer> push_capture_chunk(EngineAudioPath& path, CapturedAudio 
 std::size_t capture_blocks_before_batch(const EngineAudioPath& path, std::size_t block_frames,
                                         std::uint32_t block_rate, std::size_t limit);
 
-// For each tick: one batch of silence once no block was accepted since the
-// call before the previous one (two periods without audio), else nothing.
-std::optional<ByteBuffer> take_silence_fill(EngineAudioPath& path);
+// For a tick at `now`: one batch of silence when the capture is late by more
+// than its own period (and a tick), or has not delivered yet; else nothing.
+// A capture that keeps time in bunches of any length up to the age bound
+// gets no silence between them.
+std::optional<ByteBuffer> take_silence_fill(EngineAudioPath& path, CaptureTime now);
 
-// The next ticks whose take_silence_fill would send nothing whatever comes
-// meanwhile (0 to 2): a loop may sleep through them.
-int ticks_without_silence(const EngineAudioPath& path);
+// Ticks up to this time send no silence whatever comes meanwhile (unless
+// the capture goes stale): a loop may sleep through them. The far past
+// when the next tick may send silence.
+CaptureTime quiet_until(const EngineAudioPath& path);
 
 // Hands one batch to `provider` (success without sending when there is
 // none); the provider's result unchanged.
 Result<void, providers::ProviderError> send_provider_audio(providers::TranslationProvider* provider,
                                                            providers::ProviderKind kind, ByteBuffer batch);
 
-// Forgets the half-converted audio of the current capture; keeps `origin`.
+// Forgets the half-converted audio and the pace of the current capture;
+// keeps `origin`.
 void reset_audio_path(EngineAudioPath& path);
 
 }  // namespace kelvra::engine

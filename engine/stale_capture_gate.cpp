@@ -4,33 +4,52 @@
 #include <utility>
 
 namespace kelvra::engine {
+namespace {
 
-bool admit_captured_block(StaleCaptureGate& gate, CaptureTime captured_at, std::chrono::steady_clock::duration length,
-                          CaptureTime now) {
-  if (gate.last_stamp && captured_at > *gate.last_stamp) {
-    const auto moved = captured_at - *gate.last_stamp;
-    gate.credit = std::min<std::chrono::steady_clock::duration>(gate.credit + moved + moved / 100,
-                                                                capture_burst_allowance);
-  }
-  if (!gate.last_stamp || captured_at > *gate.last_stamp) gate.last_stamp = captured_at;
+using Duration = std::chrono::steady_clock::duration;
+
+// How far behind real time the service may have been given this stream: a
+// bursty capture's wait, or a gap, counts only up to what a burst of
+// fresh audio can fill.
+constexpr Duration fed_lag_limit = stale_capture_age - capture_burst_allowance;
+
+CaptureTime fed_point(const StaleCaptureGate& gate, CaptureTime now) {
+  const CaptureTime earliest = now - fed_lag_limit;
+  return gate.fed_until ? std::max(*gate.fed_until, earliest) : earliest;
+}
+
+}  // namespace
+
+bool admit_captured_block(StaleCaptureGate& gate, CaptureTime captured_at, Duration length, CaptureTime now) {
+  const CaptureTime fed = fed_point(gate, now);
+  const Duration counted = length - length / 100;
   const bool fresh = now - captured_at <= stale_capture_age;
-  if (!fresh || gate.credit < length) {
+  const bool ahead = fed + counted > now + capture_burst_allowance;
+  if (!fresh || ahead) {
+    gate.fed_until = fed;
     gate.dropped += length;
-    gate.admitted_since_drop = std::chrono::steady_clock::duration::zero();
+    gate.admitted_since_drop = Duration::zero();
     return false;
   }
-  gate.credit -= length;
+  gate.fed_until = fed + counted;
   gate.admitted_since_drop += length;
   return true;
 }
 
-std::chrono::steady_clock::duration ended_drop_stretch(StaleCaptureGate& gate) {
-  if (gate.admitted_since_drop < drop_stretch_quiet) return std::chrono::steady_clock::duration::zero();
+void note_silence_sent(StaleCaptureGate& gate, Duration length, CaptureTime now) {
+  if (!gate.fed_until) return;
+  // Silence goes out when the capture is late: the service then has real
+  // time up to now at least.
+  gate.fed_until = std::max(fed_point(gate, now) + length, now);
+}
+
+Duration ended_drop_stretch(StaleCaptureGate& gate) {
+  if (gate.admitted_since_drop < drop_stretch_quiet) return Duration::zero();
   return take_dropped_stretch(gate);
 }
 
-std::chrono::steady_clock::duration take_dropped_stretch(StaleCaptureGate& gate) {
-  return std::exchange(gate.dropped, std::chrono::steady_clock::duration::zero());
+Duration take_dropped_stretch(StaleCaptureGate& gate) {
+  return std::exchange(gate.dropped, Duration::zero());
 }
 
 }  // namespace kelvra::engine

@@ -9,7 +9,7 @@ boost::asio::awaitable<std::optional<AudioFrame>> next_frame_or_idle(Receiver<Au
                                                                      std::chrono::nanoseconds period,
                                                                      FrameWait& wait) {
   if (!wait.senders_gone) {
-    const std::chrono::nanoseconds idle = wait.after_frame ? 2 * period : period;
+    const std::chrono::nanoseconds idle = wait.after_frame ? longest_capture_wait + 3 * period : period;
     auto first = co_await select(frames.receive(), idle_timer.wait(idle));
     wait.after_frame = first.index() == 0 && std::get<0>(first).has_value();
     if (first.index() == 1) co_return std::nullopt;

@@ -17,11 +17,18 @@ struct FrameWait {
   bool senders_gone = false;  // the frame channel has no sender left
 };
 
+// The longest a drive loop leaves its provider without a frame while the
+// capture keeps time: a capture that hands its audio on in bunches (a graph
+// cycle, a fragment, a burst) gets no silence between them, up to the age
+// past which its audio is stale.
+inline constexpr std::chrono::milliseconds longest_capture_wait{2000};
+
 // The session writers' wait: the next frame, or nothing once the writer is
-// idle. Idle is one period without a frame, or two after a frame: the drive
-// loop fills a stalled capture with silence at its second quiet tick, and
-// its frames come up to a period late (a capture that delivers in bursts),
-// so a shorter wait would wake between two regular frames for nothing.
+// idle. Idle is one period without a frame, or, after a frame,
+// longest_capture_wait and three periods: the drive loop fills a capture
+// that is late by more than its bunches with silence on its own tick grid,
+// so the writer's silence is only for a loop that stalls, and never goes
+// between the bunches of a live capture.
 // When the last sender goes (close() drops it) the wait ends at once, so a
 // closing message does not wait for the timer; from then on only the
 // period is waited for. A frame is never lost to the losing branch.

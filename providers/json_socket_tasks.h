@@ -111,7 +111,7 @@ WriterParameters writer_parameters_for(std::string_view closing_message);
 // and returns the sending side of the writer's 128-frame channel.
 //
 // Writer: cuts the frames into batches of `batch_bytes` and sends each as one
-// message; once idle (an idle period without frames, two after a frame:
+// message; once idle (an idle period without frames, longer after a frame:
 // next_frame_or_idle) it sends one batch of silence, and repeats that every
 // period; when close_provider_audio() closes its channel, or at the first
 // idle wake after `closed` is set, it sends what is still queued, then the

@@ -19,8 +19,12 @@ SoundServerProbe::Answers SoundServerProbe::answers_now(const AudioRouteState& r
 
 void SoundServerProbe::tick(const api::MainWindowWeak& weak, const std::shared_ptr<AudioRouteState>& routes) {
   if (const Answers now = answers_now(*routes); now != seen_) {
+    const bool audio_heard = now.audio_blocks != seen_.audio_blocks;
     seen_ = now;
     quiet_ = std::chrono::milliseconds(0);
+    if (audio_heard && routes->sound_server_down) {
+      if (const auto window = weak.upgrade()) heard_in_trouble(*window, *routes);
+    }
   } else {
     quiet_ += times_.tick;
   }
@@ -35,6 +39,12 @@ void SoundServerProbe::tick(const api::MainWindowWeak& weak, const std::shared_p
   };
   window::start_worker_job(
       window::make_blocking_ui_worker_job(dispatcher_, weak, std::move(operation), std::move(continuation)), threads_);
+}
+
+void SoundServerProbe::heard_in_trouble(api::MainWindow& window, AudioRouteState& routes) {
+  show_sound_server_reach(window, routes, SoundServerReach::Answers);
+  take_down_notice(window, routes.listing_notice);
+  if (refresh_) static_cast<void>(ask_for_device_lists(*refresh_));
 }
 
 void SoundServerProbe::answered(api::MainWindow& window, AudioRouteState& routes,

@@ -30,7 +30,10 @@ struct SoundServerProbeTimes {
 // one bounded question on a worker thread at a time. A server that does
 // not answer, or is gone, is shown as a failed listing shows it; once it
 // answers again a listing is asked for, which brings the rows back and
-// takes the trouble down. UI thread only.
+// takes the trouble down. Audio heard meanwhile is the server answering:
+// the next tick takes the trouble down itself (a meeting asks for no
+// listing, and its audio keeps the question from coming due) and asks for
+// the listing. UI thread only.
 class SoundServerProbe : public std::enable_shared_from_this<SoundServerProbe> {
  public:
   // `reach` asks the server, blocking its worker thread for at most its own
@@ -57,6 +60,9 @@ class SoundServerProbe : public std::enable_shared_from_this<SoundServerProbe> {
     bool operator==(const Answers&) const = default;
   };
   Answers answers_now(const AudioRouteState& routes) const;
+
+  // The captures delivered audio while the server was marked in trouble.
+  void heard_in_trouble(api::MainWindow& window, AudioRouteState& routes);
 
   // On the UI thread, with the answer to the question asked when `then`
   // had answered.

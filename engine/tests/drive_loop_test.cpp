@@ -134,6 +134,58 @@ TEST(DriveLoop, ACaptureDeliveredInGraphCyclesGetsNoSilenceBetween) {
   EXPECT_TRUE(std::none_of(first_audio, sent.end(), [](const auto& batch) { return all_zero(batch.pcm); }));
 }
 
+// A capture that keeps real time in bunches longer than two ticks: a
+// PipeWire graph cycle of 8,192 frames at 48 kHz (170.7 ms), each bunch
+// the 20 ms blocks its cycle completed, stamped by the capture's frame
+// count; and a source that hands on 1.5 s at once every 1.5 s, each block
+// stamped as it arrives. The provider gets all of it, and no silence once
+// it has begun.
+struct BunchCase {
+  const char* name;
+  std::chrono::nanoseconds cycle;
+  int cycles;
+  bool stamped_on_arrival;
+};
+
+class BunchedCapture : public ::testing::TestWithParam<BunchCase> {};
+
+TEST_P(BunchedCapture, GetsNoSilenceBetweenItsBunchesAndLosesNothing) {
+  const BunchCase& row = GetParam();
+  DriveFixture fixture;  // Doubao: 80 ms ticks, four 20 ms blocks per batch
+  auto task = fixture.start(run_drive_loop(fixture.inputs(), nullptr, fixture.context()));
+  fixture.wait_until_running();
+  const auto start = fixture.clock.steady_now();
+  std::size_t delivered = 0;
+  for (int cycle = 1; cycle <= row.cycles; ++cycle) {
+    const auto now = start + cycle * row.cycle;
+    fixture.clock.advance(now - fixture.clock.steady_now());
+    ASSERT_TRUE(fixture.clock.wait_for_waiter_after(now));
+    const std::size_t sent_before = fixture.fake.sent().size();
+    const std::size_t batches_before = delivered / 4;
+    const auto completed = static_cast<std::size_t>((cycle * row.cycle) / 20ms);
+    for (; delivered < completed; ++delivered) {
+      CapturedAudio block = mono_block(320, 16'000);
+      block.captured_at = row.stamped_on_arrival ? now - 20ms : start + static_cast<int>(delivered) * 20ms;
+      ASSERT_EQ(fixture.capture.sender.try_send(std::move(block)).status, SendStatus::Sent);
+    }
+    ASSERT_TRUE(fixture.fake.wait_for_sent(sent_before + delivered / 4 - batches_before));
+  }
+  fixture.stop.sender.send(true);
+  EXPECT_TRUE(fixture.result_of(task).ok());
+  // Every batch of the audio went out: nothing was dropped as stale.
+  const auto sent = fixture.fake.sent();
+  const auto first_audio = std::find_if(sent.begin(), sent.end(), [](const auto& batch) { return !all_zero(batch.pcm); });
+  ASSERT_NE(first_audio, sent.end());
+  EXPECT_EQ(static_cast<std::size_t>(sent.end() - first_audio), delivered / 4);
+  EXPECT_EQ(std::count_if(first_audio, sent.end(), [](const auto& batch) { return all_zero(batch.pcm); }), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paces, BunchedCapture,
+    ::testing::Values(BunchCase{"graph_cycles_of_8192_frames", std::chrono::nanoseconds(170'666'667), 60, false},
+                      BunchCase{"bursts_of_1500_ms", 1500ms, 12, true}),
+    [](const ::testing::TestParamInfo<BunchCase>& info) { return std::string(info.param.name); });
+
 // Blocks wait in the channel until one may complete a batch, which then
 // leaves without a tick; blocks still waiting at a tick that may send
 // silence count as its audio.
@@ -149,18 +201,20 @@ TEST(DriveLoop, GatheredBlocksLeaveWithTheirBatchAndCountForTheTick) {
   EXPECT_FALSE(all_zero(fixture.fake.sent()[0].pcm));
 
   const auto period = providers::audio_tick(ProviderKind::OpenAiTranslate);
-  // The loop sleeps through the two ticks after the batch (they could send
-  // no silence) and wakes for the one after.
+  // The capture came in one 220 ms bunch: no silence until it is late by
+  // that and a tick (420 ms), so the loop sleeps through the two ticks
+  // before and wakes for the one after.
   ASSERT_TRUE(fixture.clock.wait_for_waiter_at(start + 3 * period));
   fixture.clock.advance(2 * period);
   ASSERT_EQ(fixture.capture.sender.try_send(stereo_block()).status, SendStatus::Sent);
   fixture.clock.advance(period);  // the tick takes the waiting block: no silence
-  ASSERT_TRUE(fixture.clock.wait_for_waiter_at(start + 5 * period));
+  // Overdue 420 ms after that block: at the third tick.
+  ASSERT_TRUE(fixture.clock.wait_for_waiter_at(start + 6 * period));
   EXPECT_EQ(fixture.fake.sent().size(), 1u);
-  fixture.clock.advance(2 * period);
+  fixture.clock.advance(3 * period);
   ASSERT_TRUE(fixture.fake.wait_for_sent(2));
   EXPECT_TRUE(all_zero(fixture.fake.sent()[1].pcm));
-  EXPECT_EQ(fixture.fake.sent()[1].at - start, 5 * period);
+  EXPECT_EQ(fixture.fake.sent()[1].at - start, 6 * period);
   fixture.stop.sender.send(true);
   EXPECT_TRUE(fixture.result_of(task).ok());
 }

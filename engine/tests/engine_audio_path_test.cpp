@@ -8,8 +8,11 @@
 namespace kelvra::engine {
 namespace {
 
+using namespace std::chrono_literals;
 using api::MeetingDirection;
 using providers::ProviderKind;
+
+const CaptureTime at{std::chrono::hours(1)};
 
 CapturedAudio block_of(std::vector<float> samples, std::uint32_t rate, std::uint16_t channels = 1,
                        CaptureSource source = CaptureSource::Microphone) {
@@ -46,7 +49,7 @@ TEST(EngineAudioPath, ConvertsMixesAndBatches) {
   std::vector<float> stereo;
   for (float value : {-2.0f, -1.0f, 1.0f, 2.0f, 0.5f, -0.5f, nan}) stereo.insert(stereo.end(), {value, value});
   stereo.resize(2 * 1280, 0.0f);
-  auto batches = push_capture_chunk(path, block_of(stereo, 16'000, 2));
+  auto batches = push_capture_chunk(path, block_of(stereo, 16'000, 2), at);
   ASSERT_EQ(batches.size(), 1u);
   const auto samples = samples_of(batches[0]);
   EXPECT_EQ(std::vector<std::int16_t>(samples.begin(), samples.begin() + 7),
@@ -55,7 +58,7 @@ TEST(EngineAudioPath, ConvertsMixesAndBatches) {
   EngineAudioPath odd = new_engine_audio_path(MeetingDirection::Speak, ProviderKind::DoubaoAst);
   std::vector<float> five(2 * 1279, 0.0f);
   five.push_back(0.5f);
-  auto odd_batches = push_capture_chunk(odd, block_of(five, 16'000, 2));
+  auto odd_batches = push_capture_chunk(odd, block_of(five, 16'000, 2), at);
   ASSERT_EQ(odd_batches.size(), 1u);
   EXPECT_EQ(samples_of(odd_batches[0]).back(), 8191);
 }
@@ -63,7 +66,7 @@ TEST(EngineAudioPath, ConvertsMixesAndBatches) {
 TEST(EngineAudioPath, ABatchEveryFourthBlockOf20Ms) {
   EngineAudioPath path = new_engine_audio_path(MeetingDirection::Speak, ProviderKind::DoubaoAst);
   for (int push = 1; push <= 8; ++push) {
-    const auto batches = push_capture_chunk(path, block_of(std::vector<float>(320, 0.1f), 16'000, 0));
+    const auto batches = push_capture_chunk(path, block_of(std::vector<float>(320, 0.1f), 16'000, 0), at);
     EXPECT_EQ(batches.size(), push % 4 == 0 ? 1u : 0u) << "push " << push;
   }
 }
@@ -73,7 +76,7 @@ TEST(EngineAudioPath, ResamplesToTheProviderRate) {
   std::size_t bytes = 0;
   // Two seconds of 48 kHz stereo in 20 ms blocks give 24 kHz mono: 9,600-byte batches.
   for (int block = 0; block < 100; ++block) {
-    for (const auto& batch : push_capture_chunk(path, block_of(std::vector<float>(2 * 960, 0.2f), 48'000, 2))) {
+    for (const auto& batch : push_capture_chunk(path, block_of(std::vector<float>(2 * 960, 0.2f), 48'000, 2), at)) {
       EXPECT_EQ(batch.size(), 9'600u);
       bytes += batch.size();
     }
@@ -97,7 +100,7 @@ TEST(EngineAudioPath, TheBlocksBeforeTheNextBatchAreForeseen) {
     SCOPED_TRACE(::testing::Message() << providers::provider_kind_name(row.kind) << " " << row.rate << " Hz x"
                                       << row.channels << ", " << row.frames << " frames");
     EngineAudioPath path = new_engine_audio_path(MeetingDirection::Speak, row.kind);
-    const auto next_block = [&] { return push_capture_chunk(path, block_of(std::vector<float>(row.frames * row.channels, 0.25f), row.rate, row.channels)); };
+    const auto next_block = [&] { return push_capture_chunk(path, block_of(std::vector<float>(row.frames * row.channels, 0.25f), row.rate, row.channels), at); };
     for (int batches = 0; batches < 6;) {
       const bool counted = row.rate == path.provider_rate || path.resampler.has_value();
       const std::size_t foreseen = capture_blocks_before_batch(path, row.frames, row.rate, 1'000);
@@ -114,23 +117,29 @@ TEST(EngineAudioPath, TheBlocksBeforeTheNextBatchAreForeseen) {
   EXPECT_EQ(capture_blocks_before_batch(path, 10, 16'000, 32), 32u);
 }
 
-TEST(EngineAudioPath, SilenceFillsTicksWithoutAcceptedAudio) {
+// Silence stands in for a capture only once it is late by more than the
+// longest bunch it has delivered and a tick: 100 ms bunches here, on 100 ms
+// Gemini ticks.
+TEST(EngineAudioPath, SilenceFillsTicksOnceTheCaptureIsLateByMoreThanItsPeriod) {
   EngineAudioPath path = new_engine_audio_path(MeetingDirection::Speak, ProviderKind::GeminiLiveTranslate);
-  EXPECT_EQ(take_silence_fill(path), ByteBuffer(3'200, 0));
-  EXPECT_EQ(take_silence_fill(path), ByteBuffer(3'200, 0));
-  (void)push_capture_chunk(path, block_of(std::vector<float>(320, 0.1f), 16'000));
-  // The tick after the audio, and the one after that: a capture may be a
-  // period late.
-  EXPECT_EQ(ticks_without_silence(path), 2);
-  EXPECT_EQ(take_silence_fill(path), std::nullopt);
-  EXPECT_EQ(ticks_without_silence(path), 1);
-  EXPECT_EQ(take_silence_fill(path), std::nullopt);
-  EXPECT_EQ(ticks_without_silence(path), 0);
-  EXPECT_EQ(take_silence_fill(path), ByteBuffer(3'200, 0));
-  EXPECT_EQ(take_silence_fill(path), ByteBuffer(3'200, 0));
+  EXPECT_EQ(take_silence_fill(path, at), ByteBuffer(3'200, 0)) << "no capture yet";
+  EXPECT_EQ(take_silence_fill(path, at + 100ms), ByteBuffer(3'200, 0));
+  const auto bunch = [&](CaptureTime arrival) {
+    for (int block = 0; block < 5; ++block) (void)push_capture_chunk(path, block_of(std::vector<float>(320, 0.1f), 16'000), arrival);
+  };
+  bunch(at + 150ms);
+  EXPECT_EQ(quiet_until(path), at + 150ms + 100ms + 100ms);
+  EXPECT_EQ(take_silence_fill(path, at + 200ms), std::nullopt);
+  EXPECT_EQ(take_silence_fill(path, at + 350ms), std::nullopt);
+  EXPECT_EQ(take_silence_fill(path, at + 351ms), ByteBuffer(3'200, 0));
+  // A bunch that comes in two parts a moment apart is one.
+  bunch(at + 400ms);
+  bunch(at + 405ms);
+  EXPECT_EQ(quiet_until(path), at + 405ms + 200ms + 100ms);
+  EXPECT_EQ(take_silence_fill(path, at + 700ms), std::nullopt);
   path.stopping = true;
-  EXPECT_EQ(take_silence_fill(path), std::nullopt);
-  EXPECT_TRUE(push_capture_chunk(path, block_of(std::vector<float>(1600, 0.1f), 16'000)).empty());
+  EXPECT_EQ(take_silence_fill(path, at + 10s), std::nullopt);
+  EXPECT_TRUE(push_capture_chunk(path, block_of(std::vector<float>(1600, 0.1f), 16'000), at + 10s).empty());
 }
 
 TEST(EngineAudioPath, EachDirectionTakesOnlyItsSources) {
@@ -138,15 +147,15 @@ TEST(EngineAudioPath, EachDirectionTakesOnlyItsSources) {
   auto alive = std::make_shared<std::atomic<bool>>(true);
   CapturedAudio meeting = block_of(std::vector<float>(1280, 0.1f), 16'000, 1, CaptureSource::MeetingBus);
   meeting.origin = CaptureOrigin{alive, nullptr, 0};
-  EXPECT_TRUE(push_capture_chunk(speak, std::move(meeting)).empty());
+  EXPECT_TRUE(push_capture_chunk(speak, std::move(meeting), at).empty());
   ASSERT_TRUE(speak.origin);  // adopted, but not taken as audio
   EXPECT_EQ(speak.origin->stream_alive, alive);
-  EXPECT_TRUE(take_silence_fill(speak));
+  EXPECT_TRUE(take_silence_fill(speak, at));
 
   EngineAudioPath listen = new_engine_audio_path(MeetingDirection::Listen, ProviderKind::DoubaoAst);
-  EXPECT_TRUE(push_capture_chunk(listen, block_of(std::vector<float>(1280, 0.1f), 16'000)).empty());
+  EXPECT_TRUE(push_capture_chunk(listen, block_of(std::vector<float>(1280, 0.1f), 16'000), at).empty());
   for (CaptureSource source : {CaptureSource::MeetingBus, CaptureSource::Application, CaptureSource::System}) {
-    EXPECT_EQ(push_capture_chunk(listen, block_of(std::vector<float>(1280, 0.1f), 16'000, 1, source)).size(), 1u);
+    EXPECT_EQ(push_capture_chunk(listen, block_of(std::vector<float>(1280, 0.1f), 16'000, 1, source), at).size(), 1u);
   }
 }
 
@@ -158,12 +167,12 @@ TEST(EngineAudioPath, StaleCaptureIsDroppedAndANewStreamStartsAfresh) {
     block.origin = CaptureOrigin{std::move(alive), nullptr, 0};
     return block;
   };
-  EXPECT_TRUE(push_capture_chunk(path, tagged(first, 1000)).empty());
+  EXPECT_TRUE(push_capture_chunk(path, tagged(first, 1000), at).empty());
   EXPECT_EQ(path.batcher.pending_bytes(), 2000u);
 
   // A stopped stream's block leaves everything as it was.
   auto dead = std::make_shared<std::atomic<bool>>(false);
-  EXPECT_TRUE(push_capture_chunk(path, tagged(dead, 1280)).empty());
+  EXPECT_TRUE(push_capture_chunk(path, tagged(dead, 1280), at).empty());
   EXPECT_EQ(path.origin->stream_alive, first);
   EXPECT_EQ(path.batcher.pending_bytes(), 2000u);
 
@@ -172,19 +181,19 @@ TEST(EngineAudioPath, StaleCaptureIsDroppedAndANewStreamStartsAfresh) {
   CapturedAudio rerouted = tagged(first, 1280);
   rerouted.origin->target = target;
   rerouted.origin->generation = 4;
-  EXPECT_TRUE(push_capture_chunk(path, std::move(rerouted)).empty());
+  EXPECT_TRUE(push_capture_chunk(path, std::move(rerouted), at).empty());
   EXPECT_EQ(path.batcher.pending_bytes(), 2000u);
 
   // The first block of another stream discards the partial batch of the old one.
   auto second = std::make_shared<std::atomic<bool>>(true);
-  EXPECT_TRUE(push_capture_chunk(path, tagged(second, 1000)).empty());
+  EXPECT_TRUE(push_capture_chunk(path, tagged(second, 1000), at).empty());
   EXPECT_EQ(path.batcher.pending_bytes(), 2000u);
-  EXPECT_EQ(push_capture_chunk(path, tagged(second, 280)).size(), 1u);
+  EXPECT_EQ(push_capture_chunk(path, tagged(second, 280), at).size(), 1u);
 
   // Found stale on a tick: reset and forgotten.
-  (void)push_capture_chunk(path, tagged(second, 100));
+  (void)push_capture_chunk(path, tagged(second, 100), at);
   second->store(false);
-  EXPECT_TRUE(take_silence_fill(path));
+  EXPECT_TRUE(take_silence_fill(path, at));
   EXPECT_FALSE(path.origin);
   EXPECT_EQ(path.batcher.pending_bytes(), 0u);
 }

@@ -51,13 +51,20 @@ TEST(StaleCaptureGate, LiveAudioPassesWholeAtEveryPaceACaptureHasWithinItsClockD
   }
 }
 
-TEST(StaleCaptureGate, AThawsBurstPassesOnlyItsAllowanceAndIsToldOnceItEnds) {
+// Silence every 80 ms tick from `from` up to `until`, as the loop sends it
+// for a capture that is late.
+void silence_between(StaleCaptureGate& gate, CaptureTime from, CaptureTime until) {
+  for (CaptureTime tick = from; tick < until; tick += 80ms) note_silence_sent(gate, 80ms, tick);
+}
+
+TEST(StaleCaptureGate, AThawsBurstAfterSilencePassesOnlyItsAllowanceAndIsToldOnceItEnds) {
   const CaptureTime start{std::chrono::hours(1)};
   StaleCaptureGate gate;
   EXPECT_EQ(deliver(gate, start, 10, {}).dropped, Duration::zero());
-  // Frozen for 30 s; then the held 30 s arrive within a third of a second,
-  // in fragments each stamped as it came.
+  // Frozen for 30 s, silence standing in; then the held 30 s arrive within
+  // a third of a second, in fragments each stamped as it came.
   const CaptureTime thaw = start + 40s;
+  silence_between(gate, start + 10s + 160ms, thaw);
   Tally burst = deliver(gate, thaw, 30, {.fragment = 4, .pace = 0.01});
   // The allowance, and the real time the burst itself took (0.3 s and a
   // fragment).
@@ -67,13 +74,47 @@ TEST(StaleCaptureGate, AThawsBurstPassesOnlyItsAllowanceAndIsToldOnceItEnds) {
   // A second burst a moment later belongs to the same stretch.
   EXPECT_EQ(deliver(gate, thaw + 1s, 2, {}).dropped, Duration::zero());
   EXPECT_EQ(ended_drop_stretch(gate), Duration::zero()) << "told before the capture settled";
-  const Tally second = deliver(gate, thaw + 3s, 5, {.fragment = 4, .pace = 0.01});
+  silence_between(gate, thaw + 3s, thaw + 5s);
+  const Tally second = deliver(gate, thaw + 5s, 5, {.fragment = 4, .pace = 0.01});
   EXPECT_GT(second.dropped, Duration::zero());
   // Live audio from then on passes, and the stretch is told once.
-  const Tally after = deliver(gate, thaw + 4s, 6, {});
+  const Tally after = deliver(gate, thaw + 6s, 6, {});
   EXPECT_EQ(after.dropped, Duration::zero());
   EXPECT_EQ(ended_drop_stretch(gate), burst.dropped + second.dropped);
   EXPECT_EQ(ended_drop_stretch(gate), Duration::zero());
+}
+
+// A capture that hands its audio on in bursts (a bursty source, a server
+// that stalls a second or two again and again), each piece stamped as it
+// arrives, so that the stamps of a burst hardly move: bursts up to the age
+// bound pass whole however long they go on; of a longer one what is older
+// than the bound is dropped.
+TEST(StaleCaptureGate, BurstsOfFreshAudioUpToTheAgeBoundPassWhole) {
+  struct Row {
+    Duration burst;
+    bool whole;
+  };
+  for (const Row row : {Row{500ms, true}, Row{1500ms, true}, Row{stale_capture_age, true}, Row{3s, false}}) {
+    SCOPED_TRACE(::testing::Message() << std::chrono::duration_cast<std::chrono::milliseconds>(row.burst).count()
+                                      << " ms bursts");
+    const CaptureTime start{std::chrono::hours(1)};
+    StaleCaptureGate gate;
+    Tally tally;
+    const int pieces = static_cast<int>(row.burst / piece);
+    for (int burst = 1; burst <= 40; ++burst) {
+      const CaptureTime arrived = start + burst * row.burst;
+      for (int index = 0; index < pieces; ++index) {
+        const CaptureTime now = arrived + index * 50us;
+        (admit_captured_block(gate, now - piece, piece, now) ? tally.admitted : tally.dropped) += piece;
+      }
+    }
+    if (row.whole) {
+      EXPECT_EQ(tally.dropped, Duration::zero());
+    } else {
+      EXPECT_GE(tally.dropped, 40 * (row.burst - stale_capture_age) - 40 * piece);
+      EXPECT_LE(tally.dropped, 40 * (row.burst - stale_capture_age) + 40 * piece);
+    }
+  }
 }
 
 TEST(StaleCaptureGate, AudioOlderThanTheBoundIsDroppedByItsCaptureTime) {
@@ -101,11 +142,13 @@ TEST(StaleCaptureGate, ThePathSendsNothingOfAStaleBlockAndNoSilenceForIt) {
   };
   // 160 ms at a time: each piece completes two batches when it goes on.
   EXPECT_TRUE(push_capture_chunk(path, captured(10s), now).empty());
-  EXPECT_FALSE(take_silence_fill(path).has_value());
+  EXPECT_FALSE(take_silence_fill(path, now).has_value());
   EXPECT_EQ(path.stale_gate.dropped, 160ms);
   EXPECT_EQ(push_capture_chunk(path, captured(200ms), now).size(), 2u);
-  // Unstamped blocks, or a push without the time, are not judged.
-  EXPECT_EQ(push_capture_chunk(path, captured(10s)).size(), 2u);
+  // Unstamped blocks are not judged.
+  CapturedAudio unstamped = captured(10s);
+  unstamped.captured_at.reset();
+  EXPECT_EQ(push_capture_chunk(path, std::move(unstamped), now).size(), 2u);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ struct DoubaoTaskSettings {
 // executor, and returns the sending side of the batcher's 128-frame channel.
 //
 // Batcher: cuts frames into 2,560-byte audio messages; once idle (a tick
-// without frames, two after a frame: next_frame_or_idle) sends a silence
+// without frames, longer after a frame: next_frame_or_idle) sends a silence
 // message every tick; when close_provider_audio() closes its channel, or at
 // the first idle wake after `closed` is set, sends the finish message and
 // ends. Socket writer: sends each

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/log.h"
+#include "providers/frame_wait.h"
 #include "providers/doubao/doubao_provider.h"
 #include "providers/doubao/doubao_requests.h"
 #include "providers/doubao/protobuf_wire.h"
@@ -76,9 +77,9 @@ TEST_F(DoubaoSession, StreamsBatchesSilenceAndEventsThenFinishesOnClose) {
                                       "Translation final ", "Audio 16000 Hz 4 bytes", "Audio 16000 Hz 6 bytes",
                                       "Audio 16000 Hz 6 bytes", "Notice usage_unavailable", "Usage "}));
 
-  // Two quiet ticks after audio, 80 ms of silence.
-  ASSERT_TRUE(time.step(tick));
-  ASSERT_TRUE(time.step(tick));
+  // Quiet for longer than a capture may keep time after audio: 80 ms of
+  // silence.
+  ASSERT_TRUE(time.step(providers::longest_capture_wait + 3 * tick));
   ASSERT_TRUE(server.wait_for_messages(3));
 
   // The finish message goes at once.

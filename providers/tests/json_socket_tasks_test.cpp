@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "providers/frame_wait.h"
 #include "providers/json_socket_tasks.h"
 #include "providers/provider_audio_input.h"
 #include "providers/service_json.h"
@@ -90,8 +91,9 @@ TEST_F(SocketTasks, WriterBatchesAudioAndFillsIdlePeriodsWithSilence) {
 
   push(5'000, 1);  // one batch; 1,800 bytes wait
   ASSERT_TRUE(server_.wait_for_messages(2));
-  // After a frame the writer waits two periods, and then sends silence.
-  ASSERT_TRUE(time_.step(period));
+  // After a frame the writer waits as long as a capture may keep time
+  // between its bunches, and three periods more, and then sends silence.
+  ASSERT_TRUE(time_.step(providers::longest_capture_wait + 2 * period));
   ASSERT_TRUE(time_.step(period));
   ASSERT_TRUE(server_.wait_for_messages(3));
   ASSERT_TRUE(time_.step(period));  // and again each period
@@ -101,11 +103,10 @@ TEST_F(SocketTasks, WriterBatchesAudioAndFillsIdlePeriodsWithSilence) {
   push(4'000, 3);  // one more batch; 800 bytes wait and are never sent
   ASSERT_TRUE(server_.wait_for_messages(6));
 
-  // Set alone, the flag is seen at the writer's next idle wake: two periods
-  // after the frame.
+  // Set alone, the flag is seen at the writer's next idle wake after the
+  // frame.
   input_.closed->store(true);
-  ASSERT_TRUE(time_.step(period));
-  ASSERT_TRUE(time_.step(period));
+  ASSERT_TRUE(time_.step(providers::longest_capture_wait + 3 * period));
   ASSERT_TRUE(server_.wait_for_messages(7));
   EXPECT_EQ(server_.messages(),
             (std::vector<std::string>{"silence 3200", "audio 3200 1..1", "silence 3200", "silence 3200",
@@ -120,6 +121,26 @@ TEST_F(SocketTasks, WriterBatchesAudioAndFillsIdlePeriodsWithSilence) {
   }
   ASSERT_FALSE(pushed);
   EXPECT_EQ(pushed.error(), ProviderError::network("provider audio writer closed"));
+}
+
+// Frames of a capture that keeps time in bunches (a graph cycle of 8,192
+// frames, a 1.5 s burst) come that far apart: the writer sends them alone,
+// no silence between.
+TEST_F(SocketTasks, WriterSendsNoSilenceBetweenFramesOfACaptureInBunches) {
+  start(hooks("bye"));
+  std::uint8_t value = 1;
+  for (const std::chrono::milliseconds gap : {171ms, 171ms, 1500ms, 1500ms, providers::longest_capture_wait}) {
+    push(3'200, value);
+    ASSERT_TRUE(server_.wait_for_messages(value));
+    ASSERT_TRUE(time_.step(gap));
+    ++value;
+  }
+  push(3'200, value);
+  ASSERT_TRUE(server_.wait_for_messages(value));
+  const auto messages = server_.messages();
+  EXPECT_TRUE(std::none_of(messages.begin(), messages.end(),
+                           [](const std::string& message) { return message.starts_with("silence"); }))
+      << ::testing::PrintToString(messages);
 }
 
 TEST_F(SocketTasks, CloseSendsWhatIsQueuedAndTheClosingMessageWithoutWaitingForTheTimer) {

@@ -142,6 +142,30 @@ TEST_F(SoundServerProbeTest, AudioTheCapturesDeliverIsAnAnswer) {
   EXPECT_TRUE(shown().sound_server_down);
 }
 
+// A server marked in trouble whose audio flows again (a thaw mid-meeting,
+// no listing coming and no question due while the audio counts as an
+// answer): the next tick takes the trouble down, so a start is no longer
+// refused, and asks for the listing.
+TEST_F(SoundServerProbeTest, AudioHeardWhileInTroubleTakesItDownAtTheNextTick) {
+  for (const SoundServerReach trouble : {SoundServerReach::NotResponding, SoundServerReach::Down}) {
+    SCOPED_TRACE(trouble == SoundServerReach::Down ? "not running" : "not responding");
+    server = trouble;
+    tick(20);
+    ASSERT_TRUE(routes->sound_server_down);
+    ASSERT_NE(shown().notice_text, "");
+    const int listings_before = listings;
+    heard->note();
+    probe->tick(weak, routes);
+    EXPECT_FALSE(routes->sound_server_down);
+    EXPECT_FALSE(shown().sound_server_down);
+    EXPECT_FALSE(shown().sound_server_not_responding);
+    EXPECT_TRUE(shown().audio_routes_ready);
+    EXPECT_EQ(shown().notice_text, "");
+    EXPECT_TRUE(kelvra::testing::wait_until([&] { return listings == listings_before + 1; }));
+    answer_question();
+  }
+}
+
 // An answer of trouble to a question that a listing or audio overtook is
 // stale: either heard the server after the question went out.
 TEST_F(SoundServerProbeTest, TroubleOlderThanAListingOrAudioIsDropped) {

@@ -647,9 +647,15 @@ TEST_F(MeetingThroughAFreeze, AFreezeMidMeetingSendsNoStaleAudioAndTheMeetingGoe
     QTest::qWait(3'000);
     ASSERT_EQ(::kill(daemon.pid(), SIGSTOP), 0);
     QTest::qWait(freeze_s * 1'000);
+    const bool trouble_shown = window.read_member<bool>("sound_server_down");
     ::kill(daemon.pid(), SIGCONT);
     const auto thawed = steady_clock::now();
     const std::size_t sound_at_thaw = sound_messages(rig.doubao.messages());
+    // The captures' audio is the server answering: the trouble goes with it,
+    // though the meeting asks for no listing.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.read_member<bool>("sound_server_down"); }, generous_ms))
+        << status_of(window);
+    const double trouble_gone_s = std::chrono::duration<double>(steady_clock::now() - thawed).count();
     // The meeting goes on: sound reaches the service again, and it still
     // runs a while later.
     EXPECT_TRUE(QTest::qWaitFor([&] { return sound_messages(rig.doubao.messages()) >= sound_at_thaw + 10; }, generous_ms))
@@ -670,11 +676,21 @@ TEST_F(MeetingThroughAFreeze, AFreezeMidMeetingSendsNoStaleAudioAndTheMeetingGoe
     RecordProperty("sent_audio_ms", static_cast<int>(sent_s * 1000));
     RecordProperty("sound_back_after_thaw_ms", static_cast<int>(back_after_s * 1000));
     RecordProperty("listen_enabled_after", window.read_member<bool>("listen_enabled") ? 1 : 0);
+    RecordProperty("trouble_shown", trouble_shown ? 1 : 0);
+    RecordProperty("trouble_gone_after_thaw_ms", static_cast<int>(trouble_gone_s * 1000));
     std::printf("freeze %d s: real %.2f s, audio sent %.2f s (2 directions), sound back %.2f s after the thaw, "
-                "listen enabled %d\n",
-                freeze_s, real_s, sent_s, back_after_s, window.read_member<bool>("listen_enabled"));
+                "trouble shown %d and gone %.2f s after the thaw, listen enabled %d\n",
+                freeze_s, real_s, sent_s, back_after_s, trouble_shown, trouble_gone_s,
+                window.read_member<bool>("listen_enabled"));
     press(window, "toggle_translation");
     EXPECT_FALSE(window.read_member<bool>("translation_running"));
+    // A start right after the stop is not refused as on a hung server.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.read_member<int>("meeting_start_state") ==
+                                             static_cast<int>(api::MeetingStartState::Idle); }, generous_ms))
+        << status_of(window);
+    press(window, "toggle_translation");
+    EXPECT_TRUE(QTest::qWaitFor(running, generous_ms)) << status_of(window);
+    press(window, "toggle_translation");
   };
   EXPECT_EQ(rig.run(meeting), 0);
   // What was dropped, told once the capture settled or the meeting ended.
