@@ -200,7 +200,7 @@ MainRootMembers {
             return ui_english ? "Auto · unavailable" : "自动（暂不可用）"
         if (signed_in)
             return ui_english ? "Auto · checking…" : "自动（探测中…）"
-        return ui_english ? "Auto (sign in)" : "自动（登录后探测）"
+        return ui_english ? "Auto · sign in to check" : "自动（登录后探测）"
     }
     node_label: node_preference === 0 ? auto_node_label
         : node_preference === 1 ? (ui_english ? "Shanghai" : "上海")
