@@ -848,7 +848,7 @@ constexpr RuntimeTextSourceRow rows[] = {
     {"我说：{0}", "Speaking: {0}", true},
     {"我听：{0}", "Listening: {0}", true},
     {"{0} · {1} · {2} 秒", "{0} · {1} · {2} s", true},
-    {"缺少 {0} 的 API 密钥", "missing api key for {0}", true},
+    {"缺少 {0} 的 API 密钥", "Missing API key for {0}", true},
     {"麦克风工作线程不可用", "The microphone worker is unavailable", false},
     {"语言设置保存失败，请重试", "Could not save the language settings; try again", false},
     {"当前使用个人 API，Kelvra 余额不扣费", "Using personal API; your Kelvra balance is not charged", false},
