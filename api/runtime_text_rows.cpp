@@ -606,6 +606,7 @@ constexpr RuntimeTextSourceRow rows[] = {
     {"来源应用有多个实例，请重新选择", "Several copies of the source app are running; choose one again", false},
     {"对方音频采集失败；请重新选择来源", "Capturing the other side's audio failed; choose the source again", false},
     {"对方音频采集已中断；请重新选择来源", "Capturing the other side's audio stopped; choose the source again", false},
+    {"对方音频采集已中断；正在等待应用重新打开", "Capturing the other side's audio stopped; waiting for the app to open again", false},
     {"已停止", "Stopped", false},
     {"已删除这条记录", "Record deleted", false},
     {"已复制", "Copied", false},
