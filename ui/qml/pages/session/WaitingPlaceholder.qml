@@ -30,8 +30,8 @@ Item {
     readonly property bool waits_for_server: win ? win.meeting_start_hint === "正在等待声音服务器…" : false
     readonly property string detail_text: {
         if (waits_for_server)
-            return Tr.t("声音服务器恢复响应后会自动继续，无需重新开始。",
-                        "Carries on by itself once the sound server answers again; no need to start over.")
+            return Tr.t("声音服务器恢复响应后会自动继续，长时间无响应则取消本次开始。",
+                        "Carries on once the sound server answers again; cancelled if it stays silent too long.")
         if (connecting)
             return Tr.t("通常一两秒就好，连上后就开始聆听。",
                         "Usually takes a second or two; listening starts once connected.")
