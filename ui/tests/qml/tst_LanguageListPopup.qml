@@ -240,10 +240,11 @@ Item {
             compare(bar.visible_size, area.height)
             compare(bar.maximum, column.implicitHeight - area.height)
             compare(bar.end_radius, 11)
-            // The bar moves the list, and follows the list's own moves.
+            // The bar moves the list, and follows the moves the keys make.
             mouseClick(findChild(bar, "down_arrow"))
             compare(area.contentY, 40)
-            area.contentY = 120
+            win.language_picker_scroll = 120
+            compare(area.contentY, 120)
             compare(bar.value, -120)
         }
 

@@ -165,10 +165,11 @@ Item {
                 maximum: Math.max(0, viewport.contentHeight - viewport.height)
                 visible_size: viewport.height
                 value: viewport.originY - viewport.contentY
-                // The bar's own moves assign its value; bind it to the list
-                // again so the thumb keeps following the list's scrolling.
+                // The bar moves the list through the window's offset, which
+                // the keys move too; its own moves assign its value, so it
+                // is bound to the list again to keep following it.
                 onScrolled: {
-                    viewport.contentY = viewport.originY - value
+                    popover.win.language_picker_scroll = -value
                     value = Qt.binding(() => viewport.originY - viewport.contentY)
                 }
             }
