@@ -361,6 +361,9 @@ constexpr std::span<const CodePointRange> joining_scripts[] = {
 };
 
 constexpr char32_t zero_width_non_joiner = 0x200C;
+constexpr char32_t mongolian_vowel_separator = 0x180E;
+constexpr char32_t mongolian_letter_a = 0x1820;
+constexpr char32_t mongolian_letter_e = 0x1821;
 constexpr char32_t zero_width_joiner = 0x200D;
 constexpr char32_t text_presentation = 0xFE0E;
 constexpr char32_t emoji_presentation = 0xFE0F;
@@ -382,6 +385,21 @@ bool is_tag(char32_t c) { return c >= 0xE0020 && c <= 0xE007F; }
 bool is_subdivision_tag(char32_t c) { return (c >= 0xE0030 && c <= 0xE0039) || (c >= 0xE0061 && c <= 0xE007A); }
 
 bool is_mongolian_selector(char32_t c) { return c >= 0x180B && c <= 0x180D; }
+
+// The letters of the Mongolian block (Scripts.txt, general category Lo and
+// Lm): Mongolian, Todo, Sibe, Manchu and Ali Gali.
+bool is_mongolian_letter(char32_t c) {
+  return (c >= 0x1820 && c <= 0x1878) || (c >= 0x1880 && c <= 0x1884) || (c >= 0x1887 && c <= 0x18A8) || c == 0x18AA;
+}
+
+// The vowel separator sets a word's final A or E apart from the letter
+// before it, the only place Mongolian writes it.
+bool separates_final_vowel(std::span<const char32_t> text, std::size_t at, VisibleTest visible) {
+  if (at == 0 || at + 1 >= text.size()) return false;
+  const char32_t before = text[at - 1];
+  const char32_t after = text[at + 1];
+  return visible(before) && is_mongolian_letter(before) && (after == mongolian_letter_a || after == mongolian_letter_e);
+}
 
 // Exactly the sequences of the data: a letter may take FVS1 and not FVS3.
 bool selects_mongolian(char32_t letter, char32_t selector) {
@@ -465,6 +483,7 @@ bool joins_visible_text(std::span<const char32_t> text, std::size_t at, VisibleT
   const char32_t c = text[at];
   if (is_selector(c)) return at > 0 && visible(text[at - 1]) && selects(text[at - 1], c);
   if (c == zero_width_joiner || c == zero_width_non_joiner) return joins_letters(text, at, visible);
+  if (c == mongolian_vowel_separator) return separates_final_vowel(text, at, visible);
   if (is_tag(c)) return in_flag_tags(text, at);
   return false;
 }
@@ -476,9 +495,10 @@ std::size_t joined_cut(std::span<const char32_t> text, std::size_t at, VisibleTe
     // A selector or a flag's tag cut from its base.
     const char32_t after = text[place];
     if ((is_selector(after) || is_tag(after)) && joins_visible_text(text, place, visible)) return true;
-    // A joiner that joined what follows the cut and joins nothing before it.
+    // A joiner or a vowel separator that joined what follows the cut and
+    // joins nothing before it.
     const char32_t before = text[place - 1];
-    return (before == zero_width_joiner || before == zero_width_non_joiner) &&
+    return (before == zero_width_joiner || before == zero_width_non_joiner || before == mongolian_vowel_separator) &&
            joins_visible_text(text, place - 1, visible) && !joins_visible_text(text.first(place), place - 1, visible);
   };
   while (splits(cut)) --cut;

@@ -25,7 +25,9 @@ using VisibleTest = bool (*)(char32_t);
 //   word's end (the text's end or a visible character): the chillu letters
 //   and the khanda ta as older texts write them;
 // - the tags of a flag: U+1F3F4, three to seven tag digits or small tag
-//   letters, U+E007F: the flags of England, Scotland and Wales.
+//   letters, U+E007F: the flags of England, Scotland and Wales;
+// - the Mongolian vowel separator U+180E between a Mongolian letter and a
+//   final A or E (U+1820, U+1821): "qar-a", "goo-a".
 // Anything else is not: a joiner at either end, beside a space or another
 // invisible character, a selector after nothing it selects, a run of tags
 // that spells no flag. `visible` says whether a neighbour shows as itself.

@@ -35,8 +35,9 @@ bool is_default_ignorable(char32_t c);
 // U+E0000..U+E0FFF), written \u{hex}; kept are only the selectors, joiners
 // and tags that join the characters around them as real names are written
 // (joins_visible_text: an emoji's selector, the joiners of an emoji
-// sequence or of Arabic and Indic words, a flag's tags). A byte that is not
-// UTF-8 is written \x{hex}.
+// sequence or of Arabic and Indic words, a flag's tags, the Mongolian vowel
+// separator before a final vowel). A byte that is not UTF-8 is written
+// \x{hex}.
 std::string quoted_literal(std::string_view text);
 
 // Outside text made safe to show as one line of plain text: escaped as

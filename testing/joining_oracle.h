@@ -23,7 +23,10 @@ namespace kelvra::testing {
 // ScriptExtensions.txt; a Mongolian free variation selector after a letter
 // StandardizedVariants.txt pairs it with; a ZWJ after a Bengali or Malayalam
 // consonant and virama (IndicSyllabicCategory.txt) before the end or a shown
-// character; the tags of a subdivision flag. Nothing else that is a
+// character; the tags of a subdivision flag; the Mongolian vowel separator
+// between a letter of the Mongolian script (Scripts.txt, general category
+// Lo or Lm) and the letter A or E, as the Unicode standard's chapter on
+// Mongolian places it. Nothing else that is a
 // control, a line or paragraph separator or Default_Ignorable_Code_Point
 // may be there.
 class JoiningOracle {
@@ -41,6 +44,7 @@ class JoiningOracle {
     read_sequence_bases("/usr/share/unicode/StandardizedVariants.txt", standard_base_, 0xFE00, 0xFE0D);
     mongolian_selectors_.assign(0x110000, 0);
     read_mongolian_sequences();
+    read_mongolian_letters();
     consonant_ = table(read_unicode_property("Consonant", indic_categories_path));
     virama_ = table(read_unicode_property("Virama", indic_categories_path));
     scripts_.assign(0x110000, 0);
@@ -59,7 +63,7 @@ class JoiningOracle {
 
   bool loaded() const {
     return !ignorable_.empty() && !pictographic_.empty() && !ideograph_.empty() && !consonant_.empty() &&
-           !virama_.empty();
+           !virama_.empty() && !mongolian_letter_.empty();
   }
 
   // Whether every character of `shown` reads as itself or joins as above.
@@ -103,6 +107,15 @@ class JoiningOracle {
     }
   }
 
+  void read_mongolian_letters() {
+    const std::vector<bool> mongolian = table(read_unicode_property("Mongolian", "/usr/share/unicode/Scripts.txt"));
+    const std::vector<bool> letters = table(read_unicode_property("Lo", general_categories_path));
+    const std::vector<bool> modifiers = table(read_unicode_property("Lm", general_categories_path));
+    if (mongolian.empty() || letters.empty() || modifiers.empty()) return;
+    mongolian_letter_.assign(0x110000, false);
+    for (char32_t c = 0; c < 0x110000; ++c) mongolian_letter_[c] = mongolian[c] && (letters[c] || modifiers[c]);
+  }
+
   void read_extensions(std::string_view code, std::uint16_t bit) {
     std::ifstream file("/usr/share/unicode/ScriptExtensions.txt");
     std::string line;
@@ -133,6 +146,8 @@ class JoiningOracle {
     if (c >= 0xFE00 && c <= 0xFE0D) return has_before && standard_base_[text[at - 1]];
     if (c >= 0xE0100 && c <= 0xE01EF) return has_before && ideograph_[text[at - 1]];
     if (c >= 0x180B && c <= 0x180D) return has_before && (mongolian_selectors_[text[at - 1]] >> (c - 0x180B) & 1u);
+    if (c == 0x180E) return has_before && mongolian_letter_[text[at - 1]] && has_after &&
+                            (text[at + 1] == 0x1820 || text[at + 1] == 0x1821);
     if (c == 0x200D && ends_dead_consonant(text, at, has_after)) return true;
     if (c == 0x200C || c == 0x200D) {
       if (c == 0x200D && at + 1 < text.size() && pictographic_[text[at + 1]]) {
@@ -170,9 +185,10 @@ class JoiningOracle {
   }
 
   static constexpr const char* indic_categories_path = "/usr/share/unicode/IndicSyllabicCategory.txt";
+  static constexpr const char* general_categories_path = "/usr/share/unicode/extracted/DerivedGeneralCategory.txt";
 
   std::vector<bool> ignorable_, format_, pictographic_, modifier_, ideograph_, emoji_base_, standard_base_;
-  std::vector<bool> consonant_, virama_;
+  std::vector<bool> consonant_, virama_, mongolian_letter_;
   std::vector<std::uint8_t> mongolian_selectors_;
   std::vector<std::uint16_t> scripts_;
   std::uint16_t dead_consonant_scripts_ = 0;

@@ -107,7 +107,8 @@ TEST(RuntimeText, TranslatesWholeTexts) {
       // Into Chinese a frame of the program stays and the words in it are translated.
       {"我听：WebSocket requires an HTTP CONNECT proxy; configure the VPN HTTP/HTTPS proxy", false,
        "我听：WebSocket 需要 HTTP CONNECT 代理，请配置 VPN 的 HTTP/HTTPS 代理"},
-      {"我说：missing api key for Qwen Live", false, "我说：缺少 千问 Live 的 API 密钥"},
+      {"我说：Missing API key for Qwen Live", false, "我说：缺少 千问 Live 的 API 密钥"},
+      {"我说：缺少 千问 Live 的 API 密钥", true, "Speaking: Missing API key for Qwen Live"},
       {"输出 2：Stop", false, "输出 2：停止"},
       {"我听：something new", false, "我听：something new"},
       {"我听：停止", false, "我听：停止"},

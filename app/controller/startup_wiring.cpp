@@ -289,7 +289,7 @@ void start_device_health_timers(MainProgram& program) {
   keep_timer(program, device_health_period,
              [weak = program.weak_window, health, recovery, seen = devices::DeviceHealthSeen{}]() mutable {
                devices::device_health_tick(weak, *health, seen);
-               recovery->tick(weak);
+               recovery->tick(weak, seen.source_notice);
              });
   keep_timer(program, queue_status_period,
              [weak = program.weak_window, routes = program.device_selection, commands = program.audio.session.commands] {

@@ -16,7 +16,7 @@ bool captured_by_the_program(const listen::ListenSource& source) {
 
 }  // namespace
 
-void ListenRecovery::tick(const api::MainWindowWeak& weak) {
+void ListenRecovery::tick(const api::MainWindowWeak& weak, devices::RaisedNotice& source_notice) {
   const auto window = weak.upgrade();
   if (!window) return;
   devices::AudioRouteState& routes = *context_.routes;
@@ -24,6 +24,7 @@ void ListenRecovery::tick(const api::MainWindowWeak& weak) {
     routes.listen_capture_lost = false;
     loss_seen_ = false;
     restarts_in_a_row_ = 0;
+    wait_given_up_ = wait_given_up_ || app_awaited_;
     app_awaited_ = false;
   } else if (!routes.listen_capture_lost) {
     loss_seen_ = false;
@@ -31,6 +32,7 @@ void ListenRecovery::tick(const api::MainWindowWeak& weak) {
   }
   // Also puts the mark back on rows a device listing rebuilt meanwhile.
   show_waiting(*window, app_awaited_);
+  show_waiting_notice(*window, source_notice);
   if (!context_.start->running() || !routes.listen_capture_lost) return;
   const auto now = context_.now();
   if (!loss_seen_) {
@@ -75,6 +77,7 @@ void ListenRecovery::restart(api::MainWindow& window, const listen::ListenSource
   routes.source_ready = false;
   if (auto requested = workers::request_listen_source(context_.source_control->handle(), source); !requested) {
     context_.start->restart_direction(MeetingDirection::Listen, false, generation);
+    wait_given_up_ = true;
     log::failure("KELVRA_LISTEN restart failed: {}", requested.error().user_text);
     return;
   }
@@ -85,6 +88,7 @@ void ListenRecovery::restart(api::MainWindow& window, const listen::ListenSource
 void ListenRecovery::give_up(api::MainWindow& window) {
   context_.routes->listen_capture_lost = false;
   loss_seen_ = false;
+  wait_given_up_ = wait_given_up_ || app_awaited_;
   app_awaited_ = false;
   show_waiting(window, false);
   log::failure("KELVRA_LISTEN capture not started again");
@@ -101,6 +105,22 @@ void ListenRecovery::show_waiting(api::MainWindow& window, bool waiting) {
     missing->awaited = awaited;
   }
   if (changed) devices::show_listen_source_rows(window, routes);
+}
+
+// Only while the notice up is still the one device health raised: a later
+// notice is about something else. A capture started again keeps the
+// waiting text until it reports ready, which takes the notice down.
+void ListenRecovery::show_waiting_notice(api::MainWindow& window, devices::RaisedNotice& notice) {
+  const bool ours = !notice.text.empty() && window.get_notice_text() == notice.text;
+  const bool waiting_shown = ours && notice.text == waiting_for_app_notice;
+  if (app_awaited_ && ours && !waiting_shown) {
+    notice_before_wait_ = notice.text;
+    devices::raise_notice(window, notice, std::string(waiting_for_app_notice));
+  } else if (wait_given_up_ && waiting_shown && !notice_before_wait_.empty()) {
+    devices::raise_notice(window, notice, notice_before_wait_);
+  }
+  if (!app_awaited_ && !waiting_shown) notice_before_wait_.clear();
+  wait_given_up_ = false;
 }
 
 }  // namespace kelvra::app::meeting

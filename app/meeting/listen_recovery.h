@@ -5,9 +5,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "api/main_window_weak.h"
 #include "app/devices/audio_route_state.h"
+#include "app/devices/raised_notice.h"
 #include "app/devices/source_app_listing.h"
 #include "app/meeting/meeting_start.h"
 #include "app/session/session_commands.h"
@@ -21,6 +24,8 @@ inline constexpr std::chrono::milliseconds listen_recovery_interval{2000};
 // after that many the user chooses again.
 inline constexpr int most_restarts_in_a_row = 3;
 inline constexpr std::chrono::seconds lasting_capture{30};
+// The other side's notice while the meeting waits for its application.
+inline constexpr std::string_view waiting_for_app_notice = "对方音频采集已中断；正在等待应用重新打开";
 
 struct ListenRecoveryContext {
   explicit ListenRecoveryContext(session::SessionCommands commands) : commands(std::move(commands)) {}
@@ -46,8 +51,11 @@ class ListenRecovery : public std::enable_shared_from_this<ListenRecovery> {
  public:
   explicit ListenRecovery(ListenRecoveryContext context) : context_(std::move(context)) {}
 
-  // Asked on the device-health timer.
-  void tick(const api::MainWindowWeak& weak);
+  // Asked on the device-health timer, with the other side's notice that
+  // device health keeps: while the saved application is waited for it says
+  // so in place of "choose the source again", which it says again once the
+  // wait ends without the application.
+  void tick(const api::MainWindowWeak& weak, devices::RaisedNotice& source_notice);
 
  private:
   void listed(api::MainWindow& window, const Result<listen::ListenSource>& found);
@@ -56,10 +64,13 @@ class ListenRecovery : public std::enable_shared_from_this<ListenRecovery> {
   // Marks the saved application's row as waited for, or not, and shows the
   // rows when that changed them.
   void show_waiting(api::MainWindow& window, bool waiting);
+  void show_waiting_notice(api::MainWindow& window, devices::RaisedNotice& notice);
 
   ListenRecoveryContext context_;
   bool loss_seen_ = false;
   bool app_awaited_ = false;  // the last listing lacked the saved application
+  bool wait_given_up_ = false;  // the wait ended without the application
+  std::string notice_before_wait_;
   std::optional<std::chrono::steady_clock::time_point> last_try_;
   std::optional<std::chrono::steady_clock::time_point> last_restart_;
   int restarts_in_a_row_ = 0;

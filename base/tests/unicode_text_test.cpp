@@ -130,6 +130,12 @@ TEST(UnicodeText, RealNamesStayAsWritten) {
       "\u182E\u1823\u1829\u182D\u180B\u1823\u182F",
       "\u1828\u180C\u1820\u1834\u1822\u1828 \u1832\u1820\u180B\u1837\u1820",
       "\u182C\u180D\u1823\u1837\u1873\u180D",
+      // And with the vowel separator before a final A or E: "qar-a",
+      // "goo-a", "em-e", the last two in one name.
+      "\u182C\u1820\u1837\u180E\u1820",
+      "\u182D\u1823\u1823\u180E\u1820",
+      "\u1821\u182E\u180E\u1821",
+      "\u182D\u1823\u1823\u180E\u1820 \u1821\u182E\u180E\u1821",
       // Malayalam chillu and Bengali khanda ta written consonant, virama,
       // ZWJ: at the word's end, before a space, inside a word.
       "\u0D05\u0D30\u0D4D\u200D\u0D1C\u0D41\u0D28\u0D4D\u200D",
@@ -220,6 +226,15 @@ TEST(UnicodeText, HostileInvisiblesStayEscaped) {
       {"\u180B\u1820", "\\u{180b}\u1820"},
       {"\u1820\u180B\u180B", "\u1820\u180B\\u{180b}"},
       {"\u1820\u200B\u180B", "\u1820\\u{200b}\\u{180b}"},
+      // The vowel separator anywhere but between a letter and a final A or E.
+      {"\u180E\u1820", "\\u{180e}\u1820"},                                        // first
+      {"\u182C\u1820\u180E", "\u182C\u1820\\u{180e}"},                          // last
+      {"a\u180Ea", "a\\u{180e}a"},                                                 // between Latin letters
+      {"\u0645\u180E\u1820", "\u0645\\u{180e}\u1820"},                           // after another script
+      {"\u182C\u180E\u1822", "\u182C\\u{180e}\u1822"},                           // before I
+      {"\u182C\u180E \u1820", "\u182C\\u{180e} \u1820"},                         // before a space
+      {"\u182C\u180E\u180E\u1820", "\u182C\\u{180e}\\u{180e}\u1820"},          // a run
+      {"\u182C\u180E\u202E\u1820", "\u182C\\u{180e}\\u{202e}\u1820"},          // before an override
       {"\u0D28\u200D", "\u0D28\\u{200d}"},                                              // no virama
       {"\u0D4D\u200D", "\u0D4D\\u{200d}"},                                              // a virama alone
       {"\u0D28\u09CD\u200D", "\u0D28\u09CD\\u{200d}"},                                 // another script's
@@ -249,6 +264,8 @@ TEST(UnicodeText, WhatStaysRawJoinsByTheUnicodeData) {
   EXPECT_FALSE(oracle.shows_plainly("\U0001F3F4\U000E0041\U000E007F"));
   EXPECT_TRUE(oracle.shows_plainly("\u0D05\u0D30\u0D4D\u200D\u0D1C\u0D41\u0D28\u0D4D\u200D \u1820\u180C"));
   EXPECT_FALSE(oracle.shows_plainly("\u1821\u180C"));
+  EXPECT_TRUE(oracle.shows_plainly("\u182C\u1820\u1837\u180E\u1820"));
+  EXPECT_FALSE(oracle.shows_plainly("\u182C\u180E\u1822"));
   EXPECT_FALSE(oracle.shows_plainly("\u0915\u094D\u200D"));
   EXPECT_FALSE(oracle.shows_plainly("\u0D28\u0D4D\u200D\u202E"));
   const auto ranges = kelvra::testing::read_unicode_property("Default_Ignorable_Code_Point");
@@ -264,7 +281,7 @@ TEST(UnicodeText, WhatStaysRawJoinsByTheUnicodeData) {
       {"\u2229", ""},                             // a standardized variant's base
       {"\U0001F3F4\U000E0067\U000E0062", "\U000E0063\U000E007F"},  // inside a flag
       {"\u1828", ""},                             // a Mongolian letter with three variants
-      {"\u1821", "\u1820"},                       // one with a single variant
+      {"\u1821", "\u1820"},                       // one with a single variant, before a final A
       {"\u0D28\u0D4D", ""},                       // a Malayalam dead consonant at the end
       {"\u09A4\u09CD", " x"},                     // a Bengali one before a space
       {"", ""},
@@ -285,8 +302,9 @@ TEST(UnicodeText, WhatStaysRawJoinsByTheUnicodeData) {
   // Some stay: the 240 ideographic selectors after the ideograph, the 36
   // subdivision tags inside the flag, the joiners of the emoji and of the
   // two scripts, the keycap's and the variant's selectors, the four
-  // Mongolian selectors and the two dead consonants' joiners.
-  EXPECT_GE(kept, 296u);
+  // Mongolian selectors, the vowel separator and the two dead consonants'
+  // joiners.
+  EXPECT_GE(kept, 297u);
 }
 
 TEST(UnicodeText, ShownTextCutsByCharactersBeforeEscaping) {
@@ -315,6 +333,7 @@ TEST(UnicodeText, ShownTextCutsBesideJoinedSequences) {
       {"a\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063\U000E0074\U000E007F", 6, "a…"},  // inside a flag
       {"\u0645\u06CC\u200C\u062E", 3, "\u0645\u06CC…"},                              // Persian ZWNJ
       {"\u0915\u094D\u200D\u0937", 3, "\u0915\u094D…"},
+      {"\u182C\u1820\u1837\u180E\u1820", 4, "\u182C\u1820\u1837…"},         // vowel separator
       {"\u182D\u180B\u1823", 1, "…"},                                                // Mongolian selector
       {"\u0D05\u0D30\u0D4D\u200D\u0D1C", 4, "\u0D05\u0D30\u0D4D\u200D…"},         // a chillu stays one
       {"a\u200D\u200Db", 2, "a\\u{200d}…"},                                           // a hostile joiner

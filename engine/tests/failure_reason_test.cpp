@@ -145,7 +145,7 @@ TEST(FailureReasons, OtherTextsKeepTheirWords) {
   // A missing key names the service as the window does, never the kind.
   const std::string missing = failure_notice_text(ProviderError::missing_key(providers::ProviderKind::DoubaoAst));
   EXPECT_EQ(missing, "缺少 豆包同声传译 的 API 密钥");
-  EXPECT_EQ(api::translate_runtime_text("我听：" + missing, true), "Listening: missing api key for Doubao Interpreter");
+  EXPECT_EQ(api::translate_runtime_text("我听：" + missing, true), "Listening: Missing API key for Doubao Interpreter");
   EXPECT_EQ(failure_reason_of("the gemini reconnect ended"), std::nullopt);
   // The meeting's wording of a reason, which the venue's shares.
   EXPECT_EQ(api::translate_runtime_text("我听：" + failure_notice_text(ProviderError::protocol("gemini reconnect ended")), true),

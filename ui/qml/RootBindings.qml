@@ -112,6 +112,17 @@ MainRootMembers {
             return voice_row_label(qwen_voice_labels, qwen_voice_index)
         return Tr.t("服务默认音色", "Service default voice")
     }
+    // The saved voice of the page's service is no longer offered: a start
+    // would be refused for it, so the service row is not ready.
+    readonly property bool selected_voice_unavailable: {
+        if (active_page === MainPage.venue)
+            return venue_voice_index < 0
+        if (service_index === ServiceIndex.doubao)
+            return doubao_voice_index < 0
+        if (service_index === ServiceIndex.qwen)
+            return qwen_voice_index < 0
+        return false
+    }
     account_message_localized: RuntimeText.localize_text(account_message)
     notice_text_localized: RuntimeText.localize_text(notice_text)
     sms_message_localized: RuntimeText.localize_text(sms_message)
@@ -200,7 +211,7 @@ MainRootMembers {
             return ui_english ? "Auto · unavailable" : "自动（暂不可用）"
         if (signed_in)
             return ui_english ? "Auto · checking…" : "自动（探测中…）"
-        return ui_english ? "Auto (sign in)" : "自动（登录后探测）"
+        return ui_english ? "Auto · sign in to check" : "自动（登录后探测）"
     }
     node_label: node_preference === 0 ? auto_node_label
         : node_preference === 1 ? (ui_english ? "Shanghai" : "上海")

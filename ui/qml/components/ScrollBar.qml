@@ -10,6 +10,9 @@ Item {
     property real maximum: 0
     property real visible_size: 0
     property real value: 0
+    // Rounds the right-hand corners, where the bar meets a card's rounded
+    // edge; the left-hand ones stay square.
+    property real end_radius: 0
     signal scrolled()
 
     readonly property real track_height: Math.max(0, height - 30)
@@ -47,7 +50,15 @@ Item {
     }
 
     Rectangle {
+        objectName: "background"
         anchors.fill: parent
+        radius: bar.end_radius
+        color: Theme.surface_alt
+    }
+    Rectangle {
+        visible: bar.end_radius > 0
+        width: Math.min(bar.end_radius, bar.width)
+        height: bar.height
         color: Theme.surface_alt
     }
 

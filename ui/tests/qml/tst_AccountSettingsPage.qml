@@ -235,6 +235,29 @@ Item {
             const rows = present_rows()
             compare(rows.filter(name => data.rows.includes(name) || name.startsWith("keyring")), data.rows)
         }
+        // The keep button's label keeps clear of the button's border in
+        // both languages, and the button keeps its width while it asks.
+        function test_keep_in_keyring_button_fits_its_label_data() {
+            return [{ tag: "en", language: "en", label: "Keep the key in the system keyring" },
+                    { tag: "zh", language: "zh", label: "将密钥保存到系统钥匙串" }]
+        }
+        function test_keep_in_keyring_button_fits_its_label(data) {
+            Lang.select_language(data.language)
+            win.keyring_state = 4
+            win.keyring_message = "系统钥匙串没有默认钥匙串，用户密钥保存在本机文件 /home/user/.local/share/kelvra-keys/user.key"
+            const button = findChild(findChild(page(), "keyring_key_file_card").item, "action")
+            const label = findChild(button, "label")
+            compare(label.text, data.label)
+            verify(button.width - label.implicitWidth >= 2 * 12, button.width + " for " + label.implicitWidth)
+            const width = button.width
+            page().keyring_asked_by = "keep"
+            win.keyring_state = 1
+            polish.settle(this, scene)
+            const asking = findChild(findChild(page(), "keyring_key_file_card").item, "action")
+            verify(findChild(asking, "label").text !== data.label)
+            compare(asking.width, width)
+        }
+
         function test_keyring_ask_again() {
             win.keyring_state = 2
             win.keyring_message = "钥匙串已锁定，已保存的登录和密钥暂时无法读取"

@@ -153,6 +153,9 @@ Item {
             compare(part("api_key_input").height, 58)
             compare(part("spacer").height, Math.max(0, spare - 20))
             compare(row.y, row_y + Math.max(0, 20 - spare))
+            // The two-line hint and the error still leave the buttons clear
+            // of the card's bottom edge.
+            verify(part("card").height - (row.mapToItem(part("card"), 0, 0).y + 36) >= 8)
             compare(findChild(part("api_key_input"), "error_line").item.text, incomplete)
         }
 

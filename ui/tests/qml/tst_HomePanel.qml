@@ -604,6 +604,13 @@ Item {
                 { tag: "devices missing, own keys", writes: { virtual_devices_missing: true, managed_access: false },
                   input: null, marks: [false, false, false] },
                 { tag: "venue, nothing found", page: 2, writes: {}, input: false, marks: [false, true, false] },
+                // A saved voice that is gone refuses the start: no tick beside it.
+                { tag: "meeting, saved Qwen voice gone", writes: { service_index: 3, qwen_voice_index: -1 },
+                  input: null, marks: [false, false, true], voice: "音色 · 已保存的音色不可用，请重新选择" },
+                { tag: "meeting, another service", writes: { service_index: 1, qwen_voice_index: -1 },
+                  input: null, marks: [false, true, true] },
+                { tag: "venue, saved voice gone", page: 2, writes: { venue_provider_index: 3, venue_voice_index: -1 },
+                  input: false, marks: [false, false, false], voice: "音色 · 已保存的音色不可用，请重新选择" },
             ]
         }
         function test_status_marks(data) {
@@ -621,6 +628,8 @@ Item {
             check_mark("output_status", data.marks[0])
             check_mark("service_status", data.marks[1])
             check_mark("devices_status", data.marks[2])
+            if (data.voice)
+                compare(part("voice_chip").text, data.voice)
         }
     }
 }

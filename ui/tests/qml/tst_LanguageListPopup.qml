@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls as Controls
 import QtTest
 import Kelvra.Ui
 import Kelvra.Test
@@ -36,6 +37,7 @@ Item {
         function cleanup() {
             Theme.dark = false
             Lang.select_language("")
+            Platform.is_windows = false
         }
 
         function popup() {
@@ -197,6 +199,53 @@ Item {
             // While the venue runs rows are disabled, the highlight still rings.
             verify(!rows[1].enabled)
             verify(rows[1].highlighted)
+        }
+
+        // The window's own bar stands at the list's right edge exactly while
+        // the rows overflow, and the rows leave it its strip; elsewhere the
+        // toolkit's thin bar serves, as needed.
+        function test_picker_scroll_bar_data() {
+            return [
+                { tag: "60 rows, own bar", windows: true, rows: 60, bar: true },
+                { tag: "5 rows, own bar", windows: true, rows: 5, bar: false },
+                { tag: "60 rows, thin bar", windows: false, rows: 60, bar: false },
+                { tag: "5 rows, thin bar", windows: false, rows: 5, bar: false }
+            ]
+        }
+        function test_picker_scroll_bar(data) {
+            win.is_windows = data.windows
+            const names = []
+            for (let i = 0; i < data.rows; ++i)
+                names.push("Language " + i)
+            win.venue_source_languages = names
+            win.language_picker_venue = true
+            open_picker(0)
+            const popover = part("LanguagePickerPopover").item
+            const card = findChild(popover, "card")
+            const area = findChild(popover, "list_area")
+            const column = findChild(popover, "list_column")
+            const slot = findChild(popover, "picker_scroll_bar")
+            compare(card.height, data.rows === 60 ? 580 : column.implicitHeight + 14)
+            compare(slot.item !== null, data.bar)
+            const inset = data.windows ? 6 : 0
+            compare(column.width, area.width - (data.bar ? 15 : 0) - 2 * inset)
+            compare(findChild(popover, "thin_bar").policy, data.windows ? Controls.ScrollBar.AlwaysOff
+                                                                       : Controls.ScrollBar.AsNeeded)
+            if (!data.bar)
+                return
+            const bar = slot.item
+            compare(slot.x, data.windows ? 1 + 243 : 7 + 231)
+            compare(slot.y, area.y)
+            compare(bar.height, area.height)
+            compare(bar.visible_size, area.height)
+            compare(bar.maximum, column.implicitHeight - area.height)
+            compare(bar.end_radius, 11)
+            // The bar moves the list, and follows the moves the keys make.
+            mouseClick(findChild(bar, "down_arrow"))
+            compare(area.contentY, 40)
+            win.language_picker_scroll = 120
+            compare(area.contentY, 120)
+            compare(bar.value, -120)
         }
 
         function test_other_model_note_data() {

@@ -616,7 +616,7 @@ TestCase {
     function test_node_labels_data() {
         return [
             { tag: "signed out", signed_in: false, failed: true, running: false, active: 0,
-              zh: "自动（登录后探测）", en: "Auto (sign in)" },
+              zh: "自动（登录后探测）", en: "Auto · sign in to check" },
             { tag: "checking", signed_in: true, failed: false, running: true, active: 0,
               zh: "自动（探测中…）", en: "Auto · checking…" },
             { tag: "failed", signed_in: true, failed: true, running: false, active: 0,

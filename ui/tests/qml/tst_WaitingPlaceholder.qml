@@ -51,6 +51,16 @@ Item {
                 { tag: "preflight", writes: { meeting_start_state: 1, meeting_start_hint: "正在准备音频…" },
                   text: "正在准备音频…",
                   detail: "通常一两秒就好，连上后就开始聆听。", spinner: true },
+                // A start that waits for the sound server says so on both lines.
+                { tag: "waiting for the sound server", writes: { meeting_start_state: 1, sound_server_down: true,
+                                                                  meeting_start_hint: "正在等待声音服务器…" },
+                  text: "正在等待声音服务器…", detail: "声音服务器恢复响应后会自动继续，长时间无响应则取消本次开始。", spinner: true },
+                { tag: "waiting for the sound server, en", language: "en",
+                  writes: { meeting_start_state: 1, sound_server_down: true, meeting_start_hint: "正在等待声音服务器…",
+                            ui_english: true },
+                  // The program's translator is off here: its hint stays as written.
+                  text: "正在等待声音服务器…",
+                  detail: "Carries on once the sound server answers again; cancelled if it stays silent too long.", spinner: true },
                 { tag: "connecting to OpenAI", writes: { translation_running: true, status_text: "正在连接", session_phase: 1,
                                                          service_index: 2, ui_english: true },
                   text: "Connecting to OpenAI Realtime", detail: "通常一两秒就好，连上后就开始聆听。", spinner: true },
@@ -68,6 +78,8 @@ Item {
             ]
         }
         function test_status(data) {
+            if (data.language)
+                Lang.select_language(data.language)
             win.active_page = data.page || 0
             for (const name in data.writes)
                 win[name] = data.writes[name]

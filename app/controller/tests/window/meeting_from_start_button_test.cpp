@@ -510,6 +510,11 @@ TEST_F(ListenAfterAFreeze, ACaptureThatEndedInAFreezeComesBackAfterTheThaw) {
     QTest::qWait(15'000);
     EXPECT_GE(capture.lists(), lists_when_gone + 2) << "the listings stopped";
     EXPECT_EQ(selected_source_row(window), "正在等待应用 · Meeting player");
+    // The notice above the row agrees with it: nothing to choose again.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window.read_member<std::string>("notice_text") == "对方音频采集已中断；正在等待应用重新打开"; },
+        generous_ms))
+        << window.read_member<std::string>("notice_text");
     EXPECT_EQ(capture.captures().size(), 2u);
     EXPECT_TRUE(window.read_member<bool>("translation_running"));
     EXPECT_TRUE(rig.harness.lines(log::Stream::Err, "KELVRA_LISTEN capture not started again").empty());
@@ -521,6 +526,8 @@ TEST_F(ListenAfterAFreeze, ACaptureThatEndedInAFreezeComesBackAfterTheThaw) {
         << status_of(window) << " " << ::testing::PrintToString(capture.captures());
     EXPECT_EQ(capture.captures().back(), ScriptedCaptureProgram::capture_of(4003, 13));
     EXPECT_EQ(selected_source_row(window), "Meeting player (4003)");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.read_member<std::string>("notice_text").empty(); }, generous_ms))
+        << window.read_member<std::string>("notice_text");
 
     // The player gone again and the meeting stopped: the row no longer
     // says anything waits for it.
@@ -533,6 +540,7 @@ TEST_F(ListenAfterAFreeze, ACaptureThatEndedInAFreezeComesBackAfterTheThaw) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return selected_source_row(window) == "应用未运行 · Meeting player"; },
                                 generous_ms))
         << selected_source_row(window);
+    EXPECT_NE(window.read_member<std::string>("notice_text"), "对方音频采集已中断；正在等待应用重新打开");
   };
   EXPECT_EQ(rig.run(meeting), 0);
 }

@@ -130,10 +130,16 @@ Item {
                     title: Tr.t("系统钥匙串", "System keyring")
                     description: KeyFilePath.unbroken(account_page.keyring_message)
                     action_text: account_page.keyring_asking ? Tr.t("正在请求…", "Asking…")
-                                                             : Tr.t("将密钥保存到系统钥匙串", "Keep the key in the system keyring")
-                    action_width: Lang.index === 1 ? 236 : 168
+                                                             : keep_label.text
+                    // As wide as the longer label with the buttons' 16 px
+                    // each side, so "Asking…" does not move it.
+                    action_width: Math.ceil(keep_label.text_width) + 32
                     action_variant: "secondary"
                     onActivated: account_page.ask_keyring("keep")
+                    LabelMeasure {
+                        id: keep_label
+                        text: Tr.t("将密钥保存到系统钥匙串", "Keep the key in the system keyring")
+                    }
                 } }
             PageRow { name: "keyring_note"; shown: !account_page.usage_view && !account_page.keyring_asking
                 && (account_page.keyring_state === 1 || account_page.keyring_state === 3)

@@ -16,6 +16,9 @@ Item {
     readonly property bool qwen: service === ServiceIndex.qwen
     readonly property bool save_enabled: win.key_input_text !== "" || qwen
     readonly property real card_width: 450
+    // 8 taller than 250 / 300: the storage hint here takes two lines, and
+    // at 250 an error line would leave the buttons 3 px above the card's
+    // bottom edge.
     readonly property real card_height: qwen ? 308 : 258
     readonly property real content_width: 402
     // The height left between the hint and the buttons; below zero the

@@ -204,7 +204,7 @@ Rectangle {
             }
             StatusCell {
                 objectName: "service_status"
-                ok: card.win.start_allowed
+                ok: card.win.start_allowed && !card.win.selected_voice_unavailable
             }
         }
         CardDivider {

@@ -1,9 +1,13 @@
 import QtQuick
+import QtQuick.Controls as Controls
 import "service_index.js" as ServiceIndex
 
 // The card of languages for one side: a header naming the side, the
 // meeting or the venue languages, and a hint at the foot. The rows call
-// the window themselves; the card handles no clicks.
+// the window themselves; the card handles no clicks. A list taller than
+// the card scrolls, with the window's own bar at the right edge where the
+// platform uses it (the rows then leave it its strip), else the toolkit's
+// thin bar.
 Item {
     id: popover
 
@@ -14,6 +18,9 @@ Item {
     readonly property real inset: win.is_windows ? 6 : 0
     readonly property bool doubao_page: (venue ? win.venue_provider_index : win.service_index) === ServiceIndex.doubao
     readonly property real card_height: Math.min(column.implicitHeight + 14, 580)
+    readonly property bool list_overflow: column.implicitHeight > viewport.height
+    readonly property bool scroll_bar_shown: ScrollBarStyle.policy === 1 && list_overflow
+    readonly property real content_width: Math.max(0, viewport.width - (scroll_bar_shown ? 15 : 0))
 
     // Qt 6.4 has no blur without extra modules: the shadow is the offset
     // shape alone.
@@ -54,10 +61,14 @@ Item {
             height: card.height - 2 * y
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            contentWidth: width
+            contentWidth: popover.content_width
             contentHeight: column.implicitHeight
             contentY: popover.win.language_picker_scroll
             Accessible.role: Accessible.List
+            Controls.ScrollBar.vertical: Controls.ScrollBar {
+                objectName: "thin_bar"
+                policy: ScrollBarStyle.policy === 1 ? Controls.ScrollBar.AlwaysOff : Controls.ScrollBar.AsNeeded
+            }
 
             Column {
                 id: column
@@ -65,7 +76,7 @@ Item {
                 x: popover.inset
                 topPadding: popover.inset
                 bottomPadding: popover.inset
-                width: viewport.width - 2 * popover.inset
+                width: popover.content_width - 2 * popover.inset
 
                 Item {
                     objectName: "header_band"
@@ -138,6 +149,28 @@ Item {
                         color: Theme.text_muted
                         text: Tr.t("需要其他语言请选择其他模型", "Choose another model if you need other languages.")
                     }
+                }
+            }
+        }
+
+        Loader {
+            objectName: "picker_scroll_bar"
+            active: popover.scroll_bar_shown
+            x: viewport.x + viewport.width - 15
+            y: viewport.y
+            width: 15
+            height: viewport.height
+            sourceComponent: ScrollBar {
+                end_radius: 11
+                maximum: Math.max(0, viewport.contentHeight - viewport.height)
+                visible_size: viewport.height
+                value: viewport.originY - viewport.contentY
+                // The bar moves the list through the window's offset, which
+                // the keys move too; its own moves assign its value, so it
+                // is bound to the list again to keep following it.
+                onScrolled: {
+                    popover.win.language_picker_scroll = -value
+                    value = Qt.binding(() => viewport.originY - viewport.contentY)
                 }
             }
         }

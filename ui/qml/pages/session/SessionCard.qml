@@ -32,11 +32,12 @@ Item {
     readonly property string action_label:
         RuntimeText.localize_text(venue_page ? win.venue_start_label : win.meeting_start_label)
     // A start the button allows may still be blocked (sign-in, key):
-    // `toggle_translation` resolves that itself.
+    // `toggle_translation` resolves that itself. A sound server that is gone
+    // or does not answer blocks it on either page: the label says so.
     readonly property bool button_enabled: {
         if (win.session_active)
             return true
-        if (!win.audio_ready)
+        if (!win.audio_ready || win.sound_server_down)
             return false
         if (!venue_page)
             return true

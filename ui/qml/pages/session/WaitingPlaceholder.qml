@@ -26,7 +26,12 @@ Item {
             return (win.ui_english ? "Connecting to " : "正在连接 ") + win.current_service_name
         return Tr.t("正在聆听", "Listening")
     }
+    // The program's hint while a start waits for the sound server.
+    readonly property bool waits_for_server: win ? win.meeting_start_hint === "正在等待声音服务器…" : false
     readonly property string detail_text: {
+        if (waits_for_server)
+            return Tr.t("声音服务器恢复响应后会自动继续，长时间无响应则取消本次开始。",
+                        "Carries on once the sound server answers again; cancelled if it stays silent too long.")
         if (connecting)
             return Tr.t("通常一两秒就好，连上后就开始聆听。",
                         "Usually takes a second or two; listening starts once connected.")
