@@ -6,12 +6,14 @@ import "layer_focus.js" as LayerFocus
 // keys (`top_layer`) alone has the focus while the window has it:
 // - a focus that lands outside it, or on a part of it that no longer shows,
 //   goes back to the control it had last (a control now standing in that
-//   place when it went), else to its first control;
+//   place when it went), else to where its screen says its keys start
+//   (`place_focus`), else to its first control;
 // - Tab and Shift+Tab (`tab`, called before the focused item sees the key)
 //   go round its controls, unless the layer or the focused control walks
 //   its own stops;
-// - a layer that opens gets its first control once it is built, unless what
-//   it built placed the focus inside it; a layer built under it gets none;
+// - a layer that opens gets the control its screen names (`place_focus`)
+//   once it is built, else keeps a focus its building placed inside it,
+//   else gets its first control; a layer built under it gets none;
 // - a layer that closes gives the focus back to the control that opened it
 //   while that still shows on the layer now on top, else to that layer's
 //   last control, unless the focus has been placed on a control meanwhile.
@@ -31,6 +33,8 @@ Item {
     property Item base_focus: null
     // Layers closed since the focus was last looked at.
     property var closed_layers: []
+    // A closed layer's opener is gone: the keys go on once the loop turns.
+    property bool fallback_pending: false
 
     width: 0
     height: 0
@@ -42,7 +46,7 @@ Item {
     // The layer's scope rather than a control: where Qt leaves the focus
     // when the control that had it goes.
     function fell_back(layer, item) {
-        if (item === layer || item === layer.item)
+        if (item === layer || (item === layer.item && LayerFocus.screen_key_scope(layer) !== item))
             return true
         const last = layer.last_focus
         return last !== null && last !== item && LayerFocus.holds(item, last) && !LayerFocus.usable(layer, last)
@@ -76,8 +80,13 @@ Item {
             if (layer.returns_focus)
                 note_opener(layer)
             const top = LayerFocus.top_of(layers)
-            if (top === layer && (focused === null || unplaced(focused)))
+            if (top !== layer) {
+                // Built under the top one: what it focused on the way is
+                // not the user's place in it.
+                layer.last_focus = null
+            } else if (!placed_by_screen(layer) && (focused === null || unplaced(focused))) {
                 restore(layer)
+            }
         } else if (layer.returns_focus) {
             closed_layers = closed_layers.concat([layer])
             settle_closed()
@@ -108,6 +117,9 @@ Item {
             || LayerFocus.layer_of(layers, item) !== null && LayerFocus.layer_of(layers, item).holds_keys
     }
 
+    // To the first closed layer's opener that still shows, at once; with
+    // none, once the loop turns, so that what the closing changed (a button
+    // turned on, a page's own choice) has settled.
     function give_back(closed) {
         const layer = LayerFocus.top_of(layers)
         for (let i = closed.length - 1; i >= 0; --i) {
@@ -120,15 +132,31 @@ Item {
                 return
             }
         }
+        fallback_pending = true
+        Qt.callLater(stack.settle)
+    }
+
+    // The layer on top's last control, else where its keys start; on the
+    // window's own view its last control, else `base_fallback`.
+    function fall_back() {
+        const layer = LayerFocus.top_of(layers)
         if (layer !== null) {
-            const last = LayerFocus.usable(layer, layer.last_focus) ? layer.last_focus : LayerFocus.first_stop(layer)
-            if (last !== null)
-                last.forceActiveFocus()
+            if (LayerFocus.usable(layer, layer.last_focus))
+                layer.last_focus.forceActiveFocus()
+            else if (!placed_by_screen(layer) && LayerFocus.first_stop(layer) !== null)
+                LayerFocus.first_stop(layer).forceActiveFocus()
         } else if (base_focus !== null && !unplaced(base_focus) && base_focus.enabled) {
             base_focus.forceActiveFocus()
         } else {
             base_fallback()
         }
+    }
+
+    // A screen that names where its keys start (`place_focus`, true when
+    // a control took them) chooses before its first stop.
+    function placed_by_screen(layer) {
+        const screen = layer.item
+        return screen !== null && typeof screen.place_focus === "function" && screen.place_focus() === true
     }
 
     // The top layer's control it had last, else the one now standing in
@@ -138,6 +166,8 @@ Item {
         let target = LayerFocus.usable(layer, last) ? last : null
         if (target === null && last !== null && LayerFocus.in_layer(layer, last))
             target = LayerFocus.next_stop(layer, last, true)
+        if (target === null && placed_by_screen(layer))
+            return
         if (target === null)
             target = LayerFocus.first_stop(layer)
         if (target === null)
@@ -152,6 +182,13 @@ Item {
         const item = focused
         if (item === null || settle_closed())
             return
+        if (fallback_pending) {
+            fallback_pending = false
+            if (unplaced(item)) {
+                fall_back()
+                return
+            }
+        }
         const layer = LayerFocus.top_of(layers)
         if (layer !== null && unplaced(item))
             restore(layer)
@@ -175,10 +212,18 @@ Item {
         const layer = LayerFocus.top_of(layers)
         if (layer === null)
             return false
-        const next = LayerFocus.next_stop(layer, item, forward)
-        if (next === null)
-            return false
-        next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        // A stop that hands the focus straight back (a dialog's holder
+        // that passes it to its field) is stepped over.
+        let from = item
+        for (let count = 0; count < 8; ++count) {
+            const next = LayerFocus.next_stop(layer, from, forward)
+            if (next === null)
+                return false
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+            if (focused !== item || next === item)
+                return true
+            from = next
+        }
         return true
     }
 

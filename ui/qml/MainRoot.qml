@@ -134,13 +134,15 @@ RootBindings {
         }
     }
 
-    // The popups' key scopes sit beside the popups, not in them: opening a
-    // popup enables its scope, the first stop of the popup's layer.
+    // The popups' key scopes sit beside the popups, not in them: a scope
+    // takes keys while its popup's screen stands, as the first stop of the
+    // popup's layer. On the screen, not its flag: the layer is built before
+    // the flag's other followers hear of it.
     FocusScope {
         id: service_menu_key_scope
         objectName: "service_menu_key_scope"
         height: parent.height
-        enabled: win.service_menu_open
+        enabled: service_menu_layer.item !== null
         activeFocusOnTab: true
         Keys.onPressed: event => { event.accepted = PopupKeys.service_menu_key(win, event) }
     }
@@ -148,7 +150,7 @@ RootBindings {
         id: language_picker_key_scope
         objectName: "language_picker_key_scope"
         height: parent.height
-        enabled: win.language_picker_open
+        enabled: language_list_layer.item !== null
         activeFocusOnTab: true
         Keys.onPressed: event => { event.accepted = PopupKeys.language_picker_key(win, event) }
     }
@@ -156,7 +158,7 @@ RootBindings {
         id: device_picker_key_scope
         objectName: "device_picker_key_scope"
         height: parent.height
-        enabled: win.device_picker_open
+        enabled: device_selection_layer.item !== null || device_picker_layer.item !== null
         activeFocusOnTab: true
         Keys.onPressed: event => { event.accepted = PopupKeys.device_picker_key(win, event) }
     }
@@ -164,7 +166,7 @@ RootBindings {
         id: voice_picker_key_scope
         objectName: "voice_picker_key_scope"
         height: parent.height
-        enabled: win.voice_picker_open
+        enabled: voice_picker_layer.item !== null
         activeFocusOnTab: true
         Keys.onPressed: event => { event.accepted = PopupKeys.voice_picker_key(win, event) }
     }

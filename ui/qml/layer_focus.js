@@ -117,9 +117,18 @@ function next_stop(layer, from, forward) {
     return null
 }
 
+// The key scope a layer's screen names for its own keys (a menu's), or null.
+function screen_key_scope(layer) {
+    const screen = layer.item
+    return screen !== null && screen.key_scope !== undefined ? screen.key_scope : null
+}
+
 // Where a layer's keys start: its key scope, else its first stop.
 function first_stop(layer) {
     if (layer.key_scope !== null && layer.key_scope.enabled)
         return layer.key_scope
+    const own = screen_key_scope(layer)
+    if (own !== null && own.enabled)
+        return own
     return next_stop(layer, layer, true)
 }

@@ -48,6 +48,11 @@ Rectangle {
     function focus_settings_window_input() {
         close_button.forceActiveFocus()
     }
+    // Where the keys start when the panel opens on top (LayerStack).
+    function place_focus() {
+        focus_settings_window_input()
+        return true
+    }
 
     onFocus_requestChanged: {
         if (focus_request > 0 && !win.settings_focus_blocked && !picker_open)
