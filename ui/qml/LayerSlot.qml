@@ -24,6 +24,9 @@ Loader {
     // the control that had them before the layer came.
     property Item last_focus: null
     property Item opener: null
+    // When each was noted, on LayerStack's count of focus moves.
+    property int last_focus_serial: 0
+    property int opened_serial: 0
 
     anchors.fill: parent
     // An empty layer is left out of hit tests, so the layers below answer.

@@ -35,6 +35,10 @@ Item {
     property var closed_layers: []
     // A closed layer's opener is gone: the keys go on once the loop turns.
     property bool fallback_pending: false
+    // Counts the notes taken, to tell which came first.
+    property int serial: 0
+    // The top layer's control that had the keys and is off for now.
+    property Item parked: null
 
     width: 0
     height: 0
@@ -57,6 +61,7 @@ Item {
         if (layer !== null && layer.holds_keys) {
             if (!fell_back(layer, item))
                 layer.last_focus = item
+                layer.last_focus_serial = ++serial
         } else if (layer === null ? !LayerFocus.encloses(layers[0], item) : item !== layer && item !== layer.item) {
             base_focus = item
         }
@@ -71,6 +76,7 @@ Item {
             && (below !== null ? LayerFocus.in_layer(below, clicked) : LayerFocus.layer_of(layers, clicked) === null
                 || !LayerFocus.layer_of(layers, clicked).holds_keys)
         layer.opener = clicked_below ? clicked : below !== null ? below.last_focus : base_focus
+        layer.opened_serial = ++serial
     }
 
     // A layer built or gone: the focus moves at once, so no key between
@@ -122,6 +128,13 @@ Item {
     // turned on, a page's own choice) has settled.
     function give_back(closed) {
         const layer = LayerFocus.top_of(layers)
+        // The layer now on top moved its own focus on while it lay beneath
+        // (a row that asked for the keys back): that is the place to return to.
+        const opened = closed[closed.length - 1].opened_serial
+        if (layer !== null && layer.last_focus_serial > opened && LayerFocus.usable(layer, layer.last_focus)) {
+            layer.last_focus.forceActiveFocus()
+            return
+        }
         for (let i = closed.length - 1; i >= 0; --i) {
             const opener = closed[i].opener
             closed[i].opener = null
@@ -163,6 +176,14 @@ Item {
     // its place, else its first; the layer itself when it has none.
     function restore(layer) {
         const last = layer.last_focus
+        // Turned off where it stands ("Asking…"): the keys wait inside the
+        // layer and go back to it once it is on again.
+        if (last !== null && !last.enabled && LayerFocus.in_layer(layer, last) && LayerFocus.shown(last)) {
+            parked = last
+            if (focused === null || !LayerFocus.in_layer(layer, focused))
+                layer.item.forceActiveFocus()
+            return
+        }
         let target = LayerFocus.usable(layer, last) ? last : null
         if (target === null && last !== null && LayerFocus.in_layer(layer, last))
             target = LayerFocus.next_stop(layer, last, true)
@@ -202,7 +223,8 @@ Item {
         const item = focused
         if (item !== null && LayerFocus.in_layer(layer, item) && LayerFocus.takes_tab(layer, item))
             return false
-        move_on(item !== null && LayerFocus.in_layer(layer, item) ? item : layer, !backward)
+        const waiting = parked !== null && layer.last_focus === parked && item !== null && unplaced(item)
+        move_on(waiting ? parked : item !== null && LayerFocus.in_layer(layer, item) ? item : layer, !backward)
         return true
     }
 
@@ -225,6 +247,19 @@ Item {
             from = next
         }
         return true
+    }
+
+    readonly property bool parked_on: parked !== null && parked.enabled
+    onParked_onChanged: {
+        const item = parked
+        const layer = LayerFocus.top_of(layers)
+        if (!parked_on || item === null)
+            return
+        parked = null
+        if (layer === null || layer.last_focus !== item)
+            return
+        if (focused === null || unplaced(focused))
+            item.forceActiveFocus()
     }
 
     onFocusedChanged: {

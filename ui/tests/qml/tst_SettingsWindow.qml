@@ -157,14 +157,14 @@ Item {
             ]
         }
         function test_focus_request(data) {
-            win.settings_focus_blocked = data.blocked
-            if (data.picker)
-                win[data.picker] = true
             // The panel opens on its close button; the request brings the
             // keys back to it from elsewhere in the panel.
             const button = part("close_button")
             verify(button.activeFocus)
             part("nav_entry_2").forceActiveFocus()
+            win.settings_focus_blocked = data.blocked
+            if (data.picker)
+                win[data.picker] = true
             verify(!button.activeFocus)
             win.settings_focus_request = 1
             compare(button.activeFocus, data.moves)
@@ -195,7 +195,7 @@ Item {
             keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
             const last = scene.Window.activeFocusItem
             verify(inside_shell(last), "wraps back")
-            verify(last.width > 0 && last.height > 0, "wraps back to a control, not to " + last)
+            verify(last.activeFocusOnTab, "wraps back to a control, not to " + last)
         }
 
         // The control that opened the panel takes the focus back when it
