@@ -251,14 +251,16 @@ Item {
 
     readonly property bool parked_on: parked !== null && parked.enabled
     onParked_onChanged: {
+        if (parked_on)
+            Qt.callLater(stack.resume_parked)
+    }
+    function resume_parked() {
         const item = parked
-        const layer = LayerFocus.top_of(layers)
-        if (!parked_on || item === null)
+        if (item === null || !item.enabled)
             return
         parked = null
-        if (layer === null || layer.last_focus !== item)
-            return
-        if (focused === null || unplaced(focused))
+        const layer = LayerFocus.top_of(layers)
+        if (layer !== null && layer.last_focus === item && (focused === null || unplaced(focused)))
             item.forceActiveFocus()
     }
 

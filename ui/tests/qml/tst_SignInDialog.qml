@@ -83,7 +83,7 @@ TestCase {
             keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
             backward.push(focus_name(win))
         }
-        compare(backward, ["google_button", "cancel_button", "google_button"])
+        compare(backward, ["cancel_button", "google_button", "cancel_button"])
     }
 
     // The setup guide above keeps the focus the frame would have taken;

@@ -267,6 +267,9 @@ Item {
             scroll_to_end()
             mouseClick(findChild(part("doubao_row"), "box"))
             tryVerify(() => findChild(win, "voice_picker_key_scope").activeFocus)
+            // The window's follow-ups to the opening (the row noted as the
+            // list's own) run before the next key, as they do for a user.
+            wait(0)
             keyClick(Qt.Key_Escape)
             tryVerify(() => key_element("doubao_row").activeFocus)
         }
