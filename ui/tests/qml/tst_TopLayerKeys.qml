@@ -73,9 +73,19 @@ Item {
             return findChild(win, name)
         }
 
+        // A list popup's keys live in a scope of the root beside its screen.
+        readonly property var key_scopes: ({ DevicePickerDialog: "device_picker_key_scope",
+                                             DeviceSelectionDialog: "device_picker_key_scope",
+                                             ServiceMenu: "service_menu_key_scope" })
+        function key_scope_of(layer) {
+            const name = key_scopes[layer.objectName]
+            return name ? RootItems.child_named(win, name) : null
+        }
+
         // The layer's screen and, for a list popup, its key scope.
         function in_layer(layer, item) {
-            return RootItems.holds(layer, item) || (layer.key_scope !== null && RootItems.holds(layer.key_scope, item))
+            const scope = key_scope_of(layer)
+            return RootItems.holds(layer, item) || (scope !== null && RootItems.holds(scope, item))
         }
 
         function shown(item) {
@@ -97,8 +107,9 @@ Item {
                 for (let i = 0; i < item.children.length; ++i)
                     walk(item.children[i])
             }
-            if (layer.key_scope !== null && layer.key_scope.enabled)
-                found.push(layer.key_scope)
+            const scope = key_scope_of(layer)
+            if (scope !== null && scope.enabled)
+                found.push(scope)
             walk(layer.item)
             // A holder that hands the focus straight on is no stop of its own.
             const before = focused()
@@ -251,7 +262,6 @@ Item {
             settle()
             const layer = slot(data.layer)
             verify(layer.item !== null, data.layer + " is open")
-            compare(findChild(win, "layer_stack").top_layer, layer)
             verify(in_layer(layer, focused()), "the focus opens on " + label(focused()))
             return opener
         }
@@ -343,7 +353,8 @@ Item {
             let layer = slot(data.layer)
             const count = stops_of(layer).length
             for (let index = 0; index < count; ++index) {
-                if (findChild(win, "layer_stack").top_layer !== layer) {
+                // Closed, or another layer took the keys over it.
+                if (layer.item === null || !in_layer(layer, focused())) {
                     make_root(data)
                     open_layer(data)
                     layer = slot(data.layer)
