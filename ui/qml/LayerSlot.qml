@@ -23,6 +23,8 @@ Loader {
     // LayerStack's notes: the layer's control that had the keys last, and
     // the control that had them before the layer came.
     property Item last_focus: null
+    // The stop before it, which still marks its place once it has gone.
+    property Item stop_before_last: null
     property Item opener: null
     // When each was noted, on LayerStack's count of focus moves.
     property int last_focus_serial: 0

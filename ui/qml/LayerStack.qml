@@ -62,6 +62,8 @@ Item {
             if (!fell_back(layer, item))
                 layer.last_focus = item
                 layer.last_focus_serial = ++serial
+                const before = LayerFocus.next_stop(layer, item, false)
+                layer.stop_before_last = before !== item ? before : null
         } else if (layer === null ? !LayerFocus.encloses(layers[0], item) : item !== layer && item !== layer.item) {
             base_focus = item
         }
@@ -187,6 +189,10 @@ Item {
         let target = LayerFocus.usable(layer, last) ? last : null
         if (target === null && last !== null && LayerFocus.in_layer(layer, last))
             target = LayerFocus.next_stop(layer, last, true)
+        // Gone with its card: the control now after the stop before it.
+        const before = layer.stop_before_last
+        if (target === null && last === null && LayerFocus.usable(layer, before))
+            target = LayerFocus.next_stop(layer, before, true)
         if (target === null && placed_by_screen(layer))
             return
         if (target === null)

@@ -370,5 +370,47 @@ Item {
                 compare(outside_values(data), outside, "the press on " + name + " reached beneath")
             }
         }
+
+        // The keyring's prompt takes the activation while the button that
+        // asked for it says "Asking…"; declined, the same button takes the
+        // keys back; unlocked, the control now in its place does.
+        function test_keyring_prompt_leaves_the_keys_in_place_data() {
+            const sign_in_page = { values: { startup_complete: true, signed_in: false, keyring_state: 2 },
+                                   layer: "SignInDialog", button: () => findChild(slot("SignInDialog").item,
+                                                                                   "keyring_ask_again_button") }
+            const account_card = { values: Object.assign({ keyring_state: 2, settings_page: 3, settings_open: true }, signed),
+                                   layer: "SettingsWindow", button: () => findChild(findChild(slot("SettingsWindow").item,
+                                                                                              "keyring_locked_card"), "action") }
+            return [
+                Object.assign({ tag: "sign-in page, declined", answer: 2, then: "button" }, sign_in_page),
+                Object.assign({ tag: "sign-in page, unlocked", answer: 0, then: "google_button" }, sign_in_page),
+                Object.assign({ tag: "sign-in page, declined, English", english: true, answer: 2, then: "button" },
+                              sign_in_page),
+                Object.assign({ tag: "account card, declined", answer: 2, then: "button" }, account_card),
+            ]
+        }
+        function test_keyring_prompt_leaves_the_keys_in_place(data) {
+            make_root(data)
+            win.bridge.on_invoke = name => {
+                if (name === "ask_keyring_again")
+                    win.keyring_state = 1
+            }
+            const button = data.button()
+            verify(button !== null)
+            press_on(button, "Space")
+            compare(win.keyring_state, 1)
+            other_window.visible = true
+            other_window.requestActivate()
+            tryVerify(() => focused() === null, 5000, "the prompt takes the activation")
+            settle()
+            win.keyring_state = data.answer
+            settle()
+            other_window.visible = false
+            scene.Window.window.requestActivate()
+            tryVerify(() => focused() !== null, 5000, "the window gets the activation back")
+            settle()
+            const expected = data.then === "button" ? data.button() : findChild(slot(data.layer).item, data.then)
+            compare(focused(), expected)
+        }
     }
 }
