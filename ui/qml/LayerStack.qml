@@ -59,11 +59,12 @@ Item {
     function note_focus(item) {
         const layer = LayerFocus.layer_of(layers, item)
         if (layer !== null && layer.holds_keys) {
-            if (!fell_back(layer, item))
+            if (!fell_back(layer, item)) {
                 layer.last_focus = item
                 layer.last_focus_serial = ++serial
                 const before = LayerFocus.next_stop(layer, item, false)
                 layer.stop_before_last = before !== item ? before : null
+            }
         } else if (layer === null ? !LayerFocus.encloses(layers[0], item) : item !== layer && item !== layer.item) {
             base_focus = item
         }
