@@ -211,6 +211,8 @@ TestCase {
     function test_the_example_opened_while_not_allowed_closes_again() {
         const win = make_root()
         verify(!win.meeting_app_example_allowed)
+        // The start state's own follow-ups first.
+        settle()
         const focused = win.Window.activeFocusItem
         win.meeting_app_example_open = true
         settle()
