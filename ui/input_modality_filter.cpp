@@ -33,9 +33,23 @@ QQuickItem* press_receiver(QQuickItem* item, QPointF point) {
   return nullptr;
 }
 
+// A control whose touch area and key holder are siblings (a select's box)
+// takes the keys in a zero-width item beside what the press reaches.
+QQuickItem* key_holder_beside(const QQuickItem* item) {
+  const QQuickItem* parent = item->parentItem();
+  if (parent == nullptr) return nullptr;
+  for (QQuickItem* sibling : parent->childItems()) {
+    if (sibling != item && sibling->activeFocusOnTab() && sibling->width() == 0 && sibling->isVisible()) {
+      return sibling;
+    }
+  }
+  return nullptr;
+}
+
 QQuickItem* control_holding(QQuickItem* item) {
   for (; item != nullptr; item = item->parentItem()) {
     if (item->activeFocusOnTab()) return item;
+    if (QQuickItem* holder = key_holder_beside(item)) return holder;
   }
   return nullptr;
 }

@@ -14,7 +14,8 @@ namespace kelvra::ui {
 // Focus rings read it, so the focus a click gives shows no keyboard ring
 // while Tab's does. A pointer press also notes the control it lands on
 // (`pressed_control`: the nearest item on the Tab chain holding the item
-// the press reaches, or null), since a click opens a dialog without moving
+// the press reaches, or the zero-width key holder beside it or beside one
+// of its holders, or null), since a click opens a dialog without moving
 // the focus, and the dialog gives the focus back to its opener. Watches the
 // window `item` is in, before its items see the input, and takes nothing.
 // UI thread only.

@@ -13,6 +13,15 @@ bool is_start_key(const QKeyEvent& event) {
 
 bool is_escape_key(const QKeyEvent& event) { return event.key() == Qt::Key_Escape; }
 
+bool is_tab_key(const QKeyEvent& event) {
+  const bool tab = event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
+  return tab && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+bool is_backward_tab(const QKeyEvent& event) {
+  return event.key() == Qt::Key_Backtab || (event.modifiers() & Qt::ShiftModifier);
+}
+
 WindowKeyFilter::~WindowKeyFilter() { watch(nullptr); }
 
 QObject* WindowKeyFilter::item() const { return item_; }
@@ -53,7 +62,15 @@ void WindowKeyFilter::watch(QQuickWindow* window) {
 }
 
 bool WindowKeyFilter::matches(const QKeyEvent& event) const {
-  return key_ == Key::Start ? is_start_key(event) : is_escape_key(event);
+  switch (key_) {
+    case Key::Start:
+      return is_start_key(event);
+    case Key::Escape:
+      return is_escape_key(event);
+    case Key::Tab:
+      return is_tab_key(event);
+  }
+  return false;
 }
 
 bool WindowKeyFilter::eventFilter(QObject* watched, QEvent* event) {
@@ -61,7 +78,8 @@ bool WindowKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   auto& key = static_cast<QKeyEvent&>(*event);
   if (!enabled_ || !matches(key) || !handler_.isCallable()) return false;
   // The handler may change the window; the event is ours only when it says so.
-  const QJSValue taken = handler_.call();
+  const QJSValue taken =
+      key_ == Key::Tab ? handler_.call({QJSValue(is_backward_tab(key))}) : handler_.call();
   if (taken.isError() || !taken.toBool()) return false;
   key.accept();
   return true;

@@ -18,10 +18,15 @@ bool is_start_key(const QKeyEvent& event);
 // Escape with any modifiers.
 bool is_escape_key(const QKeyEvent& event);
 
+// Tab or Shift+Tab (Backtab, or Tab with Shift) without Control or Alt, the
+// presses Qt would move the focus on with.
+bool is_tab_key(const QKeyEvent& event);
+bool is_backward_tab(const QKeyEvent& event);
+
 // Sees one of the window's own keys before the focused item does: it
 // filters the key presses of the window `item` is in and, while enabled,
-// calls `handler` (a function without arguments that says whether it took
-// the key) for each press of `key`. A key the handler takes stops there;
+// calls `handler` (a function that says whether it took the key) for each
+// press of `key`; for `Tab` it is given whether the press goes backward. A key the handler takes stops there;
 // any other goes on to the focused item as usual. Unlike a shortcut it
 // does not ask whether the window is the active one: without a window
 // manager (X focus following the pointer) a window gets keys that Qt never
@@ -36,7 +41,7 @@ class WindowKeyFilter : public QObject {
   Q_PROPERTY(QJSValue handler READ handler WRITE set_handler NOTIFY handler_changed)
 
  public:
-  enum class Key { Start, Escape };
+  enum class Key { Start, Escape, Tab };
   Q_ENUM(Key)
 
   explicit WindowKeyFilter(QObject* parent = nullptr) : QObject(parent) {}

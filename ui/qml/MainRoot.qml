@@ -134,14 +134,15 @@ RootBindings {
         }
     }
 
-    // The popups' key scopes sit beside the popups, not in them: opening a
-    // popup enables its scope and focus moves there, and back to
-    // `content_key_scope` when it closes.
+    // The popups' key scopes sit beside the popups, not in them: a scope
+    // takes keys while its popup's screen stands, as the first stop of the
+    // popup's layer. On the screen, not its flag: the layer is built before
+    // the flag's other followers hear of it.
     FocusScope {
         id: service_menu_key_scope
         objectName: "service_menu_key_scope"
         height: parent.height
-        enabled: win.service_menu_open
+        enabled: service_menu_layer.item !== null
         activeFocusOnTab: true
         Keys.onPressed: event => { event.accepted = PopupKeys.service_menu_key(win, event) }
     }
@@ -149,7 +150,7 @@ RootBindings {
         id: language_picker_key_scope
         objectName: "language_picker_key_scope"
         height: parent.height
-        enabled: win.language_picker_open
+        enabled: language_list_layer.item !== null
         activeFocusOnTab: true
         Keys.onPressed: event => { event.accepted = PopupKeys.language_picker_key(win, event) }
     }
@@ -157,7 +158,7 @@ RootBindings {
         id: device_picker_key_scope
         objectName: "device_picker_key_scope"
         height: parent.height
-        enabled: win.device_picker_open
+        enabled: device_selection_layer.item !== null || device_picker_layer.item !== null
         activeFocusOnTab: true
         Keys.onPressed: event => { event.accepted = PopupKeys.device_picker_key(win, event) }
     }
@@ -165,7 +166,7 @@ RootBindings {
         id: voice_picker_key_scope
         objectName: "voice_picker_key_scope"
         height: parent.height
-        enabled: win.voice_picker_open
+        enabled: voice_picker_layer.item !== null
         activeFocusOnTab: true
         Keys.onPressed: event => { event.accepted = PopupKeys.voice_picker_key(win, event) }
     }
@@ -185,6 +186,8 @@ RootBindings {
             id: main_view_layer
             objectName: "MainView"
             host: win
+            // The window's own view, under every layer.
+            holds_keys: false
             active: !win.onboarding_open && !win.sign_in_required
         }
         LayerSlot {
@@ -192,12 +195,15 @@ RootBindings {
             objectName: "NodeMenu"
             host: win
             active: win.node_menu_open
-            onLoaded: PopupHandlers.install_node_menu(win, item, content_key_scope)
+            onLoaded: PopupHandlers.install_node_menu(win, item)
         }
         LayerSlot {
             id: coach_layer
             objectName: "ConfigurationCoachOverlay"
             host: win
+            // The tour leaves the view usable; the keys go back when it ends.
+            holds_keys: false
+            returns_focus: true
             // The row count is read through the list, so the first caption
             // row hides the coach.
             active: win.coach_visible && win.signed_in && win.active_page === MainPage.meeting && !win.session_active
@@ -209,12 +215,16 @@ RootBindings {
             id: service_menu_layer
             objectName: "ServiceMenu"
             host: win
+            key_scope: service_menu_key_scope
             active: win.service_menu_open
         }
         LayerSlot {
             id: language_list_layer
             objectName: "LanguageListPopup"
             host: win
+            key_scope: language_picker_key_scope
+            // Tab moves the list's highlight.
+            own_tab: true
             active: win.language_picker_open
         }
         LayerSlot {
@@ -239,42 +249,51 @@ RootBindings {
             id: device_selection_layer
             objectName: "DeviceSelectionDialog"
             host: win
+            key_scope: device_picker_key_scope
             active: win.device_picker_open && win.device_selection_dialog
         }
         LayerSlot {
             id: device_picker_layer
             objectName: "DevicePickerDialog"
             host: win
+            key_scope: device_picker_key_scope
             active: win.device_picker_open && !win.device_selection_dialog
         }
         LayerSlot {
             id: voice_picker_layer
             objectName: "SelectOverlay"
             host: win
+            key_scope: voice_picker_key_scope
+            // Tab leaves the list for the control after its row.
+            own_tab: true
             active: win.voice_picker_open
         }
         LayerSlot {
             id: postpaid_confirm_layer
             objectName: "PostpaidVoiceConfirmDialog"
             host: win
+            own_tab: true
             active: win.postpaid_confirm_open && win.doubao_voice_pages_allowed
         }
         LayerSlot {
             id: voice_manager_layer
             objectName: "VoiceManagerPage"
             host: win
+            own_tab: true
             active: win.voice_manager_open && (!win.voice_provider_doubao || win.doubao_voice_pages_allowed)
         }
         LayerSlot {
             id: reference_audio_layer
             objectName: "ReferenceAudioPage"
             host: win
+            own_tab: true
             active: win.reference_page_open && (!win.voice_provider_doubao || win.doubao_voice_pages_allowed)
         }
         LayerSlot {
             id: voice_creation_layer
             objectName: "VoiceCreationPage"
             host: win
+            own_tab: true
             active: win.creation_page_open && (!win.voice_provider_doubao || win.doubao_voice_pages_allowed)
         }
         LayerSlot {
@@ -287,6 +306,7 @@ RootBindings {
             id: meeting_app_example_layer
             objectName: "MeetingAppExample"
             host: win
+            own_tab: true
             active: win.meeting_app_example_allowed && win.meeting_app_example_open
         }
         LayerSlot {
@@ -311,6 +331,8 @@ RootBindings {
             id: toast_layer
             objectName: "ToastOverlay"
             host: win
+            // A notice: the keys stay where they are.
+            holds_keys: false
             // Any text shows, a lone space too.
             active: win.toast_message.length !== 0
         }
@@ -324,9 +346,53 @@ RootBindings {
             id: driver_setup_layer
             objectName: "DriverSetupPage"
             host: win
+            own_tab: true
             active: win.is_windows && win.audio_setup_open
             onLoaded: PopupHandlers.install_driver_setup_page(win, item)
         }
+    }
+
+    // The layers' keys and focus, bottom to top as the layers stack.
+    LayerStack {
+        id: layer_stack
+        objectName: "layer_stack"
+        layers: [
+            main_view_layer,
+            node_menu_layer,
+            coach_layer,
+            service_menu_layer,
+            language_list_layer,
+            monitor_routes_layer,
+            settings_layer,
+            onboarding_layer,
+            device_selection_layer,
+            device_picker_layer,
+            voice_picker_layer,
+            postpaid_confirm_layer,
+            voice_manager_layer,
+            reference_audio_layer,
+            voice_creation_layer,
+            api_key_layer,
+            meeting_app_example_layer,
+            install_prompt_layer,
+            installing_devices_layer,
+            confirm_dialogs_layer,
+            toast_layer,
+            sign_in_layer,
+            driver_setup_layer
+        ]
+        base_fallback: () => {
+            if (!win.sign_in_required && !win.focus_start_button())
+                win.focus_page_entry()
+        }
+    }
+    // Tab and Shift+Tab go round the top layer, seen before the focused
+    // item so that nothing beneath it takes the focus on the way.
+    WindowKeyFilter {
+        objectName: "tab_key_filter"
+        item: win
+        key: WindowKeyFilter.Tab
+        handler: backward => layer_stack.tab(backward)
     }
 
     // Control or Meta with Return reaches the root before the focused item.
@@ -364,11 +430,7 @@ RootBindings {
         objectName: "reactions"
         Component.onCompleted: setSource(Qt.resolvedUrl("RootReactions.qml"), {
             win: win,
-            content_scope: content_key_scope,
-            service_menu_scope: service_menu_key_scope,
-            language_picker_scope: language_picker_key_scope,
-            device_picker_scope: device_picker_key_scope,
-            voice_picker_scope: voice_picker_key_scope
+            content_scope: content_key_scope
         })
     }
 
@@ -387,7 +449,7 @@ RootBindings {
             sync_account()
     }
 
-    // The guide gives the focus back to what opened it (FocusReturn).
+    // The guide gives the focus back to what opened it as it goes (LayerStack).
     function open_audio_setup(step) {
         DevicePicker.open_audio_setup(win, step)
     }
@@ -405,6 +467,9 @@ RootBindings {
     function focus_page_entry() { return FocusMoves.focus_page_entry(main_view_layer.item) }
     function focus_record_row(row) { return FocusMoves.focus_record_row(main_view_layer.item, row) }
     function focus_settings_panel() { return FocusMoves.focus_settings_panel(settings_layer.item) }
+    // The top layer's control after `item` (before it when `forward` is
+    // false), as Tab would move.
+    function focus_next_after(item, forward) { return layer_stack.move_on(item, forward) }
     function resolve_start_blocker() { StartControl.resolve_start_blocker(win) }
     function choose_own_api() { StartControl.choose_own_api(win) }
     function open_account_or_sign_in() { StartControl.open_account_or_sign_in(win) }
@@ -412,7 +477,7 @@ RootBindings {
     function toggle_language_picker(side) { LanguagePicker.toggle(win, side) }
     // Opens the language list for a language chip (slot 0..3).
     function open_service_menu(slot) { LanguagePicker.open_slot(win, slot) }
-    function prepare_language_picker() { LanguagePicker.prepare(win, language_picker_key_scope) }
+    function prepare_language_picker() { LanguagePicker.prepare(win) }
     function select_language_option(row) { LanguagePicker.select_option(win, row) }
     function move_language_picker_highlight(step) { LanguagePicker.move_highlight(win, step) }
     function scroll_to_language_picker_highlight() { LanguagePicker.scroll_to_highlight(win) }
@@ -427,7 +492,7 @@ RootBindings {
     function close_voice_manager() { MenuChoices.close_voice_manager(win) }
     function close_creation_page() { MenuChoices.close_creation_page(win) }
 
-    function open_device_picker(inputs, role) { DevicePicker.open(win, inputs, role, device_picker_key_scope) }
+    function open_device_picker(inputs, role) { DevicePicker.open(win, inputs, role) }
     function select_device_row(row) { DevicePicker.select_row(win, row) }
     // Detects the devices again, unless a refresh or the audio preparation
     // is under way; the result shows once the refresh has ended.

@@ -8,17 +8,12 @@ import "sign_in_mode.js" as SignInMode
 import "service_index.js" as ServiceIndex
 
 // The window's follow-ups to changes of its own members: popups that no
-// longer make sense close, the keys move to the popup that opened or back to
-// the content, per-popup state resets, and the program hears of page and
+// longer make sense close, per-popup state resets, and the program hears of page and
 // panel changes the user made. Each runs after the loop turns, once for any number of
 // changes before it, and reads what it needs from the window then.
 Item {
     required property MainRoot win
     required property Item content_scope
-    required property Item service_menu_scope
-    required property Item language_picker_scope
-    required property Item device_picker_scope
-    required property Item voice_picker_scope
 
     function closed_dropdowns() {
         return [false, false, false, false, false, false, false, false]
@@ -37,9 +32,6 @@ Item {
             if (win.device_picker_open) {
                 win.device_picker_highlight = win.device_picker_selected_row
                 win.device_picker_scroll = 0
-                device_picker_scope.forceActiveFocus()
-            } else if (!win.settings_open && !(win.device_selection_dialog && win.device_picker_role !== 0)) {
-                content_scope.forceActiveFocus()
             }
         }
     }
@@ -66,8 +58,6 @@ Item {
         onFired: {
             if (win.language_picker_open)
                 win.prepare_language_picker()
-            else
-                content_scope.forceActiveFocus()
         }
     }
     Reaction {
@@ -84,8 +74,6 @@ Item {
                 win.personal_key_editor_open = false
                 win.meeting_app_example_open = false
                 win.key_input_text = ""
-            } else if (!win.audio_setup_open) {
-                content_scope.forceActiveFocus()
             }
             // The guide takes the keys back from the sign-in screen.
             if (win.audio_setup_open)
@@ -113,8 +101,6 @@ Item {
         onFired: {
             if (win.meeting_app_example_open && !win.meeting_app_example_allowed)
                 win.meeting_app_example_open = false
-            if (!win.meeting_app_example_open)
-                content_scope.forceActiveFocus()
         }
     }
     Reaction {
@@ -128,12 +114,8 @@ Item {
     Reaction {
         value: win.service_menu_open
         onFired: {
-            if (win.service_menu_open) {
+            if (win.service_menu_open)
                 win.service_menu_highlight = win.service_menu_on_venue ? win.venue_provider_index : win.service_index
-                service_menu_scope.forceActiveFocus()
-            } else if (!win.settings_open) {
-                content_scope.forceActiveFocus()
-            }
         }
     }
     Reaction {
@@ -238,12 +220,7 @@ Item {
                 win.voice_picker_highlight = Math.max(0, Math.min(win.voice_picker_selected_row, last_row))
                 win.voice_picker_scroll = 0
                 win.scroll_to_voice_picker_highlight()
-                voice_picker_scope.forceActiveFocus()
-            } else if (win.settings_open) {
-                return
-            } else if (win.voice_picker_target < 3) {
-                content_scope.forceActiveFocus()
-            } else {
+            } else if (!win.settings_open && win.voice_picker_target >= 3) {
                 // The home panel's voice control takes the keys back.
                 win.picker_focus_request = RootNumbers.raised(win.picker_focus_request)
             }

@@ -17,7 +17,7 @@ function session_busy(win) {
     return win.translation_running || win.venue_running || win.audio_preparing
 }
 
-function open(win, inputs, role, picker_scope) {
+function open(win, inputs, role) {
     inputs = !!inputs
     role = RootNumbers.to_int(role)
     if (win.active_page === MainPage.venue && win.venue_running)
@@ -41,7 +41,6 @@ function open(win, inputs, role, picker_scope) {
     win.device_picker_open = true
     win.device_picker_highlight = win.device_picker_selected_row
     win.device_picker_scroll = 0
-    picker_scope.forceActiveFocus()
 }
 
 function select_row(win, row) {

@@ -58,7 +58,7 @@ function open_slot(win, slot) {
 
 // Highlights the current choice and scrolls it into view; runs on every
 // opening, so it computes from the window alone.
-function prepare(win, key_scope) {
+function prepare(win) {
     if (win.language_picker_slot_mode) {
         win.language_picker_highlight = RootNumbers.to_int(
             RootLists.entry(win.language_chip_rows, win.language_picker_slot, 0))
@@ -71,7 +71,6 @@ function prepare(win, key_scope) {
     } else {
         prepare_buttons(win)
     }
-    key_scope.forceActiveFocus()
 }
 
 function prepare_buttons(win) {

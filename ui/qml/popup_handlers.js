@@ -1,26 +1,23 @@
 .pragma library
 
 // What the window installs on the node menu and on the audio cable guide
-// when it creates them. Each ends with the keys back in the window's
-// content, also when the request was refused and the menu stays.
+// when it creates them.
 
-function install_node_menu(win, menu, content_scope) {
-    menu.key_handler = event => node_menu_key(win, event, content_scope)
+function install_node_menu(win, menu) {
+    menu.key_handler = event => node_menu_key(win, event)
     // The menu has the keys from its creation on.
     menu.key_scope.forceActiveFocus()
     menu.dismiss_request.connect(() => {
         win.node_menu_open = false
-        content_scope.forceActiveFocus()
     })
     menu.row_request.connect(row => {
         win.select_node_preference(row)
-        content_scope.forceActiveFocus()
     })
 }
 
 // Escape closes, Down and Up move within the three rows, Return and Space
 // choose; modifiers are not looked at. Any other key is left to the parent.
-function node_menu_key(win, event, content_scope) {
+function node_menu_key(win, event) {
     if (event.key === Qt.Key_Escape) {
         win.node_menu_open = false
     } else if (event.key === Qt.Key_Down) {
@@ -34,7 +31,6 @@ function node_menu_key(win, event, content_scope) {
     } else {
         return false
     }
-    content_scope.forceActiveFocus()
     return true
 }
 

@@ -1,16 +1,18 @@
 import QtQuick
-import "tab_ring.js" as TabRing
+import "layer_focus.js" as LayerFocus
 
 // A window dialog's frame: the scrim over the whole window and a card
 // centred on it, which holds the dialog's content. A card larger than the
 // window stays centred and is cut by its edges.
 //
-// While it is open nothing behind it answers: the scrim and the card take
-// the clicks, wheel turns and hover their content does not, Tab and
-// Shift+Tab go round the card's own controls, and the focus moves in when
-// it opens (to `first_focus`, the dialog's safe choice, when it names one)
-// and back to where it was when it closes. A click the content leaves is
-// reported as `scrim_clicked` (beside the card) or `card_clicked`.
+// While it is open nothing behind it answers the pointer: the scrim and the
+// card take the clicks, wheel turns and hover their content does not. The
+// window's LayerStack keeps the keys inside its layer; the card names the
+// control that takes them when it opens (`first_focus`, the dialog's safe
+// choice), else the card itself, and gives the keys back to the control
+// that opened it when it closes; with that control gone it says so
+// (`opener_gone`) for the dialog to place them. A click the content leaves
+// is reported as `scrim_clicked` (beside the card) or `card_clicked`.
 FocusScope {
     id: modal
 
@@ -23,28 +25,24 @@ FocusScope {
 
     signal scrim_clicked()
     signal card_clicked()
-    // On close, what had the focus before is gone: the dialog places it,
-    // or it stays put.
     signal opener_gone()
 
-    // Whatever had the focus before the dialog opened (or the control
-    // clicked to open it), given back on close.
-    FocusReturn {
-        id: focus_return
-        holder: modal
-        onOpener_gone: modal.opener_gone()
-    }
+    // The layer the card is the screen of, noted once it stands in it.
+    property Item layer_slot: null
 
     function holds(item) {
-        return focus_return.holds(item)
+        for (let step = item; step; step = step.parent) {
+            if (step === modal)
+                return true
+        }
+        return false
     }
 
+    // A dialog's own content that takes the focus when it is built (a
+    // field) runs first; only then is the card's choice needed.
     function take_focus() {
-        const current = Window.activeFocusItem
-        if (holds(current))
+        if (holds(Window.activeFocusItem))
             return
-        if (!focus_return.noted)
-            focus_return.focus_before = current
         if (first_focus && first_focus.enabled)
             first_focus.forceActiveFocus()
         else
@@ -54,44 +52,14 @@ FocusScope {
     anchors.fill: parent
     focus: true
 
-    // The ends of the card's own Tab ring, first and last in its focus
-    // chain (tab_ring.js); a card without controls keeps the focus on
-    // itself.
-    component RingEnd: FocusScope {
-        width: 0
-        height: 0
-        activeFocusOnTab: true
+    Component.onCompleted: {
+        layer_slot = LayerFocus.slot_of(modal)
+        take_focus()
     }
-    function go_round(forward) {
-        if (!TabRing.go_round(ring_start, ring_end, forward, item => holds(item)))
-            card_focus.forceActiveFocus()
-    }
-    // Qt moves the focus on from the nearest item on the Tab chain that
-    // holds the focused one; a press from a control off the chain (or the
-    // card's own focus) comes up to here, where the window would start it
-    // from its first control, behind the card.
-    Keys.onTabPressed: event => {
-        event.accepted = true
-        go_round(!(event.modifiers & Qt.ShiftModifier))
-    }
-    Keys.onBacktabPressed: event => {
-        event.accepted = true
-        go_round(false)
-    }
-    RingEnd {
-        id: ring_start
-        objectName: "ring_start"
-        onActiveFocusChanged: if (activeFocus) modal.go_round(false)
-    }
-
-    // A dialog's own content that takes the focus when it is built (a
-    // field) runs first; only then is the card's choice needed.
-    Component.onCompleted: take_focus()
-    Component.onDestruction: focus_return.give_back()
-    // A control that goes from the card hands the keys on inside it.
-    LayerFocusKeeper {
-        holder: modal
-        fallback: card_focus
+    Component.onDestruction: {
+        const opener = layer_slot ? layer_slot.opener : null
+        if (!opener || !opener.enabled || !LayerFocus.shown(opener))
+            opener_gone()
     }
 
     Rectangle {
@@ -134,11 +102,5 @@ FocusScope {
             onClicked: modal.card_clicked()
             onWheel: wheel => wheel.accepted = true
         }
-    }
-
-    RingEnd {
-        id: ring_end
-        objectName: "ring_end"
-        onActiveFocusChanged: if (activeFocus) modal.go_round(true)
     }
 }

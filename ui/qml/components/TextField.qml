@@ -18,6 +18,8 @@ Item {
     property bool multiline: false
     property string error_text
     property bool handle_tab: false
+    // Read by the window's LayerStack, which then leaves Tab to the field.
+    readonly property bool takes_tab: handle_tab
     readonly property bool has_focus: input !== null && input.activeFocus
     readonly property bool has_error: error_text.length > 0
     readonly property real box_height: height - (has_error ? 20 : 0)

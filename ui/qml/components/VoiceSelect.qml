@@ -20,6 +20,9 @@ FocusScope {
     signal clicked()
     signal tab_pressed(bool backwards)
     signal anchor_changed(rect anchor)
+    // The row hands Tab on itself (`tab_pressed`); the window's LayerStack
+    // leaves the key to it.
+    readonly property bool takes_tab: true
 
     // The key card's names for the same members.
     property alias expanded: voice_select.open

@@ -15,6 +15,15 @@ function child_named(item, name) {
     return null
 }
 
+// `item` is `holder` or inside it.
+function holds(holder, item) {
+    for (let step = item; step; step = step.parent) {
+        if (step === holder)
+            return true
+    }
+    return false
+}
+
 // Writes each member of `values` to `win`, in order.
 function assign(win, values) {
     for (const name in values)

@@ -43,8 +43,8 @@ TestCase {
         RootItems.assign(win, settings || {})
         win.sign_in_dialog_mode = mode
         win.sign_in_dialog_open = true
-        // The frame takes the focus once it shows.
-        tryVerify(() => win.Window.activeFocusItem && win.Window.activeFocusItem.objectName === "start_anchor")
+        // The layer's first control takes the focus once it shows.
+        tryVerify(() => RootItems.holds(findChild(win, "SignInDialog"), win.Window.activeFocusItem))
         return win
     }
 

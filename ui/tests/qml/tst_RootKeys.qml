@@ -85,8 +85,11 @@ TestCase {
 
     // An item in the window's content that holds the keys and counts those
     // reaching it.
+    // In the top layer while one is open (only it holds the keys), else in
+    // the window's content.
     function focused_content_item(win) {
-        const item = createTemporaryObject(key_counter_component, scope(win, "content_key_scope"))
+        const top = scope(win, "layer_stack").top_layer
+        const item = createTemporaryObject(key_counter_component, top ? top.item : scope(win, "content_key_scope"))
         item.forceActiveFocus()
         return item
     }

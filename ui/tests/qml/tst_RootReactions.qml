@@ -211,10 +211,14 @@ TestCase {
     function test_the_example_opened_while_not_allowed_closes_again() {
         const win = make_root()
         verify(!win.meeting_app_example_allowed)
+        // The start state's own follow-ups first.
+        settle()
+        const focused = win.Window.activeFocusItem
         win.meeting_app_example_open = true
         settle()
         verify(!win.meeting_app_example_open)
-        verify(has_keys(win, "content_key_scope"))
+        // The example never showed: the keys stay where they were.
+        compare(win.Window.activeFocusItem, focused)
 
         win.is_windows = true
         win.meeting_app_example_open = true

@@ -157,10 +157,14 @@ Item {
             ]
         }
         function test_focus_request(data) {
+            // The panel opens on its close button; the request brings the
+            // keys back to it from elsewhere in the panel.
+            const button = part("close_button")
+            verify(button.activeFocus)
+            part("nav_entry_2").forceActiveFocus()
             win.settings_focus_blocked = data.blocked
             if (data.picker)
                 win[data.picker] = true
-            const button = part("close_button")
             verify(!button.activeFocus)
             win.settings_focus_request = 1
             compare(button.activeFocus, data.moves)
@@ -174,9 +178,7 @@ Item {
         }
 
         function test_tab_stays_inside() {
-            verify(part("main_scope").activeFocus, "main scope at start")
-            keyClick(Qt.Key_Tab)
-            verify(part("close_button").activeFocus, "close button first")
+            verify(part("close_button").activeFocus, "the close button at start")
             for (let i = 0; i < 5; ++i) {
                 keyClick(Qt.Key_Tab)
                 verify(part("nav_entry_" + i).activeFocus, "entry " + i)
@@ -193,8 +195,7 @@ Item {
             keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
             const last = scene.Window.activeFocusItem
             verify(inside_shell(last), "wraps back")
-            verify(last.objectName !== "end_sentinel" && last.objectName !== "start_sentinel",
-                   "wraps back to a control, not to " + last)
+            verify(last.activeFocusOnTab, "wraps back to a control, not to " + last)
         }
 
         // The control that opened the panel takes the focus back when it
@@ -232,6 +233,7 @@ Item {
             ]
         }
         function test_tab_request_moves_forward_presses_to_the_start(data) {
+            part("nav_entry_2").forceActiveFocus()
             if (data.picker)
                 win[data.picker] = true
             win.tab_focus_backward = data.backward

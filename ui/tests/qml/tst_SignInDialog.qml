@@ -70,31 +70,35 @@ TestCase {
 
     function test_focus_stays_inside() {
         const win = make({ startup_complete: true, signed_in: true, sign_in_dialog_mode: 1, sign_in_dialog_open: true })
-        tryCompare(win.Window, "activeFocusItem", findChild(frame_of(win), "start_anchor"))
+        // The card opens on its first control.
+        tryCompare(win.Window, "activeFocusItem", findChild(frame_of(win), "google_button"))
         const forward = []
         for (let i = 0; i < 4; ++i) {
             keyClick(Qt.Key_Tab)
             forward.push(focus_name(win))
         }
-        compare(forward, ["google_button", "cancel_button", "google_button", "cancel_button"])
+        compare(forward, ["cancel_button", "google_button", "cancel_button", "google_button"])
         const backward = []
         for (let i = 0; i < 3; ++i) {
             keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
             backward.push(focus_name(win))
         }
-        compare(backward, ["google_button", "cancel_button", "google_button"])
+        compare(backward, ["cancel_button", "google_button", "cancel_button"])
     }
 
-    // The setup guide above keeps the focus the frame would have taken.
+    // The setup guide above keeps the focus the frame would have taken;
+    // once the guide goes, the card takes it.
     function test_setup_guide_keeps_focus() {
-        const win = make({ startup_complete: true, signed_in: true, audio_setup_open: true })
+        const win = make({ startup_complete: true, signed_in: true, is_windows: true, audio_setup_open: true })
         const before = win.Window.activeFocusItem
+        verify(RootItems.holds(findChild(win, "DriverSetupPage"), before), "the guide has the keys: " + before)
         win.sign_in_dialog_open = true
         verify(frame_of(win) !== null)
         wait(0)
         compare(win.Window.activeFocusItem, before)
         win.audio_setup_open = false
-        compare(win.Window.activeFocusItem, before)
+        wait(0)
+        compare(win.Window.activeFocusItem, findChild(frame_of(win), "google_button"))
     }
 
     // Above the toast, below the setup guide; a click on the scrim reaches

@@ -32,9 +32,9 @@ TestCase {
         win.ui_english = true
         win.sms_sign_in_available = true
         RootItems.assign(win, settings || {})
-        // The frame takes the focus once it shows; the root asks for the
-        // sign-in methods then.
-        tryVerify(() => win.Window.activeFocusItem && win.Window.activeFocusItem.objectName === "start_anchor")
+        // The layer's first control takes the focus once it shows; the root
+        // asks for the sign-in methods then.
+        tryVerify(() => RootItems.holds(findChild(win, "SignInDialog"), win.Window.activeFocusItem))
         win.bridge.clear()
         return win
     }

@@ -70,6 +70,14 @@ Item {
         function doubao_button() {
             return findChild(part("doubao_voice_button_slot"), "ManageDoubaoVoicesButton")
         }
+        // The page's stop before the voice rows, where Shift+Tab out of the
+        // first row goes.
+        function before_rows() {
+            const stop = part("voice_picker").nextItemInFocusChain(false)
+            verify(stop !== close_button(), "the rows are not the page's first stop")
+            return stop
+        }
+
         function close_button() {
             return findChild(win, "close_button")
         }
@@ -160,7 +168,7 @@ Item {
         function test_tab_in_a_row_list_data() {
             return [
                 { tag: "qwen, Tab", target: 1, backtab: false, to: "doubao" },
-                { tag: "qwen, Shift+Tab", target: 1, backtab: true, to: "settings" },
+                { tag: "qwen, Shift+Tab", target: 1, backtab: true, to: "before" },
                 { tag: "doubao, Tab", target: 2, backtab: false, to: "manage" },
                 { tag: "doubao, Shift+Tab", target: 2, backtab: true, to: "qwen" },
             ]
@@ -180,7 +188,7 @@ Item {
                     [asked + 1, data.target, data.backtab])
             wait(0)
             const focused = { "doubao": key_element("doubao_row"), "qwen": key_element("qwen_row"),
-                              "manage": part("manage_qwen_voices"), "settings": close_button() }
+                              "manage": part("manage_qwen_voices"), "before": before_rows() }
             verify(focused[data.to].activeFocus, data.to)
         }
 
@@ -229,7 +237,7 @@ Item {
                 { tag: "doubao list, first row", target: 2, first: true, request: 1, to: "qwen", passed: [] },
                 { tag: "qwen list, second row", target: 1, first: false, request: 1, to: "doubao", passed: [] },
                 { tag: "doubao list, second row", target: 2, first: false, request: 1, to: "manage", passed: [false] },
-                { tag: "qwen list, first row", target: 1, first: true, request: 1, to: "settings", passed: [true] },
+                { tag: "qwen list, first row", target: 1, first: true, request: 1, to: "before", passed: [true] },
                 { tag: "another picker's target", target: 0, first: false, request: 1, to: "none", passed: [] },
             ]
         }
@@ -250,7 +258,7 @@ Item {
             // The list counted the Tab already: passing on forward adds none.
             compare(win.tab_focus_request, tab_before)
             const focused = { "doubao": key_element("doubao_row"), "qwen": key_element("qwen_row"),
-                              "manage": part("manage_qwen_voices"), "settings": close_button(),
+                              "manage": part("manage_qwen_voices"), "before": before_rows(),
                               "none": part("voice_note") }
             verify(focused[data.to].activeFocus, data.to)
         }
@@ -259,6 +267,9 @@ Item {
             scroll_to_end()
             mouseClick(findChild(part("doubao_row"), "box"))
             tryVerify(() => findChild(win, "voice_picker_key_scope").activeFocus)
+            // The window's follow-ups to the opening (the row noted as the
+            // list's own) run before the next key, as they do for a user.
+            wait(0)
             keyClick(Qt.Key_Escape)
             tryVerify(() => key_element("doubao_row").activeFocus)
         }

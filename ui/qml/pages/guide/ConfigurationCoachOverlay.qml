@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import Kelvra.Ui
 import "coach_placement.js" as Placement
-import "guide_focus.js" as GuideFocus
 
 // The configuration coach's card, floating beside the part of the window
 // its step explains, its pointer at that part's left. Only the card: no
@@ -30,14 +29,6 @@ Item {
     readonly property bool card_below_target: isNaN(target.y) || card_y >= target.y + target.height
 
     Component.onCompleted: win.coach_gap = card_gap
-    // Finished by key or by click, the tour gives the focus back to what
-    // had it when the card came, else to the start button.
-    FocusReturn {
-        id: focus_return
-        holder: overlay
-        onOpener_gone: GuideFocus.focus_below(overlay.win)
-    }
-    Component.onDestruction: focus_return.give_back()
     onCard_gapChanged: win.coach_gap = card_gap
 
     // Ends the tour once: hidden first, then the program records it.

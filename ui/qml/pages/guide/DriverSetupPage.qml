@@ -124,14 +124,6 @@ Item {
             phase = 1
         go_to_setup_step(0)
     }
-    // Back to the control that opened the guide, by key or by click; with
-    // that control gone, to the layer below's natural first stop.
-    FocusReturn {
-        id: focus_return
-        holder: page
-        onOpener_gone: GuideFocus.focus_below(page.win)
-    }
-    Component.onDestruction: focus_return.give_back()
 
     Rectangle {
         objectName: "scrim"

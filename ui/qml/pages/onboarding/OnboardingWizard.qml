@@ -40,7 +40,11 @@ Rectangle {
         const item = Window.activeFocusItem
         if (item && item.visible && item.enabled && item.activeFocusOnTab)
             return
-        footer.focus_primary() || content.focus_install_button() || footer.focus_later()
+        place_focus()
+    }
+    // The same choice when the window's LayerStack gives the wizard the keys.
+    function place_focus() {
+        return footer.focus_primary() || content.focus_install_button() || footer.focus_later()
     }
     Reaction {
         value: `${wizard.step} ${wizard.win.virtual_devices_missing} ${wizard.win.driver_installing}`

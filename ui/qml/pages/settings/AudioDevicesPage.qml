@@ -14,9 +14,8 @@ Item {
     id: page
 
     required property MainRoot win
-    // Keys leaving the page's ends (Shift+Tab out of the first voice row,
-    // Tab out of the last button): the settings window takes the focus to
-    // its first control.
+    // Tab out of the page's last button: the settings window takes the
+    // focus to its first control.
     signal focus_back_requested()
 
     readonly property real content_height: column.implicitHeight + 24
@@ -68,7 +67,8 @@ Item {
     // the window already.
     function leave_voice_rows(backward, counted) {
         if (backward) {
-            focus_back_requested()
+            // On to the page's control before the rows.
+            win.focus_next_after(voice_picker, false)
             return
         }
         if (!counted) {

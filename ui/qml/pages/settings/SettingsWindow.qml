@@ -2,11 +2,11 @@ import QtQuick
 import QtQuick.Layouts
 import "account_requests.js" as AccountRequests
 import "settings_page.js" as SettingsPage
-import "tab_ring.js" as TabRing
 
 // The modal settings panel: navigation on the left (close button, five
 // entries), the current page's title and header button above its page on
-// the right. Tab stays inside the panel; a click outside it closes it.
+// the right. A click outside it closes it; the window's LayerStack keeps
+// the keys inside it.
 Rectangle {
     id: shell
 
@@ -48,15 +48,10 @@ Rectangle {
     function focus_settings_window_input() {
         close_button.forceActiveFocus()
     }
-
-    function move_focus(from, forward) {
-        from.nextItemInFocusChain(forward).forceActiveFocus()
-    }
-
-    // The sentinels at the panel's ends hand the focus round to the control
-    // at the other end (tab_ring.js), so every stop shows its ring.
-    function go_round(forward) {
-        TabRing.go_round(start_sentinel, end_sentinel, forward, item => focus_return.holds(item))
+    // Where the keys start when the panel opens on top (LayerStack).
+    function place_focus() {
+        focus_settings_window_input()
+        return true
     }
 
     onFocus_requestChanged: {
@@ -73,35 +68,6 @@ Rectangle {
     onTab_requestChanged: {
         if (tab_request > 0 && !win.tab_focus_backward && !picker_open && !page_voice_rows_list)
             focus_settings_window_input()
-    }
-
-    // Whatever had the focus before the panel opened (the control that
-    // opened it), given back on close.
-    FocusReturn {
-        id: focus_return
-        holder: shell
-    }
-    Component.onCompleted: main_scope.forceActiveFocus()
-    Component.onDestruction: focus_return.give_back()
-    // A control that goes with its card hands the keys on inside the panel.
-    LayerFocusKeeper {
-        holder: shell
-        fallback: close_button
-    }
-
-    FocusScope {
-        id: start_sentinel
-        objectName: "start_sentinel"
-        activeFocusOnTab: true
-        onActiveFocusChanged: if (activeFocus) shell.go_round(false)
-    }
-    // Off the Tab chain, so Tab from here is moved on by hand: left alone it
-    // would reach the root's scope and leave the panel.
-    Item {
-        id: main_scope
-        objectName: "main_scope"
-        Keys.onTabPressed: shell.move_focus(main_scope, true)
-        Keys.onBacktabPressed: shell.move_focus(main_scope, false)
     }
 
     MouseArea {
@@ -368,13 +334,6 @@ Rectangle {
                 border.color: Theme.border
             }
         }
-    }
-
-    FocusScope {
-        id: end_sentinel
-        objectName: "end_sentinel"
-        activeFocusOnTab: true
-        onActiveFocusChanged: if (activeFocus) shell.go_round(true)
     }
 
     component SettingsEntry: NavItem {
