@@ -140,6 +140,7 @@ Result<std::vector<PlaybackStream>> PulseCaptureClient::playback_streams() {
     auto& list = *static_cast<InfoList<PlaybackStream>*>(user);
     if (list.ended(eol)) return;
     PlaybackStream stream{info->index, info->sink, std::nullopt};
+    stream.corked = info->corked != 0;
     if (const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID)) {
       stream.pid = parse_positive_decimal<std::uint32_t>(pid);
     }
@@ -318,6 +319,11 @@ Result<std::size_t> PulseCaptureClient::drain(std::uint32_t id, StreamMixer& mix
     std::size_t bytes = 0;
     if (pa_stream_peek(stream, &data, &bytes) < 0) return pulse_failure("read capture packet", context_);
     if (bytes == 0) break;
+    // What the mixer cannot hold yet stays with the server, whose buffer
+    // outlasts a catch-up after a stall; a mixer that held it would drop
+    // its oldest frames.
+    const std::size_t room = mixer.room(id);
+    if (bytes / frame_bytes > room && room < mixer.capacity_frames()) break;
     if (!data) {
       mixer.append_silence(id, bytes / frame_bytes);
     } else if (bytes % frame_bytes != 0 || reinterpret_cast<std::uintptr_t>(data) % alignof(float) != 0) {
@@ -329,6 +335,12 @@ Result<std::size_t> PulseCaptureClient::drain(std::uint32_t id, StreamMixer& mix
     if (pa_stream_drop(stream) < 0) return pulse_failure("release capture packet", context_);
   }
   return packet;
+}
+
+bool PulseCaptureClient::readable(std::uint32_t id) const {
+  auto found = streams_.find(id);
+  return found != streams_.end() && pa_stream_get_state(found->second) == PA_STREAM_READY &&
+         pa_stream_readable_size(found->second) > 0;
 }
 
 Status PulseCaptureClient::discard(std::uint32_t id, std::size_t max_packets) {
