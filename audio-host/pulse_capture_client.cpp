@@ -54,6 +54,7 @@ void store_sink_info(pa_context*, const pa_sink_info* info, int eol, void* user)
 
 struct ServerLookup {
   std::optional<std::string> default_sink;
+  std::string server_name;
 };
 
 }  // namespace
@@ -179,9 +180,11 @@ Result<SinkMonitor> PulseCaptureClient::default_sink_monitor() {
     auto& server = *static_cast<ServerLookup*>(user);
     // libpulse ends an unanswered request with no info.
     if (info && info->default_sink_name) server.default_sink = info->default_sink_name;
+    if (info && info->server_name) server.server_name = info->server_name;
   };
   auto done = complete(pa_context_get_server_info(context_, on_server, &server), context);
   if (!done) return fail(std::move(done).error());
+  on_pipewire_ = server.server_name.find("PipeWire") != std::string::npos;
   if (!server.default_sink) return fail(ErrorKind::NotSupported, pulse_error_text(context, PA_ERR_NOENTITY));
 
   SinkLookup lookup;

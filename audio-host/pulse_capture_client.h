@@ -61,6 +61,9 @@ class PulseCaptureClient {
   Result<std::vector<PlaybackStream>> playback_streams();
   Result<SinkMonitor> sink_monitor(std::uint32_t sink);
   Result<SinkMonitor> default_sink_monitor();
+  // Whether the server that answered the last default sink lookup is
+  // PipeWire's PulseAudio service.
+  bool on_pipewire() const { return on_pipewire_; }
   // Every sink the server has now. Context "list sinks".
   Result<std::vector<SinkMonitor>> sink_monitors();
 
@@ -109,6 +112,7 @@ class PulseCaptureClient {
 
   pa_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
+  bool on_pipewire_ = false;
   bool playback_changed_ = false;
   bool server_changed_ = false;
   bool sinks_changed_ = false;

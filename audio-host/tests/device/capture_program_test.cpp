@@ -773,7 +773,7 @@ TEST_F(CaptureDelivery, ANewStreamRightAfterTheStartIsTakenUpWithinASecond) {
   for (int start = 0; start < 10; ++start) {
     std::filesystem::remove(fifo);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    DetachedProcess shell({"/bin/sh", "-c", joined(pacat(tone_hz)) + " & read go < " + fifo.string() + "; exec " +
+    DetachedProcess shell({"/bin/sh", "-c", joined(pacat(tone_hz)) + " & read go < " + fifo.string() + "; " +
                                                 joined(pacat(second_tone_hz))});
     ASSERT_GT(shell.pid(), 0);
     auto identity = platform::ProcProcessList().read_identity(static_cast<std::uint32_t>(shell.pid()));
