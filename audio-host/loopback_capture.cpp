@@ -285,8 +285,11 @@ void LoopbackCapture::push_silence(audio::CaptureWriter& writer) {
   static constexpr std::array<float, zero_block_samples> zeros{};
   const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - silence_since_);
   const std::uint64_t due = static_cast<std::uint64_t>(elapsed.count()) * capture_rate_hz / 1'000'000;
-  for (; silence_frames_ < due;) {
-    const std::size_t frames = std::min<std::uint64_t>(due - silence_frames_, zero_block_samples / capture_channels);
+  // As far as the worker's ring takes it; the rest comes in the next passes.
+  for (std::size_t room = writer.writable_frames(); silence_frames_ < due && room != 0;) {
+    const std::size_t frames =
+        std::min<std::uint64_t>({due - silence_frames_, zero_block_samples / capture_channels, room});
+    room -= frames;
     writer.write(zeros.data(), frames * capture_channels);
     silence_frames_ += frames;
   }

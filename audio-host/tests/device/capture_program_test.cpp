@@ -21,6 +21,7 @@
 #include "audio/tests/sine_fit.h"
 #include "platform/linux/proc_process_list.h"
 #include "testing/hang_bound.h"
+#include "testing/pulse/pipewire_links.h"
 #include "testing/pulse/private_pulse.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/temporary_folder.h"
@@ -810,30 +811,11 @@ std::function<void()> cut_followed_streams(const kelvra::testing::PrivatePulseDa
     EXPECT_EQ(daemon.pactl({"suspend-sink", name, "1"}).exit_code, 0);
     return [&daemon, name] { EXPECT_EQ(daemon.pactl({"suspend-sink", name, "0"}).exit_code, 0); };
   }
-  const std::string runtime = "PIPEWIRE_RUNTIME_DIR=" + daemon.folder() + "/runtime";
-  const auto graph = nlohmann::json::parse(kelvra::testing::run_program({"env", runtime, "pw-dump"}).out, nullptr, false);
-  EXPECT_TRUE(graph.is_array());
-  std::map<int, nlohmann::json> nodes;
-  for (const auto& object : graph) {
-    if (object.value("type", "") == "PipeWire:Interface:Node") nodes[object["id"].get<int>()] = object["info"]["props"];
-  }
-  int cut = 0;
-  for (const auto& object : graph) {
-    if (object.value("type", "") != "PipeWire:Interface:Link") continue;
-    const auto& info = object["info"];
-    const auto to = nodes.find(info.value("input-node-id", -1));
-    const auto from = nodes.find(info.value("output-node-id", -1));
-    if (to == nodes.end() || from == nodes.end()) continue;
-    // The capture's stream of a sink input reads the player's own node.
-    if (to->second.value("application.id", "") != "kelvra.meeting-capture" ||
-        from->second.value("application.process.binary", "") != "pacat") {
-      continue;
-    }
-    EXPECT_EQ(kelvra::testing::run_program({"env", runtime, "pw-cli", "destroy", std::to_string(object["id"].get<int>())})
-                  .exit_code,
-              0);
-    ++cut;
-  }
+  // The capture's stream of a sink input reads the player's own node.
+  const int cut = kelvra::testing::cut_pipewire_links(daemon, [](const auto& reader, const auto& producer) {
+    return reader.value("application.id", "") == "kelvra.meeting-capture" &&
+           producer.value("application.process.binary", "") == "pacat";
+  });
   EXPECT_GT(cut, 0) << "no link into the capture's stream";
   return [] {};
 }
