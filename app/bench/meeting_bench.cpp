@@ -137,9 +137,11 @@ struct ReceivedAudio {
 
 // The totals so far, once a second: the script takes the difference over its window.
 void print_received(int service, const ReceivedAudio& received) {
-  std::printf("KELVRA_BENCH_AUDIO service=%d audio_ms=%llu sound_ms=%llu\n", service,
+  const auto at = std::chrono::steady_clock::now().time_since_epoch();
+  std::printf("KELVRA_BENCH_AUDIO service=%d audio_ms=%llu sound_ms=%llu at_ms=%lld\n", service,
               static_cast<unsigned long long>(received.samples / 16),
-              static_cast<unsigned long long>(received.sound_blocks * 20));
+              static_cast<unsigned long long>(received.sound_blocks * 20),
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(at).count()));
   std::fflush(stdout);
 }
 
@@ -283,6 +285,9 @@ int run(const std::string& mode, int argc, char** argv) {
                              : listen.starts_with("app:") ? store::ListenSourceSetting::app(listen.substr(4))
                                                           : store::ListenSourceSetting::meeting_bus();
   settings.listen_source = mode == "both" ? listen_source : store::ListenSourceSetting::off();
+  // The cables' first detection would otherwise move the choice to the bus.
+  settings.windows_hifi_default_applied = listen != "bus";
+  settings.windows_meeting_speaker_default_applied = listen != "bus";
   settings.listen_source_user_selected = true;
   settings.ui_language = "zh";
   settings.onboarding_complete = true;

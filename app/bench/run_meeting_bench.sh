@@ -76,17 +76,19 @@ counts_now() {
     sleep 0.02
   done
 }
-# audio_totals: each service's latest "service audio_ms sound_ms".
+# audio_totals: each service's latest "service audio_ms sound_ms at_ms"
+# (the services' totals, once a second, with their own clock's time).
 audio_totals() {
   grep '^KELVRA_BENCH_AUDIO ' "$scratch/out.log" | awk '{ split($2, s, "="); split($3, a, "="); split($4, n, "=");
-    last[s[2]] = a[2] " " n[2] } END { for (k in last) print k, last[k] }' | sort
+    split($5, t, "="); last[s[2]] = a[2] " " n[2] " " t[2] } END { for (k in last) print k, last[k] }' | sort
 }
-# What each interpretation service received over the window, against real time.
+# What each interpretation service received between two totals, against the
+# real time between them. Service 0 is the direction that started first.
 audio_since() {
-  join <(echo "$1") <(audio_totals) | awk -v seconds="$2" '{
-    audio = ($4 - $2) / 1000; sound = ($5 - $3) / 1000
-    printf "KELVRA_BENCH_AUDIO_WINDOW service=%s audio_per_real_time=%.3f sound_share=%.1f%% seconds=%d\n",
-      $1, audio / seconds, audio > 0 ? 100 * sound / audio : 0, seconds }'
+  join <(echo "$1") <(audio_totals) | awk '{
+    audio = ($5 - $2) / 1000; sound = ($6 - $3) / 1000; seconds = ($7 - $4) / 1000
+    printf "KELVRA_BENCH_AUDIO_WINDOW service=%s audio_per_real_time=%.3f sound_share=%.1f%% seconds=%.1f\n",
+      $1, (seconds > 0 ? audio / seconds : 0), (audio > 0 ? 100 * sound / audio : 0), seconds }'
 }
 # One measured window: every thread's CPU, the exceptions thrown and the frames drawn.
 measure() {
@@ -99,7 +101,7 @@ measure() {
   server_start=$(server_ticks)
   bash "$root/app/bench/thread_cpu.sh" "$program_pid" "$seconds"
   server_cpu_since "$server_start" "$seconds"
-  audio_since "$audio_start" "$seconds"
+  audio_since "$audio_start"
   counts_now
   awk -v a="$(count THROWS)" -v b="$throws_start" -v seconds="$seconds" \
     'BEGIN { printf "KELVRA_BENCH_THROWS per_second=%.2f count=%d seconds=%d\n", (a - b) / seconds, a - b, seconds }'
