@@ -9,6 +9,7 @@
 #include "audio-host/process_rows.h"
 #include "audio-host/process_tree.h"
 #include "audio-host/stream_process.h"
+#include "base/log.h"
 
 namespace kelvra::audio_host {
 
@@ -19,6 +20,9 @@ using namespace std::chrono_literals;
 constexpr auto connect_deadline = 5s;
 // Longest wait for audio before the stop conditions are tested again.
 constexpr auto event_wait = 250ms;
+// The wait while audio already taken from the server, or still held by the
+// library, waits for the capture worker: no server traffic would wake it.
+constexpr auto backlog_wait = 5ms;
 // Packets taken from one stream before the stop conditions come round again.
 constexpr std::size_t max_packets_per_pass = 64;
 // A stream that falls this far behind the others stops holding them back.
@@ -29,6 +33,15 @@ constexpr std::size_t zero_block_samples = 1024;
 // did not follow it stay open when nothing on the new one is heard: players
 // that follow the default move within a few tens of milliseconds.
 constexpr auto switch_grace = 1s;
+// How long a followed stream of a playing sink input may deliver nothing
+// before it is opened again (a node that stopped producing after a freeze),
+// and the longest wait that doubling it after fruitless reopens reaches.
+constexpr auto stall_limit = 5s;
+constexpr auto longest_stall_wait = 60s;
+
+long long milliseconds_since(std::chrono::steady_clock::time_point since, std::chrono::steady_clock::time_point now) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
+}
 
 bool belongs_to(const ProcessTree& tree, std::uint32_t root, const PlaybackStream& stream) {
   if (!stream.pid) return false;
@@ -150,7 +163,8 @@ void LoopbackCapture::follow(const PlaybackStream& stream, Status* open_failure)
     return;
   }
   mixer_.add_source(*id);
-  followed_.emplace(stream.index, Followed{*id, stream.sink});
+  const auto now = std::chrono::steady_clock::now();
+  followed_.emplace(stream.index, Followed{*id, stream.sink, now, now});
 }
 
 Status LoopbackCapture::close_ended_streams(audio::CaptureWriter& writer) {
@@ -206,6 +220,61 @@ Status LoopbackCapture::close_left_streams(bool new_sink_heard) {
   return {};
 }
 
+void LoopbackCapture::note_delivery(std::uint32_t sink_input, Followed& followed, std::size_t packets) {
+  if (packets == 0) return;
+  const auto now = std::chrono::steady_clock::now();
+  followed.delivered_at = now;
+  stall_waits_.erase(sink_input);
+  if (std::exchange(followed.delivered, true)) return;
+  log::failure("KELVRA_CAPTURE_FIRST_BLOCK sink_input={} after_open_ms={} after_start_ms={}", sink_input,
+               milliseconds_since(followed.opened_at, now), milliseconds_since(started_at_, now));
+}
+
+Status LoopbackCapture::reopen_stalled_streams(audio::CaptureWriter& writer) {
+  const auto now = std::chrono::steady_clock::now();
+  auto wait_for = [this](std::uint32_t input) {
+    auto found = stall_waits_.find(input);
+    return found == stall_waits_.end() ? std::chrono::steady_clock::duration(stall_limit) : found->second;
+  };
+  const bool any_stalled = std::ranges::any_of(followed_, [&](const auto& entry) {
+    return now - entry.second.delivered_at >= wait_for(entry.first);
+  });
+  if (!any_stalled) return {};
+  auto streams = client_->playback_streams();
+  if (!streams && streams.error().kind == ErrorKind::Timeout) {
+    // A stalled server: nothing to mend here; looked at again a while on.
+    for (auto& [input, followed] : followed_) followed.delivered_at = std::max(followed.delivered_at, now - stall_limit / 2);
+    return {};
+  }
+  if (!streams) return fail(std::move(streams).error());
+  bool reopened = false;
+  for (auto entry = followed_.begin(); entry != followed_.end();) {
+    auto& [input, followed] = *entry;
+    const auto listed = std::ranges::find(*streams, input, &PlaybackStream::index);
+    if (now - followed.delivered_at < wait_for(input) || listed == streams->end()) {
+      ++entry;
+      continue;
+    }
+    if (listed->corked) {
+      followed.delivered_at = now;
+      ++entry;
+      continue;
+    }
+    log::failure("KELVRA_CAPTURE_STALLED sink_input={} silent_ms={}; opened again", input,
+                 milliseconds_since(followed.delivered_at, now));
+    stall_waits_[input] = std::min<std::chrono::steady_clock::duration>(wait_for(input) * 2, longest_stall_wait);
+    client_->close_stream(followed.stream_id);
+    mixer_.remove_source(followed.stream_id);
+    ended_inputs_.insert(input);
+    entry = followed_.erase(entry);
+    reopened = true;
+  }
+  if (!reopened) return {};
+  if (mixer_.source_count() == 0) gap_open_ = true;
+  writer.mark_discontinuity();
+  return follow_playback();
+}
+
 void LoopbackCapture::push_silence(audio::CaptureWriter& writer) {
   const auto now = std::chrono::steady_clock::now();
   if (mixer_.source_count() != 0 && !gap_open_) {
@@ -216,8 +285,11 @@ void LoopbackCapture::push_silence(audio::CaptureWriter& writer) {
   static constexpr std::array<float, zero_block_samples> zeros{};
   const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - silence_since_);
   const std::uint64_t due = static_cast<std::uint64_t>(elapsed.count()) * capture_rate_hz / 1'000'000;
-  for (; silence_frames_ < due;) {
-    const std::size_t frames = std::min<std::uint64_t>(due - silence_frames_, zero_block_samples / capture_channels);
+  // As far as the worker's ring takes it; the rest comes in the next passes.
+  for (std::size_t room = writer.writable_frames(); silence_frames_ < due && room != 0;) {
+    const std::size_t frames =
+        std::min<std::uint64_t>({due - silence_frames_, zero_block_samples / capture_channels, room});
+    room -= frames;
     writer.write(zeros.data(), frames * capture_channels);
     silence_frames_ += frames;
   }
@@ -225,6 +297,7 @@ void LoopbackCapture::push_silence(audio::CaptureWriter& writer) {
 
 Status LoopbackCapture::run(const CaptureStops& stops, audio::CaptureWriter& writer) {
   silence_since_ = std::chrono::steady_clock::now();
+  bool backlog = false;
   for (;;) {
     if (stops.stop_requested.load()) return {};
     if (stops.sink_stop->load()) return {};
@@ -232,19 +305,26 @@ Status LoopbackCapture::run(const CaptureStops& stops, audio::CaptureWriter& wri
     if (stops.target && stops.target->has_exited()) return fail(ErrorKind::Closed, "selected process exited");
     if (!target_listed_) return fail(ErrorKind::Closed, "selected process exited");
 
-    if (auto waited = client_->wait(event_wait); !waited) return waited;
+    if (auto waited = client_->wait(backlog ? backlog_wait : event_wait); !waited) return waited;
     bool new_sink_heard = false;
-    for (const auto& [sink_input, followed] : followed_) {
+    for (auto& [sink_input, followed] : followed_) {
       auto drained = client_->drain(followed.stream_id, mixer_, max_packets_per_pass);
       if (!drained) return fail(std::move(drained).error());
       if (system_sink_ && followed.sink == system_sink_->sink && *drained != 0) new_sink_heard = true;
+      note_delivery(sink_input, followed, *drained);
     }
+    if (auto reopened = reopen_stalled_streams(writer); !reopened) return reopened;
     if (auto dropped = pacers_.discard(*client_, max_packets_per_pass); !dropped) return dropped;
-    mixer_.mix(mixed_);
+    // Only what the worker's ring takes now: a catch-up after a stall
+    // would overrun it. The rest is handed on in the next passes.
+    mixer_.mix(mixed_, writer.writable_frames());
     if (!mixed_.empty()) {
       writer.write(mixed_.data(), mixed_.size());
       gap_open_ = false;
     }
+    backlog = mixer_.ready_frames() != 0 || std::ranges::any_of(followed_, [this](const auto& entry) {
+                return client_->readable(entry.second.stream_id);
+              });
 
     if (auto closed = close_ended_streams(writer); !closed) return closed;
     if (auto moved = follow_default_sink(); !moved) return moved;

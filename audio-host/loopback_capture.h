@@ -65,6 +65,9 @@ class LoopbackCapture {
   struct Followed {
     std::uint32_t stream_id = 0;
     std::uint32_t sink = 0;  // where the sink input played at the last listing
+    std::chrono::steady_clock::time_point opened_at{};
+    std::chrono::steady_clock::time_point delivered_at{};  // its last packet; the open until the first
+    bool delivered = false;
   };
 
   LoopbackCapture(const CaptureCommand& command, const platform::ProcessList& processes,
@@ -89,6 +92,15 @@ class LoopbackCapture {
   // grace is over. Fails as follow_playback does.
   Status close_left_streams(bool new_sink_heard);
   void push_silence(audio::CaptureWriter& writer);
+  // Notes what each followed stream delivered in this pass, logging its
+  // first packet.
+  void note_delivery(std::uint32_t sink_input, Followed& followed, std::size_t packets);
+  // A followed stream that has delivered nothing for a while although its
+  // sink input plays (listed, not paused: the server answers) is opened
+  // again, as one that ended; a quiet player still delivers silence. Each
+  // fruitless reopen doubles the wait for that input. A listing that timed
+  // out is a stalled server: the streams stay. Fails as follow_playback does.
+  Status reopen_stalled_streams(audio::CaptureWriter& writer);
 
   const CaptureCommand command_;
   const platform::ProcessList& processes_;
@@ -97,6 +109,10 @@ class LoopbackCapture {
   std::vector<float> mixed_;
   std::map<std::uint32_t, Followed> followed_;  // by sink input
   std::set<std::uint32_t> ended_inputs_;        // followed until their stream ended; while listed
+  // Sink inputs reopened for delivering nothing, and how long they may stay
+  // silent now; forgotten once they deliver.
+  std::map<std::uint32_t, std::chrono::steady_clock::duration> stall_waits_;
+  std::chrono::steady_clock::time_point started_at_ = std::chrono::steady_clock::now();
   std::optional<SinkMonitor> system_sink_;       // system target only
   SinkPacers pacers_;                            // system target only
   // System target: when the default sink last changed while streams of the

@@ -54,6 +54,7 @@ void store_sink_info(pa_context*, const pa_sink_info* info, int eol, void* user)
 
 struct ServerLookup {
   std::optional<std::string> default_sink;
+  std::string server_name;
 };
 
 }  // namespace
@@ -140,6 +141,7 @@ Result<std::vector<PlaybackStream>> PulseCaptureClient::playback_streams() {
     auto& list = *static_cast<InfoList<PlaybackStream>*>(user);
     if (list.ended(eol)) return;
     PlaybackStream stream{info->index, info->sink, std::nullopt};
+    stream.corked = info->corked != 0;
     if (const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID)) {
       stream.pid = parse_positive_decimal<std::uint32_t>(pid);
     }
@@ -178,9 +180,11 @@ Result<SinkMonitor> PulseCaptureClient::default_sink_monitor() {
     auto& server = *static_cast<ServerLookup*>(user);
     // libpulse ends an unanswered request with no info.
     if (info && info->default_sink_name) server.default_sink = info->default_sink_name;
+    if (info && info->server_name) server.server_name = info->server_name;
   };
   auto done = complete(pa_context_get_server_info(context_, on_server, &server), context);
   if (!done) return fail(std::move(done).error());
+  on_pipewire_ = server.server_name.find("PipeWire") != std::string::npos;
   if (!server.default_sink) return fail(ErrorKind::NotSupported, pulse_error_text(context, PA_ERR_NOENTITY));
 
   SinkLookup lookup;
@@ -318,6 +322,11 @@ Result<std::size_t> PulseCaptureClient::drain(std::uint32_t id, StreamMixer& mix
     std::size_t bytes = 0;
     if (pa_stream_peek(stream, &data, &bytes) < 0) return pulse_failure("read capture packet", context_);
     if (bytes == 0) break;
+    // What the mixer cannot hold yet stays with the server, whose buffer
+    // outlasts a catch-up after a stall; a mixer that held it would drop
+    // its oldest frames.
+    const std::size_t room = mixer.room(id);
+    if (bytes / frame_bytes > room && room < mixer.capacity_frames()) break;
     if (!data) {
       mixer.append_silence(id, bytes / frame_bytes);
     } else if (bytes % frame_bytes != 0 || reinterpret_cast<std::uintptr_t>(data) % alignof(float) != 0) {
@@ -329,6 +338,12 @@ Result<std::size_t> PulseCaptureClient::drain(std::uint32_t id, StreamMixer& mix
     if (pa_stream_drop(stream) < 0) return pulse_failure("release capture packet", context_);
   }
   return packet;
+}
+
+bool PulseCaptureClient::readable(std::uint32_t id) const {
+  auto found = streams_.find(id);
+  return found != streams_.end() && pa_stream_get_state(found->second) == PA_STREAM_READY &&
+         pa_stream_readable_size(found->second) > 0;
 }
 
 Status PulseCaptureClient::discard(std::uint32_t id, std::size_t max_packets) {

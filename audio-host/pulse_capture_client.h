@@ -23,6 +23,7 @@ struct PlaybackStream {
   std::uint32_t index = 0;
   std::uint32_t sink = 0;
   std::optional<std::uint32_t> pid;  // application.process.id when the client gave a usable one
+  bool corked = false;               // paused by its player: its monitor hears nothing meanwhile
   // The client's own words, as it gave them (application.process.binary,
   // application.name); empty when it gave none.
   std::string process_binary{};
@@ -60,6 +61,9 @@ class PulseCaptureClient {
   Result<std::vector<PlaybackStream>> playback_streams();
   Result<SinkMonitor> sink_monitor(std::uint32_t sink);
   Result<SinkMonitor> default_sink_monitor();
+  // Whether the server that answered the last default sink lookup is
+  // PipeWire's PulseAudio service.
+  bool on_pipewire() const { return on_pipewire_; }
   // Every sink the server has now. Context "list sinks".
   Result<std::vector<SinkMonitor>> sink_monitors();
 
@@ -87,10 +91,13 @@ class PulseCaptureClient {
   Status wait(std::chrono::milliseconds timeout);
 
   // Moves up to `max_packets` packets of stream `id` into the mixer source
-  // of the same id; a hole in the stream becomes silence. Returns how many
-  // packets it moved. Fails with the contexts "read capture packet",
+  // of the same id, as far as the source has room; a hole in the stream
+  // becomes silence. Returns how many packets it moved. Fails with the contexts "read capture packet",
   // "release capture packet" or "invalid float capture buffer".
   Result<std::size_t> drain(std::uint32_t id, StreamMixer& mixer, std::size_t max_packets);
+  // Whether stream `id` holds audio not taken yet: the mainloop's wait
+  // would not wake for it.
+  bool readable(std::uint32_t id) const;
   // Takes up to `max_packets` packets of the stream and drops them.
   Status discard(std::uint32_t id, std::size_t max_packets);
 
@@ -105,6 +112,7 @@ class PulseCaptureClient {
 
   pa_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
+  bool on_pipewire_ = false;
   bool playback_changed_ = false;
   bool server_changed_ = false;
   bool sinks_changed_ = false;

@@ -3,13 +3,14 @@
 namespace kelvra::audio_host {
 
 void SinkPacers::follow_sinks(PulseCaptureClient& client) {
+  if (client.on_pipewire()) return;
   auto sinks = client.sink_monitors();
   if (!sinks) return;
   for (const SinkMonitor& sink : *sinks) pace(client, sink);
 }
 
 void SinkPacers::pace(PulseCaptureClient& client, const SinkMonitor& sink) {
-  if (readers_.contains(sink.sink)) return;
+  if (client.on_pipewire() || readers_.contains(sink.sink)) return;
   if (auto opened = client.open_monitor_stream(sink.monitor_source, std::nullopt)) readers_.emplace(sink.sink, *opened);
 }
 

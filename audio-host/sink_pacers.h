@@ -15,7 +15,10 @@ namespace kelvra::audio_host {
 // has its first seconds there rendered in one late block, which a monitor
 // stream opened after the move cannot hear. So every sink a followed stream
 // can move to keeps its reader for as long as the system capture runs.
-// Only an aid: a reader that cannot be opened is left out.
+// Only an aid: a reader that cannot be opened is left out. PulseAudio's
+// only: PipeWire runs every node at the graph's cycle whatever its readers
+// ask, and there the readers' wake-ups held the followed streams' packets
+// back at raised cycles, for seconds under load.
 //
 // Driven from the capture run's thread, with the client that opened the
 // readers.

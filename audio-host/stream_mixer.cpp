@@ -36,15 +36,25 @@ std::size_t StreamMixer::append_silence(std::uint32_t id, std::size_t frames) {
   return trim(found->second);
 }
 
-void StreamMixer::mix(std::vector<float>& out) {
-  out.clear();
-  if (pending_.empty()) return;
+std::size_t StreamMixer::room(std::uint32_t id) const {
+  auto found = pending_.find(id);
+  if (found == pending_.end()) return 0;
+  return capacity_frames_ - std::min(capacity_frames_, found->second.size() / channels_);
+}
+
+std::size_t StreamMixer::ready_frames() const {
+  if (pending_.empty()) return 0;
   std::size_t fewest = SIZE_MAX, most = 0;
   for (const auto& [id, pending] : pending_) {
     fewest = std::min(fewest, pending.size() / channels_);
     most = std::max(most, pending.size() / channels_);
   }
-  const std::size_t ready = std::max(fewest, most - std::min(most, lag_limit_frames_));
+  return std::max(fewest, most - std::min(most, lag_limit_frames_));
+}
+
+void StreamMixer::mix(std::vector<float>& out, std::size_t max_frames) {
+  out.clear();
+  const std::size_t ready = std::min(ready_frames(), max_frames);
   if (ready == 0) return;
   out.assign(ready * channels_, 0.0f);
   for (auto& [id, pending] : pending_) {

@@ -21,14 +21,22 @@ class StreamMixer {
   // What the source still holds is dropped.
   void remove_source(std::uint32_t id);
   std::size_t source_count() const { return pending_.size(); }
+  std::size_t capacity_frames() const { return capacity_frames_; }
+
+  // Frames the source can still take before its oldest would go; 0 for an
+  // unknown source.
+  std::size_t room(std::uint32_t id) const;
 
   // Interleaved samples, a whole number of frames, for a known source. Past
   // the capacity the oldest frames go; returns how many went.
   std::size_t append(std::uint32_t id, std::span<const float> samples);
   std::size_t append_silence(std::uint32_t id, std::size_t frames);
 
-  // Replaces `out` with the frames that are ready, summed over the sources.
-  void mix(std::vector<float>& out);
+  // Replaces `out` with the frames that are ready, at most `max_frames`,
+  // summed over the sources; the rest stay for the next call.
+  void mix(std::vector<float>& out, std::size_t max_frames = SIZE_MAX);
+  // Frames a mix would hand on now.
+  std::size_t ready_frames() const;
 
  private:
   std::size_t trim(std::vector<float>& pending);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "audio-routing/capture_delivery_watch.h"
 #include "audio-routing/device_streams.h"
 #include "audio-routing/follower_thread.h"
 #include "audio-routing/routing_failure_texts.h"
@@ -18,6 +19,7 @@ std::string debug_text(const std::optional<DevicePreference>& selected) {
 struct HeldInput {
   audio::StreamHandle stream;
   std::uint64_t generation = 0;
+  CaptureDeliveryWatch delivery;
 };
 
 class MicrophoneFollowPass {
@@ -56,6 +58,15 @@ class MicrophoneFollowPass {
       // A newer selection supersedes the held stream; its chunks are stale already.
       input_.reset();
     }
+    if (input_ && input_->delivery.stalled(input_->stream, std::chrono::steady_clock::now())) {
+      log::failure("KELVRA_MIC_STALLED selection={} silent_ms={}; opened again", input_->generation,
+                   input_->delivery.silent_for(std::chrono::steady_clock::now()).count());
+      input_.reset();
+      update({.selected = current_.selected,
+              .error = reconnecting("selected microphone delivers nothing"),
+              .selection = current_.generation},
+             true);
+    }
     if (input_ && audio::stream_has_stopped(input_->stream)) {
       input_.reset();
       update({.selected = current_.selected,
@@ -71,7 +82,8 @@ class MicrophoneFollowPass {
     auto opened = open_speak_input(routing_, *current_.selected, microphone_, counter_, current_.generation);
     if (current_.generation != counter_->load()) return;  // superseded while opening: the stream closes here
     if (opened) {
-      input_.emplace(HeldInput{std::move(opened).value(), current_.generation});
+      CaptureDeliveryWatch delivery(*opened, std::chrono::steady_clock::now());
+      input_.emplace(HeldInput{std::move(opened).value(), current_.generation, delivery});
       update({.selected = current_.selected, .selection = current_.generation, .ready = true}, false);
     } else {
       update({.selected = current_.selected, .error = opened.error().user_text, .selection = current_.generation},

@@ -54,6 +54,11 @@ class CaptureRing {
     return &slots_[write % ring_slots];
   }
   void publish() { write_index_.fetch_add(1, std::memory_order_release); }
+  // Producer side: the slots it may fill before the ring is full.
+  std::size_t free_slots() const {
+    return ring_slots - static_cast<std::size_t>(write_index_.load(std::memory_order_relaxed) -
+                                                 read_index_.load(std::memory_order_acquire));
+  }
 
   // The worker sleeps until the frame that completes its next block has
   // been written: one wake per block instead of one per callback, which
@@ -126,6 +131,10 @@ std::uint64_t CaptureWriter::write(const float* samples, std::size_t count) {
   stats_->accepted_frames.fetch_add(accepted);
   if (accepted > 0 && ring_->wake_due(next_frame_)) wake_->notify();
   return accepted;
+}
+
+std::size_t CaptureWriter::writable_frames() const {
+  return ring_->free_slots() * ((slot_samples - slot_samples % channels_) / channels_);
 }
 
 namespace {

@@ -45,6 +45,11 @@ class CaptureWriter {
   // `count` samples (frames x channels). Returns the frames accepted.
   std::uint64_t write(const float* samples, std::size_t count);
 
+  // How many frames a write would take now without dropping any: for a
+  // producer that can hold the rest back (the capture program, whose
+  // server keeps what it has not read) rather than lose it.
+  std::size_t writable_frames() const;
+
   // Leaves a gap of one frame before the next write, for a producer that
   // knows its source skipped: the worker then starts a fresh chunk and
   // counts the discontinuity.

@@ -20,6 +20,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -42,6 +43,7 @@
 #include "base/environment.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "platform/linux/user_key_secret_store.h"
+#include "providers/doubao/protobuf_wire.h"
 #include "providers/provider_factory.h"
 #include "testing/fake_doubao_server.h"
 #include "testing/http_test_server.h"
@@ -103,6 +105,46 @@ void print_counts(int) {
   print_count("KELVRA_BENCH_FRAMES count=", frames.load(std::memory_order_relaxed));
 }
 
+// What one interpretation service was sent: 16-bit mono at 16 kHz, and the
+// part of it in 20 ms blocks that carry sound (a peak above -30 dBFS).
+struct ReceivedAudio {
+  std::size_t messages = 0;  // looked at so far
+  std::uint64_t samples = 0;
+  std::uint64_t sound_blocks = 0;
+
+  void count(const FakeDoubaoServer& service) {
+    constexpr std::size_t block = 320;
+    const std::vector<std::string> all = service.messages();
+    for (; messages < all.size(); ++messages) {
+      if (FakeDoubaoServer::event_of(all[messages]) != 200) continue;
+      const auto format = providers::find_bytes_field(all[messages], 4);
+      const auto pcm = format ? providers::find_bytes_field(*format, 14) : std::nullopt;
+      if (!pcm) continue;
+      const std::size_t count = pcm->size() / 2;
+      for (std::size_t start = 0; start < count; start += block) {
+        int peak = 0;
+        for (std::size_t i = start; i < std::min(count, start + block); ++i) {
+          const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>((*pcm)[2 * i]) |
+                                                        (static_cast<std::uint8_t>((*pcm)[2 * i + 1]) << 8));
+          peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        }
+        if (peak > 1036) ++sound_blocks;
+      }
+      samples += count;
+    }
+  }
+};
+
+// The totals so far, once a second: the script takes the difference over its window.
+void print_received(int service, const ReceivedAudio& received) {
+  const auto at = std::chrono::steady_clock::now().time_since_epoch();
+  std::printf("KELVRA_BENCH_AUDIO service=%d audio_ms=%llu sound_ms=%llu at_ms=%lld\n", service,
+              static_cast<unsigned long long>(received.samples / 16),
+              static_cast<unsigned long long>(received.sound_blocks * 20),
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(at).count()));
+  std::fflush(stdout);
+}
+
 struct ServiceUrls {
   std::string account;
   std::string doubao[2];
@@ -124,8 +166,14 @@ struct ServiceUrls {
   (void)!write(report, urls.data(), urls.size());
   close(report);
   const auto speech = audio::testing::pcm16_bytes(audio::testing::sine(440.0, 16'000, 2 * 16'000, 0.5));
-  for (;;) {
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+  ReceivedAudio received[2];
+  for (int second = 1;; ++second) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (int index = 0; index < 2; ++index) {
+      received[index].count(services[index]);
+      print_received(index, received[index]);
+    }
+    if (second % 4 != 0) continue;
     for (FakeDoubaoServer& service : services) {
       service.send_binary(FakeDoubaoServer::subtitle(652, "你好"));
       service.send_binary(FakeDoubaoServer::subtitle(655, "Hello"));
@@ -230,7 +278,16 @@ int run(const std::string& mode, int argc, char** argv) {
   settings.access_mode = store::AccessMode::PersonalKey;
   settings.access_mode_user_selected = true;
   settings.mic_source = audio_routing::DevicePreference::id("kelvra_test_mic");
-  settings.listen_source = mode == "both" ? store::ListenSourceSetting::meeting_bus() : store::ListenSourceSetting::off();
+  // KELVRA_BENCH_LISTEN: where the other party comes from in mode both: the
+  // meeting bus (default), "system" audio or "app:EXE", a running program.
+  const std::string listen = environment.get("KELVRA_BENCH_LISTEN").value_or("bus");
+  const auto listen_source = listen == "system"        ? store::ListenSourceSetting::system()
+                             : listen.starts_with("app:") ? store::ListenSourceSetting::app(listen.substr(4))
+                                                          : store::ListenSourceSetting::meeting_bus();
+  settings.listen_source = mode == "both" ? listen_source : store::ListenSourceSetting::off();
+  // The cables' first detection would otherwise move the choice to the bus.
+  settings.windows_hifi_default_applied = listen != "bus";
+  settings.windows_meeting_speaker_default_applied = listen != "bus";
   settings.listen_source_user_selected = true;
   settings.ui_language = "zh";
   settings.onboarding_complete = true;

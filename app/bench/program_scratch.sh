@@ -13,6 +13,7 @@ cleanup() {
     for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
     kill -KILL "$program_pid" 2>/dev/null || true
   fi
+  if [ -s "$scratch/tone.pid" ]; then kill "$(cat "$scratch/tone.pid")" 2>/dev/null || true; fi
   bash "$root/testing/pulse/pulse_fixture.sh" stop "$scratch/pulse" >/dev/null 2>&1 || true
   if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$scratch"

@@ -34,6 +34,19 @@ if [ "$display" = xvfb ]; then
   platform=display
 fi
 
+# KELVRA_BENCH_QUANTUM=N forces PipeWire's graph cycle to N frames (a
+# common remedy for crackling); KELVRA_BENCH_OTHER_SIDE=tone plays a tone on
+# the default output from a detached pacat, for KELVRA_BENCH_LISTEN=system
+# or app:/usr/bin/pacat.
+if [ -n "${KELVRA_BENCH_QUANTUM:-}" ]; then
+  PIPEWIRE_RUNTIME_DIR="$scratch/pulse/runtime" pw-metadata -n settings 0 clock.force-quantum "$KELVRA_BENCH_QUANTUM" >/dev/null
+fi
+if [ "${KELVRA_BENCH_OTHER_SIDE:-}" = tone ]; then
+  sox -n -r 48000 -c 1 -b 16 -e signed -t raw "$scratch/tone.raw" synth 600 sine 650 vol 0.25
+  (PULSE_SERVER="unix:$scratch/pulse/native" setsid pacat --raw --format=s16le --rate=48000 --channels=1 \
+    "$scratch/tone.raw" </dev/null >/dev/null 2>&1 & echo $! >"$scratch/tone.pid")
+fi
+
 PULSE_SERVER="unix:$scratch/pulse/native" APPDATA="$scratch/data" XDG_DATA_HOME="$scratch/keys" \
   TMPDIR="$scratch" KELVRA_AUDIO_HOST="$build/bin/kelvra-audio-host" KELVRA_BENCH_PLATFORM=$platform \
   "$build/app/kelvra-meeting-bench" "$mode" >"$scratch/out.log" 2>"$scratch/err.log" &
@@ -63,16 +76,32 @@ counts_now() {
     sleep 0.02
   done
 }
+# audio_totals: each service's latest "service audio_ms sound_ms at_ms"
+# (the services' totals, once a second, with their own clock's time).
+audio_totals() {
+  grep '^KELVRA_BENCH_AUDIO ' "$scratch/out.log" | awk '{ split($2, s, "="); split($3, a, "="); split($4, n, "=");
+    split($5, t, "="); last[s[2]] = a[2] " " n[2] " " t[2] } END { for (k in last) print k, last[k] }' | sort
+}
+# What each interpretation service received between two totals, against the
+# real time between them. Service 0 is the direction that started first.
+audio_since() {
+  join <(echo "$1") <(audio_totals) | awk '{
+    audio = ($5 - $2) / 1000; sound = ($6 - $3) / 1000; seconds = ($7 - $4) / 1000
+    printf "KELVRA_BENCH_AUDIO_WINDOW service=%s audio_per_real_time=%.3f sound_share=%.1f%% seconds=%.1f\n",
+      $1, (seconds > 0 ? audio / seconds : 0), (audio > 0 ? 100 * sound / audio : 0), seconds }'
+}
 # One measured window: every thread's CPU, the exceptions thrown and the frames drawn.
 measure() {
-  local phase=$1 throws_start frames_start server_start
+  local phase=$1 throws_start frames_start server_start audio_start
   counts_now
+  audio_start=$(audio_totals)
   throws_start=$(count THROWS)
   frames_start=$(count FRAMES)
   echo "KELVRA_BENCH program=meeting mode=$mode server=$sound_server display=$display phase=$phase settle_s=$settle"
   server_start=$(server_ticks)
   bash "$root/app/bench/thread_cpu.sh" "$program_pid" "$seconds"
   server_cpu_since "$server_start" "$seconds"
+  audio_since "$audio_start"
   counts_now
   awk -v a="$(count THROWS)" -v b="$throws_start" -v seconds="$seconds" \
     'BEGIN { printf "KELVRA_BENCH_THROWS per_second=%.2f count=%d seconds=%d\n", (a - b) / seconds, a - b, seconds }'

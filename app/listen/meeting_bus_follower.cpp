@@ -4,6 +4,7 @@
 
 #include <bit>
 
+#include "audio-routing/capture_delivery_watch.h"
 #include "audio-routing/follower_thread.h"
 #include "audio-routing/route_endpoints.h"
 #include "audio-routing/routing_failure_texts.h"
@@ -66,7 +67,16 @@ void follow_meeting_bus(const audio_routing::AudioRouting& routing,
                         const std::shared_ptr<std::atomic<std::uint64_t>>& sink_generation,
                         const MeetingBusTarget& target, FollowerStartup& startup) {
   std::optional<audio::StreamHandle> stream;
+  std::optional<audio_routing::CaptureDeliveryWatch> delivery;
   while (!shared->stop.load()) {
+    if (stream && delivery->stalled(*stream, std::chrono::steady_clock::now())) {
+      log::failure("KELVRA_BUS stalled silent_ms={}; opened again",
+                   delivery->silent_for(std::chrono::steady_clock::now()).count());
+      sink_generation->fetch_add(1);
+      stream.reset();
+      audio_routing::update_status(
+          shared->status, MeetingBusStatus{.error = audio_routing::reconnecting("meeting bus delivers nothing")}, true);
+    }
     if (stream && audio::stream_has_stopped(*stream)) {
       sink_generation->fetch_add(1);
       stream.reset();
@@ -77,6 +87,7 @@ void follow_meeting_bus(const audio_routing::AudioRouting& routing,
       const std::uint64_t generation = sink_generation->fetch_add(1) + 1;
       auto opened = open_meeting_bus(routing, MeetingBusSink{shared, sink_generation, generation, target});
       if (opened) {
+        delivery.emplace(*opened, std::chrono::steady_clock::now());
         stream.emplace(std::move(opened).value());
         audio_routing::update_status(shared->status, MeetingBusStatus{.ready = true}, false);
       } else {

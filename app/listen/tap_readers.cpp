@@ -68,6 +68,9 @@ void handle_message(const TapReaderContext& context, std::string_view line) {
       post_notice(context, capture_failed_notice, false);
       break;
     case TapLineKind::Plain:
+      // The capture's own reports of its streams (first packet, a stream
+      // opened again) belong in the program's log.
+      if (line.starts_with("KELVRA_CAPTURE_")) log::failure("{}", line);
       break;
   }
   if (auto rate = announced_sample_rate(line)) context.sample_rate->store(*rate);

@@ -38,7 +38,7 @@ void read_tap_pcm(const TapReaderContext& context, std::unique_ptr<FileDescripto
 
 // Standard error, line by line: a permission report or an error line stops
 // Listen and posts its notice; a line announcing "sampleRate" sets the rate
-// of the blocks that follow. Ends at the end of the pipe or once the capture
+// of the blocks that follow; a "KELVRA_CAPTURE_..." report goes to the log. Ends at the end of the pipe or once the capture
 // is no longer current. Closes the pipe.
 void read_tap_messages(const TapReaderContext& context, std::unique_ptr<FileDescriptor> pipe);
 

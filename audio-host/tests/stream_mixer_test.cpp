@@ -67,5 +67,27 @@ TEST(StreamMixer, KeepsAtMostItsCapacity) {
   EXPECT_EQ(mixer.append_silence(1, 1), 1u);
 }
 
+// A catch-up after a stall brings more than the capture worker takes at
+// once: what is not asked for yet stays, in order, and the room left tells
+// the reader when to leave the rest with the server.
+TEST(StreamMixer, HandsOnNoMoreThanAskedAndKeepsTheRestInOrder) {
+  StreamMixer mixer(2, lag_limit, capacity);
+  mixer.add_source(1);
+  EXPECT_EQ(mixer.room(1), capacity);
+  EXPECT_EQ(mixer.room(9), 0u) << "an unknown source has no room";
+  const std::vector<float> input = {0.1f, 0.1f, 0.2f, 0.2f, 0.3f, 0.3f};
+  (void)mixer.append(1, input);
+  EXPECT_EQ(mixer.room(1), capacity - 3);
+  EXPECT_EQ(mixer.ready_frames(), 3u);
+  std::vector<float> out;
+  mixer.mix(out, 2);
+  EXPECT_EQ(out, (std::vector<float>{0.1f, 0.1f, 0.2f, 0.2f}));
+  mixer.mix(out, 0);
+  EXPECT_TRUE(out.empty());
+  mixer.mix(out);
+  EXPECT_EQ(out, (std::vector<float>{0.3f, 0.3f}));
+  EXPECT_EQ(mixer.room(1), capacity);
+}
+
 }  // namespace
 }  // namespace kelvra::audio_host

@@ -179,9 +179,11 @@ TEST_F(CaptureWriterTest, AFullRingDropsSlotsAndNoChunkSpansTheGap) {
   write_captured(*capture.writer, first.data(), first.size());
   ASSERT_TRUE(collector.wait_for_chunks(1));  // the worker now waits inside the sink
 
+  EXPECT_EQ(capture.writer->writable_frames(), 32u * 1024) << "the worker took the first slot";
   auto flood = frames_from(1024, 40 * 1024);
   EXPECT_EQ(write_captured(*capture.writer, flood.data(), flood.size()), 32u * 1024);
   EXPECT_EQ(capture.stats->dropped_frames.load(), 8u * 1024);
+  EXPECT_EQ(capture.writer->writable_frames(), 0u);
   collector.release();
   ASSERT_TRUE(collector.wait_for_chunks(35));  // 33 * 1024 frames made 35 whole chunks
 

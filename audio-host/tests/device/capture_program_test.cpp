@@ -2,6 +2,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +20,8 @@
 #include "audio-host/tests/device/program_runner.h"
 #include "audio/tests/sine_fit.h"
 #include "platform/linux/proc_process_list.h"
+#include "testing/hang_bound.h"
+#include "testing/pulse/pipewire_links.h"
 #include "testing/pulse/private_pulse.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/temporary_folder.h"
@@ -673,6 +677,202 @@ TEST_F(CaptureProgram, RefusedTargetsEndWithTheErrorLine) {
     EXPECT_EQ(result.exit_code, 1) << c.message;
     EXPECT_EQ(result.out, "") << c.message;
     EXPECT_EQ(result.err, error_event_line(c.message) + "\n");
+  }
+}
+
+}  // namespace
+}  // namespace kelvra::audio_host
+
+namespace kelvra::audio_host {
+namespace {
+
+using kelvra::testing::hang_bound;
+using kelvra::testing::record_wait;
+
+constexpr std::string_view first_block_line = "KELVRA_CAPTURE_FIRST_BLOCK ";
+constexpr std::size_t output_bytes_per_second = rate_hz * 2;
+
+struct FirstBlock {
+  std::string sink_input;
+  long after_start_ms = 0;
+};
+
+// The capture's own stamps of each stream's first packet, in order.
+std::vector<FirstBlock> first_blocks(const ProgramRun& host) {
+  std::vector<FirstBlock> blocks;
+  for (const std::string& line : host.error_lines()) {
+    if (!line.starts_with(first_block_line)) continue;
+    auto field = [&line](std::string_view name) {
+      const std::size_t at = line.find(std::string(name) + "=");
+      return at == std::string::npos ? std::string() : line.substr(at + name.size() + 1, line.find(' ', at) - at - name.size() - 1);
+    };
+    blocks.push_back({field("sink_input"), std::stol(field("after_start_ms"))});
+  }
+  return blocks;
+}
+
+// Reads standard error until the capture stamped `count` first blocks; false
+// when it never did.
+bool wait_for_first_blocks(ProgramRun& host, std::size_t count) {
+  return host.wait_for_errors([count](const std::string& errors) {
+    std::size_t found = 0;
+    for (std::size_t at = errors.find(first_block_line); at != std::string::npos;
+         at = errors.find(first_block_line, at + 1)) {
+      if (errors.find('\n', at) != std::string::npos) ++found;
+    }
+    return found >= count;
+  });
+}
+
+// The share of 20 ms blocks that carry the tone's level.
+double sound_share(std::string_view pcm) {
+  constexpr std::size_t block_bytes = rate_hz / 50 * 2;
+  std::size_t blocks = 0, loud = 0;
+  for (std::size_t start = 0; start + block_bytes <= pcm.size(); start += block_bytes, ++blocks) {
+    for (std::size_t i = start; i + 1 < start + block_bytes; i += 2) {
+      const auto value = static_cast<std::int16_t>(static_cast<std::uint8_t>(pcm[i]) |
+                                                   (static_cast<std::uint8_t>(pcm[i + 1]) << 8));
+      if (std::abs(value) > 4000) {
+        ++loud;
+        break;
+      }
+    }
+  }
+  return blocks == 0 ? 0.0 : static_cast<double>(loud) / static_cast<double>(blocks);
+}
+
+class CaptureDelivery : public CaptureProgram {
+ protected:
+  std::vector<std::string> system_target() const {
+    return {KELVRA_AUDIO_HOST_PROGRAM, "--target", "system", "--exclude-pids", self_pid()};
+  }
+};
+
+// Ten starts of each kind: the capture's first packet comes within a second
+// of its start (the capture's own stamp, so a slow reader does not count).
+TEST_F(CaptureDelivery, TheFirstBlockComesWithinASecondOfEveryStart) {
+  play_tone();
+  const auto bound = hang_bound(std::chrono::milliseconds(1000));
+  for (int start = 0; start < 10; ++start) {
+    for (const auto& target : {player_target(), system_target()}) {
+      ProgramRun host(target);
+      ASSERT_TRUE(wait_for_first_blocks(host, 1)) << host.errors();
+      const long after_start_ms = first_blocks(host).front().after_start_ms;
+      RecordProperty("first_block_ms_" + std::to_string(start) + "_" + target[2], std::to_string(after_start_ms));
+      EXPECT_LE(after_start_ms, bound.count()) << target[2] << " start " << start;
+      expect_clean_stop(host, SIGTERM);
+    }
+  }
+}
+
+// A player opens a new stream as the capture starts (a meeting application
+// joining a call): heard within a second of the player being told to play,
+// for an application and for system audio, ten times each.
+TEST_F(CaptureDelivery, ANewStreamRightAfterTheStartIsTakenUpWithinASecond) {
+  const auto bound = hang_bound(std::chrono::milliseconds(1000));
+  const auto fifo = scratch_folder() / "new-stream";
+  for (int start = 0; start < 10; ++start) {
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    DetachedProcess shell({"/bin/sh", "-c", joined(pacat(tone_hz)) + " & read go < " + fifo.string() + "; " +
+                                                joined(pacat(second_tone_hz))});
+    ASSERT_GT(shell.pid(), 0);
+    auto identity = platform::ProcProcessList().read_identity(static_cast<std::uint32_t>(shell.pid()));
+    ASSERT_TRUE(identity);
+    ASSERT_TRUE(eventually_listed_child_of(shell.pid()));
+    ProgramRun app({KELVRA_AUDIO_HOST_PROGRAM, "--target", "pid:" + std::to_string(shell.pid()), "--exclude-pids",
+                    self_pid(), "--expected-exe", identity->exe, "--expected-start",
+                    std::to_string(identity->start_time)});
+    const auto told = std::chrono::steady_clock::now();
+    std::ofstream(fifo) << "go\n";
+    ASSERT_TRUE(wait_for_first_blocks(app, 2)) << app.errors();
+    EXPECT_LE(record_wait("new_app_stream_" + std::to_string(start), told, bound), bound) << app.errors();
+    expect_clean_stop(app, SIGTERM);
+
+    ProgramRun system(system_target());
+    ASSERT_TRUE(wait_for_first_blocks(system, 1)) << system.errors();
+    const std::size_t heard = first_blocks(system).size();
+    const auto played = std::chrono::steady_clock::now();
+    DetachedProcess player(pacat(system_tone_hz));
+    ASSERT_TRUE(wait_for_first_blocks(system, heard + 1)) << system.errors();
+    EXPECT_LE(record_wait("new_system_stream_" + std::to_string(start), played, bound), bound) << system.errors();
+    expect_clean_stop(system, SIGTERM);
+  }
+}
+
+// Cuts what the followed stream receives while the server goes on
+// answering: PulseAudio's sink is suspended (its inputs are not rendered);
+// on PipeWire the graph links into the capture's streams are taken away.
+// Gives what undoes it, if anything.
+std::function<void()> cut_followed_streams(const kelvra::testing::PrivatePulseDaemon& daemon) {
+  if (!kelvra::testing::on_pipewire()) {
+    const std::string sink = daemon.pactl({"get-default-sink"}).out;
+    const std::string name = sink.substr(0, sink.find('\n'));
+    EXPECT_EQ(daemon.pactl({"suspend-sink", name, "1"}).exit_code, 0);
+    return [&daemon, name] { EXPECT_EQ(daemon.pactl({"suspend-sink", name, "0"}).exit_code, 0); };
+  }
+  // The capture's stream of a sink input reads the player's own node.
+  const int cut = kelvra::testing::cut_pipewire_links(daemon, [](const auto& reader, const auto& producer) {
+    return reader.value("application.id", "") == "kelvra.meeting-capture" &&
+           producer.value("application.process.binary", "") == "pacat";
+  });
+  EXPECT_GT(cut, 0) << "no link into the capture's stream";
+  return [] {};
+}
+
+TEST_F(CaptureDelivery, AStreamThatStopsDeliveringIsOpenedAgain) {
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  play_tone(system_tone_hz);
+  ProgramRun host(system_target());
+  ASSERT_TRUE(wait_for_first_blocks(host, 1)) << host.errors();
+  const auto restore = cut_followed_streams(daemon);
+  ASSERT_TRUE(host.wait_for_error_text("KELVRA_CAPTURE_STALLED")) << host.errors();
+  restore();
+  ASSERT_TRUE(wait_for_first_blocks(host, 2)) << host.errors();
+  // Heard again: the last half second of the next second of output.
+  const std::size_t at = host.read_output(0).size();
+  const std::string& pcm = host.read_output(at + output_bytes_per_second * 2);
+  ASSERT_GE(pcm.size(), at + output_bytes_per_second * 2) << host.errors();
+  EXPECT_NEAR(typical_fit(tone_part(pcm.substr(pcm.size() - output_bytes_per_second / 2)), system_tone_hz).amplitude,
+              tone_amplitude, 0.05)
+      << host.errors();
+  expect_clean_stop(host, SIGTERM);
+}
+
+// A raised graph cycle (a common remedy for crackling) on a server of its
+// own: the system capture hands on every frame of the other side, as many
+// as real time brings, over a window of many cycles.
+TEST_F(CaptureDelivery, SystemCaptureKeepsUpAtRaisedQuanta) {
+  if (!kelvra::testing::on_pipewire()) GTEST_SKIP() << "a forced graph cycle is PipeWire's";
+  constexpr auto window = std::chrono::seconds(15);
+  for (const int quantum : {1024, 2048, 8192}) {
+    kelvra::testing::PrivatePulseDaemon daemon;
+    ASSERT_TRUE(daemon.running()) << daemon.log();
+    kelvra::testing::ScopedPulseServer aim(daemon.server());
+    const std::string runtime = "PIPEWIRE_RUNTIME_DIR=" + daemon.folder() + "/runtime";
+    ASSERT_EQ(kelvra::testing::run_program(
+                  {"env", runtime, "pw-metadata", "-n", "settings", "0", "clock.force-quantum", std::to_string(quantum)})
+                  .exit_code,
+              0);
+    play_tone(system_tone_hz, 500);
+    ProgramRun host(system_target());
+    ASSERT_EQ(hear_tone(host, analysed_samples).size(), analysed_samples) << host.errors();
+    const std::size_t from = host.output().size();
+    const auto since = std::chrono::steady_clock::now();
+    const std::size_t wanted = from + output_bytes_per_second * static_cast<std::size_t>(window.count());
+    const std::string& pcm = host.read_output(wanted);
+    const auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - since);
+    ASSERT_GE(pcm.size(), wanted) << host.errors();
+    const double audio_per_real_time = static_cast<double>(pcm.size() - from) / output_bytes_per_second / took.count();
+    const double share = sound_share(std::string_view(pcm).substr(from));
+    RecordProperty("audio_per_real_time_" + std::to_string(quantum), std::to_string(audio_per_real_time));
+    RecordProperty("sound_share_" + std::to_string(quantum), std::to_string(share));
+    EXPECT_NEAR(audio_per_real_time, 1.0, 0.02) << "quantum " << quantum << "\n" << host.errors();
+    EXPECT_GE(share, 0.95) << "quantum " << quantum;
+    expect_clean_stop(host, SIGTERM);
+    player.reset();
   }
 }
 

@@ -134,8 +134,13 @@ class ProgramRun {
   // Reads until standard error holds `text`; false at the deadline or when
   // the program ended without writing it.
   bool wait_for_error_text(const std::string& text) {
+    return wait_for_errors([&text](const std::string& errors) { return errors.find(text) != std::string::npos; });
+  }
+  // Reads until `done(standard error so far)` holds, with the same ends.
+  template <class Done>
+  bool wait_for_errors(Done done) {
     const auto end = std::chrono::steady_clock::now() + deadline;
-    while (err_text_.find(text) == std::string::npos) {
+    while (!done(err_text_)) {
       if (err_ < 0 || std::chrono::steady_clock::now() > end) return false;
       pump(100);
     }

@@ -8,7 +8,9 @@
 #include "audio-routing/tests/device/follower_support.h"
 #include "engine/capture_sender.h"
 #include "platform/linux/pulse_cable_driver.h"
+#include "testing/pulse/pipewire_links.h"
 #include "testing/pulse/private_pulse.h"
+#include "testing/pulse/private_pulse_daemon.h"
 #include "testing/result_assertions.h"
 
 namespace kelvra::audio_routing {
@@ -111,6 +113,55 @@ TEST_F(MicrophoneFollowerOnTheFixture, AMissingMicrophoneIsRetriedWithItsText) {
   EXPECT_EQ(status.error, "speak input unavailable: no_such_microphone");
   EXPECT_EQ(value_of(select_followed_microphone(*follower, test_mic)), 1u);
   ASSERT_TRUE(wait_until([&] { return microphone_follow_status(*follower).ready; }));
+}
+
+// After some PipeWire freezes the microphone's node produced nothing for
+// any client while the server answered: the stream is opened again, as a
+// lost one. PulseAudio's microphone is suspended; on PipeWire the links into
+// this process's stream are taken away. On a server of its own.
+TEST(MicrophoneFollowerOnItsOwnServer, AMicrophoneThatDeliversNothingIsOpenedAgain) {
+  log::Capture log;
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim{daemon.server()};
+  AudioControllerRegistry controllers{[] { return audio::spawn_audio_controller(); }};
+  WindowsRouteRegistry routes;
+  platform::PulseCableDriver cables;
+  AudioRouting routing{controllers, routes, cables};
+  auto microphone = make_channel<audio::CaptureChunk>(engine::capture_channel_capacity);
+  auto follower = testing::spawned(spawn_microphone_follow(routing, test_mic, microphone.sender));
+  ASSERT_TRUE(follower);
+  ASSERT_EQ(microphone.receiver.receive_for(std::chrono::seconds(30)).status, ReceiveStatus::Received);
+
+  const bool pipewire = kelvra::testing::on_pipewire();
+  if (pipewire) {
+    // The graph gives a client's process id as a number or as text.
+    const std::string own = std::to_string(getpid());
+    EXPECT_GT(kelvra::testing::cut_pipewire_links(daemon,
+                                                  [&own](const auto& reader, const auto&) {
+                                                    const auto id = reader.find("application.process.id");
+                                                    return id != reader.end() &&
+                                                           (id->is_string() ? id->template get<std::string>()
+                                                                            : id->dump()) == own;
+                                                  }),
+              0);
+  } else {
+    ASSERT_EQ(daemon.pactl({"suspend-source", "kelvra_test_mic", "1"}).exit_code, 0);
+  }
+  ASSERT_TRUE(wait_until([&] { return !lines(log, "KELVRA_MIC_STALLED").empty(); })) << daemon.log();
+  if (!pipewire) {
+    ASSERT_EQ(daemon.pactl({"suspend-source", "kelvra_test_mic", "0"}).exit_code, 0);
+  }
+  EXPECT_TRUE(wait_until([&] { return microphone_follow_status(*follower).reconnects >= 1; }));
+
+  // The stream opened again delivers: chunks keep coming after the report.
+  while (microphone.receiver.try_receive().status == ReceiveStatus::Received) {
+  }
+  ASSERT_TRUE(wait_until([&] { return microphone_follow_status(*follower).ready; }));
+  for (int chunk = 0; chunk < 10; ++chunk) {
+    ASSERT_EQ(microphone.receiver.receive_for(std::chrono::seconds(30)).status, ReceiveStatus::Received);
+  }
+  EXPECT_EQ(lines(log, "KELVRA_MIC_STALLED").size(), 1u);
 }
 
 }  // namespace
