@@ -127,8 +127,9 @@ TEST(VenueRun, OneOutputRunsOnceReadyAndStopsOnRequest) {
   VenueHarness venue;
   venue.start(venue.request(1));
   ASSERT_TRUE(venue.wait_for_phase(VenuePhase::Running));
-  EXPECT_TRUE(log.contains("KELVRA_VENUE capture_started=true outputs=1"));
-  EXPECT_TRUE(log.has_line_starting("KELVRA_VENUE output=1 ready_outputs=1 total_outputs=1 setup_ms="));
+  // Both lines follow the change to Running, each on a thread of its own.
+  EXPECT_TRUE(wait_until([&] { return log.contains("KELVRA_VENUE capture_started=true outputs=1"); }));
+  EXPECT_TRUE(wait_until([&] { return log.has_line_starting("KELVRA_VENUE output=1 ready_outputs=1 total_outputs=1 setup_ms="); }));
   EXPECT_EQ(venue.state().outputs_label, "label of spk-1");
   ASSERT_TRUE(venue.speak());
   ASSERT_TRUE(venue.fakes[0].wait_for_sent(1));
