@@ -6,16 +6,22 @@
 # program's own bound is a fault that stretch hides (a missed wake that
 # falls back on a timer). Run it on a quiet machine, on the test tree
 # (build-test/ or KELVRA_TEST_TREE). Arguments go to ctest; without any it
-# runs the device tests (-L device). Exits 1 when a wait exceeds its bound.
+# runs the device tests (-R _device_tests), one at a time (KELVRA_JOBS
+# raises that, at the cost of quiet). Exits 1 when a wait exceeds its bound
+# or no wait was recorded.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KELVRA_TEST_TREE:-$root/build-test}
 reports=$(mktemp -d)
 trap 'rm -rf "$reports"' EXIT
-[[ $# -gt 0 ]] || set -- -L device
+[[ $# -gt 0 ]] || set -- -R _device_tests
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
-GTEST_OUTPUT="xml:$reports/" ctest --test-dir "$build" --parallel "${KELVRA_JOBS:-2}" "$@" >"$reports/ctest.log" 2>&1 ||
-  echo "some tests failed: $(grep -c 'Failed\|Not Run' "$reports/ctest.log" || true) (see ctest's own output)"
+# A folder: each run of a test program writes a file of its own there.
+if ! GTEST_OUTPUT="xml:$reports/" ctest --test-dir "$build" --parallel "${KELVRA_JOBS:-1}" "$@" \
+  >"$reports/ctest.log" 2>&1; then
+  echo "ctest: $(grep -E 'tests passed|tests failed' "$reports/ctest.log" || echo 'did not finish')"
+  sed -n '/The following tests FAILED/,$p' "$reports/ctest.log"
+fi
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # Each case's properties: name="<wait>_ms" and name="<wait>_own_bound_ms",
