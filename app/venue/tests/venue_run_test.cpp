@@ -230,7 +230,9 @@ struct DrainingVenue : VenueHarness {
     ASSERT_TRUE(wait_until([&] { return !handle->shares().primary_queue->playback_is_drained(); }));
     ASSERT_TRUE(fakes[0].emit(fake_ended()));
     ASSERT_TRUE(wait_until([&] { return state().run_phase != VenuePhase::Running; }));
-    if (timings.venue_drain_limit >= 1s) ASSERT_EQ(state().run_phase, VenuePhase::Draining) << state().failure_text;
+    if (timings.venue_drain_limit >= 1s) {
+      ASSERT_EQ(state().run_phase, VenuePhase::Draining) << state().failure_text;
+    }
   }
 };
 
