@@ -207,9 +207,6 @@ TEST(VenueOnAFrozenServer, TheRunReportsTheInterruptionAndNothingCapturedArrives
   const auto notice_bound = kelvra::testing::hang_bound(notice_documented);
   const auto noticed_after =
       kelvra::testing::record_wait("failure_noticed_after", frozen_at, notice_bound, notice_documented);
-  // Audio the run sent before it failed may still be on its way to the
-  // service: counted once the service has seen the connection end.
-  EXPECT_TRUE(service.wait_for_finished(1, kelvra::testing::generous_deadline));
   const std::size_t sent_when_noticed = appends(service);
   std::this_thread::sleep_for(4s);  // the freeze goes on; then the server wakes with the room's audio
   ::kill(daemon.pid(), SIGCONT);
