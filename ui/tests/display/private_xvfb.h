@@ -6,12 +6,14 @@
 // ctest waiting on the output it holds.
 //
 // The number Xvfb reports is not proof that a client gets in: a server of
-// another test that held the number a moment before can still be taking
-// its socket away. So the display counts only once a client connected to
-// it, as Qt's will (a short retry), and a server that keeps refusing is
-// replaced by another.
+// another test that held the number a moment before can still hold one of
+// its sockets, and a client reaches that one until it goes. So the display
+// counts only once a client connected to it reached this server (its peer
+// is our Xvfb's process; a short retry), and a server that keeps refusing
+// or is not the one reached is replaced by another.
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -63,8 +65,10 @@ class PrivateXvfb {
       if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
       close(report[0]);
       const std::string fd = std::to_string(report[1]);
+      // -noreset: a server resets as its last client leaves, and refuses
+      // the next one meanwhile; the check below is such a client.
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+             "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(report[1]);
@@ -75,13 +79,19 @@ class PrivateXvfb {
     return number;
   }
 
-  static bool accepts_clients(const std::string& display) {
+  bool accepts_clients(const std::string& display) const {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     for (;;) {
       xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-      const bool connected = xcb_connection_has_error(connection) == 0;
+      bool ours = false;
+      if (xcb_connection_has_error(connection) == 0) {
+        ucred peer{};
+        socklen_t length = sizeof peer;
+        ours = getsockopt(xcb_get_file_descriptor(connection), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
+               peer.pid == pid_;
+      }
       xcb_disconnect(connection);
-      if (connected) return true;
+      if (ours) return true;
       if (std::chrono::steady_clock::now() >= until) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
