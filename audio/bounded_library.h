@@ -7,13 +7,16 @@
 #include <unordered_map>
 
 #include "audio/cubeb_api.h"
+#include "base/build_slowness.h"
 
 namespace kelvra::audio {
 
 class CallThread;
 
-// How long the control thread waits for the library within one job.
-inline constexpr std::chrono::seconds library_call_deadline{2};
+// How long the control thread waits for the library within one job: 2 s,
+// longer in a sanitizer build, whose own slowness would otherwise read as a
+// hung server.
+inline constexpr std::chrono::seconds library_call_deadline{2 * build_slowness};
 
 // The library waits on its server without a limit of its own (libpulse gives
 // up after 30 s), so every call that may talk to the server runs on a thread

@@ -195,8 +195,9 @@ void SessionArchive::queue_session_file(std::size_t index) {
 }
 
 Status SessionArchive::save_session_file(std::size_t index) {
-  queue_session_file(index);
-  return writer_->settle(file_of(sessions_[index]));
+  KELVRA_CHECK(index < sessions_.size(), "session index");
+  const Session& session = sessions_[index];
+  return writer_->write(file_of(session), write_session_document(session));
 }
 
 Status SessionArchive::settle_writes() { return writer_->settle_all(); }

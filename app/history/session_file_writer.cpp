@@ -22,14 +22,26 @@ SessionFileWriter::~SessionFileWriter() {
 void SessionFileWriter::queue(std::filesystem::path target, std::string text) {
   {
     std::lock_guard lock(mutex_);
-    auto waiting = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& job) { return job.target == target; });
-    if (waiting != jobs_.end()) {
-      waiting->text = std::move(text);
-      return;
-    }
-    jobs_.push_back({std::move(target), std::move(text)});
+    queue_locked(std::move(target), std::move(text));
   }
   queued_.notify_one();
+}
+
+Status SessionFileWriter::write(std::filesystem::path target, std::string text) {
+  std::unique_lock lock(mutex_);
+  waiting_for_.insert(target);
+  queue_locked(target, std::move(text));
+  queued_.notify_one();
+  return settle_locked(lock, target);
+}
+
+void SessionFileWriter::queue_locked(std::filesystem::path target, std::string text) {
+  auto waiting = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& job) { return job.target == target; });
+  if (waiting != jobs_.end()) {
+    waiting->text = std::move(text);
+    return;
+  }
+  jobs_.push_back({std::move(target), std::move(text)});
 }
 
 bool SessionFileWriter::busy_with(const std::filesystem::path& target) const {
@@ -40,6 +52,11 @@ bool SessionFileWriter::busy_with(const std::filesystem::path& target) const {
 Status SessionFileWriter::settle(const std::filesystem::path& target) {
   std::unique_lock lock(mutex_);
   waiting_for_.insert(target);
+  return settle_locked(lock, target);
+}
+
+// Called with `target` already among the waiters.
+Status SessionFileWriter::settle_locked(std::unique_lock<std::mutex>& lock, const std::filesystem::path& target) {
   done_.wait(lock, [&] { return !busy_with(target); });
   waiting_for_.erase(waiting_for_.find(target));
   auto failed = failures_.find(target);

@@ -34,6 +34,11 @@ class SessionFileWriter {
   // ("KELVRA_ARCHIVE save failed: ...") unless a settle already waits for it.
   void queue(std::filesystem::path target, std::string text);
 
+  // Queues `text` for `target` and waits for it as settle does. The wait is
+  // known before the write can start, so its failure is returned, never
+  // also logged.
+  Status write(std::filesystem::path target, std::string text);
+
   // Blocks until no write of `target` is queued or under way; the error of
   // the last failed write of it since the previous settle, if any.
   Status settle(const std::filesystem::path& target);
@@ -49,6 +54,8 @@ class SessionFileWriter {
   };
 
   void run();
+  void queue_locked(std::filesystem::path target, std::string text);
+  Status settle_locked(std::unique_lock<std::mutex>& lock, const std::filesystem::path& target);
   bool busy_with(const std::filesystem::path& target) const;
 
   std::mutex mutex_;

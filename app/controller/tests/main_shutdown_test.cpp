@@ -106,8 +106,9 @@ TEST_F(Shutdown, AHistoryThatCannotBeWrittenIsReported) {
   std::filesystem::create_directory(folder.path() / (id + ".json"));
   std::filesystem::create_directory(folder.path() / (id + ".json") / "x");
   shut_down_session(objects());
-  ASSERT_EQ(errors().size(), 1u);
-  EXPECT_TRUE(errors()[0].starts_with("KELVRA_ARCHIVE finish on exit failed: ")) << errors()[0];
+  const std::vector<std::string> lines = errors();
+  ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(lines[0].starts_with("KELVRA_ARCHIVE finish on exit failed: ")) << lines[0];
 }
 
 }  // namespace

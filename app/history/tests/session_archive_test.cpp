@@ -196,7 +196,13 @@ TEST_F(SessionArchiveTest, FailedCloseKeepsTheSessionActiveAndStopsTheNextBegin)
   // A folder where the temporary file must go makes every write of it fail.
   fs::create_directory(sessions() / (id + ".json.tmp"));
 
-  EXPECT_FALSE(archive.close_active_session().ok());
+  {
+    // Each failure goes to the caller that waits for it, not also to the
+    // log: the writer may take the write before the caller waits.
+    log::Capture capture;
+    for (int round = 0; round < 200; ++round) EXPECT_FALSE(archive.close_active_session().ok());
+    for (const auto& line : capture.lines()) ADD_FAILURE() << line.text;
+  }
   EXPECT_EQ(archive.active(), id);
   EXPECT_FALSE(archive.begin_history_record("p", store::AccessMode::Managed, "d", "zh", "en").ok());
   EXPECT_EQ(archive.sessions().size(), 1u) << "no new session";

@@ -56,7 +56,9 @@ TEST(DirectionShutdown, BothEndInTime) {
 }
 
 TEST(DirectionShutdown, AHangingTaskIsAbortedAtTheDeadlineAndTheEndedOneLeftAlone) {
-  auto outcome = run([] { return ends_after(0ms); }, [] { return hangs(); }, 100ms);
+  // The deadline counts from before the quick task first runs: a runner
+  // starved past it would find that task not yet ended.
+  auto outcome = run([] { return ends_after(0ms); }, [] { return hangs(); }, 2s);
   EXPECT_FALSE(outcome.wait.both_ended);
   EXPECT_EQ(outcome.wait.ended, (std::array{true, false}));
   EXPECT_EQ(outcome.statuses, (std::array{Status::Completed, Status::Aborted}));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -213,6 +214,10 @@ class VenueControllerTest : public ::testing::Test {
   const kelvra::testing::WindowState& shown() { return window->state(); }
   auto& callbacks() { return window->callbacks(); }
 
+  // Whether the window was given `entry` ("name=value") since the record was cleared.
+  bool wrote(const std::string& entry) const {
+    return std::find(window->record().begin(), window->record().end(), entry) != window->record().end();
+  }
   // How often the window was given `name`.
   std::size_t writes_of(const std::string& name) const {
     std::size_t count = 0;

@@ -127,8 +127,9 @@ TEST(VenueRun, OneOutputRunsOnceReadyAndStopsOnRequest) {
   VenueHarness venue;
   venue.start(venue.request(1));
   ASSERT_TRUE(venue.wait_for_phase(VenuePhase::Running));
-  EXPECT_TRUE(log.contains("KELVRA_VENUE capture_started=true outputs=1"));
-  EXPECT_TRUE(log.has_line_starting("KELVRA_VENUE output=1 ready_outputs=1 total_outputs=1 setup_ms="));
+  // Both lines are written after the change to Running is published.
+  EXPECT_TRUE(wait_until([&] { return log.contains("KELVRA_VENUE capture_started=true outputs=1"); }));
+  EXPECT_TRUE(wait_until([&] { return log.has_line_starting("KELVRA_VENUE output=1 ready_outputs=1 total_outputs=1 setup_ms="); }));
   EXPECT_EQ(venue.state().outputs_label, "label of spk-1");
   ASSERT_TRUE(venue.speak());
   ASSERT_TRUE(venue.fakes[0].wait_for_sent(1));
@@ -219,13 +220,19 @@ TEST(VenueRun, RedactionReplacesEveryOccurrenceOfEveryKey) {
 
 // The service ends every session with speech still queued.
 struct DrainingVenue : VenueHarness {
+  // Returns once the drain has begun. Nothing reads the queue, so the drain
+  // lasts until its limit: a long one is still under way here, a short one
+  // may be over before the test looks (its end is the test's to check).
   void start_and_end_with_speech() {
     start(request(1));
     ASSERT_TRUE(wait_for_phase(VenuePhase::Running));
     ASSERT_TRUE(fakes[0].emit(fake_audio(std::vector<std::int16_t>(16'000, 1'000), 16'000)));
     ASSERT_TRUE(wait_until([&] { return !handle->shares().primary_queue->playback_is_drained(); }));
     ASSERT_TRUE(fakes[0].emit(fake_ended()));
-    ASSERT_TRUE(wait_for_phase(VenuePhase::Draining));
+    ASSERT_TRUE(wait_until([&] { return state().run_phase != VenuePhase::Running; }));
+    if (timings.venue_drain_limit >= 1s) {
+      ASSERT_EQ(state().run_phase, VenuePhase::Draining) << state().failure_text;
+    }
   }
 };
 

@@ -142,8 +142,10 @@ TEST_F(VenueStart, AManagedRunConnectsThroughTheRelayAndKeepsTheTokenOutOfItsFai
   view().notice = "an earlier notice";
   press_start();
   EXPECT_EQ(view().notice, "");
-  EXPECT_TRUE(shown().venue_starting);
-  EXPECT_TRUE(shown().venue_running);
+  // The refused connect may fail the run before the press returns: what the
+  // press showed is read from the window's record, not from its state now.
+  EXPECT_TRUE(wrote("venue_starting=true")) << ::testing::PrintToString(window->record());
+  EXPECT_EQ(venue_state().run_generation, 1u);
   EXPECT_EQ(shown().venue_source_tag, "ZH");
   EXPECT_EQ(shown().venue_target_tag, "EN");
   ASSERT_EQ(access->managed_options().size(), 1u);

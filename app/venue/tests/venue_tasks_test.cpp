@@ -70,7 +70,12 @@ TEST(VenueCaptureTask, PassesOnlyWhatWasCapturedOnceEveryOutputWasReady) {
   fixture.gate->open(1, t0 + 2s);
   fixture.send(t0 + 2s - 1ns);  // before the last output became ready
   fixture.send(t0 + 2s, 480);   // exactly at it
-  ASSERT_TRUE(fixture.counted(960 * 3 + 480));
+  // The task counts a chunk before it reads the gate: the gate may close
+  // only once the chunk has passed it.
+  auto first = fixture.engine.receiver.receive_for(30s);
+  ASSERT_EQ(first.status, ReceiveStatus::Received);
+  EXPECT_EQ(first.value->samples.size(), 480u);
+  EXPECT_EQ(venue_state_snapshot(fixture.shares).captured_frames, 960u * 3 + 480);
   // A reconnect: the gate closes, the output becomes ready again later.
   fixture.gate->close(1);
   fixture.send(t0 + 3s);
@@ -80,9 +85,6 @@ TEST(VenueCaptureTask, PassesOnlyWhatWasCapturedOnceEveryOutputWasReady) {
   fixture.send(t0 + 4s, 240);
   ASSERT_TRUE(fixture.counted(960 * 5 + 480 + 240));
 
-  auto first = fixture.engine.receiver.receive_for(30s);
-  ASSERT_EQ(first.status, ReceiveStatus::Received);
-  EXPECT_EQ(first.value->samples.size(), 480u);
   auto second = fixture.engine.receiver.receive_for(30s);
   ASSERT_EQ(second.status, ReceiveStatus::Received);
   EXPECT_EQ(second.value->samples.size(), 240u);

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "audio/audio_controller.h"
+#include "audio/bounded_library.h"
 #include "audio/tests/device/chunk_log.h"
 #include "audio/tests/sine_fit.h"
 #include "testing/hang_bound.h"
@@ -268,7 +269,7 @@ TEST_F(OwnDaemon, StallsAtRandomMomentsNeverHoldACallPastItsDeadline) {
   const int rounds = round_setting("KELVRA_FREEZE_ROUNDS", 20);
   // The control thread's deadline, and half a second for its wake, which
   // the build and the machine's load stretch.
-  const auto allowed = std::chrono::milliseconds(2000) + kelvra::testing::hang_bound(std::chrono::milliseconds(500));
+  const auto allowed = std::chrono::milliseconds(library_call_deadline) + kelvra::testing::hang_bound(std::chrono::milliseconds(500));
   // Past what a call may take, so that a call held for the whole freeze fails.
   const auto freeze_for =
       std::max(std::chrono::milliseconds(round_setting("KELVRA_FREEZE_MS", 2600)), allowed + std::chrono::milliseconds(100));

@@ -314,7 +314,7 @@ TEST(KelvraProgram, ASigtermWhileTheServerHangsInAListingEndsItPromptly) {
   child.signal(SIGTERM);
   const std::optional<int> status = child.wait_for_end();
   const auto bound = hang_bound(sigterm_ends_it);
-  const auto took = record_wait("exit_after_sigterm", quit_at, bound);
+  const auto took = record_wait("exit_after_sigterm", quit_at, bound, sigterm_ends_it);
   kill(daemon.pid(), SIGCONT);
   ASSERT_TRUE(listing_waits) << threads;
   ASSERT_TRUE(status.has_value()) << child.threads() << ::testing::PrintToString(read_lines(child.err()));
@@ -349,7 +349,7 @@ TEST(KelvraProgram, OnAFrozenServerTheWindowComesInTimeAndASigtermEndsTheStart) 
     const auto window_bound = hang_bound(window_on_a_frozen_server);
     EXPECT_TRUE(child.wait_for_line("KELVRA_WINDOW ", window_bound))
         << child.threads() << ::testing::PrintToString(read_lines(child.err()));
-    record_wait("window_after", started, window_bound);
+    record_wait("window_after", started, window_bound, window_on_a_frozen_server);
     child.signal(SIGTERM);
     const std::optional<int> status = child.wait_for_end(hang_bound(sigterm_ends_it));
     EXPECT_TRUE(exited_with(status, 0)) << child.threads() << ::testing::PrintToString(read_lines(child.err()));
@@ -363,7 +363,7 @@ TEST(KelvraProgram, OnAFrozenServerTheWindowComesInTimeAndASigtermEndsTheStart) 
     child.signal(SIGTERM);
     const auto end_bound = hang_bound(sigterm_ends_it);
     const std::optional<int> status = child.wait_for_end(end_bound);
-    record_wait("start_end_after_sigterm", signalled, end_bound);
+    record_wait("start_end_after_sigterm", signalled, end_bound, sigterm_ends_it);
     EXPECT_TRUE(exited_with(status, 0) || ended_by_early_sigterm(status, handled))
         << (status ? *status : -1) << " " << child.threads() << ::testing::PrintToString(read_lines(child.err()));
     EXPECT_FALSE(has_line_starting(read_lines(child.err()), "KELVRA_FATAL"));
@@ -398,7 +398,7 @@ TEST(KelvraProgram, ASecondStartAgainstAStoppedFirstEndsInTimeAndObeysSigterm) {
     EXPECT_TRUE(has_line_starting(read_lines(start->err()), "KELVRA_INSTANCE Kelvra is running but did not answer"))
         << ::testing::PrintToString(read_lines(start->err()));
   }
-  record_wait("later_starts_ended_after", started, handover_bound);
+  record_wait("later_starts_ended_after", started, handover_bound, handover_answer);
   first.signal(SIGCONT);
   first.signal(SIGTERM);
   EXPECT_TRUE(exited_with(first.wait_for_end(), 0));
@@ -437,7 +437,7 @@ TEST(KelvraProgram, TheListingModeOnAFrozenServerEndsOnSigtermOrSaysTheServerDoe
   listing.signal(SIGTERM);
   const auto bound = hang_bound(listing_ends_on_sigterm);
   const std::optional<int> status = listing.wait_for_end(bound);
-  record_wait("listing_end_after_sigterm", signalled, bound);
+  record_wait("listing_end_after_sigterm", signalled, bound, listing_ends_on_sigterm);
   EXPECT_TRUE(exited_with(status, 0)) << listing.threads() << ::testing::PrintToString(read_lines(listing.err()));
   EXPECT_FALSE(has_line_starting(read_lines(listing.err()), "KELVRA_DEVICES "));
 

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -192,24 +194,36 @@ std::string selected_source_row(ui::QtMainWindow& window) {
 }
 
 // A player of the other side's speech, started in a session of its own:
-// spoken words (espeak-ng), a minute of them (sox), played by a copy of
-// paplay of its own (the fixture's microphone runs pacat, paplay's program)
-// under an application name of its own.
+// spoken words (espeak-ng), repeated (sox) for at least `lasting`, played
+// by a copy of paplay of its own (the fixture's microphone runs pacat,
+// paplay's program) under an application name of its own. A player that
+// ends while the test still counts would measure its own end, not the
+// meeting's.
 class SpeechPlayer {
  public:
   static std::filesystem::path program(const std::filesystem::path& folder) { return folder / "meeting-player"; }
 
-  static std::optional<std::filesystem::path> make_speech(const std::filesystem::path& folder) {
+  static std::optional<std::filesystem::path> make_speech(const std::filesystem::path& folder,
+                                                          std::chrono::seconds lasting = std::chrono::seconds(60)) {
     std::filesystem::copy_file(std::filesystem::canonical("/usr/bin/paplay"), program(folder));
     const auto words = folder / "words.wav";
-    const auto minute = folder / "minute.wav";
+    const auto speech = folder / "speech.wav";
     if (kelvra::testing::run_program({"/usr/bin/espeak-ng", "-w", words.string(),
                                       "Good morning. This is the other side of the meeting speaking."})
-            .exit_code != 0 ||
-        kelvra::testing::run_program({"/usr/bin/sox", words.string(), minute.string(), "repeat", "15"}).exit_code != 0) {
+            .exit_code != 0) {
       return std::nullopt;
     }
-    return minute;
+    const kelvra::testing::ProgramResult length = kelvra::testing::run_program({"/usr/bin/soxi", "-D", words.string()});
+    const double words_s = length.exit_code == 0 ? std::atof(length.out.c_str()) : 0.0;
+    if (words_s <= 0.0) return std::nullopt;
+    // "repeat N" plays the clip N + 1 times.
+    const int repeats = static_cast<int>(std::ceil(static_cast<double>(lasting.count()) / words_s));
+    if (kelvra::testing::run_program({"/usr/bin/sox", words.string(), speech.string(), "repeat",
+                                      std::to_string(repeats)})
+            .exit_code != 0) {
+      return std::nullopt;
+    }
+    return speech;
   }
 
   // Outside this process's tree, as a meeting program is: the capture of
@@ -627,10 +641,12 @@ TEST_F(RealPlayerAtStart, APlayerStartedOrRestartedWhileKelvraWaitsIsCapturedAtS
 // got no more audio than the meeting's real time, per direction.
 TEST_F(MeetingThroughAFreeze, AFreezeMidMeetingSendsNoStaleAudioAndTheMeetingGoesOn) {
   kelvra::testing::TemporaryFolder folder{"kelvra-speech"};
-  const std::optional<std::filesystem::path> speech = SpeechPlayer::make_speech(folder.path());
-  if (!speech) GTEST_SKIP() << "no espeak-ng or sox";
   const char* freeze_setting = std::getenv("KELVRA_MEETING_FREEZE_S");
   const int freeze_s = freeze_setting ? std::max(1, std::atoi(freeze_setting)) : 30;
+  // The player outlasts the freeze and the whole meeting around it.
+  const std::optional<std::filesystem::path> speech =
+      SpeechPlayer::make_speech(folder.path(), std::chrono::seconds(2 * freeze_s + 120));
+  if (!speech) GTEST_SKIP() << "no espeak-ng or sox";
   MeetingRig rig(daemon.server());
   rig.harness.environment.set("KELVRA_AUDIO_HOST", KELVRA_AUDIO_HOST_PROGRAM);
   rig.own_pid = static_cast<std::int32_t>(::getpid());

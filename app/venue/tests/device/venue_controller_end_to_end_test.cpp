@@ -81,7 +81,8 @@ TEST_F(VenueControllerOnPulse, ARunStartsShowsAndKeepsItsCaptionsAndIsExported) 
 
   callbacks().start_venue.invoke();
   ASSERT_EQ(view().notice, "");
-  ASSERT_TRUE(shown().venue_starting);
+  // Read from the record: a run that fails at once has taken it down again.
+  ASSERT_TRUE(wrote("venue_starting=true")) << shown().venue_notice_text;
   ASSERT_TRUE(tick_until([&] { return shown().venue_phase == static_cast<int>(VenuePhase::Running); }))
       << shown().venue_notice_text;
   ASSERT_TRUE(kelvra::testing::wait_until([&] {

@@ -168,12 +168,14 @@ TEST_F(VenueOnPulse, EachSpeakerPlaysItsOwnLanguage) {
     std::string seen;
     EXPECT_TRUE(carries_only(monitors[index], tones[index], seen)) << "speaker " << index + 1 << ": " << seen;
   }
+  // Each output's captions come from a task of its own: wait for all three.
   ASSERT_TRUE(wait_until([&] {
-    const auto rows = state().all_labelled_rows;
-    return std::any_of(rows->begin(), rows->end(),
+    const VenueState now = state();
+    const auto& rows = *now.all_labelled_rows;
+    return now.caption_rows->size() == 3 &&
+           std::any_of(rows.begin(), rows.end(),
                        [](const api::CaptionRow& row) { return row.translation == "[ja] text in ja"; });
-  }));
-  EXPECT_EQ(state().caption_rows->size(), 3u);
+  })) << state().caption_rows->size() << " caption rows: " << describe(*handle);
 
   request_venue_stop(*handle);
   EXPECT_EQ(state().run_phase, VenuePhase::Stopped);
@@ -193,7 +195,8 @@ TEST_F(VenueOnPulse, SpeechQueuedWhenTheServicesEndIsPlayedOut) {
     send_tone(servers[index], tones[index], 48'000);  // 2 s
     servers[index].send(FakeQwenServer::finished());
   }
-  ASSERT_TRUE(wait_for_phase(VenuePhase::Draining)) << describe(*handle);
+  // The drain lasts as long as the speech still queued, which a starved
+  // test may not look in: what shows it is the speech played and the stop.
   ASSERT_TRUE(wait_for_phase(VenuePhase::Stopped)) << describe(*handle);
   EXPECT_TRUE(state().failure_text.empty());
   for (std::size_t index = 0; index < 3; ++index) {

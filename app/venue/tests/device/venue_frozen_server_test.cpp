@@ -203,8 +203,10 @@ TEST(VenueOnAFrozenServer, TheRunReportsTheInterruptionAndNothingCapturedArrives
   const auto frozen_at = std::chrono::steady_clock::now();
   const bool failed = wait_until([&] { return state().run_phase == VenuePhase::Failed; });
   // The bound the run's notice of a lost capture is held to.
-  const auto notice_bound = kelvra::testing::hang_bound(3s);
-  const auto noticed_after = kelvra::testing::record_wait("failure_noticed_after", frozen_at, notice_bound);
+  constexpr auto notice_documented = 3s;
+  const auto notice_bound = kelvra::testing::hang_bound(notice_documented);
+  const auto noticed_after =
+      kelvra::testing::record_wait("failure_noticed_after", frozen_at, notice_bound, notice_documented);
   const std::size_t sent_when_noticed = appends(service);
   std::this_thread::sleep_for(4s);  // the freeze goes on; then the server wakes with the room's audio
   ::kill(daemon.pid(), SIGCONT);
