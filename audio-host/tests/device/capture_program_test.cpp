@@ -769,7 +769,8 @@ TEST_F(CaptureDelivery, TheFirstBlockComesWithinASecondOfEveryStart) {
 // joining a call): heard within a second of the player being told to play,
 // for an application and for system audio, ten times each.
 TEST_F(CaptureDelivery, ANewStreamRightAfterTheStartIsTakenUpWithinASecond) {
-  const auto bound = hang_bound(std::chrono::milliseconds(1000));
+  constexpr auto taken_up_within = std::chrono::milliseconds(1000);
+  const auto bound = hang_bound(taken_up_within);
   const auto fifo = scratch_folder() / "new-stream";
   for (int start = 0; start < 10; ++start) {
     std::filesystem::remove(fifo);
@@ -786,7 +787,7 @@ TEST_F(CaptureDelivery, ANewStreamRightAfterTheStartIsTakenUpWithinASecond) {
     const auto told = std::chrono::steady_clock::now();
     std::ofstream(fifo) << "go\n";
     ASSERT_TRUE(wait_for_first_blocks(app, 2)) << app.errors();
-    EXPECT_LE(record_wait("new_app_stream_" + std::to_string(start), told, bound), bound) << app.errors();
+    EXPECT_LE(record_wait("new_app_stream_" + std::to_string(start), told, bound, taken_up_within), bound) << app.errors();
     expect_clean_stop(app, SIGTERM);
 
     ProgramRun system(system_target());
@@ -795,7 +796,7 @@ TEST_F(CaptureDelivery, ANewStreamRightAfterTheStartIsTakenUpWithinASecond) {
     const auto played = std::chrono::steady_clock::now();
     DetachedProcess player(pacat(system_tone_hz));
     ASSERT_TRUE(wait_for_first_blocks(system, heard + 1)) << system.errors();
-    EXPECT_LE(record_wait("new_system_stream_" + std::to_string(start), played, bound), bound) << system.errors();
+    EXPECT_LE(record_wait("new_system_stream_" + std::to_string(start), played, bound, taken_up_within), bound) << system.errors();
     expect_clean_stop(system, SIGTERM);
   }
 }
