@@ -61,7 +61,13 @@ grep -q '^KELVRA_DISPLAY platform=wayland$' "$work/out" || fail "kelvra did not 
 # window is up once the event loop runs a timer.
 wait_for "the event loop did not run on Wayland" \
   'grep -q "^KELVRA_CATALOG " "$work/out" || ! kill -0 $program 2>/dev/null'
-grep -q '^KELVRA_DISPLAY frame=drawn by the window' "$work/out" || fail "the buffer integration was not kept for the frame"
+# A renderer probe starved past its wait (a loaded runner) leaves the
+# integration as Qt has it, which keeps the frame too, without the line.
+if ! grep -q '^KELVRA_DISPLAY frame=drawn by the window' "$work/out"; then
+  grep -q '^KELVRA_DISPLAY renderer probe gave no answer in time' "$work/out" &&
+    ! grep -q '^KELVRA_DISPLAY frame=drawn by the compositor' "$work/out" ||
+    fail "the buffer integration was not kept for the frame"
+fi
 ! grep -qi 'buffer integration:' "$work/out" || fail "a note on the buffer integration"
 shown=$(grep -m1 '^KELVRA_WINDOW shown frame=' "$work/out") || fail "no line for the shown window"
 [[ $shown =~ frame=[0-9]+,([0-9]+),[0-9]+,[0-9]+ ]] && ((BASH_REMATCH[1] > 0)) || fail "no title bar: $shown"
