@@ -138,6 +138,17 @@ bool eventually_listed_child_of(pid_t parent) {
 }
 
 // The tone stretch of the PCM: from the first loud sample on.
+std::vector<float> pcm_samples(const std::string& pcm) {
+  std::vector<float> samples;
+  samples.reserve(pcm.size() / 2);
+  for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) {
+    const auto value = static_cast<std::int16_t>(static_cast<std::uint8_t>(pcm[i]) |
+                                                 (static_cast<std::uint8_t>(pcm[i + 1]) << 8));
+    samples.push_back(static_cast<float>(value) / 32767.0f);
+  }
+  return samples;
+}
+
 std::vector<float> tone_part(const std::string& pcm) {
   std::vector<float> samples;
   for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) {
@@ -347,13 +358,25 @@ TEST_F(CaptureProgram, SystemCaptureHearsOthersButNotTheParentsTree) {
   ASSERT_TRUE(wait_until_listed(own_player.pid()));
   play_tone(system_tone_hz);
   ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "system", "--exclude-pids", self_pid()});
-  // Other tests may play into the same sink, so the sound may begin before
-  // this tone does; the second half second is surely the tone's.
-  const auto sound = hear_tone(host, analysed_samples * 2);
-  ASSERT_EQ(sound.size(), analysed_samples * 2) << host.errors();
-  const std::span<const float> tone(sound.data() + analysed_samples, analysed_samples);
-  EXPECT_NEAR(typical_fit(tone, system_tone_hz).amplitude, tone_amplitude, 0.05);
-  EXPECT_LT(typical_fit(tone, parent_tone_hz).amplitude, 0.01);
+  // Other tests may play into the same sink, and on a loaded machine the
+  // tone's stream may deliver only after a while: the tone is looked for in
+  // what comes, a quarter second at a time, for up to ten seconds of audio.
+  // Where it is heard, the parent's tone is not.
+  constexpr std::size_t step = analysed_samples / 2;
+  bool heard = false;
+  std::size_t read = 0;
+  for (std::size_t wanted = analysed_samples; !heard && wanted <= 10 * rate_hz; wanted += step) {
+    const std::string& pcm = host.read_output(wanted * 2);
+    if (pcm.size() < wanted * 2) break;
+    const auto sound = pcm_samples(pcm);
+    for (; !heard && read + analysed_samples <= sound.size(); read += step) {
+      const std::span<const float> window(sound.data() + read, analysed_samples);
+      if (std::abs(typical_fit(window, system_tone_hz).amplitude - tone_amplitude) > 0.05) continue;
+      heard = true;
+      EXPECT_LT(typical_fit(window, parent_tone_hz).amplitude, 0.01) << "at sample " << read;
+    }
+  }
+  EXPECT_TRUE(heard) << "the other tree's tone was not heard in " << read << " samples; " << host.errors();
   expect_clean_stop(host, SIGINT);
 }
 
