@@ -137,7 +137,7 @@ bool eventually_listed_child_of(pid_t parent) {
   return false;
 }
 
-// The tone stretch of the PCM: from the first loud sample on.
+// The capture's 16-bit mono PCM as samples.
 std::vector<float> pcm_samples(const std::string& pcm) {
   std::vector<float> samples;
   samples.reserve(pcm.size() / 2);
@@ -149,14 +149,12 @@ std::vector<float> pcm_samples(const std::string& pcm) {
   return samples;
 }
 
+// The tone stretch of the PCM: from the first loud sample on.
 std::vector<float> tone_part(const std::string& pcm) {
-  std::vector<float> samples;
-  for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) {
-    const auto value = static_cast<std::int16_t>(static_cast<std::uint8_t>(pcm[i]) |
-                                                 (static_cast<std::uint8_t>(pcm[i + 1]) << 8));
-    if (samples.empty() && std::abs(value) < 1000) continue;
-    samples.push_back(static_cast<float>(value) / 32767.0f);
-  }
+  std::vector<float> samples = pcm_samples(pcm);
+  const auto first =
+      std::find_if(samples.begin(), samples.end(), [](float value) { return std::abs(value) >= 1000.0f / 32767.0f; });
+  samples.erase(samples.begin(), first);
   return samples;
 }
 
