@@ -186,6 +186,8 @@ RootBindings {
             id: main_view_layer
             objectName: "MainView"
             host: win
+            // With no layer up, Escape closes the venue page's monitor panel.
+            escape_action: win.monitor_panel_open ? () => { win.monitor_panel_open = false } : null
             // The window's own view, under every layer.
             holds_keys: false
             active: !win.onboarding_open && !win.sign_in_required
@@ -215,6 +217,7 @@ RootBindings {
             id: service_menu_layer
             objectName: "ServiceMenu"
             host: win
+            escape_action: () => { win.service_menu_open = false }
             key_scope: service_menu_key_scope
             active: win.service_menu_open
         }
@@ -222,6 +225,7 @@ RootBindings {
             id: language_list_layer
             objectName: "LanguageListPopup"
             host: win
+            escape_action: () => { win.language_picker_open = false }
             key_scope: language_picker_key_scope
             // Tab moves the list's highlight.
             own_tab: true
@@ -231,12 +235,15 @@ RootBindings {
             id: monitor_routes_layer
             objectName: "MonitorRoutesPanel"
             host: win
+            escape_action: () => { win.monitor_panel_open = false }
             active: win.monitor_panel_open && win.active_page !== MainPage.venue
         }
         LayerSlot {
             id: settings_layer
             objectName: "SettingsWindow"
             host: win
+            // An open route dropdown takes Escape itself.
+            escape_action: win.dropdown_overlay_active ? null : () => WindowKeys.close_settings_part(win)
             active: win.settings_open
         }
         LayerSlot {
@@ -249,6 +256,7 @@ RootBindings {
             id: device_selection_layer
             objectName: "DeviceSelectionDialog"
             host: win
+            escape_action: () => { win.device_picker_open = false }
             key_scope: device_picker_key_scope
             active: win.device_picker_open && win.device_selection_dialog
         }
@@ -256,6 +264,7 @@ RootBindings {
             id: device_picker_layer
             objectName: "DevicePickerDialog"
             host: win
+            escape_action: () => { win.device_picker_open = false }
             key_scope: device_picker_key_scope
             active: win.device_picker_open && !win.device_selection_dialog
         }
@@ -263,6 +272,7 @@ RootBindings {
             id: voice_picker_layer
             objectName: "SelectOverlay"
             host: win
+            escape_action: () => { win.voice_picker_open = false }
             key_scope: voice_picker_key_scope
             // Tab leaves the list for the control after its row.
             own_tab: true
@@ -272,6 +282,7 @@ RootBindings {
             id: postpaid_confirm_layer
             objectName: "PostpaidVoiceConfirmDialog"
             host: win
+            escape_action: () => { win.postpaid_confirm_open = false }
             own_tab: true
             active: win.postpaid_confirm_open && win.doubao_voice_pages_allowed
         }
@@ -279,6 +290,8 @@ RootBindings {
             id: voice_manager_layer
             objectName: "VoiceManagerPage"
             host: win
+            // As its own button does, telling the program.
+            escape_action: () => win.close_voice_manager()
             own_tab: true
             active: win.voice_manager_open && (!win.voice_provider_doubao || win.doubao_voice_pages_allowed)
         }
@@ -286,6 +299,8 @@ RootBindings {
             id: reference_audio_layer
             objectName: "ReferenceAudioPage"
             host: win
+            // Closed by Escape only over the voice manager.
+            escape_action: win.voice_manager_open ? () => { win.reference_page_open = false } : null
             own_tab: true
             active: win.reference_page_open && (!win.voice_provider_doubao || win.doubao_voice_pages_allowed)
         }
@@ -293,6 +308,7 @@ RootBindings {
             id: voice_creation_layer
             objectName: "VoiceCreationPage"
             host: win
+            escape_action: win.voice_manager_open ? () => win.close_creation_page() : null
             own_tab: true
             active: win.creation_page_open && (!win.voice_provider_doubao || win.doubao_voice_pages_allowed)
         }
@@ -300,6 +316,7 @@ RootBindings {
             id: api_key_layer
             objectName: "ApiKeyDialog"
             host: win
+            escape_action: () => WindowKeys.close_key_dialog(win)
             active: win.personal_key_editor_open && win.signed_in
         }
         LayerSlot {
@@ -313,18 +330,23 @@ RootBindings {
             id: install_prompt_layer
             objectName: "InstallPromptDialog"
             host: win
+            // It waits for its answer: Escape closes nothing, least of all
+            // what lies beneath.
+            escape_action: () => {}
             active: win.driver_setup_open
         }
         LayerSlot {
             id: installing_devices_layer
             objectName: "InstallingDevicesDialog"
             host: win
+            escape_action: () => {}
             active: win.driver_installing
         }
         LayerSlot {
             id: confirm_dialogs_layer
             objectName: "ConfirmDialogs"
             host: win
+            escape_action: () => { win.confirm_dialog_open = false }
             active: win.confirm_dialog_open
         }
         LayerSlot {
@@ -340,6 +362,7 @@ RootBindings {
             id: sign_in_layer
             objectName: "SignInDialog"
             host: win
+            escape_action: () => WindowKeys.close_sign_in(win)
             active: win.sign_in_required || win.sign_in_dialog_open
         }
         LayerSlot {
@@ -402,15 +425,18 @@ RootBindings {
         key: WindowKeyFilter.Start
         handler: () => win.start_key()
     }
-    // Closes one layer per press. While enabled it takes Escape before
-    // a popup's key scope; while off, Escape goes to the focused item.
+    // The top layer's Escape (its slot's `escape_action`). While enabled
+    // it takes Escape before a popup's key scope; while off, Escape goes to
+    // the focused item.
     WindowKeyFilter {
+        readonly property var action: WindowKeys.escape_action(win, layer_stack.top_layer, main_view_layer)
+
         objectName: "escape_key_filter"
         item: win
         key: WindowKeyFilter.Escape
-        enabled: WindowKeys.escape_enabled(win)
+        enabled: action !== null
         handler: () => {
-            WindowKeys.escape_pressed(win)
+            action()
             return true
         }
     }
