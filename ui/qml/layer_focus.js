@@ -85,6 +85,13 @@ function usable(layer, item) {
     return item !== null && in_layer(layer, item) && item.enabled && shown(item)
 }
 
+// A Loader: where Qt leaves the focus when the control it built goes,
+// never a control itself.
+function is_loader(item) {
+    return item !== null && item.sourceComponent !== undefined && item.status !== undefined
+        && item.asynchronous !== undefined
+}
+
 // A control between the focused item and the layer that walks Tab itself
 // (a voice row, a field that hands Tab on).
 function takes_tab(layer, item) {
