@@ -135,15 +135,16 @@ RootBindings {
     }
 
     // The popups' key scopes sit beside the popups, not in them: a scope
-    // takes keys while its popup's screen stands, as the first stop of the
-    // popup's layer. On the screen, not its flag: the layer is built before
+    // takes keys while its popup's screen stands, where the popup's layer
+    // opens. The menus' Tab goes round their rows, the scope no stop of
+    // its own; the language list and the voice picker take Tab themselves. On the screen, not its flag: the layer is built before
     // the flag's other followers hear of it.
     FocusScope {
         id: service_menu_key_scope
         objectName: "service_menu_key_scope"
         height: parent.height
         enabled: service_menu_layer.item !== null
-        activeFocusOnTab: true
+        activeFocusOnTab: false
         Keys.onPressed: event => { event.accepted = PopupKeys.service_menu_key(win, event) }
     }
     FocusScope {
@@ -159,7 +160,7 @@ RootBindings {
         objectName: "device_picker_key_scope"
         height: parent.height
         enabled: device_selection_layer.item !== null || device_picker_layer.item !== null
-        activeFocusOnTab: true
+        activeFocusOnTab: false
         Keys.onPressed: event => { event.accepted = PopupKeys.device_picker_key(win, event) }
     }
     FocusScope {

@@ -27,16 +27,11 @@ QtObject {
     onOffsetChanged: place()
     Component.onCompleted: place()
 
-    readonly property Connections watch: Connections {
-        target: link.list
-        function onContentHeightChanged() { link.place() }
-        function onHeightChanged() { link.place() }
-        function onContentYChanged() {
-            if (link.placing)
-                return
-            const shown = link.list.originY - link.list.contentY
-            if (shown !== link.offset)
-                link.moved(shown)
-        }
+    readonly property real extent: list.contentHeight - list.height
+    readonly property real shown: list.originY - list.contentY
+    onExtentChanged: place()
+    onShownChanged: {
+        if (!placing && shown !== offset)
+            moved(shown)
     }
 }

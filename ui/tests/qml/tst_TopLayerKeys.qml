@@ -109,7 +109,7 @@ Item {
                     walk(item.children[i])
             }
             const scope = key_scope_of(layer)
-            if (scope !== null && scope.enabled)
+            if (scope !== null && scope.enabled && scope.activeFocusOnTab)
                 found.push(scope)
             walk(layer.item)
             // A holder that hands the focus straight on is no stop of its own.
