@@ -370,7 +370,6 @@ RootBindings {
             id: driver_setup_layer
             objectName: "DriverSetupPage"
             host: win
-            own_tab: true
             active: win.is_windows && win.audio_setup_open
             onLoaded: PopupHandlers.install_driver_setup_page(win, item)
         }

@@ -31,9 +31,9 @@ Item {
     // A dialog that handles some keys before its buttons do (Escape, Tab)
     // gives its key handler here.
     property Item key_capture: null
-    // Such a handler walks Tab itself: the window's LayerStack leaves the
-    // key to it.
-    readonly property bool takes_tab: key_capture !== null
+    // A handler that walks Tab itself says so (`walks_tab`): the window's
+    // LayerStack then leaves the key to it.
+    readonly property bool takes_tab: key_capture !== null && key_capture.walks_tab === true
     readonly property bool focused: activeFocus
     signal clicked()
 
