@@ -310,7 +310,6 @@ RootBindings {
             objectName: "VoiceCreationPage"
             host: win
             escape_action: win.voice_manager_open ? () => win.close_creation_page() : null
-            own_tab: true
             active: win.creation_page_open && (!win.voice_provider_doubao || win.doubao_voice_pages_allowed)
         }
         LayerSlot {
