@@ -284,7 +284,6 @@ RootBindings {
             objectName: "PostpaidVoiceConfirmDialog"
             host: win
             escape_action: () => { win.postpaid_confirm_open = false }
-            own_tab: true
             active: win.postpaid_confirm_open && win.doubao_voice_pages_allowed
         }
         LayerSlot {
@@ -293,7 +292,6 @@ RootBindings {
             host: win
             // As its own button does, telling the program.
             escape_action: () => win.close_voice_manager()
-            own_tab: true
             active: win.voice_manager_open && (!win.voice_provider_doubao || win.doubao_voice_pages_allowed)
         }
         LayerSlot {
