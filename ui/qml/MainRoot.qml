@@ -300,7 +300,6 @@ RootBindings {
             host: win
             // Closed by Escape only over the voice manager.
             escape_action: win.voice_manager_open ? () => { win.reference_page_open = false } : null
-            own_tab: true
             active: win.reference_page_open && (!win.voice_provider_doubao || win.doubao_voice_pages_allowed)
         }
         LayerSlot {
@@ -321,7 +320,6 @@ RootBindings {
             id: meeting_app_example_layer
             objectName: "MeetingAppExample"
             host: win
-            own_tab: true
             active: win.meeting_app_example_allowed && win.meeting_app_example_open
         }
         LayerSlot {

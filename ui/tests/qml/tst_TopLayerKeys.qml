@@ -739,5 +739,96 @@ Item {
             keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
             compare(focused(), stops[stops.length - 1], "Shift+Tab from the first control")
         }
+
+        // Tab walks the top layer's controls in reading order, each once a
+        // round, and Shift+Tab the same round the other way; where the
+        // keys open on no stop (the sign-in anchor), the first Tab joins it.
+        function voice_rows(count) {
+            const rows = []
+            for (let i = 0; i < count; ++i)
+                rows.push({ name: "Voice " + i, detail: "qwen3-tts-vc", voice_id: "id-" + i,
+                            needs_postpaid_confirmation: false, compatible: true, selected: i === 0 })
+            return TestRows.make(win, "SavedVoiceRows", rows)
+        }
+        function open_voice_manager(doubao) {
+            win.saved_voice_rows = voice_rows(4)
+            win.voice_provider_key_configured = true
+            win.voice_provider_doubao = doubao
+            win.doubao_voice_pages_allowed = true
+            win.preview_text = doubao ? "S_1" : ""
+            win.voice_manager_open = true
+        }
+        function test_tab_ring_each_stop_once_data() {
+            return [
+                { tag: "service menu", values: signed, layer: "ServiceMenu",
+                  open: () => press_on(control_named("MainView", "service_button"), "Space") },
+                { tag: "device menu of a chip", values: signed, layer: "DeviceSelectionDialog",
+                  open: () => press_on(findChild(control_named("MainView", "input_value"), "chip"), "Space") },
+                { tag: "device picker over the settings", values: signed, layer: "DevicePickerDialog",
+                  open: () => {
+                      open_settings_page(1)
+                      press_on(findChild(control_named("SettingsWindow", "microphone_row"), "key_element"), "Space")
+                  } },
+                { tag: "voice manager, Qwen", values: signed, layer: "VoiceManagerPage",
+                  open: () => open_voice_manager(false) },
+                { tag: "voice manager, Doubao, English", english: true, values: signed, layer: "VoiceManagerPage",
+                  open: () => open_voice_manager(true) },
+                { tag: "voice creation page, Doubao", values: signed, layer: "VoiceCreationPage",
+                  open: () => {
+                      win.voice_provider_doubao = true
+                      win.doubao_voice_pages_allowed = true
+                      win.reference_has_clip = true
+                      win.creation_page_open = true
+                  } },
+                { tag: "voice creation page, Qwen", values: signed, layer: "VoiceCreationPage",
+                  open: () => { win.reference_has_clip = true; win.creation_page_open = true } },
+                { tag: "reference audio page", values: signed, layer: "ReferenceAudioPage",
+                  open: () => { win.reference_has_clip = true; win.reference_page_open = true } },
+                { tag: "postpaid confirmation", values: signed, layer: "PostpaidVoiceConfirmDialog",
+                  open: () => { win.doubao_voice_pages_allowed = true; win.postpaid_confirm_open = true } },
+                { tag: "Hi-Fi guide", values: Object.assign({ is_windows: true }, signed), layer: "DriverSetupPage",
+                  open: () => { win.audio_setup_open = true } },
+                { tag: "Hi-Fi guide, install phase", values: Object.assign({ is_windows: true, audio_setup_phase: 1 }, signed),
+                  layer: "DriverSetupPage", open: () => { win.audio_setup_open = true } },
+                { tag: "sign-in page", values: { startup_complete: true, signed_in: false }, layer: "SignInDialog",
+                  open: () => {} },
+            ]
+        }
+        function test_tab_ring_each_stop_once(data) {
+            make_root(data)
+            data.open()
+            settle()
+            const layer = slot(data.layer)
+            verify(layer.item !== null, data.layer + " is open")
+            const stops = stops_of(layer)
+            verify(stops.length > 1)
+            const began_on_stop = stops.indexOf(focused()) >= 0
+            const walk = backward => {
+                const reached = []
+                for (let press = 0; press < stops.length; ++press) {
+                    if (backward)
+                        keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+                    else
+                        keyClick(Qt.Key_Tab)
+                    settle()
+                    reached.push(focused())
+                }
+                return reached
+            }
+            if (!began_on_stop) {
+                keyClick(Qt.Key_Tab)
+                settle()
+                compare(focused(), stops[0], "the first Tab picks the first control")
+            }
+            const forward = walk(false)
+            const names = list => list.map(label).join(", ")
+            const first = stops.indexOf(forward[0])
+            verify(first >= 0, "Tab left the layer's stops for " + label(forward[0]))
+            const rotated = stops.slice(first).concat(stops.slice(0, first))
+            compare(names(forward), names(rotated), "Tab in reading order, each stop once")
+            const backward = walk(true)
+            const reversed = forward.slice(0, -1).reverse().concat([forward[forward.length - 1]])
+            compare(names(backward), names(reversed), "Shift+Tab the same round the other way")
+        }
     }
 }
