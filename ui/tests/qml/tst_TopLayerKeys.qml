@@ -800,7 +800,9 @@ Item {
             settle()
             const layer = slot(data.layer)
             verify(layer.item !== null, data.layer + " is open")
-            const stops = stops_of(layer)
+            // A list popup's key scope holds its keys but is no stop: nothing
+            // of it shows.
+            const stops = stops_of(layer).filter(item => item !== key_scope_of(layer))
             verify(stops.length > 1)
             const began_on_stop = stops.indexOf(focused()) >= 0
             const walk = backward => {
