@@ -228,6 +228,19 @@ Item {
             restore(layer)
     }
 
+    // A screen's own move of the keys to `item` (a control that asks for
+    // them back): done only while `item` is a control of the layer on top,
+    // or of the window's own view while no layer is up; true when done.
+    function give(item) {
+        if (item === null || !item.enabled || !LayerFocus.shown(item))
+            return false
+        const layer = LayerFocus.top_of(layers)
+        if (layer !== null ? !LayerFocus.in_layer(layer, item) : unplaced(item))
+            return false
+        item.forceActiveFocus()
+        return true
+    }
+
     // Tab (forward) or Shift+Tab: true when the stack moved the focus.
     function tab(backward) {
         const layer = LayerFocus.top_of(layers)

@@ -488,6 +488,9 @@ RootBindings {
     function focus_page_entry() { return FocusMoves.focus_page_entry(main_view_layer.item) }
     function focus_record_row(row) { return FocusMoves.focus_record_row(main_view_layer.item, row) }
     function focus_settings_panel() { return FocusMoves.focus_settings_panel(settings_layer.item) }
+    // A screen's own move of the keys, done only where the top layer holds
+    // them (LayerStack.give).
+    function give_focus(item) { return layer_stack.give(item) }
     // The top layer's control after `item` (before it when `forward` is
     // false), as Tab would move.
     function focus_next_after(item, forward) { return layer_stack.move_on(item, forward) }

@@ -92,6 +92,11 @@ function is_loader(item) {
         && item.asynchronous !== undefined
 }
 
+// A key handler that walks Tab itself says so (`walks_tab`).
+function walks_tab(handler) {
+    return handler !== null && handler.walks_tab === true
+}
+
 // A control between the focused item and the layer that walks Tab itself
 // (a voice row, a field that hands Tab on).
 function takes_tab(layer, item) {

@@ -1,4 +1,5 @@
 import QtQuick
+import "layer_focus.js" as LayerFocus
 
 // The program's push button. `variant` picks the look by exact name; any
 // other name, "ghost" included, gets the transparent default. A disabled
@@ -33,7 +34,7 @@ Item {
     property Item key_capture: null
     // A handler that walks Tab itself says so (`walks_tab`): the window's
     // LayerStack then leaves the key to it.
-    readonly property bool takes_tab: key_capture !== null && key_capture.walks_tab === true
+    readonly property bool takes_tab: LayerFocus.walks_tab(key_capture)
     readonly property bool focused: activeFocus
     signal clicked()
 
@@ -75,6 +76,9 @@ Item {
     Keys.forwardTo: key_capture ? [key_capture, activation_keys] : [activation_keys]
 
     Accessible.role: Accessible.Button
+    // The window's own node tells assistive clients when the button is off
+    // (button_accessibility.h): Qt's says nothing of it.
+    readonly property bool tells_assistive_clients_when_off: true
     Accessible.name: accessible_label !== "" ? accessible_label : text
     // The accessibility press. Qt calls a function of this name; a handler
     // on Accessible.pressAction would list the press action twice.

@@ -75,14 +75,21 @@ Item {
             compare(spy.count, 1)
         }
 
-        function test_disabled_button_offers_press_and_does_nothing() {
+        // Off is said, and the press that is still offered does nothing;
+        // on again, the button says so and works.
+        function test_disabled_button_says_so_and_does_nothing() {
             const button = createTemporaryObject(button_component, scene, { disabled: true })
             const spy = createTemporaryObject(spy_component, scene, { target: button })
-            // Qt 6.4 has no disabled state for QML items; the press guard
-            // is what keeps it inert.
             verify(!button.enabled)
+            compare(A11yProbe.states(button).disabled, true)
+            compare(A11yProbe.name(button), "Start")
+            compare(A11yProbe.role(button), Accessible.Button)
             verify(A11yProbe.press(button))
             compare(spy.count, 0)
+            button.disabled = false
+            compare(A11yProbe.states(button).disabled, false)
+            verify(A11yProbe.press(button))
+            compare(spy.count, 1)
         }
 
         function test_language_select_name_keeps_its_space() {

@@ -155,6 +155,15 @@ Item {
             compare(button.radius, 21)
             compare(A11yProbe.role(button), Accessible.Button)
             compare(A11yProbe.name(button), data.label)
+            // Drawn off is off for assistive clients and for the keys too.
+            compare(A11yProbe.states(button).disabled, !data.enabled)
+            if (!data.enabled) {
+                const before = calls().length
+                part("button_cell").forceActiveFocus(Qt.TabFocusReason)
+                keyClick(Qt.Key_Space)
+                keyClick(Qt.Key_Return)
+                compare(calls().length, before, "a key on the button that is off")
+            }
         }
 
         function test_click_toggles_and_a_disabled_button_does_nothing() {
