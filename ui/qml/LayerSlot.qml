@@ -14,7 +14,7 @@ Loader {
     // When it goes, the keys go back to the control that opened it.
     property bool returns_focus: holds_keys
     // A list popup's keys live in a scope beside its screen: that scope
-    // is part of the layer, and its first stop.
+    // is part of the layer, and where its keys start.
     property Item key_scope: null
     // Tab means something else on the layer (a list's highlight): the
     // layer takes the key itself and LayerStack leaves it to it. Elsewhere

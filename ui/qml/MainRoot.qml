@@ -135,10 +135,11 @@ RootBindings {
     }
 
     // The popups' key scopes sit beside the popups, not in them: a scope
-    // takes keys while its popup's screen stands, where the popup's layer
-    // opens. The menus' Tab goes round their rows, the scope no stop of
-    // its own; the language list and the voice picker take Tab themselves. On the screen, not its flag: the layer is built before
-    // the flag's other followers hear of it.
+    // takes keys while its popup's screen stands (on the screen, not its
+    // flag: the layer is built before the flag's other followers hear of
+    // it), where the popup's layer opens. The menus' Tab goes round their
+    // rows, the scope no stop of its own; the language list and the voice
+    // picker take Tab themselves.
     FocusScope {
         id: service_menu_key_scope
         objectName: "service_menu_key_scope"
