@@ -24,9 +24,17 @@ class ButtonNode final : public AccessibleItemNode, public QAccessibleActionInte
     return state;
   }
 
-  QStringList actionNames() const override { return {pressAction()}; }
+  // As Qt's item node lists them for a button.
+  QStringList actionNames() const override {
+    QStringList names{pressAction()};
+    if (item()->activeFocusOnTab()) names.append(setFocusAction());
+    return names;
+  }
   void doAction(const QString& name) override {
-    if (name == pressAction()) QMetaObject::invokeMethod(item(), "accessiblePressAction");
+    if (name == pressAction())
+      QMetaObject::invokeMethod(item(), "accessiblePressAction");
+    else if (name == setFocusAction())
+      item()->forceActiveFocus();
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };

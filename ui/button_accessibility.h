@@ -7,8 +7,10 @@
 // a button node whose state says disabled while the item is, beside its
 // name and description (`Accessible.name`, `Accessible.description`), focus,
 // visibility and place, and the press action, which calls the item's
-// `accessiblePressAction()` (the item itself ignores it while off). The
-// item's own parts are no nodes of their own. UI thread.
+// `accessiblePressAction()` (the item itself ignores it while off), and the
+// set-focus action of an item Tab reaches. The item's own parts are no
+// nodes of their own: it is for controls whose parts all keep out of the
+// tree. UI thread.
 namespace kelvra::ui {
 
 void install_button_accessibility();
