@@ -444,6 +444,13 @@ Item {
             win.language_list_mode = true
             win.language_pair_options = TestRows.make(win, "MeetingLanguageRows", rows)
         }
+        function open_venue_outputs() {
+            win.active_page = 2
+            settle()
+            win.venue_target_languages = language_names(29)
+            win.venue_target_language_index = 0
+            win.toggle_language_picker(1)
+        }
         readonly property var language_lists: [
             { tag: "language chip", rows: 30, view: "list_view",
               open: () => {
@@ -461,21 +468,9 @@ Item {
             { tag: "meeting languages, English", english: true, rows: 20, view: "list_area",
               open: () => { pair_rows(20); win.toggle_language_picker(0) } },
             { tag: "venue outputs", rows: 29, view: "list_area",
-              open: () => {
-                  win.active_page = 2
-                  settle()
-                  win.venue_target_languages = language_names(29)
-                  win.venue_target_language_index = 0
-                  win.toggle_language_picker(1)
-              } },
+              open: () => open_venue_outputs() },
             { tag: "venue outputs, the classic bar", windows: true, rows: 29, view: "list_area",
-              open: () => {
-                  win.active_page = 2
-                  settle()
-                  win.venue_target_languages = language_names(29)
-                  win.venue_target_language_index = 0
-                  win.toggle_language_picker(1)
-              } },
+              open: () => open_venue_outputs() },
         ]
 
         function open_language_list(data) {
