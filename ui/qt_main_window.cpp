@@ -19,6 +19,7 @@
 #include "ui/brand_fonts.h"
 #include "ui/interface_font.h"
 #include "ui/lang.h"
+#include "ui/button_accessibility.h"
 #include "ui/secret_input_accessibility.h"
 #include "ui/selection_input_accessibility.h"
 
@@ -119,6 +120,7 @@ QtMainWindow::~QtMainWindow() {
 
 Status QtMainWindow::build(const QStringList& preferred_locales) {
   engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  install_button_accessibility();
   install_secret_input_accessibility();
   install_selection_input_accessibility();
   QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/qt/qml/Kelvra/Ui/MainWindow.qml")));
