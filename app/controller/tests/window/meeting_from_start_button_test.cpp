@@ -733,6 +733,10 @@ TEST_F(IdleSystemAudioThroughAFreeze, TheTroubleStaysUpUntilTheThaw) {
   rig.harness.environment.set("KELVRA_AUDIO_HOST", KELVRA_AUDIO_HOST_PROGRAM);
   rig.own_pid = static_cast<std::int32_t>(::getpid());
   rig.settings.listen_source = store::ListenSourceSetting::system();
+  // The cables' first detection would otherwise move the choice to the bus.
+  rig.settings.windows_hifi_default_applied = true;
+  rig.settings.windows_meeting_speaker_default_applied = true;
+  rig.settings.listen_source_user_selected = true;
 
   const auto meeting = [&](ui::QtMainWindow& window) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.get_signed_in() && window.get_speak_enabled(); }, generous_ms));
@@ -748,22 +752,27 @@ TEST_F(IdleSystemAudioThroughAFreeze, TheTroubleStaysUpUntilTheThaw) {
         << "no audio reached the service";
 
     const auto down = [&] { return window.read_member<bool>("sound_server_down"); };
+    const char* freeze_setting = std::getenv("KELVRA_MEETING_FREEZE_S");
+    const int watched_s = freeze_setting ? std::max(1, std::atoi(freeze_setting)) : 8;
     ASSERT_EQ(::kill(daemon.pid(), SIGSTOP), 0);
     const bool shown = QTest::qWaitFor(down, generous_ms);
-    // Looked at every 50 ms for 8 s: the device-health tick (250 ms) that
-    // took it down would be seen.
+    // Looked at every 50 ms once shown: the device-health tick (250 ms)
+    // that took it down would be seen.
     int taken_down = 0;
-    for (int look = 0; shown && look < 160; ++look) {
+    for (int look = 0; shown && look < watched_s * 20; ++look) {
       QTest::qWait(50);
       if (!down()) ++taken_down;
     }
     ::kill(daemon.pid(), SIGCONT);
     EXPECT_TRUE(shown) << status_of(window);
     EXPECT_EQ(taken_down, 0) << "the trouble was taken down in a freeze";
+    RecordProperty("watched_s", watched_s);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !down(); }, generous_ms)) << status_of(window);
     press(window, "toggle_translation");
   };
   EXPECT_EQ(rig.run(meeting), 0);
+  // The meeting heard system audio, not the bus.
+  EXPECT_FALSE(rig.harness.lines(log::Stream::Err, "KELVRA_SOURCE_STATE selection=1 source=system ready=true").empty());
 }
 
 }  // namespace
