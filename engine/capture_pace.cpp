@@ -15,8 +15,8 @@ void note_capture_arrival(CapturePace& pace, std::chrono::steady_clock::duration
   const bool same_bunch = pace.last_arrival && now - *pace.last_arrival <= capture_bunch_gap;
   pace.bunch = same_bunch ? pace.bunch + admitted : admitted;
   if (!pace.last_arrival || now - pace.span_start >= capture_pace_memory) {
-    const bool span_before_ended_now = pace.last_arrival && now - pace.span_start < 2 * capture_pace_memory;
-    pace.longest_in_span_before = span_before_ended_now ? pace.longest_in_span : Duration::zero();
+    const bool span_ended_recently = pace.last_arrival && now - pace.span_start < 2 * capture_pace_memory;
+    pace.longest_in_span_before = span_ended_recently ? pace.longest_in_span : Duration::zero();
     pace.longest_in_span = Duration::zero();
     pace.span_start = now;
   }
