@@ -91,6 +91,9 @@ class LoopbackCapture {
   // elsewhere than the default sink once a stream there delivered, or the
   // grace is over. Fails as follow_playback does.
   Status close_left_streams(bool new_sink_heard);
+  // Real-time silence while no followed stream delivers. Exact zeros: the
+  // main program takes what holds nothing else as made here, never as the
+  // server answering.
   void push_silence(audio::CaptureWriter& writer);
   // Notes what each followed stream delivered in this pass, logging its
   // first packet.

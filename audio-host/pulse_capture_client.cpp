@@ -236,7 +236,8 @@ bool PulseCaptureClient::take_server_change() { return std::exchange(server_chan
 bool PulseCaptureClient::take_sink_change() { return std::exchange(sinks_changed_, false); }
 
 Result<std::uint32_t> PulseCaptureClient::open_monitor_stream(const std::string& source,
-                                                              std::optional<std::uint32_t> sink_input) {
+                                                              std::optional<std::uint32_t> sink_input,
+                                                              StreamFlow flow) {
   constexpr const char* context = "open capture stream";
   const pa_sample_spec sample_format{PA_SAMPLE_FLOAT32LE, capture_rate_hz, static_cast<std::uint8_t>(capture_channels)};
   pa_channel_map map;
@@ -262,7 +263,8 @@ Result<std::uint32_t> PulseCaptureClient::open_monitor_stream(const std::string&
   // 20 ms packets rather than in bursts the size of the players' buffers
   // (which would overrun the capture worker's queue). Never moved to another
   // device: a capture whose source left ends.
-  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE |
+                                                    (flow == StreamFlow::Corked ? PA_STREAM_START_CORKED : 0));
   if (pa_stream_connect_record(stream, source.c_str(), &attributes, flags) < 0) {
     pa_stream_unref(stream);
     return pulse_failure(context, context_);

@@ -49,6 +49,11 @@ struct SinkLookup {
 // thread inside a call of this class; nothing here is thread-safe. Every
 // wait is bounded. Failures read "<context>: <PulseAudio's text>
 // (PulseAudio error N)".
+// Whether a record stream hands its audio on. A corked one delivers
+// nothing, yet its ask for short fragments still sets how finely its
+// source, and the sink behind a monitor, renders.
+enum class StreamFlow : std::uint8_t { Delivering, Corked };
+
 class PulseCaptureClient {
  public:
   // Connects to the server that the environment names. Context "connect to
@@ -79,7 +84,8 @@ class PulseCaptureClient {
   // A record stream on `source`; with `sink_input`, restricted to what that
   // sink input plays (the source must be the monitor of its sink). Returns
   // the stream's id. Context "open capture stream".
-  Result<std::uint32_t> open_monitor_stream(const std::string& source, std::optional<std::uint32_t> sink_input);
+  Result<std::uint32_t> open_monitor_stream(const std::string& source, std::optional<std::uint32_t> sink_input,
+                                            StreamFlow flow = StreamFlow::Delivering);
   void close_stream(std::uint32_t id);
   // Ids of the open streams that the server has ended (a monitored sink
   // input left or moved, a source went away).

@@ -68,6 +68,15 @@ server_cpu_since() {
     'BEGIN { printf "KELVRA_SERVER_CPU cpu_percent=%.2f seconds=%d server=%s\n", 100 * ticks / hz / seconds, seconds, server }'
 }
 
+# play_tone: a 650 Hz tone on the default output for ten minutes, from a
+# pacat detached into a session of its own (so the program never counts it
+# as its own), at the server's default buffering; stopped on exit.
+play_tone() {
+  sox -n -r 48000 -c 1 -b 16 -e signed -t raw "$scratch/tone.raw" synth 600 sine 650 vol 0.25
+  (PULSE_SERVER="unix:$scratch/pulse/native" setsid pacat --raw --format=s16le --rate=48000 --channels=1 \
+    "$scratch/tone.raw" </dev/null >/dev/null 2>&1 & echo $! >"$scratch/tone.pid")
+}
+
 # start_private_xvfb: a private X display ($xvfb_display, screen $xvfb_size)
 # for the program's window, stopped by its process id on exit; DISPLAY is
 # exported for the program.

@@ -42,9 +42,7 @@ if [ -n "${KELVRA_BENCH_QUANTUM:-}" ]; then
   PIPEWIRE_RUNTIME_DIR="$scratch/pulse/runtime" pw-metadata -n settings 0 clock.force-quantum "$KELVRA_BENCH_QUANTUM" >/dev/null
 fi
 if [ "${KELVRA_BENCH_OTHER_SIDE:-}" = tone ]; then
-  sox -n -r 48000 -c 1 -b 16 -e signed -t raw "$scratch/tone.raw" synth 600 sine 650 vol 0.25
-  (PULSE_SERVER="unix:$scratch/pulse/native" setsid pacat --raw --format=s16le --rate=48000 --channels=1 \
-    "$scratch/tone.raw" </dev/null >/dev/null 2>&1 & echo $! >"$scratch/tone.pid")
+  play_tone
 fi
 
 PULSE_SERVER="unix:$scratch/pulse/native" APPDATA="$scratch/data" XDG_DATA_HOME="$scratch/keys" \
@@ -90,17 +88,46 @@ audio_since() {
     printf "KELVRA_BENCH_AUDIO_WINDOW service=%s audio_per_real_time=%.3f sound_share=%.1f%% seconds=%.1f\n",
       $1, (seconds > 0 ? audio / seconds : 0), (audio > 0 ? 100 * sound / audio : 0), seconds }'
 }
+# The capture program the meeting runs (system audio or an application as
+# the other side), if any: "pid utime+stime voluntary-switches" summed over
+# its threads.
+capture_program_ticks() {
+  local pid
+  pid=$(pgrep -P "$program_pid" -x kelvra-audio-ho | head -n 1) || true
+  [ -n "$pid" ] || return 0
+  local ticks=0 switches=0 task stat
+  for task in /proc/"$pid"/task/*; do
+    stat=$(cat "$task/stat" 2>/dev/null) || continue
+    set -- ${stat##*) }
+    ticks=$((ticks + ${12} + ${13}))
+    switches=$((switches + $(sed -n 's/^voluntary_ctxt_switches:[[:space:]]*//p' "$task/status" 2>/dev/null || echo 0)))
+  done
+  echo "$pid $ticks $switches"
+}
+# Its CPU and wake-ups a second between two samples of capture_program_ticks.
+capture_program_since() {
+  [ -n "$1" ] || return 0
+  local now
+  now=$(capture_program_ticks)
+  set -- $1 $now "$2"
+  [ "$#" -eq 7 ] && [ "$1" = "$4" ] || { echo "KELVRA_CAPTURE_PROGRAM_CPU restarted=1"; return 0; }
+  awk -v ticks=$(($5 - $2)) -v switches=$(($6 - $3)) -v hz="$(getconf CLK_TCK)" -v seconds="$7" \
+    'BEGIN { printf "KELVRA_CAPTURE_PROGRAM_CPU cpu_percent=%.2f wakeups_per_second=%.1f seconds=%d\n",
+             100 * ticks / hz / seconds, switches / seconds, seconds }'
+}
 # One measured window: every thread's CPU, the exceptions thrown and the frames drawn.
 measure() {
-  local phase=$1 throws_start frames_start server_start audio_start
+  local phase=$1 throws_start frames_start server_start audio_start capture_start
   counts_now
   audio_start=$(audio_totals)
   throws_start=$(count THROWS)
   frames_start=$(count FRAMES)
   echo "KELVRA_BENCH program=meeting mode=$mode server=$sound_server display=$display phase=$phase settle_s=$settle"
   server_start=$(server_ticks)
+  capture_start=$(capture_program_ticks)
   bash "$root/app/bench/thread_cpu.sh" "$program_pid" "$seconds"
   server_cpu_since "$server_start" "$seconds"
+  capture_program_since "$capture_start" "$seconds"
   audio_since "$audio_start"
   counts_now
   awk -v a="$(count THROWS)" -v b="$throws_start" -v seconds="$seconds" \

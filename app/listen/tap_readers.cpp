@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -95,9 +96,15 @@ void read_tap_pcm(const TapReaderContext& context, std::unique_ptr<FileDescripto
     // at once, so a thaw's held audio comes here as a burst.
     const auto arrived = std::chrono::steady_clock::now();
     const auto length = std::chrono::nanoseconds(samples.size() * 1'000'000'000ULL / (rate == 0 ? 1 : rate));
+    // The capture program writes exact zeros of its own while nothing it
+    // follows delivers (nothing plays, or the server is frozen): a read of
+    // nothing else is not the server answering. Digital silence the server
+    // did deliver is taken the same way; the probe then asks the server.
+    const bool from_server = std::ranges::any_of(samples, [](float sample) { return sample != 0.0f; });
     engine::CapturedAudio block{std::move(samples), 1, source, rate == 0 ? 1 : rate,
                                 engine::CaptureOrigin{running, context.listen_generation, context.generation},
-                                arrived - std::chrono::duration_cast<std::chrono::steady_clock::duration>(length)};
+                                arrived - std::chrono::duration_cast<std::chrono::steady_clock::duration>(length),
+                                from_server};
     if (engine::forward_capture_chunk(*listen_capture, std::move(block), std::nullopt, route) !=
         engine::ForwardOutcome::Full) {
       continue;

@@ -113,6 +113,23 @@ TEST_F(ListenSourceCapture, TheAnnouncedRateStampsTheBlocksThatFollow) {
   EXPECT_TRUE(state.tap_failed->load());
 }
 
+// The capture program writes zeros of its own while nothing it follows
+// delivers, a frozen server too: they go on to the engine, but only audio
+// with sound in it counts as the server answering.
+TEST_F(ListenSourceCapture, OnlyAudioWithSoundInItIsHeardFromTheServer) {
+  fixture.script({R"(stderr {"type":"format","sampleRate":48000,"channels":1})", "stdout 00000000",
+                  "await " + fixture.path("go").string(), "stdout 0020", "hold"});
+  ASSERT_EQ(value_of(start_listen_source(state, 0, ListenSystem{})), true);
+  const engine::CapturedAudio made = next_block();
+  EXPECT_EQ(made.samples, (std::vector<float>{0.0f, 0.0f}));
+  EXPECT_FALSE(made.from_server);
+  EXPECT_EQ(fixture.heard_blocks(), 0u);
+  fixture.create("go");
+  const engine::CapturedAudio delivered = next_block();
+  EXPECT_TRUE(delivered.from_server);
+  EXPECT_EQ(fixture.heard_blocks(), 1u);
+}
+
 TEST_F(ListenSourceCapture, TheEndOfTheOutputStopsListenOnceAndTellsTheUser) {
   fixture.script({"tone 3 4096", "await " + fixture.path("go").string(), "exit 0"});
   ASSERT_EQ(value_of(start_listen_source(state, 0, ListenSystem{})), true);
