@@ -2,7 +2,8 @@
 # The window on a Wayland compositor (weston's headless backend, whose seat
 # has no keyboard) with its frame and within a small output, X11 as the
 # fallback when Wayland does not start, the
-# program's own quit when either display goes away, and its own end when
+# program's own quit when either display goes away (also in the instant
+# the program is told to quit), and its own end when
 # nothing starts. Each compositor, X server and sound server is this test's
 # own, stopped by its process id.
 #
@@ -105,6 +106,44 @@ wait $program || status=$?
 [[ $status == 0 ]] || fail "kelvra ended with $status after SIGTERM on the small output"
 kill "$small_weston"
 
+# A logout or a shutdown signals the program and its compositor at once,
+# in either order and up to 0.1 s apart (the gap is the stimulus: the
+# compositor may go while the program's own quit runs): each round ends
+# within the bound a second start waits for one that is ending (15 s).
+gaps=(0 0.025 0.05 0.075 0.1)
+for round in $(seq 10); do
+  XDG_RUNTIME_DIR=$work/runtime weston --backend=headless-backend.so --use-pixman --socket=kelvra-race \
+    --width=1280 --height=900 --idle-time=0 >"$work/weston-race.log" 2>&1 &
+  race_weston=$!
+  wait_for "weston did not start for round $round" '[[ -S $work/runtime/kelvra-race ]]'
+  WAYLAND_DISPLAY=kelvra-race "$kelvra" >"$work/out" 2>&1 &
+  program=$!
+  pids+=($race_weston $program)
+  wait_for "the window did not open in round $round" \
+    'grep -q "^KELVRA_ENGINE loop=running" "$work/out" || ! kill -0 $program 2>/dev/null'
+  gap=${gaps[$(((round - 1) % 5))]}
+  if ((round <= 5)); then
+    kill -TERM $program && sleep "$gap" && kill -TERM $race_weston
+  else
+    kill -TERM $race_weston && sleep "$gap" && kill -TERM $program
+  fi
+  ended=false
+  for _ in $(seq 150); do
+    kill -0 $program 2>/dev/null || { ended=true; break; }
+    sleep 0.1
+  done
+  if ! $ended; then
+    threads=$(for task in /proc/$program/task/*; do echo "$(cat "$task/comm") $(cat "$task/wchan")"; done)
+    kill -KILL $program
+    fail "round $round (gap $gap s): kelvra still ran 15 s after it and its compositor got SIGTERM; its threads: $threads"
+  fi
+  status=0
+  wait $program || status=$?
+  [[ $status == 0 ]] || fail "round $round: kelvra ended with $status after it and its compositor got SIGTERM"
+  wait $race_weston 2>/dev/null || true
+  rm -f "$work/runtime/kelvra-race" "$work/runtime/kelvra-race.lock"
+done
+
 # The compositor goes away mid-run: the program's own quit, not Qt's exit 1.
 quits_itself_when_its_display_goes "${pids[0]}" "the compositor" \
   "KELVRA_DISPLAY the Wayland compositor went away; ending" WAYLAND_DISPLAY=kelvra-test "$kelvra"
@@ -136,4 +175,4 @@ wait $program || status=$?
 # do not take for theirs.
 quits_itself_when_its_display_goes "$xvfb" "the X server" "KELVRA_DISPLAY the X server went away; ending" \
   DISPLAY=":$(cat "$work/display")" "$kelvra" -style=fusion
-echo "wayland with a frame, maximised on a small output (also after a second start), a compositor that goes away, the X11 fallback, an X server that goes away and the end without a display: ok"
+echo "wayland with a frame, maximised on a small output (also after a second start), a quit racing its compositor, a compositor that goes away, the X11 fallback, an X server that goes away and the end without a display: ok"
