@@ -18,6 +18,7 @@
 #include "ui/quit_signals.h"
 #include "ui/scene_graph_choice.h"
 #include "ui/wayland_globals.h"
+#include "ui/window_presenting.h"
 #include "platform/own_environment.h"
 
 namespace kelvra::ui {
@@ -183,6 +184,7 @@ Result<std::unique_ptr<UiApplication>> UiApplication::start(int& argc, char** ar
   handler_before_start = qInstallMessageHandler(end_without_platform);
   std::unique_ptr<UiApplication> application = std::make_unique<QtUiApplication>(argc, argv, renders_on_the_cpu);
   qInstallMessageHandler(handler_before_start);
+  take_the_launch_tokens();
   log::status("KELVRA_DISPLAY platform=" + QGuiApplication::platformName().toStdString());
   return application;
 }

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QVariant>
 #include <QWindow>
+#include <string>
+#include <utility>
 
 #include "platform/startup_id.h"
 #include "ui/x11_window_activation.h"
@@ -11,6 +13,10 @@ namespace kelvra::ui {
 namespace {
 
 constexpr const char* activation_variable = "XDG_ACTIVATION_TOKEN";
+constexpr const char* startup_id_variable = "DESKTOP_STARTUP_ID";
+// What the first start's launcher gave, until the first show uses it. UI
+// thread.
+std::string first_start_token;
 // The window's own property: the maximised or full-screen state it had
 // when it was minimised.
 constexpr const char* state_before_minimising = "kelvra_state_before_minimising";
@@ -29,7 +35,20 @@ void request_activation(QWindow& window, const std::string& token) {
   qunsetenv(activation_variable);
 }
 
+bool on_wayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 }  // namespace
+
+void take_the_launch_tokens() {
+  first_start_token = qEnvironmentVariable(activation_variable).toStdString();
+  qunsetenv(activation_variable);
+  qunsetenv(startup_id_variable);
+}
+
+void use_the_launch_token(QWindow& window) {
+  const std::string token = std::exchange(first_start_token, std::string());
+  if (!token.empty() && on_wayland()) request_activation(window, token);
+}
 
 platform::ShowOutcome present_window(QWindow& window, const platform::ShowRequest& launch) {
   // Not show(): on a desktop that is showNormal(), which takes a maximised
@@ -49,8 +68,7 @@ platform::ShowOutcome present_window(QWindow& window, const platform::ShowReques
   request_activation(window, launch.activation_token);
   // A compositor decides on its own whether the window comes up, and says
   // nothing either way.
-  return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ? platform::ShowOutcome::Asked
-                                                                               : platform::ShowOutcome::Shown;
+  return on_wayland() ? platform::ShowOutcome::Asked : platform::ShowOutcome::Shown;
 }
 
 void keep_the_state_across_minimising(QWindow& window) {

@@ -6,6 +6,18 @@ class QWindow;
 
 namespace kelvra::ui {
 
+// Takes the first start's launch token and startup id out of the
+// environment, so that no child the program starts gets them: Qt's X11
+// client has read the startup id as it connected (its launch feedback ends
+// at the first show), and the Wayland activation token waits here for the
+// first show. UI thread, once the application object is made.
+void take_the_launch_tokens();
+
+// Asks the compositor to activate the just-shown `window` with the first
+// start's activation token, once, on Wayland; otherwise the token goes
+// unused. UI thread.
+void use_the_launch_token(QWindow& window);
+
 // Shows `window` in the state the user left it (maximised and full screen
 // stay so; a minimised one comes back as it was before), raises it and
 // asks for the focus with what the launcher of a later start gave
