@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <QVariant>
+#include <QQuickWindow>
 #include <QWindow>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -21,6 +23,9 @@ std::string first_start_token;
 // when it was minimised.
 constexpr const char* state_before_minimising = "kelvra_state_before_minimising";
 constexpr Qt::WindowStates kept_states = Qt::WindowMaximized | Qt::WindowFullScreen;
+// Set where a later start came while the compositor kept the window
+// hidden: the noted state goes back once the window is active again.
+constexpr const char* put_back_when_shown = "kelvra_put_back_when_shown";
 
 // Qt 6.4's Wayland client takes a token only from the environment, and
 // clears it only where the compositor has the activation protocol: the
@@ -36,6 +41,45 @@ void request_activation(QWindow& window, const std::string& token) {
 }
 
 bool on_wayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+// `states` without the minimise, with the maximised or full-screen state
+// noted before it (`before`) where the window has lost that.
+Qt::WindowStates restored(Qt::WindowStates states, const QVariant& before) {
+  Qt::WindowStates wanted = states & ~Qt::WindowMinimized;
+  if (!(wanted & kept_states) && before.isValid()) wanted |= Qt::WindowStates(before.toInt()) & kept_states;
+  return wanted;
+}
+
+void forget_the_minimise(QWindow& window) {
+  window.setProperty(state_before_minimising, QVariant());
+  window.setProperty(put_back_when_shown, QVariant());
+}
+
+void put_back_the_noted_state(QWindow& window) {
+  if (!window.isActive() || !window.property(put_back_when_shown).toBool()) return;
+  const Qt::WindowStates states = window.windowStates();
+  const Qt::WindowStates wanted = restored(states, window.property(state_before_minimising));
+  forget_the_minimise(window);
+  if (wanted != states) window.setWindowStates(wanted);
+}
+
+// Once the window has drawn a frame since it was shown again: Qt 6.4's
+// Wayland client sends the frame it drew while hidden as soon as the
+// compositor lets it, and a state changed before that is acknowledged with
+// a size that buffer does not have.
+void put_back_after_the_next_frame(QWindow& window) {
+  auto* quick = qobject_cast<QQuickWindow*>(&window);
+  if (quick == nullptr) return put_back_the_noted_state(window);
+  auto once = std::make_shared<QMetaObject::Connection>();
+  *once = QObject::connect(
+      quick, &QQuickWindow::frameSwapped, quick,
+      [quick, once] {
+        QObject::disconnect(*once);
+        put_back_the_noted_state(*quick);
+      },
+      Qt::QueuedConnection);
+  quick->update();
+}
 
 }  // namespace
 
@@ -55,11 +99,18 @@ platform::ShowOutcome present_window(QWindow& window, const platform::ShowReques
   // or full-screen window out of that state. A minimised one keeps the
   // state it had before.
   const Qt::WindowStates states = window.windowStates();
-  Qt::WindowStates wanted = states & ~Qt::WindowMinimized;
   const QVariant before = window.property(state_before_minimising);
-  if (!(wanted & kept_states) && before.isValid()) wanted |= Qt::WindowStates(before.toInt()) & kept_states;
-  window.setProperty(state_before_minimising, QVariant());
-  if (wanted != states) window.setWindowStates(wanted);
+  if (on_wayland() && (before.isValid() || (states & Qt::WindowMinimized))) {
+    // Minimised on Wayland: only the compositor shows it again (its
+    // switcher, or the activation asked for below). A state asked for
+    // while it is hidden is configured for a surface that draws nothing,
+    // and the old buffer it shows again with then breaks the protocol.
+    window.setProperty(put_back_when_shown, true);
+  } else {
+    const Qt::WindowStates wanted = restored(states, before);
+    forget_the_minimise(window);
+    if (wanted != states) window.setWindowStates(wanted);
+  }
   window.setVisible(true);
   window.raise();
   const X11Activation x11{.launch_time = platform::startup_launch_time(launch.startup_id),
@@ -81,7 +132,12 @@ void keep_the_state_across_minimising(QWindow& window) {
                      last = now;
                    });
   QObject::connect(&window, &QWindow::activeChanged, &window, [&window] {
-    if (window.isActive()) window.setProperty(state_before_minimising, QVariant());
+    if (!window.isActive()) return;
+    if (window.property(put_back_when_shown).toBool()) {
+      put_back_after_the_next_frame(window);
+    } else {
+      forget_the_minimise(window);
+    }
   });
 }
 
