@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include <boost/asio/co_spawn.hpp>
@@ -170,6 +172,39 @@ TEST_F(UpkeepTest, FailedWriteIsRememberedAndRetriedAfterThirtySeconds) {
   EXPECT_EQ(ensure(service), "a1");
   EXPECT_EQ(posts(), 1u);
   EXPECT_EQ(stored_token(service), "r1");
+}
+
+// The keyring that seals the token file does not answer: a new sign-in is
+// refused while that is not known, and once it is, the session lives in
+// memory for the run. Its refresh neither compares nor writes the file,
+// and its sign-out leaves the saved sign-in there for a later start.
+TEST_F(UpkeepTest, ASignInWhileTheKeyringDoesNotAnswerLastsThisRun) {
+  BreakableSecretStore breakable(secrets);
+  auto created = create_account_service(AccountContext{environment, breakable, clock, timings});
+  ASSERT_TRUE(created.ok());
+  const AccountService service = value_of(std::move(created));
+  store_token(service, "r-saved");
+  const auto saved = [&] {
+    std::ifstream file(token_path(service), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  const std::string before = saved();
+  breakable.broken = true;
+  TokenResponse refused{"a-refused", "r-refused", 3600};
+  EXPECT_FALSE(run(adopt_sign_in_tokens(service, std::move(refused))));
+
+  service.set_keyring_unanswered(true);
+  TokenResponse kept{"a-kept", "r-kept", 3600};
+  EXPECT_TRUE(run(adopt_sign_in_tokens(service, std::move(kept))));
+  EXPECT_EQ(ensure(service), "a-kept");
+  clock.advance(3601s);
+  EXPECT_EQ(ensure(service), "a1");
+  ASSERT_EQ(posts(), 1u);
+  EXPECT_EQ(server.requests_for("/v1/auth/refresh")[0].body, R"({"refresh_token":"r-kept"})");
+  EXPECT_EQ(ensure(service), "a1");
+  EXPECT_TRUE(run(sign_out(service)));
+  EXPECT_EQ(saved(), before);
+  EXPECT_EQ(stored_token(service), "r-saved");
 }
 
 TEST_F(UpkeepTest, HalfDoneSignOutWithholdsTheToken) {
