@@ -50,6 +50,10 @@ class UpkeepTest : public AccountTest {
     return token ? *token : error_of(token).user_text;
   }
   std::size_t posts() { return server.requests_for("/v1/auth/refresh").size(); }
+  // A service whose secrets go through `store`.
+  AccountService service_over(const platform::SecretStore& store) {
+    return value_of(create_account_service(AccountContext{environment, store, clock, timings}));
+  }
 
   std::atomic<int> refreshes{0};
   std::atomic<std::uint64_t> lifetime_seconds{3600};
@@ -155,9 +159,7 @@ class BreakableSecretStore final : public platform::SecretStore {
 
 TEST_F(UpkeepTest, FailedWriteIsRememberedAndRetriedAfterThirtySeconds) {
   BreakableSecretStore breakable(secrets);
-  auto created = create_account_service(AccountContext{environment, breakable, clock, timings});
-  ASSERT_TRUE(created.ok());
-  const AccountService service = value_of(std::move(created));
+  const AccountService service = service_over(breakable);
   store_token(service, "r0");
   breakable.broken = true;
   const std::string failure = ensure(service);
@@ -180,9 +182,7 @@ TEST_F(UpkeepTest, FailedWriteIsRememberedAndRetriedAfterThirtySeconds) {
 // and its sign-out leaves the saved sign-in there for a later start.
 TEST_F(UpkeepTest, ASignInWhileTheKeyringDoesNotAnswerLastsThisRun) {
   BreakableSecretStore breakable(secrets);
-  auto created = create_account_service(AccountContext{environment, breakable, clock, timings});
-  ASSERT_TRUE(created.ok());
-  const AccountService service = value_of(std::move(created));
+  const AccountService service = service_over(breakable);
   store_token(service, "r-saved");
   const auto saved = [&] {
     std::ifstream file(token_path(service), std::ios::binary);
