@@ -22,6 +22,7 @@
 #include "ui/button_accessibility.h"
 #include "ui/secret_input_accessibility.h"
 #include "ui/selection_input_accessibility.h"
+#include "ui/window_presenting.h"
 
 // The module is a static plugin; this pulls its types and files into every
 // program that builds a window.
@@ -216,6 +217,7 @@ void QtMainWindow::call_root_function(const char* name, const QVariantList& argu
 
 Status QtMainWindow::run() {
   window_->show();
+  use_the_launch_token(*window_);
   dispatcher_->set_running(true);
   const int exit_code = QGuiApplication::exec();
   dispatcher_->set_running(false);
