@@ -935,7 +935,7 @@ TEST_F(CaptureDelivery, APausedStreamHoldsBackNoneThatPlays) {
   ASSERT_TRUE(sink_input_of(later_paused.pid()));
   const std::size_t heard = first_blocks(host).size();
   const auto played = std::chrono::steady_clock::now();
-  DetachedProcess later_player(pacat(second_tone_hz));
+  DetachedProcess later_player(pacat(tone_hz));
   ASSERT_TRUE(wait_for_first_blocks(host, heard + 1)) << host.errors();
   EXPECT_LE(record_wait("later_stream", played, bound, std::chrono::milliseconds(1000)), bound) << host.errors();
   expect_clean_stop(host, SIGTERM);
