@@ -117,23 +117,33 @@ TEST_F(MicrophoneFollowerOnTheFixture, AMissingMicrophoneIsRetriedWithItsText) {
   ASSERT_TRUE(wait_until([&] { return microphone_follow_status(*follower).ready; }));
 }
 
-// After some PipeWire freezes the microphone's node produced nothing for
-// any client while the server answered: the stream is opened again, as a
-// lost one. PulseAudio's microphone is suspended; on PipeWire the links into
-// this process's stream are taken away. On a server of its own.
-TEST(MicrophoneFollowerOnItsOwnServer, AMicrophoneThatDeliversNothingIsOpenedAgain) {
+// The test microphone followed on a server of the test's own, once its
+// first chunk came.
+class MicrophoneFollowerOnItsOwnServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(daemon.running()) << daemon.log();
+    follower = testing::spawned(spawn_microphone_follow(routing, test_mic, microphone.sender));
+    ASSERT_TRUE(follower);
+    ASSERT_EQ(microphone.receiver.receive_for(std::chrono::seconds(30)).status, ReceiveStatus::Received);
+  }
+
   log::Capture log;
   kelvra::testing::PrivatePulseDaemon daemon;
-  ASSERT_TRUE(daemon.running()) << daemon.log();
   kelvra::testing::ScopedPulseServer aim{daemon.server()};
   AudioControllerRegistry controllers{[] { return audio::spawn_audio_controller(); }};
   WindowsRouteRegistry routes;
   platform::PulseCableDriver cables;
   AudioRouting routing{controllers, routes, cables};
-  auto microphone = make_channel<audio::CaptureChunk>(engine::capture_channel_capacity);
-  auto follower = testing::spawned(spawn_microphone_follow(routing, test_mic, microphone.sender));
-  ASSERT_TRUE(follower);
-  ASSERT_EQ(microphone.receiver.receive_for(std::chrono::seconds(30)).status, ReceiveStatus::Received);
+  Channel<audio::CaptureChunk> microphone = make_channel<audio::CaptureChunk>(engine::capture_channel_capacity);
+  std::unique_ptr<MicrophoneFollower> follower;
+};
+
+// After some PipeWire freezes the microphone's node produced nothing for
+// any client while the server answered: the stream is opened again, as a
+// lost one. PulseAudio's microphone is suspended; on PipeWire the links into
+// this process's stream are taken away. On a server of its own.
+TEST_F(MicrophoneFollowerOnItsOwnServer, AMicrophoneThatDeliversNothingIsOpenedAgain) {
 
   const bool pipewire = kelvra::testing::on_pipewire();
   if (pipewire) {
@@ -169,20 +179,8 @@ TEST(MicrophoneFollowerOnItsOwnServer, AMicrophoneThatDeliversNothingIsOpenedAga
 // A microphone that stays silent through its reopens is not ready, with a
 // text that says so, until it delivers again; on PulseAudio, whose
 // suspended source stays silent for every stream opened on it.
-TEST(MicrophoneFollowerOnItsOwnServer, AMicrophoneThatStaysSilentSaysSoUntilItIsHeard) {
+TEST_F(MicrophoneFollowerOnItsOwnServer, AMicrophoneThatStaysSilentSaysSoUntilItIsHeard) {
   if (kelvra::testing::on_pipewire()) GTEST_SKIP() << "a reopened stream gets new links on PipeWire";
-  log::Capture log;
-  kelvra::testing::PrivatePulseDaemon daemon;
-  ASSERT_TRUE(daemon.running()) << daemon.log();
-  kelvra::testing::ScopedPulseServer aim{daemon.server()};
-  AudioControllerRegistry controllers{[] { return audio::spawn_audio_controller(); }};
-  WindowsRouteRegistry routes;
-  platform::PulseCableDriver cables;
-  AudioRouting routing{controllers, routes, cables};
-  auto microphone = make_channel<audio::CaptureChunk>(engine::capture_channel_capacity);
-  auto follower = testing::spawned(spawn_microphone_follow(routing, test_mic, microphone.sender));
-  ASSERT_TRUE(follower);
-  ASSERT_EQ(microphone.receiver.receive_for(std::chrono::seconds(30)).status, ReceiveStatus::Received);
 
   ASSERT_EQ(daemon.pactl({"suspend-source", "kelvra_test_mic", "1"}).exit_code, 0);
   const std::string silent = reconnecting("selected microphone " + std::string(still_delivers_nothing_text));
