@@ -283,8 +283,11 @@ void LoopbackCapture::note_delivery(std::uint32_t sink_input, Followed& followed
 
 Status LoopbackCapture::reopen_stalled_streams(audio::CaptureWriter& writer) {
   const auto now = std::chrono::steady_clock::now();
-  if (auto answer = client_->take_asked_listing()) {
-    if (!*answer) return fail(std::move(*answer).error());
+  if (auto answer = client_->take_asked_listing(); answer && !*answer) {
+    if (answer->error().kind != ErrorKind::Timeout) return fail(std::move(*answer).error());
+    // A frozen server: the silence counts again from here.
+    for (auto& [input, followed] : followed_) stall_account(input).unanswered(now);
+  } else if (answer) {
     for (auto& [input, followed] : followed_) {
       const auto listed = std::ranges::find(**answer, input, &PlaybackStream::index);
       // Paused, or leaving (its stream ends next): no stall either way.

@@ -77,6 +77,7 @@ struct ServerLookup {
 struct PulseCaptureClient::AskedListing {
   InfoList<PlaybackStream> list;
   pa_operation* operation = nullptr;
+  Clock::time_point asked_at = Clock::now();
 };
 
 PulseCaptureClient::PulseCaptureClient() = default;
@@ -179,10 +180,20 @@ bool PulseCaptureClient::ask_playback_streams() {
 }
 
 std::optional<Result<std::vector<PlaybackStream>>> PulseCaptureClient::take_asked_listing() {
-  if (!asked_ || pa_operation_get_state(asked_->operation) == PA_OPERATION_RUNNING) return std::nullopt;
+  if (!asked_) return std::nullopt;
+  constexpr const char* context = "list playback streams";
+  if (pa_operation_get_state(asked_->operation) == PA_OPERATION_RUNNING) {
+    if (Clock::now() - asked_->asked_at < operation_deadline) return std::nullopt;
+    // Given up as every request is: libpulse would end the whole
+    // connection when a reply is 30 s late.
+    pa_operation_cancel(asked_->operation);
+    pa_operation_unref(asked_->operation);
+    asked_.reset();
+    return Result<std::vector<PlaybackStream>>(fail(ErrorKind::Timeout, pulse_error_text(context, PA_ERR_TIMEOUT)));
+  }
   std::unique_ptr<AskedListing> asked = std::move(asked_);
   pa_operation_unref(asked->operation);
-  if (!asked->list.done || asked->list.failed) return Result<std::vector<PlaybackStream>>(pulse_failure("list playback streams", context_));
+  if (!asked->list.done || asked->list.failed) return Result<std::vector<PlaybackStream>>(pulse_failure(context, context_));
   return Result<std::vector<PlaybackStream>>(std::move(asked->list.items));
 }
 

@@ -93,6 +93,8 @@ class PulseCaptureClient {
   // out already or the request could not be sent.
   bool ask_playback_streams();
   // The asked listing's outcome; none while it is out or none was asked.
+  // One the server has not answered within the deadline of every request is
+  // given up: Timeout.
   std::optional<Result<std::vector<PlaybackStream>>> take_asked_listing();
 
   // Waits at most `timeout` for server traffic (a signal ends the wait

@@ -125,6 +125,12 @@ measure() {
     'BEGIN { printf "KELVRA_BENCH_THROWS per_second=%.2f count=%d seconds=%d\n", (a - b) / seconds, a - b, seconds }'
   awk -v a="$(count FRAMES)" -v b="$frames_start" -v seconds="$seconds" \
     'BEGIN { printf "KELVRA_BENCH_FRAMES per_second=%.2f count=%d seconds=%d\n", (a - b) / seconds, a - b, seconds }'
+  # How long after the press each service got its first sound (stamped
+  # within 100 ms, on the same clock).
+  awk '/^KELVRA_BENCH_PRESSED / { split($2, a, "="); pressed = a[2] }
+       /^KELVRA_BENCH_FIRST_SOUND / { split($2, s, "="); split($3, t, "="); first[s[2]] = t[2] }
+       END { for (k in first) if (pressed) printf "KELVRA_BENCH_FIRST_SOUND service=%s after_press_ms=%d\n", k, first[k] - pressed }' \
+    "$scratch/out.log" | sort
   # What the captures said of themselves: each stream's first block, a
   # stream opened again or given up, audio dropped as stale.
   grep -E '^KELVRA_(CAPTURE_[A-Z_]+|MIC_STALLED|BUS stalled|STALE_AUDIO)' "$scratch/err.log" | sed 's/^/KELVRA_BENCH_LOG /' || true

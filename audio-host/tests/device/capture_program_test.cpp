@@ -953,10 +953,11 @@ TEST_F(CaptureDelivery, AFreezeIsNoStallButAStallIsReopened) {
   ProgramRun host(system_target());
   ASSERT_EQ(hear_tone(host).size(), analysed_samples) << host.errors();
 
-  // The capture has to hear the server go silent and have asked it
-  // something before the thaw: 10 s is twice its stall limit.
+  // The capture has to hear the server go silent and ask it something
+  // before the thaw: 35 s is seven times its stall limit, and longer than
+  // libpulse waits for a reply before it ends the whole connection.
   ASSERT_TRUE(daemon.signal(SIGSTOP));
-  std::this_thread::sleep_for(std::chrono::seconds(10));
+  std::this_thread::sleep_for(std::chrono::seconds(35));
   ASSERT_TRUE(daemon.signal(SIGCONT));
   // Past the thaw: the tone again, then three seconds more, long enough
   // for a listing asked in the freeze to be answered and judged.
