@@ -863,10 +863,10 @@ TEST_F(CaptureDelivery, AStreamThatStopsDeliveringIsOpenedAgain) {
 
 // The sink input whose properties hold `property` ("name = \"value\""),
 // once the server lists one.
-std::optional<std::string> sink_input_with(const std::string& property) {
+std::optional<std::string> sink_input_with(const kelvra::testing::PrivatePulseDaemon& daemon, const std::string& property) {
   std::optional<std::string> found;
   const bool listed = kelvra::testing::wait_until([&] {
-    const std::string text = kelvra::testing::pactl({"list", "sink-inputs"}).out;
+    const std::string text = daemon.pactl({"list", "sink-inputs"}).out;
     const std::size_t at = text.find(property);
     if (at == std::string::npos) return false;
     const std::size_t header = text.rfind("Sink Input #", at);
@@ -878,8 +878,8 @@ std::optional<std::string> sink_input_with(const std::string& property) {
   return listed ? found : std::nullopt;
 }
 
-std::optional<std::string> sink_input_of(pid_t pid) {
-  return sink_input_with("application.process.id = \"" + std::to_string(pid) + "\"");
+std::optional<std::string> sink_input_of(const kelvra::testing::PrivatePulseDaemon& daemon, pid_t pid) {
+  return sink_input_with(daemon, "application.process.id = \"" + std::to_string(pid) + "\"");
 }
 
 // When the first stream other than `paused_input`'s delivered, after the
@@ -898,8 +898,13 @@ std::optional<long> first_block_beside(ProgramRun& host, const std::string& paus
 // A meeting program prepares streams it has not started yet (a browser as
 // it joins a call); on PipeWire their monitors do not become ready while
 // they stay paused. They hold back neither the stream that plays, for an
-// application and for system audio, nor one that starts after them.
+// application and for system audio, nor one that starts after them. On a
+// server of its own: its tones would add to what the other tests' system
+// captures hear.
 TEST_F(CaptureDelivery, APausedStreamHoldsBackNoneThatPlays) {
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
   const auto bound = hang_bound(std::chrono::milliseconds(1000));
   {
     DetachedProcess app({"/bin/sh", "-c", std::string(KELVRA_PAUSED_PLAYER) + " & " + joined(pacat(tone_hz))});
@@ -907,7 +912,7 @@ TEST_F(CaptureDelivery, APausedStreamHoldsBackNoneThatPlays) {
     auto identity = platform::ProcProcessList().read_identity(static_cast<std::uint32_t>(app.pid()));
     ASSERT_TRUE(identity);
     ASSERT_TRUE(eventually_listed_child_of(app.pid()));
-    const auto paused = sink_input_with("application.process.binary = \"kelvra-test-paused-player\"");
+    const auto paused = sink_input_with(daemon, "application.process.binary = \"kelvra-test-paused-player\"");
     ASSERT_TRUE(paused);
     ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "pid:" + std::to_string(app.pid()), "--exclude-pids",
                      self_pid(), "--expected-exe", identity->exe, "--expected-start",
@@ -921,7 +926,7 @@ TEST_F(CaptureDelivery, APausedStreamHoldsBackNoneThatPlays) {
 
   play_tone(system_tone_hz);
   DetachedProcess paused_player({KELVRA_PAUSED_PLAYER});
-  const auto paused = sink_input_of(paused_player.pid());
+  const auto paused = sink_input_of(daemon, paused_player.pid());
   ASSERT_TRUE(paused);
   ProgramRun host(system_target());
   const auto first = first_block_beside(host, *paused);
@@ -932,10 +937,10 @@ TEST_F(CaptureDelivery, APausedStreamHoldsBackNoneThatPlays) {
   // Another paused stream appears while the capture runs, and then one
   // that plays.
   DetachedProcess later_paused({KELVRA_PAUSED_PLAYER});
-  ASSERT_TRUE(sink_input_of(later_paused.pid()));
+  ASSERT_TRUE(sink_input_of(daemon, later_paused.pid()));
   const std::size_t heard = first_blocks(host).size();
   const auto played = std::chrono::steady_clock::now();
-  DetachedProcess later_player(pacat(tone_hz));
+  DetachedProcess later_player(pacat(second_tone_hz));
   ASSERT_TRUE(wait_for_first_blocks(host, heard + 1)) << host.errors();
   EXPECT_LE(record_wait("later_stream", played, bound, std::chrono::milliseconds(1000)), bound) << host.errors();
   expect_clean_stop(host, SIGTERM);
