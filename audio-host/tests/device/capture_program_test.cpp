@@ -350,8 +350,12 @@ TEST_F(CaptureProgram, StreamsTheToneOfOneProcess) {
 
 // What the parent's own tree plays (here a player this test started, as the
 // main program's translation would be) is left out; a player of another
-// tree is heard.
+// tree is heard. On a server of its own: beside the other tests' tones the
+// clamp of the mono mix makes 650 + 1250 - 750 = 1150 Hz, the parent's.
 TEST_F(CaptureProgram, SystemCaptureHearsOthersButNotTheParentsTree) {
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
   ProgramRun own_player(pacat(parent_tone_hz));
   ASSERT_TRUE(wait_until_listed(own_player.pid()));
   play_tone(system_tone_hz);
