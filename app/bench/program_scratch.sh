@@ -14,6 +14,10 @@ cleanup() {
     kill -KILL "$program_pid" 2>/dev/null || true
   fi
   if [ -s "$scratch/tone.pid" ]; then kill "$(cat "$scratch/tone.pid")" 2>/dev/null || true; fi
+  # The browser of KELVRA_BENCH_OTHER_SIDE=chromium, by its own profile
+  # folder: its session (setsid) holds its helpers.
+  browser=$(pgrep -o -f -- "--user-data-dir=$scratch/chromium" || true)
+  if [ -n "$browser" ]; then kill -TERM -- "-$browser" 2>/dev/null || true; fi
   bash "$root/testing/pulse/pulse_fixture.sh" stop "$scratch/pulse" >/dev/null 2>&1 || true
   if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$scratch"

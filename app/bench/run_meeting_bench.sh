@@ -45,6 +45,18 @@ if [ "${KELVRA_BENCH_OTHER_SIDE:-}" = tone ]; then
   play_tone
 fi
 
+# KELVRA_BENCH_OTHER_SIDE=chromium: Debian's chromium (headless) joins a call
+# on chromium_join.html (a ring, then the microphone and a new audio context
+# with the other side's 650 Hz tone 3 s on) KELVRA_BENCH_JOIN_S (1) seconds
+# before the program starts, for KELVRA_BENCH_LISTEN=system or
+# app:/usr/lib/chromium/chromium.
+if [ "${KELVRA_BENCH_OTHER_SIDE:-}" = chromium ]; then
+  PULSE_SERVER="unix:$scratch/pulse/native" setsid -f chromium --headless=new --no-sandbox \
+    --use-fake-ui-for-media-stream --autoplay-policy=no-user-gesture-required --no-first-run \
+    --user-data-dir="$scratch/chromium" "file://$root/app/bench/chromium_join.html" </dev/null >/dev/null 2>&1
+  sleep "${KELVRA_BENCH_JOIN_S:-1}"
+fi
+
 PULSE_SERVER="unix:$scratch/pulse/native" APPDATA="$scratch/data" XDG_DATA_HOME="$scratch/keys" \
   TMPDIR="$scratch" KELVRA_AUDIO_HOST="$build/bin/kelvra-audio-host" KELVRA_BENCH_PLATFORM=$platform \
   "$build/app/kelvra-meeting-bench" "$mode" >"$scratch/out.log" 2>"$scratch/err.log" &
@@ -125,6 +137,12 @@ measure() {
   echo "KELVRA_BENCH program=meeting mode=$mode server=$sound_server display=$display phase=$phase settle_s=$settle"
   server_start=$(server_ticks)
   capture_start=$(capture_program_ticks)
+  # KELVRA_BENCH_FREEZE_S=N: the sound server stopped (SIGSTOP) for N
+  # seconds, 5 s into the window.
+  if [ -n "${KELVRA_BENCH_FREEZE_S:-}" ]; then
+    (sleep 5; kill -STOP "$(cat "$scratch/pulse/daemon.pid")"; sleep "$KELVRA_BENCH_FREEZE_S"
+     kill -CONT "$(cat "$scratch/pulse/daemon.pid")") &
+  fi
   bash "$root/app/bench/thread_cpu.sh" "$program_pid" "$seconds"
   server_cpu_since "$server_start" "$seconds"
   capture_program_since "$capture_start" "$seconds"
@@ -134,6 +152,15 @@ measure() {
     'BEGIN { printf "KELVRA_BENCH_THROWS per_second=%.2f count=%d seconds=%d\n", (a - b) / seconds, a - b, seconds }'
   awk -v a="$(count FRAMES)" -v b="$frames_start" -v seconds="$seconds" \
     'BEGIN { printf "KELVRA_BENCH_FRAMES per_second=%.2f count=%d seconds=%d\n", (a - b) / seconds, a - b, seconds }'
+  # How long after the press each service got its first sound (stamped
+  # within 100 ms, on the same clock).
+  awk '/^KELVRA_BENCH_PRESSED / { split($2, a, "="); pressed = a[2] }
+       /^KELVRA_BENCH_FIRST_SOUND / { split($2, s, "="); split($3, t, "="); first[s[2]] = t[2] }
+       END { for (k in first) if (pressed) printf "KELVRA_BENCH_FIRST_SOUND service=%s after_press_ms=%d\n", k, first[k] - pressed }' \
+    "$scratch/out.log" | sort
+  # What the captures said of themselves: each stream's first block, a
+  # stream opened again or given up, audio dropped as stale.
+  grep -E '^KELVRA_(CAPTURE_[A-Z_]+|MIC_STALLED|BUS stalled|STALE_AUDIO)' "$scratch/err.log" | sed 's/^/KELVRA_BENCH_LOG /' || true
   # Resident memory and threads at the end of the window.
   awk '/^VmRSS:/ { rss = $2 } /^Threads:/ { threads = $2 }
        END { printf "KELVRA_BENCH_MEMORY rss_mib=%.1f threads=%d\n", rss / 1024, threads }' "/proc/$program_pid/status"

@@ -50,6 +50,23 @@ void post_notice(const TapReaderContext& context, std::string_view notice, bool 
                    });
 }
 
+// The capture's own word that it hears nothing however often it opens its
+// streams again, and that it hears again: the notice goes up, and comes
+// down unless another has replaced it.
+void post_silence(const TapReaderContext& context, bool silent) {
+  if (context.dispatcher == nullptr) return;
+  api::post_update(*context.dispatcher, context.window,
+                   [cell = context.listen_generation, generation = context.generation, silent](api::MainWindow& window) {
+                     if (cell->load() != generation) return;
+                     const std::string notice = "对方音频来源不可用：" + std::string(still_silent_text);
+                     if (silent) {
+                       window.set_notice_text(notice);
+                     } else if (window.get_notice_text() == notice) {
+                       window.set_notice_text("");
+                     }
+                   });
+}
+
 ssize_t read_some(int fd, std::uint8_t* buffer, std::size_t size) {
   ssize_t n = 0;
   do {
@@ -72,6 +89,8 @@ void handle_message(const TapReaderContext& context, std::string_view line) {
       // The capture's own reports of its streams (first packet, a stream
       // opened again) belong in the program's log.
       if (line.starts_with("KELVRA_CAPTURE_")) log::failure("{}", line);
+      if (line.starts_with(capture_still_silent_line)) post_silence(context, true);
+      if (line.starts_with(capture_heard_again_line)) post_silence(context, false);
       break;
   }
   if (auto rate = announced_sample_rate(line)) context.sample_rate->store(*rate);

@@ -172,6 +172,36 @@ TEST_F(ListenSourceCapture, NoPermissionStopsListenAndSaysSoForEveryLine) {
   EXPECT_EQ(fixture.listen_stops(), 1u);
 }
 
+// The capture's word that it hears nothing however often it reopens its
+// streams puts a notice up without stopping Listen; its word that it hears
+// again takes that notice down, but not one that replaced it.
+TEST_F(ListenSourceCapture, ACaptureThatStaysSilentSaysSoUntilItIsHeardAgain) {
+  const std::string silent = "stderr KELVRA_CAPTURE_STILL_SILENT sink_input=7 reopens=2";
+  const std::string heard = "stderr KELVRA_CAPTURE_HEARD_AGAIN sink_input=7";
+  fixture.script({silent, "await " + fixture.path("1").string(), heard, "await " + fixture.path("2").string(), silent,
+                  "await " + fixture.path("3").string(), heard, "hold"});
+  ASSERT_EQ(value_of(start_listen_source(state, 0, ListenSystem{})), true);
+  const std::string shown = "notice_text=对方音频来源不可用：重新打开后仍然没有声音";
+  ASSERT_TRUE(wait_until([&] { return fixture.notices().size() == 1; }));
+  EXPECT_EQ(fixture.notices().back(), shown);
+  fixture.create("1");
+  ASSERT_TRUE(wait_until([&] { return fixture.notices().size() == 2; }));
+  EXPECT_EQ(fixture.notices().back(), "notice_text=");
+  fixture.create("2");
+  ASSERT_TRUE(wait_until([&] { return fixture.notices().size() == 3; }));
+  fixture.window().set_notice_text("something else");
+  fixture.create("3");
+  // The reader logs the line, then posts what it does to the window.
+  ASSERT_TRUE(wait_until([&] {
+    return log.matching(log::Stream::Err, "KELVRA_CAPTURE_HEARD_AGAIN").size() == 2 &&
+           fixture.dispatcher().pending() > 0;
+  }));
+  fixture.dispatcher().run_pending();
+  EXPECT_EQ(fixture.window().get_notice_text(), "something else");
+  EXPECT_EQ(fixture.listen_stops(), 0u);
+  EXPECT_FALSE(state.tap_failed->load());
+}
+
 TEST_F(ListenSourceCapture, ANoticeForAnOlderGenerationDoesNothing) {
   fixture.script({"await " + fixture.path("go").string(), "exit 0"});
   ASSERT_EQ(value_of(start_listen_source(state, 0, ListenSystem{})), true);
