@@ -36,14 +36,23 @@ fi
 
 # KELVRA_BENCH_QUANTUM=N forces PipeWire's graph cycle to N frames (a
 # common remedy for crackling); KELVRA_BENCH_OTHER_SIDE=tone plays a tone on
-# the default output from a detached pacat, for KELVRA_BENCH_LISTEN=system
-# or app:/usr/bin/pacat.
+# the default output from a detached player of the bench's own, for
+# KELVRA_BENCH_LISTEN=system, or =player (that player as the application the
+# other side comes from). The player is a copy of pacat under a name of its
+# own: the test microphone's feeder is pacat too, and an executable that
+# runs twice is not offered as an application.
 if [ -n "${KELVRA_BENCH_QUANTUM:-}" ]; then
   PIPEWIRE_RUNTIME_DIR="$scratch/pulse/runtime" pw-metadata -n settings 0 clock.force-quantum "$KELVRA_BENCH_QUANTUM" >/dev/null
 fi
+player="$scratch/kelvra-bench-player"
+if [ "${KELVRA_BENCH_LISTEN:-}" = player ]; then
+  KELVRA_BENCH_OTHER_SIDE=tone
+  export KELVRA_BENCH_LISTEN="app:$player"
+fi
 if [ "${KELVRA_BENCH_OTHER_SIDE:-}" = tone ]; then
+  cp "$(command -v pacat)" "$player"
   sox -n -r 48000 -c 1 -b 16 -e signed -t raw "$scratch/tone.raw" synth 600 sine 650 vol 0.25
-  (PULSE_SERVER="unix:$scratch/pulse/native" setsid pacat --raw --format=s16le --rate=48000 --channels=1 \
+  (PULSE_SERVER="unix:$scratch/pulse/native" setsid "$player" --raw --format=s16le --rate=48000 --channels=1 \
     "$scratch/tone.raw" </dev/null >/dev/null 2>&1 & echo $! >"$scratch/tone.pid")
 fi
 
