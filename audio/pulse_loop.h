@@ -9,14 +9,20 @@
 #include <atomic>
 #include <stop_token>
 
+#include "base/build_slowness.h"
 #include "base/wait_budget.h"
 
 namespace kelvra::audio {
 
-// How long any question to the server is waited for. libpulse's own limit is
-// 30 s, far too long for the audio control thread, and it ends such a
-// request as if it had been answered.
-inline constexpr pa_usec_t pulse_answer_deadline = 2 * PA_USEC_PER_SEC;
+// How long any question to the server is waited for (the connection too):
+// 2 s, longer in a sanitizer build, as the library's own calls are
+// (bounded_library.h). Its answer is read by this process's loop thread,
+// which a sanitizer slows as much as the library's: with a fixed 2 s, a
+// loaded machine made the server watch give up connecting before the
+// library's bound, and the library's start failed with it. libpulse's own
+// limit is 30 s, far too long for the audio control thread, and it ends
+// such a request as if it had been answered.
+inline constexpr pa_usec_t pulse_answer_deadline = 2 * build_slowness * PA_USEC_PER_SEC;
 
 class LoopLock {
  public:
