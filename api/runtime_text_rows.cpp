@@ -691,6 +691,7 @@ constexpr RuntimeTextSourceRow rows[] = {
     // The second row only reads the follower's English cause into Chinese.
     {"连接中断，正在重连", "Connection lost; reconnecting", false},
     {"连接中断，正在重连", "virtual microphone endpoint lost; reconnecting", false},
+    {"重新打开后仍然没有声音", "Still no sound after reopening", false},
     {"访问校验失败", "Access check failed", false},
     {"诊断隧道地址无效", "Invalid diagnostic tunnel address", false},
     {"译声输出工作线程不可用", "The translated-audio output worker is unavailable", false},

@@ -26,6 +26,8 @@ class ToolkitWindow final : public controller::ProgramWindow {
   Status run() override { return window_->run(); }
   platform::ShowOutcome present(const platform::ShowRequest& launch) override { return window_->present(launch); }
   void on_display_lost(std::function<void()> quit_now) override { application_->on_display_lost(std::move(quit_now)); }
+  void own_shutdown_begins() override { application_->own_shutdown_begins(); }
+  void own_shutdown_saved() override { application_->own_shutdown_saved(); }
 
  private:
   std::unique_ptr<ui::UiApplication> application_;

@@ -33,11 +33,10 @@ constexpr std::size_t zero_block_samples = 1024;
 // did not follow it stay open when nothing on the new one is heard: players
 // that follow the default move within a few tens of milliseconds.
 constexpr auto switch_grace = 1s;
-// How long a followed stream of a playing sink input may deliver nothing
-// before it is opened again (a node that stopped producing after a freeze),
-// and the longest wait that doubling it after fruitless reopens reaches.
-constexpr auto stall_limit = 5s;
-constexpr auto longest_stall_wait = 60s;
+// How long a stream may take to become ready before it is given up, and
+// how long a given-up input whose state stays as it was is left alone.
+constexpr auto ready_deadline = 5s;
+constexpr auto given_up_rest = 10s;
 
 long long milliseconds_since(std::chrono::steady_clock::time_point since, std::chrono::steady_clock::time_point now) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
@@ -119,9 +118,12 @@ Status LoopbackCapture::follow_playback(Status* open_failure) {
     target_listed_ = std::ranges::any_of(
         *streams, [target](const PlaybackStream& stream) { return stream.index == target->sink_input; });
   }
-  std::erase_if(ended_inputs_, [&](std::uint32_t input) {
+  auto unlisted = [&](std::uint32_t input) {
     return std::ranges::none_of(*streams, [input](const PlaybackStream& stream) { return stream.index == input; });
-  });
+  };
+  std::erase_if(ended_inputs_, unlisted);
+  std::erase_if(given_up_, [&](const auto& entry) { return unlisted(entry.first); });
+  std::erase_if(stalls_, [&](const auto& entry) { return unlisted(entry.first) && !followed_.contains(entry.first); });
   // Followed inputs are settled, but where they play is noted. One whose
   // stream ended as it moved was the target's when it was followed, so it
   // is followed again as soon as it is listed on its new sink: finding
@@ -130,9 +132,11 @@ Status LoopbackCapture::follow_playback(Status* open_failure) {
   std::erase_if(*streams, [this](const PlaybackStream& stream) {
     if (auto found = followed_.find(stream.index); found != followed_.end()) {
       found->second.sink = stream.sink;
+      found->second.corked = stream.corked;
       return true;
     }
     if (system_sink_ && stream.sink != system_sink_->sink) return true;
+    if (!retry_given_up(stream)) return true;
     if (!ended_inputs_.contains(stream.index)) return false;
     follow(stream, nullptr);
     if (followed_.contains(stream.index)) ended_inputs_.erase(stream.index);
@@ -162,9 +166,49 @@ void LoopbackCapture::follow(const PlaybackStream& stream, Status* open_failure)
     if (open_failure) *open_failure = fail(std::move(id).error());
     return;
   }
-  mixer_.add_source(*id);
   const auto now = std::chrono::steady_clock::now();
-  followed_.emplace(stream.index, Followed{*id, stream.sink, now, now});
+  followed_.emplace(stream.index, Followed{.stream_id = *id, .sink = stream.sink, .opened_at = now, .corked = stream.corked});
+  stalls_.try_emplace(stream.index, now);
+}
+
+bool LoopbackCapture::retry_given_up(const PlaybackStream& stream) {
+  auto found = given_up_.find(stream.index);
+  if (found == given_up_.end()) return true;
+  if (found->second.corked == stream.corked && std::chrono::steady_clock::now() - found->second.at < given_up_rest) {
+    return false;
+  }
+  given_up_.erase(found);
+  return true;
+}
+
+void LoopbackCapture::give_up(std::uint32_t sink_input, const Followed& followed, std::string_view why) {
+  const auto now = std::chrono::steady_clock::now();
+  log::failure("KELVRA_CAPTURE_NOT_READY sink_input={} after_open_ms={} corked={}; {}", sink_input,
+               milliseconds_since(followed.opened_at, now), followed.corked, why);
+  client_->close_stream(followed.stream_id);
+  given_up_[sink_input] = GivenUp{followed.corked, now};
+}
+
+void LoopbackCapture::take_up_ready_streams() {
+  const auto now = std::chrono::steady_clock::now();
+  for (auto entry = followed_.begin(); entry != followed_.end();) {
+    auto& [input, followed] = *entry;
+    if (!followed.ready && client_->ready(followed.stream_id)) {
+      followed.ready = true;
+      mixer_.add_source(followed.stream_id);
+      stall_account(input).paused(now);
+    }
+    if (followed.ready || now - followed.opened_at < ready_deadline) {
+      ++entry;
+      continue;
+    }
+    give_up(input, followed, "given up");
+    entry = followed_.erase(entry);
+  }
+}
+
+audio::CaptureStallAccount& LoopbackCapture::stall_account(std::uint32_t sink_input) {
+  return stalls_.try_emplace(sink_input, std::chrono::steady_clock::now()).first->second;
 }
 
 Status LoopbackCapture::close_ended_streams(audio::CaptureWriter& writer) {
@@ -176,7 +220,13 @@ Status LoopbackCapture::close_ended_streams(audio::CaptureWriter& writer) {
     mixer_.remove_source(id);
     std::erase_if(followed_, [this, id](const auto& entry) {
       if (entry.second.stream_id != id) return false;
-      ended_inputs_.insert(entry.first);
+      // One the server refused before it was ready is tried again only
+      // as a given-up one is: following it at once would refuse again.
+      if (entry.second.ready) {
+        ended_inputs_.insert(entry.first);
+      } else {
+        give_up(entry.first, entry.second, "refused");
+      }
       return true;
     });
   }
@@ -223,8 +273,9 @@ Status LoopbackCapture::close_left_streams(bool new_sink_heard) {
 void LoopbackCapture::note_delivery(std::uint32_t sink_input, Followed& followed, std::size_t packets) {
   if (packets == 0) return;
   const auto now = std::chrono::steady_clock::now();
-  followed.delivered_at = now;
-  stall_waits_.erase(sink_input);
+  stall_account(sink_input).delivered(now);
+  heard_at_ = now;
+  if (std::exchange(silence_reported_, false)) log::failure("KELVRA_CAPTURE_HEARD_AGAIN sink_input={}", sink_input);
   if (std::exchange(followed.delivered, true)) return;
   log::failure("KELVRA_CAPTURE_FIRST_BLOCK sink_input={} after_open_ms={} after_start_ms={}", sink_input,
                milliseconds_since(followed.opened_at, now), milliseconds_since(started_at_, now));
@@ -232,42 +283,47 @@ void LoopbackCapture::note_delivery(std::uint32_t sink_input, Followed& followed
 
 Status LoopbackCapture::reopen_stalled_streams(audio::CaptureWriter& writer) {
   const auto now = std::chrono::steady_clock::now();
-  auto wait_for = [this](std::uint32_t input) {
-    auto found = stall_waits_.find(input);
-    return found == stall_waits_.end() ? std::chrono::steady_clock::duration(stall_limit) : found->second;
-  };
-  const bool any_stalled = std::ranges::any_of(followed_, [&](const auto& entry) {
-    return now - entry.second.delivered_at >= wait_for(entry.first);
-  });
-  if (!any_stalled) return {};
-  auto streams = client_->playback_streams();
-  if (!streams && streams.error().kind == ErrorKind::Timeout) {
-    // A stalled server: nothing to mend here; looked at again a while on.
-    for (auto& [input, followed] : followed_) followed.delivered_at = std::max(followed.delivered_at, now - stall_limit / 2);
-    return {};
+  if (auto answer = client_->take_asked_listing(); answer && !*answer) {
+    if (answer->error().kind != ErrorKind::Timeout) return fail(std::move(*answer).error());
+    // A frozen server: the silence counts again from here.
+    for (auto& [input, followed] : followed_) stall_account(input).unanswered(now);
+  } else if (answer) {
+    for (auto& [input, followed] : followed_) {
+      const auto listed = std::ranges::find(**answer, input, &PlaybackStream::index);
+      // Paused, or leaving (its stream ends next): no stall either way.
+      if (listed == (*answer)->end() || listed->corked) {
+        stall_account(input).paused(now);
+      } else {
+        stall_account(input).answered(now);
+      }
+    }
   }
-  if (!streams) return fail(std::move(streams).error());
+  auto due = [&](const auto& entry) { return entry.second.ready && stall_account(entry.first).question_due(now); };
+  if (std::ranges::any_of(followed_, due) && client_->ask_playback_streams()) {
+    for (const auto& entry : followed_) {
+      if (due(entry)) stall_account(entry.first).asked(now);
+    }
+  }
   bool reopened = false;
   for (auto entry = followed_.begin(); entry != followed_.end();) {
     auto& [input, followed] = *entry;
-    const auto listed = std::ranges::find(*streams, input, &PlaybackStream::index);
-    if (now - followed.delivered_at < wait_for(input) || listed == streams->end()) {
-      ++entry;
-      continue;
-    }
-    if (listed->corked) {
-      followed.delivered_at = now;
+    audio::CaptureStallAccount& account = stall_account(input);
+    if (!followed.ready || !account.stalled(now)) {
       ++entry;
       continue;
     }
     log::failure("KELVRA_CAPTURE_STALLED sink_input={} silent_ms={}; opened again", input,
-                 milliseconds_since(followed.delivered_at, now));
-    stall_waits_[input] = std::min<std::chrono::steady_clock::duration>(wait_for(input) * 2, longest_stall_wait);
+                 account.silent_for(now).count());
+    account.reopened(now);
     client_->close_stream(followed.stream_id);
     mixer_.remove_source(followed.stream_id);
     ended_inputs_.insert(input);
     entry = followed_.erase(entry);
     reopened = true;
+    const bool others_heard = now - heard_at_ < audio::capture_stall_limit;
+    if (account.dead() && !others_heard && !std::exchange(silence_reported_, true)) {
+      log::failure("KELVRA_CAPTURE_STILL_SILENT sink_input={} reopens={}", input, account.reopens());
+    }
   }
   if (!reopened) return {};
   if (mixer_.source_count() == 0) gap_open_ = true;
@@ -306,6 +362,7 @@ Status LoopbackCapture::run(const CaptureStops& stops, audio::CaptureWriter& wri
     if (!target_listed_) return fail(ErrorKind::Closed, "selected process exited");
 
     if (auto waited = client_->wait(backlog ? backlog_wait : event_wait); !waited) return waited;
+    take_up_ready_streams();
     bool new_sink_heard = false;
     for (auto& [sink_input, followed] : followed_) {
       auto drained = client_->drain(followed.stream_id, mixer_, max_packets_per_pass);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "audio-host/host_command.h"
@@ -14,6 +15,7 @@
 #include "audio-host/pulse_capture_client.h"
 #include "audio-host/sink_pacers.h"
 #include "audio-host/stream_mixer.h"
+#include "audio/capture_stall.h"
 #include "audio/capture_writer.h"
 #include "base/result.h"
 #include "platform/process_list.h"
@@ -44,6 +46,12 @@ struct CaptureStops {
 // once those deliver (or after a short grace), so a switch loses no more
 // than the move itself.
 //
+// No stream is waited for: each is mixed in once the server has made it
+// ready, and one that is not ready within a few seconds (on PipeWire, the
+// monitor of a player's stream that has not started) is given up until its
+// input starts or changes, while the others go on. A stream that delivers
+// nothing is opened again by the rule of audio::CaptureStallAccount.
+//
 // Lives on the capture run's thread and is driven only from it.
 class LoopbackCapture {
  public:
@@ -66,8 +74,14 @@ class LoopbackCapture {
     std::uint32_t stream_id = 0;
     std::uint32_t sink = 0;  // where the sink input played at the last listing
     std::chrono::steady_clock::time_point opened_at{};
-    std::chrono::steady_clock::time_point delivered_at{};  // its last packet; the open until the first
+    bool corked = false;     // as the last listing had it
+    bool ready = false;      // the server made the stream ready; it is in the mixer
     bool delivered = false;
+  };
+  // An input whose stream never became ready, as it was then.
+  struct GivenUp {
+    bool corked = false;
+    std::chrono::steady_clock::time_point at{};
   };
 
   LoopbackCapture(const CaptureCommand& command, const platform::ProcessList& processes,
@@ -82,6 +96,13 @@ class LoopbackCapture {
   // Opens the monitor stream of one sink input and mixes it in.
   void follow(const PlaybackStream& stream, Status* open_failure);
   Status close_ended_streams(audio::CaptureWriter& writer);
+  // Mixes in the streams the server made ready since the last pass, and
+  // gives up those that took too long.
+  void take_up_ready_streams();
+  void give_up(std::uint32_t sink_input, const Followed& followed, std::string_view why);
+  // Whether a given-up input is tried again: it started, or paused, or has
+  // been left alone for a while.
+  bool retry_given_up(const PlaybackStream& stream);
   // System target: after a change of the server's defaults, follows the
   // inputs of the default sink if that is another one now, keeping the
   // streams of the old one for the while close_left_streams allows. A
@@ -91,16 +112,22 @@ class LoopbackCapture {
   // elsewhere than the default sink once a stream there delivered, or the
   // grace is over. Fails as follow_playback does.
   Status close_left_streams(bool new_sink_heard);
+  // Real-time silence while no followed stream delivers. Exact zeros: the
+  // main program takes what holds nothing else as made here, never as the
+  // server answering.
   void push_silence(audio::CaptureWriter& writer);
   // Notes what each followed stream delivered in this pass, logging its
-  // first packet.
+  // first packet, and the capture's being heard again after it said it
+  // was not.
   void note_delivery(std::uint32_t sink_input, Followed& followed, std::size_t packets);
-  // A followed stream that has delivered nothing for a while although its
-  // sink input plays (listed, not paused: the server answers) is opened
-  // again, as one that ended; a quiet player still delivers silence. Each
-  // fruitless reopen doubles the wait for that input. A listing that timed
-  // out is a stalled server: the streams stay. Fails as follow_playback does.
+  // A followed stream that has delivered nothing for a while is opened
+  // again, as one that ended, once the server has answered a listing
+  // without waiting for it (where its input is listed as playing) and the
+  // stream still delivers nothing a while after that. Once the reopens do
+  // not help and no other stream is heard, "KELVRA_CAPTURE_STILL_SILENT"
+  // tells the main program. Fails as follow_playback does.
   Status reopen_stalled_streams(audio::CaptureWriter& writer);
+  audio::CaptureStallAccount& stall_account(std::uint32_t sink_input);
 
   const CaptureCommand command_;
   const platform::ProcessList& processes_;
@@ -109,9 +136,12 @@ class LoopbackCapture {
   std::vector<float> mixed_;
   std::map<std::uint32_t, Followed> followed_;  // by sink input
   std::set<std::uint32_t> ended_inputs_;        // followed until their stream ended; while listed
-  // Sink inputs reopened for delivering nothing, and how long they may stay
-  // silent now; forgotten once they deliver.
-  std::map<std::uint32_t, std::chrono::steady_clock::duration> stall_waits_;
+  // The stall account of each followed input, kept across its reopens;
+  // forgotten once it is no longer listed.
+  std::map<std::uint32_t, audio::CaptureStallAccount> stalls_;
+  std::map<std::uint32_t, GivenUp> given_up_;  // while listed
+  bool silence_reported_ = false;               // "KELVRA_CAPTURE_STILL_SILENT" is the last word
+  std::chrono::steady_clock::time_point heard_at_{};  // any stream's last packet
   std::chrono::steady_clock::time_point started_at_ = std::chrono::steady_clock::now();
   std::optional<SinkMonitor> system_sink_;       // system target only
   SinkPacers pacers_;                            // system target only

@@ -47,6 +47,21 @@ struct InfoList {
   }
 };
 
+void store_sink_input_info(pa_context*, const pa_sink_input_info* info, int eol, void* user) {
+  auto& list = *static_cast<InfoList<PlaybackStream>*>(user);
+  if (list.ended(eol)) return;
+  PlaybackStream stream{info->index, info->sink, std::nullopt};
+  stream.corked = info->corked != 0;
+  if (const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID)) {
+    stream.pid = parse_positive_decimal<std::uint32_t>(pid);
+  }
+  if (const char* binary = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY)) {
+    stream.process_binary = binary;
+  }
+  if (const char* name = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_NAME)) stream.application_name = name;
+  list.items.push_back(stream);
+}
+
 void store_sink_info(pa_context*, const pa_sink_info* info, int eol, void* user) {
   auto& lookup = *static_cast<SinkLookup*>(user);
   if (eol == 0) lookup.sink = SinkMonitor{info->index, info->monitor_source_name ? info->monitor_source_name : ""};
@@ -59,10 +74,21 @@ struct ServerLookup {
 
 }  // namespace
 
+struct PulseCaptureClient::AskedListing {
+  InfoList<PlaybackStream> list;
+  pa_operation* operation = nullptr;
+  Clock::time_point asked_at = Clock::now();
+};
+
 PulseCaptureClient::PulseCaptureClient() = default;
 
 PulseCaptureClient::~PulseCaptureClient() {
+  if (asked_) {
+    pa_operation_cancel(asked_->operation);
+    pa_operation_unref(asked_->operation);
+  }
   for (auto& [id, stream] : streams_) {
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
     pa_stream_disconnect(stream);
     pa_stream_unref(stream);
   }
@@ -137,25 +163,38 @@ Result<std::unique_ptr<PulseCaptureClient>> PulseCaptureClient::connect(millisec
 
 Result<std::vector<PlaybackStream>> PulseCaptureClient::playback_streams() {
   InfoList<PlaybackStream> list;
-  auto on_info = [](pa_context*, const pa_sink_input_info* info, int eol, void* user) {
-    auto& list = *static_cast<InfoList<PlaybackStream>*>(user);
-    if (list.ended(eol)) return;
-    PlaybackStream stream{info->index, info->sink, std::nullopt};
-    stream.corked = info->corked != 0;
-    if (const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID)) {
-      stream.pid = parse_positive_decimal<std::uint32_t>(pid);
-    }
-    if (const char* binary = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_BINARY)) {
-      stream.process_binary = binary;
-    }
-    if (const char* name = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_NAME)) stream.application_name = name;
-    list.items.push_back(stream);
-  };
   constexpr const char* context = "list playback streams";
-  auto done = complete(pa_context_get_sink_input_info_list(context_, on_info, &list), context);
+  auto done = complete(pa_context_get_sink_input_info_list(context_, store_sink_input_info, &list), context);
   if (!done) return fail(std::move(done).error());
   if (!list.done || list.failed) return pulse_failure(context, context_);
   return std::move(list.items);
+}
+
+bool PulseCaptureClient::ask_playback_streams() {
+  if (asked_) return false;
+  auto asked = std::make_unique<AskedListing>();
+  asked->operation = pa_context_get_sink_input_info_list(context_, store_sink_input_info, &asked->list);
+  if (!asked->operation) return false;
+  asked_ = std::move(asked);
+  return true;
+}
+
+std::optional<Result<std::vector<PlaybackStream>>> PulseCaptureClient::take_asked_listing() {
+  if (!asked_) return std::nullopt;
+  constexpr const char* context = "list playback streams";
+  if (pa_operation_get_state(asked_->operation) == PA_OPERATION_RUNNING) {
+    if (Clock::now() - asked_->asked_at < operation_deadline) return std::nullopt;
+    // Given up as every request is: libpulse would end the whole
+    // connection when a reply is 30 s late.
+    pa_operation_cancel(asked_->operation);
+    pa_operation_unref(asked_->operation);
+    asked_.reset();
+    return Result<std::vector<PlaybackStream>>(fail(ErrorKind::Timeout, pulse_error_text(context, PA_ERR_TIMEOUT)));
+  }
+  std::unique_ptr<AskedListing> asked = std::move(asked_);
+  pa_operation_unref(asked->operation);
+  if (!asked->list.done || asked->list.failed) return Result<std::vector<PlaybackStream>>(pulse_failure(context, context_));
+  return Result<std::vector<PlaybackStream>>(std::move(asked->list.items));
 }
 
 Result<SinkMonitor> PulseCaptureClient::sink_monitor(std::uint32_t sink) {
@@ -236,7 +275,8 @@ bool PulseCaptureClient::take_server_change() { return std::exchange(server_chan
 bool PulseCaptureClient::take_sink_change() { return std::exchange(sinks_changed_, false); }
 
 Result<std::uint32_t> PulseCaptureClient::open_monitor_stream(const std::string& source,
-                                                              std::optional<std::uint32_t> sink_input) {
+                                                              std::optional<std::uint32_t> sink_input,
+                                                              StreamFlow flow) {
   constexpr const char* context = "open capture stream";
   const pa_sample_spec sample_format{PA_SAMPLE_FLOAT32LE, capture_rate_hz, static_cast<std::uint8_t>(capture_channels)};
   pa_channel_map map;
@@ -262,24 +302,17 @@ Result<std::uint32_t> PulseCaptureClient::open_monitor_stream(const std::string&
   // 20 ms packets rather than in bursts the size of the players' buffers
   // (which would overrun the capture worker's queue). Never moved to another
   // device: a capture whose source left ends.
-  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE |
+                                                    (flow == StreamFlow::Corked ? PA_STREAM_START_CORKED : 0));
+  // Not waited for: on PipeWire the monitor of a sink input that has not
+  // started yet becomes ready only once that input goes, and meanwhile the
+  // other streams have audio to hand on.
+  pa_stream_set_state_callback(stream, on_stream_state, this);
   if (pa_stream_connect_record(stream, source.c_str(), &attributes, flags) < 0) {
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
     pa_stream_unref(stream);
     return pulse_failure(context, context_);
   }
-  auto settled = run_until(
-      [stream] {
-        const pa_stream_state_t state = pa_stream_get_state(stream);
-        return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
-      },
-      operation_deadline, context);
-  if (!settled || pa_stream_get_state(stream) != PA_STREAM_READY) {
-    pa_stream_disconnect(stream);
-    pa_stream_unref(stream);
-    if (!settled) return fail(std::move(settled).error());
-    return pulse_failure(context, context_);
-  }
-  open_at_full_volume(stream);
   const std::uint32_t id = next_stream_id_++;
   streams_.emplace(id, stream);
   return id;
@@ -288,26 +321,41 @@ Result<std::uint32_t> PulseCaptureClient::open_monitor_stream(const std::string&
 // A capture level is not a listening level: a level lowered in the mixer,
 // and given back by the server at the next start, only loses words of the
 // other side. A server that refuses leaves the level as it is.
+// Not waited for either.
 void PulseCaptureClient::open_at_full_volume(pa_stream* stream) {
   pa_cvolume full;
   pa_cvolume_set(&full, capture_channels, PA_VOLUME_NORM);
   const std::uint32_t index = pa_stream_get_index(stream);
-  (void)complete(pa_context_set_source_output_volume(context_, index, &full, nullptr, nullptr), "capture volume");
-  (void)complete(pa_context_set_source_output_mute(context_, index, 0, nullptr, nullptr), "capture mute");
+  if (pa_operation* volume = pa_context_set_source_output_volume(context_, index, &full, nullptr, nullptr)) {
+    pa_operation_unref(volume);
+  }
+  if (pa_operation* mute = pa_context_set_source_output_mute(context_, index, 0, nullptr, nullptr)) {
+    pa_operation_unref(mute);
+  }
+}
+
+void PulseCaptureClient::on_stream_state(pa_stream* stream, void* user) {
+  if (pa_stream_get_state(stream) == PA_STREAM_READY) static_cast<PulseCaptureClient*>(user)->open_at_full_volume(stream);
 }
 
 void PulseCaptureClient::close_stream(std::uint32_t id) {
   auto found = streams_.find(id);
   if (found == streams_.end()) return;
+  pa_stream_set_state_callback(found->second, nullptr, nullptr);
   pa_stream_disconnect(found->second);
   pa_stream_unref(found->second);
   streams_.erase(found);
 }
 
+bool PulseCaptureClient::ready(std::uint32_t id) const {
+  auto found = streams_.find(id);
+  return found != streams_.end() && pa_stream_get_state(found->second) == PA_STREAM_READY;
+}
+
 std::vector<std::uint32_t> PulseCaptureClient::ended_streams() const {
   std::vector<std::uint32_t> ended;
   for (const auto& [id, stream] : streams_) {
-    if (pa_stream_get_state(stream) != PA_STREAM_READY) ended.push_back(id);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) ended.push_back(id);
   }
   return ended;
 }

@@ -43,12 +43,18 @@ struct SinkLookup {
   std::optional<SinkMonitor> sink;
 };
 
+// Whether a record stream hands its audio on. A corked one delivers
+// nothing, yet its ask for short fragments still sets how finely its
+// source, and the sink behind a monitor, renders.
+enum class StreamFlow : std::uint8_t { Delivering, Corked };
+
 // The capture program's libpulse client: lists what plays and records sink
 // monitors, as float32 stereo at 48 kHz. It runs on a plain mainloop that the
 // calling thread drives through wait(), so every callback runs on that
 // thread inside a call of this class; nothing here is thread-safe. Every
-// wait is bounded. Failures read "<context>: <PulseAudio's text>
-// (PulseAudio error N)".
+// wait is bounded, and no stream is waited for: a record stream becomes
+// ready as the server's answer comes in a later wait. Failures read
+// "<context>: <PulseAudio's text> (PulseAudio error N)".
 class PulseCaptureClient {
  public:
   // Connects to the server that the environment names. Context "connect to
@@ -76,14 +82,26 @@ class PulseCaptureClient {
   bool take_server_change();
   bool take_sink_change();
 
-  // A record stream on `source`; with `sink_input`, restricted to what that
-  // sink input plays (the source must be the monitor of its sink). Returns
-  // the stream's id. Context "open capture stream".
-  Result<std::uint32_t> open_monitor_stream(const std::string& source, std::optional<std::uint32_t> sink_input);
+  // Asks for a record stream on `source`; with `sink_input`, restricted to
+  // what that sink input plays (the source must be the monitor of its
+  // sink). Returns the stream's id at once; it delivers once ready() (and
+  // is set to full volume then), or it ends. Context "open capture stream".
+  Result<std::uint32_t> open_monitor_stream(const std::string& source, std::optional<std::uint32_t> sink_input,
+                                            StreamFlow flow = StreamFlow::Delivering);
   void close_stream(std::uint32_t id);
-  // Ids of the open streams that the server has ended (a monitored sink
-  // input left or moved, a source went away).
+  bool ready(std::uint32_t id) const;
+  // Ids of the streams that the server has ended or refused (a monitored
+  // sink input left or moved, a source went away); not those still opening.
   std::vector<std::uint32_t> ended_streams() const;
+
+  // Asks for the playback streams without waiting for the answer, which
+  // take_asked_listing() hands over once it came. False when a listing is
+  // out already or the request could not be sent.
+  bool ask_playback_streams();
+  // The asked listing's outcome; none while it is out or none was asked.
+  // One the server has not answered within the deadline of every request is
+  // given up: Timeout.
+  std::optional<Result<std::vector<PlaybackStream>>> take_asked_listing();
 
   // Waits at most `timeout` for server traffic (a signal ends the wait
   // early) and handles it. Fails with "capture event wait failed" or the
@@ -107,6 +125,7 @@ class PulseCaptureClient {
   Status run_until(Done done, std::chrono::milliseconds deadline, const char* context);
   Status complete(pa_operation* operation, const char* context);
   void open_at_full_volume(pa_stream* stream);
+  static void on_stream_state(pa_stream* stream, void* user);
   Status connection_status() const;
   Result<SinkMonitor> finish_sink_lookup(pa_operation* operation, SinkLookup& lookup, const char* context);
 
@@ -118,6 +137,8 @@ class PulseCaptureClient {
   bool sinks_changed_ = false;
   std::uint32_t next_stream_id_ = 1;
   std::map<std::uint32_t, pa_stream*> streams_;
+  struct AskedListing;
+  std::unique_ptr<AskedListing> asked_;
 };
 
 }  // namespace kelvra::audio_host

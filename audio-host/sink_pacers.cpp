@@ -11,7 +11,9 @@ void SinkPacers::follow_sinks(PulseCaptureClient& client) {
 
 void SinkPacers::pace(PulseCaptureClient& client, const SinkMonitor& sink) {
   if (client.on_pipewire() || readers_.contains(sink.sink)) return;
-  if (auto opened = client.open_monitor_stream(sink.monitor_source, std::nullopt)) readers_.emplace(sink.sink, *opened);
+  if (auto opened = client.open_monitor_stream(sink.monitor_source, std::nullopt, StreamFlow::Corked)) {
+    readers_.emplace(sink.sink, *opened);
+  }
 }
 
 Status SinkPacers::discard(PulseCaptureClient& client, std::size_t max_packets) {

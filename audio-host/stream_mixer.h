@@ -12,7 +12,8 @@ namespace kelvra::audio_host {
 // its own bursts, so frames wait until every source has them; a source that
 // falls further behind than the lag limit (a stalled or suspended sink) no
 // longer holds the others back and is heard as silence for what it misses.
-// One thread only.
+// A source that has delivered nothing yet holds nothing back: its audio
+// joins the mix from its first frame on. One thread only.
 class StreamMixer {
  public:
   StreamMixer(std::uint16_t channels, std::size_t lag_limit_frames, std::size_t capacity_frames);
@@ -20,7 +21,7 @@ class StreamMixer {
   void add_source(std::uint32_t id);
   // What the source still holds is dropped.
   void remove_source(std::uint32_t id);
-  std::size_t source_count() const { return pending_.size(); }
+  std::size_t source_count() const { return sources_.size(); }
   std::size_t capacity_frames() const { return capacity_frames_; }
 
   // Frames the source can still take before its oldest would go; 0 for an
@@ -44,7 +45,11 @@ class StreamMixer {
   const std::uint16_t channels_;
   const std::size_t lag_limit_frames_;
   const std::size_t capacity_frames_;
-  std::map<std::uint32_t, std::vector<float>> pending_;
+  struct Source {
+    std::vector<float> pending;
+    bool heard = false;  // has delivered a frame
+  };
+  std::map<std::uint32_t, Source> sources_;
 };
 
 }  // namespace kelvra::audio_host

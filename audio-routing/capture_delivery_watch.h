@@ -4,35 +4,40 @@
 #include <cstdint>
 
 #include "audio/audio_controller.h"
+#include "audio/capture_stall.h"
 
 namespace kelvra::audio_routing {
 
-// How long an open capture stream may deliver no frame at all while the
-// sound server answers before its follower opens it again, as a lost one:
-// after some PipeWire freezes a node stops producing for every client. A
-// quiet room still delivers frames of silence, so it is left alone.
-inline constexpr std::chrono::seconds capture_stall_limit{5};
-
-// Watches one capture stream's frame count from the follower's thread.
+// Watches a follower's capture stream's frame count from the follower's
+// thread, by the stall rule of audio::CaptureStallAccount: when the count
+// has stood still for the account's wait the server is asked
+// (check_sound_server); a server slow to answer was frozen, not the
+// stream. The account lives across the stream's reopens, so the waits
+// back off and a capture that stays silent becomes dead().
 class CaptureDeliveryWatch {
  public:
   using Clock = std::chrono::steady_clock;
 
-  CaptureDeliveryWatch(const audio::StreamHandle& stream, Clock::time_point now);
+  explicit CaptureDeliveryWatch(Clock::time_point now) : account_(now) {}
 
-  // True once the count has not moved for capture_stall_limit and the
-  // server answers its check (asked only then; a server that does not
-  // answer is frozen, not the stream, and is asked again a limit later).
+  // A stream was opened (again): its frames are counted from here.
+  void watch(const audio::StreamHandle& stream, Clock::time_point now);
+  // True once the stream has stalled by the rule; asks the server when it
+  // is due (the answer is judged in a later call, once the stream had the
+  // time to hand on what the server held).
   bool stalled(const audio::StreamHandle& stream, Clock::time_point now);
+  // The stream is opened again as stalled.
+  void reopened(Clock::time_point now) { account_.reopened(now); }
+  // Its reopens have not helped.
+  bool dead() const { return account_.dead(); }
   // How long the count has stood still.
-  std::chrono::milliseconds silent_for(Clock::time_point now) const;
+  std::chrono::milliseconds silent_for(Clock::time_point now) const { return account_.silent_for(now); }
 
  private:
   static std::uint64_t frames_of(const audio::StreamHandle& stream);
 
   std::uint64_t frames_ = 0;
-  Clock::time_point moved_at_;
-  Clock::time_point checked_at_;
+  audio::CaptureStallAccount account_;
 };
 
 }  // namespace kelvra::audio_routing

@@ -19,7 +19,6 @@ std::string debug_text(const std::optional<DevicePreference>& selected) {
 struct HeldInput {
   audio::StreamHandle stream;
   std::uint64_t generation = 0;
-  CaptureDeliveryWatch delivery;
 };
 
 class MicrophoneFollowPass {
@@ -58,14 +57,17 @@ class MicrophoneFollowPass {
       // A newer selection supersedes the held stream; its chunks are stale already.
       input_.reset();
     }
-    if (input_ && input_->delivery.stalled(input_->stream, std::chrono::steady_clock::now())) {
+    const auto now = std::chrono::steady_clock::now();
+    if (input_ && delivery_.stalled(input_->stream, now)) {
       log::failure("KELVRA_MIC_STALLED selection={} silent_ms={}; opened again", input_->generation,
-                   input_->delivery.silent_for(std::chrono::steady_clock::now()).count());
+                   delivery_.silent_for(now).count());
+      delivery_.reopened(now);
       input_.reset();
-      update({.selected = current_.selected,
-              .error = reconnecting("selected microphone delivers nothing"),
-              .selection = current_.generation},
-             true);
+      update({.selected = current_.selected, .error = silence_error(), .selection = current_.generation}, true);
+    } else if (input_ && silent_ && !delivery_.dead()) {
+      // Heard again.
+      silent_ = false;
+      update({.selected = current_.selected, .selection = current_.generation, .ready = true}, false);
     }
     if (input_ && audio::stream_has_stopped(input_->stream)) {
       input_.reset();
@@ -82,13 +84,27 @@ class MicrophoneFollowPass {
     auto opened = open_speak_input(routing_, *current_.selected, microphone_, counter_, current_.generation);
     if (current_.generation != counter_->load()) return;  // superseded while opening: the stream closes here
     if (opened) {
-      CaptureDeliveryWatch delivery(*opened, std::chrono::steady_clock::now());
-      input_.emplace(HeldInput{std::move(opened).value(), current_.generation, delivery});
-      update({.selected = current_.selected, .selection = current_.generation, .ready = true}, false);
+      if (watched_generation_ != current_.generation) delivery_ = CaptureDeliveryWatch(std::chrono::steady_clock::now());
+      watched_generation_ = current_.generation;
+      delivery_.watch(*opened, std::chrono::steady_clock::now());
+      input_.emplace(HeldInput{std::move(opened).value(), current_.generation});
+      // One that stays silent through its reopens is not ready until it
+      // is heard: the window says so meanwhile.
+      silent_ = delivery_.dead();
+      if (silent_) {
+        update({.selected = current_.selected, .error = silence_error(), .selection = current_.generation}, false);
+      } else {
+        update({.selected = current_.selected, .selection = current_.generation, .ready = true}, false);
+      }
     } else {
       update({.selected = current_.selected, .error = opened.error().user_text, .selection = current_.generation},
              false);
     }
+  }
+
+  std::string silence_error() const {
+    return reconnecting(delivery_.dead() ? "selected microphone " + std::string(still_delivers_nothing_text)
+                                         : std::string("selected microphone delivers nothing"));
   }
 
   // Only while the record's generation is still the newest selection.
@@ -106,6 +122,10 @@ class MicrophoneFollowPass {
   std::shared_ptr<FollowerShared<MicrophoneStatus>> shared_;
   MicrophoneSelection current_;
   std::optional<HeldInput> input_;
+  // Kept across the reopens of one selection's stream.
+  CaptureDeliveryWatch delivery_{std::chrono::steady_clock::now()};
+  std::optional<std::uint64_t> watched_generation_;
+  bool silent_ = false;  // the held stream is dead by the watch and said so
 };
 
 }  // namespace

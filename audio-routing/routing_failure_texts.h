@@ -14,6 +14,9 @@ inline constexpr std::string_view physical_output_unavailable_text = "selected p
 inline constexpr std::string_view no_physical_output_text = "no physical output available";
 // The endpoint's own words come before it ("virtual microphone endpoint lost").
 inline constexpr std::string_view reconnecting_text = "; reconnecting";
+// A capture that stays silent through its reopens ("selected microphone
+// still delivers nothing; reconnecting").
+inline constexpr std::string_view still_delivers_nothing_text = "still delivers nothing";
 inline constexpr std::string_view device_listing_failed_text = "Cannot list the sound server's audio devices";
 inline constexpr std::string_view devices_changed_text = "Audio devices changed during detection; refresh again";
 inline constexpr std::string_view cable_endpoints_ambiguous_text =

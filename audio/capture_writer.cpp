@@ -17,7 +17,12 @@ namespace kelvra::audio {
 namespace {
 
 constexpr std::size_t slot_samples = 1024;
-constexpr std::size_t ring_slots = 32;
+// Beyond what capture_ring_span takes at full slots: room for the part
+// slots that short writes leave.
+constexpr std::size_t spare_slots = 32;
+// A ring this large (4,096 slots, 16 MiB) holds the span only up to 42
+// channels at 48 kHz; a wider stream's bursts may lose audio.
+constexpr std::size_t most_ring_slots = 4096;
 constexpr std::uint16_t max_capture_channels = 1024;
 constexpr auto statistics_interval = std::chrono::seconds(1);
 // The longest the worker sleeps without a wake: bounds how late it notices a
@@ -38,6 +43,14 @@ struct CaptureSlot {
   Clock::time_point captured_at;  // of the slot's first frame
 };
 
+// Slots for capture_ring_span of the stream's audio and the spares.
+std::size_t ring_slots_for(std::uint16_t channels, std::uint32_t rate) {
+  const std::size_t frames_per_slot = (slot_samples - slot_samples % channels) / channels;
+  const auto span_frames = static_cast<std::size_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(capture_ring_span).count() * rate / 1000);
+  return std::min((span_frames + frames_per_slot - 1) / frames_per_slot + spare_slots, most_ring_slots);
+}
+
 }  // namespace
 
 // Single producer (the audio callback), single consumer (the worker), one
@@ -45,18 +58,18 @@ struct CaptureSlot {
 // the other side may read it at any moment.
 class CaptureRing {
  public:
-  CaptureRing() : slots_(std::make_unique<CaptureSlot[]>(ring_slots)) {}
+  explicit CaptureRing(std::size_t slots) : ring_slots_(slots), slots_(std::make_unique<CaptureSlot[]>(slots)) {}
 
   // The slot the producer may fill, or null when the ring is full.
   CaptureSlot* writable() {
     std::uint64_t write = write_index_.load(std::memory_order_relaxed);
-    if (write - read_index_.load(std::memory_order_acquire) >= ring_slots) return nullptr;
-    return &slots_[write % ring_slots];
+    if (write - read_index_.load(std::memory_order_acquire) >= ring_slots_) return nullptr;
+    return &slots_[write % ring_slots_];
   }
   void publish() { write_index_.fetch_add(1, std::memory_order_release); }
   // Producer side: the slots it may fill before the ring is full.
   std::size_t free_slots() const {
-    return ring_slots - static_cast<std::size_t>(write_index_.load(std::memory_order_relaxed) -
+    return ring_slots_ - static_cast<std::size_t>(write_index_.load(std::memory_order_relaxed) -
                                                  read_index_.load(std::memory_order_acquire));
   }
 
@@ -76,12 +89,13 @@ class CaptureRing {
   std::optional<CaptureSlot> pop() {
     std::uint64_t read = read_index_.load(std::memory_order_relaxed);
     if (read == write_index_.load(std::memory_order_acquire)) return std::nullopt;
-    CaptureSlot slot = slots_[read % ring_slots];
+    CaptureSlot slot = slots_[read % ring_slots_];
     read_index_.store(read + 1, std::memory_order_release);
     return slot;
   }
 
  private:
+  const std::size_t ring_slots_;
   std::unique_ptr<CaptureSlot[]> slots_;
   std::atomic<std::uint64_t> write_index_{0};
   std::atomic<std::uint64_t> read_index_{0};
@@ -261,7 +275,7 @@ Result<StartedCapture> start_capture_writer(std::uint16_t channels, std::uint32_
   if (channels == 0 || channels > max_capture_channels || rate == 0) {
     return fail(ErrorKind::InvalidInput, "invalid capture format or capacity");
   }
-  auto ring = std::make_shared<CaptureRing>();
+  auto ring = std::make_shared<CaptureRing>(ring_slots_for(channels, rate));
   auto running = std::make_shared<std::atomic<bool>>(true);
   auto stats = std::make_shared<CaptureStats>();
   const bool diagnostics = environment.contains("KELVRA_AUDIO_DIAGNOSTICS");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,12 @@
 #include "base/result.h"
 
 namespace kelvra::audio {
+
+// The audio a stream's ring holds: a source that hands on a burst this
+// long in one go (a Bluetooth or network microphone after a stall) loses
+// none of it while the worker catches up. As long as the engine's bound
+// for stale audio, the longest burst it passes whole.
+inline constexpr std::chrono::milliseconds capture_ring_span{2000};
 
 struct CaptureStats {
   std::atomic<std::uint64_t> accepted_frames{0};

@@ -99,6 +99,7 @@ set(kelvra_product_compiled_alone
 # these is compiled on its own.
 set(kelvra_tests_compiled_alone
     app/account/signin/tests/login_callback_test.cpp
+    audio/tests/sample_ring_test.cpp
     audio/tests/speak_monitor_test.cpp
     # Coroutine frames of a header template holding these files' local types
     # (-Wsubobject-linkage once the file is included into a batch).

@@ -8,7 +8,7 @@ CaptureSender::CaptureSender(std::size_t capacity, const Clock& clock, std::shar
 ForwardOutcome CaptureSender::forward(CapturedAudio block,
                                       std::optional<std::chrono::steady_clock::time_point> captured_at,
                                       const std::optional<ExpectedRoute>& expected) {
-  if (heard_) heard_->note();
+  if (heard_ && block.from_server) heard_->note();
   std::lock_guard lock(mutex_);
   if (expected && (!expected->counter || expected->counter->load() != expected->value)) return ForwardOutcome::Skipped;
   if (captured_at && *captured_at < accept_after_) return ForwardOutcome::Skipped;

@@ -35,7 +35,8 @@ class CaptureSender {
  public:
   // The first channel's receiver is dropped at once: blocks are refused as
   // Closed until the first replace().
-  // Every block offered is noted in `heard` (if any), sent or not.
+  // Every block offered that the server delivered is noted in `heard` (if
+  // any), sent or not.
   explicit CaptureSender(std::size_t capacity = capture_channel_capacity, const Clock& clock = Clock::system(),
                          std::shared_ptr<HeardAudio> heard = nullptr);
 

@@ -91,8 +91,9 @@ std::vector<ByteBuffer> push_capture_chunk(EngineAudioPath& path, CapturedAudio 
   std::vector<ByteBuffer> batches;
   if (!path.stopping && accepts_source(path.direction, block.source)) {
     const auto length = block_length(block);
-    note_capture_arrival(path.pace, length, now);
-    if (block.captured_at && !admit_captured_block(path.stale_gate, *block.captured_at, length, now)) return {};
+    const bool admitted = !block.captured_at || admit_captured_block(path.stale_gate, *block.captured_at, length, now);
+    note_capture_arrival(path.pace, admitted ? length : std::chrono::steady_clock::duration::zero(), now);
+    if (!admitted) return {};
     const std::vector<float> mono = audio::mono_from_interleaved(block.samples, block.channels);
     const std::vector<float> resampled = audio::resample_interleaved(path.resampler, path.resample_pending, mono,
                                                                      block.sample_rate, path.provider_rate);
@@ -131,7 +132,6 @@ std::optional<ByteBuffer> take_silence_fill(EngineAudioPath& path, CaptureTime n
   }
   if (path.stopping || path.batch_bytes == 0) return std::nullopt;
   if (now <= quiet_until(path)) return std::nullopt;
-  note_silence_sent(path.stale_gate, providers::audio_tick(path.provider), now);
   return alloc_pcm_batch(path.batcher);
 }
 

@@ -45,6 +45,9 @@ struct CapturedAudio {
   std::uint32_t sample_rate = 0;
   std::optional<CaptureOrigin> origin;  // none: not tied to a capture stream
   std::optional<CaptureTime> captured_at = std::nullopt;  // of its first sample; none: not checked for staleness
+  // False for silence the capture program made itself while its server
+  // delivered nothing: it says nothing of whether the server answers.
+  bool from_server = true;
 };
 
 // A capture chunk as the drive loop takes it; a chunk without a running flag

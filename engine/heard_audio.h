@@ -7,6 +7,7 @@ namespace kelvra::engine {
 
 // The blocks of captured audio the program's streams have delivered: each
 // one is the sound server answering, so an idle probe need not ask it.
+// Silence a capture made up itself is no such answer and is not noted.
 // Noted on capture threads, read on the UI thread.
 class HeardAudio {
  public:

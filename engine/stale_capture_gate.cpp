@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "audio/capture_writer.h"
+
 namespace kelvra::engine {
+
+// A burst the gate passes whole is one the capture's ring holds whole.
+static_assert(stale_capture_age <= audio::capture_ring_span);
+
 namespace {
 
 using Duration = std::chrono::steady_clock::duration;
@@ -34,13 +40,6 @@ bool admit_captured_block(StaleCaptureGate& gate, CaptureTime captured_at, Durat
   gate.fed_until = fed + counted;
   gate.admitted_since_drop += length;
   return true;
-}
-
-void note_silence_sent(StaleCaptureGate& gate, Duration length, CaptureTime now) {
-  if (!gate.fed_until) return;
-  // Silence goes out when the capture is late: the service then has real
-  // time up to now at least.
-  gate.fed_until = std::max(fed_point(gate, now) + length, now);
 }
 
 Duration ended_drop_stretch(StaleCaptureGate& gate) {

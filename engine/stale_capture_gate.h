@@ -18,10 +18,12 @@ namespace kelvra::engine {
 // that waited behind a stalled loop. A burst of fresh audio up to this
 // long passes whole.
 inline constexpr std::chrono::milliseconds stale_capture_age{2000};
-// Audio may reach the service this far ahead of the real time it has been
-// given (audio and silence): a late fragment and its catch-up, or a
-// scheduling stall of the capture thread, never come near it. After a
-// freeze filled with silence at most this much of the held audio passes.
+// A stream's audio may reach the service this far ahead of the real time
+// it stands for: a late fragment and its catch-up, or a scheduling stall of
+// the capture thread, never come near it. Silence sent while the capture
+// was late is not counted: a fresh burst that then fills the gap passes
+// whole up to the age bound, and after a freeze at most the age bound of
+// the held audio passes.
 inline constexpr std::chrono::milliseconds capture_burst_allowance{1000};
 // A capture that catches up hands its held audio on in several bursts; the
 // drops count as one stretch until this much has gone on without one.
@@ -29,8 +31,8 @@ inline constexpr std::chrono::milliseconds drop_stretch_quiet{5000};
 
 using CaptureTime = std::chrono::steady_clock::time_point;
 
-// One capture stream's account of the real time the service has been given
-// for it. Counted by the audio's own length, not by its stamps: a capture
+// One capture stream's account of the real time its audio has given the
+// service. Counted by the audio's own length, not by its stamps: a capture
 // that hands held audio on in pieces stamps each as it comes, so the stamps
 // of a burst hardly move.
 struct StaleCaptureGate {
@@ -47,10 +49,6 @@ struct StaleCaptureGate {
 // dropped block adds its length to `dropped`.
 bool admit_captured_block(StaleCaptureGate& gate, CaptureTime captured_at, std::chrono::steady_clock::duration length,
                           CaptureTime now);
-
-// `length` of silence went to the service in the stream's place at `now`:
-// audio for that time that comes later is ahead of real time.
-void note_silence_sent(StaleCaptureGate& gate, std::chrono::steady_clock::duration length, CaptureTime now);
 
 // The length of a dropped stretch once drop_stretch_quiet of audio has
 // gone on after it; zero before, or when nothing was dropped.

@@ -7,12 +7,13 @@
 
 namespace kelvra::ui {
 
-// The common part of the window's own accessibility nodes for text inputs:
-// the input's place in the tree (its nearest ancestor with a node, the
-// window for the root's children, as Qt's item nodes answer), its name and
-// description from `Accessible`, its screen rectangle, the editable-text
-// role, the focus, visibility and read-only states, and a set-value request
-// as a new text. No children. UI thread.
+// The common part of the window's own accessibility nodes (text inputs;
+// buttons override the role and state): the item's place in the tree (its
+// nearest ancestor with a node, the window for the root's children, as
+// Qt's item nodes answer), its name and description from `Accessible`, its
+// screen rectangle, the editable-text role, the focus, visibility and
+// read-only states, and a set-value request as a new text. No children.
+// UI thread.
 class AccessibleItemNode : public QAccessibleObject {
  public:
   explicit AccessibleItemNode(QQuickItem* item) : QAccessibleObject(item) {}
@@ -45,11 +46,7 @@ class AccessibleItemNode : public QAccessibleObject {
   }
   QAccessible::Role role() const override { return QAccessible::EditableText; }
   QAccessible::State state() const override {
-    QAccessible::State state;
-    QQuickWindow* window = item()->window();
-    state.invisible = window == nullptr || !window->isVisible() || !item()->isVisible() || qFuzzyIsNull(item()->opacity());
-    state.focusable = item()->activeFocusOnTab();
-    state.focused = item()->hasActiveFocus();
+    QAccessible::State state = shown_state();
     state.readOnly = read_only();
     state.editable = !state.readOnly;
     return state;
@@ -61,6 +58,15 @@ class AccessibleItemNode : public QAccessibleObject {
 
  protected:
   bool read_only() const { return item()->property("readOnly").toBool();
+  }
+  // Visibility and focus, as Qt's item nodes answer them.
+  QAccessible::State shown_state() const {
+    QAccessible::State state;
+    QQuickWindow* window = item()->window();
+    state.invisible = window == nullptr || !window->isVisible() || !item()->isVisible() || qFuzzyIsNull(item()->opacity());
+    state.focusable = item()->activeFocusOnTab();
+    state.focused = item()->hasActiveFocus();
+    return state;
   }
 
  private:

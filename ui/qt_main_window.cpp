@@ -19,8 +19,10 @@
 #include "ui/brand_fonts.h"
 #include "ui/interface_font.h"
 #include "ui/lang.h"
+#include "ui/button_accessibility.h"
 #include "ui/secret_input_accessibility.h"
 #include "ui/selection_input_accessibility.h"
+#include "ui/window_presenting.h"
 
 // The module is a static plugin; this pulls its types and files into every
 // program that builds a window.
@@ -119,6 +121,7 @@ QtMainWindow::~QtMainWindow() {
 
 Status QtMainWindow::build(const QStringList& preferred_locales) {
   engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
+  install_button_accessibility();
   install_secret_input_accessibility();
   install_selection_input_accessibility();
   QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/qt/qml/Kelvra/Ui/MainWindow.qml")));
@@ -214,6 +217,7 @@ void QtMainWindow::call_root_function(const char* name, const QVariantList& argu
 
 Status QtMainWindow::run() {
   window_->show();
+  use_the_launch_token(*window_);
   dispatcher_->set_running(true);
   const int exit_code = QGuiApplication::exec();
   dispatcher_->set_running(false);

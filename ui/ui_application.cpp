@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QThread>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -15,6 +18,7 @@
 #include "ui/quit_signals.h"
 #include "ui/scene_graph_choice.h"
 #include "ui/wayland_globals.h"
+#include "ui/window_presenting.h"
 #include "platform/own_environment.h"
 
 namespace kelvra::ui {
@@ -24,6 +28,13 @@ namespace {
 // UI thread only.
 std::function<void()> display_lost_quit;
 QtMessageHandler handler_after_start = nullptr;
+// The program's own shut-down after the event loop: running (UI thread
+// only), and done with what it saves (any thread).
+bool own_shutdown_running = false;
+std::mutex own_shutdown_mutex;
+std::condition_variable own_shutdown_saved_changed;
+bool own_shutdown_done = false;
+std::atomic<bool> loss_logged = false;
 
 // Which display went away, by Qt's warning just before it ends the process.
 const char* lost_display(QtMsgType type, const QString& message) {
@@ -36,12 +47,27 @@ const char* lost_display(QtMsgType type, const QString& message) {
   return nullptr;
 }
 
+void log_loss_once(const char* lost) {
+  if (!loss_logged.exchange(true)) log::failure("KELVRA_DISPLAY {} went away; ending", lost);
+}
+
+[[noreturn]] void end_after_own_shutdown(const char* lost) {
+  log_loss_once(lost);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(0);
+}
+
 // Qt warns, then ends the process with status 1 once this returns (the
 // Wayland client with _exit, the X11 one with exit): for the lost display
-// the program's own quit runs here instead. On another thread (a render
-// thread waiting for a frame) it waits for the UI thread, which meets the
-// same broken connection at its next flush; a second loss during the quit
-// ends the way Qt would have.
+// the program's own quit runs here instead. Another thread (Qt's Wayland
+// frame-event thread, the X11 reader) must not return, and must not stay
+// here either once the program has saved: the toolkit's end waits for it.
+// While the event loop runs, the UI thread meets the same broken
+// connection at its next flush and its quit ends the process; one already
+// in its own shut-down never meets it, and this thread ends the process
+// once that shut-down has saved what it saves. A loss during that
+// shut-down on the UI thread itself ends the way Qt would have.
 void end_when_display_lost(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (handler_after_start != nullptr) {
     handler_after_start(type, context, message);
@@ -51,12 +77,15 @@ void end_when_display_lost(QtMsgType type, const QMessageLogContext& context, co
   const char* lost = lost_display(type, message);
   if (lost == nullptr || !display_lost_quit) return;
   if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
-    for (;;) ::pause();
+    std::unique_lock lock(own_shutdown_mutex);
+    own_shutdown_saved_changed.wait(lock, [] { return own_shutdown_done; });
+    end_after_own_shutdown(lost);
   }
+  if (std::lock_guard lock(own_shutdown_mutex); own_shutdown_done) end_after_own_shutdown(lost);
   static bool quitting = false;
-  if (quitting) return;
+  if (quitting || own_shutdown_running) return;
   quitting = true;
-  log::failure("KELVRA_DISPLAY {} went away; ending", lost);
+  log_loss_once(lost);
   display_lost_quit();
 }
 
@@ -71,6 +100,16 @@ class QtUiApplication final : public UiApplication {
   void on_display_lost(std::function<void()> quit_now) override {
     display_lost_quit = std::move(quit_now);
     if (handler_after_start == nullptr) handler_after_start = qInstallMessageHandler(end_when_display_lost);
+  }
+
+  void own_shutdown_begins() override { own_shutdown_running = true; }
+
+  void own_shutdown_saved() override {
+    {
+      std::lock_guard lock(own_shutdown_mutex);
+      own_shutdown_done = true;
+    }
+    own_shutdown_saved_changed.notify_all();
   }
 
  private:
@@ -145,6 +184,7 @@ Result<std::unique_ptr<UiApplication>> UiApplication::start(int& argc, char** ar
   handler_before_start = qInstallMessageHandler(end_without_platform);
   std::unique_ptr<UiApplication> application = std::make_unique<QtUiApplication>(argc, argv, renders_on_the_cpu);
   qInstallMessageHandler(handler_before_start);
+  take_the_launch_tokens();
   log::status("KELVRA_DISPLAY platform=" + QGuiApplication::platformName().toStdString());
   return application;
 }

@@ -34,6 +34,13 @@ class UiApplication {
   // thread, inside the event loop that can no longer return: it must end
   // the process itself (the program's own shut-down, then _exit). UI thread.
   virtual void on_display_lost(std::function<void()> quit_now) = 0;
+  // The program's own shut-down after the event loop begins (UI thread),
+  // and has saved what it saves (any thread). A display lost from the
+  // beginning on no longer runs `quit_now`; lost once it has saved, it ends
+  // the process with 0 on whichever thread meets it, so that no thread the
+  // toolkit's end waits for is held.
+  virtual void own_shutdown_begins() = 0;
+  virtual void own_shutdown_saved() = 0;
 
  protected:
   UiApplication() = default;

@@ -6,8 +6,23 @@ class QWindow;
 
 namespace kelvra::ui {
 
+// Takes the first start's launch token and startup id out of the
+// environment, so that no child the program starts gets them: Qt's X11
+// client has read the startup id as it connected (its launch feedback ends
+// at the first show), and the Wayland activation token waits here for the
+// first show. UI thread, once the application object is made.
+void take_the_launch_tokens();
+
+// Asks the compositor to activate the just-shown `window` with the first
+// start's activation token, once, on Wayland; otherwise the token goes
+// unused. UI thread.
+void use_the_launch_token(QWindow& window);
+
 // Shows `window` in the state the user left it (maximised and full screen
-// stay so; a minimised one comes back as it was before), raises it and
+// stay so; a minimised one comes back as it was before: on Wayland, where
+// only the compositor shows a minimised window again, its states are left
+// alone until it is active again, and the earlier state is put back then),
+// raises it and
 // asks for the focus with what the launcher of a later start gave
 // (`launch`). The activation token is handed to Qt 6.4's Wayland client
 // through XDG_ACTIVATION_TOKEN for the request alone and is gone from the
@@ -20,8 +35,9 @@ platform::ShowOutcome present_window(QWindow& window, const platform::ShowReques
 // From now on notes what `window` was when it was minimised, for
 // present_window: Qt 6.4's own frame on Wayland minimises with
 // setWindowState(Qt::WindowMinimized), which un-maximises it first. The
-// note goes once the window is active again (the desktop restored it) or
-// has been presented. UI thread, once per window.
+// note goes once the window is active again (the desktop restored it; one
+// presented while hidden on Wayland gets the noted state back then) or has
+// been presented. UI thread, once per window.
 void keep_the_state_across_minimising(QWindow& window);
 
 }  // namespace kelvra::ui

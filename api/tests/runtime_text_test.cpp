@@ -49,7 +49,7 @@ TEST(ParseTextTemplate, Placeholders) {
 TEST(RuntimeTextTable, HoldsEveryRowSortedStablyByLiteralLength) {
   const auto source = runtime_text_source_rows();
   const auto table = runtime_text_table();
-  ASSERT_EQ(source.size(), 1089u);
+  ASSERT_EQ(source.size(), 1090u);
   ASSERT_EQ(table.size(), source.size());
   for (std::size_t i = 1; i < table.size(); ++i) {
     ASSERT_GE(table[i - 1].literal_length, table[i].literal_length) << i;

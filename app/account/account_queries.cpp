@@ -34,6 +34,10 @@ void remember(AccountService const& service, const Result<T>& outcome) {
   });
 }
 
+bool kept_for_this_run(const AccountService& service) {
+  return service.with_state([](AccountState& state) { return state.kept_for_this_run; });
+}
+
 }  // namespace
 
 Result<AccountIdentity> signed_in_identity(const AccountService& service) {
@@ -107,6 +111,8 @@ Status store_session_tokens(const AccountService& service) {
     std::optional<std::string> token;
   };
   const Pending pending = service.with_state([](AccountState& state) {
+    // A session kept for this run stays in memory, refreshed tokens too.
+    if (state.kept_for_this_run) state.tokens_unsaved = false;
     return Pending{state.tokens_unsaved, state.refresh_token};
   });
   if (!pending.unsaved) return {};
@@ -123,6 +129,8 @@ Status store_session_tokens(const AccountService& service) {
 }
 
 Status check_refresh_token_unchanged(const AccountService& service, const std::string& refresh_token) {
+  // The file is not this session's.
+  if (kept_for_this_run(service)) return {};
   if (auto status = memo_check(service); !status) return status;
   const AccountContext& context = service.context();
   auto read = read_token_file(context.environment, context.secrets, service.base_url());
@@ -137,6 +145,7 @@ Status check_refresh_token_unchanged(const AccountService& service, const std::s
 }
 
 Status clear_stored_session(const AccountService& service) {
+  if (kept_for_this_run(service)) return {};
   if (auto status = memo_check(service); !status) return status;
   Status deleted = delete_token_file(service.context().environment, service.base_url());
   remember(service, deleted);

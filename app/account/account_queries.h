@@ -41,14 +41,16 @@ Status load_stored_session(const AccountService& service);
 
 // Writes the refresh token when tokens are unsaved; clears the flag when
 // the token in memory is still the one written. No refresh token in memory
-// gives "账户状态不可用".
+// gives "账户状态不可用". A session kept for this run writes nothing.
 Status store_session_tokens(const AccountService& service);
 
 // The token file must still hold exactly `refresh_token`; no file or
-// another token gives "账户状态不可用" (remembered like any failure).
+// another token gives "账户状态不可用" (remembered like any failure). Not
+// asked of a session kept for this run.
 Status check_refresh_token_unchanged(const AccountService& service, const std::string& refresh_token);
 
-// Deletes the token file. Changes nothing but the memo.
+// Deletes the token file. Changes nothing but the memo. A session kept for
+// this run leaves the file (not its own) alone.
 Status clear_stored_session(const AccountService& service);
 
 }  // namespace kelvra::app::account

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -49,6 +50,12 @@ class AccountService {
   // Held for a whole profile fetch.
   const AsyncLock& profile_lock() const { return shared_->profile_lock; }
 
+  // Whether the keyring that seals the token file has not answered in
+  // time (the window then lets the user go on without it): a new sign-in
+  // that cannot be stored meanwhile is kept for this run. Any thread.
+  void set_keyring_unanswered(bool unanswered) const { shared_->keyring_unanswered = unanswered; }
+  bool keyring_unanswered() const { return shared_->keyring_unanswered; }
+
   // Runs `change` on the state with the mutex held and returns its result.
   // C++ mutexes are not poisoned by a holder that throws, so the state
   // never becomes unavailable here.
@@ -68,6 +75,7 @@ class AccountService {
     AccountState state;
     AsyncLock refresh_lock;
     AsyncLock profile_lock;
+    std::atomic<bool> keyring_unanswered = false;
   };
 
   boost::urls::url base_url_;

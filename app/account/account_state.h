@@ -59,6 +59,10 @@ struct AccountState {
   bool token_file_unread = false;
   // A sign-out dropped the access token but has not deleted the file yet.
   bool sign_out_incomplete = false;
+  // The session lives in memory for this run only: signed in while the
+  // keyring that seals the token file had not answered. The file (another
+  // session's, or none) is neither written, compared nor deleted for it.
+  bool kept_for_this_run = false;
 
   // Serialises translation-node discovery; each fresh state gets its own,
   // so a discovery left over from a finished session never blocks the next.

@@ -6,6 +6,7 @@
 #include "app/account/account_requests.h"
 #include "app/account/account_texts.h"
 #include "app/account/service_address.h"
+#include "base/log.h"
 
 namespace kelvra::app::account {
 namespace {
@@ -45,8 +46,21 @@ awaitable<Status> adopt_sign_in_tokens(const AccountService& service, TokenRespo
   service.with_state([](AccountState& state) {
     ++state.session_generation;
     state.profile.reset();
+    state.kept_for_this_run = false;
   });
-  co_return store_refreshed_tokens(service, tokens);
+  Status stored = store_refreshed_tokens(service, tokens);
+  if (stored || !service.keyring_unanswered()) co_return stored;
+  // A refusal the user could not act on (the keyring does not answer, and
+  // they went on without it): the session is kept for this run, and the
+  // saved one stays as it is for the keyring's answer at a later start.
+  log::status("KELVRA_ACCOUNT the keyring has not answered; the sign-in is kept for this run only: {}",
+              stored.error().detail.empty() ? stored.error().user_text : stored.error().detail);
+  service.with_state([](AccountState& state) {
+    state.kept_for_this_run = true;
+    state.tokens_unsaved = false;
+    state.token_store_failure.reset();
+  });
+  co_return Status{};
 }
 
 awaitable<Result<std::string>> ensure_access_token(const AccountService& service) {

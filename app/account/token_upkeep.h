@@ -32,7 +32,9 @@ boost::asio::awaitable<Result<std::string>> ensure_access_token(const AccountSer
 Status store_refreshed_tokens(const AccountService& service, const TokenResponse& tokens);
 
 // Installs the tokens of a finished sign-in as a new session (generation
-// + 1, profile dropped), under refresh_lock.
+// + 1, profile dropped), under refresh_lock. While the keyring has not
+// answered (AccountService::keyring_unanswered), one that cannot be
+// written is kept for this run instead of failing.
 boost::asio::awaitable<Status> adopt_sign_in_tokens(const AccountService& service, TokenResponse tokens);
 
 }  // namespace kelvra::app::account

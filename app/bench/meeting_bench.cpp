@@ -135,6 +135,11 @@ struct ReceivedAudio {
   }
 };
 
+long long steady_ms() {
+  return static_cast<long long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
 // The totals so far, once a second: the script takes the difference over its window.
 void print_received(int service, const ReceivedAudio& received) {
   const auto at = std::chrono::steady_clock::now().time_since_epoch();
@@ -167,13 +172,21 @@ struct ServiceUrls {
   close(report);
   const auto speech = audio::testing::pcm16_bytes(audio::testing::sine(440.0, 16'000, 2 * 16'000, 0.5));
   ReceivedAudio received[2];
-  for (int second = 1;; ++second) {
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+  bool sounded[2] = {false, false};
+  // Looked at every 100 ms, so the first sound each service got is stamped
+  // within that (against the press's stamp, the same clock).
+  for (int tenth = 1;; ++tenth) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     for (int index = 0; index < 2; ++index) {
       received[index].count(services[index]);
-      print_received(index, received[index]);
+      if (!sounded[index] && received[index].sound_blocks != 0) {
+        sounded[index] = true;
+        std::printf("KELVRA_BENCH_FIRST_SOUND service=%d at_ms=%lld\n", index, steady_ms());
+        std::fflush(stdout);
+      }
+      if (tenth % 10 == 0) print_received(index, received[index]);
     }
-    if (second % 4 != 0) continue;
+    if (tenth % 40 != 0) continue;
     for (FakeDoubaoServer& service : services) {
       service.send_binary(FakeDoubaoServer::subtitle(652, "你好"));
       service.send_binary(FakeDoubaoServer::subtitle(655, "Hello"));
@@ -315,6 +328,8 @@ int run(const std::string& mode, int argc, char** argv) {
         report_ready(mode);
         return;
       }
+      std::printf("KELVRA_BENCH_PRESSED at_ms=%lld\n", steady_ms());
+      std::fflush(stdout);
       press(window, "toggle_translation");
       once(window, [&window] { return window.get_status_text() == "会话已开始"; }, [mode] { report_ready(mode); },
            "the meeting to start");

@@ -14,6 +14,10 @@ cleanup() {
     kill -KILL "$program_pid" 2>/dev/null || true
   fi
   if [ -s "$scratch/tone.pid" ]; then kill "$(cat "$scratch/tone.pid")" 2>/dev/null || true; fi
+  # The browser of KELVRA_BENCH_OTHER_SIDE=chromium, by its own profile
+  # folder: its session (setsid) holds its helpers.
+  browser=$(pgrep -o -f -- "--user-data-dir=$scratch/chromium" || true)
+  if [ -n "$browser" ]; then kill -TERM -- "-$browser" 2>/dev/null || true; fi
   bash "$root/testing/pulse/pulse_fixture.sh" stop "$scratch/pulse" >/dev/null 2>&1 || true
   if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$scratch"
@@ -66,6 +70,20 @@ server_ticks() { bash "$root/testing/pulse/server_cpu_ticks.sh" "$scratch/pulse"
 server_cpu_since() {
   awk -v ticks=$(($(server_ticks) - $1)) -v hz="$(getconf CLK_TCK)" -v seconds="$2" -v server="$sound_server" \
     'BEGIN { printf "KELVRA_SERVER_CPU cpu_percent=%.2f seconds=%d server=%s\n", 100 * ticks / hz / seconds, seconds, server }'
+}
+
+# play_tone: a 650 Hz tone on the default output for ten minutes, from a
+# player detached into a session of its own (so the program never counts it
+# as its own), at the server's default buffering; stopped on exit. The
+# player ($tone_player) is a copy of pacat under a name of its own: the test
+# microphone's feeder is pacat too, and the program does not offer an
+# executable that runs twice as an application to listen to.
+tone_player="$scratch/kelvra-bench-player"
+play_tone() {
+  cp "$(command -v pacat)" "$tone_player"
+  sox -n -r 48000 -c 1 -b 16 -e signed -t raw "$scratch/tone.raw" synth 600 sine 650 vol 0.25
+  (PULSE_SERVER="unix:$scratch/pulse/native" setsid "$tone_player" --raw --format=s16le --rate=48000 --channels=1 \
+    "$scratch/tone.raw" </dev/null >/dev/null 2>&1 & echo $! >"$scratch/tone.pid")
 }
 
 # start_private_xvfb: a private X display ($xvfb_display, screen $xvfb_size)

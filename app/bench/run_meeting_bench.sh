@@ -36,24 +36,30 @@ fi
 
 # KELVRA_BENCH_QUANTUM=N forces PipeWire's graph cycle to N frames (a
 # common remedy for crackling); KELVRA_BENCH_OTHER_SIDE=tone plays a tone on
-# the default output from a detached player of the bench's own, for
+# the default output from the bench's detached player (play_tone), for
 # KELVRA_BENCH_LISTEN=system, or =player (that player as the application the
-# other side comes from). The player is a copy of pacat under a name of its
-# own: the test microphone's feeder is pacat too, and an executable that
-# runs twice is not offered as an application.
+# other side comes from).
 if [ -n "${KELVRA_BENCH_QUANTUM:-}" ]; then
   PIPEWIRE_RUNTIME_DIR="$scratch/pulse/runtime" pw-metadata -n settings 0 clock.force-quantum "$KELVRA_BENCH_QUANTUM" >/dev/null
 fi
-player="$scratch/kelvra-bench-player"
 if [ "${KELVRA_BENCH_LISTEN:-}" = player ]; then
   KELVRA_BENCH_OTHER_SIDE=tone
-  export KELVRA_BENCH_LISTEN="app:$player"
+  export KELVRA_BENCH_LISTEN="app:$tone_player"
 fi
 if [ "${KELVRA_BENCH_OTHER_SIDE:-}" = tone ]; then
-  cp "$(command -v pacat)" "$player"
-  sox -n -r 48000 -c 1 -b 16 -e signed -t raw "$scratch/tone.raw" synth 600 sine 650 vol 0.25
-  (PULSE_SERVER="unix:$scratch/pulse/native" setsid "$player" --raw --format=s16le --rate=48000 --channels=1 \
-    "$scratch/tone.raw" </dev/null >/dev/null 2>&1 & echo $! >"$scratch/tone.pid")
+  play_tone
+fi
+
+# KELVRA_BENCH_OTHER_SIDE=chromium: Debian's chromium (headless) joins a call
+# on chromium_join.html (a ring, then the microphone and a new audio context
+# with the other side's 650 Hz tone 3 s on) KELVRA_BENCH_JOIN_S (1) seconds
+# before the program starts, for KELVRA_BENCH_LISTEN=system or
+# app:/usr/lib/chromium/chromium.
+if [ "${KELVRA_BENCH_OTHER_SIDE:-}" = chromium ]; then
+  PULSE_SERVER="unix:$scratch/pulse/native" setsid -f chromium --headless=new --no-sandbox \
+    --use-fake-ui-for-media-stream --autoplay-policy=no-user-gesture-required --no-first-run \
+    --user-data-dir="$scratch/chromium" "file://$root/app/bench/chromium_join.html" </dev/null >/dev/null 2>&1
+  sleep "${KELVRA_BENCH_JOIN_S:-1}"
 fi
 
 PULSE_SERVER="unix:$scratch/pulse/native" APPDATA="$scratch/data" XDG_DATA_HOME="$scratch/keys" \
@@ -99,23 +105,67 @@ audio_since() {
     printf "KELVRA_BENCH_AUDIO_WINDOW service=%s audio_per_real_time=%.3f sound_share=%.1f%% seconds=%.1f\n",
       $1, (seconds > 0 ? audio / seconds : 0), (audio > 0 ? 100 * sound / audio : 0), seconds }'
 }
+# The capture program the meeting runs (system audio or an application as
+# the other side), if any: "pid utime+stime voluntary-switches" summed over
+# its threads.
+capture_program_ticks() {
+  local pid
+  pid=$(pgrep -P "$program_pid" -x kelvra-audio-ho | head -n 1) || true
+  [ -n "$pid" ] || return 0
+  local ticks=0 switches=0 task stat
+  for task in /proc/"$pid"/task/*; do
+    stat=$(cat "$task/stat" 2>/dev/null) || continue
+    set -- ${stat##*) }
+    ticks=$((ticks + ${12} + ${13}))
+    switches=$((switches + $(sed -n 's/^voluntary_ctxt_switches:[[:space:]]*//p' "$task/status" 2>/dev/null || echo 0)))
+  done
+  echo "$pid $ticks $switches"
+}
+# Its CPU and wake-ups a second between two samples of capture_program_ticks.
+capture_program_since() {
+  [ -n "$1" ] || return 0
+  local now
+  now=$(capture_program_ticks)
+  set -- $1 $now "$2"
+  [ "$#" -eq 7 ] && [ "$1" = "$4" ] || { echo "KELVRA_CAPTURE_PROGRAM_CPU restarted=1"; return 0; }
+  awk -v ticks=$(($5 - $2)) -v switches=$(($6 - $3)) -v hz="$(getconf CLK_TCK)" -v seconds="$7" \
+    'BEGIN { printf "KELVRA_CAPTURE_PROGRAM_CPU cpu_percent=%.2f wakeups_per_second=%.1f seconds=%d\n",
+             100 * ticks / hz / seconds, switches / seconds, seconds }'
+}
 # One measured window: every thread's CPU, the exceptions thrown and the frames drawn.
 measure() {
-  local phase=$1 throws_start frames_start server_start audio_start
+  local phase=$1 throws_start frames_start server_start audio_start capture_start
   counts_now
   audio_start=$(audio_totals)
   throws_start=$(count THROWS)
   frames_start=$(count FRAMES)
   echo "KELVRA_BENCH program=meeting mode=$mode server=$sound_server display=$display phase=$phase settle_s=$settle"
   server_start=$(server_ticks)
+  capture_start=$(capture_program_ticks)
+  # KELVRA_BENCH_FREEZE_S=N: the sound server stopped (SIGSTOP) for N
+  # seconds, 5 s into the window.
+  if [ -n "${KELVRA_BENCH_FREEZE_S:-}" ]; then
+    (sleep 5; kill -STOP "$(cat "$scratch/pulse/daemon.pid")"; sleep "$KELVRA_BENCH_FREEZE_S"
+     kill -CONT "$(cat "$scratch/pulse/daemon.pid")") &
+  fi
   bash "$root/app/bench/thread_cpu.sh" "$program_pid" "$seconds"
   server_cpu_since "$server_start" "$seconds"
+  capture_program_since "$capture_start" "$seconds"
   audio_since "$audio_start"
   counts_now
   awk -v a="$(count THROWS)" -v b="$throws_start" -v seconds="$seconds" \
     'BEGIN { printf "KELVRA_BENCH_THROWS per_second=%.2f count=%d seconds=%d\n", (a - b) / seconds, a - b, seconds }'
   awk -v a="$(count FRAMES)" -v b="$frames_start" -v seconds="$seconds" \
     'BEGIN { printf "KELVRA_BENCH_FRAMES per_second=%.2f count=%d seconds=%d\n", (a - b) / seconds, a - b, seconds }'
+  # How long after the press each service got its first sound (stamped
+  # within 100 ms, on the same clock).
+  awk '/^KELVRA_BENCH_PRESSED / { split($2, a, "="); pressed = a[2] }
+       /^KELVRA_BENCH_FIRST_SOUND / { split($2, s, "="); split($3, t, "="); first[s[2]] = t[2] }
+       END { for (k in first) if (pressed) printf "KELVRA_BENCH_FIRST_SOUND service=%s after_press_ms=%d\n", k, first[k] - pressed }' \
+    "$scratch/out.log" | sort
+  # What the captures said of themselves: each stream's first block, a
+  # stream opened again or given up, audio dropped as stale.
+  grep -E '^KELVRA_(CAPTURE_[A-Z_]+|MIC_STALLED|BUS stalled|STALE_AUDIO)' "$scratch/err.log" | sed 's/^/KELVRA_BENCH_LOG /' || true
   # Resident memory and threads at the end of the window.
   awk '/^VmRSS:/ { rss = $2 } /^Threads:/ { threads = $2 }
        END { printf "KELVRA_BENCH_MEMORY rss_mib=%.1f threads=%d\n", rss / 1024, threads }' "/proc/$program_pid/status"

@@ -36,6 +36,11 @@ class ProgramWindow {
   // toolkit's own exit; it must end the process. Windows without a display
   // ignore it. UI thread.
   virtual void on_display_lost(std::function<void()> /*quit_now*/) {}
+  // The main routine's shut-down after run() begins, and has saved what it
+  // saves: from the beginning a lost display no longer runs `quit_now`,
+  // and once saved it ends the process at once. UI thread.
+  virtual void own_shutdown_begins() {}
+  virtual void own_shutdown_saved() {}
 };
 
 // The line a window that cannot be made or run ends the program with:

@@ -73,7 +73,9 @@ int run_kelvra(std::vector<std::string> arguments, StartupParts& parts) {
   parts.quit.request_stop();
   if (parts.instance) parts.instance->stop_serving();
   if (!ran) fatal(window_failure_line(ran.error()));
+  program->window_host->own_shutdown_begins();
   shut_down_main_program(*program);
+  program->window_host->own_shutdown_saved();
   program.reset();
   return 0;
 }

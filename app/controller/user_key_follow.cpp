@@ -101,7 +101,11 @@ void apply_stored_keys(api::MainWindow& window, UserKeyFollow& follow, const Res
 // The stored sign-in waits for the key as the restoring line does; read
 // (again) once the key is there and nobody is signed in.
 void follow_sign_in(api::MainWindow& window, const UserKeyFollow& follow, UserKeyState state) {
-  if (!follow.account->service || account::signed_in_user(*follow.account->service)) return;
+  if (!follow.account->service) return;
+  // The window offers the way on without the keyring only then; a sign-in
+  // made meanwhile is kept for this run.
+  follow.account->service->set_keyring_unanswered(state == UserKeyState::Unanswered);
+  if (account::signed_in_user(*follow.account->service)) return;
   switch (state) {
     case UserKeyState::Waiting:
       window.set_account_check_pending(true);

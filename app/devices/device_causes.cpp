@@ -17,7 +17,7 @@ constexpr std::array all_causes{
     DeviceCause::CaptureLost,       DeviceCause::ServerUnavailable, DeviceCause::OpenRefused,
     DeviceCause::FormatUnsupported, DeviceCause::SharedId,    DeviceCause::DevicesChanging,
     DeviceCause::AppListFailed,     DeviceCause::CaptureFailed, DeviceCause::EngineStopped,
-    DeviceCause::Other,
+    DeviceCause::StillSilent,       DeviceCause::Other,
 };
 
 // A cause added to the enumeration and not here fails to build.
@@ -33,6 +33,7 @@ constexpr DeviceCauseRule rules[] = {
     {Match::Prefix, audio_routing::physical_output_unavailable_text, DeviceCause::Disconnected},
     {Match::Prefix, audio_routing::device_not_connected_text, DeviceCause::Disconnected},
     {Match::Prefix, audio_routing::no_physical_output_text, DeviceCause::NoSpeaker},
+    {Match::Contains, audio_routing::still_delivers_nothing_text, DeviceCause::StillSilent},
     {Match::Contains, audio_routing::reconnecting_text, DeviceCause::Interrupted},
     {Match::Prefix, audio::audio_stream_closed_text, DeviceCause::Interrupted},
     {Match::Prefix, audio::stream_closed_text, DeviceCause::Interrupted},
@@ -103,6 +104,8 @@ std::string_view device_cause_text(DeviceCause cause) {
       return "音频采集程序出错";
     case DeviceCause::EngineStopped:
       return "音频组件已停止，请重新启动 Kelvra";
+    case DeviceCause::StillSilent:
+      return listen::still_silent_text;
     case DeviceCause::Other:
       break;
   }

@@ -22,6 +22,7 @@ enum class DeviceCause {
   AppListFailed,      // the applications playing audio could not be listed
   CaptureFailed,      // the capture program failed
   EngineStopped,      // our own audio thread has ended
+  StillSilent,        // it delivers nothing however often it is opened again
   Other,              // anything else; stays last
 };
 

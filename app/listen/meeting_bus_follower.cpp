@@ -45,7 +45,11 @@ struct MeetingBusSink {
   }
 };
 
-Result<audio::StreamHandle> open_meeting_bus(const audio_routing::AudioRouting& routing, MeetingBusSink sink) {
+// `monitor`: the monitor of the cable's render end, in place of its capture
+// end (a source that stays dead, as PipeWire's sometimes does after a
+// raised graph cycle, while the sink it listens to plays on).
+Result<audio::StreamHandle> open_meeting_bus(const audio_routing::AudioRouting& routing, MeetingBusSink sink,
+                                             bool monitor) {
   auto routes = routing.routes.current();
   if (!routes) return fail(routes.error());
   if (routes->listen_capture_id.empty()) return fail(ErrorKind::NotSupported, hifi_not_ready_text);
@@ -58,7 +62,8 @@ Result<audio::StreamHandle> open_meeting_bus(const audio_routing::AudioRouting& 
   if (listen->render.rate != listen->capture.rate) return fail(ErrorKind::NotSupported, rates_differ_text);
   auto controller = routing.controllers.controller();
   if (!controller) return fail(controller.error());
-  return audio::open_input_stream(*controller, audio::DeviceSelector::by_id(listen->capture.id), std::move(sink),
+  const std::string id = monitor ? listen->render.id + ".monitor" : listen->capture.id;
+  return audio::open_input_stream(*controller, audio::DeviceSelector::by_id(id), std::move(sink),
                                   audio::StreamJob::MeetingAudio);
 }
 
@@ -67,15 +72,29 @@ void follow_meeting_bus(const audio_routing::AudioRouting& routing,
                         const std::shared_ptr<std::atomic<std::uint64_t>>& sink_generation,
                         const MeetingBusTarget& target, FollowerStartup& startup) {
   std::optional<audio::StreamHandle> stream;
-  std::optional<audio_routing::CaptureDeliveryWatch> delivery;
+  audio_routing::CaptureDeliveryWatch delivery(std::chrono::steady_clock::now());
+  bool monitor = false;  // reading the cable's monitor: its capture end stayed silent
+  bool silent = false;   // said so
+  auto silence_error = [&] {
+    return audio_routing::reconnecting(silent ? "meeting bus " + std::string(audio_routing::still_delivers_nothing_text)
+                                              : std::string("meeting bus delivers nothing"));
+  };
   while (!shared->stop.load()) {
-    if (stream && delivery->stalled(*stream, std::chrono::steady_clock::now())) {
-      log::failure("KELVRA_BUS stalled silent_ms={}; opened again",
-                   delivery->silent_for(std::chrono::steady_clock::now()).count());
+    const auto now = std::chrono::steady_clock::now();
+    if (stream && delivery.stalled(*stream, now)) {
+      delivery.reopened(now);
+      const bool fall_back = delivery.dead() && !monitor;
+      // Dead on the monitor too: the window says so.
+      silent = delivery.dead() && monitor;
+      log::failure("KELVRA_BUS stalled silent_ms={}; opened again{}", delivery.silent_for(now).count(),
+                   fall_back ? " on the cable's monitor" : "");
+      monitor = monitor || fall_back;
       sink_generation->fetch_add(1);
       stream.reset();
-      audio_routing::update_status(
-          shared->status, MeetingBusStatus{.error = audio_routing::reconnecting("meeting bus delivers nothing")}, true);
+      audio_routing::update_status(shared->status, MeetingBusStatus{.error = silence_error()}, true);
+    } else if (stream && silent && !delivery.dead()) {
+      silent = false;
+      audio_routing::update_status(shared->status, MeetingBusStatus{.ready = true}, false);
     }
     if (stream && audio::stream_has_stopped(*stream)) {
       sink_generation->fetch_add(1);
@@ -85,11 +104,13 @@ void follow_meeting_bus(const audio_routing::AudioRouting& routing,
     }
     if (!stream) {
       const std::uint64_t generation = sink_generation->fetch_add(1) + 1;
-      auto opened = open_meeting_bus(routing, MeetingBusSink{shared, sink_generation, generation, target});
+      auto opened = open_meeting_bus(routing, MeetingBusSink{shared, sink_generation, generation, target}, monitor);
       if (opened) {
-        delivery.emplace(*opened, std::chrono::steady_clock::now());
+        delivery.watch(*opened, std::chrono::steady_clock::now());
         stream.emplace(std::move(opened).value());
-        audio_routing::update_status(shared->status, MeetingBusStatus{.ready = true}, false);
+        audio_routing::update_status(shared->status,
+                                     silent ? MeetingBusStatus{.error = silence_error()} : MeetingBusStatus{.ready = true},
+                                     false);
       } else {
         audio_routing::update_status(shared->status, MeetingBusStatus{.error = opened.error().user_text}, false);
       }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -49,6 +50,23 @@ void post_notice(const TapReaderContext& context, std::string_view notice, bool 
                    });
 }
 
+// The capture's own word that it hears nothing however often it opens its
+// streams again, and that it hears again: the notice goes up, and comes
+// down unless another has replaced it.
+void post_silence(const TapReaderContext& context, bool silent) {
+  if (context.dispatcher == nullptr) return;
+  api::post_update(*context.dispatcher, context.window,
+                   [cell = context.listen_generation, generation = context.generation, silent](api::MainWindow& window) {
+                     if (cell->load() != generation) return;
+                     const std::string notice = "对方音频来源不可用：" + std::string(still_silent_text);
+                     if (silent) {
+                       window.set_notice_text(notice);
+                     } else if (window.get_notice_text() == notice) {
+                       window.set_notice_text("");
+                     }
+                   });
+}
+
 ssize_t read_some(int fd, std::uint8_t* buffer, std::size_t size) {
   ssize_t n = 0;
   do {
@@ -71,6 +89,8 @@ void handle_message(const TapReaderContext& context, std::string_view line) {
       // The capture's own reports of its streams (first packet, a stream
       // opened again) belong in the program's log.
       if (line.starts_with("KELVRA_CAPTURE_")) log::failure("{}", line);
+      if (line.starts_with(capture_still_silent_line)) post_silence(context, true);
+      if (line.starts_with(capture_heard_again_line)) post_silence(context, false);
       break;
   }
   if (auto rate = announced_sample_rate(line)) context.sample_rate->store(*rate);
@@ -95,9 +115,15 @@ void read_tap_pcm(const TapReaderContext& context, std::unique_ptr<FileDescripto
     // at once, so a thaw's held audio comes here as a burst.
     const auto arrived = std::chrono::steady_clock::now();
     const auto length = std::chrono::nanoseconds(samples.size() * 1'000'000'000ULL / (rate == 0 ? 1 : rate));
+    // The capture program writes exact zeros of its own while nothing it
+    // follows delivers (nothing plays, or the server is frozen): a read of
+    // nothing else is not the server answering. Digital silence the server
+    // did deliver is taken the same way; the probe then asks the server.
+    const bool from_server = std::ranges::any_of(samples, [](float sample) { return sample != 0.0f; });
     engine::CapturedAudio block{std::move(samples), 1, source, rate == 0 ? 1 : rate,
                                 engine::CaptureOrigin{running, context.listen_generation, context.generation},
-                                arrived - std::chrono::duration_cast<std::chrono::steady_clock::duration>(length)};
+                                arrived - std::chrono::duration_cast<std::chrono::steady_clock::duration>(length),
+                                from_server};
     if (engine::forward_capture_chunk(*listen_capture, std::move(block), std::nullopt, route) !=
         engine::ForwardOutcome::Full) {
       continue;

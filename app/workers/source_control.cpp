@@ -16,16 +16,24 @@ class ListenSourceCapture final : public ListenCapture {
   Result<bool> switch_to(std::uint64_t selection, const listen::ListenSource& source) override {
     return listen::start_listen_source(*state_, selection, source);
   }
-  std::optional<CaptureStatus> status() override { return std::nullopt; }
+  // The meeting bus keeps a status of its own: a loss, or a cable that
+  // stays silent, shows in the window as the source's.
+  std::optional<CaptureStatus> status() override {
+    if (!state_->meeting_bus) return std::nullopt;
+    const listen::MeetingBusStatus bus = listen::meeting_bus_follow_status(*state_->meeting_bus);
+    return CaptureStatus{bus.error, bus.reconnects, bus.ready};
+  }
   bool capture_lost() override {
     // Asked every pass: a capture program that ended is reaped here, not
     // only at the next switch.
     static_cast<void>(listen::reap_ended_capture_helper(state_->helper));
     return state_->tap_failed->load();
   }
-  // Only a capture program can end on its own (its readers set the flag);
-  // off and the meeting bus have nothing to watch.
-  bool needs_watching() override { return state_->helper.child.has_value() || !state_->helper.readers.empty(); }
+  // A capture program can end on its own (its readers set the flag), and
+  // the meeting bus's status changes; off has nothing to watch.
+  bool needs_watching() override {
+    return state_->helper.child.has_value() || !state_->helper.readers.empty() || state_->meeting_bus != nullptr;
+  }
 
  private:
   std::unique_ptr<listen::ListenSourceState> state_;

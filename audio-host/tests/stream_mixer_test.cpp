@@ -31,15 +31,31 @@ TEST(StreamMixer, SumsWhatEverySourceHas) {
   mixer.add_source(2);
   std::vector<float> out;
   (void)mixer.append(1, frames(3, 0.25f));
+  (void)mixer.append(2, frames(1, 0.5f));
+  mixer.mix(out);
+  EXPECT_EQ(out, frames(1, 0.75f));
   mixer.mix(out);
   EXPECT_TRUE(out.empty()) << "waits for the other source";
   (void)mixer.append_silence(2, 1);
   (void)mixer.append(2, frames(1, 0.5f));
   mixer.mix(out);
   EXPECT_EQ(out, (std::vector<float>{0.25f, 0.25f, 0.75f, 0.75f}));
-  (void)mixer.append(2, frames(1, 0.5f));
+}
+
+// A stream that is open but has not started (a player that created it and
+// waits) must not hold back the one that plays.
+TEST(StreamMixer, ASourceThatHasDeliveredNothingHoldsNothingBack) {
+  StreamMixer mixer(2, lag_limit, capacity);
+  mixer.add_source(1);
+  mixer.add_source(2);
+  std::vector<float> out;
+  (void)mixer.append(1, frames(3, 0.25f));
   mixer.mix(out);
-  EXPECT_EQ(out, frames(1, 0.75f));
+  EXPECT_EQ(out, frames(3, 0.25f));
+  (void)mixer.append(2, frames(1, 0.5f));
+  (void)mixer.append(1, frames(1, 0.25f));
+  mixer.mix(out);
+  EXPECT_EQ(out, frames(1, 0.75f)) << "joins from its first frame on";
 }
 
 TEST(StreamMixer, AStalledSourceStopsHoldingTheOthersBack) {
@@ -47,6 +63,10 @@ TEST(StreamMixer, AStalledSourceStopsHoldingTheOthersBack) {
   mixer.add_source(1);
   mixer.add_source(2);
   std::vector<float> out;
+  (void)mixer.append(2, frames(1, 0.0f));
+  (void)mixer.append(1, frames(1, 0.5f));
+  mixer.mix(out);
+  EXPECT_EQ(out, frames(1, 0.5f));
   (void)mixer.append(1, frames(lag_limit, 0.5f));
   mixer.mix(out);
   EXPECT_TRUE(out.empty());

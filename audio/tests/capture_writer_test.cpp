@@ -179,22 +179,44 @@ TEST_F(CaptureWriterTest, AFullRingDropsSlotsAndNoChunkSpansTheGap) {
   write_captured(*capture.writer, first.data(), first.size());
   ASSERT_TRUE(collector.wait_for_chunks(1));  // the worker now waits inside the sink
 
-  EXPECT_EQ(capture.writer->writable_frames(), 32u * 1024) << "the worker took the first slot";
-  auto flood = frames_from(1024, 40 * 1024);
-  EXPECT_EQ(write_captured(*capture.writer, flood.data(), flood.size()), 32u * 1024);
+  const std::size_t room = capture.writer->writable_frames();  // the worker took the first slot
+  ASSERT_EQ(room % 1024, 0u);
+  auto flood = frames_from(1024, room + 8 * 1024);
+  EXPECT_EQ(write_captured(*capture.writer, flood.data(), flood.size()), room);
   EXPECT_EQ(capture.stats->dropped_frames.load(), 8u * 1024);
   EXPECT_EQ(capture.writer->writable_frames(), 0u);
   collector.release();
-  ASSERT_TRUE(collector.wait_for_chunks(35));  // 33 * 1024 frames made 35 whole chunks
+  const std::size_t whole_chunks = (1024 + room) / 960;
+  ASSERT_TRUE(collector.wait_for_chunks(whole_chunks));
 
-  const std::uint64_t resumed = 41 * 1024;
+  const std::uint64_t resumed = 1024 + room + 8 * 1024;
   auto later = frames_from(resumed, 2048);
   write_captured(*capture.writer, later.data(), later.size());
-  ASSERT_TRUE(collector.wait_for_chunks(37));
+  ASSERT_TRUE(collector.wait_for_chunks(whole_chunks + 2));
   EXPECT_EQ(capture.stats->discontinuities.load(), 1u);
   auto chunks = collector.chunks();
   for (const CaptureChunk& chunk : chunks) expect_contiguous(chunk);
-  EXPECT_EQ(chunks[35].samples[0], static_cast<float>(resumed));
+  EXPECT_EQ(chunks[whole_chunks].samples[0], static_cast<float>(resumed));
+}
+
+// A source that hands on 1.5 s in one callback (a Bluetooth microphone
+// after a stall), burst after burst: the ring takes each whole.
+TEST_F(CaptureWriterTest, BurstsUpToTheRingSpanPassWhole) {
+  for (const std::uint16_t channels : {std::uint16_t{1}, std::uint16_t{2}}) {
+    SCOPED_TRACE(::testing::Message() << channels << " channels");
+    Collector local;
+    auto started = start_capture_writer(channels, 48000, local.sink(), FakeEnvironment{});
+    ASSERT_TRUE(started.ok());
+    constexpr std::size_t burst_frames = 48000 * 3 / 2;
+    for (std::uint64_t burst = 0; burst < 3; ++burst) {
+      const auto samples = frames_from(burst * burst_frames * channels, burst_frames * channels);
+      EXPECT_EQ(write_captured(*started->writer, samples.data(), samples.size()), burst_frames);
+      ASSERT_TRUE(local.wait_for_chunks((burst + 1) * burst_frames / 960));
+    }
+    EXPECT_EQ(started->stats->dropped_frames.load(), 0u);
+    EXPECT_EQ(started->stats->discontinuities.load(), 0u);
+    started->stop();
+  }
 }
 
 TEST_F(CaptureWriterTest, NothingReachesTheSinkOnceTheStreamEnded) {

@@ -51,30 +51,23 @@ TEST(StaleCaptureGate, LiveAudioPassesWholeAtEveryPaceACaptureHasWithinItsClockD
   }
 }
 
-// Silence every 80 ms tick from `from` up to `until`, as the loop sends it
-// for a capture that is late.
-void silence_between(StaleCaptureGate& gate, CaptureTime from, CaptureTime until) {
-  for (CaptureTime tick = from; tick < until; tick += 80ms) note_silence_sent(gate, 80ms, tick);
-}
-
-TEST(StaleCaptureGate, AThawsBurstAfterSilencePassesOnlyItsAllowanceAndIsToldOnceItEnds) {
+TEST(StaleCaptureGate, AThawsBurstPassesAtMostTheAgeBoundAndIsToldOnceItEnds) {
   const CaptureTime start{std::chrono::hours(1)};
   StaleCaptureGate gate;
   EXPECT_EQ(deliver(gate, start, 10, {}).dropped, Duration::zero());
-  // Frozen for 30 s, silence standing in; then the held 30 s arrive within
-  // a third of a second, in fragments each stamped as it came.
+  // Frozen for 30 s (silence standing in, which the gate does not count);
+  // then the held 30 s arrive within a third of a second, in fragments each
+  // stamped as it came.
   const CaptureTime thaw = start + 40s;
-  silence_between(gate, start + 10s + 160ms, thaw);
   Tally burst = deliver(gate, thaw, 30, {.fragment = 4, .pace = 0.01});
-  // The allowance, and the real time the burst itself took (0.3 s and a
+  // The age bound, and the real time the burst itself took (0.3 s and a
   // fragment).
-  EXPECT_LE(burst.admitted, capture_burst_allowance + 400ms);
-  EXPECT_GE(burst.dropped, 30s - capture_burst_allowance - 400ms);
+  EXPECT_LE(burst.admitted, stale_capture_age + 400ms);
+  EXPECT_GE(burst.dropped, 30s - stale_capture_age - 400ms);
   EXPECT_EQ(ended_drop_stretch(gate), Duration::zero()) << "told while still dropping";
   // A second burst a moment later belongs to the same stretch.
   EXPECT_EQ(deliver(gate, thaw + 1s, 2, {}).dropped, Duration::zero());
   EXPECT_EQ(ended_drop_stretch(gate), Duration::zero()) << "told before the capture settled";
-  silence_between(gate, thaw + 3s, thaw + 5s);
   const Tally second = deliver(gate, thaw + 5s, 5, {.fragment = 4, .pace = 0.01});
   EXPECT_GT(second.dropped, Duration::zero());
   // Live audio from then on passes, and the stretch is told once.

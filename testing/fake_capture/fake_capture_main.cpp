@@ -1,6 +1,7 @@
 // Stands in for the capture program in tests. It reads what to do from
 // "<argv[0]>.script" and writes what it was given to "<argv[0]>.record": one
-// argument per line, then "fds:" and the descriptors it found open. Start it
+// argument per line, then "fds:" and the descriptors it found open; its
+// environment, a variable per line, to "<argv[0]>.environment". Start it
 // through a link named as the test likes, so each test has its own script.
 //
 // Script lines, in order:
@@ -64,6 +65,11 @@ std::string from_hex(const std::string& hex) {
 int main(int argc, char** argv) {
   const std::string self = argv[0];
   const std::string descriptors = open_descriptors();
+  // The environment first: a record with its "fds:" line says both are whole.
+  {
+    std::ofstream environment(self + ".environment");
+    for (char** entry = environ; *entry != nullptr; ++entry) environment << *entry << '\n';
+  }
   {
     std::ofstream record(self + ".record");
     for (int i = 1; i < argc; ++i) record << argv[i] << '\n';

@@ -28,12 +28,11 @@ class FakeCaptureProgram {
   void prints(const std::string& bytes) const { script({"stdout " + hex(bytes)}); }
 
   // The arguments, then the "fds:" line; empty until the program wrote them.
-  std::vector<std::string> record() const {
-    std::ifstream file(path_.string() + ".record");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> record() const { return lines_of(".record"); }
+
+  // The environment it was started with, a variable per line; empty until
+  // the program wrote it.
+  std::vector<std::string> environment() const { return lines_of(".environment"); }
 
   static std::string hex(const std::string& bytes) {
     static constexpr char digits[] = "0123456789abcdef";
@@ -47,6 +46,13 @@ class FakeCaptureProgram {
   }
 
  private:
+  std::vector<std::string> lines_of(const char* suffix) const {
+    std::ifstream file(path_.string() + suffix);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+  }
+
   TemporaryFolder folder_{"kelvra-capture"};
   std::filesystem::path path_ = folder_.path() / "kelvra-audio-host";
 };

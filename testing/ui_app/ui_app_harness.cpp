@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -54,6 +56,17 @@ UiAppHarness::UiAppHarness(Options options) : options_(std::move(options)) {
   pulse_server_.emplace(pulse_.server());
   environment.set("APPDATA", data_.path().string());
   environment.set("XDG_DATA_HOME", (data_.path() / "keys").string());
+  if (options_.unanswered_keyring) {
+    keyring_.emplace(data_.path() / "keyring", SecretServiceSetup{.pending_prompter = true});
+    environment.set("DBUS_SESSION_BUS_ADDRESS", keyring_->address());
+    // GLib finds the bus in the process's environment (one case per process).
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", keyring_->address().c_str(), 1);
+    gate_.emplace(environment, platform::KeyringUserKeyGate::default_recheck,
+                  platform::KeyringUserKeyGate::default_stop_wait, 300ms);
+    secrets_.emplace(environment, &*gate_);
+  } else {
+    secrets_.emplace(environment);
+  }
   if (!options_.program) environment.set("KELVRA_AUDIO_HOST", capture_.path().string());
   capture_.prints("[]");
 }
@@ -72,7 +85,7 @@ UiAppHarness::~UiAppHarness() {
 }
 
 void UiAppHarness::seed_token(const std::string& refresh_token) {
-  ASSERT_TRUE(store_refresh_token(environment, secrets_, refresh_token));
+  ASSERT_TRUE(store_refresh_token(environment, *secrets_, refresh_token));
 }
 
 void UiAppHarness::seed_onboarding_complete(const std::string& more_settings) {
@@ -82,9 +95,13 @@ void UiAppHarness::seed_onboarding_complete(const std::string& more_settings) {
 
 void UiAppHarness::start() {
   ASSERT_FALSE(program_) << "one start per harness";
+  if (keyring_) {
+    ASSERT_TRUE(keyring_->lock_login());
+  }
   program_ = std::make_unique<UiAppProgram>(UiAppProgram::Peers{
       .environment = environment,
-      .secrets = secrets_,
+      .secrets = *secrets_,
+      .user_key_gate = gate_ ? &*gate_ : nullptr,
       .pulse_server = pulse_.server(),
       // The browser lives as long as the harness, after every worker.
       .browser = std::shared_ptr<platform::UrlOpener>(&browser.opener(), [](platform::UrlOpener*) {}),

@@ -17,9 +17,11 @@
 
 #include "base/environment.h"
 #include "platform/fake/fake_file_chooser.h"
+#include "platform/linux/keyring_user_key_gate.h"
 #include "platform/linux/user_key_secret_store.h"
 #include "testing/fake_capture/fake_capture_program.h"
 #include "testing/fake_voice_services.h"
+#include "testing/keyring/private_secret_service.h"
 #include "testing/pulse/private_pulse_daemon.h"
 #include "testing/scripted_browser.h"
 #include "testing/temporary_folder.h"
@@ -59,6 +61,11 @@ class UiAppHarness {
     // with the fake capture program named by KELVRA_AUDIO_HOST; set: the
     // capture program and the driver setup are found beside it.
     std::optional<std::filesystem::path> program{};
+    // The user key in a keyring of the test's own (a private Secret
+    // Service) whose login keyring is locked at start and whose unlock
+    // prompt never answers: the window says so after 300 ms. A token
+    // seeded before start is sealed while it is still unlocked.
+    bool unanswered_keyring = false;
   };
   UiAppHarness() : UiAppHarness(Options{}) {}
   explicit UiAppHarness(Options options);
@@ -132,7 +139,9 @@ class UiAppHarness {
   PrivatePulseDaemon pulse_{options_.pulse};
   std::optional<ScopedPulseServer> pulse_server_;
   TemporaryFolder data_;
-  platform::UserKeySecretStore secrets_{environment};
+  std::optional<PrivateSecretService> keyring_;
+  std::optional<platform::KeyringUserKeyGate> gate_;
+  std::optional<platform::UserKeySecretStore> secrets_;
   FakeCaptureProgram capture_{KELVRA_FAKE_CAPTURE};
   std::unique_ptr<UiAppProgram> program_;
   std::shared_ptr<ui::QtMainWindow> window_;

@@ -65,6 +65,7 @@ UiAppProgram::UiAppProgram(Peers peers) : state_(std::make_unique<State>(std::mo
                   .clipboard = std::make_shared<ui::QtClipboard>()},
       .environment = state.peers.environment,
       .secrets = state.peers.secrets,
+      .user_key_gate = state.peers.user_key_gate,
       .routing = {state.controllers, state.routes, state.cables},
       .url_opener = state.peers.browser,
       .voice_enrollment_route = state.peers.voice_enrollment_route,

@@ -14,6 +14,7 @@
 #include "base/environment.h"
 #include "platform/file_chooser.h"
 #include "platform/secret_store.h"
+#include "platform/user_key_gate.h"
 #include "platform/url_opener.h"
 #include "providers/voice_enrollment/enrollment_route.h"
 
@@ -35,6 +36,8 @@ class UiAppProgram {
   struct Peers {
     const Environment& environment;
     const platform::SecretStore& secrets;
+    // The keyring's gate the secrets wait at; none: no gate.
+    platform::UserKeyGate* user_key_gate = nullptr;
     std::string pulse_server;
     std::shared_ptr<platform::UrlOpener> browser;
     // The file dialog (none: every dialog is closed) and where voice

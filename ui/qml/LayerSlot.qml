@@ -14,11 +14,16 @@ Loader {
     // When it goes, the keys go back to the control that opened it.
     property bool returns_focus: holds_keys
     // A list popup's keys live in a scope beside its screen: that scope
-    // is part of the layer, and its first stop.
+    // is part of the layer, and where its keys start.
     property Item key_scope: null
-    // The layer walks Tab through its own stops; LayerStack leaves the key
-    // to it.
+    // Tab means something else on the layer (a list's highlight): the
+    // layer takes the key itself and LayerStack leaves it to it. Elsewhere
+    // Tab goes round the layer's controls in reading order.
     property bool own_tab: false
+    // What Escape does while the layer is on top: close it, or the list
+    // open inside it. Null leaves Escape to the focused control (a screen
+    // with keys of its own, a wait that must not be cut short).
+    property var escape_action: null
 
     // LayerStack's notes: the layer's control that had the keys last, and
     // the control that had them before the layer came.

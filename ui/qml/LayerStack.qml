@@ -48,9 +48,11 @@ Item {
     }
 
     // The layer's scope rather than a control: where Qt leaves the focus
-    // when the control that had it goes.
+    // when the control that had it goes (the layer, its screen, a Loader
+    // that rebuilt the control).
     function fell_back(layer, item) {
-        if (item === layer || (item === layer.item && LayerFocus.screen_key_scope(layer) !== item))
+        if (item === layer || (item === layer.item && LayerFocus.screen_key_scope(layer) !== item)
+                || LayerFocus.is_loader(item))
             return true
         const last = layer.last_focus
         return last !== null && last !== item && LayerFocus.holds(item, last) && !LayerFocus.usable(layer, last)
@@ -178,7 +180,7 @@ Item {
     // The top layer's control it had last, else the one now standing in
     // its place, else its first; the layer itself when it has none.
     function restore(layer) {
-        const last = layer.last_focus
+        let last = layer.last_focus
         // Turned off where it stands ("Asking…"): the keys wait inside the
         // layer and go back to it once it is on again.
         if (last !== null && !last.enabled && LayerFocus.in_layer(layer, last) && LayerFocus.shown(last)) {
@@ -188,12 +190,16 @@ Item {
             return
         }
         let target = LayerFocus.usable(layer, last) ? last : null
-        if (target === null && last !== null && LayerFocus.in_layer(layer, last))
-            target = LayerFocus.next_stop(layer, last, true)
-        // Gone with its card: the control now after the stop before it.
+        // Gone, or built anew in its place (a Loader's new item while the
+        // old one waits to be deleted): the control now after the stop
+        // before it; else the one after it, where it still stands hidden.
         const before = layer.stop_before_last
-        if (target === null && last === null && LayerFocus.usable(layer, before))
+        if (target === null && last !== null && !LayerFocus.in_layer(layer, last))
+            last = null
+        if (target === null && LayerFocus.usable(layer, before))
             target = LayerFocus.next_stop(layer, before, true)
+        if (target === null && last !== null)
+            target = LayerFocus.next_stop(layer, last, true)
         if (target === null && placed_by_screen(layer))
             return
         if (target === null)
@@ -220,6 +226,19 @@ Item {
         const layer = LayerFocus.top_of(layers)
         if (layer !== null && unplaced(item))
             restore(layer)
+    }
+
+    // A screen's own move of the keys to `item` (a control that asks for
+    // them back): done only while `item` is a control of the layer on top,
+    // or of the window's own view while no layer is up; true when done.
+    function give(item) {
+        if (item === null || !item.enabled || !LayerFocus.shown(item))
+            return false
+        const layer = LayerFocus.top_of(layers)
+        if (layer !== null ? !LayerFocus.in_layer(layer, item) : unplaced(item))
+            return false
+        item.forceActiveFocus()
+        return true
     }
 
     // Tab (forward) or Shift+Tab: true when the stack moved the focus.

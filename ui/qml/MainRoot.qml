@@ -135,15 +135,17 @@ RootBindings {
     }
 
     // The popups' key scopes sit beside the popups, not in them: a scope
-    // takes keys while its popup's screen stands, as the first stop of the
-    // popup's layer. On the screen, not its flag: the layer is built before
-    // the flag's other followers hear of it.
+    // takes keys while its popup's screen stands (on the screen, not its
+    // flag: the layer is built before the flag's other followers hear of
+    // it), where the popup's layer opens. The menus' Tab goes round their
+    // rows, the scope no stop of its own; the language list and the voice
+    // picker take Tab themselves.
     FocusScope {
         id: service_menu_key_scope
         objectName: "service_menu_key_scope"
         height: parent.height
         enabled: service_menu_layer.item !== null
-        activeFocusOnTab: true
+        activeFocusOnTab: false
         Keys.onPressed: event => { event.accepted = PopupKeys.service_menu_key(win, event) }
     }
     FocusScope {
@@ -159,7 +161,7 @@ RootBindings {
         objectName: "device_picker_key_scope"
         height: parent.height
         enabled: device_selection_layer.item !== null || device_picker_layer.item !== null
-        activeFocusOnTab: true
+        activeFocusOnTab: false
         Keys.onPressed: event => { event.accepted = PopupKeys.device_picker_key(win, event) }
     }
     FocusScope {
@@ -186,6 +188,8 @@ RootBindings {
             id: main_view_layer
             objectName: "MainView"
             host: win
+            // With no layer up, Escape closes the venue page's monitor panel.
+            escape_action: win.monitor_panel_open ? () => { win.monitor_panel_open = false } : null
             // The window's own view, under every layer.
             holds_keys: false
             active: !win.onboarding_open && !win.sign_in_required
@@ -215,6 +219,7 @@ RootBindings {
             id: service_menu_layer
             objectName: "ServiceMenu"
             host: win
+            escape_action: () => { win.service_menu_open = false }
             key_scope: service_menu_key_scope
             active: win.service_menu_open
         }
@@ -222,6 +227,7 @@ RootBindings {
             id: language_list_layer
             objectName: "LanguageListPopup"
             host: win
+            escape_action: () => { win.language_picker_open = false }
             key_scope: language_picker_key_scope
             // Tab moves the list's highlight.
             own_tab: true
@@ -231,12 +237,15 @@ RootBindings {
             id: monitor_routes_layer
             objectName: "MonitorRoutesPanel"
             host: win
+            escape_action: () => { win.monitor_panel_open = false }
             active: win.monitor_panel_open && win.active_page !== MainPage.venue
         }
         LayerSlot {
             id: settings_layer
             objectName: "SettingsWindow"
             host: win
+            // An open route dropdown takes Escape itself.
+            escape_action: win.dropdown_overlay_active ? null : () => WindowKeys.close_settings_part(win)
             active: win.settings_open
         }
         LayerSlot {
@@ -249,6 +258,7 @@ RootBindings {
             id: device_selection_layer
             objectName: "DeviceSelectionDialog"
             host: win
+            escape_action: () => { win.device_picker_open = false }
             key_scope: device_picker_key_scope
             active: win.device_picker_open && win.device_selection_dialog
         }
@@ -256,6 +266,7 @@ RootBindings {
             id: device_picker_layer
             objectName: "DevicePickerDialog"
             host: win
+            escape_action: () => { win.device_picker_open = false }
             key_scope: device_picker_key_scope
             active: win.device_picker_open && !win.device_selection_dialog
         }
@@ -263,6 +274,7 @@ RootBindings {
             id: voice_picker_layer
             objectName: "SelectOverlay"
             host: win
+            escape_action: () => { win.voice_picker_open = false }
             key_scope: voice_picker_key_scope
             // Tab leaves the list for the control after its row.
             own_tab: true
@@ -272,59 +284,66 @@ RootBindings {
             id: postpaid_confirm_layer
             objectName: "PostpaidVoiceConfirmDialog"
             host: win
-            own_tab: true
+            escape_action: () => { win.postpaid_confirm_open = false }
             active: win.postpaid_confirm_open && win.doubao_voice_pages_allowed
         }
         LayerSlot {
             id: voice_manager_layer
             objectName: "VoiceManagerPage"
             host: win
-            own_tab: true
+            // As its own button does, telling the program.
+            escape_action: () => win.close_voice_manager()
             active: win.voice_manager_open && (!win.voice_provider_doubao || win.doubao_voice_pages_allowed)
         }
         LayerSlot {
             id: reference_audio_layer
             objectName: "ReferenceAudioPage"
             host: win
-            own_tab: true
+            // Closed by Escape only over the voice manager.
+            escape_action: win.voice_manager_open ? () => { win.reference_page_open = false } : null
             active: win.reference_page_open && (!win.voice_provider_doubao || win.doubao_voice_pages_allowed)
         }
         LayerSlot {
             id: voice_creation_layer
             objectName: "VoiceCreationPage"
             host: win
-            own_tab: true
+            escape_action: win.voice_manager_open ? () => win.close_creation_page() : null
             active: win.creation_page_open && (!win.voice_provider_doubao || win.doubao_voice_pages_allowed)
         }
         LayerSlot {
             id: api_key_layer
             objectName: "ApiKeyDialog"
             host: win
+            escape_action: () => WindowKeys.close_key_dialog(win)
             active: win.personal_key_editor_open && win.signed_in
         }
         LayerSlot {
             id: meeting_app_example_layer
             objectName: "MeetingAppExample"
             host: win
-            own_tab: true
             active: win.meeting_app_example_allowed && win.meeting_app_example_open
         }
         LayerSlot {
             id: install_prompt_layer
             objectName: "InstallPromptDialog"
             host: win
+            // It waits for its answer: Escape closes nothing, least of all
+            // what lies beneath.
+            escape_action: () => {}
             active: win.driver_setup_open
         }
         LayerSlot {
             id: installing_devices_layer
             objectName: "InstallingDevicesDialog"
             host: win
+            escape_action: () => {}
             active: win.driver_installing
         }
         LayerSlot {
             id: confirm_dialogs_layer
             objectName: "ConfirmDialogs"
             host: win
+            escape_action: () => { win.confirm_dialog_open = false }
             active: win.confirm_dialog_open
         }
         LayerSlot {
@@ -340,13 +359,13 @@ RootBindings {
             id: sign_in_layer
             objectName: "SignInDialog"
             host: win
+            escape_action: () => WindowKeys.close_sign_in(win)
             active: win.sign_in_required || win.sign_in_dialog_open
         }
         LayerSlot {
             id: driver_setup_layer
             objectName: "DriverSetupPage"
             host: win
-            own_tab: true
             active: win.is_windows && win.audio_setup_open
             onLoaded: PopupHandlers.install_driver_setup_page(win, item)
         }
@@ -402,15 +421,18 @@ RootBindings {
         key: WindowKeyFilter.Start
         handler: () => win.start_key()
     }
-    // Closes one layer per press. While enabled it takes Escape before
-    // a popup's key scope; while off, Escape goes to the focused item.
+    // The top layer's Escape (its slot's `escape_action`). While enabled
+    // it takes Escape before a popup's key scope; while off, Escape goes to
+    // the focused item.
     WindowKeyFilter {
+        readonly property var action: WindowKeys.escape_action(win, layer_stack.top_layer, main_view_layer)
+
         objectName: "escape_key_filter"
         item: win
         key: WindowKeyFilter.Escape
-        enabled: WindowKeys.escape_enabled(win)
+        enabled: action !== null
         handler: () => {
-            WindowKeys.escape_pressed(win)
+            action()
             return true
         }
     }
@@ -467,6 +489,9 @@ RootBindings {
     function focus_page_entry() { return FocusMoves.focus_page_entry(main_view_layer.item) }
     function focus_record_row(row) { return FocusMoves.focus_record_row(main_view_layer.item, row) }
     function focus_settings_panel() { return FocusMoves.focus_settings_panel(settings_layer.item) }
+    // A screen's own move of the keys, done only where the top layer holds
+    // them (LayerStack.give).
+    function give_focus(item) { return layer_stack.give(item) }
     // The top layer's control after `item` (before it when `forward` is
     // false), as Tab would move.
     function focus_next_after(item, forward) { return layer_stack.move_on(item, forward) }

@@ -85,6 +85,18 @@ function usable(layer, item) {
     return item !== null && in_layer(layer, item) && item.enabled && shown(item)
 }
 
+// A Loader: where Qt leaves the focus when the control it built goes,
+// never a control itself.
+function is_loader(item) {
+    return item !== null && item.sourceComponent !== undefined && item.status !== undefined
+        && item.asynchronous !== undefined
+}
+
+// A key handler that walks Tab itself says so (`walks_tab`).
+function walks_tab(handler) {
+    return handler !== null && handler.walks_tab === true
+}
+
 // A control between the focused item and the layer that walks Tab itself
 // (a voice row, a field that hands Tab on).
 function takes_tab(layer, item) {

@@ -4,83 +4,46 @@
 .import "sign_in_mode.js" as SignInMode
 .import "start_look.js" as StartLook
 
-// The window's own keys: Escape closes the top layer, one per press, and
-// Control (or Meta) with Return starts or stops the page's session.
+// The window's own keys: Escape closes the top layer, or the list open
+// inside it, one per press, and Control (or Meta) with Return starts or
+// stops the page's session.
 
-function flag_layer(name) {
-    return {
-        is_open: win => win[name] === true,
-        close: win => { win[name] = false }
-    }
+// What Escape does now: the top layer's `escape_action` (LayerSlot), else,
+// with no layer up, the window's own view's; null leaves Escape to the
+// focused control. While the audio setup guide is open Escape is the
+// guide's, whatever lies beneath it.
+function escape_action(win, top, base) {
+    if (win.audio_setup_open)
+        return null
+    return (top !== null ? top : base).escape_action
 }
 
-// Escape's layers, first open first closed. The install prompt waits for
-// its answer and the installing notice for the install: while either is up,
-// Escape closes nothing, least of all what lies below them. The two voice
-// pages close only over the voice manager: they do not enable Escape
-// themselves. The creation page and the manager close as their own buttons
-// do, telling the program.
-const escape_layers = [
-    {
-        is_open: win => win.driver_setup_open || win.driver_installing,
-        close: win => {}
-    },
-    flag_layer("postpaid_confirm_open"),
-    Object.assign(flag_layer("creation_page_open"),
-                  { over_voice_manager: true, close: win => win.close_creation_page() }),
-    Object.assign(flag_layer("reference_page_open"), { over_voice_manager: true }),
-    Object.assign(flag_layer("voice_manager_open"), { close: win => win.close_voice_manager() }),
-    flag_layer("monitor_panel_open"),
-    {
-        is_open: win => win.settings_expanded_row >= 0,
-        close: win => { win.settings_expanded_row = -1 }
-    },
-    // A meeting language's list open in the settings panel.
-    {
-        is_open: win => win.meeting_select_open_side >= 0,
-        close: win => { win.meeting_select_open_side = -1 }
-    },
-    // The history's delete confirmation.
-    flag_layer("confirm_dialog_open"),
-    {
-        // The typed key goes with the dialog.
-        is_open: win => win.personal_key_editor_open,
-        close: win => {
-            win.personal_key_editor_open = false
-            win.key_input_text = ""
-        }
-    },
-    flag_layer("voice_picker_open"),
-    flag_layer("device_picker_open"),
-    flag_layer("language_picker_open"),
-    flag_layer("service_menu_open"),
-    flag_layer("settings_open"),
-]
-
-// While the audio setup guide or the meeting-app guide is open Escape is
-// the guide's, and while a dropdown is open the dropdown's.
-function escape_enabled(win) {
-    if (win.audio_setup_open || (win.meeting_app_example_allowed && win.meeting_app_example_open)
-        || win.dropdown_overlay_active)
-        return false
-    if (win.sign_in_required || win.sign_in_dialog_open)
-        return true
-    return escape_layers.some(layer => !layer.over_voice_manager && layer.is_open(win))
+// The sign-in page or the account-link card: the pending sign-in or link
+// is cancelled and the card goes; a required page stays.
+function close_sign_in(win) {
+    if (win.sign_in_dialog_mode === SignInMode.sign_in)
+        win.cancel_sign_in()
+    else
+        win.cancel_account_link()
+    win.sign_in_dialog_open = false
+    win.sign_in_dialog_mode = SignInMode.sign_in
 }
 
-function escape_pressed(win) {
-    if (win.sign_in_dialog_open || win.sign_in_required) {
-        if (win.sign_in_dialog_mode === SignInMode.sign_in)
-            win.cancel_sign_in()
-        else
-            win.cancel_account_link()
-        win.sign_in_dialog_open = false
-        win.sign_in_dialog_mode = SignInMode.sign_in
-        return
-    }
-    const top = escape_layers.find(layer => layer.is_open(win))
-    if (top)
-        top.close(win)
+// The typed key goes with the dialog.
+function close_key_dialog(win) {
+    win.personal_key_editor_open = false
+    win.key_input_text = ""
+}
+
+// The settings window's open list first (an expanded row, a meeting
+// language's list), then the window.
+function close_settings_part(win) {
+    if (win.settings_expanded_row >= 0)
+        win.settings_expanded_row = -1
+    else if (win.meeting_select_open_side >= 0)
+        win.meeting_select_open_side = -1
+    else
+        win.settings_open = false
 }
 
 function start_key_refused(win) {

@@ -3,6 +3,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuickTest>
 
+#include "ui/button_accessibility.h"
 #include "ui/secret_input_accessibility.h"
 #include "ui/selection_input_accessibility.h"
 #include "ui/tests/a11y_probe.h"
@@ -18,6 +19,7 @@ class QuickTestSetup : public QObject {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Before the test file loads, so its items become nodes.
     kelvra::ui::register_a11y_probe();
+    kelvra::ui::install_button_accessibility();
     kelvra::ui::install_secret_input_accessibility();
     kelvra::ui::install_selection_input_accessibility();
     qmlRegisterSingletonInstance("Kelvra.Test", 1, 0, "TestRows", &rows_);

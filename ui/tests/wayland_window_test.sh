@@ -2,7 +2,8 @@
 # The window on a Wayland compositor (weston's headless backend, whose seat
 # has no keyboard) with its frame and within a small output, X11 as the
 # fallback when Wayland does not start, the
-# program's own quit when either display goes away, and its own end when
+# program's own quit when either display goes away (also in the instant
+# the program is told to quit), and its own end when
 # nothing starts. Each compositor, X server and sound server is this test's
 # own, stopped by its process id.
 #
@@ -105,6 +106,95 @@ wait $program || status=$?
 [[ $status == 0 ]] || fail "kelvra ended with $status after SIGTERM on the small output"
 kill "$small_weston"
 
+# Minimised by its title bar's button and asked for by a second start, the
+# window is shown again by the compositor alone (weston's switcher,
+# Super+Tab): it keeps running, maximised again, and the compositor finds
+# nothing to fault in what it drew. Weston runs in an X server here, so
+# that real pointer and key events reach it.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1366x768x24 3>"$work/desk-display" 2>/dev/null &
+pids+=($!)
+wait_for "the X server for weston did not start" '[[ -s $work/desk-display ]]'
+desk=:$(cat "$work/desk-display")
+DISPLAY=$desk XDG_RUNTIME_DIR=$work/runtime weston --backend=x11-backend.so --use-pixman --socket=kelvra-desk \
+  --width=1366 --height=768 --idle-time=0 >"$work/weston-desk.log" 2>&1 &
+pids+=($!)
+wait_for "weston did not start in the X server" '[[ -S $work/runtime/kelvra-desk ]]'
+WAYLAND_DEBUG=client WAYLAND_DISPLAY=kelvra-desk "$kelvra" >"$work/out" 2>&1 &
+program=$!
+pids+=($program)
+wait_for "the window did not open maximised under weston's panel" \
+  'grep -q "^KELVRA_WINDOW shown .* maximised$" "$work/out" || ! kill -0 $program 2>/dev/null'
+wait_for "the event loop did not run under weston's panel" \
+  'grep -q "^KELVRA_CATALOG " "$work/out" || ! kill -0 $program 2>/dev/null'
+# A frame committed after the maximised configure that followed the
+# request for it.
+drawn_maximised_again() {
+  awk -v before="$maximised_before" '/xdg_toplevel@[0-9]+\.set_maximized\(\)/ { asked++ }
+    asked > before && /xdg_toplevel@[0-9]+\.configure\(1366, 736,/ { configured = 1 }
+    configured && /wl_surface@[0-9]+\.commit\(\)/ { drawn = 1 } END { exit !drawn }' "$work/out"
+}
+# Weston follows the X pointer by its moves: from the corner, the position
+# is exact. Qt's frame puts the minimise button 75 px from the right edge,
+# in the middle of its 30 px title bar, under the 32 px panel. Whether the
+# frame drawn while hidden is still waiting to go out varies: three rounds.
+for round in 1 2 3; do
+  minimised_before=$(grep -cE 'xdg_toplevel@[0-9]+\.set_minimized\(\)' "$work/out" || true)
+  DISPLAY=$desk xdotool mousemove 0 0 sleep 0.2 mousemove 1303 47 sleep 0.2 click 1
+  wait_for "round $round: the title bar's button did not minimise the window" \
+    '(($(grep -cE "xdg_toplevel@[0-9]+\.set_minimized\(\)" "$work/out") > minimised_before)) || ! kill -0 $program 2>/dev/null'
+  maximised_before=$(grep -cE 'xdg_toplevel@[0-9]+\.set_maximized\(\)' "$work/out" || true)
+  status=0
+  WAYLAND_DISPLAY=kelvra-desk "$kelvra" >"$work/second" 2>&1 || status=$?
+  [[ $status == 0 ]] || fail "round $round: the second start ended with $status: $(cat "$work/second")"
+  DISPLAY=$desk xdotool key super+Tab
+  wait_for "round $round: the window did not come back maximised and drawn" \
+    'drawn_maximised_again || ! kill -0 $program 2>/dev/null'
+  kill -0 $program 2>/dev/null || fail "round $round: kelvra ended after the window came back"
+done
+kill -TERM $program
+status=0
+wait $program || status=$?
+[[ $status == 0 ]] || fail "kelvra ended with $status after SIGTERM under weston's panel"
+! grep -q 'wl_display@[0-9]*\.error' "$work/out" || fail "the compositor faulted the window: $(grep 'wl_display@[0-9]*\.error' "$work/out")"
+
+# A logout or a shutdown signals the program and its compositor at once,
+# in either order and up to 0.1 s apart (the gap is the stimulus: the
+# compositor may go while the program's own quit runs): each round ends
+# within the bound a second start waits for one that is ending (15 s).
+gaps=(0 0.025 0.05 0.075 0.1)
+for round in $(seq 10); do
+  XDG_RUNTIME_DIR=$work/runtime weston --backend=headless-backend.so --use-pixman --socket=kelvra-race \
+    --width=1280 --height=900 --idle-time=0 >"$work/weston-race.log" 2>&1 &
+  race_weston=$!
+  wait_for "weston did not start for round $round" '[[ -S $work/runtime/kelvra-race ]]'
+  WAYLAND_DISPLAY=kelvra-race "$kelvra" >"$work/out" 2>&1 &
+  program=$!
+  pids+=($race_weston $program)
+  wait_for "the window did not open in round $round" \
+    'grep -q "^KELVRA_ENGINE loop=running" "$work/out" || ! kill -0 $program 2>/dev/null'
+  gap=${gaps[$(((round - 1) % 5))]}
+  if ((round <= 5)); then
+    kill -TERM $program && sleep "$gap" && { kill -TERM $race_weston 2>/dev/null || true; }
+  else
+    kill -TERM $race_weston && sleep "$gap" && { kill -TERM $program 2>/dev/null || true; }
+  fi
+  ended=false
+  for _ in $(seq 150); do
+    kill -0 $program 2>/dev/null || { ended=true; break; }
+    sleep 0.1
+  done
+  if ! $ended; then
+    threads=$(for task in /proc/$program/task/*; do echo "$(cat "$task/comm") $(cat "$task/wchan")"; done)
+    kill -KILL $program
+    fail "round $round (gap $gap s): kelvra still ran 15 s after it and its compositor got SIGTERM; its threads: $threads"
+  fi
+  status=0
+  wait $program || status=$?
+  [[ $status == 0 ]] || fail "round $round: kelvra ended with $status after it and its compositor got SIGTERM"
+  wait $race_weston 2>/dev/null || true
+  rm -f "$work/runtime/kelvra-race" "$work/runtime/kelvra-race.lock"
+done
+
 # The compositor goes away mid-run: the program's own quit, not Qt's exit 1.
 quits_itself_when_its_display_goes "${pids[0]}" "the compositor" \
   "KELVRA_DISPLAY the Wayland compositor went away; ending" WAYLAND_DISPLAY=kelvra-test "$kelvra"
@@ -136,4 +226,4 @@ wait $program || status=$?
 # do not take for theirs.
 quits_itself_when_its_display_goes "$xvfb" "the X server" "KELVRA_DISPLAY the X server went away; ending" \
   DISPLAY=":$(cat "$work/display")" "$kelvra" -style=fusion
-echo "wayland with a frame, maximised on a small output (also after a second start), a compositor that goes away, the X11 fallback, an X server that goes away and the end without a display: ok"
+echo "wayland with a frame, maximised on a small output (also after a second start), minimised and shown again by the compositor after a second start, a quit racing its compositor, a compositor that goes away, the X11 fallback, an X server that goes away and the end without a display: ok"

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include <boost/asio/co_spawn.hpp>
@@ -48,6 +50,10 @@ class UpkeepTest : public AccountTest {
     return token ? *token : error_of(token).user_text;
   }
   std::size_t posts() { return server.requests_for("/v1/auth/refresh").size(); }
+  // A service whose secrets go through `store`.
+  AccountService service_over(const platform::SecretStore& store) {
+    return value_of(create_account_service(AccountContext{environment, store, clock, timings}));
+  }
 
   std::atomic<int> refreshes{0};
   std::atomic<std::uint64_t> lifetime_seconds{3600};
@@ -153,9 +159,7 @@ class BreakableSecretStore final : public platform::SecretStore {
 
 TEST_F(UpkeepTest, FailedWriteIsRememberedAndRetriedAfterThirtySeconds) {
   BreakableSecretStore breakable(secrets);
-  auto created = create_account_service(AccountContext{environment, breakable, clock, timings});
-  ASSERT_TRUE(created.ok());
-  const AccountService service = value_of(std::move(created));
+  const AccountService service = service_over(breakable);
   store_token(service, "r0");
   breakable.broken = true;
   const std::string failure = ensure(service);
@@ -170,6 +174,37 @@ TEST_F(UpkeepTest, FailedWriteIsRememberedAndRetriedAfterThirtySeconds) {
   EXPECT_EQ(ensure(service), "a1");
   EXPECT_EQ(posts(), 1u);
   EXPECT_EQ(stored_token(service), "r1");
+}
+
+// The keyring that seals the token file does not answer: a new sign-in is
+// refused while that is not known, and once it is, the session lives in
+// memory for the run. Its refresh neither compares nor writes the file,
+// and its sign-out leaves the saved sign-in there for a later start.
+TEST_F(UpkeepTest, ASignInWhileTheKeyringDoesNotAnswerLastsThisRun) {
+  BreakableSecretStore breakable(secrets);
+  const AccountService service = service_over(breakable);
+  store_token(service, "r-saved");
+  const auto saved = [&] {
+    std::ifstream file(token_path(service), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  const std::string before = saved();
+  breakable.broken = true;
+  TokenResponse refused{"a-refused", "r-refused", 3600};
+  EXPECT_FALSE(run(adopt_sign_in_tokens(service, std::move(refused))));
+
+  service.set_keyring_unanswered(true);
+  TokenResponse kept{"a-kept", "r-kept", 3600};
+  EXPECT_TRUE(run(adopt_sign_in_tokens(service, std::move(kept))));
+  EXPECT_EQ(ensure(service), "a-kept");
+  clock.advance(3601s);
+  EXPECT_EQ(ensure(service), "a1");
+  ASSERT_EQ(posts(), 1u);
+  EXPECT_EQ(server.requests_for("/v1/auth/refresh")[0].body, R"({"refresh_token":"r-kept"})");
+  EXPECT_EQ(ensure(service), "a1");
+  EXPECT_TRUE(run(sign_out(service)));
+  EXPECT_EQ(saved(), before);
+  EXPECT_EQ(stored_token(service), "r-saved");
 }
 
 TEST_F(UpkeepTest, HalfDoneSignOutWithholdsTheToken) {

@@ -9,7 +9,10 @@
 #include "app/listen/listen_source_start.h"
 #include "app/listen/tests/listen_waits.h"
 #include "app/session/session_commands.h"
+#include "base/clock.h"
 #include "base/log.h"
+#include "engine/capture_sender.h"
+#include "engine/heard_audio.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/temporary_folder.h"
 #include "testing/window/fake_main_window.h"
@@ -26,7 +29,8 @@ class ListenFixture {
       : state_{.routing = routing,
                .audio_host = folder_.path() / "kelvra-audio-host",
                .own_pid = 4242,
-               .listen_capture = std::make_shared<engine::CaptureSender>(),
+               .listen_capture = std::make_shared<engine::CaptureSender>(engine::capture_channel_capacity,
+                                                                         Clock::system(), heard_),
                .commands = session_.commands,
                .dispatcher = dispatcher_,
                .window = api::MainWindowWeak(window_)} {
@@ -39,6 +43,8 @@ class ListenFixture {
   kelvra::testing::FakeMainWindow& window() { return *window_; }
   kelvra::testing::ManualDispatcher& dispatcher() { return *dispatcher_; }
   Receiver<engine::CapturedAudio>& listen() { return listen_; }
+  // The blocks the capture's server delivered, as the sound server's probe counts them.
+  std::uint64_t heard_blocks() const { return heard_->blocks(); }
   Receiver<session::QueuedSessionCommand>& session_commands() { return session_.receiver; }
   std::filesystem::path path(const std::string& name) const { return folder_.path() / name; }
 
@@ -75,6 +81,7 @@ class ListenFixture {
   }
 
  private:
+  std::shared_ptr<engine::HeardAudio> heard_ = std::make_shared<engine::HeardAudio>();
   kelvra::testing::TemporaryFolder folder_;
   session::NewSessionCommands session_ = session::new_session_commands(session::session_command_capacity, audio::new_playback_queue(1000),
                                                      audio::new_playback_queue(1000));

@@ -113,6 +113,23 @@ TEST_F(ListenSourceCapture, TheAnnouncedRateStampsTheBlocksThatFollow) {
   EXPECT_TRUE(state.tap_failed->load());
 }
 
+// The capture program writes zeros of its own while nothing it follows
+// delivers, a frozen server too: they go on to the engine, but only audio
+// with sound in it counts as the server answering.
+TEST_F(ListenSourceCapture, OnlyAudioWithSoundInItIsHeardFromTheServer) {
+  fixture.script({R"(stderr {"type":"format","sampleRate":48000,"channels":1})", "stdout 00000000",
+                  "await " + fixture.path("go").string(), "stdout 0020", "hold"});
+  ASSERT_EQ(value_of(start_listen_source(state, 0, ListenSystem{})), true);
+  const engine::CapturedAudio made = next_block();
+  EXPECT_EQ(made.samples, (std::vector<float>{0.0f, 0.0f}));
+  EXPECT_FALSE(made.from_server);
+  EXPECT_EQ(fixture.heard_blocks(), 0u);
+  fixture.create("go");
+  const engine::CapturedAudio delivered = next_block();
+  EXPECT_TRUE(delivered.from_server);
+  EXPECT_EQ(fixture.heard_blocks(), 1u);
+}
+
 TEST_F(ListenSourceCapture, TheEndOfTheOutputStopsListenOnceAndTellsTheUser) {
   fixture.script({"tone 3 4096", "await " + fixture.path("go").string(), "exit 0"});
   ASSERT_EQ(value_of(start_listen_source(state, 0, ListenSystem{})), true);
@@ -153,6 +170,36 @@ TEST_F(ListenSourceCapture, NoPermissionStopsListenAndSaysSoForEveryLine) {
   EXPECT_EQ(fixture.notices(), (std::vector<std::string>{no_permission_notice, no_permission_notice}));
   EXPECT_FALSE(fixture.window().state().listen_enabled);
   EXPECT_EQ(fixture.listen_stops(), 1u);
+}
+
+// The capture's word that it hears nothing however often it reopens its
+// streams puts a notice up without stopping Listen; its word that it hears
+// again takes that notice down, but not one that replaced it.
+TEST_F(ListenSourceCapture, ACaptureThatStaysSilentSaysSoUntilItIsHeardAgain) {
+  const std::string silent = "stderr KELVRA_CAPTURE_STILL_SILENT sink_input=7 reopens=2";
+  const std::string heard = "stderr KELVRA_CAPTURE_HEARD_AGAIN sink_input=7";
+  fixture.script({silent, "await " + fixture.path("1").string(), heard, "await " + fixture.path("2").string(), silent,
+                  "await " + fixture.path("3").string(), heard, "hold"});
+  ASSERT_EQ(value_of(start_listen_source(state, 0, ListenSystem{})), true);
+  const std::string shown = "notice_text=对方音频来源不可用：重新打开后仍然没有声音";
+  ASSERT_TRUE(wait_until([&] { return fixture.notices().size() == 1; }));
+  EXPECT_EQ(fixture.notices().back(), shown);
+  fixture.create("1");
+  ASSERT_TRUE(wait_until([&] { return fixture.notices().size() == 2; }));
+  EXPECT_EQ(fixture.notices().back(), "notice_text=");
+  fixture.create("2");
+  ASSERT_TRUE(wait_until([&] { return fixture.notices().size() == 3; }));
+  fixture.window().set_notice_text("something else");
+  fixture.create("3");
+  // The reader logs the line, then posts what it does to the window.
+  ASSERT_TRUE(wait_until([&] {
+    return log.matching(log::Stream::Err, "KELVRA_CAPTURE_HEARD_AGAIN").size() == 2 &&
+           fixture.dispatcher().pending() > 0;
+  }));
+  fixture.dispatcher().run_pending();
+  EXPECT_EQ(fixture.window().get_notice_text(), "something else");
+  EXPECT_EQ(fixture.listen_stops(), 0u);
+  EXPECT_FALSE(state.tap_failed->load());
 }
 
 TEST_F(ListenSourceCapture, ANoticeForAnOlderGenerationDoesNothing) {

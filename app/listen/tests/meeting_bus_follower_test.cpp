@@ -212,6 +212,39 @@ TEST_F(ListenOnOwnDaemon, ALostCableIsReportedOnceAndReopenedWhenBack) {
   EXPECT_EQ(sink_generation->load(), before_drop + 1);
 }
 
+// A capture end that stays silent through the reopens while its sink plays
+// on (PipeWire's own fault after a raised graph cycle; here PulseAudio's
+// suspended source) gives way to the cable's monitor: the tone comes again.
+TEST_F(ListenOnOwnDaemon, ACaptureEndThatStaysSilentGivesWayToTheCablesMonitor) {
+  if (kelvra::testing::on_pipewire()) GTEST_SKIP() << "PipeWire's suspended source still delivers";
+  auto generation = std::make_shared<std::atomic<std::uint64_t>>(0);
+  auto listen_capture = std::make_shared<engine::CaptureSender>();
+  Receiver<engine::CapturedAudio> receiver = listen_capture->replace();
+  auto follower = spawn_meeting_bus_follow(
+      routing, std::make_shared<std::atomic<std::uint64_t>>(0),
+      MeetingBusTarget{.listen_generation = generation, .generation = 0, .listen_capture = listen_capture});
+  ASSERT_TRUE(follower.ok()) << follower.error().user_text;
+  play_tone();
+  ASSERT_EQ(next_block(receiver).source, engine::CaptureSource::MeetingBus);
+
+  ASSERT_EQ(daemon.pactl({"suspend-source", "listen_output", "1"}).exit_code, 0);
+  ASSERT_TRUE(wait_until(
+      [&] { return !log.matching(log::Stream::Err, "KELVRA_BUS stalled").empty() &&
+                   log.matching(log::Stream::Err, "KELVRA_BUS stalled").back().ends_with("on the cable's monitor"); },
+      std::chrono::seconds(90)));
+  // The first tone has ended by now (it lasts 10 s).
+  pacat.reset();
+  play_tone();
+  while (receiver.try_receive().status == ReceiveStatus::Received) {
+  }
+  engine::CapturedAudio block;
+  do {
+    block = next_block(receiver);
+    ASSERT_FALSE(block.samples.empty());
+  } while (peak(block) < 0.4f);
+  EXPECT_TRUE(meeting_bus_follow_status(**follower).ready);
+}
+
 // The real capture program, capturing the whole system as the main program
 // starts it: what another program plays into the default sink reaches
 // Listen; what this process's own tree plays there (as the main program's

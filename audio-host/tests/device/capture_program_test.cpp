@@ -350,8 +350,12 @@ TEST_F(CaptureProgram, StreamsTheToneOfOneProcess) {
 
 // What the parent's own tree plays (here a player this test started, as the
 // main program's translation would be) is left out; a player of another
-// tree is heard.
+// tree is heard. On a server of its own: beside the other tests' tones the
+// clamp of the mono mix makes 650 + 1250 - 750 = 1150 Hz, the parent's.
 TEST_F(CaptureProgram, SystemCaptureHearsOthersButNotTheParentsTree) {
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
   ProgramRun own_player(pacat(parent_tone_hz));
   ASSERT_TRUE(wait_until_listed(own_player.pid()));
   play_tone(system_tone_hz);
@@ -459,6 +463,22 @@ TEST_F(CaptureProgram, SystemCaptureFollowsTheDefaultSink) {
   expect_clean_stop(host, SIGTERM);
 }
 
+// After a thaw the sink catches up on the frozen time at once, mostly with
+// the player's underrun: the tone comes back some seconds on, later on a
+// slow machine. Each further second of output is looked at until its last
+// half second holds the tone; false when 20 s bring none.
+bool tone_comes_back(ProgramRun& host, double frequency_hz) {
+  constexpr std::size_t bytes_per_second = rate_hz * 2;
+  const std::size_t thawed_at = host.read_output(0).size();
+  for (std::size_t seconds = 1; seconds <= 20; ++seconds) {
+    const std::string& pcm = host.read_output(thawed_at + seconds * bytes_per_second);
+    if (pcm.size() < thawed_at + seconds * bytes_per_second) return false;
+    const std::vector<float> last = pcm_samples(pcm.substr((pcm.size() - bytes_per_second / 2) & ~std::size_t{1}));
+    if (std::abs(typical_fit(last, frequency_hz).amplitude - tone_amplitude) <= 0.05) return true;
+  }
+  return false;
+}
+
 // The server freezes just as the capture lists the playback streams (the
 // capture is held while a change is announced, then the server is stopped
 // before the capture may ask), past the listing's deadline. The capture
@@ -485,25 +505,7 @@ TEST_F(CaptureProgram, AListingThatTimesOutIsAStalledServer) {
   std::this_thread::sleep_for(std::chrono::milliseconds(6500));
   ::kill(daemon.pid(), SIGCONT);
 
-  // The sink catches up on the frozen time at once, mostly with the
-  // player's underrun: the tone comes back some seconds on, later on a
-  // slow machine. Each further second of output is looked at until its
-  // last half second holds the tone.
-  constexpr std::size_t bytes_per_second = rate_hz * 2;
-  const std::size_t thawed_at = host.read_output(0).size();
-  double heard = 0;
-  for (std::size_t seconds = 1; seconds <= 20 && std::abs(heard - tone_amplitude) > 0.05; ++seconds) {
-    const std::string& pcm = host.read_output(thawed_at + seconds * bytes_per_second);
-    ASSERT_GE(pcm.size(), thawed_at + seconds * bytes_per_second) << host.errors();
-    std::vector<float> last;
-    for (std::size_t i = (pcm.size() - bytes_per_second / 2) & ~std::size_t{1}; i + 1 < pcm.size(); i += 2) {
-      last.push_back(static_cast<float>(static_cast<std::int16_t>(static_cast<std::uint8_t>(pcm[i]) |
-                                                                  (static_cast<std::uint8_t>(pcm[i + 1]) << 8))) /
-                     32767.0f);
-    }
-    heard = typical_fit(last, system_tone_hz).amplitude;
-  }
-  EXPECT_NEAR(heard, tone_amplitude, 0.05) << host.errors();
+  EXPECT_TRUE(tone_comes_back(host, system_tone_hz)) << host.errors();
   expect_clean_stop(host, SIGTERM);
 }
 
@@ -860,6 +862,123 @@ TEST_F(CaptureDelivery, AStreamThatStopsDeliveringIsOpenedAgain) {
   EXPECT_NEAR(typical_fit(tone_part(pcm.substr(pcm.size() - output_bytes_per_second / 2)), system_tone_hz).amplitude,
               tone_amplitude, 0.05)
       << host.errors();
+  expect_clean_stop(host, SIGTERM);
+}
+
+// The sink input whose properties hold `property` ("name = \"value\""),
+// once the server lists one.
+std::optional<std::string> sink_input_with(const kelvra::testing::PrivatePulseDaemon& daemon, const std::string& property) {
+  std::optional<std::string> found;
+  const bool listed = kelvra::testing::wait_until([&] {
+    const std::string text = daemon.pactl({"list", "sink-inputs"}).out;
+    const std::size_t at = text.find(property);
+    if (at == std::string::npos) return false;
+    const std::size_t header = text.rfind("Sink Input #", at);
+    if (header == std::string::npos) return false;
+    const std::size_t digits = header + std::string_view("Sink Input #").size();
+    found = text.substr(digits, text.find('\n', digits) - digits);
+    return true;
+  });
+  return listed ? found : std::nullopt;
+}
+
+std::optional<std::string> sink_input_of(const kelvra::testing::PrivatePulseDaemon& daemon, pid_t pid) {
+  return sink_input_with(daemon, "application.process.id = \"" + std::to_string(pid) + "\"");
+}
+
+// When the first stream other than `paused_input`'s delivered, after the
+// capture's start; none when none did.
+std::optional<long> first_block_beside(ProgramRun& host, const std::string& paused_input) {
+  std::optional<long> at;
+  host.wait_for_errors([&](const std::string&) {
+    for (const FirstBlock& block : first_blocks(host)) {
+      if (block.sink_input != paused_input) at = block.after_start_ms;
+    }
+    return at.has_value();
+  });
+  return at;
+}
+
+// A meeting program prepares streams it has not started yet (a browser as
+// it joins a call); on PipeWire their monitors do not become ready while
+// they stay paused. They hold back neither the stream that plays, for an
+// application and for system audio, nor one that starts after them. On a
+// server of its own: its tones would add to what the other tests' system
+// captures hear.
+TEST_F(CaptureDelivery, APausedStreamHoldsBackNoneThatPlays) {
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  const auto bound = hang_bound(std::chrono::milliseconds(1000));
+  {
+    DetachedProcess app({"/bin/sh", "-c", std::string(KELVRA_PAUSED_PLAYER) + " & " + joined(pacat(tone_hz))});
+    ASSERT_GT(app.pid(), 0);
+    auto identity = platform::ProcProcessList().read_identity(static_cast<std::uint32_t>(app.pid()));
+    ASSERT_TRUE(identity);
+    ASSERT_TRUE(eventually_listed_child_of(app.pid()));
+    const auto paused = sink_input_with(daemon, "application.process.binary = \"kelvra-test-paused-player\"");
+    ASSERT_TRUE(paused);
+    ProgramRun host({KELVRA_AUDIO_HOST_PROGRAM, "--target", "pid:" + std::to_string(app.pid()), "--exclude-pids",
+                     self_pid(), "--expected-exe", identity->exe, "--expected-start",
+                     std::to_string(identity->start_time)});
+    const auto first = first_block_beside(host, *paused);
+    ASSERT_TRUE(first) << host.errors();
+    RecordProperty("app_first_block_ms", std::to_string(*first));
+    EXPECT_LE(*first, bound.count()) << host.errors();
+    expect_clean_stop(host, SIGTERM);
+  }
+
+  play_tone(system_tone_hz);
+  DetachedProcess paused_player({KELVRA_PAUSED_PLAYER});
+  const auto paused = sink_input_of(daemon, paused_player.pid());
+  ASSERT_TRUE(paused);
+  ProgramRun host(system_target());
+  const auto first = first_block_beside(host, *paused);
+  ASSERT_TRUE(first) << host.errors();
+  RecordProperty("system_first_block_ms", std::to_string(*first));
+  EXPECT_LE(*first, bound.count()) << host.errors();
+
+  // Another paused stream appears while the capture runs, and then one
+  // that plays.
+  DetachedProcess later_paused({KELVRA_PAUSED_PLAYER});
+  ASSERT_TRUE(sink_input_of(daemon, later_paused.pid()));
+  const std::size_t heard = first_blocks(host).size();
+  const auto played = std::chrono::steady_clock::now();
+  DetachedProcess later_player(pacat(second_tone_hz));
+  ASSERT_TRUE(wait_for_first_blocks(host, heard + 1)) << host.errors();
+  EXPECT_LE(record_wait("later_stream", played, bound, std::chrono::milliseconds(1000)), bound) << host.errors();
+  expect_clean_stop(host, SIGTERM);
+}
+
+// A frozen server is no stalled stream: after a freeze past the stall
+// limit the capture goes on with the streams it has, without reopening
+// them; a stream that stops delivering while the server answers is still
+// opened again.
+TEST_F(CaptureDelivery, AFreezeIsNoStallButAStallIsReopened) {
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  play_tone(system_tone_hz);
+  ProgramRun host(system_target());
+  ASSERT_EQ(hear_tone(host).size(), analysed_samples) << host.errors();
+
+  // The capture has to hear the server go silent and ask it something
+  // before the thaw: 35 s is seven times its stall limit, and longer than
+  // libpulse waits for a reply before it ends the whole connection.
+  ASSERT_TRUE(daemon.signal(SIGSTOP));
+  std::this_thread::sleep_for(std::chrono::seconds(35));
+  ASSERT_TRUE(daemon.signal(SIGCONT));
+  // Past the thaw: the tone again, then three seconds more, long enough
+  // for a listing asked in the freeze to be answered and judged.
+  ASSERT_TRUE(tone_comes_back(host, system_tone_hz)) << host.errors();
+  const std::size_t thawed_at = host.read_output(0).size();
+  ASSERT_GE(host.read_output(thawed_at + output_bytes_per_second * 3).size(), thawed_at + output_bytes_per_second * 3)
+      << host.errors();
+  EXPECT_EQ(host.errors().find("KELVRA_CAPTURE_STALLED"), std::string::npos) << host.errors();
+
+  const auto restore = cut_followed_streams(daemon);
+  EXPECT_TRUE(host.wait_for_error_text("KELVRA_CAPTURE_STALLED")) << host.errors();
+  restore();
   expect_clean_stop(host, SIGTERM);
 }
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio-routing/routing_failure_texts.h"
 #include "audio-routing/tests/device/follower_support.h"
+#include "audio/capture_stall.h"
 #include "engine/capture_sender.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "testing/pulse/pipewire_links.h"
@@ -115,23 +117,33 @@ TEST_F(MicrophoneFollowerOnTheFixture, AMissingMicrophoneIsRetriedWithItsText) {
   ASSERT_TRUE(wait_until([&] { return microphone_follow_status(*follower).ready; }));
 }
 
-// After some PipeWire freezes the microphone's node produced nothing for
-// any client while the server answered: the stream is opened again, as a
-// lost one. PulseAudio's microphone is suspended; on PipeWire the links into
-// this process's stream are taken away. On a server of its own.
-TEST(MicrophoneFollowerOnItsOwnServer, AMicrophoneThatDeliversNothingIsOpenedAgain) {
+// The test microphone followed on a server of the test's own, once its
+// first chunk came.
+class MicrophoneFollowerOnItsOwnServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(daemon.running()) << daemon.log();
+    follower = testing::spawned(spawn_microphone_follow(routing, test_mic, microphone.sender));
+    ASSERT_TRUE(follower);
+    ASSERT_EQ(microphone.receiver.receive_for(std::chrono::seconds(30)).status, ReceiveStatus::Received);
+  }
+
   log::Capture log;
   kelvra::testing::PrivatePulseDaemon daemon;
-  ASSERT_TRUE(daemon.running()) << daemon.log();
   kelvra::testing::ScopedPulseServer aim{daemon.server()};
   AudioControllerRegistry controllers{[] { return audio::spawn_audio_controller(); }};
   WindowsRouteRegistry routes;
   platform::PulseCableDriver cables;
   AudioRouting routing{controllers, routes, cables};
-  auto microphone = make_channel<audio::CaptureChunk>(engine::capture_channel_capacity);
-  auto follower = testing::spawned(spawn_microphone_follow(routing, test_mic, microphone.sender));
-  ASSERT_TRUE(follower);
-  ASSERT_EQ(microphone.receiver.receive_for(std::chrono::seconds(30)).status, ReceiveStatus::Received);
+  Channel<audio::CaptureChunk> microphone = make_channel<audio::CaptureChunk>(engine::capture_channel_capacity);
+  std::unique_ptr<MicrophoneFollower> follower;
+};
+
+// After some PipeWire freezes the microphone's node produced nothing for
+// any client while the server answered: the stream is opened again, as a
+// lost one. PulseAudio's microphone is suspended; on PipeWire the links into
+// this process's stream are taken away. On a server of its own.
+TEST_F(MicrophoneFollowerOnItsOwnServer, AMicrophoneThatDeliversNothingIsOpenedAgain) {
 
   const bool pipewire = kelvra::testing::on_pipewire();
   if (pipewire) {
@@ -162,6 +174,26 @@ TEST(MicrophoneFollowerOnItsOwnServer, AMicrophoneThatDeliversNothingIsOpenedAga
     ASSERT_EQ(microphone.receiver.receive_for(std::chrono::seconds(30)).status, ReceiveStatus::Received);
   }
   EXPECT_EQ(lines(log, "KELVRA_MIC_STALLED").size(), 1u);
+}
+
+// A microphone that stays silent through its reopens is not ready, with a
+// text that says so, until it delivers again; on PulseAudio, whose
+// suspended source stays silent for every stream opened on it.
+TEST_F(MicrophoneFollowerOnItsOwnServer, AMicrophoneThatStaysSilentSaysSoUntilItIsHeard) {
+  if (kelvra::testing::on_pipewire()) GTEST_SKIP() << "a reopened stream gets new links on PipeWire";
+
+  ASSERT_EQ(daemon.pactl({"suspend-source", "kelvra_test_mic", "1"}).exit_code, 0);
+  const std::string silent = reconnecting("selected microphone " + std::string(still_delivers_nothing_text));
+  ASSERT_TRUE(wait_until([&] { return microphone_follow_status(*follower).error == silent; }, std::chrono::seconds(90)))
+      << daemon.log();
+  EXPECT_FALSE(microphone_follow_status(*follower).ready);
+  EXPECT_GE(lines(log, "KELVRA_MIC_STALLED").size(), std::size_t{audio::reopens_before_dead});
+
+  ASSERT_EQ(daemon.pactl({"suspend-source", "kelvra_test_mic", "0"}).exit_code, 0);
+  ASSERT_TRUE(wait_until([&] {
+    const MicrophoneStatus status = microphone_follow_status(*follower);
+    return status.ready && !status.error;
+  }, std::chrono::seconds(90))) << daemon.log();
 }
 
 }  // namespace

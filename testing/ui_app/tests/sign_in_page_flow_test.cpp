@@ -6,7 +6,11 @@
 
 #include <QFont>
 
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <optional>
+#include <utility>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -151,6 +155,60 @@ TEST_F(SignInPageFlow, Language) {
   EXPECT_EQ(text_of(app.item("language_button")), "English");
   EXPECT_TRUE(app.wait_until([&] { return std::string(stored_language()) == "zh"; }))
       << read_whole_file(settings);
+}
+
+}  // namespace
+}  // namespace kelvra::testing
+
+namespace kelvra::testing {
+namespace {
+
+// The saved sign-in's file (the token sealed in the keyring's user key):
+// its path and bytes, none when there is none.
+std::optional<std::pair<std::filesystem::path, std::string>> saved_sign_in(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.starts_with("auth") && name.ends_with(".dpapi")) {
+      std::ifstream file(entry.path(), std::ios::binary);
+      return std::pair{entry.path(), std::string(std::istreambuf_iterator<char>(file), {})};
+    }
+  }
+  return std::nullopt;
+}
+
+// The keyring holding the saved sign-in never answers its unlock, and the
+// user goes on without it: the form says a sign-in now lasts this run, a
+// phone sign-in succeeds, and the saved sign-in's file stays as it was for
+// the keyring's answer at a later start.
+TEST(SignInPageKeyring, GoneOnWithoutAnUnansweredKeyringASignInLastsThisRun) {
+  UiAppHarness app({.unanswered_keyring = true});
+  ASSERT_NO_FATAL_FAILURE(app.seed_token("refresh-saved"));
+  const auto saved = saved_sign_in(app.data_folder());
+  ASSERT_TRUE(saved);
+  ASSERT_NO_FATAL_FAILURE(app.start());
+  QQuickItem* go_on = app.wait_item("keyring_go_on_button");
+  ASSERT_NE(go_on, nullptr);
+  EXPECT_EQ(app.item("form"), nullptr);
+  app.click(go_on);
+  ASSERT_NE(app.wait_item("phone_number_field"), nullptr);
+  QQuickItem* note = app.item("keyring_run_only_note");
+  EXPECT_NE(note, nullptr) << "the form does not say the sign-in lasts this run";
+  if (note != nullptr) {
+    EXPECT_EQ(text_of(note),
+              "Available for this run only: the system keyring hasn't answered, so this sign-in won't be saved");
+  }
+  ASSERT_TRUE(app.wait_member("sms_sign_in_available", true));
+  ASSERT_TRUE(app.click("phone_number_field"));
+  app.type("13800138000");
+  ASSERT_TRUE(app.click("send_code_button"));
+  ASSERT_TRUE(app.wait_until([&] { return app.account.count("/v1/auth/sms/send") == 1; }));
+  ASSERT_TRUE(app.click("code_field"));
+  app.type("123456");
+  ASSERT_TRUE(app.click("sign_in_button"));
+  ASSERT_TRUE(app.wait_until([&] { return app.account.count("/v1/auth/sms/verify") == 1; }));
+  EXPECT_TRUE(app.wait_member("signed_in", true)) << text_of(app.item("status_line"));
+  EXPECT_TRUE(app.wait_until([&] { return app.item("sign_in_page_slot") == nullptr; }));
+  EXPECT_EQ(saved_sign_in(app.data_folder()), saved);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 import QtQuick
+import "layer_focus.js" as LayerFocus
 
 // The program's push button. `variant` picks the look by exact name; any
 // other name, "ghost" included, gets the transparent default. A disabled
@@ -31,9 +32,9 @@ Item {
     // A dialog that handles some keys before its buttons do (Escape, Tab)
     // gives its key handler here.
     property Item key_capture: null
-    // Such a handler walks Tab itself: the window's LayerStack leaves the
-    // key to it.
-    readonly property bool takes_tab: key_capture !== null
+    // A handler that walks Tab itself says so (`walks_tab`): the window's
+    // LayerStack then leaves the key to it.
+    readonly property bool takes_tab: LayerFocus.walks_tab(key_capture)
     readonly property bool focused: activeFocus
     signal clicked()
 
@@ -75,6 +76,9 @@ Item {
     Keys.forwardTo: key_capture ? [key_capture, activation_keys] : [activation_keys]
 
     Accessible.role: Accessible.Button
+    // The window's own node tells assistive clients when the button is off
+    // (button_accessibility.h): Qt's says nothing of it.
+    readonly property bool tells_assistive_clients_when_off: true
     Accessible.name: accessible_label !== "" ? accessible_label : text
     // The accessibility press. Qt calls a function of this name; a handler
     // on Accessible.pressAction would list the press action twice.

@@ -48,6 +48,8 @@ Item {
     Keys.forwardTo: [activation_keys]
 
     Accessible.role: Accessible.Button
+    // Off is said to assistive clients (button_accessibility.h).
+    readonly property bool tells_assistive_clients_when_off: true
     Accessible.name: accessible_text
     function accessiblePressAction() {
         if (chip.enabled)

@@ -44,6 +44,8 @@ Rectangle {
     color: expanded || touch_area.containsMouse ? Theme.tint_faint : "transparent"
 
     Accessible.role: Accessible.Button
+    // Off is said to assistive clients (button_accessibility.h).
+    readonly property bool tells_assistive_clients_when_off: true
     Accessible.name: spoken_text !== "" ? spoken_text
         : text === "" && detail === "" ? fallback_name
         : detail === "" ? text : text + " · " + detail

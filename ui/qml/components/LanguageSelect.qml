@@ -41,6 +41,8 @@ Item {
     onActiveFocusChanged: focus_ring_visible = activeFocus
 
     Accessible.role: Accessible.Button
+    // Off is said to assistive clients (button_accessibility.h).
+    readonly property bool tells_assistive_clients_when_off: true
     Accessible.name: label + " " + value
     // The accessibility press (see AppButton).
     function accessiblePressAction() {

@@ -42,6 +42,8 @@ Rectangle {
     Keys.forwardTo: [activation_keys]
 
     Accessible.role: Accessible.Button
+    // Off is said to assistive clients (button_accessibility.h).
+    readonly property bool tells_assistive_clients_when_off: true
     Accessible.name: accessible_label
     // The accessibility press (see AppButton).
     function accessiblePressAction() {

@@ -88,7 +88,6 @@ Rectangle {
                 large: true
                 variant: "secondary"
                 text: Tr.t("取消", "Cancel")
-                key_capture: panel.page ? panel.page.key_capture : null
                 onClicked: panel.cancel()
                 onActiveFocusChanged: {
                     if (activeFocus)
@@ -104,7 +103,6 @@ Rectangle {
                 variant: "primary"
                 text: Tr.t("确认并使用", "Confirm and use")
                 disabled: !panel.confirm_enabled
-                key_capture: panel.page ? panel.page.key_capture : null
                 onClicked: panel.confirm()
                 onActiveFocusChanged: {
                     if (activeFocus)

@@ -10,6 +10,9 @@ Item {
     property string first_label
     property string second_label
     property bool second_selected: false
+    // Each option a Tab stop; off where a row around the switch is the one
+    // stop and chooses by the arrow keys.
+    property bool options_take_tab: true
     signal option_chosen(bool second)
     // The same choice under the name some hosts use.
     signal select(bool second)
@@ -43,6 +46,7 @@ Item {
 
     SegmentedSwitchOption {
         objectName: "first_option"
+        activeFocusOnTab: control.options_take_tab
         x: 3
         y: 3
         width: control.first_width + 24
@@ -52,6 +56,7 @@ Item {
     }
     SegmentedSwitchOption {
         objectName: "second_option"
+        activeFocusOnTab: control.options_take_tab
         x: control.first_width + 29
         y: 3
         width: control.second_width + 24

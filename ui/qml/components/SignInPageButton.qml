@@ -32,6 +32,9 @@ Item {
     Keys.forwardTo: [activation_keys]
 
     Accessible.role: Accessible.Button
+    // The window's own node tells assistive clients when the button is off
+    // (button_accessibility.h): Qt's says nothing of it.
+    readonly property bool tells_assistive_clients_when_off: true
     Accessible.name: accessible_label !== "" ? accessible_label : text
     function accessiblePressAction() {
         if (button.enabled)

@@ -142,6 +142,8 @@ Item {
         AppButton {
             id: use_button
             objectName: "use_button"
+            // The row is the stop: Space or Return on it uses the voice.
+            activeFocusOnTab: false
             x: item.width - 128
             y: 12
             width: 112

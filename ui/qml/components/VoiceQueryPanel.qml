@@ -4,7 +4,7 @@ import QtQuick
 // slot or a postpaid custom name), the name itself, and "Query voice". The
 // mode and the text belong to the page; the panel reports edits and the
 // query as signals and writes nothing itself. The mode cannot change while
-// a query runs. The page runs the Tab cycle and names the part to focus by
+// a query runs. The page names the part to focus by
 // `requested_zone` whenever `zone_focus_request` changes: 1 the switch,
 // 2 the field, 3 the button.
 Item {
@@ -90,6 +90,7 @@ Item {
         SegmentedSwitch {
             id: mode_switch
             objectName: "mode_switch"
+            options_take_tab: false
             width: implicitWidth
             first_label: Tr.t("已有预付费槽位", "Existing prepaid slot")
             second_label: Tr.t("后付费自定义名称", "Postpaid custom name")

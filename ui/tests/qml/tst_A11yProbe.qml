@@ -29,6 +29,29 @@ Item {
             }
         }
         Component {
+            id: option_component
+            OptionRow {
+                width: 200
+                title: "English"
+            }
+        }
+        Component {
+            id: chip_component
+            InfoChip {
+                width: 160
+                text: "Test Microphone"
+            }
+        }
+        Component {
+            id: device_component
+            DeviceLabel {
+                width: 160
+                icon: "mic"
+                label: "Microphone"
+                value: "USB"
+            }
+        }
+        Component {
             id: spy_component
             SignalSpy {
                 signalName: "clicked"
@@ -75,14 +98,28 @@ Item {
             compare(spy.count, 1)
         }
 
-        function test_disabled_button_offers_press_and_does_nothing() {
-            const button = createTemporaryObject(button_component, scene, { disabled: true })
-            const spy = createTemporaryObject(spy_component, scene, { target: button })
-            // Qt 6.4 has no disabled state for QML items; the press guard
-            // is what keeps it inert.
-            verify(!button.enabled)
-            verify(A11yProbe.press(button))
+        // A control drawn off says so, and the press that is still offered
+        // does nothing; on again, it says so and works.
+        function test_control_off_says_so_and_does_nothing_data() {
+            return [
+                { tag: "button", component: button_component, name: "Start" },
+                { tag: "language row", component: option_component, name: "English" },
+                { tag: "setup chip", component: chip_component, name: "Test Microphone" },
+                { tag: "device chip", component: device_component, name: "Microphone: USB" },
+            ]
+        }
+        function test_control_off_says_so_and_does_nothing(data) {
+            const control = createTemporaryObject(data.component, scene, { enabled: false })
+            const spy = createTemporaryObject(spy_component, scene, { target: control })
+            compare(A11yProbe.states(control).disabled, true)
+            compare(A11yProbe.name(control), data.name)
+            compare(A11yProbe.role(control), Accessible.Button)
+            verify(A11yProbe.press(control))
             compare(spy.count, 0)
+            control.enabled = true
+            compare(A11yProbe.states(control).disabled, false)
+            verify(A11yProbe.press(control))
+            compare(spy.count, 1)
         }
 
         function test_language_select_name_keeps_its_space() {

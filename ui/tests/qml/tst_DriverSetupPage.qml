@@ -200,43 +200,53 @@ TestCase {
         verify(!part(win, "back_button").visible)
     }
 
-    // The stops a Tab walks, from stop 0 (the focus at opening).
+    // The keys open on the main button ("Skip for now" while it is off);
+    // Tab goes round the controls in reading order, each once, Shift+Tab
+    // the other way.
     function test_focus_stops_data() {
+        const tabs = ["guide_close_button", "install_step_tab", "install_step_tab"]
         return [
-            { tag: "first phase", state: {},
-              stops: ["primary_button", "skip_button", "action_button", "guide_close_button"] },
-            { tag: "install phase", state: { audio_setup_phase: 1 },
-              stops: ["primary_button", "skip_button", "action_button", "back_button", "guide_close_button"] },
+            { tag: "first phase", state: {}, first: "primary_button",
+              stops: tabs.concat(["action_button", "skip_button", "primary_button"]) },
+            { tag: "install phase", state: { audio_setup_phase: 1 }, first: "primary_button",
+              stops: tabs.concat(["action_button", "skip_button", "back_button", "primary_button"]) },
             { tag: "install phase with a message", state: { audio_setup_phase: 1, audio_setup_message: "failed" },
-              stops: ["primary_button", "skip_button", "action_button", "back_button", "sound_settings_button",
-                      "guide_close_button"] },
-            { tag: "busy", state: { translation_running: true },
-              stops: ["skip_button", "skip_button", "action_button", "guide_close_button"] },
-            { tag: "busy in the install phase", state: { translation_running: true, audio_setup_phase: 1,
-                                                         audio_setup_message: "m" },
-              stops: ["skip_button", "skip_button", "guide_close_button", "back_button", "guide_close_button",
-                      "guide_close_button"] }
+              first: "primary_button",
+              stops: tabs.concat(["action_button", "sound_settings_button", "skip_button", "back_button",
+                                  "primary_button"]) },
+            { tag: "busy", state: { translation_running: true }, first: "skip_button",
+              stops: tabs.concat(["action_button", "skip_button"]) },
         ]
     }
 
     function test_focus_stops(data) {
         const win = open_guide(data.state)
-        const page = page_of(win)
-        compare(page.focus_stop_count, data.stops.length)
-        for (let stop = 0; stop < data.stops.length; ++stop) {
-            compare(page.focus_stop, stop)
-            verify(part(win, data.stops[stop]).activeFocus, data.stops[stop] + " at stop " + stop)
+        const focused = () => win.Window.activeFocusItem
+        const name = item => item ? item.objectName : "none"
+        compare(name(focused()), data.first)
+        const forward = []
+        for (let press = 0; press < data.stops.length; ++press) {
             keyClick(Qt.Key_Tab)
+            forward.push(focused())
         }
-        compare(page.focus_stop, 0)
-        keyClick(Qt.Key_Tab, Qt.ShiftModifier)
-        compare(page.focus_stop, data.stops.length - 1)
+        const start = data.stops.indexOf(data.first) + 1
+        const expected = data.stops.slice(start).concat(data.stops.slice(0, start))
+        compare(forward.map(name).join(" "), expected.join(" "))
+        compare(forward[forward.length - 1], part(win, data.first), "round in " + data.stops.length + " Tabs")
+        compare(new Set(forward).size, forward.length, "each stop once")
+        const backward = []
+        for (let press = 0; press < data.stops.length; ++press) {
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            backward.push(focused())
+        }
+        const back_again = forward.slice(0, -1).reverse().concat([forward[forward.length - 1]])
+        compare(backward.map(name).join(" "), back_again.map(name).join(" "))
     }
 
     function test_the_focus_returns_to_stop_0_on_request() {
         const win = open_guide()
         keyClick(Qt.Key_Tab)
-        verify(part(win, "skip_button").activeFocus)
+        verify(!part(win, "primary_button").activeFocus)
         win.audio_setup_focus_request = win.audio_setup_focus_request + 1
         verify(part(win, "primary_button").activeFocus)
         keyClick(Qt.Key_Tab)

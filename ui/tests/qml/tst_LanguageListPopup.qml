@@ -243,7 +243,7 @@ Item {
             // The bar moves the list, and follows the moves the keys make.
             mouseClick(findChild(bar, "down_arrow"))
             compare(area.contentY, 40)
-            win.language_picker_scroll = 120
+            win.language_picker_scroll = -120
             compare(area.contentY, 120)
             compare(bar.value, -120)
         }

@@ -251,15 +251,21 @@ TestCase {
             compare(win[name], values[name], name)
     }
 
+    // Each layer on its own screen; `open` the flags that build it, `after`
+    // what stays (a list inside the settings closes before the window).
     function test_escape_closes_each_layer_alone_data() {
         return [
-            { tag: "postpaid confirmation", state: { postpaid_confirm_open: true } },
+            { tag: "postpaid confirmation", state: { postpaid_confirm_open: true, doubao_voice_pages_allowed: true },
+              after: { doubao_voice_pages_allowed: true } },
             { tag: "voice manager", state: { voice_manager_open: true } },
             { tag: "monitor panel", state: { monitor_panel_open: true } },
-            { tag: "expanded settings row", state: { settings_expanded_row: 2 }, after: { settings_expanded_row: -1 } },
-            { tag: "meeting language list", state: { meeting_select_open_side: 1 }, after: { meeting_select_open_side: -1 } },
+            { tag: "monitor panel on the venue page", state: { monitor_panel_open: true, active_page: 2 } },
+            { tag: "expanded settings row", state: { settings_open: true, settings_expanded_row: 2 },
+              after: { settings_open: true, settings_expanded_row: -1 } },
+            { tag: "meeting language list", state: { settings_open: true, meeting_select_open_side: 1 },
+              after: { settings_open: true, meeting_select_open_side: -1 } },
             { tag: "confirmation", state: { confirm_dialog_open: true } },
-            { tag: "key dialog", state: { personal_key_editor_open: true } },
+            { tag: "key dialog", state: { signed_in: true, personal_key_editor_open: true }, after: { signed_in: true } },
             { tag: "voice picker", state: { voice_picker_open: true } },
             { tag: "device picker", state: { device_picker_open: true } },
             { tag: "language list", state: { language_picker_open: true } },
@@ -273,27 +279,32 @@ TestCase {
         verify(escape_shortcut(win).enabled)
         keyClick(Qt.Key_Escape)
         const after = data.after || {}
-        for (const name in data.state)
-            compare(win[name], name in after ? after[name] : false, name)
-        verify(!escape_shortcut(win).enabled)
+        for (const name in data.state) {
+            if (typeof data.state[name] === "boolean" || name in after)
+                compare(win[name], name in after ? after[name] : false, name)
+        }
+        compare(escape_shortcut(win).enabled, win.settings_open)
         compare(outside.keys_seen, 0)
     }
 
+    // Everything open at once: each press closes the top layer, or the list
+    // open inside it, down the stack; nothing beneath goes first.
     function test_escape_order() {
-        const win = make_root({ settings_open: true, settings_expanded_row: 1, meeting_select_open_side: 0, service_menu_open: true,
-                                voice_manager_open: true, creation_page_open: true, reference_page_open: true,
-                                personal_key_editor_open: true, key_input_text: "sk-half" })
+        const win = make_root({ signed_in: true, settings_open: true, settings_expanded_row: 1, meeting_select_open_side: 0,
+                                service_menu_open: true, voice_manager_open: true, creation_page_open: true,
+                                reference_page_open: true, personal_key_editor_open: true, key_input_text: "sk-half" })
         const closed = []
-        const watched = ["creation_page_open", "reference_page_open", "voice_manager_open", "settings_expanded_row",
-                         "meeting_select_open_side", "personal_key_editor_open", "service_menu_open", "settings_open"]
+        const watched = ["personal_key_editor_open", "creation_page_open", "reference_page_open", "voice_manager_open",
+                         "settings_expanded_row", "meeting_select_open_side", "settings_open", "service_menu_open"]
         for (let press = 0; press < watched.length; ++press) {
             keyClick(Qt.Key_Escape)
             const now = watched.filter(name => win[name] === false || win[name] === -1)
             compare(now.length, press + 1, "one layer per press")
             closed.push(now.find(name => !closed.includes(name)))
+            if (press === 0)
+                compare(win.key_input_text, "")
         }
         compare(closed, watched)
-        compare(win.key_input_text, "")
         verify(!escape_shortcut(win).enabled)
     }
 

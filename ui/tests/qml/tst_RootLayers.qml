@@ -239,15 +239,14 @@ TestCase {
     // A layer built again starts from its defaults.
     function test_a_closed_layer_loses_its_state() {
         const win = make_root()
-        win.is_windows = true
-        win.audio_setup_open = true
-        const first = layer_of(win, "DriverSetupPage").item
-        first.focus_stop = 3
-        win.audio_setup_open = false
-        win.audio_setup_open = true
-        const second = layer_of(win, "DriverSetupPage").item
+        win.creation_page_open = true
+        const first = layer_of(win, "VoiceCreationPage").item
+        first.focus_index = 3
+        win.creation_page_open = false
+        win.creation_page_open = true
+        const second = layer_of(win, "VoiceCreationPage").item
         verify(second !== first)
-        compare(second.focus_stop, 0)
+        compare(second.focus_index, 0)
     }
 
     function test_main_view_exists_before_the_window_shows() {

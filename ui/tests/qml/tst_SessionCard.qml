@@ -155,6 +155,15 @@ Item {
             compare(button.radius, 21)
             compare(A11yProbe.role(button), Accessible.Button)
             compare(A11yProbe.name(button), data.label)
+            // Drawn off is off for assistive clients and for the keys too.
+            compare(A11yProbe.states(button).disabled, !data.enabled)
+            if (!data.enabled) {
+                const before = calls().length
+                part("button_cell").forceActiveFocus(Qt.TabFocusReason)
+                keyClick(Qt.Key_Space)
+                keyClick(Qt.Key_Return)
+                compare(calls().length, before, "a key on the button that is off")
+            }
         }
 
         function test_click_toggles_and_a_disabled_button_does_nothing() {
@@ -573,22 +582,26 @@ Item {
             compare(win.device_picker_role, 4)
         }
 
+        // The chip that opened the picker gets the keys back as it closes
+        // (the window's layer owner), and only then.
         function test_focus_returns_to_the_chip_after_the_picker_closes() {
             const input = part("input_chip")
             const output = part("output_chip")
-            win.device_picker_open = true
-            win.device_picker_role = 4
-            win.device_selection_dialog = true
+            output.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            compare(win.device_picker_role, 4)
             verify(!output.activeFocus)
-            win.device_picker_open = false
-            verify(output.activeFocus)
-            verify(!input.activeFocus)
-            // Not while the settings window holds the keys.
-            findChild(win, "content_key_scope").forceActiveFocus()
-            win.device_picker_open = true
-            win.device_picker_role = 3
+            keyClick(Qt.Key_Escape)
+            verify(!win.device_picker_open)
+            tryVerify(() => output.activeFocus)
+            // A picker the program closes under the settings gives nothing
+            // back to the chip.
+            input.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
             win.settings_open = true
+            wait(0)
             win.device_picker_open = false
+            wait(0)
             verify(!input.activeFocus)
         }
 

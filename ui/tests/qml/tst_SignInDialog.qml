@@ -70,20 +70,21 @@ TestCase {
 
     function test_focus_stays_inside() {
         const win = make({ startup_complete: true, signed_in: true, sign_in_dialog_mode: 1, sign_in_dialog_open: true })
-        // The card opens on its first control.
-        tryCompare(win.Window, "activeFocusItem", findChild(frame_of(win), "google_button"))
+        // The card opens on the frame's anchor: no control, no ring; the
+        // first Tab picks the first control.
+        tryCompare(win.Window, "activeFocusItem", findChild(frame_of(win), "leading_anchor"))
         const forward = []
         for (let i = 0; i < 4; ++i) {
             keyClick(Qt.Key_Tab)
             forward.push(focus_name(win))
         }
-        compare(forward, ["cancel_button", "google_button", "cancel_button", "google_button"])
+        compare(forward, ["google_button", "cancel_button", "google_button", "cancel_button"])
         const backward = []
         for (let i = 0; i < 3; ++i) {
             keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
             backward.push(focus_name(win))
         }
-        compare(backward, ["cancel_button", "google_button", "cancel_button"])
+        compare(backward, ["google_button", "cancel_button", "google_button"])
     }
 
     // The setup guide above keeps the focus the frame would have taken;

@@ -411,40 +411,36 @@ Item {
             compare(win.bridge.calls, ["creation_page_closed()"])
         }
 
-        // Tab from each stop in turn, by provider and submit rule.
+        // Tab goes round the page's controls in reading order, each once,
+        // by provider and submit rule; Shift+Tab the same the other way.
         function test_tab_order_data() {
             return [
-                { tag: "Qwen forward", doubao: false, state: {}, from: 0, keys: "tttttt", path: [1, 2, 3, 4, 8, 10] },
-                { tag: "Qwen wraps", doubao: false, state: {}, from: 10, keys: "t", path: [0] },
-                { tag: "Qwen backward", doubao: false, state: {}, from: 0, keys: "bbbbbb", path: [10, 8, 4, 3, 2, 1] },
-                { tag: "Qwen, submit off", doubao: false, state: { creation_state: 3 }, from: 4, keys: "tb",
-                  path: [10, 4] },
-                { tag: "Doubao forward", doubao: true, state: {}, from: 4, keys: "tttttttt",
-                  path: [5, 6, 7, 8, 9, 10, 0, 1] },
-                { tag: "Doubao backward", doubao: true, state: {}, from: 10, keys: "bbbbbb", path: [9, 8, 7, 6, 5, 4] },
-                { tag: "Doubao, submit off", doubao: true, state: { creation_error: 9 }, from: 7, keys: "tb",
-                  path: [9, 7] },
-                { tag: "busy", doubao: true, state: { creation_busy: true }, from: 2, keys: "tb", path: [0, 0] },
-                { tag: "translating", doubao: false, state: { translation_running: true }, from: 3, keys: "t",
-                  path: [0] }]
+                { tag: "Qwen", doubao: false, state: {}, ring: [0, 1, 2, 3, 4, 8, 10] },
+                { tag: "Qwen, submit off", doubao: false, state: { creation_state: 3 }, ring: [0, 1, 2, 3, 4, 10] },
+                { tag: "Doubao", doubao: true, state: {}, ring: [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10] },
+                { tag: "Doubao, submit off", doubao: true, state: { creation_error: 9 },
+                  ring: [0, 1, 2, 3, 4, 5, 6, 7, 9, 10] },
+                { tag: "busy", doubao: true, state: { creation_busy: true }, ring: [0, 1, 2, 3, 4, 5, 6] },
+                { tag: "translating", doubao: false, state: { translation_running: true }, ring: [0, 1, 2, 3, 4, 10] }]
         }
         function test_tab_order(data) {
             if (data.doubao)
                 open_doubao(data.state)
             else
                 open_page(data.state)
-            page().focus_creation_stop(data.from)
             polish.settle(this, scene)
-            if (data.from !== 0)
-                compare(focused_stop(), data.from)
-            for (let i = 0; i < data.keys.length; ++i) {
-                if (data.keys[i] === "t")
-                    keyClick(Qt.Key_Tab)
-                else
-                    keyClick(Qt.Key_Tab, Qt.ShiftModifier)
-                polish.settle(this, scene)
-                compare(focused_stop(), data.path[i], "step " + i)
+            compare(focused_stop(), 0)
+            const walk = backward => {
+                const reached = []
+                for (let press = 0; press < data.ring.length; ++press) {
+                    keyClick(Qt.Key_Tab, backward ? Qt.ShiftModifier : Qt.NoModifier)
+                    polish.settle(this, scene)
+                    reached.push(focused_stop())
+                }
+                return reached
             }
+            compare(walk(false), data.ring.slice(1).concat([0]), "Tab")
+            compare(walk(true), data.ring.slice(1).reverse().concat([0]), "Shift+Tab")
         }
 
         function test_focused_row_scrolls_into_view() {

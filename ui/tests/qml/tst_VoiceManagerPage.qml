@@ -5,7 +5,8 @@ import Kelvra.Test
 
 // The voice manager on the real root: the centred panel, which lines show
 // for which state, what a row, the buttons and the backdrop do, the page's
-// own Tab cycle for Qwen and Doubao, and the current row kept in view.
+// Tab cycle for Qwen and Doubao (the window's, in reading order), and the
+// focused row kept in view.
 Item {
     id: scene
     width: 1280
@@ -343,14 +344,19 @@ Item {
             compare(tab_through(1, data.back), [data.want])
         }
 
-        function test_confirmation_keeps_tab_while_busy() {
+        // The inline confirmation's buttons take their place in the ring,
+        // after the rows; a Confirm that is off is passed over.
+        function test_confirmation_buttons_in_the_ring() {
             open({}, [voice("pp", { "needs_postpaid_confirmation": true })])
             findChild(row(0), "row_focus").forceActiveFocus()
             keyClick(Qt.Key_Return)
+            polish.settle(this, scene)
+            verify(part("cancel_button").activeFocus)
+            compare(tab_through(2, false), ["confirm_button", "prepare_button"])
+            part("cancel_button").forceActiveFocus()
             win.voice_query_busy = true
-            compare(tab_through(2, false), ["cancel_button", "cancel_button"])
-            win.voice_query_busy = false
-            compare(tab_through(2, false), ["confirm_button", "cancel_button"])
+            compare(tab_through(1, false), ["close_button"])
+            compare(tab_through(1, true), ["cancel_button"])
         }
 
         function test_other_keys_pass_the_page() {

@@ -161,6 +161,7 @@ class ProgramChild {
   }
 
   bool spawned() const { return spawned_; }
+  const kelvra::testing::FakeCaptureProgram& capture() const { return capture_; }
   std::filesystem::path runtime() const { return folder_.path() / "runtime"; }
   std::filesystem::path out() const { return folder_.path() / "out.txt"; }
   std::filesystem::path err() const { return folder_.path() / "err.txt"; }
@@ -505,6 +506,31 @@ TEST(KelvraProgram, ASecondStartShowsTheFirstsWindowAndEndsWithoutOpeningAnythin
   ASSERT_TRUE(status.has_value()) << first.threads();
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   EXPECT_FALSE(has_line_starting(read_lines(first.err()), "KELVRA_FATAL"));
+}
+
+// What the launcher gave the first start is for its window alone: the
+// programs it starts (here the capture program's listing) get neither the
+// activation token nor the startup id.
+TEST(KelvraProgram, TheFirstStartsLaunchTokensReachNoChild) {
+  ProgramChild first(ChildOptions{.variables = {"XDG_ACTIVATION_TOKEN=launcher-token",
+                                                "DESKTOP_STARTUP_ID=launcher_TIME42"}});
+  ASSERT_TRUE(first.spawned());
+  ASSERT_TRUE(first.wait_for_line("KELVRA_ENGINE loop=running")) << ::testing::PrintToString(read_lines(first.err()));
+  ASSERT_TRUE(kelvra::testing::wait_until(
+      [&] {
+        const auto record = first.capture().record();
+        return !record.empty() && record.back().starts_with("fds:");
+      },
+      std::chrono::seconds(120)))
+      << "the capture program was not started";
+  for (const std::string& variable : first.capture().environment()) {
+    EXPECT_FALSE(variable.starts_with("XDG_ACTIVATION_TOKEN=")) << variable;
+    EXPECT_FALSE(variable.starts_with("DESKTOP_STARTUP_ID=")) << variable;
+  }
+  first.signal(SIGTERM);
+  const std::optional<int> status = first.wait_for_end();
+  ASSERT_TRUE(status.has_value()) << first.threads();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 
 // A first instance that holds the lock and takes the request but never

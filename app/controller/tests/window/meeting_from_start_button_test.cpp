@@ -337,6 +337,7 @@ class SavedAppAtStart : public MeetingFromTheStartButton {};
 class ListenAfterAFreeze : public MeetingFromTheStartButton {};
 class RealPlayerAtStart : public MeetingFromTheStartButton {};
 class MeetingThroughAFreeze : public MeetingFromTheStartButton {};
+class IdleSystemAudioThroughAFreeze : public MeetingFromTheStartButton {};
 
 TEST_F(MeetingFromTheStartButton, CaptionsSpeechAndTheBillReachTheirPlaces) {
   MeetingRig rig(daemon.server());
@@ -691,9 +692,9 @@ TEST_F(MeetingThroughAFreeze, AFreezeMidMeetingSendsNoStaleAudioAndTheMeetingGoe
     const std::vector<std::string> messages = rig.doubao.messages();
     const double real_s = std::chrono::duration<double>(steady_clock::now() - counting_since).count();
     const double sent_s = audio_seconds(messages, counted_from);
-    // Two directions at real time each, and for each at most the burst
-    // allowance of the held audio (1 s) and a few batches of slack.
-    EXPECT_LE(sent_s, 2 * real_s + 2 * 1.5) << "the held stretch was sent";
+    // Two directions at real time each, and for each at most the age bound
+    // of the held audio (2 s) and a few batches of slack.
+    EXPECT_LE(sent_s, 2 * real_s + 2 * 2.5) << "the held stretch was sent";
     EXPECT_GE(sent_s, 2 * real_s - 2 * 1.5) << "silence stands in for what the freeze held back";
     RecordProperty("freeze_s", freeze_s);
     RecordProperty("real_ms", static_cast<int>(real_s * 1000));
@@ -721,6 +722,57 @@ TEST_F(MeetingThroughAFreeze, AFreezeMidMeetingSendsNoStaleAudioAndTheMeetingGoe
   const auto stale = rig.harness.lines(log::Stream::Err, "KELVRA_STALE_AUDIO");
   RecordProperty("stale_lines", ::testing::PrintToString(stale));
   std::printf("stale: %s\n", ::testing::PrintToString(stale).c_str());
+}
+
+// System audio as the other side with nothing playing, both directions
+// running: while the server is frozen the capture program goes on writing
+// silence of its own, which is no answer from the server. The trouble shows
+// and stays up through the freeze; the thaw takes it down.
+TEST_F(IdleSystemAudioThroughAFreeze, TheTroubleStaysUpUntilTheThaw) {
+  MeetingRig rig(daemon.server());
+  rig.harness.environment.set("KELVRA_AUDIO_HOST", KELVRA_AUDIO_HOST_PROGRAM);
+  rig.own_pid = static_cast<std::int32_t>(::getpid());
+  rig.settings.listen_source = store::ListenSourceSetting::system();
+  // The cables' first detection would otherwise move the choice to the bus.
+  rig.settings.windows_hifi_default_applied = true;
+  rig.settings.windows_meeting_speaker_default_applied = true;
+  rig.settings.listen_source_user_selected = true;
+
+  const auto meeting = [&](ui::QtMainWindow& window) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.get_signed_in() && window.get_speak_enabled(); }, generous_ms));
+    press(window, "toggle_translation");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return window.read_member<int>("meeting_start_state") == static_cast<int>(api::MeetingStartState::Running) &&
+                 window.read_member<bool>("listen_enabled");
+        },
+        generous_ms))
+        << status_of(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.doubao.messages().size() >= 20; }, generous_ms))
+        << "no audio reached the service";
+
+    const auto down = [&] { return window.read_member<bool>("sound_server_down"); };
+    const char* freeze_setting = std::getenv("KELVRA_MEETING_FREEZE_S");
+    const int watched_s = freeze_setting ? std::max(1, std::atoi(freeze_setting)) : 8;
+    ASSERT_EQ(::kill(daemon.pid(), SIGSTOP), 0);
+    const bool shown = QTest::qWaitFor(down, generous_ms);
+    // Looked at every 50 ms once shown: the device-health tick (250 ms)
+    // that took it down would be seen.
+    int taken_down = 0;
+    for (int look = 0; shown && look < watched_s * 20; ++look) {
+      QTest::qWait(50);
+      if (!down()) ++taken_down;
+    }
+    ::kill(daemon.pid(), SIGCONT);
+    EXPECT_TRUE(shown) << status_of(window);
+    EXPECT_EQ(taken_down, 0) << "the trouble was taken down in a freeze";
+    RecordProperty("watched_s", watched_s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !down(); }, generous_ms)) << status_of(window);
+    press(window, "toggle_translation");
+  };
+  EXPECT_EQ(rig.run(meeting), 0);
+  // The meeting heard system audio, not the bus.
+  EXPECT_FALSE(rig.harness.lines(log::Stream::Err, "KELVRA_SOURCE_STATE selection=1 source=system ready=true").empty());
 }
 
 }  // namespace

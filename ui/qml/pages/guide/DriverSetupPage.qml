@@ -4,9 +4,11 @@ import "guide_focus.js" as GuideFocus
 
 // The Hi-Fi Cable setup guide: a card over a scrim that swallows the
 // pointer, with its two phases, the window's notices about the cable, the
-// step content and the footer. The page keeps its own order of focus stops
-// and sees the card's keys before the focused button does. It asks the
-// window to close it through its two requests.
+// step content and the footer. Tab goes round its controls in reading
+// order (the window's LayerStack); the page places the keys on its main
+// button as it opens and at each phase, and sees the card's keys before
+// the focused button does. It asks the window to close it through its two
+// requests.
 Item {
     id: page
 
@@ -35,8 +37,6 @@ Item {
     property int phase: win.audio_setup_phase
     property alias selected_install_tab: page.phase
     readonly property bool first_phase: GuideFocus.is_phase(phase, 0)
-    property int focus_stop: 0
-    readonly property int focus_stop_count: first_phase ? 4 : message !== "" ? 6 : 5
     readonly property var install_step_labels: [
         LinuxWording.pick("1 · 官网下载", "1 · Download", english),
         LinuxWording.pick("2 · 安装并重启", "2 · Install and restart", english)
@@ -66,39 +66,22 @@ Item {
         setup_skip_request()
     }
 
-    // Gives the keys to the button of a focus stop.
-    function go_to_setup_step(stop) {
-        focus_stop = stop
-        target_of(stop).forceActiveFocus()
+    // The keys start on the phase's main button, "Skip for now" while it
+    // is off.
+    function focus_main_button() {
+        (busy ? footer.skip_button : footer.primary_button).forceActiveFocus()
+    }
+    // Where the keys start when the guide opens on top (LayerStack).
+    function place_focus() {
+        focus_main_button()
+        return true
     }
 
-    function target_of(stop) {
-        const usable = item => item !== null && item.visible && item.enabled
-        switch (stop) {
-        case 0:
-            return busy ? footer.skip_button : footer.primary_button
-        case 1:
-            return footer.skip_button
-        case 2:
-            return usable(action_button) ? action_button : header.close_button
-        case 3:
-            return GuideFocus.is_phase(phase, 1) ? footer.back_button : header.close_button
-        case 4:
-            return GuideFocus.is_phase(phase, 1) && message !== "" && usable(sound_settings_button)
-                ? sound_settings_button : header.close_button
-        default:
-            return header.close_button
-        }
-    }
-
-    // Escape leaves, Tab walks the page's own stops, and Control or Meta
-    // with Return stops here so it reaches nothing behind the guide.
+    // Escape leaves, and Control or Meta with Return stops here so it
+    // reaches nothing behind the guide.
     function card_key(event) {
         if (event.key === Qt.Key_Escape) {
             dismiss()
-        } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
-            const back = event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier)
-            go_to_setup_step(GuideFocus.next_stop(focus_stop, focus_stop_count, back))
         } else if (!((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
                      && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier)))) {
             return
@@ -113,16 +96,16 @@ Item {
         }
         if (win.audio_setup_phase !== phase)
             win.audio_setup_phase = phase
-        go_to_setup_step(0)
+        focus_main_button()
     }
-    onFocus_requestChanged: go_to_setup_step(0)
-    onOpen_countChanged: go_to_setup_step(0)
+    onFocus_requestChanged: focus_main_button()
+    onOpen_countChanged: focus_main_button()
     readonly property int window_phase: win.audio_setup_phase
     onWindow_phaseChanged: phase = window_phase
     Component.onCompleted: {
         if (phase > 1)
             phase = 1
-        go_to_setup_step(0)
+        focus_main_button()
     }
 
     Rectangle {
@@ -151,7 +134,7 @@ Item {
             id: card_scope
             objectName: "card_scope"
             anchors.fill: parent
-            activeFocusOnTab: true
+            activeFocusOnTab: false
             Keys.forwardTo: [card_keys]
 
             Item {

@@ -58,10 +58,6 @@ Item {
         case Qt.Key_Escape:
             close()
             break
-        case Qt.Key_Tab:
-        case Qt.Key_Backtab:
-            focus_meeting_app_example_input()
-            break
         case Qt.Key_Return:
         case Qt.Key_Enter:
             if ((event.modifiers & (Qt.ControlModifier | Qt.ShiftModifier)) === 0)

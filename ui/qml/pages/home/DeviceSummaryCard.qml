@@ -33,12 +33,6 @@ Rectangle {
     border.width: 1
     border.color: Theme.border
 
-    // The chip that opened the device picker takes the keys back once it
-    // closes, unless the settings window holds them.
-    function picker_returns_to(role) {
-        return !win.settings_open && !win.device_picker_open && win.device_selection_dialog
-            && win.device_picker_role === role
-    }
     function picker_open_for(role) {
         return win.device_picker_open && win.device_selection_dialog && win.device_picker_role === role
     }
@@ -76,7 +70,6 @@ Rectangle {
                 fallback_name: card.win.input_section_title
                 detail: card.win.microphone_off ? Tr.t("不翻译我说的话", "your speech won't be translated") : ""
                 expanded: card.picker_open_for(1)
-                focus_request: card.picker_returns_to(1)
                 onClicked: card.win.open_device_picker(true, 1)
                 onRect_reported: (x, y, width, height) => card.win.microphone_chip_rect = Qt.rect(x, y, width, height)
             }
@@ -103,7 +96,6 @@ Rectangle {
                 text: RootLists.entry(card.win.current_output_rows, card.win.current_output_index, "")
                 fallback_name: card.win.output_section_title
                 expanded: card.picker_open_for(2)
-                focus_request: card.picker_returns_to(2)
                 onClicked: card.win.open_device_picker(false, 2)
                 onRect_reported: (x, y, width, height) => card.win.speakers_chip_rect = Qt.rect(x, y, width, height)
             }

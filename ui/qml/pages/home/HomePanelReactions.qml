@@ -44,11 +44,7 @@ Item {
     }
     Reaction {
         value: reactions.win.picker_focus_request
-        onFired: {
-            const chip = reactions.setup_card.voice_chip
-            if (chip.enabled)
-                chip.forceActiveFocus()
-        }
+        onFired: reactions.win.give_focus(reactions.setup_card.voice_chip)
     }
 
     // The coach's first step explains the microphone and speaker rows.

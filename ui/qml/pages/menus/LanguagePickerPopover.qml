@@ -63,7 +63,6 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             contentWidth: popover.content_width
             contentHeight: column.implicitHeight
-            contentY: popover.win.language_picker_scroll
             Accessible.role: Accessible.List
             Controls.ScrollBar.vertical: Controls.ScrollBar {
                 objectName: "thin_bar"
@@ -153,6 +152,12 @@ Item {
             }
         }
 
+        ScrollOffsetLink {
+            list: viewport
+            offset: popover.win.language_picker_scroll
+            onMoved: offset => popover.win.language_picker_scroll = offset
+        }
+
         Loader {
             objectName: "picker_scroll_bar"
             active: popover.scroll_bar_shown
@@ -166,10 +171,11 @@ Item {
                 visible_size: viewport.height
                 value: viewport.originY - viewport.contentY
                 // The bar moves the list through the window's offset, which
-                // the keys move too; its own moves assign its value, so it
-                // is bound to the list again to keep following it.
+                // the keys move too, in the same sign; its own moves assign
+                // its value, so it is bound to the list again to keep
+                // following it.
                 onScrolled: {
-                    popover.win.language_picker_scroll = -value
+                    popover.win.language_picker_scroll = value
                     value = Qt.binding(() => viewport.originY - viewport.contentY)
                 }
             }

@@ -42,6 +42,7 @@ Item {
         }
 
         ListView {
+            id: list_view
             objectName: "list_view"
             x: 7
             y: 7
@@ -51,7 +52,6 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             model: slot_card.win.language_picker_rows
             currentIndex: slot_card.chosen_row
-            contentY: slot_card.win.language_picker_scroll
             Accessible.role: Accessible.List
             delegate: OptionRow {
                 required property int index
@@ -64,6 +64,11 @@ Item {
                 highlighted: index === slot_card.win.language_picker_highlight
                 onClicked: slot_card.win.select_language_option(index)
             }
+        }
+        ScrollOffsetLink {
+            list: list_view
+            offset: slot_card.win.language_picker_scroll
+            onMoved: offset => slot_card.win.language_picker_scroll = offset
         }
     }
 }

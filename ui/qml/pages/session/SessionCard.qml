@@ -102,12 +102,6 @@ Item {
     function open_picker(inputs, role) {
         win.open_device_picker(inputs, role)
     }
-    // The chip that opened the picker takes the keys back once it closes,
-    // unless the settings window holds them.
-    function picker_returns_to(role) {
-        return !win.settings_open && !win.device_picker_open && win.device_selection_dialog
-            && win.device_picker_role === role
-    }
 
     Rectangle {
         objectName: "card_shadow"
@@ -165,7 +159,6 @@ Item {
                     level_active: card.win.session_active && card.win.input_active && !card.win.sound_server_down
                     level: card.win.current_input_level
                     enabled: card.chips_enabled
-                    focus_request: card.picker_returns_to(3)
                     onClicked: card.open_picker(true, 3)
                     onAnchor_changed: (x, y, width, height) => card.win.venue_input_chip_rect = Qt.rect(x, y, width, height)
                 }
@@ -190,7 +183,6 @@ Item {
                         + (!card.venue_page && card.win.playback_volume === 0
                            ? (card.win.ui_english ? " · Muted" : " · 静音") : "")
                     enabled: card.chips_enabled
-                    focus_request: card.picker_returns_to(4)
                     onClicked: card.open_picker(false, 4)
                     onAnchor_changed: (x, y, width, height) => card.win.venue_output_chip_rect = Qt.rect(x, y, width, height)
                 }

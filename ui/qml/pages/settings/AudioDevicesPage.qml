@@ -281,6 +281,7 @@ Item {
 
                     Item {
                         id: manage_tab_keys
+                        readonly property bool walks_tab: true
                         Keys.onTabPressed: event => page.manage_button_tab(false)
                         Keys.onBacktabPressed: event => page.manage_button_tab(true)
                     }

@@ -44,6 +44,7 @@ AppButton {
 
     Item {
         id: tab_keys
+        readonly property bool walks_tab: true
         Keys.onTabPressed: event => button.tab_pressed(false)
         Keys.onBacktabPressed: event => button.tab_pressed(true)
     }

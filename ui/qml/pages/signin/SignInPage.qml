@@ -58,7 +58,10 @@ Item {
     readonly property real top_height: window_height < 900 ? 76 : narrow ? 92 : 108
     readonly property real available_height: window_height - top_height - 32
     readonly property real form_width: Math.min(right_width - side_margin - 1, 400)
-    readonly property real form_height: form.natural_height
+    // Gone on without the keyring: a note under the form says a sign-in
+    // now lasts this run only.
+    readonly property real run_only_height: keyring_passed ? run_only_note.height + 16 : 0
+    readonly property real form_height: form.natural_height + run_only_height
     readonly property real form_scale: Math.min(available_height / form_height, 1)
     readonly property real hero_width: window_width >= 1440 ? left_width - 32 : left_width
     readonly property real hero_scale: Math.min(available_height / hero.natural_height, 1)
@@ -233,12 +236,30 @@ Item {
             visible: !page.account_check_pending && !page.keyring_locked
             enabled: visible
             x: (page.right_width - page.side_margin - 1 - page.form_width) / 2 + page.side_margin + 1
-            y: (page.available_height - page.form_scale * natural_height) / 2
+            y: (page.available_height - page.form_scale * page.form_height) / 2
             width: page.form_width
             transform: Scale {
                 xScale: page.form_scale
                 yScale: page.form_scale
             }
+        }
+        BrandText {
+            id: run_only_note
+            objectName: "keyring_run_only_note"
+            visible: form.visible && page.keyring_passed
+            x: form.x
+            y: form.y + page.form_scale * (form.natural_height + 16)
+            width: page.form_width
+            transform: Scale {
+                xScale: page.form_scale
+                yScale: page.form_scale
+            }
+            wrapMode: Text.Wrap
+            font_size: 12
+            color: "#536174"
+            text: Tr.pick("仅本次运行可用：系统钥匙串没有应答，这次登录不会保存",
+                          "Available for this run only: the system keyring hasn't answered, so this sign-in won't be saved",
+                          page.english)
         }
     }
 }

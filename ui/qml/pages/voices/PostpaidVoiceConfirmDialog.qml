@@ -4,7 +4,7 @@ import QtQuick
 // time: the voice's name, the slot-fee notice, Cancel and "Confirm and
 // use". Confirm only tells the window; the dialog stays until the window
 // closes it. Nothing beneath takes the pointer while it is open. Escape
-// closes it, Tab moves between the two buttons.
+// closes it; Tab goes round the two buttons (the window's LayerStack).
 Item {
     id: dialog
 
@@ -26,12 +26,6 @@ Item {
             if (event.key === Qt.Key_Escape) {
                 event.accepted = true
                 dialog.win.postpaid_confirm_open = false
-            } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
-                event.accepted = true
-                if (cancel_button.activeFocus && confirm_button.enabled)
-                    confirm_button.forceActiveFocus()
-                else
-                    cancel_button.forceActiveFocus()
             }
         }
 

@@ -5,9 +5,9 @@ import "voice_page_texts.js" as VoicePageTexts
 // Where the reference clip of a cloned voice is prepared: read the script
 // aloud and record it, or import a WAV file, preview the clip, see why it
 // was refused, and go on to the creation form. The page only asks the
-// window; results come back as the window's reference values. Tab moves
-// over the six buttons in the page's own order; a click beside the card
-// closes the page.
+// window; results come back as the window's reference values. Tab goes
+// round its buttons in reading order (the window's LayerStack); a click
+// beside the card closes the page.
 Item {
     id: page
 
@@ -88,48 +88,6 @@ Item {
         const buttons = [header.back_button, choose_file_button, recording_button, preview_button, bottom_button,
                          copy_button]
         buttons[number].forceActiveFocus()
-    }
-
-    // The next button for Tab (forward) or Shift+Tab; disabled action
-    // buttons are skipped, the back and copy buttons always take the keys.
-    function next_focus(forward) {
-        const i = focus_index
-        if (forward) {
-            if (i === 0)
-                return 5
-            if (i === 5)
-                return choose_file_enabled ? 1 : 0
-            if (i < 2 && recording_enabled)
-                return 2
-            if (i < 3 && preview_enabled)
-                return 3
-            if (i < 4 && bottom_button_enabled)
-                return 4
-            return 0
-        }
-        if (i === 1)
-            return 5
-        if (i === 5)
-            return 0
-        if (i === 0 && bottom_button_enabled)
-            return 4
-        if ((i === 0 || i === 4) && preview_enabled)
-            return 3
-        if ((i === 0 || i === 3 || i === 4) && recording_enabled)
-            return 2
-        if (choose_file_enabled)
-            return 1
-        return 0
-    }
-
-    // Tab by key code; every other key goes on to the focused button.
-    function handle_key(event) {
-        const backward = event.key === Qt.Key_Backtab
-            || (event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier) !== 0)
-        if (event.key !== Qt.Key_Tab && !backward)
-            return
-        event.accepted = true
-        focus_button(next_focus(!backward))
     }
 
     onCreation_page_openChanged: {
@@ -253,13 +211,10 @@ Item {
         bordered: true
         onScrim_clicked: page.close_page()
 
-        // Sees Tab before the focused button does.
         FocusScope {
             id: page_scope
             objectName: "page_scope"
             anchors.fill: parent
-            activeFocusOnTab: true
-            Keys.onPressed: event => page.handle_key(event)
 
             Column {
                 id: main_column

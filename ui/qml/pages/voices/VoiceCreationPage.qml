@@ -1,15 +1,14 @@
 import QtQuick
 import Kelvra.Ui
 import "voice_page_texts.js" as VoicePageTexts
-import "root_numbers.js" as RootNumbers
 
 // The form that names a cloned voice and asks for its creation. The form's
 // values live in the window (written on user input only), so they outlive
 // the page; the page decides nothing about a creation and shows what the
 // window reports: busy, the training state, the error and the field it
-// names. Tab walks the page's own numbered stops; while a creation or a
-// translation runs it goes to the back button. Doubao's rows stay away
-// until its voice pages are allowed.
+// names. Tab goes round its controls in reading order (the window's
+// LayerStack), the body scrolling to the one that takes the keys. Doubao's
+// rows stay away until its voice pages are allowed.
 Item {
     id: page
 
@@ -39,11 +38,8 @@ Item {
     readonly property string submit_label: creation_error === 4 ? Tr.t("重试保存", "Retry saving")
                                                                 : Tr.t("上传并创建音色", "Upload and create voice")
 
-    // The stop that last took the keys (0 back ... 10 voice library), and
-    // the latest request to a stop of a Doubao row.
+    // The stop that last took the keys (0 back ... 10 voice library).
     property int focus_index: 0
-    property int focus_request: 0
-    property int focus_request_count: 0
 
     objectName: "VoiceCreationPage"
 
@@ -82,69 +78,20 @@ Item {
         header.back_button.forceActiveFocus()
     }
 
-    function request_focus(stop) {
-        focus_request = stop
-        focus_request_count = RootNumbers.raised(focus_request_count)
-    }
-
+    // Gives the keys to a stop by its number (0 back ... 10 voice library);
+    // a stop that is off or absent leaves them on the back button.
     function focus_creation_stop(stop) {
-        if (stop === 1)
-            display_name_field.focus_input()
-        else if (stop === 2)
-            voice_id_field.focus_input()
-        else if (stop === 4)
-            reference_text_field.focus_input()
-        else if (stop === 3)
-            language_row.forceActiveFocus()
-        else if (stop >= 5 && stop <= 7 && voice_provider_doubao)
-            request_focus(stop)
-        else if (stop === 8 && submit_enabled)
-            submit_button.forceActiveFocus()
-        else if (stop === 9 && voice_provider_doubao && !creation_busy && !translation_running)
-            request_focus(stop)
-        else if (stop === 10 && !creation_busy)
-            library_button.forceActiveFocus()
+        const fields = { 1: display_name_field, 2: voice_id_field, 4: reference_text_field, 5: preview_text_slot.item }
+        const others = { 3: language_row, 6: slot_kind_slot.item, 7: form_button_slot.item, 8: submit_button,
+                         9: query_training_slot.item, 10: library_button }
+        const field = fields[stop] || null
+        const other = others[stop] || null
+        if (field !== null && field.visible)
+            field.focus_input()
+        else if (other !== null && other.visible && other.enabled)
+            other.forceActiveFocus()
         else
             focus_voice_creation_input()
-    }
-
-    function next_stop(forward) {
-        const current = focus_index
-        const qwen = !voice_provider_doubao
-        if (forward) {
-            if (current === 4 && qwen)
-                return submit_enabled ? 8 : 10
-            if (current === 7 && !submit_enabled)
-                return 9
-            if (current === 8 && qwen)
-                return 10
-            return Math.min(current + 1, 2147483647)
-        }
-        if (current === 0)
-            return 10
-        if (current === 10 && qwen)
-            return submit_enabled ? 8 : 4
-        if (current === 9 && !submit_enabled)
-            return 7
-        if (current === 8 && qwen)
-            return 4
-        return Math.max(current - 1, -2147483648)
-    }
-
-    // Tab by key code; every other key goes on.
-    function tab(forward) {
-        if (creation_busy || translation_running)
-            focus_voice_creation_input()
-        else
-            focus_creation_stop(next_stop(forward))
-    }
-    function handle_key(event) {
-        const backward = event.key === Qt.Key_Backtab
-            || (event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier) !== 0)
-        if (event.key !== Qt.Key_Tab && !backward)
-            return
-        event.accepted = true
-        tab(!backward)
     }
 
     // A form row took the keys: note its stop and bring it into view.
@@ -180,8 +127,6 @@ Item {
         width: page.field_width
         height: implicitHeight
         read_only: page.locked
-        handle_tab: true
-        onTab_pressed: shift => page.tab(!shift)
         onHas_focusChanged: {
             if (has_focus)
                 page.stop_focused(stop, this)
@@ -202,10 +147,6 @@ Item {
         height: 36
         activeFocusOnTab: true
         Keys.onPressed: event => {
-            if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
-                page.handle_key(event)
-                return
-            }
             if (page.creation_busy)
                 return
             if (event.key === Qt.Key_Left)
@@ -233,6 +174,7 @@ Item {
         SegmentedSwitch {
             id: switch_control
             objectName: "switch"
+            options_take_tab: false
             x: (switch_row.width - width) / 2
             width: implicitWidth
             height: 36
@@ -268,8 +210,6 @@ Item {
             id: page_scope
             objectName: "page_scope"
             anchors.fill: parent
-            activeFocusOnTab: true
-            Keys.onPressed: event => page.handle_key(event)
 
             Column {
                 objectName: "main_column"
@@ -412,6 +352,7 @@ Item {
                             }
                         }
                         FormSlot {
+                            id: preview_text_slot
                             objectName: "preview_text_slot"
                             width: page.field_width
                             active: page.voice_provider_doubao
@@ -427,11 +368,6 @@ Item {
                                 onEdited: value => {
                                     page.win.creation_preview_text = value
                                     page.form_edited()
-                                }
-                                readonly property int request_count: page.focus_request_count
-                                onRequest_countChanged: {
-                                    if (page.focus_request === 5)
-                                        preview_field.focus_input()
                                 }
                             }
                         }
@@ -459,11 +395,6 @@ Item {
                                     if (activeFocus)
                                         page.stop_focused(6, slot_kind_row)
                                 }
-                                readonly property int request_count: page.focus_request_count
-                                onRequest_countChanged: {
-                                    if (page.focus_request === 6)
-                                        slot_kind_row.forceActiveFocus()
-                                }
                             }
                         }
                         FormSlot {
@@ -484,11 +415,6 @@ Item {
                                 onFocusedChanged: {
                                     if (focused)
                                         page.stop_focused(7, form_button)
-                                }
-                                readonly property int request_count: page.focus_request_count
-                                onRequest_countChanged: {
-                                    if (page.focus_request === 7)
-                                        form_button.forceActiveFocus()
                                 }
                             }
                         }
@@ -554,6 +480,7 @@ Item {
                         }
                     }
                     Loader {
+                        id: query_training_slot
                         objectName: "query_training_slot"
                         active: page.voice_provider_doubao
                         visible: active
@@ -569,11 +496,6 @@ Item {
                             onFocusedChanged: {
                                 if (focused)
                                     page.focus_index = 9
-                            }
-                            readonly property int request_count: page.focus_request_count
-                            onRequest_countChanged: {
-                                if (page.focus_request === 9)
-                                    query_button.forceActiveFocus()
                             }
                         }
                     }

@@ -8,8 +8,9 @@ import "voice_manager_focus.js" as VoiceManagerFocus
 // cloned voices, each usable as the translation voice, the way on to the
 // reference audio and, for Doubao, the query of an existing voice. Every
 // line shown comes from the window; the page only asks. A postpaid voice is
-// confirmed inline before it is used. The page runs its own Tab cycle
-// (voice_manager_focus.js), since its rows come and go as the list scrolls.
+// confirmed inline before it is used. Tab goes round the page in reading
+// order (the window's LayerStack), a voice row one stop, the list scrolling
+// to the row that takes the keys.
 Item {
     id: manager
 
@@ -46,8 +47,6 @@ Item {
     readonly property bool prepare_has_focus: prepare_button.activeFocus
     property bool reference_visited: false
     readonly property bool returned_from_reference: reference_visited && !reference_page_open
-    // Sees Tab before the page's buttons and rows.
-    readonly property Item key_capture: tab_keys
 
     readonly property alias list_view: voice_list
 
@@ -159,19 +158,6 @@ Item {
             id: page_scope
             objectName: "page_focus"
             anchors.fill: parent
-            activeFocusOnTab: true
-            Keys.forwardTo: [tab_keys]
-
-            Item {
-                id: tab_keys
-                Keys.onPressed: event => {
-                    if (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab)
-                        return
-                    event.accepted = true
-                    VoiceManagerFocus.tab(manager, event.key === Qt.Key_Backtab
-                                          || (event.modifiers & Qt.ShiftModifier) !== 0)
-                }
-            }
 
             ColumnLayout {
                 objectName: "content_column"
@@ -211,7 +197,6 @@ Item {
                         variant: "secondary"
                         text: Tr.t("准备参考音频", "Prepare reference audio")
                         disabled: !manager.prepare_enabled
-                        key_capture: tab_keys
                         onClicked: manager.prepare_reference_audio()
                     }
                     AppButton {
@@ -222,7 +207,6 @@ Item {
                         height: 36
                         icon: "close"
                         accessible_label: Tr.t("关闭音色管理", "Close voice manager")
-                        key_capture: tab_keys
                         onClicked: manager.close()
                     }
                 }
@@ -255,12 +239,10 @@ Item {
                         query_enabled: manager.query_enabled
                         requested_zone: manager.requested_zone
                         zone_focus_request: manager.zone_focus_request
-                        key_capture: tab_keys
                         onQuery_voice: manager.query_voice()
                         onPostpaid_chosen: postpaid => manager.win.voice_query_postpaid = postpaid
                         onText_edited: text => manager.win.preview_text = text
                         onZone_focused: zone => manager.focus_zone = zone
-                        onTab_requested: backward => VoiceManagerFocus.tab(manager, backward)
                     }
                 }
 
@@ -353,7 +335,6 @@ Item {
                             focus_request: manager.row_focus_request
                             actions_enabled: manager.actions_enabled
                             row_width: voice_list.row_width
-                            key_capture: tab_keys
                             onActivate: manager.activate_row(model)
                             onFocused: {
                                 manager.focus_zone = manager.list_zone
@@ -365,6 +346,11 @@ Item {
                     Controls.ScrollBar.vertical: Controls.ScrollBar {
                         policy: ScrollBarStyle.policy === 1 ? Controls.ScrollBar.AlwaysOff
                                                             : Controls.ScrollBar.AsNeeded
+                    }
+
+                    KeepFocusInView {
+                        flickable: voice_list
+                        margin: 0
                     }
 
                     Loader {
