@@ -9,14 +9,22 @@
 #include <atomic>
 #include <stop_token>
 
+#include "base/build_slowness.h"
 #include "base/wait_budget.h"
 
 namespace kelvra::audio {
 
-// How long any question to the server is waited for. libpulse's own limit is
-// 30 s, far too long for the audio control thread, and it ends such a
-// request as if it had been answered.
-inline constexpr pa_usec_t pulse_answer_deadline = 2 * PA_USEC_PER_SEC;
+// How long any question to the server is waited for (the connection too):
+// 2 s, four times that under ThreadSanitizer. The answer is read by this
+// process's loop thread, which ThreadSanitizer slows as it slows the
+// library's calls (bounded_library.h): with 2 s there, a loaded machine
+// made the server watch give up connecting well before the library's
+// bound, and the library's start failed with it. AddressSanitizer's
+// slowness leaves 2 s enough, and its tests hold the frozen server's
+// notice to it. libpulse's own limit is 30 s, far too long for the audio
+// control thread, and it ends such a request as if it had been answered.
+inline constexpr int pulse_answer_slowness = build_slowness >= 4 ? build_slowness : 1;
+inline constexpr pa_usec_t pulse_answer_deadline = 2 * pulse_answer_slowness * PA_USEC_PER_SEC;
 
 class LoopLock {
  public:

@@ -22,8 +22,9 @@ enum class ServerHealth {
 // somewhere the user did not choose.
 //
 // One watch per library context, made, called and destroyed on the audio
-// control thread; no call blocks longer than about two seconds. Its own
-// thread marks followed streams.
+// control thread; no call blocks longer than about two seconds (longer
+// under ThreadSanitizer: audio/pulse_loop.h). Its own thread marks followed
+// streams.
 class ServerWatch {
  public:
   virtual ~ServerWatch() = default;

@@ -15,6 +15,8 @@
 #   the files at TREE's root may use;
 # - a layer's file includes a path with "..": the check follows folders by
 #   name, so a relative path would walk past it;
+# - a layer's file includes a header of a tests/ folder, its own folder's
+#   too: the tests' support is built with the tests only;
 # - a layer's file includes "<other>/..." where a NEVER rule of its folder
 #   (or of "*", every layer) names <other>, a layer or not: the rules of
 #   kelvra_refuse_layer_reaches (layer_order.cmake), held over includes;
@@ -95,6 +97,10 @@ foreach(layer ${LAYERS})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" path "${line}")
       if(path MATCHES "(^|/)\\.\\.(/|$)")
         layer_failure("${PREFIX}${file} includes \"${path}\", a path with ..; name the folder from the checkout's root")
+        continue()
+      endif()
+      if(path MATCHES "(^|/)tests/")
+        layer_failure("${PREFIX}${file} includes ${path}, a tests/ header, which product code must never use")
         continue()
       endif()
       string(REGEX REPLACE "/.*" "" included_folder "${path}")

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <boost/asio/buffer.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/error.hpp>
@@ -11,6 +13,7 @@
 #include "base/pcm_batcher.h"
 #include "base/task.h"
 #include "base/unicode.h"
+#include "net/asio_types.h"
 #include "providers/frame_wait.h"
 #include "providers/provider_audio_input.h"
 #include "providers/service_error_text.h"
@@ -76,12 +79,10 @@ awaitable<void> run_writer(SharedWebSocket socket, Receiver<AudioFrame> frames,
         const bool sent = co_await send_batches(*socket, batcher, *queued.value, hooks, message);
         if (!sent) co_return;
       }
-      if (hooks.closing_message.empty()) {
-        // Either way the session is over; a failed close needs nothing more.
-        co_await socket->async_close(websocket::close_code::normal);
-      } else {
-        co_await send_text_frame(*socket, hooks.closing_message);
-      }
+      // Either way the session is over; a failed send needs nothing more.
+      // Without a closing message the close frame is the end, sent as the
+      // connection ends (end_session_connection).
+      if (!hooks.closing_message.empty()) co_await send_text_frame(*socket, hooks.closing_message);
       co_return;
     }
     hooks.build_audio_message(batcher.silence(), message);
@@ -95,8 +96,7 @@ awaitable<void> run_reader(SharedWebSocket socket, Sender<ProviderEvent> events,
     ServerRead read = co_await read_server_text(*socket);
     if (std::holds_alternative<StreamEnd>(read)) co_return;
     if (auto* failure = std::get_if<ReadFailure>(&read)) {
-      // Our own close frame aborts the read that was waiting.
-      if (failure->aborted && closed->load()) co_return;
+      if (ended_by_own_close(*failure, *socket, closed->load())) co_return;
       ProviderEvent failed{
           ProviderEvent::Failed{reported_connection_failure(failure->kind, "socket read failed: " + failure->description)}};
       co_await events.send(std::move(failed));
@@ -120,7 +120,43 @@ awaitable<void> run_reader(SharedWebSocket socket, Sender<ProviderEvent> events,
   }
 }
 
+// Runs the writer, then ends the connection; the reader runs beside it.
+awaitable<void> run_writer_then_end(SharedWebSocket socket, Receiver<AudioFrame> frames,
+                                    std::shared_ptr<std::atomic<bool>> closed, JsonSessionHooks hooks,
+                                    std::shared_ptr<IdleTimer> idle_timer, WriterParameters parameters,
+                                    TaskHandle<void> reader, std::chrono::nanoseconds service_end_wait) {
+  const bool closing_frame = hooks.closing_message.empty();
+  co_await run_writer(socket, std::move(frames), std::move(closed), std::move(hooks), std::move(idle_timer),
+                      parameters);
+  co_await end_session_connection(std::move(socket), std::move(reader), closing_frame, service_end_wait);
+}
+
 }  // namespace
+
+bool ended_by_own_close(const ReadFailure& failure, net::WebSocketStream& socket, bool closed) {
+  // Our close frame aborts the read that was waiting; a read of the socket
+  // we gave up finds it closed.
+  return closed && (failure.aborted || !socket.next_layer().tcp().socket().is_open());
+}
+
+awaitable<void> end_session_connection(SharedWebSocket socket, TaskHandle<void> reader, bool closing_frame,
+                                       std::chrono::nanoseconds service_end_wait) {
+  using namespace boost::asio::experimental::awaitable_operators;
+  if (!closing_frame) {
+    auto reader_ended = co_await reader.wait_for(service_end_wait);
+    (void)reader_ended;
+  }
+  // Beast's polite close: our close frame and the peer's answer, then the
+  // transport's own shutdown; a close frame that came already ended the
+  // stream in the reader's read.
+  if (socket->is_open()) {
+    net::SteadyTimer grace(co_await boost::asio::this_coro::executor, net::websocket_close_grace);
+    auto closing = co_await (socket->async_close(websocket::close_code::normal) || grace.async_wait());
+    (void)closing;
+  }
+  boost::system::error_code ignored;
+  socket->next_layer().tcp().socket().close(ignored);
+}
 
 awaitable<ServerFrameRead> read_server_frame(net::WebSocketStream& socket) {
   boost::beast::flat_buffer buffer;
@@ -242,7 +278,7 @@ WriterParameters writer_parameters_for(std::string_view closing_message) {
 
 Sender<AudioFrame> start_socket_tasks(net::WebSocketStream socket, Sender<ProviderEvent> events,
                                       std::shared_ptr<std::atomic<bool>> closed, JsonSessionHooks hooks,
-                                      std::shared_ptr<IdleTimer> idle_timer,
+                                      std::shared_ptr<IdleTimer> idle_timer, std::chrono::nanoseconds service_end_wait,
                                       std::optional<WriterParameters> parameters) {
   auto channel = make_channel<AudioFrame>(writer_channel_capacity);
   const WriterParameters chosen = parameters.value_or(writer_parameters_for(hooks.closing_message));
@@ -250,8 +286,9 @@ Sender<AudioFrame> start_socket_tasks(net::WebSocketStream socket, Sender<Provid
   // tasks share it: the writer only writes, the reader only reads.
   auto shared = std::make_shared<net::WebSocketStream>(std::move(socket));
   auto executor = shared->get_executor();
-  spawn_task(executor, run_writer(shared, std::move(channel.receiver), closed, hooks, std::move(idle_timer), chosen));
-  spawn_task(executor, run_reader(shared, std::move(events), std::move(closed), std::move(hooks)));
+  TaskHandle<void> reader = spawn_task(executor, run_reader(shared, std::move(events), closed, hooks));
+  spawn_task(executor, run_writer_then_end(shared, std::move(channel.receiver), std::move(closed), std::move(hooks),
+                                           std::move(idle_timer), chosen, std::move(reader), service_end_wait));
   return std::move(channel.sender);
 }
 

@@ -17,6 +17,7 @@
 
 #include "base/channel.h"
 #include "base/result.h"
+#include "base/task.h"
 #include "net/websocket_client.h"
 #include "providers/audio_frame.h"
 #include "providers/connection_failure.h"
@@ -107,24 +108,47 @@ bool close_message_wants_long_batches(std::string_view closing_message);
 // 3,200 bytes and 100 ms (100 ms of 16 kHz audio).
 WriterParameters writer_parameters_for(std::string_view closing_message);
 
+// A read that failed because the session closed its own connection after
+// `closed` was set (a close frame of its own, or its TCP socket given up):
+// the end the session asked for, not a failure.
+bool ended_by_own_close(const ReadFailure& failure, net::WebSocketStream& socket, bool closed);
+
+// How a session's connection ends once its writer has stopped (the closing
+// message sent, or a send failed): the service ends the session itself (its
+// last events, then its close frame or the stream's end), which `reader`
+// meets. The reader is waited for at most `service_end_wait` (the longest a
+// caller waits for the final usage after close(), so nothing it waits for is
+// cut), whatever it still holds for a caller; none with `closing_frame` (the
+// writer's close frame is the end, and the close below completes it). Then
+// the connection is closed politely within net::websocket_close_grace, and
+// its TCP socket after that, however the peer answers: a session never stays
+// open at the service. Runs on the socket's executor; `socket` is shared with
+// the reader, which ends on its own (a read of the closed socket fails at
+// once).
+boost::asio::awaitable<void> end_session_connection(std::shared_ptr<net::WebSocketStream> socket,
+                                                    TaskHandle<void> reader, bool closing_frame,
+                                                    std::chrono::nanoseconds service_end_wait);
+
 // Starts the session's writer and reader, detached, on the socket's executor
-// and returns the sending side of the writer's 128-frame channel.
+// and returns the sending side of the writer's 128-frame channel. Once the
+// writer stops the connection ends as end_session_connection says.
 //
 // Writer: cuts the frames into batches of `batch_bytes` and sends each as one
 // message; once idle (an idle period without frames, longer after a frame:
 // next_frame_or_idle) it sends one batch of silence, and repeats that every
 // period; when close_provider_audio() closes its channel, or at the first
 // idle wake after `closed` is set, it sends what is still queued, then the
-// closing message, and ends.
-// A failed audio send ends it. Reader: turns each server text into events
-// through `hooks.parse`, waiting for room on `events`; it ends at the end of
-// the stream, a read error (its kind's text; "socket read failed" and the
-// error go to the log), a close frame (quietly
-// when `closed` is set, else with the close text), or a Failed or Ended
-// event. Both hold only what they are given, never the provider.
+// closing message (without one, the close frame goes as the connection
+// ends), and ends. A failed audio send ends it. Reader: turns each server
+// text into events through `hooks.parse`, waiting for room on `events`; it
+// ends at the end of the stream, a read error (its kind's text; "socket read
+// failed" and the error go to the log), a close frame (quietly when `closed`
+// is set, else with the close text), or a Failed or Ended event; quietly at
+// a read that ended_by_own_close. Both hold only what they are given, never
+// the provider.
 Sender<AudioFrame> start_socket_tasks(net::WebSocketStream socket, Sender<ProviderEvent> events,
                                       std::shared_ptr<std::atomic<bool>> closed, JsonSessionHooks hooks,
-                                      std::shared_ptr<IdleTimer> idle_timer,
+                                      std::shared_ptr<IdleTimer> idle_timer, std::chrono::nanoseconds service_end_wait,
                                       std::optional<WriterParameters> parameters = std::nullopt);
 
 }  // namespace kelvra::providers

@@ -31,8 +31,10 @@ std::optional<KeyedServiceProvider::Route> KeyedServiceProvider::relay_route() c
 
 SessionReady KeyedServiceProvider::start_streaming(net::WebSocketStream socket, Sender<ProviderEvent> events,
                                                    JsonSessionHooks hooks, ProviderKind kind) {
-  Sender<AudioFrame> writer =
-      start_socket_tasks(std::move(socket), std::move(events), input_->closed, std::move(hooks), settings_.idle_timer);
+  // The connection is kept after the closing message as long as a caller
+  // waits for the final usage.
+  Sender<AudioFrame> writer = start_socket_tasks(std::move(socket), std::move(events), input_->closed, std::move(hooks),
+                                                 settings_.idle_timer, settings_.timings->final_usage_wait);
   install_audio_writer(*input_, std::move(writer));
   return session_ready_for(kind);
 }

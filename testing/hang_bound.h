@@ -36,19 +36,26 @@ inline std::chrono::milliseconds hang_bound(std::chrono::milliseconds documented
   return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(documented.count() * hang_factor()));
 }
 
-// Records the time since `since` as the running case's property
-// `<name>_ms`, the bound it was held to as `<name>_bound_ms`, and the
-// program's own bound in this build (`documented` times the build's
-// slowness, what a quiet machine should meet) as `<name>_own_bound_ms` (in
-// the XML report: GTEST_OUTPUT=xml:FILE; scripts/wait-bounds.sh reads
-// them), and returns it.
+// Records the time from `since` to `until` (a time a peer recorded) as the
+// running case's property `<name>_ms`, the bound it was held to as
+// `<name>_bound_ms`, and the program's own bound in this build
+// (`documented` times the build's slowness, what a quiet machine should
+// meet) as `<name>_own_bound_ms` (in the XML report: GTEST_OUTPUT=xml:FILE;
+// scripts/wait-bounds.sh reads them), and returns it.
 inline std::chrono::milliseconds record_wait(const std::string& name, std::chrono::steady_clock::time_point since,
+                                             std::chrono::steady_clock::time_point until,
                                              std::chrono::milliseconds bound, std::chrono::milliseconds documented) {
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(until - since);
   ::testing::Test::RecordProperty(name + "_ms", std::to_string(took.count()));
   ::testing::Test::RecordProperty(name + "_bound_ms", std::to_string(bound.count()));
   ::testing::Test::RecordProperty(name + "_own_bound_ms", std::to_string(documented.count() * build_slowness));
   return took;
+}
+
+// The same up to now.
+inline std::chrono::milliseconds record_wait(const std::string& name, std::chrono::steady_clock::time_point since,
+                                             std::chrono::milliseconds bound, std::chrono::milliseconds documented) {
+  return record_wait(name, since, std::chrono::steady_clock::now(), bound, documented);
 }
 
 }  // namespace kelvra::testing

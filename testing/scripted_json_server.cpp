@@ -48,6 +48,16 @@ bool ScriptedJsonServer::wait_for_finished(std::size_t count, std::chrono::milli
   return changed_.wait_for(lock, deadline, [&] { return finished_ >= count; });
 }
 
+std::vector<std::chrono::steady_clock::time_point> ScriptedJsonServer::connection_ends() const {
+  std::lock_guard lock(mutex_);
+  return connection_ends_;
+}
+
+bool ScriptedJsonServer::wait_for_connection_ends(std::size_t count, std::chrono::milliseconds deadline) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, deadline, [&] { return connection_ends_.size() >= count; });
+}
+
 bool ScriptedJsonServer::message_is(std::string_view message, std::string_view name) {
   const auto json = nlohmann::json::parse(message, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return false;
@@ -103,7 +113,11 @@ awaitable<void> ScriptedJsonServer::read_client(TestPeer& peer, Sender<ScriptSte
       for (const ScriptStep& step : reply.steps) steps.try_send(step);
     }
   }
-  if (auto close = peer.closed_by_client()) record([&] { client_close_ = close; });
+  const auto ended_at = std::chrono::steady_clock::now();
+  record([&] {
+    if (auto close = peer.closed_by_client()) client_close_ = close;
+    connection_ends_.push_back(ended_at);
+  });
   steps.try_send(ScriptStep{ScriptStep::Kind::End, {}});
 }
 

@@ -111,6 +111,8 @@ class ScriptedJsonServer {
   }
   // Every client message of every connection, in arrival order.
   std::vector<std::string> messages() const;
+  // The same with their arrival times.
+  std::vector<ReceivedMessage> received() const { return server_.received(); }
   bool wait_for_messages(std::size_t count, std::chrono::milliseconds deadline = 10s) const {
     return server_.wait_for_received(count, deadline);
   }
@@ -119,6 +121,10 @@ class ScriptedJsonServer {
   bool wait_for_client_close(std::chrono::milliseconds deadline = 10s) const;
   // Connections whose script has finished (client gone or opening failed).
   bool wait_for_finished(std::size_t count, std::chrono::milliseconds deadline = 10s) const;
+  // When the server saw each streaming connection end (its reads ended: the
+  // closing handshake done, or the connection gone), in that order.
+  std::vector<std::chrono::steady_clock::time_point> connection_ends() const;
+  bool wait_for_connection_ends(std::size_t count, std::chrono::milliseconds deadline = 10s) const;
 
   // Whether a client message is the one `name` stands for (see Reply).
   static bool message_is(std::string_view message, std::string_view name);
@@ -137,6 +143,7 @@ class ScriptedJsonServer {
   std::optional<Sender<ScriptStep>> latest_;
   std::optional<ReceivedClose> client_close_;
   std::size_t finished_ = 0;
+  std::vector<std::chrono::steady_clock::time_point> connection_ends_;
   // Last, so its thread stops before the state above goes.
   WebSocketTestServer server_;
 };

@@ -25,9 +25,13 @@ namespace kelvra::ui {
 namespace {
 
 // The program's end when the Wayland compositor or the X server is gone;
-// UI thread only.
+// UI thread only. Whether it is set, and the handler Qt had before ours,
+// are read by any thread that logs (Qt's Wayland event thread too, also
+// while the handler is being installed).
 std::function<void()> display_lost_quit;
-QtMessageHandler handler_after_start = nullptr;
+std::atomic<bool> display_lost_quit_set = false;
+std::atomic<QtMessageHandler> handler_after_start = nullptr;
+bool handler_installed = false;  // UI thread only
 // The program's own shut-down after the event loop: running (UI thread
 // only), and done with what it saves (any thread).
 bool own_shutdown_running = false;
@@ -69,13 +73,13 @@ void log_loss_once(const char* lost) {
 // once that shut-down has saved what it saves. A loss during that
 // shut-down on the UI thread itself ends the way Qt would have.
 void end_when_display_lost(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (handler_after_start != nullptr) {
-    handler_after_start(type, context, message);
+  if (const QtMessageHandler previous = handler_after_start.load(); previous != nullptr) {
+    previous(type, context, message);
   } else {
     std::fprintf(stderr, "%s\n", qPrintable(message));
   }
   const char* lost = lost_display(type, message);
-  if (lost == nullptr || !display_lost_quit) return;
+  if (lost == nullptr || !display_lost_quit_set.load()) return;
   if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
     std::unique_lock lock(own_shutdown_mutex);
     own_shutdown_saved_changed.wait(lock, [] { return own_shutdown_done; });
@@ -99,7 +103,11 @@ class QtUiApplication final : public UiApplication {
 
   void on_display_lost(std::function<void()> quit_now) override {
     display_lost_quit = std::move(quit_now);
-    if (handler_after_start == nullptr) handler_after_start = qInstallMessageHandler(end_when_display_lost);
+    display_lost_quit_set.store(true);
+    if (!handler_installed) {
+      handler_installed = true;
+      handler_after_start.store(qInstallMessageHandler(end_when_display_lost));
+    }
   }
 
   void own_shutdown_begins() override { own_shutdown_running = true; }

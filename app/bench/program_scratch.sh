@@ -73,11 +73,16 @@ server_cpu_since() {
 }
 
 # play_tone: a 650 Hz tone on the default output for ten minutes, from a
-# pacat detached into a session of its own (so the program never counts it
-# as its own), at the server's default buffering; stopped on exit.
+# player detached into a session of its own (so the program never counts it
+# as its own), at the server's default buffering; stopped on exit. The
+# player ($tone_player) is a copy of pacat under a name of its own: the test
+# microphone's feeder is pacat too, and the program does not offer an
+# executable that runs twice as an application to listen to.
+tone_player="$scratch/kelvra-bench-player"
 play_tone() {
+  cp "$(command -v pacat)" "$tone_player"
   sox -n -r 48000 -c 1 -b 16 -e signed -t raw "$scratch/tone.raw" synth 600 sine 650 vol 0.25
-  (PULSE_SERVER="unix:$scratch/pulse/native" setsid pacat --raw --format=s16le --rate=48000 --channels=1 \
+  (PULSE_SERVER="unix:$scratch/pulse/native" setsid "$tone_player" --raw --format=s16le --rate=48000 --channels=1 \
     "$scratch/tone.raw" </dev/null >/dev/null 2>&1 & echo $! >"$scratch/tone.pid")
 }
 

@@ -36,10 +36,15 @@ fi
 
 # KELVRA_BENCH_QUANTUM=N forces PipeWire's graph cycle to N frames (a
 # common remedy for crackling); KELVRA_BENCH_OTHER_SIDE=tone plays a tone on
-# the default output from a detached pacat, for KELVRA_BENCH_LISTEN=system
-# or app:/usr/bin/pacat.
+# the default output from the bench's detached player (play_tone), for
+# KELVRA_BENCH_LISTEN=system, or =player (that player as the application the
+# other side comes from).
 if [ -n "${KELVRA_BENCH_QUANTUM:-}" ]; then
   PIPEWIRE_RUNTIME_DIR="$scratch/pulse/runtime" pw-metadata -n settings 0 clock.force-quantum "$KELVRA_BENCH_QUANTUM" >/dev/null
+fi
+if [ "${KELVRA_BENCH_LISTEN:-}" = player ]; then
+  KELVRA_BENCH_OTHER_SIDE=tone
+  export KELVRA_BENCH_LISTEN="app:$tone_player"
 fi
 if [ "${KELVRA_BENCH_OTHER_SIDE:-}" = tone ]; then
   play_tone

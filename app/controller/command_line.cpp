@@ -56,6 +56,11 @@ Environment:
   KELVRA_DOUBAO_API_KEY, KELVRA_GEMINI_API_KEY, KELVRA_OPENAI_API_KEY,
   KELVRA_DASHSCOPE_API_KEY, KELVRA_QWEN_WORKSPACE_ID
                           your own API keys (Qwen: DashScope)
+  DOUBAO_TRANSLATE_API_KEY, GEMINI_TRANSLATE_API_KEY, QIANWEN_TRANSLATE_API_KEY
+                          the older names of three of them, read when the
+                          KELVRA_ name is unset
+  KELVRA_AUDIO_DIAGNOSTICS
+                          when set, each sound stream's state every second
   KELVRA_SERVER_URL       the account service; only the built-in origin
   WAYLAND_DISPLAY, DISPLAY, QT_QPA_PLATFORM
                           the display (QT_QPA_PLATFORM=offscreen: none)
@@ -95,6 +100,10 @@ constexpr std::string_view chinese_usage = R"(用法：kelvra [选项]
   KELVRA_DOUBAO_API_KEY、KELVRA_GEMINI_API_KEY、KELVRA_OPENAI_API_KEY、
   KELVRA_DASHSCOPE_API_KEY、KELVRA_QWEN_WORKSPACE_ID
                           你自己的 API 密钥（千问：DashScope）
+  DOUBAO_TRANSLATE_API_KEY、GEMINI_TRANSLATE_API_KEY、QIANWEN_TRANSLATE_API_KEY
+                          其中三个的旧名称，未设置 KELVRA_ 名称时读取
+  KELVRA_AUDIO_DIAGNOSTICS
+                          设置后每秒输出每个音频流的状态
   KELVRA_SERVER_URL       账号服务；只能是内置的地址
   WAYLAND_DISPLAY、DISPLAY、QT_QPA_PLATFORM
                           显示（QT_QPA_PLATFORM=offscreen：无显示）

@@ -96,8 +96,11 @@ awaitable<Result<SessionReady, ProviderError>> DoubaoProvider::start_session(Ses
     co_return fail(started.error());
   }
 
+  // The connection is kept after the finish message as long as a caller
+  // waits for the final usage.
   DoubaoTaskSettings task_settings{std::move(route->secret), settings_.idle_timer,
-                                   settings_.environment->contains("KELVRA_AUDIO_DIAGNOSTICS")};
+                                   settings_.environment->contains("KELVRA_AUDIO_DIAGNOSTICS"),
+                                   settings_.timings->final_usage_wait};
   Sender<AudioFrame> writer =
       start_doubao_session_tasks(std::move(socket), std::move(events), input_->closed, std::move(task_settings));
   install_audio_writer(*input_, std::move(writer));

@@ -53,10 +53,12 @@ awaitable<void> run_batcher(Receiver<AudioFrame> frames, Messages messages, std:
   }
 }
 
-awaitable<void> run_socket_writer(SharedWebSocket socket, Receiver<ByteBuffer> messages) {
+awaitable<void> run_socket_writer(SharedWebSocket socket, Receiver<ByteBuffer> messages, TaskHandle<void> reader,
+                                  std::chrono::nanoseconds service_end_wait) {
   while (auto message = co_await messages.receive()) {
-    if (co_await send_binary_frame(*socket, *message)) co_return;
+    if (co_await send_binary_frame(*socket, *message)) break;
   }
+  co_await end_session_connection(std::move(socket), std::move(reader), false, service_end_wait);
 }
 
 struct ReaderState {
@@ -111,6 +113,7 @@ awaitable<void> run_reader(SharedWebSocket socket, Sender<ProviderEvent> events,
     ServerFrameRead read = co_await read_server_frame(*socket);
     if (std::holds_alternative<StreamEnd>(read)) co_return;
     if (auto* failure = std::get_if<ReadFailure>(&read)) {
+      if (ended_by_own_close(*failure, *socket, closed->load())) co_return;
       ProviderEvent failed{
           ProviderEvent::Failed{reported_connection_failure(failure->kind, "doubao read failed: " + failure->description)}};
       co_await events.send(std::move(failed));
@@ -149,9 +152,10 @@ Sender<AudioFrame> start_doubao_session_tasks(net::WebSocketStream socket, Sende
   auto executor = shared->get_executor();
   spawn_task(executor, run_batcher(std::move(frames.receiver), std::move(messages.sender), closed,
                                    std::move(settings.idle_timer)));
-  spawn_task(executor, run_socket_writer(shared, std::move(messages.receiver)));
   ReaderState state{std::move(settings.secret), settings.audio_diagnostics, {}, 0};
-  spawn_task(executor, run_reader(shared, std::move(events), std::move(closed), std::move(state)));
+  TaskHandle<void> reader = spawn_task(executor, run_reader(shared, std::move(events), std::move(closed), std::move(state)));
+  spawn_task(executor, run_socket_writer(shared, std::move(messages.receiver), std::move(reader),
+                                         settings.service_end_wait));
   return std::move(frames.sender);
 }
 

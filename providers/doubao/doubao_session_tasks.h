@@ -27,6 +27,9 @@ struct DoubaoTaskSettings {
   std::shared_ptr<IdleTimer> idle_timer;
   // Writes the KELVRA_DOUBAO_TTS line when the session finishes.
   bool audio_diagnostics = false;
+  // How long the service may take to end the session after the finish
+  // message (end_session_connection).
+  std::chrono::nanoseconds service_end_wait{0};
 };
 
 // Starts a running Doubao session's three tasks, detached, on the socket's
@@ -36,13 +39,14 @@ struct DoubaoTaskSettings {
 // without frames, longer after a frame: next_frame_or_idle) sends a silence
 // message every tick; when close_provider_audio() closes its channel, or at
 // the first idle wake after `closed` is set, sends the finish message and
-// ends. Socket writer: sends each
-// message as one binary frame, ends when the batcher has ended and all is
-// sent, or at a send error; it sends no close frame. Reader: turns the
-// service's binary messages into events, waiting for room on `events`; it
-// stops at SessionFinished (Ended), SessionFailed, a read error or a close
-// frame (Failed; quietly once `closed` is set), or the end of the stream.
-// The tasks hold only what they are given, never the provider.
+// ends. Socket writer: sends each message as one binary frame, ends when the
+// batcher has ended and all is sent, or at a send error; then the connection
+// ends as end_session_connection says (providers/json_socket_tasks.h), after
+// `service_end_wait`. Reader: turns the service's binary messages into
+// events, waiting for room on `events`; it stops at SessionFinished (Ended),
+// SessionFailed, a read error or a close frame (Failed; quietly once
+// `closed` is set, also at a read that ended_by_own_close), or the end of
+// the stream. The tasks hold only what they are given, never the provider.
 Sender<AudioFrame> start_doubao_session_tasks(net::WebSocketStream socket, Sender<ProviderEvent> events,
                                               std::shared_ptr<std::atomic<bool>> closed,
                                               DoubaoTaskSettings settings);

@@ -8,6 +8,7 @@
 #include "providers/tests/doubao_test_voices.h"
 #include "providers/tests/session_harness.h"
 #include "testing/fake_doubao_server.h"
+#include "testing/hang_bound.h"
 #include "testing/result_assertions.h"
 
 namespace kelvra::providers {
@@ -114,6 +115,30 @@ TEST_F(DoubaoSession, CloseBeforeAnyAudioFinishesAtOnce) {
   EXPECT_EQ(session.next_events(3), (std::vector<std::string>{"Usage ", "Ended", "(none)"}));
   EXPECT_EQ(server.messages().size(), 2u);
   EXPECT_EQ(server.messages().back(), "\x10\x66");
+}
+
+// A service that never answers the finish message is given as long as a
+// caller waits for the final usage; then the connection is closed from here.
+TEST_F(DoubaoSession, AFinishNeverAnsweredEndsTheConnectionAfterTheUsageWait) {
+  auto options = FakeDoubaoServer::standard_options();
+  options.replies.clear();
+  FakeDoubaoServer server(std::move(options));
+  time.timings.final_usage_wait = 300ms;
+  DoubaoProvider provider(key, server.url(), time.settings());
+  SessionHarness session(provider);
+  ASSERT_TRUE(session.connect("en"));
+  const auto closed_at = std::chrono::steady_clock::now();
+  provider.close();
+  ASSERT_TRUE(server.wait_for_connection_ends(1, 30s));
+  const auto documented = std::chrono::duration_cast<std::chrono::milliseconds>(time.timings.final_usage_wait +
+                                                                                 net::websocket_close_grace);
+  const auto bound = kelvra::testing::hang_bound(documented);
+  const auto ended_after = kelvra::testing::record_wait("connection_end_after_close", closed_at,
+                                                        server.connection_ends().front(), bound, documented);
+  EXPECT_LE(ended_after, bound) << ended_after.count() << " ms";
+  EXPECT_EQ(server.messages().back(), "\x10\x66");
+  // Quietly: the session asked for its end.
+  EXPECT_EQ(session.next_event(), "(none)");
 }
 
 TEST_F(DoubaoSession, TextFrameCarryingAnEventFailsTheRead) {

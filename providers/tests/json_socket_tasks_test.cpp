@@ -9,6 +9,7 @@
 #include "providers/service_json.h"
 #include "providers/tests/session_harness.h"
 #include "providers/websocket_connect.h"
+#include "testing/hang_bound.h"
 #include "testing/result_assertions.h"
 #include "testing/scripted_json_server.h"
 
@@ -19,6 +20,8 @@ using boost::asio::awaitable;
 using testing::ScriptedJsonServer;
 
 constexpr auto period = 100ms;
+// How long the service may take to end a closed session here.
+constexpr auto service_end_wait = 300ms;
 const std::string secret = "sk-secret";
 
 // A batch written so tests can read it back: silence, or its first and last byte.
@@ -37,7 +40,7 @@ awaitable<std::optional<Sender<AudioFrame>>> open_tasks(std::string url, Sender<
   auto connection = co_await connect_websocket(url, {}, no_proxy);
   if (!connection) co_return std::nullopt;
   co_return start_socket_tasks(std::move(connection->stream), std::move(events), std::move(closed),
-                               std::move(hooks), std::move(timer), parameters);
+                               std::move(hooks), std::move(timer), service_end_wait, parameters);
 }
 
 class SocketTasks : public ::testing::Test {
@@ -53,6 +56,10 @@ class SocketTasks : public ::testing::Test {
     ASSERT_TRUE(outcome && outcome->value && *outcome->value);
     install_audio_writer(input_, std::move(**outcome->value));
   }
+
+ public:
+  // Audio messages describe their batch; texts starting "fail" are Failed
+  // events, the rest source transcripts.
   static JsonSessionHooks hooks(std::string closing_message) {
     return {[](std::span<const std::uint8_t> pcm, std::string& message) { message = describe_batch(pcm); },
             std::move(closing_message),
@@ -67,6 +74,8 @@ class SocketTasks : public ::testing::Test {
             },
             secret};
   }
+
+ protected:
   void push(std::size_t bytes, std::uint8_t value) {
     ASSERT_TRUE(push_provider_audio(input_, frame_of(bytes, value, 16'000)));
   }
@@ -152,6 +161,56 @@ TEST_F(SocketTasks, CloseSendsWhatIsQueuedAndTheClosingMessageWithoutWaitingForT
   EXPECT_EQ(server_.messages(), (std::vector<std::string>{"audio 3200 1..1", "bye"}));
   EXPECT_EQ(error_of(push_provider_audio(input_, frame_of(2, 4, 16'000))),
             ProviderError::protocol("provider session already closed"));
+}
+
+// After the closing message the service is given service_end_wait to end
+// the session, however much the reader holds for a caller that takes
+// nothing; then the connection is closed from here, politely within the
+// close grace and then its socket.
+TEST(SocketTasksClose, TheConnectionEndsWithinItsBoundWhateverTheServiceDoes) {
+  struct Case {
+    const char* name;
+    std::string closing_message;  // empty: the close frame
+    std::size_t streamed_texts;   // sent before the close; the caller takes one
+  };
+  const Case cases[] = {
+      {"closing message never answered", "bye", 0},
+      {"more speech than the events channel holds", "bye", 200},
+      {"close frame", "", 200},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    ManualTime time;
+    ScriptedJsonServer server{{}};
+    ProviderAudioInput input;
+    Runtime runtime{"kelvra-test-session"};
+    // Room for one event: the reader soon waits for a caller that never comes.
+    auto events = make_channel<ProviderEvent>(1);
+    auto outcome = runtime
+                       .spawn(open_tasks(server.url(), std::move(events.sender), input.closed,
+                                         SocketTasks::hooks(row.closing_message), time.timer, {3'200, period}))
+                       .join_for(10s);
+    ASSERT_TRUE(outcome && outcome->value && *outcome->value);
+    install_audio_writer(input, std::move(**outcome->value));
+    ASSERT_TRUE(server.wait_for_requests(1));
+    for (std::size_t index = 0; index < row.streamed_texts; ++index) server.send("speech " + std::to_string(index));
+    if (row.streamed_texts > 0) {
+      ASSERT_EQ(events.receiver.receive_for(10s).status, ReceiveStatus::Received);
+    }
+
+    const auto closed_at = std::chrono::steady_clock::now();
+    close_provider_audio(input);
+    ASSERT_TRUE(server.wait_for_connection_ends(1, 30s));
+    const auto documented = std::chrono::duration_cast<std::chrono::milliseconds>(
+        (row.closing_message.empty() ? 0ms : service_end_wait) + net::websocket_close_grace);
+    const auto bound = kelvra::testing::hang_bound(documented);
+    const auto ended_after = kelvra::testing::record_wait("connection_end_after_close", closed_at,
+                                                          server.connection_ends().front(), bound, documented);
+    EXPECT_LE(ended_after, bound) << ended_after.count() << " ms";
+    if (!row.closing_message.empty()) {
+      EXPECT_EQ(server.messages().back(), "bye");
+    }
+  }
 }
 
 TEST_F(SocketTasks, ReaderParsesTextsAndCleansFailures) {

@@ -58,7 +58,7 @@ TEST(CommandLine, TheUsageFollowsTheLocaleAndNamesOptionsVariablesAndFiles) {
   for (const std::string& text : {usage, usage_text(chinese)}) {
     for (const char* named : {"--help", "--version", "--list-audio-devices", "--hifi-setup", "KELVRA_OPENAI_API_KEY",
                               "KELVRA_SERVER_URL", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR", "settings.toml",
-                              "kelvra-cables.desktop"}) {
+                              "kelvra-cables.desktop", "QIANWEN_TRANSLATE_API_KEY", "KELVRA_AUDIO_DIAGNOSTICS"}) {
       EXPECT_NE(text.find(named), std::string::npos) << named;
     }
   }

@@ -22,6 +22,7 @@
 #include "app/venue/venue_worker.h"
 #include "audio-routing/audio_controller_registry.h"
 #include "base/environment.h"
+#include "net/websocket_client.h"
 #include "platform/linux/pulse_cable_driver.h"
 #include "providers/qwen/qwen_provider.h"
 #include "testing/fake_qwen_server.h"
@@ -74,6 +75,10 @@ class PipeWireSinkRecorder {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Nothing else of the test's: an inherited copy of a socket (the
+    // service's, the program's own) would hold its connection open as long
+    // as the recorder runs.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
   }
@@ -182,21 +187,26 @@ TEST(VenueOnAFrozenServer, TheRunReportsTheInterruptionAndNothingCapturedArrives
   // freeze into the thaw: the server holds what was written before it froze,
   // which must not play once it wakes. (A frozen PulseAudio records nothing
   // in between, so there the thaw cannot be told apart in a recording.)
+  // Eight seconds of speech: most of it is still queued when the run fails.
   std::optional<PipeWireSinkRecorder> recorder;
   if (kelvra::testing::on_pipewire()) {
     recorder.emplace(daemon, speaker.name());
     ASSERT_TRUE(recorder->started());
     ASSERT_TRUE(wait_until([&] { return recorder->peaks().size() > 10; }));
-    const auto pcm = tone_pcm(8);
-    for (std::size_t offset = 0; offset < pcm.size(); offset += 9'600) {
-      service.send(FakeQwenServer::audio_delta(
-          std::span(pcm).subspan(offset, std::min<std::size_t>(9'600, pcm.size() - offset))));
-    }
+  }
+  const auto pcm = tone_pcm(8);
+  for (std::size_t offset = 0; offset < pcm.size(); offset += 9'600) {
+    service.send(FakeQwenServer::audio_delta(
+        std::span(pcm).subspan(offset, std::min<std::size_t>(9'600, pcm.size() - offset))));
+  }
+  if (recorder) {
     // A third of a second of it played: the server's buffer is full of it.
     ASSERT_TRUE(wait_until([&] {
       const auto peaks = recorder->peaks();
       return std::count_if(peaks.begin(), peaks.end(), [](float peak) { return peak >= 0.1f; }) >= 330;
     }));
+  } else {
+    ASSERT_TRUE(wait_until([&] { return !handle->shares().primary_queue->playback_is_drained(); }));
   }
 
   ASSERT_EQ(::kill(daemon.pid(), SIGSTOP), 0);
@@ -219,6 +229,21 @@ TEST(VenueOnAFrozenServer, TheRunReportsTheInterruptionAndNothingCapturedArrives
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(appends(service), sent_when_noticed);
   EXPECT_TRUE(handle->shares().primary_queue->playback_is_drained());
+
+  // The failed run's session ends at the service, though the speech it sent
+  // could not be delivered: the service answers the closing message with its
+  // end, so the connection goes within the closing handshake's grace.
+  ASSERT_TRUE(service.wait_for_connection_ends(1, 10s));
+  const auto received = service.received();
+  const auto finish = std::find_if(received.begin(), received.end(), [](const auto& message) {
+    return FakeQwenServer::message_is(message.data, "session.finish");
+  });
+  ASSERT_NE(finish, received.end());
+  const auto close_bound = kelvra::testing::hang_bound(net::websocket_close_grace);
+  const auto ended_after = kelvra::testing::record_wait("connection_end_after_finish", finish->received_at,
+                                                        service.connection_ends().front(), close_bound,
+                                                        net::websocket_close_grace);
+  EXPECT_LE(ended_after, close_bound) << ended_after.count() << " ms";
 
   if (recorder) {
     recorder->stop();

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "base/tests/manual_clock.h"
+
+using Clock = ManualClock;
