@@ -121,7 +121,10 @@ Status LoopbackCapture::follow_playback(Status* open_failure) {
   };
   const auto now = std::chrono::steady_clock::now();
   std::erase_if(ended_inputs_, unlisted);
-  std::erase_if(given_up_, [&](const auto& entry) { return unlisted(entry.first) || now - entry.second.at >= given_up_rest; });
+  // A given-up input that has rested is tried again (or forgotten if it
+  // plays elsewhere now).
+  std::erase_if(given_up_,
+                [&](const auto& entry) { return unlisted(entry.first) || now - entry.second.at >= given_up_rest; });
   std::erase_if(stalls_, [&](const auto& entry) { return unlisted(entry.first) && !followed_.contains(entry.first); });
   std::erase_if(judged_, [&](const auto& entry) { return unlisted(entry.first); });
   // PipeWire hands a removed input's index on to a later one, which may be

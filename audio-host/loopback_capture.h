@@ -49,8 +49,13 @@ struct CaptureStops {
 // No stream is waited for: each is mixed in once the server has made it
 // ready, and one that is not ready within a few seconds (on PipeWire, the
 // monitor of a player's stream that has not started) is given up until its
-// input starts or changes, while the others go on. A stream that delivers
-// nothing is opened again by the rule of audio::CaptureStallAccount.
+// input starts or changes, or for a rest, while the others go on. Those
+// seconds count by the rule of audio::CaptureStallAccount, only while the
+// server answers: a freeze as a stream opens is no reason to give it up.
+// A stream that delivers nothing is opened again by the same rule.
+//
+// Each sink input is judged by its process once (the process tree reads
+// every process on the machine), until the server removes it.
 //
 // Lives on the capture run's thread and is driven only from it.
 class LoopbackCapture {

@@ -38,7 +38,8 @@ class PulseProxy {
   using ClientHook = std::function<std::optional<std::string>(const std::string& packet)>;
 
   // `upstream_socket`: the real server's socket path.
-  PulseProxy(std::string upstream_socket, ClientHook hook) : upstream_(std::move(upstream_socket)), hook_(std::move(hook)) {
+  PulseProxy(std::string upstream_socket, ClientHook hook)
+      : upstream_(std::move(upstream_socket)), hook_(std::move(hook)) {
     std::string pattern = (std::filesystem::temp_directory_path() / "kelvra-proxy-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return;
     dir_ = pattern;

@@ -1142,9 +1142,9 @@ TEST_F(CaptureRecovery, AStreamWhoseOpeningAFreezeCatchesIsHeardAfterTheThaw) {
   // Armed for one opening: at no delay the hook itself stops the server
   // before the request reaches it; else the test does, that long after.
   std::atomic<bool> armed{false}, at_once{false}, opened{false};
-  kelvra::testing::PulseProxy proxy(daemon.folder() + "/native", [&](const std::string& packet) -> std::optional<std::string> {
-    if (kelvra::testing::PulseProxy::command_of(packet) == kelvra::testing::PulseProxy::command_create_record_stream &&
-        armed.exchange(false)) {
+  using kelvra::testing::PulseProxy;
+  PulseProxy proxy(daemon.folder() + "/native", [&](const std::string& packet) -> std::optional<std::string> {
+    if (PulseProxy::command_of(packet) == PulseProxy::command_create_record_stream && armed.exchange(false)) {
       if (at_once.load()) daemon.signal(SIGSTOP);
       opened = true;
     }
