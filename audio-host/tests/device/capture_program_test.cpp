@@ -722,6 +722,7 @@ constexpr std::size_t output_bytes_per_second = rate_hz * 2;
 struct FirstBlock {
   std::string sink_input;
   long after_start_ms = 0;
+  long after_open_ms = 0;
 };
 
 // The capture's own stamps of each stream's first packet, in order.
@@ -733,7 +734,7 @@ std::vector<FirstBlock> first_blocks(const ProgramRun& host) {
       const std::size_t at = line.find(std::string(name) + "=");
       return at == std::string::npos ? std::string() : line.substr(at + name.size() + 1, line.find(' ', at) - at - name.size() - 1);
     };
-    blocks.push_back({field("sink_input"), std::stol(field("after_start_ms"))});
+    blocks.push_back({field("sink_input"), std::stol(field("after_start_ms")), std::stol(field("after_open_ms"))});
   }
   return blocks;
 }
@@ -1178,14 +1179,19 @@ TEST_F(CaptureRecovery, AStreamWhoseOpeningAFreezeCatchesIsHeardAfterTheThaw) {
     const auto thawed = std::chrono::steady_clock::now();
     const auto input = sink_input_of(daemon, newcomer->pid());
     ASSERT_TRUE(input);
+    std::optional<FirstBlock> newcomers;
     ASSERT_TRUE(host->wait_for_errors([&](const std::string&) {
       const auto blocks = first_blocks(*host);
-      return std::any_of(blocks.begin() + static_cast<long>(heard), blocks.end(),
-                         [&](const FirstBlock& block) { return block.sink_input == *input; });
+      const auto found = std::find_if(blocks.begin() + static_cast<long>(heard), blocks.end(),
+                                      [&](const FirstBlock& block) { return block.sink_input == *input; });
+      if (found != blocks.end()) newcomers = *found;
+      return newcomers.has_value();
     })) << host->errors();
     const auto waited = record_wait("heard_after_thaw_" + std::to_string(round), thawed, bound, heard_within);
-    std::printf("freeze %d, begun %d ms after the opening: heard %lld ms after the thaw\n", round + 1, delay_ms,
-                static_cast<long long>(waited.count()));
+    // A first packet past the freeze's length after the opening: the freeze
+    // caught the opening.
+    std::printf("freeze %d, begun %d ms after the opening: heard %lld ms after the thaw, %ld ms after the opening\n",
+                round + 1, delay_ms, static_cast<long long>(waited.count()), newcomers->after_open_ms);
     EXPECT_LE(waited, bound) << host->errors();
     // The next round's player is the only new stream.
     newcomer.reset();
