@@ -1200,6 +1200,27 @@ TEST_F(CaptureRecovery, AStreamWhoseOpeningAFreezeCatchesIsHeardAfterTheThaw) {
   expect_clean_stop(*host, SIGTERM);
 }
 
+// A stream that never becomes ready is given up, and tried again once it
+// has rested, though the server says nothing new meanwhile. PipeWire's:
+// there the monitor of a paused stream is not ready while it stays paused
+// (PulseAudio makes it ready at once).
+TEST_F(CaptureRecovery, AGivenUpStreamIsTriedAgainAtItsRest) {
+  if (!kelvra::testing::on_pipewire()) GTEST_SKIP() << "PulseAudio makes a paused stream's monitor ready at once";
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  DetachedProcess paused({KELVRA_PAUSED_PLAYER});
+  const auto input = sink_input_of(daemon, paused.pid());
+  ASSERT_TRUE(input);
+  ProgramRun host(system_target());
+  const std::string given_up = "KELVRA_CAPTURE_NOT_READY sink_input=" + *input + " ";
+  EXPECT_TRUE(host.wait_for_errors([&](const std::string& errors) {
+    const std::size_t first = errors.find(given_up);
+    return first != std::string::npos && errors.find(given_up, first + 1) != std::string::npos;
+  })) << host.errors();
+  expect_clean_stop(host, SIGTERM);
+}
+
 // The program's own speech outputs pause and resume at every turn. Each
 // sink input is judged once: neither their changes nor a later listing
 // walks every process again (/proc read by strace from after the first
