@@ -33,9 +33,7 @@ constexpr std::size_t zero_block_samples = 1024;
 // did not follow it stay open when nothing on the new one is heard: players
 // that follow the default move within a few tens of milliseconds.
 constexpr auto switch_grace = 1s;
-// How long a stream may take to become ready before it is given up, and
-// how long a given-up input whose state stays as it was is left alone.
-constexpr auto ready_deadline = 5s;
+// How long a given-up input whose state stays as it was is left alone.
 constexpr auto given_up_rest = 10s;
 
 long long milliseconds_since(std::chrono::steady_clock::time_point since, std::chrono::steady_clock::time_point now) {
@@ -98,7 +96,7 @@ Result<std::unique_ptr<LoopbackCapture>> LoopbackCapture::open(const CaptureComm
 }
 
 bool LoopbackCapture::wanted(const ProcessTree& tree, const PlaybackStream& stream) const {
-  if (system_sink_) return stream.sink == system_sink_->sink && !belongs_to(tree, command_.excluded_pid, stream);
+  if (system_sink_) return !belongs_to(tree, command_.excluded_pid, stream);
   if (const auto* target = std::get_if<StreamTarget>(&command_.target)) {
     return stream.index == target->sink_input && states_binary_of(stream, target->expected_exe) &&
            !belongs_to(tree, command_.excluded_pid, stream);
@@ -121,15 +119,28 @@ Status LoopbackCapture::follow_playback(Status* open_failure) {
   auto unlisted = [&](std::uint32_t input) {
     return std::ranges::none_of(*streams, [input](const PlaybackStream& stream) { return stream.index == input; });
   };
+  const auto now = std::chrono::steady_clock::now();
   std::erase_if(ended_inputs_, unlisted);
-  std::erase_if(given_up_, [&](const auto& entry) { return unlisted(entry.first); });
+  // A given-up input that has rested is tried again (or forgotten if it
+  // plays elsewhere now).
+  std::erase_if(given_up_,
+                [&](const auto& entry) { return unlisted(entry.first) || now - entry.second.at >= given_up_rest; });
   std::erase_if(stalls_, [&](const auto& entry) { return unlisted(entry.first) && !followed_.contains(entry.first); });
+  std::erase_if(judged_, [&](const auto& entry) { return unlisted(entry.first); });
+  // PipeWire hands a removed input's index on to a later one, which may be
+  // listed already.
+  for (const std::uint32_t removed : client_->take_removed_playback()) {
+    judged_.erase(removed);
+    ended_inputs_.erase(removed);
+    given_up_.erase(removed);
+  }
   // Followed inputs are settled, but where they play is noted. One whose
   // stream ended as it moved was the target's when it was followed, so it
   // is followed again as soon as it is listed on its new sink: finding
   // processes reads all of /proc, which on a busy system takes long enough
-  // to be heard as a gap. The system capture hears the default sink only.
-  std::erase_if(*streams, [this](const PlaybackStream& stream) {
+  // to be heard as a gap. So is every input judged before. The system
+  // capture hears the default sink only.
+  std::erase_if(*streams, [this, open_failure](const PlaybackStream& stream) {
     if (auto found = followed_.find(stream.index); found != followed_.end()) {
       found->second.sink = stream.sink;
       found->second.corked = stream.corked;
@@ -137,9 +148,17 @@ Status LoopbackCapture::follow_playback(Status* open_failure) {
     }
     if (system_sink_ && stream.sink != system_sink_->sink) return true;
     if (!retry_given_up(stream)) return true;
-    if (!ended_inputs_.contains(stream.index)) return false;
-    follow(stream, nullptr);
-    if (followed_.contains(stream.index)) ended_inputs_.erase(stream.index);
+    if (ended_inputs_.contains(stream.index)) {
+      follow(stream, nullptr);
+      if (followed_.contains(stream.index)) ended_inputs_.erase(stream.index);
+      return true;
+    }
+    // Judged before: no process tree for it. A wanted one not followed
+    // (its stream could not be opened, or it was closed on another sink,
+    // or given up) is followed again.
+    const auto judged = judged_.find(stream.index);
+    if (judged == judged_.end()) return false;
+    if (judged->second) follow(stream, open_failure);
     return true;
   });
   if (streams->empty()) return {};
@@ -148,7 +167,9 @@ Status LoopbackCapture::follow_playback(Status* open_failure) {
   if (!tree) return fail(std::move(tree).error());
 
   for (const PlaybackStream& stream : *streams) {
-    if (wanted(*tree, stream)) follow(stream, open_failure);
+    const bool wanted_input = wanted(*tree, stream);
+    judged_[stream.index] = wanted_input;
+    if (wanted_input) follow(stream, open_failure);
   }
   return {};
 }
@@ -167,18 +188,24 @@ void LoopbackCapture::follow(const PlaybackStream& stream, Status* open_failure)
     return;
   }
   const auto now = std::chrono::steady_clock::now();
-  followed_.emplace(stream.index, Followed{.stream_id = *id, .sink = stream.sink, .opened_at = now, .corked = stream.corked});
+  followed_.emplace(stream.index, Followed{.stream_id = *id,
+                                           .sink = stream.sink,
+                                           .opened_at = now,
+                                           .opening = audio::CaptureStallAccount(now),
+                                           .corked = stream.corked});
   stalls_.try_emplace(stream.index, now);
 }
 
 bool LoopbackCapture::retry_given_up(const PlaybackStream& stream) {
   auto found = given_up_.find(stream.index);
   if (found == given_up_.end()) return true;
-  if (found->second.corked == stream.corked && std::chrono::steady_clock::now() - found->second.at < given_up_rest) {
-    return false;
-  }
+  if (found->second.corked == stream.corked) return false;
   given_up_.erase(found);
   return true;
+}
+
+bool LoopbackCapture::given_up_rested(std::chrono::steady_clock::time_point now) const {
+  return std::ranges::any_of(given_up_, [now](const auto& entry) { return now - entry.second.at >= given_up_rest; });
 }
 
 void LoopbackCapture::give_up(std::uint32_t sink_input, const Followed& followed, std::string_view why) {
@@ -198,7 +225,7 @@ void LoopbackCapture::take_up_ready_streams() {
       mixer_.add_source(followed.stream_id);
       stall_account(input).paused(now);
     }
-    if (followed.ready || now - followed.opened_at < ready_deadline) {
+    if (followed.ready || !followed.opening.stalled(now)) {
       ++entry;
       continue;
     }
@@ -283,12 +310,21 @@ void LoopbackCapture::note_delivery(std::uint32_t sink_input, Followed& followed
 
 Status LoopbackCapture::reopen_stalled_streams(audio::CaptureWriter& writer) {
   const auto now = std::chrono::steady_clock::now();
+  // The opening of a stream not ready yet is judged by the same rule: the
+  // listing's answer says the server was there to make it ready.
+  auto account_of = [this](std::uint32_t input, Followed& followed) -> audio::CaptureStallAccount& {
+    return followed.ready ? stall_account(input) : followed.opening;
+  };
   if (auto answer = client_->take_asked_listing(); answer && !*answer) {
     if (answer->error().kind != ErrorKind::Timeout) return fail(std::move(*answer).error());
     // A frozen server: the silence counts again from here.
-    for (auto& [input, followed] : followed_) stall_account(input).unanswered(now);
+    for (auto& [input, followed] : followed_) account_of(input, followed).unanswered(now);
   } else if (answer) {
     for (auto& [input, followed] : followed_) {
+      if (!followed.ready) {
+        followed.opening.answered(now);
+        continue;
+      }
       const auto listed = std::ranges::find(**answer, input, &PlaybackStream::index);
       // Paused, or leaving (its stream ends next): no stall either way.
       if (listed == (*answer)->end() || listed->corked) {
@@ -298,25 +334,27 @@ Status LoopbackCapture::reopen_stalled_streams(audio::CaptureWriter& writer) {
       }
     }
   }
-  auto due = [&](const auto& entry) { return entry.second.ready && stall_account(entry.first).question_due(now); };
+  auto due = [&](auto& entry) { return account_of(entry.first, entry.second).question_due(now); };
   if (std::ranges::any_of(followed_, due) && client_->ask_playback_streams()) {
-    for (const auto& entry : followed_) {
-      if (due(entry)) stall_account(entry.first).asked(now);
+    for (auto& entry : followed_) {
+      if (due(entry)) account_of(entry.first, entry.second).asked(now);
     }
   }
   bool reopened = false;
   for (auto entry = followed_.begin(); entry != followed_.end();) {
-    auto& [input, followed] = *entry;
+    // Copies: the entry goes before the lines below are written.
+    const std::uint32_t input = entry->first;
+    const std::uint32_t stream_id = entry->second.stream_id;
     audio::CaptureStallAccount& account = stall_account(input);
-    if (!followed.ready || !account.stalled(now)) {
+    if (!entry->second.ready || !account.stalled(now)) {
       ++entry;
       continue;
     }
     log::failure("KELVRA_CAPTURE_STALLED sink_input={} silent_ms={}; opened again", input,
                  account.silent_for(now).count());
     account.reopened(now);
-    client_->close_stream(followed.stream_id);
-    mixer_.remove_source(followed.stream_id);
+    client_->close_stream(stream_id);
+    mixer_.remove_source(stream_id);
     ended_inputs_.insert(input);
     entry = followed_.erase(entry);
     reopened = true;
@@ -386,7 +424,7 @@ Status LoopbackCapture::run(const CaptureStops& stops, audio::CaptureWriter& wri
     if (auto closed = close_ended_streams(writer); !closed) return closed;
     if (auto moved = follow_default_sink(); !moved) return moved;
     if (client_->take_sink_change() && system_sink_) pacers_.follow_sinks(*client_);
-    if (client_->take_playback_change() || listing_due_) {
+    if (client_->take_playback_change() || listing_due_ || given_up_rested(std::chrono::steady_clock::now())) {
       if (auto followed = follow_playback(); !followed) return followed;
     }
     if (auto closed = close_left_streams(new_sink_heard); !closed) return closed;

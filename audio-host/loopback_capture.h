@@ -49,8 +49,13 @@ struct CaptureStops {
 // No stream is waited for: each is mixed in once the server has made it
 // ready, and one that is not ready within a few seconds (on PipeWire, the
 // monitor of a player's stream that has not started) is given up until its
-// input starts or changes, while the others go on. A stream that delivers
-// nothing is opened again by the rule of audio::CaptureStallAccount.
+// input starts or changes, or for a rest, while the others go on. Those
+// seconds count by the rule of audio::CaptureStallAccount, only while the
+// server answers: a freeze as a stream opens is no reason to give it up.
+// A stream that delivers nothing is opened again by the same rule.
+//
+// Each sink input is judged by its process once (the process tree reads
+// every process on the machine), until the server removes it.
 //
 // Lives on the capture run's thread and is driven only from it.
 class LoopbackCapture {
@@ -74,6 +79,9 @@ class LoopbackCapture {
     std::uint32_t stream_id = 0;
     std::uint32_t sink = 0;  // where the sink input played at the last listing
     std::chrono::steady_clock::time_point opened_at{};
+    // Until the stream is ready: the stall rule's account of the opening,
+    // so that only time in which the server answered counts against it.
+    audio::CaptureStallAccount opening;
     bool corked = false;     // as the last listing had it
     bool ready = false;      // the server made the stream ready; it is in the mixer
     bool delivered = false;
@@ -86,6 +94,9 @@ class LoopbackCapture {
 
   LoopbackCapture(const CaptureCommand& command, const platform::ProcessList& processes,
                   std::unique_ptr<PulseCaptureClient> client);
+  // Whether the sink input belongs to the target by its process (the
+  // system target: outside the excluded parent's tree); where it plays is
+  // not asked.
   bool wanted(const ProcessTree& tree, const PlaybackStream& stream) const;
   // Follows the sink inputs that belong to the target and are not followed
   // yet; a stream that cannot be opened is skipped (its failure kept in
@@ -97,12 +108,14 @@ class LoopbackCapture {
   void follow(const PlaybackStream& stream, Status* open_failure);
   Status close_ended_streams(audio::CaptureWriter& writer);
   // Mixes in the streams the server made ready since the last pass, and
-  // gives up those that took too long.
+  // gives up those that took too long by the stall rule.
   void take_up_ready_streams();
   void give_up(std::uint32_t sink_input, const Followed& followed, std::string_view why);
-  // Whether a given-up input is tried again: it started, or paused, or has
-  // been left alone for a while.
+  // Whether a given-up input is tried again: it started or paused (one left
+  // alone for a while is forgotten at the listing its rest brings).
   bool retry_given_up(const PlaybackStream& stream);
+  // A given-up input has rested: a listing is due for it.
+  bool given_up_rested(std::chrono::steady_clock::time_point now) const;
   // System target: after a change of the server's defaults, follows the
   // inputs of the default sink if that is another one now, keeping the
   // streams of the old one for the while close_left_streams allows. A
@@ -140,6 +153,11 @@ class LoopbackCapture {
   // forgotten once it is no longer listed.
   std::map<std::uint32_t, audio::CaptureStallAccount> stalls_;
   std::map<std::uint32_t, GivenUp> given_up_;  // while listed
+  // Each sink input's judgment by wanted(), made once: taking the process
+  // tree reads every process on the machine, and the main program's own
+  // outputs come and go at every turn of speech. Until the server removes
+  // the input.
+  std::map<std::uint32_t, bool> judged_;
   bool silence_reported_ = false;               // "KELVRA_CAPTURE_STILL_SILENT" is the last word
   std::chrono::steady_clock::time_point heard_at_{};  // any stream's last packet
   std::chrono::steady_clock::time_point started_at_ = std::chrono::steady_clock::now();

@@ -249,7 +249,7 @@ Result<std::vector<SinkMonitor>> PulseCaptureClient::sink_monitors() {
 Status PulseCaptureClient::watch_playback_streams() {
   pa_context_set_subscribe_callback(
       context_,
-      [](pa_context*, pa_subscription_event_type_t event, std::uint32_t, void* user) {
+      [](pa_context*, pa_subscription_event_type_t event, std::uint32_t index, void* user) {
         auto* client = static_cast<PulseCaptureClient*>(user);
         const auto facility = event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
         const auto type = event & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
@@ -260,6 +260,7 @@ Status PulseCaptureClient::watch_playback_streams() {
           if (type != PA_SUBSCRIPTION_EVENT_CHANGE) client->sinks_changed_ = true;
         } else {
           client->playback_changed_ = true;
+          if (type == PA_SUBSCRIPTION_EVENT_REMOVE) client->removed_playback_.push_back(index);
         }
       },
       this);
@@ -269,6 +270,8 @@ Status PulseCaptureClient::watch_playback_streams() {
 }
 
 bool PulseCaptureClient::take_playback_change() { return std::exchange(playback_changed_, false); }
+
+std::vector<std::uint32_t> PulseCaptureClient::take_removed_playback() { return std::exchange(removed_playback_, {}); }
 
 bool PulseCaptureClient::take_server_change() { return std::exchange(server_changed_, false); }
 

@@ -79,6 +79,8 @@ class PulseCaptureClient {
   // leaves the one of take_sink_change().
   Status watch_playback_streams();
   bool take_playback_change();
+  // The sink inputs the server said it removed since the last call.
+  std::vector<std::uint32_t> take_removed_playback();
   bool take_server_change();
   bool take_sink_change();
 
@@ -135,6 +137,7 @@ class PulseCaptureClient {
   bool playback_changed_ = false;
   bool server_changed_ = false;
   bool sinks_changed_ = false;
+  std::vector<std::uint32_t> removed_playback_;
   std::uint32_t next_stream_id_ = 1;
   std::map<std::uint32_t, pa_stream*> streams_;
   struct AskedListing;

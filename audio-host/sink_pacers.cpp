@@ -18,6 +18,8 @@ void SinkPacers::pace(PulseCaptureClient& client, const SinkMonitor& sink) {
 
 Status SinkPacers::discard(PulseCaptureClient& client, std::size_t max_packets) {
   for (const auto& [sink, id] : readers_) {
+    // A corked reader holds nothing: not peeked at every pass.
+    if (!client.readable(id)) continue;
     if (auto dropped = client.discard(id, max_packets); !dropped) return dropped;
   }
   return {};

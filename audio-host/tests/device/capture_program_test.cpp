@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <random>
 #include <span>
 #include <sstream>
 #include <thread>
@@ -21,9 +23,11 @@
 #include "audio/tests/sine_fit.h"
 #include "platform/linux/proc_process_list.h"
 #include "testing/hang_bound.h"
+#include "testing/joined_thread.h"
 #include "testing/pulse/pipewire_links.h"
 #include "testing/pulse/private_pulse.h"
 #include "testing/pulse/private_pulse_daemon.h"
+#include "testing/pulse/pulse_proxy.h"
 #include "testing/temporary_folder.h"
 #include "testing/wait_until.h"
 
@@ -718,6 +722,7 @@ constexpr std::size_t output_bytes_per_second = rate_hz * 2;
 struct FirstBlock {
   std::string sink_input;
   long after_start_ms = 0;
+  long after_open_ms = 0;
 };
 
 // The capture's own stamps of each stream's first packet, in order.
@@ -729,7 +734,7 @@ std::vector<FirstBlock> first_blocks(const ProgramRun& host) {
       const std::size_t at = line.find(std::string(name) + "=");
       return at == std::string::npos ? std::string() : line.substr(at + name.size() + 1, line.find(' ', at) - at - name.size() - 1);
     };
-    blocks.push_back({field("sink_input"), std::stol(field("after_start_ms"))});
+    blocks.push_back({field("sink_input"), std::stol(field("after_start_ms")), std::stol(field("after_open_ms"))});
   }
   return blocks;
 }
@@ -926,6 +931,11 @@ TEST_F(CaptureDelivery, APausedStreamHoldsBackNoneThatPlays) {
     RecordProperty("app_first_block_ms", std::to_string(*first));
     EXPECT_LE(*first, bound.count()) << host.errors();
     expect_clean_stop(host, SIGTERM);
+    // The shell's paused player ends with the application.
+    app.stop();
+    EXPECT_TRUE(kelvra::testing::wait_until([&] {
+      return daemon.pactl({"list", "sink-inputs"}).out.find("kelvra-test-paused-player") == std::string::npos;
+    })) << "the paused player outlived its application";
   }
 
   play_tone(system_tone_hz);
@@ -1017,5 +1027,252 @@ TEST_F(CaptureDelivery, SystemCaptureKeepsUpAtRaisedQuanta) {
   }
 }
 
+
+// Whether the server lists sink input `index` as paused; none when it does
+// not list it.
+std::optional<bool> sink_input_corked(const kelvra::testing::PrivatePulseDaemon& daemon, const std::string& index) {
+  const auto inputs = nlohmann::json::parse(daemon.pactl({"--format=json", "list", "sink-inputs"}).out, nullptr, false);
+  if (!inputs.is_array()) return std::nullopt;
+  for (const auto& input : inputs) {
+    if (std::to_string(input.value("index", 0u)) == index) return input.value("corked", false);
+  }
+  return std::nullopt;
+}
+
+// While it lives, what the capture's streams receive stays cut, also for
+// the streams it opens again: PulseAudio's default sink is suspended; on
+// PipeWire, where a suspended sink goes on running for its readers, each
+// link from the player into the capture is cut as soon as the graph
+// announces it, before audio flows through it.
+class FollowedStreamsKeptSilent {
+ public:
+  explicit FollowedStreamsKeptSilent(const kelvra::testing::PrivatePulseDaemon& daemon) {
+    if (!kelvra::testing::on_pipewire()) {
+      restore_ = cut_followed_streams(daemon);
+      return;
+    }
+    const std::string runtime = "PIPEWIRE_RUNTIME_DIR=" + daemon.folder() + "/runtime";
+    cutter_.emplace(
+        [this, runtime] {
+          ProgramRun links({"/usr/bin/env", runtime, "pw-link", "--monitor", "--links", "--id"});
+          monitor_ = links.pid();
+          std::size_t seen = 0;
+          while (!stop_.load()) {
+            // Until more comes, the output ends or a while passes with none.
+            const std::size_t before = links.output().size();
+            const std::string& text = links.read_output(before + 1);
+            if (text.size() == before) break;
+            for (std::size_t end; (end = text.find('\n', seen)) != std::string::npos; seen = end + 1) {
+              // "+   98 pacat:output_FL -> Kelvra:input_FL": a new link.
+              const std::string line = text.substr(seen, end - seen);
+              if (!line.starts_with('+') || line.find(" pacat:") == std::string::npos ||
+                  line.find(" -> Kelvra:") == std::string::npos) {
+                continue;
+              }
+              std::istringstream fields(line.substr(1));
+              std::string id;
+              fields >> id;
+              kelvra::testing::run_program({"/usr/bin/env", runtime, "pw-link", "--disconnect", id});
+            }
+          }
+        },
+        [this] {
+          stop_ = true;
+          if (const pid_t monitor = monitor_.load(); monitor > 0) kill(monitor, SIGTERM);
+        });
+    // The links there are already.
+    cut_followed_streams(daemon);
+  }
+  ~FollowedStreamsKeptSilent() {
+    if (restore_) restore_();
+  }
+  FollowedStreamsKeptSilent(const FollowedStreamsKeptSilent&) = delete;
+  FollowedStreamsKeptSilent& operator=(const FollowedStreamsKeptSilent&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<pid_t> monitor_{0};
+  std::function<void()> restore_;
+  std::optional<kelvra::testing::JoinedThread> cutter_;
+};
+
+class CaptureRecovery : public CaptureDelivery {};
+
+// A stream that stays silent through two reopens: the capture says so once
+// and goes on, and says it is heard again when the sink plays again. Under
+// the sanitizers the capture program reads nothing it has freed meanwhile.
+TEST_F(CaptureRecovery, AStreamSilentThroughTwoReopensSaysSoAndIsHeardAgain) {
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  play_tone(system_tone_hz);
+  ProgramRun host(system_target());
+  ASSERT_TRUE(wait_for_first_blocks(host, 1)) << host.errors();
+  {
+    const FollowedStreamsKeptSilent silent(daemon);
+    ASSERT_TRUE(host.wait_for_error_text("KELVRA_CAPTURE_STILL_SILENT")) << host.errors();
+  }
+  EXPECT_TRUE(host.wait_for_error_text("KELVRA_CAPTURE_HEARD_AGAIN")) << host.errors();
+  const auto lines = host.error_lines();
+  EXPECT_EQ(std::ranges::count_if(lines, [](const auto& line) { return line.starts_with("KELVRA_CAPTURE_STALLED "); }),
+            2)
+      << host.errors();
+  expect_clean_stop(host, SIGTERM);
+}
+
+// The server freezes (SIGSTOP) as the capture opens the stream of a player
+// that has just started: the opening waits through the freeze and the
+// stream is heard soon after the thaw. One freeze at the opening itself by
+// default; KELVRA_OPEN_FREEZE_ROUNDS=N and KELVRA_OPEN_FREEZE_DELAY_MS=M
+// make a soak of N freezes, each begun 0 to M ms after the opening.
+TEST_F(CaptureRecovery, AStreamWhoseOpeningAFreezeCatchesIsHeardAfterTheThaw) {
+  constexpr auto frozen_for = std::chrono::seconds(8);
+  constexpr auto heard_within = std::chrono::milliseconds(2000);
+  const auto env_number = [](const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    return value ? std::atoi(value) : fallback;
+  };
+  const int rounds = env_number("KELVRA_OPEN_FREEZE_ROUNDS", 1);
+  const int most_delay_ms = env_number("KELVRA_OPEN_FREEZE_DELAY_MS", 0);
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  play_tone(system_tone_hz);
+
+  std::mt19937 random(std::random_device{}());
+  // Armed for one opening: at no delay the hook itself stops the server
+  // before the request reaches it; else the test does, that long after.
+  std::atomic<bool> armed{false}, at_once{false}, opened{false};
+  using kelvra::testing::PulseProxy;
+  PulseProxy proxy(daemon.folder() + "/native", [&](const std::string& packet) -> std::optional<std::string> {
+    if (PulseProxy::command_of(packet) == PulseProxy::command_create_record_stream && armed.exchange(false)) {
+      if (at_once.load()) daemon.signal(SIGSTOP);
+      opened = true;
+    }
+    return std::nullopt;
+  });
+  ASSERT_TRUE(proxy.listening());
+  std::optional<ProgramRun> host;
+  {
+    kelvra::testing::ScopedPulseServer through_proxy(proxy.server());
+    host.emplace(system_target());
+  }
+  ASSERT_TRUE(wait_for_first_blocks(*host, 1)) << host->errors();
+
+  const auto bound = hang_bound(heard_within);
+  std::optional<DetachedProcess> newcomer;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("freeze " + std::to_string(round + 1));
+    const std::size_t heard = first_blocks(*host).size();
+    const int delay_ms = most_delay_ms == 0 ? 0 : std::uniform_int_distribution<int>(0, most_delay_ms)(random);
+    at_once = delay_ms == 0;
+    opened = false;
+    armed = true;
+    newcomer.emplace(pacat(round % 2 == 0 ? second_tone_hz : tone_hz));
+    ASSERT_TRUE(kelvra::testing::wait_until([&] { return opened.load(); })) << host->errors();
+    if (delay_ms != 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+      ASSERT_TRUE(daemon.signal(SIGSTOP));
+    }
+    std::this_thread::sleep_for(frozen_for);
+    ASSERT_TRUE(daemon.signal(SIGCONT));
+    const auto thawed = std::chrono::steady_clock::now();
+    const auto input = sink_input_of(daemon, newcomer->pid());
+    ASSERT_TRUE(input);
+    std::optional<FirstBlock> newcomers;
+    ASSERT_TRUE(host->wait_for_errors([&](const std::string&) {
+      const auto blocks = first_blocks(*host);
+      const auto found = std::find_if(blocks.begin() + static_cast<long>(heard), blocks.end(),
+                                      [&](const FirstBlock& block) { return block.sink_input == *input; });
+      if (found != blocks.end()) newcomers = *found;
+      return newcomers.has_value();
+    })) << host->errors();
+    const auto waited = record_wait("heard_after_thaw_" + std::to_string(round), thawed, bound, heard_within);
+    // A first packet past the freeze's length after the opening: the freeze
+    // caught the opening.
+    std::printf("freeze %d, begun %d ms after the opening: heard %lld ms after the thaw, %ld ms after the opening\n",
+                round + 1, delay_ms, static_cast<long long>(waited.count()), newcomers->after_open_ms);
+    EXPECT_LE(waited, bound) << host->errors();
+    // The next round's player is the only new stream.
+    newcomer.reset();
+    ASSERT_TRUE(kelvra::testing::wait_until([&] { return !sink_input_corked(daemon, *input).has_value(); }));
+  }
+  expect_clean_stop(*host, SIGTERM);
+}
+
+// A stream that never becomes ready is given up, and tried again once it
+// has rested, though the server says nothing new meanwhile. PipeWire's:
+// there the monitor of a paused stream is not ready while it stays paused
+// (PulseAudio makes it ready at once).
+TEST_F(CaptureRecovery, AGivenUpStreamIsTriedAgainAtItsRest) {
+  if (!kelvra::testing::on_pipewire()) GTEST_SKIP() << "PulseAudio makes a paused stream's monitor ready at once";
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  DetachedProcess paused({KELVRA_PAUSED_PLAYER});
+  const auto input = sink_input_of(daemon, paused.pid());
+  ASSERT_TRUE(input);
+  ProgramRun host(system_target());
+  const std::string given_up = "KELVRA_CAPTURE_NOT_READY sink_input=" + *input + " ";
+  EXPECT_TRUE(host.wait_for_errors([&](const std::string& errors) {
+    const std::size_t first = errors.find(given_up);
+    return first != std::string::npos && errors.find(given_up, first + 1) != std::string::npos;
+  })) << host.errors();
+  expect_clean_stop(host, SIGTERM);
+}
+
+// The program's own speech outputs pause and resume at every turn. Each
+// sink input is judged once: neither their changes nor a later listing
+// walks every process again (/proc read by strace from after the first
+// packet on), for system audio and for an application as the other side.
+TEST_F(CaptureRecovery, TheProgramsOwnOutputsPausingAndResumingWalkNoProcesses) {
+  ASSERT_TRUE(std::filesystem::exists("/usr/bin/strace")) << "strace counts the capture program's reads";
+  kelvra::testing::PrivatePulseDaemon daemon;
+  ASSERT_TRUE(daemon.running()) << daemon.log();
+  kelvra::testing::ScopedPulseServer aim(daemon.server());
+  play_tone(tone_hz);
+  // In this test's process tree, as the program's own output is in its.
+  ProgramRun own_output({KELVRA_PAUSED_PLAYER});
+  const auto own_input = sink_input_of(daemon, own_output.pid());
+  ASSERT_TRUE(own_input);
+
+  const std::pair<std::string, std::vector<std::string>> targets[] = {{"system", system_target()},
+                                                                      {"application", player_target()}};
+  for (const auto& [name, target] : targets) {
+    SCOPED_TRACE(name);
+    ProgramRun host(target);
+    ASSERT_TRUE(wait_for_first_blocks(host, 1)) << host.errors();
+    const std::string pid = std::to_string(host.pid());
+    const auto trace = scratch_folder() / ("walks-" + pid);
+    ProgramRun strace({"/usr/bin/strace", "-f", "-e", "trace=openat", "-o", trace.string(), "-p", pid});
+    if (!strace.wait_for_error_text("Process " + pid + " attached")) {
+      GTEST_SKIP() << "strace cannot attach here: " << strace.errors();
+    }
+    for (int turn = 0; turn < 3; ++turn) {
+      for (const bool paused : {false, true}) {
+        own_output.signal(paused ? SIGUSR2 : SIGUSR1);
+        ASSERT_TRUE(kelvra::testing::wait_until([&] { return sink_input_corked(daemon, *own_input) == paused; }));
+      }
+    }
+    // A listing after the turns: the followed stream stalls and is opened
+    // again, and stamps its first packet again.
+    const auto restore = cut_followed_streams(daemon);
+    ASSERT_TRUE(host.wait_for_error_text("KELVRA_CAPTURE_STALLED")) << host.errors();
+    restore();
+    ASSERT_TRUE(wait_for_first_blocks(host, 2)) << host.errors();
+    strace.signal(SIGINT);
+    ASSERT_TRUE(strace.wait_for_exit()) << strace.errors();
+
+    std::ifstream calls(trace);
+    std::size_t walks = 0, stat_reads = 0;
+    for (std::string line; std::getline(calls, line);) {
+      if (line.find("\"/proc\", ") != std::string::npos) ++walks;
+      if (line.find("\"/proc/") != std::string::npos && line.find("/stat\"") != std::string::npos) ++stat_reads;
+    }
+    RecordProperty("proc_walks_" + name, std::to_string(walks));
+    EXPECT_EQ(walks, 0u) << stat_reads << " /proc/N/stat reads";
+    expect_clean_stop(host, SIGTERM);
+  }
+}
 }  // namespace
 }  // namespace kelvra::audio_host

@@ -33,8 +33,9 @@ inline std::vector<char*> argv_of(const std::vector<std::string>& arguments) {
 
 // A program started through an intermediate process that exits at once, so
 // its parent is no longer this test (the capture program refuses targets in
-// its parent's tree), as a user's application would be. Killed by its own
-// id when the object goes.
+// its parent's tree), as a user's application would be. It leads a process
+// group of its own, and the whole group is killed when the object goes: a
+// shell's background players end with it.
 class DetachedProcess {
  public:
   explicit DetachedProcess(const std::vector<std::string>& arguments) {
@@ -50,6 +51,7 @@ class DetachedProcess {
       setsid();
       const pid_t program = fork();
       if (program == 0) {
+        setpgid(0, 0);
         dup2(quiet, STDIN_FILENO);
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
@@ -76,7 +78,7 @@ class DetachedProcess {
 
   pid_t pid() const { return pid_; }
   void stop() {
-    if (pid_ > 0) kill(pid_, SIGKILL);
+    if (pid_ > 0) kill(-pid_, SIGKILL);
     pid_ = -1;
   }
 
@@ -85,7 +87,8 @@ class DetachedProcess {
 };
 
 // One run of a program, a child of this test, with standard output and
-// standard error piped.
+// standard error piped. It leads a process group of its own, killed whole
+// when the object goes while the program has not been waited for.
 class ProgramRun {
  public:
   explicit ProgramRun(const std::vector<std::string>& arguments) {
@@ -94,11 +97,14 @@ class ProgramRun {
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+      setpgid(0, 0);
       dup2(out[1], STDOUT_FILENO);
       dup2(err[1], STDERR_FILENO);
       execve(argv[0], argv.data(), environ);
       _exit(127);
     }
+    // Also here: the destructor may come before the child has run.
+    if (pid_ > 0) setpgid(pid_, pid_);
     close(out[1]);
     close(err[1]);
     out_ = out[0];
@@ -107,7 +113,7 @@ class ProgramRun {
   }
   ~ProgramRun() {
     if (!exit_code_ && pid_ > 0) {
-      kill(pid_, SIGKILL);
+      kill(-pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
     for (int fd : {out_, err_, pidfd_}) {

@@ -1,6 +1,7 @@
 // A player that opens its stream paused (corked) and leaves it so, as a
 // browser does with the streams it prepares while it joins a call; SIGUSR1
-// starts it, playing a 1250 Hz tone. Runs until killed.
+// starts it, playing a 1250 Hz tone, and SIGUSR2 pauses it again, as a
+// program's own speech output pauses between turns. Runs until killed.
 #include <pulse/pulseaudio.h>
 
 #include <cmath>
@@ -23,8 +24,8 @@ void write_tone(pa_stream* to, std::size_t bytes, void*) {
   pa_stream_write(to, samples.data(), samples.size() * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
 }
 
-void start(pa_mainloop_api*, pa_signal_event*, int, void*) {
-  if (pa_operation* uncork = pa_stream_cork(stream, 0, nullptr, nullptr)) pa_operation_unref(uncork);
+void cork(pa_mainloop_api*, pa_signal_event*, int signal, void*) {
+  if (pa_operation* done = pa_stream_cork(stream, signal == SIGUSR2, nullptr, nullptr)) pa_operation_unref(done);
 }
 
 }  // namespace
@@ -32,7 +33,8 @@ void start(pa_mainloop_api*, pa_signal_event*, int, void*) {
 int main() {
   pa_mainloop* loop = pa_mainloop_new();
   pa_signal_init(pa_mainloop_get_api(loop));
-  pa_signal_new(SIGUSR1, start, nullptr);
+  pa_signal_new(SIGUSR1, cork, nullptr);
+  pa_signal_new(SIGUSR2, cork, nullptr);
   pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "Paused player");
   if (pa_context_connect(context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0) return 1;
   while (pa_context_get_state(context) != PA_CONTEXT_READY) {
