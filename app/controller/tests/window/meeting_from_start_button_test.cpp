@@ -335,7 +335,18 @@ class MeetingFromTheStartButton : public ::testing::Test {
 // process.
 class SavedAppAtStart : public MeetingFromTheStartButton {};
 class ListenAfterAFreeze : public MeetingFromTheStartButton {};
-class RealPlayerAtStart : public MeetingFromTheStartButton {};
+class RealPlayerAtStart : public MeetingFromTheStartButton {
+ protected:
+  // The real capture program, the player in `folder` saved as the other
+  // side, the microphone off, in English.
+  static void capture_the_player(MeetingRig& rig, const std::filesystem::path& folder) {
+    rig.harness.environment.set("KELVRA_AUDIO_HOST", KELVRA_AUDIO_HOST_PROGRAM);
+    rig.own_pid = static_cast<std::int32_t>(::getpid());
+    rig.settings.mic_source = audio_routing::DevicePreference::off();
+    rig.settings.listen_source = store::ListenSourceSetting::app(SpeechPlayer::program(folder).string());
+    rig.settings.ui_language = "en";
+  }
+};
 class MeetingThroughAFreeze : public MeetingFromTheStartButton {};
 class IdleSystemAudioThroughAFreeze : public MeetingFromTheStartButton {};
 
@@ -577,11 +588,7 @@ TEST_F(RealPlayerAtStart, APlayerStartedOrRestartedWhileKelvraWaitsIsCapturedAtS
   const std::optional<std::filesystem::path> speech = SpeechPlayer::make_speech(folder.path());
   if (!speech) GTEST_SKIP() << "no espeak-ng or sox";
   MeetingRig rig(daemon.server());
-  rig.harness.environment.set("KELVRA_AUDIO_HOST", KELVRA_AUDIO_HOST_PROGRAM);
-  rig.own_pid = static_cast<std::int32_t>(::getpid());
-  rig.settings.mic_source = audio_routing::DevicePreference::off();
-  rig.settings.listen_source = store::ListenSourceSetting::app(SpeechPlayer::program(folder.path()).string());
-  rig.settings.ui_language = "en";
+  capture_the_player(rig, folder.path());
 
   using std::chrono::steady_clock;
   const auto ms_since = [](steady_clock::time_point from) {
@@ -650,11 +657,7 @@ TEST_F(RealPlayerAtStart, AStartBeforeThePlayerPlaysWaitsForItAndTakesItUp) {
   const std::optional<std::filesystem::path> speech = SpeechPlayer::make_speech(folder.path());
   if (!speech) GTEST_SKIP() << "no espeak-ng or sox";
   MeetingRig rig(daemon.server());
-  rig.harness.environment.set("KELVRA_AUDIO_HOST", KELVRA_AUDIO_HOST_PROGRAM);
-  rig.own_pid = static_cast<std::int32_t>(::getpid());
-  rig.settings.mic_source = audio_routing::DevicePreference::off();
-  rig.settings.listen_source = store::ListenSourceSetting::app(SpeechPlayer::program(folder.path()).string());
-  rig.settings.ui_language = "en";
+  capture_the_player(rig, folder.path());
 
   using std::chrono::steady_clock;
   const auto meeting = [&](ui::QtMainWindow& window) {
